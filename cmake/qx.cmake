@@ -1,0 +1,75 @@
+# Shared compile settings and the helpers every folder uses to declare its targets.
+
+add_library(qx_options INTERFACE)
+target_include_directories(qx_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(qx_options INTERFACE -Wall -Wextra -ffp-contract=off)
+if(QX_WERROR)
+  target_compile_options(qx_options INTERFACE -Werror)
+endif()
+if(QX_SANITIZE)
+  target_compile_options(qx_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined)
+  target_link_options(qx_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(QX_FUZZ)
+  target_compile_options(qx_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(qx_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# qx_module(<target> OUTPUT <name> SOURCES ... [LINKS ...])
+# A deliverable shared library, written to the driver directory as lib<name>.so.
+function(qx_module target)
+  cmake_parse_arguments(M "" "OUTPUT" "SOURCES;LINKS" ${ARGN})
+  add_library(${target} SHARED ${M_SOURCES})
+  target_link_libraries(${target} PUBLIC qx_options ${M_LINKS})
+  if(M_OUTPUT)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${M_OUTPUT})
+  endif()
+endfunction()
+
+# qx_library(<target> SOURCES ... [LINKS ...]): an internal static library (platform stand-ins, shared code).
+function(qx_library target)
+  cmake_parse_arguments(M "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${target} STATIC ${M_SOURCES})
+  target_link_libraries(${target} PUBLIC qx_options ${M_LINKS})
+endfunction()
+
+# qx_test(<target> SOURCES ... [LINKS ...]): one GoogleTest binary, registered with CTest.
+function(qx_test target)
+  if(NOT QX_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(M "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${target} ${M_SOURCES})
+  target_link_libraries(${target} PRIVATE qx_options ${M_LINKS} qx_test_support GTest::gtest GTest::gmock)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "QX_DRIVER_DIR=${QX_DRIVER_DIR}")
+endfunction()
+
+# qx_bench(<target> SOURCES ... [LINKS ...]): a Google Benchmark binary.
+function(qx_bench target)
+  if(NOT QX_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(M "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${target} ${M_SOURCES})
+  target_link_libraries(${target} PRIVATE qx_options ${M_LINKS} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# qx_fuzz(<target> SOURCES ... [LINKS ...]): a libFuzzer target (only in the fuzz preset).
+function(qx_fuzz target)
+  if(NOT QX_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(M "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${target} ${M_SOURCES})
+  target_link_libraries(${target} PRIVATE qx_options ${M_LINKS})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()
+
+if(QX_TESTS)
+  include(GoogleTest)
+endif()
