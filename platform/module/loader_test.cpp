@@ -1,0 +1,260 @@
+#include "platform/module/module_last_error.h"
+#include "platform/module/module_test_fixture.h"
+#include "platform/module/resource.h"
+#include "platform/module/testmodules/ledger.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string_view>
+#include <unistd.h>
+
+namespace qx::module::test {
+namespace {
+
+using LoadByName = HMODULE (*)(const char16_t*);
+using LoadByNameA = HMODULE (*)(const char*);
+using Identity = const char* (*)();
+using Answer = int (*)();
+using Instance = HINSTANCE (*)();
+
+const std::filesystem::path kPartnerA = kModuleDirA / "libqxtpartner.so";
+
+std::string Identify(HMODULE partner)
+{
+    const auto identity = Bind<Identity>(partner, "PartnerIdentity");
+    return identity ? identity() : "";
+}
+
+bool IsLoaded(const std::filesystem::path& path)
+{
+    return GetModuleHandleW(Wide(path).c_str()) != nullptr;
+}
+
+// A loader module of one directory; modules it loads by name come from that directory.
+struct Loader {
+    explicit Loader(const std::filesystem::path& directory)
+        : module(directory / "libqxtloader.so"), load(Bind<LoadByName>(module.get(), "QxtLoad")),
+          loadA(Bind<LoadByNameA>(module.get(), "QxtLoadA")), handle(Bind<LoadByName>(module.get(), "QxtHandle"))
+    {
+    }
+    ScopedModule module;
+    LoadByName load;
+    LoadByNameA loadA;
+    LoadByName handle;
+};
+
+TEST(LoadLibrary, BareNameComesFromTheLoadingModulesDirectory)
+{
+    Loader loaderA(kModuleDirA);
+    Loader loaderB(kModuleDirB);
+    ASSERT_TRUE(loaderA.load && loaderB.load);
+
+    ScopedModule fromA(loaderA.load(u"QXTPARTNER.DLL"));
+    ScopedModule fromB(loaderB.load(u"qxtpartner"));
+    ScopedModule fromA8(loaderA.loadA("QxtPartner"));
+    EXPECT_EQ(Identify(fromA.get()), "a");
+    EXPECT_EQ(Identify(fromB.get()), "b");
+    EXPECT_EQ(fromA8.get(), fromA.get());
+}
+
+TEST(LoadLibrary, IgnoresTheCurrentDirectoryAndTheSearchPath)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(kModuleDirB);
+    SetError(0);
+    const HMODULE fromProgram = LoadLibraryW(u"qxtpartner");
+    const DWORD error = LastError();
+    std::filesystem::current_path(previous);
+
+    // The program's own directory has no such module; the decoys elsewhere do not count.
+    EXPECT_EQ(fromProgram, nullptr);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    ASSERT_TRUE(std::filesystem::exists(kModuleDirB / "libqxtpartner.so"));
+    const char* searchPath = std::getenv("LD_LIBRARY_PATH");
+    if (searchPath == nullptr || std::string_view(searchPath).find(kModuleDirB.string()) == std::string_view::npos)
+        GTEST_SKIP() << "the decoy directory is on the search path only under CTest";
+}
+
+TEST(LoadLibrary, RefusesNamesThatAreNotBareNamesOrAbsolutePaths)
+{
+    Loader loaderA(kModuleDirA);
+    ASSERT_TRUE(loaderA.load);
+    const char16_t* refused[] = {
+        u"", u".", u"..", u"./qxtpartner", u"../moddir_b/qxtpartner", u"../moddir_a/libqxtpartner.so",
+        u"moddir_a/qxtpartner", u"sub\\qxtpartner",
+    };
+    for (const char16_t* name : refused) {
+        SCOPED_TRACE(ToUtf8(name));
+        SetError(0);
+        EXPECT_EQ(loaderA.load(name), nullptr);
+        EXPECT_EQ(LastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    }
+    SetError(0);
+    EXPECT_EQ(LoadLibraryW(nullptr), nullptr);
+    EXPECT_EQ(LastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST(LoadLibrary, MissingModuleIsModNotFound)
+{
+    Loader loaderA(kModuleDirA);
+    SetError(0);
+    EXPECT_EQ(loaderA.load(u"QXTABSENT.DLL"), nullptr);
+    EXPECT_EQ(LastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+}
+
+TEST(Attach, RunsOnceForTwoLoadsAndDetachOnceAfterTheLastFree)
+{
+    const int attached = QxtLedgerCount("partner-a:attach");
+    const int detached = QxtLedgerCount("partner-a:detach");
+    const int baseAttached = QxtLedgerCount("base:attach");
+    const int baseDetached = QxtLedgerCount("base:detach");
+    const int sawItself = QxtLedgerCount("partner-a:attach-saw-itself");
+
+    const HMODULE first = LoadLibraryW(Wide(kPartnerA).c_str());
+    const HMODULE second = LoadLibraryW(Wide(kPartnerA).c_str());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(QxtLedgerCount("partner-a:attach"), attached + 1);
+    EXPECT_EQ(QxtLedgerCount("base:attach"), baseAttached + 1);
+    EXPECT_EQ(QxtLedgerCount("partner-a:attach-saw-itself"), sawItself + 1);
+
+    EXPECT_TRUE(FreeLibrary(first));
+    EXPECT_EQ(QxtLedgerCount("partner-a:detach"), detached);
+    EXPECT_TRUE(IsLoaded(kPartnerA));
+
+    EXPECT_TRUE(FreeLibrary(second));
+    EXPECT_EQ(QxtLedgerCount("partner-a:detach"), detached + 1);
+    EXPECT_EQ(QxtLedgerCount("base:detach"), baseDetached + 1);
+    EXPECT_FALSE(IsLoaded(kPartnerA));
+}
+
+TEST(Attach, TheModuleHandleIsTheSameEverywhere)
+{
+    Loader loaderA(kModuleDirA);
+    ScopedModule partner(kPartnerA);
+    ASSERT_NE(partner.get(), nullptr);
+
+    EXPECT_EQ(Bind<Instance>(partner.get(), "PartnerInstance")(), partner.get());
+    EXPECT_EQ(loaderA.handle(u"QxtPartner.dll"), partner.get());
+    EXPECT_EQ(GetModuleHandleW(Wide(kPartnerA).c_str()), partner.get());
+
+    WCHAR path[1024];
+    const DWORD length = GetModuleFileNameW(partner.get(), path, 1024);
+    EXPECT_EQ(std::u16string(path, length), Wide(std::filesystem::canonical(kPartnerA)));
+}
+
+TEST(Attach, AnEntryThatRefusesFailsTheLoadAndIsDetached)
+{
+    const int attached = QxtLedgerCount("refuse:attach");
+    const int detached = QxtLedgerCount("refuse:detach");
+    SetError(0);
+    EXPECT_EQ(LoadLibraryW(Wide(kModuleDirA / "libqxtrefuse.so").c_str()), nullptr);
+    EXPECT_EQ(LastError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
+    EXPECT_EQ(QxtLedgerCount("refuse:attach"), attached + 1);
+    EXPECT_EQ(QxtLedgerCount("refuse:detach"), detached + 1);
+    EXPECT_FALSE(IsLoaded(kModuleDirA / "libqxtrefuse.so"));
+}
+
+TEST(Attach, ATableOrEntryBoundToAnotherModulesDefinitionFailsTheLoad)
+{
+    // Each of these links the partner and defines a name from the partner's table.
+    for (const char* interposer : {"libqxtclash.so", "libqxtshadow.so"}) {
+        SCOPED_TRACE(interposer);
+        ASSERT_FALSE(IsLoaded(kPartnerA)) << "the partner must come in with the interposer";
+        SetError(0);
+        EXPECT_EQ(LoadLibraryW(Wide(kModuleDirA / interposer).c_str()), nullptr);
+        EXPECT_EQ(LastError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
+        EXPECT_FALSE(IsLoaded(kModuleDirA / interposer));
+    }
+}
+
+TEST(GetProcAddress, FindsOrdinalsNamesAndOnlyTheModulesOwnSymbols)
+{
+    Loader loaderA(kModuleDirA);
+    ScopedModule partner(kPartnerA);
+    const HMODULE base = loaderA.handle(u"qxtbase");
+    ASSERT_NE(partner.get(), nullptr);
+    ASSERT_NE(base, nullptr);
+
+    const auto byOrdinal = Bind<Answer>(partner.get(), MAKEINTRESOURCEA(7));
+    ASSERT_NE(byOrdinal, nullptr);
+    EXPECT_EQ(byOrdinal(), 42);
+    EXPECT_EQ(Bind<Answer>(partner.get(), "PartnerAnswer"), byOrdinal);
+    const auto ownSymbol = Bind<Answer>(partner.get(), "PartnerOwnSymbol");
+    ASSERT_NE(ownSymbol, nullptr);
+    EXPECT_EQ(ownSymbol(), 18);
+    EXPECT_NE(Bind<Answer>(base, "QxtShared"), nullptr);
+
+    int notAModule = 0;
+    struct Missing {
+        HMODULE module;
+        LPCSTR name;
+        DWORD error;
+    };
+    const Missing missing[] = {
+        {partner.get(), MAKEINTRESOURCEA(99), ERROR_PROC_NOT_FOUND},
+        {partner.get(), nullptr, ERROR_PROC_NOT_FOUND},
+        {partner.get(), "QxtShared", ERROR_PROC_NOT_FOUND}, // the dependency's, not the partner's
+        {partner.get(), "NoSuchEntry", ERROR_PROC_NOT_FOUND},
+        {reinterpret_cast<HMODULE>(&notAModule), "PartnerAnswer", ERROR_INVALID_HANDLE},
+    };
+    for (const Missing& m : missing) {
+        SCOPED_TRACE(IS_INTRESOURCE(m.name) ? std::to_string(reinterpret_cast<ULONG_PTR>(m.name)) : m.name);
+        SetError(0);
+        EXPECT_EQ(GetProcAddress(m.module, m.name), nullptr);
+        EXPECT_EQ(LastError(), m.error);
+    }
+}
+
+TEST(GetModuleFileName, TruncatesAndTerminatesWhenTheBufferIsShort)
+{
+    ScopedModule partner(kPartnerA);
+    const std::u16string full = Wide(std::filesystem::canonical(kPartnerA));
+    const auto length = static_cast<DWORD>(full.size());
+    struct Case {
+        DWORD size;
+        DWORD result;
+        std::u16string text;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {length + 5, length, full, 0},
+        {length + 1, length, full, 0},
+        {length, length, full.substr(0, length - 1), ERROR_INSUFFICIENT_BUFFER},
+        {1, 1, u"", ERROR_INSUFFICIENT_BUFFER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::u16string buffer(c.size + 1, u'#');
+        SetError(0);
+        EXPECT_EQ(GetModuleFileNameW(partner.get(), buffer.data(), c.size), c.result);
+        EXPECT_EQ(std::u16string(buffer.c_str()), c.text);
+        EXPECT_EQ(LastError(), c.error);
+    }
+    SetError(0);
+    EXPECT_EQ(GetModuleFileNameW(partner.get(), nullptr, 0), 0u);
+    EXPECT_EQ(LastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+}
+
+TEST(GetModuleHandle, NullIsTheMainProgram)
+{
+    const HMODULE program = GetModuleHandleW(nullptr);
+    ASSERT_NE(program, nullptr);
+    WCHAR path[1024];
+    const DWORD length = GetModuleFileNameW(program, path, 1024);
+    EXPECT_EQ(std::u16string(path, length), Wide(std::filesystem::read_symlink("/proc/self/exe")));
+    EXPECT_EQ(GetModuleFileNameW(nullptr, path, 1024), length);
+}
+
+TEST(FreeLibrary, RefusesHandlesItNeverGaveOut)
+{
+    SetError(0);
+    EXPECT_FALSE(FreeLibrary(nullptr));
+    EXPECT_EQ(LastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    int notAModule = 0;
+    EXPECT_FALSE(FreeLibrary(reinterpret_cast<HMODULE>(&notAModule)));
+}
+
+} // namespace
+} // namespace qx::module::test
