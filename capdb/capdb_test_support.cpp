@@ -1,0 +1,115 @@
+#include "capdb/capdb_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include "common/c32/percis.h"
+#include "inc/custpaper.h"
+#include "platform/spool/spool_admin.h"
+#include "tests/support/machine_root.h"
+
+namespace qx::capdb::test {
+
+Capabilities::Capabilities(std::u16string_view model, std::u16string_view printer, std::u16string_view port)
+    : object_(CapabilitiesAccess::Create(PrinterNames{printer, port, model}, error_))
+{
+}
+
+Capabilities::~Capabilities()
+{
+    CapabilitiesAccess::Destroy(object_);
+}
+
+ReplacedTables::ReplacedTables() : module_(ActiveCapabilitySource())
+{
+    UseCapabilitySource(this);
+}
+
+ReplacedTables::~ReplacedTables()
+{
+    UseCapabilitySource(nullptr);
+}
+
+std::span<const BYTE> ReplacedTables::Table(WORD id) const
+{
+    const auto replaced = tables_.find(id);
+    return replaced == tables_.end() ? module_.Table(id) : std::span<const BYTE>(replaced->second);
+}
+
+std::u16string ReplacedTables::String(WORD id) const
+{
+    const auto replaced = strings_.find(id);
+    return replaced == strings_.end() ? module_.String(id) : replaced->second;
+}
+
+std::vector<BYTE>& ReplacedTables::Bytes(WORD id)
+{
+    const auto replaced = tables_.find(id);
+    if (replaced != tables_.end())
+        return replaced->second;
+    const std::span<const BYTE> original = module_.Table(id);
+    return tables_[id] = std::vector<BYTE>(original.begin(), original.end());
+}
+
+void ReplacedTables::Remove(WORD id)
+{
+    tables_[id].clear();
+}
+
+void ReplacedTables::SetString(WORD id, std::u16string text)
+{
+    strings_[id] = std::move(text);
+}
+
+void InstallPrinter(std::u16string_view name, std::u16string_view model, std::u16string_view port)
+{
+    qx::spool::DriverInstall driver;
+    driver.name = model;
+    driver.directory = qx::test::DriverDirectory();
+    driver.driverPath = u"libqeltakmd.so";
+    driver.dataFile = u"libqeltamon.so";
+    driver.configFile = u"libqeltagui.so";
+    ASSERT_EQ(qx::spool::InstallDriver(driver), ERROR_SUCCESS);
+    const LONG status = qx::spool::AddPrinter(name, model, port, PRINTER_ATTRIBUTE_LOCAL);
+    ASSERT_TRUE(status == ERROR_SUCCESS || status == ERROR_PRINTER_ALREADY_EXISTS) << status;
+}
+
+void StoreCustomPaper(int index, std::u16string_view name, WORD width, WORD height, WORD code)
+{
+    PerPrinterErr error = PerPrinterOK;
+    PerUserComboSetting store(error, u"CustPaperSize");
+    ASSERT_EQ(error, PerPrinterOK);
+    const std::u16string setName = u"Cust:Set:" + std::u16string(1, static_cast<char16_t>(u'0' + index));
+    const std::u16string text(name);
+    ASSERT_EQ(store.StoreStr(setName.c_str(), text.c_str()), PerPrinterOK);
+    const CUSTPAPERREC record{width, height, 0, code};
+    const std::u16string recordName = u"CustName:" + text;
+    ASSERT_EQ(store.StoreGenericBytes(recordName.c_str(), &record, sizeof(record)), PerPrinterOK);
+}
+
+void StoreCustomPaperCount(DWORD count)
+{
+    PerPrinterErr error = PerPrinterOK;
+    PerUserComboSetting store(error, u"CustPaperSize");
+    ASSERT_EQ(error, PerPrinterOK);
+    ASSERT_EQ(store.StoreDWord(u"Cust:NumSettings", count), PerPrinterOK);
+}
+
+LastError ReadLastError()
+{
+    PerPrinterErr error = PerPrinterOK;
+    PerMachine store(error);
+    WCHAR source[MAX_PATH] = {};
+    store.RetrieveStr(u"ErrorSourceFile", source, MAX_PATH);
+    return {store.RetrieveDWord(u"ErrorGlobalReturn"), store.RetrieveWord(u"ErrorLineNumber"), source};
+}
+
+void ClearLastError()
+{
+    PerPrinterErr error = PerPrinterOK;
+    PerMachine store(error);
+    store.Delete(u"ErrorGlobalReturn");
+    store.Delete(u"ErrorLineNumber");
+    store.Delete(u"ErrorSourceFile");
+}
+
+} // namespace qx::capdb::test

@@ -1,0 +1,41 @@
+#pragma once
+// The current user's custom paper sizes, read from the per-user setting "CustPaperSize".
+// Custom code c (48 to 62) is capability paper id c - 12, DEVMODE paper c + 256 and
+// string id c + 416.
+#include <optional>
+#include <string>
+
+#include "common/c32/percis.h"
+#include "inc/custpaper.h"
+
+namespace qx::capdb {
+
+inline constexpr WORD kFirstCustomCode = 48;
+inline constexpr WORD kLastCustomCode = 62;
+inline constexpr WORD kCustomCodeToPaperId = 12;     // paper id = code - 12
+inline constexpr WORD kCustomCodeToDevMode = 256;    // DEVMODE paper = code + 256
+inline constexpr WORD kCustomCodeToStringId = 416;   // string id = code + 416
+inline constexpr DWORD kMaxCustomPapers = 15;
+
+struct CustomPaper {
+    std::u16string name;
+    CUSTPAPERREC record;
+};
+
+class CustomPaperStore {
+public:
+    CustomPaperStore();
+
+    // "Cust:NumSettings" as stored (0 when absent or the store cannot be opened).
+    DWORD Count() const;
+    // Set `index`: its name and its 8-byte record; nothing when either is missing.
+    std::optional<CustomPaper> Paper(DWORD index) const;
+    // The first size, in index order among the first 15 the count covers, that has `code`.
+    std::optional<CustomPaper> Find(WORD code) const;
+
+private:
+    PerPrinterErr error_ = PerPrinterOK;
+    PerUserComboSetting store_;
+};
+
+} // namespace qx::capdb

@@ -1,0 +1,46 @@
+// QELTAMON as a module: its capability resources, its ordinal table and its entry, which
+// starts the monitor services on attach and ends them on detach.
+#include "capdb/data/capability_resources.h"
+#include "inc/jvx_error.h"
+#include "inc/monitor.h"
+#include "platform/module/module.h"
+
+namespace {
+
+template <class Function>
+FARPROC Address(Function* function)
+{
+    return reinterpret_cast<FARPROC>(function);
+}
+
+const QxExportEntry kOrdinals[] = {
+    {204, "JvxHandleError", Address(&JvxHandleError)},
+    {205, "JvxLogInternalError", Address(&JvxLogInternalError)},
+    {207, "MonDoError", Address(&MonDoError)},
+    {210, "MonDoMessage", Address(&MonDoMessage)},
+    {211, "MonFreeMonitor", Address(&MonFreeMonitor)},
+    {212, "MonHelp95", Address(&MonHelp95)},
+    {213, "MonHelpNT", Address(&MonHelpNT)},
+    {214, "MonHelpWin32", Address(&MonHelpWin32)},
+    {215, "MonLoadErrorCaption", Address(&MonLoadErrorCaption)},
+    {216, "MonLoadErrorString", Address(&MonLoadErrorString)},
+    {218, "MonLoadString", Address(&MonLoadString)},
+    {219, "MonLoadTemplate", Address(&MonLoadTemplate)},
+    {221, "MonResourceString", Address(&MonResourceString)},
+    {222, "MonUseMonitor", Address(&MonUseMonitor)},
+};
+
+BOOL QeltamonEntry(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/)
+{
+    if (reason == DLL_PROCESS_ATTACH)
+        Monitor::MonInit(instance);
+    else if (reason == DLL_PROCESS_DETACH)
+        Monitor::MonDeInit();
+    return TRUE;
+}
+
+} // namespace
+
+QX_MODULE_RESOURCES(kCapabilityResources)
+QX_MODULE_EXPORTS(kOrdinals)
+QX_MODULE(QeltamonEntry)

@@ -1,0 +1,58 @@
+#pragma once
+// The monitor services of QELTAMON: its own module handle and the resource library QELTARES,
+// numbered strings and templates, named monitor contexts, error boxes and event-log entries.
+#include "platform/win/types.h"
+
+class Monitor {
+public:
+    static HINSTANCE hInst;
+    // The resource library; null when it could not be loaded.
+    static HMODULE hRes;
+
+    // Library start and end; a second MonInit does nothing.
+    static void MonInit(HINSTANCE instance);
+    static void MonDeInit();
+    // Replaces the resource library by `file`, which becomes QELTARES in its own directory.
+    static void MonSwapRES(const WCHAR* file);
+    static HINSTANCE GetInstance();
+
+    // Strings of the resource library; ids 464 to 478 name the user's custom paper sizes.
+    static WORD MonLoadString(WORD id, WCHAR* buffer, SHORT length);
+    // Strings of QELTAMON itself (the model names).
+    static WORD MonResourceString(WORD id, WCHAR* buffer, SHORT length);
+    static HGLOBAL MonResource(const WCHAR* name, const WCHAR* type, DWORD* size);
+    // Found and loaded, not locked; the caller frees it.
+    static HGLOBAL MonLoadTemplate(const WCHAR* name);
+
+    static WORD MonLoadErrorString(DWORD messageCode, WCHAR* buffer, SHORT length);
+    static WORD MonLoadErrorCaption(DWORD messageCode, WCHAR* buffer, SHORT length);
+    // The box's answer, or 1 when no box is shown.
+    static WORD MonDoError(DWORD messageCode, const WCHAR* caption, const WCHAR* eventSource, HWND owner);
+    // A caption or text below 0x10000 is a string id of the resource library.
+    static WORD MonDoMessage(HWND owner, const WCHAR* caption, const WCHAR* text, WORD type);
+
+    static void* MonUseMonitor(const WCHAR* name);
+    static WORD MonFreeMonitor(void* context);
+    static WORD MonGetPrinterIndexAndKVC(const WCHAR* printer, WCHAR* out, SHORT length);
+
+private:
+    static void LogTheError(const WCHAR* eventSource, DWORD messageCode);
+    static int ErrorShouldBeLogged(const WCHAR* eventSource);
+    static BOOL PlatformIsWinNT();
+};
+
+// The flat exports, bound by name or ordinal.
+extern "C" {
+WORD MonDoError(DWORD messageCode, const WCHAR* caption, const WCHAR* eventSource, HWND owner);
+WORD MonDoMessage(void* context, const WCHAR* caption, const WCHAR* text, WORD type);
+WORD MonFreeMonitor(void* context);
+BOOL MonHelp95();
+BOOL MonHelpNT();
+BOOL MonHelpWin32();
+WORD MonLoadErrorCaption(void* context, DWORD messageCode, WCHAR* buffer, SHORT length);
+WORD MonLoadErrorString(void* context, DWORD messageCode, WCHAR* buffer, SHORT length);
+WORD MonLoadString(void* context, WORD id, WCHAR* buffer, SHORT length);
+HGLOBAL MonLoadTemplate(void* context, const WCHAR* name);
+WORD MonResourceString(WORD id, WCHAR* buffer, SHORT length);
+void* MonUseMonitor(const WCHAR* name);
+}
