@@ -1,0 +1,189 @@
+#include "platform/spool/job_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "platform/store/text.h"
+#include "platform/store/win_errors.h"
+#include "platform/win/machine_root.h"
+
+namespace qx::spool {
+namespace {
+
+// Names tried in a directory before giving up when earlier jobs hold them.
+constexpr int kNameAttempts = 1000;
+
+LONG ErrorFromErrno(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+    case EDQUOT:
+        return ERROR_DISK_FULL;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    default:
+        return ERROR_WRITE_FAULT;
+    }
+}
+
+std::string JobFileName(DWORD jobId, int attempt)
+{
+    std::string name = "job" + std::to_string(jobId);
+    if (attempt > 0)
+        name += "-" + std::to_string(attempt);
+    return name + ".prn";
+}
+
+} // namespace
+
+JobFile::JobFile(JobFile&& other) noexcept { *this = std::move(other); }
+
+JobFile& JobFile::operator=(JobFile&& other) noexcept
+{
+    if (this != &other) {
+        Discard();
+        kind_ = other.kind_;
+        fd_ = std::exchange(other.fd_, -1);
+        jobId_ = other.jobId_;
+        directory_ = std::move(other.directory_);
+        temporary_ = std::exchange(other.temporary_, {});
+        final_ = std::move(other.final_);
+    }
+    return *this;
+}
+
+LONG JobFile::Open(std::u16string_view destination, DWORD jobId, JobFile& out)
+{
+    JobFile file;
+    file.jobId_ = jobId;
+    std::filesystem::path target = store::ToUtf8(destination);
+    LONG status = target.is_absolute() ? file.AimAt(target) : file.AimAtSpoolDirectory();
+    if (status == ERROR_SUCCESS && file.kind_ != Kind::Device)
+        status = file.CreateTemporary();
+    if (status == ERROR_SUCCESS)
+        out = std::move(file);
+    return status;
+}
+
+LONG JobFile::AimAtSpoolDirectory()
+{
+    directory_ = MachineDirectory("spool") / "jobs";
+    if (::mkdir(directory_.c_str(), 0700) != 0 && errno != EEXIST)
+        return ErrorFromErrno(errno);
+    final_ = directory_ / JobFileName(jobId_, 0);
+    return ERROR_SUCCESS;
+}
+
+LONG JobFile::AimAt(const std::filesystem::path& target)
+{
+    struct stat info {};
+    bool exists = ::stat(target.c_str(), &info) == 0;
+    if (!exists && errno != ENOENT)
+        return ErrorFromErrno(errno);
+    final_ = target;
+    if (exists && S_ISDIR(info.st_mode)) {
+        directory_ = target;
+        final_ = directory_ / JobFileName(jobId_, 0);
+    } else if (exists && S_ISCHR(info.st_mode)) {
+        kind_ = Kind::Device;
+        fd_ = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0)
+            return ErrorFromErrno(errno);
+    } else if (!exists || S_ISREG(info.st_mode)) {
+        kind_ = Kind::File;
+        directory_ = target.parent_path();
+    } else {
+        return ERROR_NOT_SUPPORTED;
+    }
+    return ERROR_SUCCESS;
+}
+
+LONG JobFile::CreateTemporary()
+{
+    std::string pattern = (directory_ / (".job" + std::to_string(jobId_) + "-XXXXXX.tmp")).string();
+    fd_ = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+    if (fd_ < 0)
+        return ErrorFromErrno(errno);
+    temporary_ = pattern;
+    return ERROR_SUCCESS;
+}
+
+LONG JobFile::Write(const BYTE* data, DWORD size, DWORD& written)
+{
+    written = 0;
+    int error = 0;
+    while (written < size) {
+        ssize_t count = ::write(fd_, data + written, size - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            error = count < 0 ? errno : ENOSPC;
+            break;
+        }
+        written += static_cast<DWORD>(count);
+    }
+    return written == 0 && size > 0 ? ErrorFromErrno(error) : ERROR_SUCCESS;
+}
+
+LONG JobFile::Commit()
+{
+    LONG status = Close();
+    if (status == ERROR_SUCCESS && kind_ == Kind::File) {
+        if (::rename(temporary_.c_str(), final_.c_str()) == 0)
+            temporary_.clear();
+        else
+            status = ErrorFromErrno(errno);
+    } else if (status == ERROR_SUCCESS && kind_ == Kind::Directory) {
+        status = LinkIntoDirectory();
+    }
+    Discard();
+    return status;
+}
+
+LONG JobFile::Close()
+{
+    int synced = kind_ == Kind::Device ? 0 : ::fdatasync(fd_);
+    int syncError = errno;
+    int closed = ::close(std::exchange(fd_, -1));
+    if (synced != 0)
+        return ErrorFromErrno(syncError);
+    return closed != 0 ? ErrorFromErrno(errno) : ERROR_SUCCESS;
+}
+
+// A hard link never replaces a file already there: a name that an earlier job (of
+// another machine root, say) holds is passed over for the next one. The temporary
+// name goes with Discard.
+LONG JobFile::LinkIntoDirectory()
+{
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::filesystem::path name = directory_ / JobFileName(jobId_, attempt);
+        if (::link(temporary_.c_str(), name.c_str()) == 0) {
+            final_ = name;
+            return ERROR_SUCCESS;
+        }
+        if (errno != EEXIST)
+            return ErrorFromErrno(errno);
+    }
+    return ERROR_FILE_EXISTS;
+}
+
+void JobFile::Discard()
+{
+    if (fd_ >= 0)
+        ::close(std::exchange(fd_, -1));
+    if (!temporary_.empty())
+        ::unlink(std::exchange(temporary_, {}).c_str());
+}
+
+} // namespace qx::spool

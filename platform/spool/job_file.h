@@ -1,0 +1,50 @@
+#pragma once
+// Where a job's bytes go. Into a file or directory they are written under a temporary
+// name (created exclusively, mode 0600) and get their final name only when the job is
+// committed, so a job cut short never looks whole. A character device is written directly.
+#include <filesystem>
+#include <string_view>
+
+#include "platform/win/types.h"
+
+namespace qx::spool {
+
+class JobFile {
+public:
+    JobFile() = default;
+    ~JobFile() { Discard(); }
+    JobFile(JobFile&& other) noexcept;
+    JobFile& operator=(JobFile&& other) noexcept;
+    JobFile(const JobFile&) = delete;
+    JobFile& operator=(const JobFile&) = delete;
+
+    // `destination`: the printer's port, or the document's output file.
+    static LONG Open(std::u16string_view destination, DWORD jobId, JobFile& out);
+
+    // May take fewer bytes than offered; fails only when it takes none.
+    LONG Write(const BYTE* data, DWORD size, DWORD& written);
+    // The bytes appear whole under FinalPath(); the temporary name is gone.
+    LONG Commit();
+    // Drops what a file or directory target has received so far.
+    void Discard();
+
+    const std::filesystem::path& FinalPath() const { return final_; }
+
+private:
+    enum class Kind { Directory, File, Device };
+
+    LONG AimAtSpoolDirectory();
+    LONG AimAt(const std::filesystem::path& target);
+    LONG CreateTemporary();
+    LONG Close();
+    LONG LinkIntoDirectory();
+
+    Kind kind_ = Kind::Directory;
+    int fd_ = -1;
+    DWORD jobId_ = 0;
+    std::filesystem::path directory_;
+    std::filesystem::path temporary_;
+    std::filesystem::path final_;
+};
+
+} // namespace qx::spool

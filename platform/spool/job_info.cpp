@@ -1,0 +1,123 @@
+// Job information records, levels 1 and 2.
+#include <ctime>
+
+#include "platform/spool/info_packer.h"
+#include "platform/spool/spool_call.h"
+#include "platform/spool/spool_tables.h"
+
+using namespace qx::spool;
+using qx::store::db::Mode;
+using qx::store::db::Run;
+using qx::store::db::Session;
+
+namespace {
+
+constexpr DWORD kPriority = 1;
+
+struct JobView {
+    JobRecord job;
+    std::u16string printerName;
+    std::u16string driverName;
+    DWORD position = 0;
+};
+
+SubmitTime ToSubmitTime(int64_t seconds)
+{
+    std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm utc {};
+    gmtime_r(&time, &utc);
+    return {static_cast<WORD>(utc.tm_year + 1900), static_cast<WORD>(utc.tm_mon + 1), static_cast<WORD>(utc.tm_wday),
+            static_cast<WORD>(utc.tm_mday),        static_cast<WORD>(utc.tm_hour),    static_cast<WORD>(utc.tm_min),
+            static_cast<WORD>(utc.tm_sec),         0};
+}
+
+LPWSTR MachineName(InfoPacker& packer, const JobRecord& job) { return packer.String(u"\\\\" + job.machine); }
+
+LPWSTR Document(InfoPacker& packer, const JobRecord& job)
+{
+    return job.document ? packer.String(*job.document) : nullptr;
+}
+
+DWORD PagesPrinted(const JobRecord& job) { return job.status & JOB_STATUS_PRINTED ? job.pages : 0; }
+
+JOB_INFO_1W Info1(InfoPacker& packer, const JobView& view)
+{
+    const JobRecord& job = view.job;
+    JOB_INFO_1W info {};
+    info.JobId = job.id;
+    info.pPrinterName = packer.String(view.printerName);
+    info.pMachineName = MachineName(packer, job);
+    info.pUserName = packer.String(job.user);
+    info.pDocument = Document(packer, job);
+    info.pDatatype = packer.String(job.datatype);
+    info.Status = job.status;
+    info.Priority = kPriority;
+    info.Position = view.position;
+    info.TotalPages = job.pages;
+    info.PagesPrinted = PagesPrinted(job);
+    info.Submitted = ToSubmitTime(job.submitted);
+    return info;
+}
+
+JOB_INFO_2W Info2(InfoPacker& packer, const JobView& view)
+{
+    const JobRecord& job = view.job;
+    JOB_INFO_2W info {};
+    info.JobId = job.id;
+    info.pPrinterName = packer.String(view.printerName);
+    info.pMachineName = MachineName(packer, job);
+    info.pUserName = packer.String(job.user);
+    info.pDocument = Document(packer, job);
+    info.pNotifyName = packer.String(job.user);
+    info.pDatatype = packer.String(job.datatype);
+    info.pPrintProcessor = packer.String(u"winprint");
+    info.pParameters = packer.String(u"");
+    info.pDriverName = packer.String(view.driverName);
+    info.Status = job.status;
+    info.Priority = kPriority;
+    info.Position = view.position;
+    info.TotalPages = job.pages;
+    info.Size = static_cast<DWORD>(job.size);
+    info.Submitted = ToSubmitTime(job.submitted);
+    info.PagesPrinted = PagesPrinted(job);
+    return info;
+}
+
+// The job when it belongs to the handle's printer; ERROR_INVALID_PARAMETER otherwise.
+LONG FindJobOf(Session& session, int64_t printerId, DWORD jobId, JobView& view)
+{
+    PrinterRecord printer;
+    if (!tables::FindJob(session, jobId, view.job) || view.job.printer != printerId ||
+        !tables::PrinterById(session, printerId, printer))
+        return ERROR_INVALID_PARAMETER;
+    view.printerName = printer.name;
+    view.driverName = printer.driver;
+    view.position = tables::QueuePosition(session, view.job);
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+extern "C" BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded)
+{
+    if (!pcbNeeded)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (Level != 1 && Level != 2)
+        return Fail(ERROR_INVALID_LEVEL);
+    if (!pJob && cbBuf != 0)
+        return Fail(ERROR_INVALID_USER_BUFFER);
+    return WithPrinter(hPrinter, [&](PrinterHandle& handle) -> BOOL {
+        JobView view;
+        LONG status = Run(Mode::Read, [&](Session& session) -> LONG {
+            return FindJobOf(session, handle.printerId, JobId, view);
+        });
+        if (status != ERROR_SUCCESS)
+            return Fail(status);
+        if (Level == 1) {
+            return PackRecords<JOB_INFO_1W>(
+                1, [&](InfoPacker& packer, size_t) { return Info1(packer, view); }, pJob, cbBuf, pcbNeeded, nullptr);
+        }
+        return PackRecords<JOB_INFO_2W>(
+            1, [&](InfoPacker& packer, size_t) { return Info2(packer, view); }, pJob, cbBuf, pcbNeeded, nullptr);
+    });
+}

@@ -1,0 +1,280 @@
+#include <cstring>
+#include <sys/stat.h>
+
+#include "platform/spool/spool_test_fixture.h"
+#include "platform/store/text.h"
+#include "platform/win/machine_root.h"
+
+namespace qx::spool::test {
+namespace {
+
+class JobTest : public SpoolTest {
+protected:
+    DWORD Start(HANDLE printer, const char16_t* document = u"Printer Services", const char16_t* output = nullptr,
+                const char16_t* datatype = u"RAW")
+    {
+        DOC_INFO_1W doc {const_cast<LPWSTR>(document), const_cast<LPWSTR>(output), const_cast<LPWSTR>(datatype)};
+        return StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
+    }
+
+    // Writes all of `bytes`, continuing each write where the last one stopped.
+    bool WriteAll(HANDLE printer, std::string_view bytes, int* calls = nullptr)
+    {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            DWORD written = 0;
+            if (!WritePrinter(printer, const_cast<char*>(bytes.data() + done), static_cast<DWORD>(bytes.size() - done),
+                              &written))
+                return false;
+            done += written;
+            if (calls)
+                ++*calls;
+        }
+        return true;
+    }
+
+    bool Job1(HANDLE printer, DWORD id, JOB_INFO_1W& info)
+    {
+        DWORD needed = 0;
+        GetJobW(printer, id, 1, nullptr, 0, &needed);
+        buffer_.assign(needed, 0);
+        if (!GetJobW(printer, id, 1, buffer_.data(), needed, &needed))
+            return false;
+        std::memcpy(&info, buffer_.data(), sizeof(info));
+        return true;
+    }
+
+    std::filesystem::path JobsDirectory() { return qx::MachineDirectory("spool") / "jobs"; }
+
+    std::vector<BYTE> buffer_;
+};
+
+TEST_F(JobTest, AJobLandsWholeUnderItsFinalNameOnlyAtItsEnd)
+{
+    HANDLE printer = Open();
+    DWORD id = Start(printer);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(StartPagePrinter(printer));
+    ASSERT_TRUE(WriteAll(printer, "\033E\033%-12345X@PJL JOB\r\n"));
+    ASSERT_TRUE(WriteAll(printer, std::string(70000, 'x')));
+    ASSERT_TRUE(EndPagePrinter(printer));
+
+    auto path = JobFilePath(id);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->parent_path(), JobsDirectory());
+    EXPECT_FALSE(std::filesystem::exists(*path));
+    std::vector<std::string> during = Entries(JobsDirectory());
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_NE(during[0], path->filename().string()) << "the bytes wait under a temporary name";
+
+    ASSERT_TRUE(EndDocPrinter(printer));
+    EXPECT_EQ(ReadFile(*path), "\033E\033%-12345X@PJL JOB\r\n" + std::string(70000, 'x'));
+    EXPECT_EQ(Entries(JobsDirectory()), std::vector<std::string> {path->filename().string()});
+    struct stat info {};
+    ASSERT_EQ(stat(path->c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    JOB_INFO_1W job;
+    ASSERT_TRUE(Job1(printer, id, job));
+    EXPECT_EQ(job.Status, JOB_STATUS_PRINTED);
+    EXPECT_EQ(job.TotalPages, 1u);
+    EXPECT_EQ(std::u16string(job.pDocument), u"Printer Services");
+    ClosePrinter(printer);
+}
+
+TEST_F(JobTest, PortsNameADirectoryAFileOrADevice)
+{
+    std::filesystem::path ports = root_.path() / "ports";
+    std::filesystem::path directory = ports / "out";
+    std::filesystem::create_directories(directory);
+    std::filesystem::path file = ports / "printer.prn";
+    {
+        std::ofstream old(file);
+        old << "previous job";
+    }
+    ASSERT_EQ(AddPrinter(u"Directory", u"QX7", qx::store::FromUtf8(directory.string()), PRINTER_ATTRIBUTE_LOCAL),
+              ERROR_SUCCESS);
+    ASSERT_EQ(AddPrinter(u"File", u"QX7", qx::store::FromUtf8(file.string()), PRINTER_ATTRIBUTE_LOCAL),
+              ERROR_SUCCESS);
+    ASSERT_EQ(AddPrinter(u"Device", u"QX7", u"/dev/null", PRINTER_ATTRIBUTE_LOCAL), ERROR_SUCCESS);
+
+    HANDLE toDirectory = Open(u"Directory");
+    DWORD id = Start(toDirectory);
+    ASSERT_TRUE(WriteAll(toDirectory, "to a directory"));
+    ASSERT_TRUE(EndDocPrinter(toDirectory));
+    EXPECT_EQ(JobFilePath(id)->parent_path(), directory);
+    EXPECT_EQ(ReadFile(*JobFilePath(id)), "to a directory");
+    ClosePrinter(toDirectory);
+
+    HANDLE toFile = Open(u"File");
+    id = Start(toFile);
+    ASSERT_TRUE(WriteAll(toFile, "the new job"));
+    EXPECT_EQ(ReadFile(file), "previous job") << "the file changes only when the job is whole";
+    ASSERT_TRUE(EndDocPrinter(toFile));
+    EXPECT_EQ(*JobFilePath(id), file);
+    EXPECT_EQ(ReadFile(file), "the new job");
+    EXPECT_EQ(Entries(ports), (std::vector<std::string> {"out", "printer.prn"}));
+    ClosePrinter(toFile);
+
+    HANDLE toDevice = Open(u"Device");
+    id = Start(toDevice);
+    ASSERT_TRUE(WriteAll(toDevice, "into the void"));
+    ASSERT_TRUE(EndDocPrinter(toDevice));
+    EXPECT_EQ(*JobFilePath(id), std::filesystem::path("/dev/null"));
+    ClosePrinter(toDevice);
+}
+
+TEST_F(JobTest, TheOutputFileOfTheDocumentTakesThePlaceOfThePort)
+{
+    std::filesystem::path output = root_.path() / "document.prn";
+    HANDLE printer = Open();
+    DWORD id = Start(printer, u"Doc", qx::store::FromUtf8(output.string()).c_str());
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(WriteAll(printer, "raw bytes"));
+    ASSERT_TRUE(EndDocPrinter(printer));
+    EXPECT_EQ(ReadFile(output), "raw bytes");
+
+    EXPECT_EQ(Start(printer, u"Doc", u"relative.prn"), 0u);
+    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_NAME));
+    ClosePrinter(printer);
+}
+
+TEST_F(JobTest, PartialWritesAreReportedAndContinued)
+{
+    SetWriteBehaviourForTests({.maxBytesPerCall = 5});
+    HANDLE printer = Open();
+    DWORD id = Start(printer);
+    DWORD written = 0;
+    char data[] = "0123456789AB";
+    ASSERT_TRUE(WritePrinter(printer, data, 12, &written));
+    EXPECT_EQ(written, 5u);
+    int calls = 0;
+    ASSERT_TRUE(WriteAll(printer, std::string_view(data + 5, 7), &calls));
+    EXPECT_EQ(calls, 2);
+    ASSERT_TRUE(EndDocPrinter(printer));
+    EXPECT_EQ(ReadFile(*JobFilePath(id)), "0123456789AB");
+    ClosePrinter(printer);
+}
+
+TEST_F(JobTest, AnInjectedFailureFailsThatCallAndAbortLeavesNothing)
+{
+    SetWriteBehaviourForTests({.failCall = 2, .failError = ERROR_WRITE_FAULT});
+    HANDLE printer = Open();
+    DWORD id = Start(printer);
+    DWORD written = 99;
+    char data[] = "abc";
+    ASSERT_TRUE(WritePrinter(printer, data, 3, &written));
+    EXPECT_FALSE(WritePrinter(printer, data, 3, &written));
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_WRITE_FAULT));
+    EXPECT_TRUE(WritePrinter(printer, data, 3, &written));
+
+    ASSERT_TRUE(AbortPrinter(printer));
+    EXPECT_TRUE(Entries(JobsDirectory()).empty());
+    EXPECT_EQ(JobFilePath(id), std::nullopt);
+    JOB_INFO_1W job;
+    EXPECT_FALSE(Job1(printer, id, job));
+    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(AbortPrinter(printer));
+    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_SPL_NO_STARTDOC));
+    ClosePrinter(printer);
+}
+
+TEST_F(JobTest, ClosingWithAnOpenDocumentDropsTheJob)
+{
+    HANDLE printer = Open();
+    DWORD id = Start(printer);
+    ASSERT_TRUE(WriteAll(printer, "half a job"));
+    ASSERT_TRUE(ClosePrinter(printer));
+    EXPECT_TRUE(Entries(JobsDirectory()).empty());
+    EXPECT_EQ(JobFilePath(id), std::nullopt);
+}
+
+struct Mark {
+    const char* label;
+    DWORD status;
+};
+
+TEST_F(JobTest, ADeletedJobShowsItsStatusAndTakesNoMoreBytes)
+{
+    for (const Mark& mark : {Mark {"deleting", JOB_STATUS_DELETING}, Mark {"deleted", JOB_STATUS_DELETED}}) {
+        SCOPED_TRACE(mark.label);
+        SetWriteBehaviourForTests({.markCall = 2, .markStatus = mark.status});
+        HANDLE printer = Open();
+        DWORD id = Start(printer);
+        ASSERT_TRUE(WriteAll(printer, "first"));
+        DWORD written = 0;
+        char data[] = "second";
+        EXPECT_FALSE(WritePrinter(printer, data, 6, &written));
+        EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_PRINT_CANCELLED));
+
+        // As the back end does at the end of a job: another handle, by name.
+        HANDLE observer = Open(kPrinter, PRINTER_READ);
+        JOB_INFO_1W job;
+        ASSERT_TRUE(Job1(observer, id, job));
+        EXPECT_EQ(job.Status & mark.status, mark.status);
+        ClosePrinter(observer);
+
+        ASSERT_TRUE(EndDocPrinter(printer));
+        EXPECT_TRUE(Entries(JobsDirectory()).empty()) << "a deleted job never lands";
+        ClosePrinter(printer);
+    }
+}
+
+TEST_F(JobTest, Level2DescribesTheJob)
+{
+    HANDLE printer = Open();
+    DWORD id = Start(printer, nullptr);
+    ASSERT_TRUE(StartPagePrinter(printer));
+    ASSERT_TRUE(WriteAll(printer, std::string(1234, 'p')));
+    ASSERT_TRUE(EndDocPrinter(printer));
+
+    DWORD needed = 0;
+    EXPECT_FALSE(GetJobW(printer, id, 2, nullptr, 0, &needed));
+    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    std::vector<BYTE> buffer(needed);
+    ASSERT_TRUE(GetJobW(printer, id, 2, buffer.data(), needed, &needed));
+    JOB_INFO_2W job;
+    std::memcpy(&job, buffer.data(), sizeof(job));
+    EXPECT_EQ(job.JobId, id);
+    EXPECT_EQ(std::u16string(job.pPrinterName), kPrinter);
+    EXPECT_EQ(std::u16string(job.pMachineName).substr(0, 2), u"\\\\");
+    EXPECT_GT(std::u16string(job.pMachineName).size(), 2u);
+    EXPECT_EQ(std::u16string(job.pDriverName), u"QX7");
+    EXPECT_EQ(std::u16string(job.pDatatype), u"RAW");
+    EXPECT_EQ(job.pDocument, nullptr);
+    EXPECT_EQ(job.Size, 1234u);
+    EXPECT_EQ(job.TotalPages, 1u);
+    EXPECT_GE(job.Submitted.wYear, 2024);
+
+    ASSERT_EQ(AddPrinter(u"Other", u"QX7", u"LPT2:", PRINTER_ATTRIBUTE_LOCAL), ERROR_SUCCESS);
+    HANDLE other = Open(u"Other");
+    EXPECT_FALSE(GetJobW(other, id, 2, buffer.data(), needed, &needed));
+    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    ClosePrinter(other);
+    ClosePrinter(printer);
+}
+
+TEST_F(JobTest, CallsOutOfOrderOrWithForeignDataTypesFail)
+{
+    HANDLE printer = Open();
+    DWORD written = 0;
+    char data[] = "x";
+    EXPECT_FALSE(WritePrinter(printer, data, 1, &written));
+    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_SPL_NO_STARTDOC));
+    EXPECT_FALSE(StartPagePrinter(printer));
+    EXPECT_FALSE(EndDocPrinter(printer));
+    EXPECT_EQ(Start(printer, u"Doc", nullptr, u"NT EMF 1.008"), 0u);
+    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_DATATYPE));
+
+    ASSERT_NE(Start(printer, u"Doc", nullptr, nullptr), 0u);
+    EXPECT_EQ(Start(printer), 0u);
+    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_PRINTER_STATE));
+    EXPECT_FALSE(WritePrinter(printer, data, 1, nullptr));
+    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_TRUE(AbortPrinter(printer));
+    ClosePrinter(printer);
+}
+
+} // namespace
+} // namespace qx::spool::test

@@ -1,0 +1,68 @@
+#pragma once
+// The frame of every spooler entry point: failures set the last error, exceptions
+// never leave, and a printer handle is used by one call at a time.
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "platform/spool/job_file.h"
+#include "platform/spool/last_error_shim.h"
+#include "platform/spool/winspool.h"
+
+namespace qx::spool {
+
+// The document open on a handle, between StartDocPrinter and EndDocPrinter.
+struct ActiveJob {
+    DWORD id = 0;
+    JobFile file;
+    DWORD pages = 0;
+    uint64_t size = 0;
+};
+
+struct PrinterHandle {
+    std::mutex mutex;
+    int64_t printerId = 0;
+    std::u16string name;
+    ACCESS_MASK access = 0;
+    std::optional<ActiveJob> job;
+};
+
+inline BOOL Fail(DWORD error)
+{
+    SetLastErrorCode(error);
+    return FALSE;
+}
+
+HANDLE AddPrinterHandle(std::shared_ptr<PrinterHandle> printer);
+std::shared_ptr<PrinterHandle> FindPrinterHandle(HANDLE handle);
+std::shared_ptr<PrinterHandle> RemovePrinterHandle(HANDLE handle);
+
+// Runs work() -> BOOL, turning an exception into a failure.
+template <class Work>
+BOOL Guarded(Work&& work) noexcept
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    } catch (...) {
+        return Fail(ERROR_GEN_FAILURE);
+    }
+}
+
+// Runs work(PrinterHandle&) -> BOOL with the handle locked; an unknown handle fails.
+template <class Work>
+BOOL WithPrinter(HANDLE handle, Work&& work) noexcept
+{
+    return Guarded([&]() -> BOOL {
+        std::shared_ptr<PrinterHandle> printer = FindPrinterHandle(handle);
+        if (!printer)
+            return Fail(ERROR_INVALID_HANDLE);
+        std::lock_guard lock(printer->mutex);
+        return work(*printer);
+    });
+}
+
+} // namespace qx::spool

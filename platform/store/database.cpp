@@ -1,0 +1,218 @@
+#include "platform/store/database.h"
+
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <sqlite3.h>
+#include <unistd.h>
+#include <unordered_map>
+
+#include "platform/store/schema.h"
+#include "platform/store/win_errors.h"
+#include "platform/win/machine_root.h"
+
+namespace qx::store::db {
+namespace {
+
+// Another process may hold the write lock for a while (a long transaction or a crash
+// being recovered); waiting this long before giving up keeps every writer in line.
+constexpr int kBusyTimeoutMs = 10000;
+
+[[noreturn]] void Fail(sqlite3* db, int code)
+{
+    throw DbError(code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+}
+
+void Check(sqlite3* db, int code)
+{
+    if (code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE)
+        Fail(db, code);
+}
+
+void Exec(sqlite3* db, const char* sql)
+{
+    Check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+}
+
+struct Connection {
+    sqlite3* db = nullptr;
+    std::string root;
+    pid_t pid = 0;
+    std::unordered_map<const char*, sqlite3_stmt*> statements;
+
+    void Close()
+    {
+        for (auto& [sql, stmt] : statements)
+            sqlite3_finalize(stmt);
+        statements.clear();
+        sqlite3_close(db);
+        db = nullptr;
+    }
+};
+
+Connection& Current()
+{
+    static Connection connection;
+    return connection;
+}
+
+std::mutex& ConnectionMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+sqlite3* OpenDatabase(const std::filesystem::path& file)
+{
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, &sqlite3_close);
+    if (rc != SQLITE_OK)
+        Fail(raw, rc);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    Exec(raw, "PRAGMA journal_mode=WAL");
+    Exec(raw, "PRAGMA synchronous=NORMAL");
+    Exec(raw, "BEGIN IMMEDIATE");
+    rc = sqlite3_exec(raw, kSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+        Fail(raw, rc);
+    }
+    Exec(raw, "COMMIT");
+    return db.release();
+}
+
+// The connection of this process for the current machine root. A connection
+// inherited across fork belongs to the parent: it is left alone, not closed.
+sqlite3* Connect()
+{
+    Connection& connection = Current();
+    std::string root = MachineRoot().string();
+    if (connection.db && connection.pid != getpid()) {
+        connection.statements.clear();
+        connection.db = nullptr;
+    }
+    if (connection.db && connection.root != root)
+        connection.Close();
+    if (!connection.db) {
+        connection.db = OpenDatabase(MachineDirectory("store") / "machine.db");
+        connection.root = std::move(root);
+        connection.pid = getpid();
+    }
+    return connection.db;
+}
+
+void Rollback(sqlite3* db)
+{
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+LONG RunInTransaction(sqlite3* db, Mode mode, const std::function<LONG(Session&)>& work)
+{
+    Exec(db, mode == Mode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+    try {
+        Session session(db);
+        LONG result = work(session);
+        if (mode == Mode::Write && result != ERROR_SUCCESS)
+            Rollback(db);
+        else
+            Exec(db, "COMMIT");
+        return result;
+    } catch (...) {
+        Rollback(db);
+        throw;
+    }
+}
+
+} // namespace
+
+Statement::~Statement()
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+Statement& Statement::Bind(int index, int64_t value)
+{
+    Check(sqlite3_db_handle(stmt_), sqlite3_bind_int64(stmt_, index, value));
+    return *this;
+}
+
+Statement& Statement::Bind(int index, std::string_view text)
+{
+    Check(sqlite3_db_handle(stmt_),
+          sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    return *this;
+}
+
+Statement& Statement::BindBlob(int index, std::span<const BYTE> bytes)
+{
+    // A zero-length blob still binds as a blob, never as NULL.
+    static const BYTE empty = 0;
+    const void* data = bytes.empty() ? &empty : bytes.data();
+    Check(sqlite3_db_handle(stmt_), sqlite3_bind_blob64(stmt_, index, data, bytes.size(), SQLITE_TRANSIENT));
+    return *this;
+}
+
+bool Statement::Step()
+{
+    int rc = sqlite3_step(stmt_);
+    Check(sqlite3_db_handle(stmt_), rc);
+    return rc == SQLITE_ROW;
+}
+
+void Statement::Run()
+{
+    while (Step()) {
+    }
+}
+
+int64_t Statement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+std::string Statement::Text(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+}
+
+std::vector<BYTE> Statement::Blob(int column) const
+{
+    const auto* data = static_cast<const BYTE*>(sqlite3_column_blob(stmt_, column));
+    return data ? std::vector<BYTE>(data, data + sqlite3_column_bytes(stmt_, column)) : std::vector<BYTE>();
+}
+
+bool Statement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
+Statement Session::Prepare(const char* sql)
+{
+    auto& statements = Current().statements;
+    if (auto found = statements.find(sql); found != statements.end())
+        return Statement(found->second);
+    sqlite3_stmt* stmt = nullptr;
+    Check(db_, sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr));
+    statements.emplace(sql, stmt);
+    return Statement(stmt);
+}
+
+int64_t Session::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
+int Session::Changes() const { return sqlite3_changes(db_); }
+
+LONG Run(Mode mode, const std::function<LONG(Session&)>& work)
+{
+    std::lock_guard lock(ConnectionMutex());
+    try {
+        return RunInTransaction(Connect(), mode, work);
+    } catch (const DbError&) {
+        return ERROR_REGISTRY_IO_FAILED;
+    } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
+
+} // namespace qx::store::db

@@ -1,0 +1,77 @@
+#pragma once
+// The machine database: one SQLite file under the machine root, shared by every
+// process of the "machine". Each process opens it lazily and again whenever the
+// machine root changes. All access goes through Run, which holds the process's
+// connection for the duration of one transaction; Run does not nest.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win/types.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qx::store::db {
+
+// A failed SQLite call; Run turns it into a Windows error code.
+class DbError : public std::runtime_error {
+public:
+    DbError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+// One prepared statement, borrowed from the connection's cache and reset when done.
+class Statement {
+public:
+    explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int index, int64_t value);
+    Statement& Bind(int index, std::string_view text);
+    Statement& BindBlob(int index, std::span<const BYTE> bytes);
+
+    bool Step(); // true while a row is available
+    void Run();  // steps to the end, expecting no rows
+
+    int64_t Int(int column) const;
+    std::string Text(int column) const;
+    std::vector<BYTE> Blob(int column) const;
+    bool IsNull(int column) const;
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+class Session {
+public:
+    explicit Session(sqlite3* db) : db_(db) {}
+    // `sql` must be a string literal: statements are cached by its address.
+    Statement Prepare(const char* sql);
+    int64_t LastInsertId() const;
+    int Changes() const;
+
+private:
+    sqlite3* db_;
+};
+
+enum class Mode { Read, Write };
+
+// Runs `work` in one transaction (a write transaction takes the write lock at once).
+// A result other than ERROR_SUCCESS rolls a write back. Database failures give
+// ERROR_REGISTRY_IO_FAILED, exhausted memory ERROR_NOT_ENOUGH_MEMORY.
+LONG Run(Mode mode, const std::function<LONG(Session&)>& work);
+
+// Seconds since 1970, the time stamps the database keeps.
+int64_t Now();
+
+} // namespace qx::store::db

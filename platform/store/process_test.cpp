@@ -1,0 +1,175 @@
+// The store shared between processes: a writer killed mid-write, and processes
+// reading and writing one another's values.
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+#include "platform/store/process_test_blob.h"
+#include "platform/store/registry.h"
+#include "platform/win/machine_root.h"
+#include "tests/support/machine_root.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace qx::store::test;
+
+pid_t Spawn(std::vector<std::string> args)
+{
+    args.insert(args.begin(), QX_STORE_CHILD);
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawn(&pid, QX_STORE_CHILD, nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+int ExitStatus(pid_t pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunChild(std::vector<std::string> args) { return ExitStatus(Spawn(std::move(args))); }
+
+class ProcessTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
+                                  nullptr),
+                  ERROR_SUCCESS);
+    }
+    void TearDown() override { RegCloseKey(key_); }
+
+    LONG ReadBlob(std::vector<BYTE>& blob)
+    {
+        blob.assign(kBlobSize + 16, 0);
+        DWORD size = static_cast<DWORD>(blob.size());
+        LONG status = RegQueryValueExW(key_, u"Blob", nullptr, nullptr, blob.data(), &size);
+        blob.resize(status == ERROR_SUCCESS ? size : 0);
+        return status;
+    }
+
+    // Waits until the writer has committed `more` values after `after`; false after a long wait.
+    bool WaitForProgress(DWORD after, DWORD more)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::vector<BYTE> blob;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (ReadBlob(blob) == ERROR_SUCCESS && BlobCounter(blob) >= after + more)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    DWORD Number(const std::u16string& name)
+    {
+        DWORD value = 0;
+        DWORD size = sizeof(value);
+        if (RegQueryValueExW(key_, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) !=
+            ERROR_SUCCESS)
+            return 0xFFFFFFFF;
+        return value;
+    }
+
+    qx::test::ScopedMachineRoot root_;
+    HKEY key_ = nullptr;
+};
+
+bool DatabaseIntact()
+{
+    sqlite3* db = nullptr;
+    std::string file = (qx::MachineDirectory("store") / "machine.db").string();
+    bool intact = false;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
+            sqlite3_step(check) == SQLITE_ROW)
+            intact = std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+        sqlite3_finalize(check);
+    }
+    sqlite3_close(db);
+    return intact;
+}
+
+TEST_F(ProcessTest, WriterKilledMidWriteLeavesOnlyWholeValues)
+{
+    DWORD last = 0;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        pid_t writer = Spawn({"loop"});
+        ASSERT_GT(writer, 0);
+        ASSERT_TRUE(WaitForProgress(last, 3));
+        // Vary the moment of the kill so that it lands at different points of a write.
+        std::this_thread::sleep_for(std::chrono::microseconds(700 * round));
+        kill(writer, SIGKILL);
+        EXPECT_EQ(ExitStatus(writer), -1);
+
+        std::vector<BYTE> blob;
+        ASSERT_EQ(ReadBlob(blob), ERROR_SUCCESS);
+        EXPECT_TRUE(BlobIsWhole(blob));
+        EXPECT_GE(BlobCounter(blob), last + 3);
+        last = BlobCounter(blob);
+    }
+    EXPECT_TRUE(DatabaseIntact());
+
+    std::vector<BYTE> next(kBlobSize);
+    FillBlob(next, last + 1);
+    ASSERT_EQ(RegSetValueExW(key_, u"Blob", 0, REG_BINARY, next.data(), static_cast<DWORD>(next.size())),
+              ERROR_SUCCESS);
+    std::vector<BYTE> blob;
+    ASSERT_EQ(ReadBlob(blob), ERROR_SUCCESS);
+    EXPECT_EQ(blob, next);
+}
+
+TEST_F(ProcessTest, ProcessesSeeEachOthersWrites)
+{
+    DWORD seven = 7;
+    ASSERT_EQ(RegSetValueExW(key_, u"FromParent", 0, REG_DWORD, reinterpret_cast<BYTE*>(&seven), sizeof(seven)),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RunChild({"get", "fromparent"}), 7);
+    EXPECT_EQ(RunChild({"set", "FromChild", "42"}), 0);
+    EXPECT_EQ(Number(u"FROMCHILD"), 42u);
+}
+
+TEST_F(ProcessTest, ConcurrentWritersAllLand)
+{
+    constexpr int kCount = 150;
+    pid_t first = Spawn({"many", "a", std::to_string(kCount)});
+    pid_t second = Spawn({"many", "b", std::to_string(kCount)});
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    for (DWORD i = 0; i < kCount; ++i) {
+        std::string number = std::to_string(i);
+        std::u16string name = u"c" + std::u16string(number.begin(), number.end());
+        ASSERT_EQ(RegSetValueExW(key_, name.c_str(), 0, REG_DWORD, reinterpret_cast<BYTE*>(&i), sizeof(i)),
+                  ERROR_SUCCESS);
+    }
+    EXPECT_EQ(ExitStatus(first), 0);
+    EXPECT_EQ(ExitStatus(second), 0);
+    for (int i = 0; i < kCount; ++i) {
+        std::string number = std::to_string(i);
+        std::u16string suffix(number.begin(), number.end());
+        EXPECT_EQ(Number(u"a" + suffix), static_cast<DWORD>(i));
+        EXPECT_EQ(Number(u"b" + suffix), static_cast<DWORD>(i));
+    }
+    DWORD values = 0;
+    ASSERT_EQ(RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                               nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(values, 3u * kCount);
+}
+
+} // namespace

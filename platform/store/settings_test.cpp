@@ -1,0 +1,65 @@
+#include "platform/store/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/machine_root.h"
+
+namespace {
+
+using namespace qx::store;
+
+class SettingsTest : public testing::Test {
+protected:
+    qx::test::ScopedMachineRoot root_;
+};
+
+TEST_F(SettingsTest, TypedValuesRoundTrip)
+{
+    SettingsKey machine = PerMachine();
+    EXPECT_EQ(machine.GetDword(u"Options"), std::nullopt);
+    ASSERT_EQ(machine.SetDword(u"Options", 3), ERROR_SUCCESS);
+    EXPECT_EQ(machine.GetDword(u"options"), 3u);
+
+    ASSERT_EQ(machine.SetString(u"ErrorSourceFile", u"vp_cap"), ERROR_SUCCESS);
+    EXPECT_EQ(machine.GetString(u"ErrorSourceFile"), u"vp_cap");
+    // Typed reads refuse values of another type instead of reinterpreting them.
+    EXPECT_EQ(machine.GetDword(u"ErrorSourceFile"), std::nullopt);
+    EXPECT_EQ(machine.GetString(u"Options"), std::nullopt);
+
+    Value raw;
+    ASSERT_EQ(machine.Get(u"ErrorSourceFile", raw), ERROR_SUCCESS);
+    EXPECT_EQ(raw.type, REG_SZ);
+    EXPECT_EQ(raw.data.size(), 14u); // six characters and the zero
+
+    EXPECT_EQ(machine.Delete(u"OPTIONS"), ERROR_SUCCESS);
+    EXPECT_EQ(machine.Delete(u"Options"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(machine.GetDword(u"Options"), std::nullopt);
+}
+
+TEST_F(SettingsTest, StoresAreSeparate)
+{
+    ASSERT_EQ(PerMachine().SetDword(u"Log", 1), ERROR_SUCCESS);
+    EXPECT_EQ(PerPUMP().GetDword(u"Log"), std::nullopt);
+    EXPECT_EQ(PerUserMachine().GetDword(u"Log"), std::nullopt);
+    ASSERT_EQ(PerUserComboSetting(u"QuickSets").SetDword(u"QS:NumSettings", 2), ERROR_SUCCESS);
+    EXPECT_EQ(PerUserComboSetting(u"Watermarks").GetDword(u"QS:NumSettings"), std::nullopt);
+    EXPECT_EQ(PerUserComboSetting(u"quicksets").GetDword(u"QS:NumSettings"), 2u);
+}
+
+TEST_F(SettingsTest, PrinterNamesStayInsideTheirOwnKey)
+{
+    SettingsKey connection = PerUserFriendlyName(u"\\\\server\\QX7");
+    ASSERT_EQ(connection.SetString(u"PortName", u"LPT1:"), ERROR_SUCCESS);
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Velmora\\KV Printers\\Printers\\,,server,QX7", 0,
+                            KEY_READ, &key),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Velmora\\KV Printers\\Printers\\server", 0, KEY_READ,
+                            &key),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(PerUserFriendlyName(u"").SetDword(u"X", 1), ERROR_BAD_PATHNAME);
+}
+
+} // namespace
