@@ -44,6 +44,7 @@ using LPSTR = char*;
 using LPCSTR = const char*;
 using LPWSTR = WCHAR*;
 using LPCWSTR = const WCHAR*;
+using LPBOOL = BOOL*;
 using PWSTR = WCHAR*;
 using PCWSTR = const WCHAR*;
 
@@ -77,6 +78,8 @@ using HLOCAL = HANDLE;
 #endif
 
 inline constexpr DWORD MAX_PATH = 260;
+// A wait or sleep without a time limit.
+inline constexpr DWORD INFINITE = 0xFFFFFFFF;
 
 struct RECT {
     LONG left;
@@ -100,6 +103,22 @@ struct SIZE {
     LONG cy;
 };
 using SIZEL = SIZE;
+
+union LARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        LONG HighPart;
+    };
+    LONGLONG QuadPart;
+};
+static_assert(sizeof(LARGE_INTEGER) == 8);
+
+struct SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    LPVOID lpSecurityDescriptor;
+    BOOL bInheritHandle;
+};
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 
 struct POINTS {
     SHORT x;
