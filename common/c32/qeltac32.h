@@ -1,0 +1,16 @@
+#pragma once
+// Everything the outside common library offers besides the common support library itself.
+#include "common/c32/c32_status.h"
+#include "common/c32/csdisk.h"
+#include "common/c32/csfile.h"
+#include "common/c32/csjobid.h"
+#include "common/c32/csmodule.h"
+#include "common/c32/csmutex.h"
+#include "common/c32/csnames.h"
+#include "common/c32/csosinfo.h"
+#include "common/c32/cspath.h"
+#include "common/c32/csperprinter.h"
+#include "common/c32/csprinterpath.h"
+#include "common/c32/csprocess.h"
+#include "common/c32/cstoolbox.h"
+#include "common/c32/percis.h"
