@@ -196,7 +196,7 @@ std::string NumberDigits(const Spec& spec, Arguments& args, std::string& sign)
         value = spec.size == 'h' ? static_cast<unsigned short>(raw) : raw;
     }
     if (value < 0) {
-        sign = "-";
+        sign.assign(1, '-');
         value = -value;
     }
     char digits[24];
