@@ -95,8 +95,8 @@ std::vector<RecordRule> Rules()
         {712, EvenBands({0, 192, 240}, 16), Split::Same, false},
         // Long form, four levels of equal width.
         {713, {WideBand(0, 85, 0), WideBand(85, 85, 1), WideBand(170, 85, 2)}, Split::Same, true},
-        // Long form, four levels of widths 160, 80, 16.
-        {714, {WideBand(0, 160, 0), WideBand(160, 80, 1), WideBand(240, 16, 2)}, Split::Same, true},
+        // Long form, four levels of widths 160, 80, 15; full ink always reaches the top.
+        {714, {WideBand(0, 160, 0), WideBand(160, 80, 1), WideBand(240, 15, 2)}, Split::Same, true},
     };
 }
 

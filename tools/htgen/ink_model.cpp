@@ -30,6 +30,9 @@ PaperClass PaperOf(int column)
 
 constexpr double kDraftLimitCut = 0.3;
 constexpr double kReplacement = 0.8;
+constexpr double kReplacementWithoutBlack = 1.0 / 3.0;
+// With these replacements the heaviest node carries two full inks.
+constexpr double kHeaviestNode = 2.0;
 
 // A node's colour: node i of 0..16 stands for (i x 255) >> 4.
 int NodeColour(int node)
@@ -43,30 +46,21 @@ InkModel InkModelFor(const InkTableUse& use)
 {
     const PaperClass paper = PaperOf(use.column);
     const double limit = use.quality == 0 ? paper.limit - kDraftLimitCut : paper.limit;
-    return {paper.gamma, use.blackEnabled ? kReplacement : 0.0, limit, use.blackEnabled};
+    return {paper.gamma, use.blackEnabled ? kReplacement : kReplacementWithoutBlack,
+            std::min(1.0, limit / kHeaviestNode), use.blackEnabled};
 }
 
 Inks InkAt(const InkModel& model, int red, int green, int blue)
 {
     const auto demand = [&](int channel) { return std::pow(1.0 - channel / 255.0, model.gamma); };
-    double c = demand(red);
-    double m = demand(green);
-    double y = demand(blue);
-    double k = 0.0;
-    if (model.black) {
-        k = std::min({c, m, y});
-        c -= model.replacement * k;
-        m -= model.replacement * k;
-        y -= model.replacement * k;
-    }
-    const double colour = c + m + y;
-    if (k + colour > model.limit && colour > 0.0) {
-        const double scale = (model.limit - k) / colour;
-        c *= scale;
-        m *= scale;
-        y *= scale;
-    }
-    return {ToByte(255.0 * k), ToByte(255.0 * c), ToByte(255.0 * m), ToByte(255.0 * y)};
+    const double c = demand(red);
+    const double m = demand(green);
+    const double y = demand(blue);
+    const double grey = std::min({c, m, y});
+    const double removed = model.replacement * grey;
+    const double scale = 255.0 * model.colourScale;
+    return {ToByte(model.black ? 255.0 * grey : 0.0), ToByte(scale * (c - removed)), ToByte(scale * (m - removed)),
+            ToByte(scale * (y - removed))};
 }
 
 Table InkTable(const InkTableUse& use)

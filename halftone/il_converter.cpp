@@ -1,0 +1,363 @@
+#include "halftone/il_converter.h"
+
+#include "engine/imaging/plat_system.h"
+#include "halftone/il_bytes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+// Where one plane's converted bytes go for this run.
+struct PlaneOut {
+    uint8_t* row = nullptr; // the row buffer
+    int32_t at = 0;         // next dot to write
+    int32_t factor = 0;     // dots per input pixel
+    const uint8_t* mapEven = nullptr; // split tables of a non-square plane
+    const uint8_t* mapOdd = nullptr;
+};
+
+// The planes of the run: K, C, M, Y by ink slot.
+struct RunOut {
+    PlaneOut planes[4];
+    int count = 0;
+};
+
+constexpr int kInkShift[4] = {0, 8, 16, 24}; // K, C, M, Y in the ink word
+
+PlaneOut PlaneFor(ILWorld& world, int row, bool black, int32_t firstPixel, int32_t pixelCount)
+{
+    const ILGeometry& g = world.geometry;
+    PlaneOut out;
+    out.factor = black ? g.kTotalXFactor : g.cTotalXFactor;
+    out.row = world.inkRows[row].row;
+    out.at = firstPixel * out.factor;
+    world.inkRows[row].firstPixel = out.at;
+    world.inkRows[row].pixelCount = pixelCount * out.factor;
+    if (black ? g.kNonSquare : g.cNonSquare) {
+        out.mapEven = Locked(world, black ? kBlockSplitKEven : kBlockSplitColourEven);
+        out.mapOdd = Locked(world, black ? kBlockSplitKOdd : kBlockSplitColourOdd);
+    }
+    return out;
+}
+
+// Step 1: the rows of every present plane start at the run's first pixel.
+RunOut StartRows(ILWorld& world, int32_t firstPixel, int32_t pixelCount)
+{
+    RunOut run;
+    for (int slot = kSlotK; slot <= kSlotY; ++slot) {
+        const int row = ILRowOfInk(world, slot);
+        run.planes[slot] = row >= 0 ? PlaneFor(world, row, slot == kSlotK, firstPixel, pixelCount) : PlaneOut{};
+    }
+    return run;
+}
+
+void WriteDots(PlaneOut& plane, uint8_t value)
+{
+    for (int32_t i = 0; i < plane.factor; ++i, ++plane.at) {
+        const uint8_t* map = plane.mapEven == nullptr ? nullptr : (plane.at & 1) ? plane.mapOdd : plane.mapEven;
+        plane.row[plane.at] = map != nullptr ? map[value] : value;
+    }
+}
+
+void WritePixel(RunOut& run, uint32_t ink)
+{
+    for (int slot = 0; slot < 4; ++slot) {
+        if (run.planes[slot].row != nullptr)
+            WriteDots(run.planes[slot], static_cast<uint8_t>(ink >> kInkShift[slot]));
+    }
+}
+
+void SkipPixels(RunOut& run, int32_t pixels)
+{
+    for (PlaneOut& plane : run.planes)
+        plane.at += pixels * plane.factor;
+}
+
+// Zeroes the dots of pixels [from, to) of every plane, in whole 4-byte words.
+void ZeroStretch(RunOut& run, int32_t from, int32_t to)
+{
+    for (const PlaneOut& plane : run.planes) {
+        if (plane.row == nullptr || to <= from)
+            continue;
+        const int32_t bytes = ((to - from) * plane.factor + 3) & ~3;
+        std::memset(plane.row + from * plane.factor, 0, static_cast<size_t>(bytes));
+    }
+}
+
+// Where a format keeps red, green and blue inside one pixel.
+struct PixelLayout {
+    uint32_t size;
+    uint8_t red, green, blue;
+};
+
+PixelLayout LayoutOf(uint32_t format)
+{
+    switch (format) {
+    case kInputRgb32:
+        return {4, 1, 2, 3};
+    case kInputBgr24:
+        return {3, 2, 1, 0};
+    default:
+        return {3, 0, 1, 2};
+    }
+}
+
+// Reads pixels of one row in one of the packed formats (1, 3, 4) or palette indices (2).
+class PackedSource {
+public:
+    PackedSource(const ILWorld& world, PixelLayout layout) : layout_(layout)
+    {
+        const ILInputRow& in = world.band.input[0];
+        step_ = in.step;
+        pixels_ = in.pixels;
+    }
+    Rgb Read(int32_t pixel) const
+    {
+        const uint8_t* p = pixels_ + static_cast<size_t>(pixel) * step_;
+        return {p[layout_.red], p[layout_.green], p[layout_.blue]};
+    }
+    uint8_t Index(int32_t pixel) const { return pixels_[static_cast<size_t>(pixel) * step_]; }
+    bool Repeatable() const { return step_ == layout_.size; }
+    bool SameAsPrevious(const ILPreviousRow& previous, int32_t pixel) const
+    {
+        const size_t offset = static_cast<size_t>(pixel) * step_;
+        return std::memcmp(pixels_ + offset, previous.pixels[0] + offset, 4 * layout_.size) == 0;
+    }
+    void Remember(ILPreviousRow& previous) const { previous.pixels[0] = pixels_; }
+
+private:
+    PixelLayout layout_;
+    uint32_t step_ = 0;
+    const uint8_t* pixels_ = nullptr;
+};
+
+// Reads pixels of three channel rows (format 0), all advanced by the first row's step.
+class ChunkySource {
+public:
+    explicit ChunkySource(const ILWorld& world)
+    {
+        step_ = world.band.input[0].step;
+        for (int c = 0; c < 3; ++c)
+            channels_[c] = world.band.input[c].pixels;
+    }
+    Rgb Read(int32_t pixel) const
+    {
+        const size_t offset = static_cast<size_t>(pixel) * step_;
+        return {channels_[0][offset], channels_[1][offset], channels_[2][offset]};
+    }
+    bool Repeatable() const { return step_ == 1; }
+    bool SameAsPrevious(const ILPreviousRow& previous, int32_t pixel) const
+    {
+        for (int c = 0; c < 3; ++c) {
+            if (std::memcmp(channels_[c] + pixel, previous.pixels[c] + pixel, 4) != 0)
+                return false;
+        }
+        return true;
+    }
+    void Remember(ILPreviousRow& previous) const
+    {
+        for (int c = 0; c < 3; ++c)
+            previous.pixels[c] = channels_[c];
+    }
+
+private:
+    uint32_t step_ = 0;
+    const uint8_t* channels_[3] = {};
+};
+
+// The converter cache: 4096 entries of key and ink word.
+uint32_t CacheKey(Rgb c)
+{
+    return ((uint32_t{c.b} << 16) | (uint32_t{c.g} << 8) | c.r) & 0xFEFEFEu;
+}
+
+size_t CacheIndex(Rgb c)
+{
+    return ((c.r >> 1) & 15u) | (((c.g >> 1) & 15u) << 4) | (((c.b >> 1) & 15u) << 8);
+}
+
+uint8_t Toggled(uint8_t value, uint8_t& toggle)
+{
+    const uint8_t t = value == 255 ? 0 : (value & 1);
+    const uint8_t result = static_cast<uint8_t>(value + (toggle & t));
+    toggle ^= t;
+    return result;
+}
+
+// The conversion of a run, shared by every class: row descriptors, row-repeat set-up,
+// groups of four pixels (a group equal to the row above is skipped), the pixels left
+// over after the last group, and the previous-row memory.
+template <class Source, class InkOf>
+void ConvertRun(ILWorld& world, const Source& source, InkOf inkOf)
+{
+    const ILExtent& extent = world.band.extent;
+    ILPreviousRow& previous = world.band.previous;
+    const int32_t x = extent.firstPixel;
+    const int32_t n = extent.width;
+    RunOut run = StartRows(world, x, n);
+    const bool repeat = previous.pixels[0] != nullptr && source.Repeatable();
+    if (repeat) {
+        if (x < previous.firstPixel)
+            ZeroStretch(run, x, previous.firstPixel);
+        if (previous.firstPixel + previous.pixelCount < x + n)
+            ZeroStretch(run, previous.firstPixel + previous.pixelCount, x + n);
+    }
+    int32_t pixel = x;
+    for (int32_t group = 0; group < n / 4; ++group, pixel += 4) {
+        if (repeat && source.SameAsPrevious(previous, pixel)) {
+            SkipPixels(run, 4);
+            continue;
+        }
+        for (int32_t i = 0; i < 4; ++i)
+            WritePixel(run, inkOf(pixel + i));
+    }
+    for (; pixel < x + n; ++pixel)
+        WritePixel(run, inkOf(pixel));
+    source.Remember(previous);
+    previous.firstPixel = x;
+    previous.pixelCount = n;
+    previous.byteOffset = extent.byteOffset;
+    ILFinishRows(world, world.config.planeCount);
+}
+
+template <class Source>
+Source SourceOf(const ILWorld& world);
+
+template <>
+PackedSource SourceOf<PackedSource>(const ILWorld& world)
+{
+    return PackedSource(world, LayoutOf(world.config.inputFormat));
+}
+
+template <>
+ChunkySource SourceOf<ChunkySource>(const ILWorld& world)
+{
+    return ChunkySource(world);
+}
+
+// The plain converters: optional toggling, then the cache, then the interpolation.
+template <class Source>
+class CachingConverter final : public ILColorConverter {
+public:
+    using ILColorConverter::ILColorConverter;
+    uint32_t UsesCache() const override { return 1; }
+    void Convert(ILWorld& world) override
+    {
+        const uint8_t* table = Locked(world, kBlockInkTable);
+        const uint8_t* nodes = Locked(world, kBlockNodeSelection);
+        uint8_t* cache = Locked(world, kBlockConverterCache);
+        const Source source = SourceOf<Source>(world);
+        ConvertRun(world, source, [&](int32_t pixel) {
+            Rgb c = source.Read(pixel);
+            if (toggleEnable_)
+                c = {Toggled(c.r, toggle_[0]), Toggled(c.g, toggle_[1]), Toggled(c.b, toggle_[2])};
+            uint8_t* entry = cache + 8 * CacheIndex(c);
+            const uint32_t key = CacheKey(c);
+            if (ReadU32(entry, 0) == key)
+                return ReadU32(entry, 1);
+            const uint32_t ink = ILLookupInk(table, nodes, c.r, c.g, c.b);
+            std::memcpy(entry, &key, sizeof key);
+            std::memcpy(entry + 4, &ink, sizeof ink);
+            return ink;
+        });
+    }
+};
+
+// The twins made for processors with multimedia extensions: no toggling and no cache,
+// every pixel interpolated. They give the bytes of the plain converters without toggling.
+template <class Source>
+class InterpolatingConverter final : public ILColorConverter {
+public:
+    using ILColorConverter::ILColorConverter;
+    uint32_t UsesCache() const override { return 0; }
+    void Convert(ILWorld& world) override
+    {
+        const uint8_t* table = Locked(world, kBlockInkTable);
+        const uint8_t* nodes = Locked(world, kBlockNodeSelection);
+        const Source source = SourceOf<Source>(world);
+        ConvertRun(world, source, [&](int32_t pixel) {
+            const Rgb c = source.Read(pixel);
+            return ILLookupInk(table, nodes, c.r, c.g, c.b);
+        });
+    }
+};
+
+// Palette indices: the ink word is the page's palette ink table entry.
+class ILIndex8Converter final : public ILColorConverter {
+public:
+    using ILColorConverter::ILColorConverter;
+    uint32_t UsesCache() const override { return 0; }
+    void Convert(ILWorld& world) override
+    {
+        const PackedSource source(world, {1, 0, 0, 0});
+        const uint32_t* palette = world.band.palette;
+        ConvertRun(world, source, [&](int32_t pixel) { return palette[source.Index(pixel)]; });
+    }
+};
+
+// Inks already separated: the four input planes (K, C, M, Y) are copied into the rows of
+// their planes; the light-ink rows of six planes stay empty.
+class ILPlaneCopyConverter final : public ILColorConverter {
+public:
+    using ILColorConverter::ILColorConverter;
+    uint32_t UsesCache() const override { return 0; }
+    void Convert(ILWorld& world) override
+    {
+        for (ILRowBufferDesc& row : world.inkRows)
+            row.firstPixel = row.pixelCount = 0;
+        for (int slot = kSlotK; slot <= kSlotY; ++slot) {
+            const int row = ILRowOfInk(world, slot);
+            if (row >= 0)
+                CopyPlane(world, world.band.input[slot], world.inkRows[row], slot == kSlotK);
+        }
+        ILFinishRows(world, world.config.planeCount);
+    }
+
+private:
+    static void CopyPlane(const ILWorld& world, const ILInputRow& in, ILRowBufferDesc& out, bool black)
+    {
+        const ILExtent& extent = world.band.extent;
+        const int32_t factor = black ? world.geometry.kXFactor : 1;
+        const uint32_t bytes = std::min<uint32_t>(in.width, out.width);
+        if (in.pixels != nullptr && in.pixelCount != 0)
+            std::memcpy(out.row, in.pixels, bytes);
+        out.firstPixel = extent.firstPixel * factor;
+        out.pixelCount = std::min<int32_t>(extent.width * factor, static_cast<int32_t>(out.width) - out.firstPixel);
+    }
+};
+
+using ILRGBConverter = CachingConverter<PackedSource>;
+using ILRGBConverterMMX = InterpolatingConverter<PackedSource>;
+using ILChunkyRowConverter = CachingConverter<ChunkySource>;
+using ILChunkyRowConverterMMX = InterpolatingConverter<ChunkySource>;
+
+} // namespace
+
+std::unique_ptr<ILColorConverter> ILMakeConverter(uint32_t inputFormat, uint32_t processorClass, uint32_t quality)
+{
+    const bool fast = quality == 0 || quality == 3;
+    const bool multimedia = processorClass == kProcessorClassMMX && !fast;
+    switch (inputFormat) {
+    case kInputChunkyRow:
+        if (multimedia)
+            return std::make_unique<ILChunkyRowConverterMMX>(fast);
+        return std::make_unique<ILChunkyRowConverter>(fast);
+    case kInputIndex8:
+        return std::make_unique<ILIndex8Converter>(fast);
+    case kInputPlanes:
+        return std::make_unique<ILPlaneCopyConverter>(fast);
+    case kInputRgb32:
+    case kInputRgb24:
+    case kInputBgr24:
+        if (multimedia)
+            return std::make_unique<ILRGBConverterMMX>(fast);
+        return std::make_unique<ILRGBConverter>(fast);
+    default:
+        return nullptr;
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Colour conversion of one input run into 8-bit ink rows, one byte per output dot, through
+// the configuration's 17x17x17 ink table. One converter object per configuration.
+#include <cstdint>
+#include <memory>
+
+#include "halftone/il_world.h"
+
+class ILColorConverter {
+public:
+    // toggleEnable: successive odd channel values alternately keep their value and are
+    // raised by one (quality 0 and 3).
+    explicit ILColorConverter(bool toggleEnable) : toggleEnable_(toggleEnable ? 1 : 0) {}
+    virtual ~ILColorConverter() = default;
+    ILColorConverter(const ILColorConverter&) = delete;
+    ILColorConverter& operator=(const ILColorConverter&) = delete;
+
+    // Converts the world's current run into the ink rows, then finishes the rows.
+    virtual void Convert(ILWorld& world) = 0;
+    // Non-zero when the converter wants the 32 KB result cache.
+    virtual uint32_t UsesCache() const = 0;
+
+protected:
+    uint8_t toggle_[3] = {0, 0, 0}; // red, green, blue
+    uint32_t toggleEnable_;
+};
+
+// The converter for an input format (0..5); null for any other format.
+std::unique_ptr<ILColorConverter> ILMakeConverter(uint32_t inputFormat, uint32_t processorClass, uint32_t quality);
+
+// The converted row that feeds the plane of an ink slot, or -1 when the plane set has none.
+int ILRowOfInk(const ILWorld& world, int slot);
+
+// Ink word (K in the low byte, then C, M, Y) of a colour, averaged over the eight cell
+// corners that the node-selection table picks.
+uint32_t ILLookupInk(const uint8_t* inkTable, const uint8_t* nodeSelection, uint8_t red, uint8_t green, uint8_t blue);
+
+// The band driver's last step of a conversion: round every converted row's dot count up
+// to whole bytes of output (after trimming it to its ink for the dither methods).
+void ILFinishRows(ILWorld& world, uint16_t planeCount);

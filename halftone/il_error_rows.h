@@ -1,0 +1,17 @@
+#pragma once
+// The diffusion state that runs down a page: one error row (16-bit cells, a spare cell on
+// each side) and for some methods one distance row per ink.
+#include <cstdint>
+
+#include "halftone/il_world.h"
+
+bool ILDiffusesErrors(uint32_t method);
+
+// First band of a page: row counter 0 and every row reset.
+void HTResetErrorRows(ILWorld& world);
+// Every row reset as at a page start (noise again in method 9); the row counter stays.
+void ILResetErrorCells(ILWorld& world);
+// Before an output row: clears the rows after blank input, widens the run by 8 pixels to
+// the left, clears what the last run left outside this one and points the rows at the
+// run's first dot.
+void HTAdvanceErrorRows(ILWorld& world);

@@ -1,0 +1,7 @@
+#pragma once
+// The plane geometry of a configuration: which inks sit where, how many output dots and
+// rows every input pixel and row becomes, and which combinations are accepted.
+#include "halftone/il_world.h"
+
+// 1 when the planes form a valid geometry; stores it and the ink-index list in the world.
+int ILValidatePlanes(ILWorld& world, const ILConfiguration& configuration);

@@ -1,0 +1,112 @@
+// The job, page and configuration states of a world, driven through the real exports.
+#include "halftone/test_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace qx::halftone::test {
+namespace {
+
+class Lifecycle : public ::testing::Test {
+protected:
+    Library library;
+    Host host{library};
+
+    // Print mode 21 on plain paper at quality 1: method 5 with shipped tables.
+    int32_t ConfigureKcmy(uint16_t width = 64)
+    {
+        return host.Configure(RgbConfiguration(21, 0, 1, 600, width),
+                              {Plane(kInkBlack, 2, 600, 600), Plane(kInkCyan, 2, 600, 600),
+                               Plane(kInkMagenta, 2, 600, 600), Plane(kInkYellow, 2, 600, 600)});
+    }
+};
+
+TEST_F(Lifecycle, VersionIsElevenCharactersAndATerminator)
+{
+    char buffer[16];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(library.il().Version(buffer), 0);
+    EXPECT_STREQ(buffer, "A.00.19.001");
+    EXPECT_EQ(buffer[12], 'x');
+}
+
+TEST_F(Lifecycle, JobsAndPagesOpenInOrder)
+{
+    EXPECT_EQ(host.StartPage(), kILRefused);
+    EXPECT_EQ(host.EndJob(), kILRefused);
+    EXPECT_EQ(host.StartJob(), kILOk);
+    EXPECT_EQ(host.StartJob(), kILRefused);
+    EXPECT_EQ(host.EndPage(), kILRefused);
+    EXPECT_EQ(host.StartPage(), kILOk);
+    EXPECT_EQ(host.StartPage(), kILRefused);
+    EXPECT_EQ(host.EndPage(), kILOk);
+    EXPECT_EQ(host.EndJob(), kILOk);
+}
+
+TEST_F(Lifecycle, ABandNeedsAnOpenPageAndAConfiguration)
+{
+    const std::vector<InputRow> rows(2, SolidRgbRow(64, 0, 0, 0));
+    ASSERT_EQ(host.StartJob(), kILOk);
+    ASSERT_EQ(ConfigureKcmy(), kILOk);
+    EXPECT_EQ(host.Band(rows), kILRefused);
+    ASSERT_EQ(host.StartPage(), kILOk);
+    EXPECT_EQ(host.Band(rows), kILOk);
+    EXPECT_EQ(host.outputs().size(), 2u);
+
+    // A refused configuration leaves the world unconfigured.
+    EXPECT_EQ(host.Configure(RgbConfiguration(21, 1, 1, 600, 64), {Plane(kInkBlack, 2, 600, 600)}), kILRefused);
+    host.ClearOutputs();
+    EXPECT_EQ(host.Band(rows), kILRefused);
+    EXPECT_TRUE(host.outputs().empty());
+    EXPECT_EQ(host.inputCalls, 2);
+}
+
+TEST_F(Lifecycle, EndJobWipesTheCallbacks)
+{
+    ASSERT_EQ(host.StartJob(), kILOk);
+    ASSERT_EQ(host.EndJob(), kILOk);
+    ASSERT_EQ(host.StartJob(), kILOk);
+    ASSERT_EQ(host.StartPage(), kILOk);
+    ASSERT_EQ(ConfigureKcmy(), kILOk);
+    EXPECT_EQ(host.Band({SolidRgbRow(64, 0, 0, 0)}), kILFault);
+    EXPECT_EQ(host.inputCalls, 0);
+    library.il().SetHTCB(host.world(), &host.callbacks());
+    EXPECT_EQ(host.Band({SolidRgbRow(64, 0, 0, 0)}), kILOk);
+}
+
+TEST_F(Lifecycle, SavingAndRestoringNeedAnOpenPage)
+{
+    ASSERT_EQ(host.StartJob(), kILOk);
+    EXPECT_EQ(library.il().SaveState(host.world(), &host), kILRefused);
+    EXPECT_EQ(library.il().RestoreState(host.world(), &host), kILRefused);
+    EXPECT_TRUE(host.saved.empty());
+    ASSERT_EQ(host.StartPage(), kILOk);
+    EXPECT_EQ(library.il().SaveState(host.world(), &host), kILOk);
+    EXPECT_FALSE(host.saved.empty());
+    EXPECT_EQ(library.il().RestoreState(host.world(), &host), kILOk);
+}
+
+TEST_F(Lifecycle, NullArgumentsAreFaultsNotCrashes)
+{
+    HGLOBAL none = nullptr;
+    EXPECT_EQ(library.il().DeinitWorld(&none), kILOk);
+    EXPECT_EQ(library.il().DeinitWorld(nullptr), kILFault);
+    EXPECT_EQ(library.il().StartJob(nullptr), kILFault);
+    EXPECT_EQ(library.il().SetConfiguration(host.world(), nullptr), kILFault);
+    EXPECT_EQ(library.il().SetHTCB(host.world(), nullptr), kILFault);
+    EXPECT_EQ(library.il().MemoryReq(nullptr, nullptr), kILFault);
+    EXPECT_EQ(library.il().Version(nullptr), kILFault);
+    EXPECT_EQ(library.il().FlushRasters(host.world()), kILOk);
+}
+
+TEST_F(Lifecycle, AWorldLeftConfiguredIsReleasedWhenDeleted)
+{
+    Host other(library);
+    ASSERT_EQ(other.StartJob(), kILOk);
+    ASSERT_EQ(other.Configure(RgbConfiguration(21, 0, 1, 600, 64), {Plane(kInkBlack, 2, 600, 600)}), kILOk);
+    // Deleted without ILEndJob when `other` goes out of scope; the sanitizer build sees leaks.
+}
+
+} // namespace
+} // namespace qx::halftone::test
