@@ -1,7 +1,7 @@
-#include "platform/module/module_last_error.h"
 #include "platform/module/module_test_fixture.h"
 #include "platform/module/resource.h"
 #include "platform/module/testmodules/ledger.h"
+#include "platform/win/last_error.h"
 
 #include <gtest/gtest.h>
 
@@ -62,9 +62,9 @@ TEST(LoadLibrary, IgnoresTheCurrentDirectoryAndTheSearchPath)
 {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(kModuleDirB);
-    SetError(0);
+    SetLastError(0);
     const HMODULE fromProgram = LoadLibraryW(u"qxtpartner");
-    const DWORD error = LastError();
+    const DWORD error = GetLastError();
     std::filesystem::current_path(previous);
 
     // The program's own directory has no such module; the decoys elsewhere do not count.
@@ -86,21 +86,21 @@ TEST(LoadLibrary, RefusesNamesThatAreNotBareNamesOrAbsolutePaths)
     };
     for (const char16_t* name : refused) {
         SCOPED_TRACE(ToUtf8(name));
-        SetError(0);
+        SetLastError(0);
         EXPECT_EQ(loaderA.load(name), nullptr);
-        EXPECT_EQ(LastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
     }
-    SetError(0);
+    SetLastError(0);
     EXPECT_EQ(LoadLibraryW(nullptr), nullptr);
-    EXPECT_EQ(LastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
 TEST(LoadLibrary, MissingModuleIsModNotFound)
 {
     Loader loaderA(kModuleDirA);
-    SetError(0);
+    SetLastError(0);
     EXPECT_EQ(loaderA.load(u"QXTABSENT.DLL"), nullptr);
-    EXPECT_EQ(LastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 
 TEST(Attach, RunsOnceForTwoLoadsAndDetachOnceAfterTheLastFree)
@@ -148,9 +148,9 @@ TEST(Attach, AnEntryThatRefusesFailsTheLoadAndIsDetached)
 {
     const int attached = QxtLedgerCount("refuse:attach");
     const int detached = QxtLedgerCount("refuse:detach");
-    SetError(0);
+    SetLastError(0);
     EXPECT_EQ(LoadLibraryW(Wide(kModuleDirA / "libqxtrefuse.so").c_str()), nullptr);
-    EXPECT_EQ(LastError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
     EXPECT_EQ(QxtLedgerCount("refuse:attach"), attached + 1);
     EXPECT_EQ(QxtLedgerCount("refuse:detach"), detached + 1);
     EXPECT_FALSE(IsLoaded(kModuleDirA / "libqxtrefuse.so"));
@@ -162,9 +162,9 @@ TEST(Attach, ATableOrEntryBoundToAnotherModulesDefinitionFailsTheLoad)
     for (const char* interposer : {"libqxtclash.so", "libqxtshadow.so"}) {
         SCOPED_TRACE(interposer);
         ASSERT_FALSE(IsLoaded(kPartnerA)) << "the partner must come in with the interposer";
-        SetError(0);
+        SetLastError(0);
         EXPECT_EQ(LoadLibraryW(Wide(kModuleDirA / interposer).c_str()), nullptr);
-        EXPECT_EQ(LastError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
         EXPECT_FALSE(IsLoaded(kModuleDirA / interposer));
     }
 }
@@ -201,9 +201,9 @@ TEST(GetProcAddress, FindsOrdinalsNamesAndOnlyTheModulesOwnSymbols)
     };
     for (const Missing& m : missing) {
         SCOPED_TRACE(IS_INTRESOURCE(m.name) ? std::to_string(reinterpret_cast<ULONG_PTR>(m.name)) : m.name);
-        SetError(0);
+        SetLastError(0);
         EXPECT_EQ(GetProcAddress(m.module, m.name), nullptr);
-        EXPECT_EQ(LastError(), m.error);
+        EXPECT_EQ(GetLastError(), m.error);
     }
 }
 
@@ -227,14 +227,14 @@ TEST(GetModuleFileName, TruncatesAndTerminatesWhenTheBufferIsShort)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         std::u16string buffer(c.size + 1, u'#');
-        SetError(0);
+        SetLastError(0);
         EXPECT_EQ(GetModuleFileNameW(partner.get(), buffer.data(), c.size), c.result);
         EXPECT_EQ(std::u16string(buffer.c_str()), c.text);
-        EXPECT_EQ(LastError(), c.error);
+        EXPECT_EQ(GetLastError(), c.error);
     }
-    SetError(0);
+    SetLastError(0);
     EXPECT_EQ(GetModuleFileNameW(partner.get(), nullptr, 0), 0u);
-    EXPECT_EQ(LastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 
 TEST(GetModuleHandle, NullIsTheMainProgram)
@@ -249,9 +249,9 @@ TEST(GetModuleHandle, NullIsTheMainProgram)
 
 TEST(FreeLibrary, RefusesHandlesItNeverGaveOut)
 {
-    SetError(0);
+    SetLastError(0);
     EXPECT_FALSE(FreeLibrary(nullptr));
-    EXPECT_EQ(LastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     int notAModule = 0;
     EXPECT_FALSE(FreeLibrary(reinterpret_cast<HMODULE>(&notAModule)));
 }

@@ -1,10 +1,10 @@
 // LoadLibrary, FreeLibrary and the module handle and file name queries.
 #include "platform/module/load_watch.h"
 #include "platform/module/module.h"
-#include "platform/module/module_last_error.h"
 #include "platform/module/module_name.h"
 #include "platform/module/module_registry.h"
 #include "platform/module/module_text.h"
+#include "platform/win/last_error.h"
 
 #include <dlfcn.h>
 
@@ -23,19 +23,19 @@ HMODULE Load(const void* caller, std::string_view name)
 {
     const std::optional<std::filesystem::path> path = PathFor(caller, name);
     if (!path) {
-        SetError(ERROR_MOD_NOT_FOUND);
+        SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
     LoadWatch watch;
     void* handle = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        SetError(ERROR_MOD_NOT_FOUND);
+        SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
     const std::optional<LoadedObject> object = ObjectOfHandle(handle);
     if (watch.Failed() || !object) {
         dlclose(handle);
-        SetError(object ? ERROR_DLL_INIT_FAILED : ERROR_MOD_NOT_FOUND);
+        SetLastError(object ? ERROR_DLL_INIT_FAILED : ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
     ModuleRegistry::Instance().NoteLoaded(*object, handle);
@@ -47,7 +47,7 @@ HMODULE HandleOfLoaded(const void* caller, std::string_view name)
     const std::optional<std::filesystem::path> path = PathFor(caller, name);
     void* handle = path ? dlopen(path->c_str(), RTLD_LAZY | RTLD_NOLOAD) : nullptr;
     if (handle == nullptr) {
-        SetError(ERROR_MOD_NOT_FOUND);
+        SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
     const std::optional<LoadedObject> object = ObjectOfHandle(handle);
@@ -55,7 +55,7 @@ HMODULE HandleOfLoaded(const void* caller, std::string_view name)
         ModuleRegistry::Instance().Enroll(*object);
     dlclose(handle);
     if (!object) {
-        SetError(ERROR_MOD_NOT_FOUND);
+        SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
     return HandleOf(object->base);
@@ -67,7 +67,7 @@ BOOL Free(HMODULE module)
     std::filesystem::path path;
     switch (ModuleRegistry::Instance().DropReference(BaseOf(module), &handle, &path)) {
     case ModuleRegistry::Release::Unknown:
-        SetError(ERROR_INVALID_HANDLE);
+        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     case ModuleRegistry::Release::Pinned:
         return TRUE;
@@ -92,7 +92,7 @@ DWORD CopyFileName(const std::filesystem::path& path, LPWSTR buffer, DWORD size)
         name.copy(buffer, size - 1);
         buffer[size - 1] = u'\0';
     }
-    SetError(ERROR_INSUFFICIENT_BUFFER);
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return size;
 }
 
@@ -106,9 +106,9 @@ extern "C" {
 __attribute__((noinline)) HMODULE LoadLibraryW(LPCWSTR name)
 {
     const void* caller = __builtin_return_address(0);
-    return Guarded<HMODULE>(nullptr, [&]() -> HMODULE {
+    return qx::CatchToLastError<HMODULE>(nullptr, [&]() -> HMODULE {
         if (name == nullptr) {
-            SetError(ERROR_INVALID_PARAMETER);
+            SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
         return Load(caller, ToUtf8(name));
@@ -118,9 +118,9 @@ __attribute__((noinline)) HMODULE LoadLibraryW(LPCWSTR name)
 __attribute__((noinline)) HMODULE LoadLibraryA(LPCSTR name)
 {
     const void* caller = __builtin_return_address(0);
-    return Guarded<HMODULE>(nullptr, [&]() -> HMODULE {
+    return qx::CatchToLastError<HMODULE>(nullptr, [&]() -> HMODULE {
         if (name == nullptr) {
-            SetError(ERROR_INVALID_PARAMETER);
+            SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
         return Load(caller, name);
@@ -130,9 +130,9 @@ __attribute__((noinline)) HMODULE LoadLibraryA(LPCSTR name)
 __attribute__((noinline)) HMODULE LoadLibraryExW(LPCWSTR name, HANDLE file, DWORD /*flags*/)
 {
     const void* caller = __builtin_return_address(0);
-    return Guarded<HMODULE>(nullptr, [&]() -> HMODULE {
+    return qx::CatchToLastError<HMODULE>(nullptr, [&]() -> HMODULE {
         if (name == nullptr || file != nullptr) {
-            SetError(ERROR_INVALID_PARAMETER);
+            SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
         return Load(caller, ToUtf8(name));
@@ -141,13 +141,13 @@ __attribute__((noinline)) HMODULE LoadLibraryExW(LPCWSTR name, HANDLE file, DWOR
 
 BOOL FreeLibrary(HMODULE module)
 {
-    return Guarded<BOOL>(FALSE, [&] { return Free(module); });
+    return qx::CatchToLastError<BOOL>(FALSE, [&] { return Free(module); });
 }
 
 __attribute__((noinline)) HMODULE GetModuleHandleW(LPCWSTR name)
 {
     const void* caller = __builtin_return_address(0);
-    return Guarded<HMODULE>(nullptr, [&]() -> HMODULE {
+    return qx::CatchToLastError<HMODULE>(nullptr, [&]() -> HMODULE {
         if (name == nullptr) {
             const LoadedObject main = MainProgram();
             ModuleRegistry::Instance().Enroll(main);
@@ -159,14 +159,14 @@ __attribute__((noinline)) HMODULE GetModuleHandleW(LPCWSTR name)
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size)
 {
-    return Guarded<DWORD>(0, [&]() -> DWORD {
+    return qx::CatchToLastError<DWORD>(0, [&]() -> DWORD {
         if (buffer == nullptr && size > 0) {
-            SetError(ERROR_INVALID_PARAMETER);
+            SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
         const std::optional<ModuleRecord> record = ModuleRegistry::Instance().Find(module);
         if (!record) {
-            SetError(ERROR_INVALID_HANDLE);
+            SetLastError(ERROR_INVALID_HANDLE);
             return 0;
         }
         return CopyFileName(record->object.path, buffer, size);

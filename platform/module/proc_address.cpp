@@ -1,8 +1,8 @@
 // GetProcAddress: ordinals from the module's table; names from the table, then from the
 // symbols the module itself defines (never a symbol that one of its dependencies defines).
 #include "platform/module/module.h"
-#include "platform/module/module_last_error.h"
 #include "platform/module/module_registry.h"
+#include "platform/win/last_error.h"
 
 #include <cstring>
 #include <dlfcn.h>
@@ -48,14 +48,14 @@ FARPROC Resolve(HMODULE module, LPCSTR name)
 {
     const std::optional<ModuleRecord> record = ModuleRegistry::Instance().Find(module);
     if (!record) {
-        SetError(ERROR_INVALID_HANDLE);
+        SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
     FARPROC address = name != nullptr ? FromTable(*record, name) : nullptr;
     if (address == nullptr && !IsOrdinal(name))
         address = FromOwnSymbols(*record, name);
     if (address == nullptr)
-        SetError(ERROR_PROC_NOT_FOUND);
+        SetLastError(ERROR_PROC_NOT_FOUND);
     return address;
 }
 
@@ -64,5 +64,5 @@ FARPROC Resolve(HMODULE module, LPCSTR name)
 
 extern "C" FARPROC GetProcAddress(HMODULE module, LPCSTR name)
 {
-    return qx::module::Guarded<FARPROC>(nullptr, [&] { return qx::module::Resolve(module, name); });
+    return qx::CatchToLastError<FARPROC>(nullptr, [&] { return qx::module::Resolve(module, name); });
 }

@@ -1,9 +1,9 @@
 // FindResource, LoadResource, LockResource, SizeofResource and FreeResource over the
 // resource tables a module registered. A resource handle is the address of its table entry.
-#include "platform/module/module_last_error.h"
 #include "platform/module/module_registry.h"
 #include "platform/module/resource.h"
 #include "platform/module/resource_name.h"
+#include "platform/win/last_error.h"
 
 #include <optional>
 
@@ -62,7 +62,7 @@ HRSRC Find(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language)
 {
     const std::optional<ModuleRecord> record = ModuleRegistry::Instance().Find(module);
     if (!record) {
-        SetError(ERROR_INVALID_HANDLE);
+        SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
     Search search{type, name, language};
@@ -71,7 +71,7 @@ HRSRC Find(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language)
             search.Consider(entry);
     }
     if (search.best == nullptr)
-        SetError(search.Failure());
+        SetLastError(search.Failure());
     return reinterpret_cast<HRSRC>(const_cast<QxResourceEntry*>(search.best));
 }
 
@@ -80,7 +80,7 @@ const QxResourceEntry* EntryOf(HMODULE module, HRSRC resource)
 {
     const std::optional<ModuleRecord> record = ModuleRegistry::Instance().Find(module);
     if (!record) {
-        SetError(ERROR_INVALID_HANDLE);
+        SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
     const auto wanted = reinterpret_cast<uintptr_t>(resource);
@@ -91,7 +91,7 @@ const QxResourceEntry* EntryOf(HMODULE module, HRSRC resource)
         if (wanted >= first && offset < entries.size_bytes() && offset % sizeof(QxResourceEntry) == 0)
             return &entries[offset / sizeof(QxResourceEntry)];
     }
-    SetError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return nullptr;
 }
 
@@ -104,22 +104,22 @@ extern "C" {
 
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type)
 {
-    return Guarded<HRSRC>(nullptr, [&] { return Find(module, type, name, kNeutralLanguage); });
+    return qx::CatchToLastError<HRSRC>(nullptr, [&] { return Find(module, type, name, kNeutralLanguage); });
 }
 
 HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language)
 {
-    return Guarded<HRSRC>(nullptr, [&] { return Find(module, type, name, language); });
+    return qx::CatchToLastError<HRSRC>(nullptr, [&] { return Find(module, type, name, language); });
 }
 
 HGLOBAL LoadResource(HMODULE module, HRSRC resource)
 {
-    return Guarded<HGLOBAL>(nullptr, [&]() -> HGLOBAL {
+    return qx::CatchToLastError<HGLOBAL>(nullptr, [&]() -> HGLOBAL {
         const QxResourceEntry* entry = EntryOf(module, resource);
         if (entry == nullptr)
             return nullptr;
         if (entry->data == nullptr)
-            SetError(ERROR_RESOURCE_DATA_NOT_FOUND);
+            SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return const_cast<unsigned char*>(entry->data);
     });
 }
@@ -131,7 +131,7 @@ LPVOID LockResource(HGLOBAL loaded)
 
 DWORD SizeofResource(HMODULE module, HRSRC resource)
 {
-    return Guarded<DWORD>(0, [&]() -> DWORD {
+    return qx::CatchToLastError<DWORD>(0, [&]() -> DWORD {
         const QxResourceEntry* entry = EntryOf(module, resource);
         return entry ? entry->size : 0;
     });

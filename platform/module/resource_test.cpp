@@ -1,6 +1,6 @@
-#include "platform/module/module_last_error.h"
 #include "platform/module/module_test_fixture.h"
 #include "platform/module/resource.h"
+#include "platform/win/last_error.h"
 
 #include <gtest/gtest.h>
 
@@ -47,9 +47,9 @@ TEST_F(Resources, ChoosesTheLanguage)
     EXPECT_EQ(DataOf(FindResourceExW(module(), model, id, 1033)), english);
     EXPECT_EQ(DataOf(FindResourceExW(module(), model, id, 1031)), german);
 
-    SetError(0);
+    SetLastError(0);
     EXPECT_EQ(FindResourceExW(module(), model, id, 1036), nullptr);
-    EXPECT_EQ(LastError(), static_cast<DWORD>(ERROR_RESOURCE_LANG_NOT_FOUND));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_LANG_NOT_FOUND));
 }
 
 TEST_F(Resources, MatchesNamesAndTypesOrSaysWhatIsMissing)
@@ -70,9 +70,9 @@ TEST_F(Resources, MatchesNamesAndTypesOrSaysWhatIsMissing)
         {MAKEINTRESOURCEW(2768), RT_DIALOG, ERROR_RESOURCE_TYPE_NOT_FOUND},
     };
     for (const Missing& m : missing) {
-        SetError(0);
+        SetLastError(0);
         EXPECT_EQ(FindResourceW(module(), m.name, m.type), nullptr);
-        EXPECT_EQ(LastError(), m.error);
+        EXPECT_EQ(GetLastError(), m.error);
     }
 }
 

@@ -1,8 +1,8 @@
 // LoadString over the string lists of a module's resource tables.
-#include "platform/module/module_last_error.h"
 #include "platform/module/module_registry.h"
 #include "platform/module/module_text.h"
 #include "platform/module/resource.h"
+#include "platform/win/last_error.h"
 
 #include <optional>
 #include <string_view>
@@ -14,7 +14,7 @@ std::optional<std::u16string_view> FindString(HINSTANCE instance, UINT id)
 {
     const std::optional<ModuleRecord> record = ModuleRegistry::Instance().Find(instance);
     if (!record) {
-        SetError(ERROR_INVALID_HANDLE);
+        SetLastError(ERROR_INVALID_HANDLE);
         return std::nullopt;
     }
     for (const QxResourceTable* table : record->resources) {
@@ -25,14 +25,14 @@ std::optional<std::u16string_view> FindString(HINSTANCE instance, UINT id)
                 return entry.text ? std::u16string_view(entry.text) : std::u16string_view();
         }
     }
-    SetError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return std::nullopt;
 }
 
 int LoadWide(HINSTANCE instance, UINT id, LPWSTR buffer, int size)
 {
     if (buffer == nullptr || size < 0) {
-        SetError(ERROR_INVALID_PARAMETER);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     const std::optional<std::u16string_view> text = FindString(instance, id);
@@ -51,7 +51,7 @@ int LoadWide(HINSTANCE instance, UINT id, LPWSTR buffer, int size)
 int LoadNarrow(HINSTANCE instance, UINT id, LPSTR buffer, int size)
 {
     if (buffer == nullptr || size <= 0) {
-        SetError(ERROR_INVALID_PARAMETER);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     const std::optional<std::u16string_view> text = FindString(instance, id);
@@ -68,12 +68,12 @@ extern "C" {
 
 int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size)
 {
-    return qx::module::Guarded(0, [&] { return qx::module::LoadWide(instance, id, buffer, size); });
+    return qx::CatchToLastError(0, [&] { return qx::module::LoadWide(instance, id, buffer, size); });
 }
 
 int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size)
 {
-    return qx::module::Guarded(0, [&] { return qx::module::LoadNarrow(instance, id, buffer, size); });
+    return qx::CatchToLastError(0, [&] { return qx::module::LoadNarrow(instance, id, buffer, size); });
 }
 
 } // extern "C"

@@ -111,7 +111,7 @@ extern "C" BOOL EnumPrinterDriversW(LPCWSTR pName, LPCWSTR pEnvironment, DWORD L
         return FALSE;
     if (!qx::store::View(pName).empty())
         return Fail(ERROR_INVALID_NAME);
-    return Guarded([&]() -> BOOL {
+    return qx::CatchToLastError<BOOL>(FALSE, [&]() -> BOOL {
         std::u16string environment;
         if (LONG status = ResolveEnvironment(pEnvironment, true, environment); status != ERROR_SUCCESS)
             return Fail(status);
@@ -158,7 +158,7 @@ extern "C" BOOL GetPrinterDriverDirectoryW(LPCWSTR pName, LPCWSTR pEnvironment, 
         return Fail(ERROR_INVALID_LEVEL);
     if (!qx::store::View(pName).empty())
         return Fail(ERROR_INVALID_NAME);
-    return Guarded([&]() -> BOOL {
+    return qx::CatchToLastError<BOOL>(FALSE, [&]() -> BOOL {
         std::u16string environment;
         if (LONG status = ResolveEnvironment(pEnvironment, false, environment); status != ERROR_SUCCESS)
             return Fail(status);

@@ -33,7 +33,7 @@ TEST_F(DriverTest, DriverDirectoryIsUnderTheMachineRoot)
 {
     DWORD needed = 0;
     EXPECT_FALSE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, nullptr, 0, &needed));
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
     std::vector<char16_t> directory(needed / sizeof(char16_t));
     ASSERT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(directory.data()), needed,
                                            &needed));
@@ -42,7 +42,7 @@ TEST_F(DriverTest, DriverDirectoryIsUnderTheMachineRoot)
     EXPECT_TRUE(std::filesystem::is_directory(path));
 
     EXPECT_FALSE(GetPrinterDriverDirectoryW(nullptr, u"Windows 4.0", 1, nullptr, 0, &needed));
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_ENVIRONMENT));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_ENVIRONMENT));
 }
 
 TEST_F(DriverTest, Level3ListsEveryFileWithItsFullPath)
@@ -98,7 +98,7 @@ TEST_F(DriverTest, EnvironmentsAndLevels)
 
     DWORD needed = 0;
     EXPECT_FALSE(EnumPrinterDriversW(nullptr, nullptr, 4, nullptr, 0, &needed, &returned));
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_LEVEL));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_LEVEL));
 }
 
 TEST_F(DriverTest, APrinterKnowsWhereItsDriverIs)
@@ -113,7 +113,7 @@ TEST_F(DriverTest, APrinterKnowsWhereItsDriverIs)
     EXPECT_EQ(std::u16string(info.pDriverPath), Wide(qx::test::DriverDirectory() / "libqeltakmd.so"));
 
     EXPECT_FALSE(GetPrinterDriverW(printer, u"Windows NT x86", 2, buffer.data(), needed, &needed));
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_UNKNOWN_PRINTER_DRIVER));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PRINTER_DRIVER));
     ClosePrinter(printer);
 }
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/store/text.h"
-#include "platform/store/win_errors.h"
+#include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
 
 namespace qx::spool {

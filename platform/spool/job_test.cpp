@@ -135,7 +135,7 @@ TEST_F(JobTest, TheOutputFileOfTheDocumentTakesThePlaceOfThePort)
     EXPECT_EQ(ReadFile(output), "raw bytes");
 
     EXPECT_EQ(Start(printer, u"Doc", u"relative.prn"), 0u);
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_NAME));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
     ClosePrinter(printer);
 }
 
@@ -166,7 +166,7 @@ TEST_F(JobTest, AnInjectedFailureFailsThatCallAndAbortLeavesNothing)
     ASSERT_TRUE(WritePrinter(printer, data, 3, &written));
     EXPECT_FALSE(WritePrinter(printer, data, 3, &written));
     EXPECT_EQ(written, 0u);
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_WRITE_FAULT));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_FAULT));
     EXPECT_TRUE(WritePrinter(printer, data, 3, &written));
 
     ASSERT_TRUE(AbortPrinter(printer));
@@ -174,9 +174,9 @@ TEST_F(JobTest, AnInjectedFailureFailsThatCallAndAbortLeavesNothing)
     EXPECT_EQ(JobFilePath(id), std::nullopt);
     JOB_INFO_1W job;
     EXPECT_FALSE(Job1(printer, id, job));
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     EXPECT_FALSE(AbortPrinter(printer));
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_SPL_NO_STARTDOC));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SPL_NO_STARTDOC));
     ClosePrinter(printer);
 }
 
@@ -206,7 +206,7 @@ TEST_F(JobTest, ADeletedJobShowsItsStatusAndTakesNoMoreBytes)
         DWORD written = 0;
         char data[] = "second";
         EXPECT_FALSE(WritePrinter(printer, data, 6, &written));
-        EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_PRINT_CANCELLED));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINT_CANCELLED));
 
         // As the back end does at the end of a job: another handle, by name.
         HANDLE observer = Open(kPrinter, PRINTER_READ);
@@ -231,7 +231,7 @@ TEST_F(JobTest, Level2DescribesTheJob)
 
     DWORD needed = 0;
     EXPECT_FALSE(GetJobW(printer, id, 2, nullptr, 0, &needed));
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
     std::vector<BYTE> buffer(needed);
     ASSERT_TRUE(GetJobW(printer, id, 2, buffer.data(), needed, &needed));
     JOB_INFO_2W job;
@@ -250,7 +250,7 @@ TEST_F(JobTest, Level2DescribesTheJob)
     ASSERT_EQ(AddPrinter(u"Other", u"QX7", u"LPT2:", PRINTER_ATTRIBUTE_LOCAL), ERROR_SUCCESS);
     HANDLE other = Open(u"Other");
     EXPECT_FALSE(GetJobW(other, id, 2, buffer.data(), needed, &needed));
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     ClosePrinter(other);
     ClosePrinter(printer);
 }
@@ -261,17 +261,17 @@ TEST_F(JobTest, CallsOutOfOrderOrWithForeignDataTypesFail)
     DWORD written = 0;
     char data[] = "x";
     EXPECT_FALSE(WritePrinter(printer, data, 1, &written));
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_SPL_NO_STARTDOC));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SPL_NO_STARTDOC));
     EXPECT_FALSE(StartPagePrinter(printer));
     EXPECT_FALSE(EndDocPrinter(printer));
     EXPECT_EQ(Start(printer, u"Doc", nullptr, u"NT EMF 1.008"), 0u);
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_DATATYPE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATATYPE));
 
     ASSERT_NE(Start(printer, u"Doc", nullptr, nullptr), 0u);
     EXPECT_EQ(Start(printer), 0u);
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_PRINTER_STATE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_STATE));
     EXPECT_FALSE(WritePrinter(printer, data, 1, nullptr));
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     EXPECT_TRUE(AbortPrinter(printer));
     ClosePrinter(printer);
 }

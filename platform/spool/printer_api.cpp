@@ -64,7 +64,7 @@ extern "C" BOOL OpenPrinterW(LPCWSTR pPrinterName, LPHANDLE phPrinter, const PRI
     if (!phPrinter)
         return Fail(ERROR_INVALID_PARAMETER);
     *phPrinter = nullptr;
-    return Guarded([&]() -> BOOL {
+    return qx::CatchToLastError<BOOL>(FALSE, [&]() -> BOOL {
         PrinterRecord printer;
         LONG status = Run(Mode::Read, [&](Session& session) -> LONG {
             return tables::FindPrinter(session, qx::store::View(pPrinterName), printer) ? ERROR_SUCCESS
@@ -83,7 +83,7 @@ extern "C" BOOL OpenPrinterW(LPCWSTR pPrinterName, LPHANDLE phPrinter, const PRI
 
 extern "C" BOOL ClosePrinter(HANDLE hPrinter)
 {
-    return Guarded([&]() -> BOOL {
+    return qx::CatchToLastError<BOOL>(FALSE, [&]() -> BOOL {
         std::shared_ptr<PrinterHandle> printer = RemovePrinterHandle(hPrinter);
         if (!printer)
             return Fail(ERROR_INVALID_HANDLE);
@@ -150,7 +150,7 @@ extern "C" BOOL EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE pPr
         return Fail(ERROR_INVALID_NAME);
     if (!pPrinterEnum && cbBuf != 0)
         return Fail(ERROR_INVALID_USER_BUFFER);
-    return Guarded([&]() -> BOOL {
+    return qx::CatchToLastError<BOOL>(FALSE, [&]() -> BOOL {
         std::vector<PrinterView> views;
         LONG status = Run(Mode::Read, [&](Session& session) -> LONG {
             for (PrinterRecord& printer : tables::ListPrinters(session)) {

@@ -28,14 +28,14 @@ TEST_F(SpoolTest, OpenFindsPrintersByNameIgnoringCase)
 {
     HANDLE printer = nullptr;
     EXPECT_FALSE(OpenPrinterW(u"QX9 Series", &printer, nullptr));
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
     EXPECT_EQ(printer, nullptr);
     EXPECT_FALSE(OpenPrinterW(nullptr, &printer, nullptr));
 
     ASSERT_TRUE(OpenPrinterW(u"qx7 SERIES", &printer, nullptr));
     EXPECT_TRUE(ClosePrinter(printer));
     EXPECT_FALSE(ClosePrinter(printer));
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
 TEST_F(SpoolTest, Level2PacksItsStringsAfterTheRecord)
@@ -73,14 +73,14 @@ TEST_F(SpoolTest, Level5AndBufferSizeErrors)
     DWORD needed = 0;
     std::vector<BYTE> small(buffer.size() - 1, 0xAB);
     EXPECT_FALSE(GetPrinterW(printer, 5, small.data(), static_cast<DWORD>(small.size()), &needed));
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
     EXPECT_EQ(needed, buffer.size());
     EXPECT_EQ(small, std::vector<BYTE>(small.size(), 0xAB)) << "a refused buffer stays untouched";
 
     EXPECT_FALSE(GetPrinterW(printer, 3, buffer.data(), static_cast<DWORD>(buffer.size()), &needed));
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_LEVEL));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_LEVEL));
     EXPECT_FALSE(GetPrinterW(printer, 2, nullptr, 100, &needed));
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_USER_BUFFER));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_USER_BUFFER));
     ClosePrinter(printer);
 }
 
@@ -93,7 +93,7 @@ TEST_F(SpoolTest, SetPrinterKeepsTheDevModeWhole)
 
     HANDLE user = Open(kPrinter, PRINTER_READ);
     EXPECT_FALSE(SetPrinterW(user, 2, reinterpret_cast<LPBYTE>(&update), 0));
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     ClosePrinter(user);
 
     HANDLE admin = Open();
@@ -114,11 +114,11 @@ TEST_F(SpoolTest, SetPrinterKeepsTheDevModeWhole)
     broken[69] = 0;
     update.pDevMode = reinterpret_cast<LPDEVMODEW>(broken.data());
     EXPECT_FALSE(SetPrinterW(admin, 2, reinterpret_cast<LPBYTE>(&update), 0));
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     update.pDevMode = nullptr;
     update.pPrinterName = const_cast<LPWSTR>(u"Another Name");
     EXPECT_FALSE(SetPrinterW(admin, 2, reinterpret_cast<LPBYTE>(&update), 0));
-    EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
     ClosePrinter(admin);
 }
 

@@ -3,13 +3,12 @@
 // never leave, and a printer handle is used by one call at a time.
 #include <memory>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <string>
 
 #include "platform/spool/job_file.h"
-#include "platform/spool/last_error_shim.h"
 #include "platform/spool/winspool.h"
+#include "platform/win/last_error.h"
 
 namespace qx::spool {
 
@@ -31,7 +30,7 @@ struct PrinterHandle {
 
 inline BOOL Fail(DWORD error)
 {
-    SetLastErrorCode(error);
+    SetLastError(error);
     return FALSE;
 }
 
@@ -39,24 +38,11 @@ HANDLE AddPrinterHandle(std::shared_ptr<PrinterHandle> printer);
 std::shared_ptr<PrinterHandle> FindPrinterHandle(HANDLE handle);
 std::shared_ptr<PrinterHandle> RemovePrinterHandle(HANDLE handle);
 
-// Runs work() -> BOOL, turning an exception into a failure.
-template <class Work>
-BOOL Guarded(Work&& work) noexcept
-{
-    try {
-        return work();
-    } catch (const std::bad_alloc&) {
-        return Fail(ERROR_NOT_ENOUGH_MEMORY);
-    } catch (...) {
-        return Fail(ERROR_GEN_FAILURE);
-    }
-}
-
 // Runs work(PrinterHandle&) -> BOOL with the handle locked; an unknown handle fails.
 template <class Work>
 BOOL WithPrinter(HANDLE handle, Work&& work) noexcept
 {
-    return Guarded([&]() -> BOOL {
+    return qx::CatchToLastError<BOOL>(FALSE, [&]() -> BOOL {
         std::shared_ptr<PrinterHandle> printer = FindPrinterHandle(handle);
         if (!printer)
             return Fail(ERROR_INVALID_HANDLE);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/spool/last_error_shim.h"
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
+#include "platform/win/last_error.h"
 #include "tests/support/machine_root.h"
 
 namespace qx::spool::test {
@@ -47,7 +47,7 @@ protected:
     {
         DWORD needed = 0;
         EXPECT_FALSE(GetPrinterW(printer, level, nullptr, 0, &needed));
-        EXPECT_EQ(LastErrorCode(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
         std::vector<BYTE> buffer(needed);
         EXPECT_TRUE(GetPrinterW(printer, level, buffer.data(), needed, &needed));
         return buffer;

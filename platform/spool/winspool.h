@@ -5,7 +5,7 @@
 // a buffer too small fails with ERROR_INSUFFICIENT_BUFFER and the size needed.
 // BOOL calls report failures through the last error; the printer-data calls return
 // their error code.
-#include "platform/store/win_errors.h"
+#include "platform/win/last_error.h"
 #include "platform/win/types.h"
 
 struct DEVMODEW;

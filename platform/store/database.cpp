@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "platform/store/schema.h"
-#include "platform/store/win_errors.h"
+#include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
 
 namespace qx::store::db {

@@ -4,10 +4,10 @@
 #include <memory>
 #include <new>
 
-#include "platform/spool/last_error_shim.h"
 #include "platform/store/database.h"
 #include "platform/store/handle_table.h"
 #include "platform/store/text.h"
+#include "platform/win/last_error.h"
 
 using namespace qx::store;
 
@@ -55,7 +55,7 @@ std::vector<std::u16string> UnpackStrings(const std::vector<BYTE>& bytes, int64_
 
 BOOL Fail(DWORD error)
 {
-    qx::spool::SetLastErrorCode(error);
+    SetLastError(error);
     return FALSE;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/store/win_errors.h"
+#include "platform/win/last_error.h"
 #include "platform/win/types.h"
 
 using PSID = PVOID;

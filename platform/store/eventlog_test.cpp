@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/spool/last_error_shim.h"
+#include "platform/win/last_error.h"
 #include "tests/support/machine_root.h"
 
 namespace {
@@ -42,19 +42,19 @@ TEST_F(EventLogTest, ReportedEventsReadBackInOrder)
 TEST_F(EventLogTest, BadCallsFailWithTheirError)
 {
     EXPECT_EQ(RegisterEventSourceW(nullptr, u""), nullptr);
-    EXPECT_EQ(qx::spool::LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     EXPECT_EQ(RegisterEventSourceW(u"\\\\elsewhere", u"QX7"), nullptr);
 
     HANDLE source = RegisterEventSourceW(nullptr, u"QX7");
     ASSERT_NE(source, nullptr);
     LPCWSTR missing[] = {nullptr};
     EXPECT_FALSE(ReportEventW(source, EVENTLOG_ERROR_TYPE, 0, 1, nullptr, 1, 0, missing, nullptr));
-    EXPECT_EQ(qx::spool::LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     EXPECT_FALSE(ReportEventW(source, EVENTLOG_ERROR_TYPE, 0, 1, nullptr, 0, 4, nullptr, nullptr));
     ASSERT_TRUE(DeregisterEventSource(source));
 
     EXPECT_FALSE(ReportEventW(source, EVENTLOG_ERROR_TYPE, 0, 1, nullptr, 0, 0, nullptr, nullptr));
-    EXPECT_EQ(qx::spool::LastErrorCode(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     EXPECT_FALSE(DeregisterEventSource(source));
     EXPECT_TRUE(ReadEventLog().empty());
 }

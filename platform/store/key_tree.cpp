@@ -4,7 +4,7 @@
 
 #include "platform/store/text.h"
 #include "platform/store/user.h"
-#include "platform/store/win_errors.h"
+#include "platform/win/last_error.h"
 
 namespace qx::store::tree {
 namespace {

@@ -3,7 +3,7 @@
 // by all users of the machine root; HKEY_CURRENT_USER is a tree of its own per user.
 // Key and value names compare without regard to case and keep the case first given;
 // values keep their type and bytes exactly as written.
-#include "platform/store/win_errors.h"
+#include "platform/win/last_error.h"
 #include "platform/win/types.h"
 
 using REGSAM = DWORD;

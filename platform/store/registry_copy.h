@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/store/win_errors.h"
+#include "platform/win/last_error.h"
 #include "platform/win/types.h"
 
 struct FILETIME;

@@ -2,7 +2,7 @@
 // Every registry entry point returns a Windows error code, never an exception.
 #include <new>
 
-#include "platform/store/win_errors.h"
+#include "platform/win/last_error.h"
 #include "platform/win/types.h"
 
 namespace qx::store {

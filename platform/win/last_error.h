@@ -1,7 +1,6 @@
 #pragma once
 // The calling thread's last error and the Windows error codes the driver set and the
-// stand-ins report. The codes are macros with their Windows spelling so that a part
-// with guarded fallback definitions (#ifndef ERROR_SUCCESS) coexists with this header.
+// stand-ins report, as macros with their Windows spelling.
 #include "platform/win/types.h"
 
 #include <exception>
