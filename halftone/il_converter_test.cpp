@@ -1,0 +1,226 @@
+// Colour conversion on a crafted world: ink-table lookup, cache, toggling, row repeats,
+// replication and split tables, and the twins made for multimedia processors.
+#include "halftone/il_converter.h"
+#include "halftone/plane_fixture.h"
+
+#include "engine/imaging/plat_system.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+namespace qx::halftone::test {
+namespace {
+
+constexpr uint32_t Ink(uint8_t k, uint8_t c, uint8_t m, uint8_t y)
+{
+    return k | (uint32_t{c} << 8) | (uint32_t{m} << 16) | (uint32_t{y} << 24);
+}
+
+// A K C M Y world of 24-bit input whose blocks live in the test.
+class ConverterWorld {
+public:
+    explicit ConverterWorld(uint16_t width, uint16_t kFactor = 1, uint16_t cFactor = 1)
+        : world_(std::make_unique<ILWorld>()), table_(17 * 17 * 17 * 4, 0), cache_(4096 * 8, 0)
+    {
+        ILWorld& w = *world_;
+        w.config.inputFormat = kInputRgb24;
+        w.config.planeCount = 4;
+        w.config.rowWidth = width;
+        w.geometry.planeSet = kPlaneSetKCMY;
+        w.geometry.kTotalXFactor = kFactor;
+        w.geometry.cTotalXFactor = cFactor;
+        w.mode.method = kMethodPaired; // rows keep their extent
+        const uint32_t emptyKey = 0xFFFFFFFF;
+        std::memcpy(cache_.data(), &emptyKey, 4);
+        w.band.locked[kBlockInkTable] = table_.data();
+        w.band.locked[kBlockNodeSelection] = const_cast<uint8_t*>(ShippedTable(122).data());
+        w.band.locked[kBlockConverterCache] = cache_.data();
+        for (int i = 0; i < 4; ++i) {
+            rows_[i].assign(static_cast<size_t>(width) * (i == 0 ? kFactor : cFactor) + 16, 0xEE);
+            w.inkRows[i].row = rows_[i].data();
+            w.inkRows[i].width = static_cast<uint32_t>(rows_[i].size());
+        }
+    }
+    ILWorld& world() { return *world_; }
+    void SetNode(int r, int g, int b, uint32_t ink) { std::memcpy(table_.data() + ((r * 17 + g) * 17 + b) * 4, &ink, 4); }
+    const std::vector<uint8_t>& Row(int i) const { return rows_[i]; }
+    const std::vector<uint8_t>& Cache() const { return cache_; }
+
+    // Converts pixels [first, first + count) of a 24-bit row.
+    void Convert(ILColorConverter& converter, std::vector<uint8_t>& pixels, int32_t first, int32_t count)
+    {
+        ILWorld& w = *world_;
+        w.band.input[0] = {pixels.data(), w.config.rowWidth, 0, w.config.rowWidth, 3};
+        w.band.extent = {first, count, first * 3, 0};
+        converter.Convert(w);
+    }
+
+private:
+    std::unique_ptr<ILWorld> world_;
+    std::vector<uint8_t> table_;
+    std::vector<uint8_t> cache_;
+    std::vector<uint8_t> rows_[4];
+};
+
+std::vector<uint8_t> Pixels(std::initializer_list<std::array<uint8_t, 3>> colours)
+{
+    std::vector<uint8_t> bytes;
+    for (const auto& c : colours)
+        bytes.insert(bytes.end(), c.begin(), c.end());
+    return bytes;
+}
+
+std::unique_ptr<ILColorConverter> Plain(uint32_t quality = 1)
+{
+    return ILMakeConverter(kInputRgb24, 4, quality);
+}
+
+TEST(ColourConversion, WhiteIsNoInkAndBlackMixesTheFirstCell)
+{
+    ConverterWorld cw(8);
+    for (int r = 0; r < 17; ++r) {
+        for (int g = 0; g < 17; ++g) {
+            for (int b = 0; b < 17; ++b)
+                cw.SetNode(r, g, b, Ink(200, 100, 60, 20));
+        }
+    }
+    cw.SetNode(16, 16, 16, 0);
+    cw.SetNode(0, 0, 0, Ink(80, 8, 16, 24));
+    cw.SetNode(1, 1, 1, Ink(160, 16, 32, 48));
+    auto converter = Plain();
+    std::vector<uint8_t> pixels = Pixels({{255, 255, 255}, {0, 0, 0}, {255, 255, 255}, {255, 255, 255},
+                                          {255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}});
+    cw.Convert(*converter, pixels, 0, 8);
+    EXPECT_EQ(cw.Row(0)[0], 0);
+    EXPECT_EQ(cw.Row(1)[0], 0);
+    // (7 x node(0,0,0) + node(1,1,1)) / 8, byte by byte.
+    EXPECT_EQ(cw.Row(0)[1], (7 * 80 + 160) / 8);
+    EXPECT_EQ(cw.Row(1)[1], (7 * 8 + 16) / 8);
+    EXPECT_EQ(cw.Row(2)[1], (7 * 16 + 32) / 8);
+    EXPECT_EQ(cw.Row(3)[1], (7 * 24 + 48) / 8);
+}
+
+TEST(ColourConversion, LowBitsShareACacheEntry)
+{
+    ConverterWorld cw(8);
+    for (int i = 0; i < 17; ++i)
+        cw.SetNode(i, i, i, Ink(static_cast<uint8_t>(250 - 14 * i), 0, 0, 0));
+    auto converter = Plain();
+    std::vector<uint8_t> pixels = Pixels({{10, 20, 30}, {11, 21, 31}, {0, 0, 0}, {1, 1, 1}, {10, 20, 30},
+                                          {10, 20, 30}, {10, 20, 30}, {10, 20, 30}});
+    cw.Convert(*converter, pixels, 0, 8);
+    EXPECT_EQ(cw.Row(0)[0], cw.Row(0)[1]);
+    // Black's key is 0; a fresh cache's first key cannot answer it.
+    EXPECT_EQ(cw.Row(0)[2], (7 * 250 + 236) / 8);
+    EXPECT_EQ(cw.Row(0)[2], cw.Row(0)[3]);
+    uint32_t key;
+    std::memcpy(&key, cw.Cache().data() + 8 * (5 | (10 << 4) | (15 << 8)), 4);
+    EXPECT_EQ(key, ((30u << 16) | (20u << 8) | 10u) & 0xFEFEFE);
+}
+
+TEST(ColourConversion, DraftQualityTogglesOddValues)
+{
+    ConverterWorld cw(8);
+    cw.SetNode(0, 0, 0, Ink(80, 0, 0, 0));
+    cw.SetNode(1, 1, 1, Ink(240, 0, 0, 0));
+    std::vector<uint8_t> ones(8 * 3, 1);
+    auto fast = Plain(0);
+    cw.Convert(*fast, ones, 0, 8);
+    const uint8_t asOne = (7 * 80 + 240) / 8;
+    const uint8_t asTwo = (6 * 80 + 2 * 240) / 8;
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(cw.Row(0)[x], x % 2 == 0 ? asOne : asTwo) << x;
+    auto plain = Plain(1);
+    cw.world().band.previous = {};
+    cw.Convert(*plain, ones, 0, 8);
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(cw.Row(0)[x], asOne) << x;
+}
+
+TEST(ColourConversion, ARunThatIsNotWholeGroupsIsConvertedToItsEnd)
+{
+    ConverterWorld cw(10);
+    cw.SetNode(0, 0, 0, Ink(255, 255, 255, 255));
+    cw.SetNode(1, 1, 1, Ink(255, 255, 255, 255));
+    std::vector<uint8_t> black(10 * 3, 0);
+    auto converter = Plain();
+    cw.Convert(*converter, black, 0, 10);
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(cw.Row(0)[x], 255) << x;
+    EXPECT_EQ(cw.world().inkRows[0].pixelCount, 16);
+}
+
+TEST(ColourConversion, ARowLikeTheOneAboveKeepsItsDotsInsideThePreviousRun)
+{
+    ConverterWorld cw(16);
+    cw.SetNode(0, 0, 0, Ink(255, 0, 0, 0));
+    cw.SetNode(1, 1, 1, Ink(255, 0, 0, 0));
+    std::vector<uint8_t> black(16 * 3, 0);
+    auto converter = Plain();
+    cw.Convert(*converter, black, 8, 8);
+    ASSERT_EQ(cw.Row(0)[8], 255);
+    // The same row again, over a wider run: the repeated groups inside the last run keep
+    // their dots, the ones outside it are cleared and skipped.
+    cw.Convert(*converter, black, 0, 16);
+    EXPECT_EQ(cw.Row(0)[0], 0);
+    EXPECT_EQ(cw.Row(0)[4], 0);
+    EXPECT_EQ(cw.Row(0)[8], 255);
+    EXPECT_EQ(cw.Row(0)[15], 255);
+}
+
+TEST(ColourConversion, ReplicationRepeatsEveryDotAndSplitTablesShareWidePixels)
+{
+    ConverterWorld cw(8, 4, 2);
+    for (int r = 0; r < 17; ++r) {
+        for (int g = 0; g < 17; ++g) {
+            for (int b = 0; b < 17; ++b)
+                cw.SetNode(r, g, b, Ink(100, 100, 100, 100));
+        }
+    }
+    cw.world().geometry.cNonSquare = 1;
+    cw.world().band.locked[kBlockSplitColourEven] = const_cast<uint8_t*>(ShippedTable(161).data());
+    cw.world().band.locked[kBlockSplitColourOdd] = const_cast<uint8_t*>(ShippedTable(160).data());
+    std::vector<uint8_t> grey(8 * 3, 128);
+    auto converter = Plain();
+    cw.Convert(*converter, grey, 0, 8);
+    for (int x = 0; x < 32; ++x)
+        EXPECT_EQ(cw.Row(0)[x], 100) << x;
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(cw.Row(1)[x], x % 2 == 0 ? 200 : 0) << x;
+}
+
+TEST(ColourConversion, MultimediaTwinsGiveThePlainBytes)
+{
+    std::mt19937 random(11);
+    for (const uint16_t factor : {1, 2, 4}) {
+        ConverterWorld plainWorld(64, factor, 1), twinWorld(64, factor, 1);
+        std::vector<uint8_t> table(17 * 17 * 17 * 4);
+        for (uint8_t& b : table)
+            b = static_cast<uint8_t>(random());
+        for (int node = 0; node < 17 * 17 * 17; ++node) {
+            uint32_t ink;
+            std::memcpy(&ink, table.data() + 4 * node, 4);
+            plainWorld.SetNode(node / 289, node / 17 % 17, node % 17, ink);
+            twinWorld.SetNode(node / 289, node / 17 % 17, node % 17, ink);
+        }
+        auto plain = ILMakeConverter(kInputRgb24, 4, 1);
+        auto twin = ILMakeConverter(kInputRgb24, kProcessorClassMMX, 1);
+        ASSERT_TRUE(plain->UsesCache());
+        ASSERT_FALSE(twin->UsesCache());
+        for (int row = 0; row < 20; ++row) {
+            std::vector<uint8_t> pixels(64 * 3);
+            for (uint8_t& b : pixels)
+                b = static_cast<uint8_t>(random() % 4 == 0 ? 255 : random());
+            const int32_t first = 8 * static_cast<int32_t>(random() % 4);
+            plainWorld.Convert(*plain, pixels, first, 64 - first);
+            twinWorld.Convert(*twin, pixels, first, 64 - first);
+            for (int i = 0; i < 4; ++i)
+                ASSERT_EQ(plainWorld.Row(i), twinWorld.Row(i)) << "factor " << factor << " row " << row;
+        }
+    }
+}
+
+} // namespace
+} // namespace qx::halftone::test
