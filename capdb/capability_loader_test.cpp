@@ -24,8 +24,8 @@ TEST(ModelSearchTest, ModelNamesPickTheirData)
         {nullptr, kQx7Base},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name ? testing::Message() << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name))
-                            : testing::Message() << "null");
+        const std::u16string_view name = c.name ? c.name : u"(null)";
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
         EXPECT_EQ(VPCapabilities::FindPrinterBaseID(c.name), c.base);
     }
 }
@@ -163,20 +163,22 @@ TEST(InvalidDataTest, WrongVersionSizesOrMagicsFailTheObjectWithOneBox)
 {
     struct Case {
         const char* what;
-        void (*spoil)(ReplacedTables&);
+        void (*spoilHeader)(CAPHEADER&);
+        void (*spoilDevice)(DEVICEINFO&);
     };
     const Case cases[] = {
-        {"version", [](ReplacedTables& t) { t.EditRow<CAPHEADER>(kQx7Base + 1, 0, [](CAPHEADER& h) { h.wVersion = 14; }); }},
-        {"header size", [](ReplacedTables& t) { t.EditRow<CAPHEADER>(kQx7Base + 1, 0, [](CAPHEADER& h) { h.wHeaderSize = 47; }); }},
-        {"device size", [](ReplacedTables& t) { t.EditRow<CAPHEADER>(kQx7Base + 1, 0, [](CAPHEADER& h) { h.deviceInfo.wByteSize = 1053; }); }},
-        {"UI size", [](ReplacedTables& t) { t.EditRow<CAPHEADER>(kQx7Base + 1, 0, [](CAPHEADER& h) { h.uiSettings.wByteSize = 61; }); }},
-        {"leading magic", [](ReplacedTables& t) { t.EditRow<DEVICEINFO>(kQx7Base + 2, 0, [](DEVICEINFO& d) { d.dwLeadingMagic = 0x87654320; }); }},
-        {"trailing magic", [](ReplacedTables& t) { t.EditRow<DEVICEINFO>(kQx7Base + 2, 0, [](DEVICEINFO& d) { d.dwTrailingMagic = 0x78563412; }); }},
+        {"version", [](CAPHEADER& h) { h.wVersion = 14; }, [](DEVICEINFO&) {}},
+        {"header size", [](CAPHEADER& h) { h.wHeaderSize = 47; }, [](DEVICEINFO&) {}},
+        {"device size", [](CAPHEADER& h) { h.deviceInfo.wByteSize = 1053; }, [](DEVICEINFO&) {}},
+        {"UI size", [](CAPHEADER& h) { h.uiSettings.wByteSize = 61; }, [](DEVICEINFO&) {}},
+        {"leading magic", [](CAPHEADER&) {}, [](DEVICEINFO& d) { d.dwLeadingMagic = 0x87654320; }},
+        {"trailing magic", [](CAPHEADER&) {}, [](DEVICEINFO& d) { d.dwTrailingMagic = 0x78563412; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ReplacedTables tables;
-        c.spoil(tables);
+        tables.EditRow<CAPHEADER>(kQx7Base + kCapSubHeader, 0, c.spoilHeader);
+        tables.EditRow<DEVICEINFO>(kQx7Base + kCapSubDeviceInfo, 0, c.spoilDevice);
         ClearMessageBoxJournal();
         ClearLastError();
         const Capabilities qx7(kQx7Model);

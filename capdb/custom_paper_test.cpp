@@ -58,15 +58,15 @@ TEST_F(CustomPaperTest, GeometryOfAUsersSize)
 {
     PAPERFORMAT format{};
     ASSERT_EQ((*qx7_)->GetPaperFormat(&format, 38, 300, 300, kPortrait, 0, 0, 0, 0), 0);
-    EXPECT_EQ(format.dwWidth, 2000u);
-    EXPECT_EQ(format.dwHeight, 3000u);
-    EXPECT_EQ(format.wLeftMargin, 60);
-    EXPECT_EQ(format.wRightMargin, 60);
-    EXPECT_EQ(format.wTopMargin, 35);
-    EXPECT_EQ(format.wBottomMargin, 150);
+    EXPECT_EQ(+format.dwWidth, 2000u);
+    EXPECT_EQ(+format.dwHeight, 3000u);
+    EXPECT_EQ(+format.wLeftMargin, 60);
+    EXPECT_EQ(+format.wRightMargin, 60);
+    EXPECT_EQ(+format.wTopMargin, 35);
+    EXPECT_EQ(+format.wBottomMargin, 150);
     // The user-defined size itself is now the pattern row.
     ASSERT_EQ((*qx7_)->GetPaperFormat(&format, 35, 300, 300, kPortrait, 2400, 3600, 0, 0), 0);
-    EXPECT_EQ(format.dwWidth, 2400u);
+    EXPECT_EQ(+format.dwWidth, 2400u);
     EXPECT_TRUE(MessageBoxJournal().empty());
 }
 
@@ -74,8 +74,8 @@ TEST_F(CustomPaperTest, ASizeNotStoredKeepsTheArgumentsAndSaysSo)
 {
     PAPERFORMAT format{};
     ASSERT_EQ((*qx7_)->GetPaperFormat(&format, 40, 300, 300, kPortrait, 1500, 2000, 0, 0), 0);
-    EXPECT_EQ(format.dwWidth, 1500u);
-    EXPECT_EQ(format.dwHeight, 2000u);
+    EXPECT_EQ(+format.dwWidth, 1500u);
+    EXPECT_EQ(+format.dwHeight, 2000u);
     const std::vector<MessageBoxRecord> boxes = MessageBoxJournal();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, u"GetPaperFormat");

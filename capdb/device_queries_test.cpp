@@ -14,16 +14,16 @@ TEST(DeviceRecordTest, BlocksOfTheDeviceRecord)
     Capabilities qx5(kQx5Model);
     BASICINFO basic{};
     ASSERT_EQ(qx5->GetBasicInfo(&basic), 0);
-    EXPECT_EQ(basic.sBasicWord1, 2);
-    EXPECT_EQ(basic.dwDeviceKind, 4u);
-    EXPECT_EQ(basic.dwBlock2[0], 77u);
+    EXPECT_EQ(+basic.sBasicWord1, 2);
+    EXPECT_EQ(+basic.dwDeviceKind, 4u);
+    EXPECT_EQ(+basic.dwBlock2[0], 77u);
     DEFAULTS defaults{};
     ASSERT_EQ(qx5->GetDefaults(&defaults), 0);
-    EXPECT_EQ(defaults.dwPrintModeSelector, 20u);
+    EXPECT_EQ(+defaults.dwPrintModeSelector, 20u);
     DataCommPathData path{};
     ASSERT_EQ(qx5->GetDataCommPathData(&path), 0);
-    EXPECT_EQ(path.dwWord1, 2616u);
-    EXPECT_EQ(path.dwWord2, 1u);
+    EXPECT_EQ(+path.dwWord1, 2616u);
+    EXPECT_EQ(+path.dwWord2, 1u);
     WORD word = 0;
     ASSERT_EQ(qx5->GetCooldotIndex(&word), 0);
     EXPECT_EQ(word, 20);
@@ -33,7 +33,7 @@ TEST(DeviceRecordTest, BlocksOfTheDeviceRecord)
     EXPECT_EQ(qx5->IsKVADevice(), 0);
     Version version{};
     ASSERT_EQ(qx5->GetVPCVersion(&version), 0);
-    EXPECT_EQ(version.dwVersion, 15u);
+    EXPECT_EQ(+version.dwVersion, 15u);
     for (LONG status : {qx5->GetBasicInfo(nullptr), qx5->GetDefaults(nullptr), qx5->GetDataCommPathData(nullptr),
                         qx5->GetCooldotIndex(nullptr), qx5->GetDropVolumeID(nullptr), qx5->GetVPCVersion(nullptr),
                         qx5->GetLinkInfo(nullptr), qx5->GetUISettings(nullptr), qx5->GetUIFlags(nullptr),
@@ -47,13 +47,13 @@ TEST(DeviceRecordTest, EncapsulatorDataLeavesItsUntouchedBytes)
     EncapsulatorData data{};
     std::fill(std::begin(data.untouched), std::end(data.untouched), 0x5A);
     ASSERT_EQ(qx5->GetEncapsulatorData(&data), 0);
-    EXPECT_EQ(data.dwCapsA, 8u);
-    EXPECT_EQ(data.dwWord2, 2u);
-    EXPECT_EQ(data.dwCompressionCaps, 0x17u);
-    EXPECT_EQ(data.dwCommandCaps, 0x35u);
-    EXPECT_EQ(data.dwDeviceFlags, 0x041C0632u);
-    EXPECT_EQ(data.dwWord6, 15u);
-    EXPECT_EQ(data.dwEncapsulatorKind, 1u);
+    EXPECT_EQ(+data.dwCapsA, 8u);
+    EXPECT_EQ(+data.dwWord2, 2u);
+    EXPECT_EQ(+data.dwCompressionCaps, 0x17u);
+    EXPECT_EQ(+data.dwCommandCaps, 0x35u);
+    EXPECT_EQ(+data.dwDeviceFlags, 0x041C0632u);
+    EXPECT_EQ(+data.dwWord6, 15u);
+    EXPECT_EQ(+data.dwEncapsulatorKind, 1u);
     for (BYTE untouched : data.untouched)
         EXPECT_EQ(untouched, 0x5A);
 }
@@ -72,8 +72,8 @@ TEST(DeviceRecordTest, UISettingsAndLinks)
     Capabilities qx7(kQx7Model);
     UISETTINGS ui{};
     ASSERT_EQ(qx7->GetUISettings(&ui), 0);
-    EXPECT_EQ(ui.wPageTemplates[0], 3300);
-    EXPECT_EQ(ui.wDialogTemplate, 4101);
+    EXPECT_EQ(+ui.wPageTemplates[0], 3300);
+    EXPECT_EQ(+ui.wDialogTemplate, 4101);
     DWORD flags = 0;
     ASSERT_EQ(qx7->GetUIFlags(&flags), 0);
     EXPECT_EQ(flags, 0x006FF1D1u);
@@ -156,9 +156,9 @@ TEST(EscapeTest, SnippetsOfBothModels)
         for (size_t row = kEscapeRowCount; row-- > 0;) {
             // Offsets run on: an empty row shares the offset of the next filled one.
             if (table[row].wLength == 0) {
-                EXPECT_EQ(table[row].wOffset, next) << "row " << row;
+                EXPECT_EQ(+table[row].wOffset, next) << "row " << row;
             } else {
-                EXPECT_EQ(table[row].wOffset + table[row].wLength, next) << "row " << row;
+                EXPECT_EQ(+table[row].wOffset + table[row].wLength, next) << "row " << row;
                 ++filled;
             }
             next = table[row].wOffset;
@@ -199,9 +199,9 @@ TEST(SmallTablesTest, HiddenMenuAndTrays)
     ASSERT_EQ(qx7->LoadHackerMenuInfo(menu.data(), 756), 1);
     HACKERMENUENTRY row{};
     std::memcpy(&row, menu.data() + 6 * sizeof(row), sizeof(row));
-    EXPECT_EQ(row.wStringId, 1305);
-    EXPECT_EQ(row.bWin9x, 0xFF);
-    EXPECT_EQ(row.bWinNT, 0x01);
+    EXPECT_EQ(+row.wStringId, 1305);
+    EXPECT_EQ(+row.bWin9x, 0xFF);
+    EXPECT_EQ(+row.bWinNT, 0x01);
     ASSERT_EQ(qx7->GetTrayInfo_PaperType_ByteSize(), 3);
     BYTE tray[3] = {};
     ASSERT_EQ(qx7->LoadTrayInfo_PaperType(tray, 3), 1);

@@ -91,8 +91,8 @@ TEST_F(MediaQueriesTest, PossibleMediaAtTheResolutionOfAQuality)
         ASSERT_EQ(qx7_->GetPossiblePaperTypeandPQ(c.media, c.quality, possible, &count), 0);
         ASSERT_EQ(count, 7);
         for (size_t row = 0; row < 7; ++row) {
-            EXPECT_EQ(possible[row].sMediaId, static_cast<SHORT>(kMediaIds[row]));
-            EXPECT_EQ(possible[row].bQualityBits, c.bits[row]) << "row " << row;
+            EXPECT_EQ(+possible[row].sMediaId, static_cast<SHORT>(kMediaIds[row]));
+            EXPECT_EQ(+possible[row].bQualityBits, c.bits[row]) << "row " << row;
         }
     }
     PaperTypeandPQ untouched[7] = {};
@@ -112,7 +112,7 @@ TEST(MediaFinestResolutionTest, Quality2At1200DpiIsMarkedApart)
     PaperTypeandPQ possible[7] = {};
     SHORT count = 0;
     ASSERT_EQ(qx7->GetPossiblePaperTypeandPQ(0x0C00, 0, possible, &count), 0);
-    EXPECT_EQ(possible[0].bQualityBits, 0x11);
+    EXPECT_EQ(+possible[0].bQualityBits, 0x11);
 }
 
 TEST_F(MediaQueriesTest, MediaTableIsCopiedOnlyWithTheRightCount)
@@ -124,11 +124,11 @@ TEST_F(MediaQueriesTest, MediaTableIsCopiedOnlyWithTheRightCount)
     EXPECT_EQ(qx7_->FillMediaTable(6, table), kMissing);
     EXPECT_EQ(qx7_->FillMediaTable(0, table), kMissing);
     ASSERT_EQ(qx7_->FillMediaTable(7, table), 0);
-    EXPECT_EQ(table[3].wMediaId, 0xD00B);
-    EXPECT_EQ(table[3].wStringId, 299);
-    EXPECT_EQ(table[3].wMediaGroup, 2);
-    EXPECT_EQ(table[6].dwQuality[1], 0x00800E11u);
-    EXPECT_EQ(table[7].wMediaId, 0);
+    EXPECT_EQ(+table[3].wMediaId, 0xD00B);
+    EXPECT_EQ(+table[3].wStringId, 299);
+    EXPECT_EQ(+table[3].wMediaGroup, 2);
+    EXPECT_EQ(+table[6].dwQuality[1], 0x00800E11u);
+    EXPECT_EQ(+table[7].wMediaId, 0);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ std::u16string LoadedString(WORD id, SHORT length)
     return text;
 }
 
-// A text argument that is a string id of the resource library is loaded.
+// A text argument below 0x10000 is a string id of the resource library (null is id 0: empty).
 std::u16string MessageText(const WCHAR* textOrId)
 {
     if (IS_INTRESOURCE(textOrId))
@@ -73,8 +73,6 @@ WORD Monitor::MonDoError(DWORD messageCode, const WCHAR* caption, const WCHAR* e
 WORD Monitor::MonDoMessage(HWND owner, const WCHAR* caption, const WCHAR* text, WORD type)
 {
     return qx::CatchToLastError<WORD>(0, [&]() -> WORD {
-        if (caption == nullptr || text == nullptr)
-            return 0;
         const std::u16string captionText = MessageText(caption);
         const std::u16string messageText = MessageText(text);
         return static_cast<WORD>(MessageBoxW(owner, messageText.c_str(), captionText.c_str(), type));

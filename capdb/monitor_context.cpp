@@ -20,11 +20,10 @@ struct ContextList {
     std::mutex lock;
 };
 
-// Never destroyed: contexts may be released while the process's globals are torn down.
 ContextList& Contexts()
 {
-    static ContextList* const list = new ContextList;
-    return *list;
+    static ContextList list;
+    return list;
 }
 
 std::list<MonitorContext>::iterator Live(std::list<MonitorContext>& contexts, const void* context)

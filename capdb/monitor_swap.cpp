@@ -20,7 +20,7 @@ void ReplaceResourceFile(const std::string& newFile)
 {
     const size_t separator = newFile.find_last_of("/\\");
     const std::filesystem::path directory =
-        separator == std::string::npos ? std::filesystem::path() : std::filesystem::path(newFile.substr(0, separator + 1));
+        separator == std::string::npos ? std::string() : newFile.substr(0, separator + 1);
     const std::optional<std::filesystem::path> target = qx::module::ResolveModulePath(kResourceLibraryName, directory);
     if (!target)
         return;

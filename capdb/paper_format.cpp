@@ -112,6 +112,16 @@ Sides Scaled(const Sides& s, int x, int y)
     return {ScaleFrom300(s.left, x), ScaleFrom300(s.right, x), ScaleFrom300(s.top, y), ScaleFrom300(s.bottom, y)};
 }
 
+// From 1/2400 inch to dots: turned, cut to 1/300 inch, aligned, scaled to the resolution codes.
+Geometry InDots(Geometry g, SHORT rotation, int x, int y)
+{
+    Rotate(g, rotation);
+    g = {g.width / kStoredUnitsPer300, g.height / kStoredUnitsPer300, Divided(g.minimum, kStoredUnitsPer300),
+         Divided(g.margins, kStoredUnitsPer300)};
+    AlignPrintableExtent(g, rotation);
+    return {ScaleFrom300(g.width, x), ScaleFrom300(g.height, y), Scaled(g.minimum, x, y), Scaled(g.margins, x, y)};
+}
+
 PAPERFORMAT FormatOf(const Geometry& g, SHORT portraitRotation, SHORT landscapeRotation)
 {
     const auto word = [](int64_t value) { return static_cast<WORD>(value); };
@@ -147,10 +157,15 @@ bool InRange(int64_t value, int64_t minimum, int64_t maximum)
 
 } // namespace
 
+bool VPCapabilities::IsUserPaper(WORD paperId) const
+{
+    return CustomSizesEnabled() && paperId >= kFirstUserPaper && paperId <= kLastUserPaper;
+}
+
 // The stored format of a paper id; for a per-user size the custom size becomes the user's.
 LONG VPCapabilities::PaperFormatOf(PAPERFORMAT& format, WORD paperId, WORD& customWidth, WORD& customHeight)
 {
-    if (CustomSizesEnabled() && paperId >= kFirstUserPaper && paperId <= kLastUserPaper) {
+    if (IsUserPaper(paperId)) {
         if (!customTemplate_)
             return kPaperUnknown;
         format = customTemplate_->format;
@@ -171,14 +186,14 @@ LONG VPCapabilities::PaperFormatOf(PAPERFORMAT& format, WORD paperId, WORD& cust
 }
 
 // Keeps a custom size inside the model's limits (else Letter) and makes it the paper's size.
-LONG VPCapabilities::ApplyCustomSize(PAPERFORMAT& format, WORD xResolution, WORD yResolution, WORD customWidth,
+LONG VPCapabilities::ApplyCustomSize(PAPERFORMAT& format, const PaperRequest& request, WORD customWidth,
                                      WORD customHeight)
 {
     PAPERRANGE range{};
-    if (const LONG status = GetCustomPaperRange(&range, xResolution, yResolution); status != 0)
+    if (const LONG status = GetCustomPaperRange(&range, request.xResolution, request.yResolution); status != 0)
         return status;
-    const int x = *ResolutionCode(xResolution);
-    const int y = *ResolutionCode(yResolution);
+    const int x = *ResolutionCode(request.xResolution);
+    const int y = *ResolutionCode(request.yResolution);
     if (!InRange(ScaleFrom300(customHeight, y), range.wMinHeight, range.dwMaxHeight))
         customHeight = kFallbackHeight;
     if (!InRange(ScaleFrom300(customWidth, x), range.wMinWidth, range.wMaxWidth))
@@ -203,10 +218,8 @@ LONG VPCapabilities::ComputePaperFormat(PAPERFORMAT& out, const PaperRequest& re
     PAPERFORMAT format{};
     if (const LONG status = PaperFormatOf(format, paperId, customWidth, customHeight); status != 0)
         return status;
-    const bool userSize = paperId == kUserDefinedPaper || (CustomSizesEnabled() && paperId >= kFirstUserPaper &&
-                                                           paperId <= kLastUserPaper);
-    if (userSize) {
-        const LONG status = ApplyCustomSize(format, request.xResolution, request.yResolution, customWidth, customHeight);
+    if (paperId == kUserDefinedPaper || IsUserPaper(paperId)) {
+        const LONG status = ApplyCustomSize(format, request, customWidth, customHeight);
         if (status != 0)
             return status;
     }
@@ -222,12 +235,8 @@ LONG VPCapabilities::ComputePaperFormat(PAPERFORMAT& out, const PaperRequest& re
     const bool portrait = request.orientation == kPortrait;
     const SHORT landscape = request.forceRotation90 ? kTurnedLeft : format.sLandscapeRotation;
     const SHORT rotation = portrait ? format.sPortraitRotation : landscape;
-    Rotate(g, rotation);
-    g = {g.width / kStoredUnitsPer300, g.height / kStoredUnitsPer300, Divided(g.minimum, kStoredUnitsPer300),
-         Divided(g.margins, kStoredUnitsPer300)};
-    AlignPrintableExtent(g, rotation);
-    g = {ScaleFrom300(g.width, *x), ScaleFrom300(g.height, *y), Scaled(g.minimum, *x, *y), Scaled(g.margins, *x, *y)};
-    out = FormatOf(g, format.sPortraitRotation, portrait ? format.sLandscapeRotation : landscape);
+    out = FormatOf(InDots(g, rotation, *x, *y), format.sPortraitRotation,
+                   portrait ? format.sLandscapeRotation : landscape);
     return 0;
 }
 

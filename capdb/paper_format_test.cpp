@@ -99,16 +99,16 @@ Page Scaled(const Page& page, DWORD factor)
 
 void ExpectPage(const PAPERFORMAT& format, const Page& page)
 {
-    EXPECT_EQ(format.dwWidth, page.width);
-    EXPECT_EQ(format.dwHeight, page.height);
-    EXPECT_EQ(format.wLeftMargin, page.left);
-    EXPECT_EQ(format.wRightMargin, page.right);
-    EXPECT_EQ(format.wTopMargin, page.top);
-    EXPECT_EQ(format.wBottomMargin, page.bottom);
-    EXPECT_EQ(format.wMinLeftMargin, page.left);
-    EXPECT_EQ(format.wMinRightMargin, page.right);
-    EXPECT_EQ(format.wMinTopMargin, page.top);
-    EXPECT_EQ(format.wMinBottomMargin, page.bottom);
+    EXPECT_EQ(+format.dwWidth, page.width);
+    EXPECT_EQ(+format.dwHeight, page.height);
+    EXPECT_EQ(+format.wLeftMargin, page.left);
+    EXPECT_EQ(+format.wRightMargin, page.right);
+    EXPECT_EQ(+format.wTopMargin, page.top);
+    EXPECT_EQ(+format.wBottomMargin, page.bottom);
+    EXPECT_EQ(+format.wMinLeftMargin, page.left);
+    EXPECT_EQ(+format.wMinRightMargin, page.right);
+    EXPECT_EQ(+format.wMinTopMargin, page.top);
+    EXPECT_EQ(+format.wMinBottomMargin, page.bottom);
 }
 
 class PaperFormatTest : public testing::Test {
@@ -138,8 +138,8 @@ TEST_F(PaperFormatTest, EveryPaperAt300And600DpiInBothOrientations)
                 ASSERT_EQ(status, 0);
                 const Page& page = orientation == kPortrait ? paper.expected.portrait : paper.expected.landscape;
                 ExpectPage(format, Scaled(page, dpi / 300));
-                EXPECT_EQ(format.sPortraitRotation, 0);
-                EXPECT_EQ(format.sLandscapeRotation, paper.expected.landscapeRotation);
+                EXPECT_EQ(+format.sPortraitRotation, 0);
+                EXPECT_EQ(+format.sLandscapeRotation, paper.expected.landscapeRotation);
             }
         }
     }
@@ -149,10 +149,10 @@ TEST_F(PaperFormatTest, EachAxisTakesItsOwnResolution)
 {
     PAPERFORMAT format{};
     ASSERT_EQ(qx7_->GetPaperFormat(&format, 0, 600, 300, kPortrait, 0, 0, 0, 0), 0);
-    EXPECT_EQ(format.dwWidth, 5100u);
-    EXPECT_EQ(format.dwHeight, 3300u);
-    EXPECT_EQ(format.wLeftMargin, 150);
-    EXPECT_EQ(format.wTopMargin, 35);
+    EXPECT_EQ(+format.dwWidth, 5100u);
+    EXPECT_EQ(+format.dwHeight, 3300u);
+    EXPECT_EQ(+format.wLeftMargin, 150);
+    EXPECT_EQ(+format.wTopMargin, 35);
 }
 
 TEST_F(PaperFormatTest, ScalesDownTo150And75AndUpTo2400Dpi)
@@ -199,11 +199,11 @@ TEST_F(PaperFormatTest, EqualMarginsTakeTheLargerOfEachPair)
 {
     PAPERFORMAT format{};
     ASSERT_EQ(qx7_->GetPaperFormat(&format, 0, 300, 300, kPortrait, 0, 0, 1, 0), 0);
-    EXPECT_EQ(format.wTopMargin, 150);
-    EXPECT_EQ(format.wBottomMargin, 150);
-    EXPECT_EQ(format.wLeftMargin, 75);
-    EXPECT_EQ(format.wRightMargin, 75);
-    EXPECT_EQ(format.wMinTopMargin, 35);
+    EXPECT_EQ(+format.wTopMargin, 150);
+    EXPECT_EQ(+format.wBottomMargin, 150);
+    EXPECT_EQ(+format.wLeftMargin, 75);
+    EXPECT_EQ(+format.wRightMargin, 75);
+    EXPECT_EQ(+format.wMinTopMargin, 35);
 }
 
 TEST_F(PaperFormatTest, ForcedRotationTurnsAnEnvelopeBy90)
@@ -212,7 +212,7 @@ TEST_F(PaperFormatTest, ForcedRotationTurnsAnEnvelopeBy90)
     ASSERT_EQ(qx5_->GetPaperFormat(&format, 8, 300, 300, kLandscape, 0, 0, 0, 1), 0);
     // Turned by 90 instead of 270: the old top margin comes to the left.
     ExpectPage(format, {2598, 1299, 12, 150, 37, 38});
-    EXPECT_EQ(format.sLandscapeRotation, 90);
+    EXPECT_EQ(+format.sLandscapeRotation, 90);
 }
 
 TEST_F(PaperFormatTest, UserDefinedSizeWithinTheLimitsIsKept)
@@ -241,8 +241,8 @@ TEST_F(PaperFormatTest, UserDefinedSizeOutsideTheLimitsBecomesLetter)
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         PAPERFORMAT format{};
         ASSERT_EQ(qx7_->GetPaperFormat(&format, 35, 300, 300, kPortrait, c.width, c.height, 0, 0), 0);
-        EXPECT_EQ(format.dwWidth, c.expectedWidth);
-        EXPECT_EQ(format.dwHeight, c.expectedHeight);
+        EXPECT_EQ(+format.dwWidth, c.expectedWidth);
+        EXPECT_EQ(+format.dwHeight, c.expectedHeight);
     }
 }
 

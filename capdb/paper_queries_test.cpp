@@ -16,9 +16,9 @@ std::vector<DWORD> PaperList(VPCapabilities& capabilities, WORD selector)
     std::fill(std::begin(list.dwPaperIds), std::end(list.dwPaperIds), 0xEEEEEEEE);
     list.wSelector = selector;
     EXPECT_EQ(capabilities.GetPaperList(&list), 0);
-    EXPECT_EQ(list.wSelector, selector);
+    EXPECT_EQ(+list.wSelector, selector);
     for (size_t unused = list.wCount; unused < kPaperListMaxIds; ++unused)
-        EXPECT_EQ(list.dwPaperIds[unused], 0u);
+        EXPECT_EQ(+list.dwPaperIds[unused], 0u);
     return std::vector<DWORD>(list.dwPaperIds, list.dwPaperIds + list.wCount);
 }
 
@@ -85,11 +85,11 @@ TEST(PaperBinsTest, TheDeviceRecordsBins)
     Capabilities qx7(kQx7Model);
     PAPERBININFO bins{};
     ASSERT_EQ(qx7->GetPaperBinInfo(&bins), 0);
-    EXPECT_EQ(bins.dwBinMask, 0xF0800000u);
-    EXPECT_EQ(bins.dwDefaultBin, 0x80000000u);
-    EXPECT_EQ(bins.bins[2].sDevModeBin, 4);
-    EXPECT_EQ(bins.bins[2].wStringId, 355);
-    EXPECT_EQ(bins.bins[8].dwBinMask, 0x0000FFFFu);
+    EXPECT_EQ(+bins.dwBinMask, 0xF0800000u);
+    EXPECT_EQ(+bins.dwDefaultBin, 0x80000000u);
+    EXPECT_EQ(+bins.bins[2].sDevModeBin, 4);
+    EXPECT_EQ(+bins.bins[2].wStringId, 355);
+    EXPECT_EQ(+bins.bins[8].dwBinMask, 0x0000FFFFu);
     EXPECT_EQ(qx7->GetPaperBinInfo(nullptr), kMissing);
 }
 
@@ -113,10 +113,10 @@ TEST(CustomPaperRangeTest, LimitsOfTheModelAtAResolution)
         SCOPED_TRACE(testing::Message() << c.x << " x " << c.y);
         PAPERRANGE range{};
         ASSERT_EQ(c.model->GetCustomPaperRange(&range, c.x, c.y), 0);
-        EXPECT_EQ(range.wMinWidth, c.expected.wMinWidth);
-        EXPECT_EQ(range.wMaxWidth, c.expected.wMaxWidth);
-        EXPECT_EQ(range.wMinHeight, c.expected.wMinHeight);
-        EXPECT_EQ(range.dwMaxHeight, c.expected.dwMaxHeight);
+        EXPECT_EQ(+range.wMinWidth, +c.expected.wMinWidth);
+        EXPECT_EQ(+range.wMaxWidth, +c.expected.wMaxWidth);
+        EXPECT_EQ(+range.wMinHeight, +c.expected.wMinHeight);
+        EXPECT_EQ(+range.dwMaxHeight, +c.expected.dwMaxHeight);
     }
 }
 

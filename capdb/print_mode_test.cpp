@@ -76,30 +76,30 @@ const Kind& KindOf(char letter)
 
 void ExpectKind(const PrintMode& mode, const Kind& kind)
 {
-    EXPECT_EQ(mode.dwLeadingMagic, 0x87654321u);
-    EXPECT_EQ(mode.dwTrailingMagic, 0x12345678u);
-    EXPECT_EQ(mode.wBlackXRes, kind.blackX);
-    EXPECT_EQ(mode.wBlackYRes, kind.blackX);
-    EXPECT_EQ(mode.wBlackPrimary, kind.blackPrimary);
-    EXPECT_EQ(mode.wColourXRes, kind.colourX);
-    EXPECT_EQ(mode.wColourYRes, kind.colourX);
-    EXPECT_EQ(mode.wBandFormat, kind.bandFormat);
-    EXPECT_EQ(mode.wWordC, kind.wordC);
-    EXPECT_EQ(mode.wWordD, 1);
-    EXPECT_EQ(mode.dwBlackFilterMode, 0u);
-    EXPECT_EQ(mode.dwQualityEscape, 0u);
-    EXPECT_EQ(mode.dwFlags, kind.flags);
-    ASSERT_EQ(mode.wPlaneCount, kind.planes.size());
+    EXPECT_EQ(+mode.dwLeadingMagic, 0x87654321u);
+    EXPECT_EQ(+mode.dwTrailingMagic, 0x12345678u);
+    EXPECT_EQ(+mode.wBlackXRes, kind.blackX);
+    EXPECT_EQ(+mode.wBlackYRes, kind.blackX);
+    EXPECT_EQ(+mode.wBlackPrimary, kind.blackPrimary);
+    EXPECT_EQ(+mode.wColourXRes, kind.colourX);
+    EXPECT_EQ(+mode.wColourYRes, kind.colourX);
+    EXPECT_EQ(+mode.wBandFormat, kind.bandFormat);
+    EXPECT_EQ(+mode.wWordC, kind.wordC);
+    EXPECT_EQ(+mode.wWordD, 1);
+    EXPECT_EQ(+mode.dwBlackFilterMode, 0u);
+    EXPECT_EQ(+mode.dwQualityEscape, 0u);
+    EXPECT_EQ(+mode.dwFlags, kind.flags);
+    ASSERT_EQ(+mode.wPlaneCount, kind.planes.size());
     size_t slot = 0;
     for (const PlaneOf& plane : kind.planes) {
         const PRINTMODEPLANE stored = mode.planes[slot++];
-        EXPECT_EQ(stored.dwPlane, plane.code);
-        EXPECT_EQ(stored.wXResolution, plane.resolution);
-        EXPECT_EQ(stored.wYResolution, plane.resolution);
-        EXPECT_EQ(stored.wFormat, plane.format);
+        EXPECT_EQ(+stored.dwPlane, plane.code);
+        EXPECT_EQ(+stored.wXResolution, plane.resolution);
+        EXPECT_EQ(+stored.wYResolution, plane.resolution);
+        EXPECT_EQ(+stored.wFormat, plane.format);
     }
     for (; slot < kPrintModePlaneCount; ++slot)
-        EXPECT_EQ(mode.planes[slot].dwPlane, 8u);
+        EXPECT_EQ(+mode.planes[slot].dwPlane, 8u);
 }
 
 class PrintModeTest : public testing::Test {
@@ -281,8 +281,8 @@ TEST(GdiResolutionTest, ByQualityWordAndRaise)
         SCOPED_TRACE(testing::Message() << std::hex << c.media << " q" << c.quality << " flags " << c.flags);
         Res_2d resolution{};
         ASSERT_EQ(qx7->GetGDIRes(c.media, c.quality, c.flags, &resolution), 0);
-        EXPECT_EQ(resolution.x, c.x);
-        EXPECT_EQ(resolution.y, c.y);
+        EXPECT_EQ(+resolution.x, c.x);
+        EXPECT_EQ(+resolution.y, c.y);
     }
     Res_2d resolution{};
     EXPECT_EQ(qx7->GetGDIRes(0xD00B, 3, 0, &resolution), kMissing);
@@ -297,15 +297,17 @@ TEST(GdiResolutionTest, EveryResolutionCode)
         SHORT x;
         SHORT y;
     };
-    const Case cases[] = {{17, 300, 300}, {33, 600, 300}, {34, 600, 600}, {50, 1200, 600}, {51, 1200, 1200}, {99, 300, 300}};
+    const Case cases[] = {
+        {17, 300, 300}, {33, 600, 300}, {34, 600, 600}, {50, 1200, 600}, {51, 1200, 1200}, {99, 300, 300},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         tables.EditRow<MEDIAENTRY>(kQx7Base + kCapSubMedia, 0, [&](MEDIAENTRY& media) { media.dwQuality[1] = c.code; });
         Capabilities qx7(kQx7Model);
         Res_2d resolution{};
         ASSERT_EQ(qx7->GetGDIRes(0x0C00, 1, 0, &resolution), 0);
-        EXPECT_EQ(resolution.x, c.x);
-        EXPECT_EQ(resolution.y, c.y);
+        EXPECT_EQ(+resolution.x, c.x);
+        EXPECT_EQ(+resolution.y, c.y);
     }
 }
 

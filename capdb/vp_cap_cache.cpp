@@ -23,11 +23,11 @@ struct CacheState {
     std::mutex mutexCreation;
 };
 
-// Never destroyed: the library's detach still uses it while globals are being torn down.
+// Made by the first use, which is the library's attach: so it outlives the detach.
 CacheState& State()
 {
-    static CacheState* const state = new CacheState;
-    return *state;
+    static CacheState state;
+    return state;
 }
 
 class CacheLock {
@@ -53,17 +53,18 @@ void VPCapCacheInit()
     State().slots.fill(nullptr);
 }
 
+// Runs at detach, when no other thread of the process can be inside the library any more.
 void VPCapCacheFree()
 {
+    CacheState& state = State();
     {
-        const CacheLock lock;
-        for (VPCapabilities*& slot : State().slots) {
-            CapabilitiesAccess::Destroy(slot);
-            slot = nullptr;
-        }
+        const std::scoped_lock creation(state.mutexCreation);
+        state.mutex.reset();
     }
-    const std::scoped_lock creation(State().mutexCreation);
-    State().mutex.reset();
+    for (VPCapabilities*& slot : state.slots) {
+        CapabilitiesAccess::Destroy(slot);
+        slot = nullptr;
+    }
 }
 
 bool VPCapCacheLock()

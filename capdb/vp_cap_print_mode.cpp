@@ -11,7 +11,6 @@ constexpr WORD kBestQuality = 2;
 
 // Media id bits.
 constexpr WORD kMediaMayRaise = 0x8000;
-constexpr WORD kMediaForcedRaise = 0x4000;
 constexpr WORD kMediaBlackOnly = 0x0800;
 
 // Job flag bits.

@@ -52,8 +52,9 @@ DWORD UserCountry()
 
 bool UsesLetter(DWORD country)
 {
-    return std::ranges::any_of(kLetterCountries,
-                               [&](const CountryRange& range) { return country >= range.first && country <= range.last; });
+    return std::ranges::any_of(kLetterCountries, [&](const CountryRange& range) {
+        return country >= range.first && country <= range.last;
+    });
 }
 
 } // namespace

@@ -124,8 +124,8 @@ private:
     LONG LoadPaperTable();
     const PAPERENTRY* FindPaper(WORD paperId) const;
     LONG PaperFormatOf(PAPERFORMAT& format, WORD paperId, WORD& customWidth, WORD& customHeight);
-    LONG ApplyCustomSize(PAPERFORMAT& format, WORD xResolution, WORD yResolution, WORD customWidth,
-                         WORD customHeight);
+    bool IsUserPaper(WORD paperId) const;
+    LONG ApplyCustomSize(PAPERFORMAT& format, const PaperRequest& request, WORD customWidth, WORD customHeight);
     LONG ComputePaperFormat(PAPERFORMAT& out, const PaperRequest& request);
     std::optional<WORD> ConvertStoredPaper(WORD kind, WORD value);
     const MEDIAENTRY* MediaRow(WORD mediaId);
