@@ -85,7 +85,7 @@ TEST(LoadLibrary, RefusesNamesThatAreNotBareNamesOrAbsolutePaths)
         u"moddir_a/qxtpartner", u"sub\\qxtpartner",
     };
     for (const char16_t* name : refused) {
-        SCOPED_TRACE(ToUtf8(name));
+        SCOPED_TRACE(qx::Utf16ToUtf8(name));
         SetLastError(0);
         EXPECT_EQ(loaderA.load(name), nullptr);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));

@@ -3,7 +3,7 @@
 #include "platform/module/module.h"
 #include "platform/module/module_name.h"
 #include "platform/module/module_registry.h"
-#include "platform/module/module_text.h"
+#include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
 
 #include <dlfcn.h>
@@ -82,7 +82,7 @@ BOOL Free(HMODULE module)
 
 DWORD CopyFileName(const std::filesystem::path& path, LPWSTR buffer, DWORD size)
 {
-    const std::u16string name = ToUtf16(path.string());
+    const std::u16string name = qx::Utf8ToUtf16(path.string());
     if (name.size() < size) {
         name.copy(buffer, name.size());
         buffer[name.size()] = u'\0';
@@ -111,7 +111,7 @@ __attribute__((noinline)) HMODULE LoadLibraryW(LPCWSTR name)
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
-        return Load(caller, ToUtf8(name));
+        return Load(caller, qx::Utf16ToUtf8(name));
     });
 }
 
@@ -135,7 +135,7 @@ __attribute__((noinline)) HMODULE LoadLibraryExW(LPCWSTR name, HANDLE file, DWOR
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
-        return Load(caller, ToUtf8(name));
+        return Load(caller, qx::Utf16ToUtf8(name));
     });
 }
 
@@ -153,7 +153,7 @@ __attribute__((noinline)) HMODULE GetModuleHandleW(LPCWSTR name)
             ModuleRegistry::Instance().Enroll(main);
             return HandleOf(main.base);
         }
-        return HandleOfLoaded(caller, ToUtf8(name));
+        return HandleOfLoaded(caller, qx::Utf16ToUtf8(name));
     });
 }
 

@@ -2,7 +2,7 @@
 // Shared by the loader and resource tests: the two test module directories, a module
 // reference that is freed at the end of a test, and typed binding of an export.
 #include "platform/module/module.h"
-#include "platform/module/module_text.h"
+#include "platform/win/code_page.h"
 
 #include <filesystem>
 #include <string>
@@ -14,7 +14,7 @@ inline const std::filesystem::path kModuleDirB = QXT_MODDIR_B;
 
 inline std::u16string Wide(const std::filesystem::path& path)
 {
-    return ToUtf16(path.string());
+    return qx::Utf8ToUtf16(path.string());
 }
 
 class ScopedModule {

@@ -1,7 +1,7 @@
 #pragma once
 // A module's resources, read from the tables it registered (QX_MODULE_RESOURCES).
 // A type or name is a number (MAKEINTRESOURCEW) or a string; the string "#123" means 123.
-// String names compare without regard to ASCII case.
+// String names compare without regard to case.
 #include "platform/win/types.h"
 
 #include <cstdint>

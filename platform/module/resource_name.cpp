@@ -1,7 +1,7 @@
 #include "platform/module/resource_name.h"
 
-#include "platform/module/module_text.h"
 #include "platform/module/resource.h"
+#include "platform/win/wide_string.h"
 
 #include <optional>
 #include <string_view>
@@ -37,7 +37,7 @@ bool ResourceNameMatches(const QxResourceName& stored, LPCWSTR requested)
     }
     if (stored.name == nullptr)
         return id && *id == stored.id;
-    return !id && EqualsNoCaseAscii(stored.name, text);
+    return !id && qx::EqualsNoCase(stored.name, text);
 }
 
 } // namespace qx::module

@@ -1,7 +1,7 @@
 // LoadString over the string lists of a module's resource tables.
 #include "platform/module/module_registry.h"
-#include "platform/module/module_text.h"
 #include "platform/module/resource.h"
+#include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
 
 #include <optional>
@@ -55,8 +55,8 @@ int LoadNarrow(HINSTANCE instance, UINT id, LPSTR buffer, int size)
         return 0;
     }
     const std::optional<std::u16string_view> text = FindString(instance, id);
-    const std::string utf8 = ToUtf8(text.value_or(std::u16string_view()));
-    const size_t count = utf8.copy(buffer, Utf8PrefixLength(utf8, static_cast<size_t>(size) - 1));
+    const std::string utf8 = qx::Utf16ToUtf8(text.value_or(std::u16string_view()));
+    const size_t count = utf8.copy(buffer, qx::WholeCharacterPrefixLength(utf8, static_cast<size_t>(size) - 1));
     buffer[count] = '\0';
     return static_cast<int>(count);
 }

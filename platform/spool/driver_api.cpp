@@ -4,7 +4,8 @@
 #include "platform/spool/info_packer.h"
 #include "platform/spool/spool_call.h"
 #include "platform/spool/spool_tables.h"
-#include "platform/store/text.h"
+#include "platform/win/code_page.h"
+#include "platform/win/wide_string.h"
 
 using namespace qx::spool;
 using qx::store::db::Mode;
@@ -18,12 +19,12 @@ bool IsDriverLevel(DWORD level) { return level >= 1 && level <= 3; }
 // A null environment is the local one; "all" (when allowed) stands for every one, as "".
 LONG ResolveEnvironment(LPCWSTR requested, bool allowAll, std::u16string& environment)
 {
-    std::u16string_view name = qx::store::View(requested);
+    std::u16string_view name = qx::View(requested);
     if (name.empty()) {
         environment = LocalEnvironment();
         return ERROR_SUCCESS;
     }
-    if (allowAll && qx::store::FoldedUtf8(name) == "ALL") {
+    if (allowAll && qx::EqualsNoCase(name, u"all")) {
         environment.clear();
         return ERROR_SUCCESS;
     }
@@ -36,7 +37,7 @@ LONG ResolveEnvironment(LPCWSTR requested, bool allowAll, std::u16string& enviro
 
 std::u16string FilePath(const DriverInstall& driver, const std::u16string& file)
 {
-    return file.empty() ? std::u16string() : qx::store::FromUtf8((driver.directory / qx::store::ToUtf8(file)).string());
+    return file.empty() ? std::u16string() : qx::Utf8ToUtf16((driver.directory / qx::Utf16ToUtf8(file)).string());
 }
 
 DRIVER_INFO_3W Info3(InfoPacker& packer, const DriverInstall& driver)
@@ -109,7 +110,7 @@ extern "C" BOOL EnumPrinterDriversW(LPCWSTR pName, LPCWSTR pEnvironment, DWORD L
         return Fail(ERROR_INVALID_PARAMETER);
     if (!CheckBufferArguments(Level, pDriverInfo, cbBuf, pcbNeeded))
         return FALSE;
-    if (!qx::store::View(pName).empty())
+    if (!qx::View(pName).empty())
         return Fail(ERROR_INVALID_NAME);
     return qx::CatchToLastError<BOOL>(FALSE, [&]() -> BOOL {
         std::u16string environment;
@@ -156,13 +157,13 @@ extern "C" BOOL GetPrinterDriverDirectoryW(LPCWSTR pName, LPCWSTR pEnvironment, 
         return Fail(ERROR_INVALID_PARAMETER);
     if (Level != 1)
         return Fail(ERROR_INVALID_LEVEL);
-    if (!qx::store::View(pName).empty())
+    if (!qx::View(pName).empty())
         return Fail(ERROR_INVALID_NAME);
     return qx::CatchToLastError<BOOL>(FALSE, [&]() -> BOOL {
         std::u16string environment;
         if (LONG status = ResolveEnvironment(pEnvironment, false, environment); status != ERROR_SUCCESS)
             return Fail(status);
-        std::u16string directory = qx::store::FromUtf8(DriverDirectory(environment)->string());
+        std::u16string directory = qx::Utf8ToUtf16(DriverDirectory(environment)->string());
         DWORD bytes = static_cast<DWORD>((directory.size() + 1) * sizeof(char16_t));
         *pcbNeeded = bytes;
         if (!pDriverDirectory || cbBuf < bytes)

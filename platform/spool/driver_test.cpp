@@ -1,13 +1,13 @@
 #include <cstring>
 
 #include "platform/spool/spool_test_fixture.h"
-#include "platform/store/text.h"
+#include "platform/win/code_page.h"
 #include "platform/win/machine_root.h"
 
 namespace qx::spool::test {
 namespace {
 
-std::u16string Wide(const std::filesystem::path& path) { return qx::store::FromUtf8(path.string()); }
+std::u16string Wide(const std::filesystem::path& path) { return qx::Utf8ToUtf16(path.string()); }
 
 std::vector<std::u16string> MultiString(const char16_t* list)
 {
@@ -37,7 +37,7 @@ TEST_F(DriverTest, DriverDirectoryIsUnderTheMachineRoot)
     std::vector<char16_t> directory(needed / sizeof(char16_t));
     ASSERT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(directory.data()), needed,
                                            &needed));
-    std::filesystem::path path = qx::store::ToUtf8(directory.data());
+    std::filesystem::path path = qx::Utf16ToUtf8(directory.data());
     EXPECT_EQ(path, qx::MachineRoot() / "spool" / "drivers" / "x64");
     EXPECT_TRUE(std::filesystem::is_directory(path));
 

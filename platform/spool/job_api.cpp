@@ -5,8 +5,9 @@
 #include "platform/spool/job_control.h"
 #include "platform/spool/spool_tables.h"
 #include "platform/spool/write_behaviour.h"
-#include "platform/store/text.h"
 #include "platform/store/user.h"
+#include "platform/win/code_page.h"
+#include "platform/win/wide_string.h"
 
 using namespace qx::spool;
 using qx::store::db::Mode;
@@ -22,20 +23,20 @@ std::u16string ComputerName()
     char name[256] = {};
     if (gethostname(name, sizeof(name) - 1) != 0)
         return u"localhost";
-    return qx::store::FromUtf8(name);
+    return qx::Utf8ToUtf16(name);
 }
 
 bool AcceptedDatatype(LPCWSTR datatype)
 {
-    std::u16string_view name = qx::store::View(datatype);
-    return name.empty() || qx::store::FoldedUtf8(name) == "RAW";
+    std::u16string_view name = qx::View(datatype);
+    return name.empty() || qx::EqualsNoCase(name, u"RAW");
 }
 
 // An output file, when named, is an absolute path.
 bool AcceptedOutputFile(LPCWSTR outputFile)
 {
-    std::u16string_view name = qx::store::View(outputFile);
-    return name.empty() || std::filesystem::path(qx::store::ToUtf8(name)).is_absolute();
+    std::u16string_view name = qx::View(outputFile);
+    return name.empty() || std::filesystem::path(qx::Utf16ToUtf8(name)).is_absolute();
 }
 
 // The job's status bits, after adding `mark`; a job gone from the queue reads as deleted.

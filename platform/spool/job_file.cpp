@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "platform/store/text.h"
+#include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
 
@@ -67,7 +67,7 @@ LONG JobFile::Open(std::u16string_view destination, DWORD jobId, JobFile& out)
 {
     JobFile file;
     file.jobId_ = jobId;
-    std::filesystem::path target = store::ToUtf8(destination);
+    std::filesystem::path target = Utf16ToUtf8(destination);
     LONG status = target.is_absolute() ? file.AimAt(target) : file.AimAtSpoolDirectory();
     if (status == ERROR_SUCCESS && file.kind_ != Kind::Device)
         status = file.CreateTemporary();

@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 
 #include "platform/spool/spool_test_fixture.h"
-#include "platform/store/text.h"
+#include "platform/win/code_page.h"
 #include "platform/win/machine_root.h"
 
 namespace qx::spool::test {
@@ -92,9 +92,9 @@ TEST_F(JobTest, PortsNameADirectoryAFileOrADevice)
         std::ofstream old(file);
         old << "previous job";
     }
-    ASSERT_EQ(AddPrinter(u"Directory", u"QX7", qx::store::FromUtf8(directory.string()), PRINTER_ATTRIBUTE_LOCAL),
+    ASSERT_EQ(AddPrinter(u"Directory", u"QX7", qx::Utf8ToUtf16(directory.string()), PRINTER_ATTRIBUTE_LOCAL),
               ERROR_SUCCESS);
-    ASSERT_EQ(AddPrinter(u"File", u"QX7", qx::store::FromUtf8(file.string()), PRINTER_ATTRIBUTE_LOCAL),
+    ASSERT_EQ(AddPrinter(u"File", u"QX7", qx::Utf8ToUtf16(file.string()), PRINTER_ATTRIBUTE_LOCAL),
               ERROR_SUCCESS);
     ASSERT_EQ(AddPrinter(u"Device", u"QX7", u"/dev/null", PRINTER_ATTRIBUTE_LOCAL), ERROR_SUCCESS);
 
@@ -128,7 +128,7 @@ TEST_F(JobTest, TheOutputFileOfTheDocumentTakesThePlaceOfThePort)
 {
     std::filesystem::path output = root_.path() / "document.prn";
     HANDLE printer = Open();
-    DWORD id = Start(printer, u"Doc", qx::store::FromUtf8(output.string()).c_str());
+    DWORD id = Start(printer, u"Doc", qx::Utf8ToUtf16(output.string()).c_str());
     ASSERT_NE(id, 0u);
     ASSERT_TRUE(WriteAll(printer, "raw bytes"));
     ASSERT_TRUE(EndDocPrinter(printer));

@@ -5,7 +5,7 @@
 #include "platform/spool/printer_info.h"
 #include "platform/spool/spool_call.h"
 #include "platform/spool/spool_tables.h"
-#include "platform/store/text.h"
+#include "platform/win/wide_string.h"
 
 using namespace qx::spool;
 using qx::store::db::Mode;
@@ -31,7 +31,7 @@ std::optional<std::vector<BYTE>> DevModeBytes(const DEVMODEW* devMode)
 // Applies a level 2 record to the printer; fields left null keep their values.
 LONG ApplyInfo2(Session& session, const PRINTER_INFO_2W& info, PrinterRecord& printer)
 {
-    if (info.pPrinterName && qx::store::FoldedUtf8(info.pPrinterName) != qx::store::FoldedUtf8(printer.name))
+    if (info.pPrinterName && !qx::EqualsNoCase(info.pPrinterName, printer.name))
         return ERROR_INVALID_PRINTER_NAME;
     if (info.pDriverName) {
         DriverInstall driver;
@@ -67,7 +67,7 @@ extern "C" BOOL OpenPrinterW(LPCWSTR pPrinterName, LPHANDLE phPrinter, const PRI
     return qx::CatchToLastError<BOOL>(FALSE, [&]() -> BOOL {
         PrinterRecord printer;
         LONG status = Run(Mode::Read, [&](Session& session) -> LONG {
-            return tables::FindPrinter(session, qx::store::View(pPrinterName), printer) ? ERROR_SUCCESS
+            return tables::FindPrinter(session, qx::View(pPrinterName), printer) ? ERROR_SUCCESS
                                                                                         : ERROR_INVALID_PRINTER_NAME;
         });
         if (status != ERROR_SUCCESS)
@@ -146,7 +146,7 @@ extern "C" BOOL EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE pPr
         return Fail(ERROR_INVALID_PARAMETER);
     if (!IsPrinterInfoLevel(Level))
         return Fail(ERROR_INVALID_LEVEL);
-    if (!qx::store::View(Name).empty())
+    if (!qx::View(Name).empty())
         return Fail(ERROR_INVALID_NAME);
     if (!pPrinterEnum && cbBuf != 0)
         return Fail(ERROR_INVALID_USER_BUFFER);

@@ -5,11 +5,11 @@
 #include "platform/spool/spool_call.h"
 #include "platform/spool/spool_tables.h"
 #include "platform/store/settings.h"
-#include "platform/store/text.h"
+#include "platform/win/wide_string.h"
 
 using namespace qx::spool;
 using qx::store::SettingsKey;
-using qx::store::View;
+using qx::View;
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "platform/spool/spool_tables.h"
 #include "platform/store/registry_guard.h"
-#include "platform/store/text.h"
 #include "platform/win/machine_root.h"
+#include "platform/win/wide_string.h"
 
 namespace qx::spool {
 namespace {
@@ -26,9 +26,8 @@ constexpr Environment kEnvironments[] = {{u"Windows x64", "x64"}, {u"Windows NT 
 
 const Environment* FindEnvironment(std::u16string_view name)
 {
-    std::string folded = store::FoldedUtf8(name);
     for (const Environment& environment : kEnvironments) {
-        if (store::FoldedUtf8(environment.name) == folded)
+        if (EqualsNoCase(environment.name, name))
             return &environment;
     }
     return nullptr;

@@ -1,14 +1,13 @@
 #include "platform/spool/spool_tables.h"
 
+#include "platform/store/name_fold.h"
 #include "platform/store/settings.h"
-#include "platform/store/text.h"
+#include "platform/win/code_page.h"
 
 namespace qx::spool {
 namespace {
 
 using store::FoldedUtf8;
-using store::FromUtf8;
-using store::ToUtf8;
 using store::db::Statement;
 
 std::span<const BYTE> PathBytes(const std::filesystem::path& path)
@@ -26,7 +25,7 @@ std::vector<BYTE> PackNames(const std::vector<std::u16string>& names)
 {
     std::vector<BYTE> bytes;
     for (const std::u16string& name : names) {
-        std::string utf8 = ToUtf8(name);
+        std::string utf8 = Utf16ToUtf8Lossless(name);
         bytes.insert(bytes.end(), utf8.begin(), utf8.end());
         bytes.push_back(0);
     }
@@ -39,7 +38,7 @@ std::vector<std::u16string> UnpackNames(const std::vector<BYTE>& bytes)
     auto start = bytes.begin();
     for (auto at = bytes.begin(); at != bytes.end(); ++at) {
         if (*at == 0) {
-            names.push_back(FromUtf8(std::string(start, at)));
+            names.push_back(Utf8ToUtf16Lossless(std::string(start, at)));
             start = at + 1;
         }
     }
@@ -50,9 +49,9 @@ PrinterRecord ReadPrinter(const Statement& row)
 {
     PrinterRecord printer;
     printer.id = row.Int(0);
-    printer.name = FromUtf8(row.Text(1));
-    printer.driver = FromUtf8(row.Text(2));
-    printer.port = FromUtf8(row.Text(3));
+    printer.name = Utf8ToUtf16Lossless(row.Text(1));
+    printer.driver = Utf8ToUtf16Lossless(row.Text(2));
+    printer.port = Utf8ToUtf16Lossless(row.Text(3));
     printer.attributes = static_cast<DWORD>(row.Int(4));
     printer.status = static_cast<DWORD>(row.Int(5));
     if (!row.IsNull(6))
@@ -63,17 +62,17 @@ PrinterRecord ReadPrinter(const Statement& row)
 DriverInstall ReadDriver(const Statement& row)
 {
     DriverInstall driver;
-    driver.name = FromUtf8(row.Text(0));
-    driver.environment = FromUtf8(row.Text(1));
+    driver.name = Utf8ToUtf16Lossless(row.Text(0));
+    driver.environment = Utf8ToUtf16Lossless(row.Text(1));
     driver.version = static_cast<DWORD>(row.Int(2));
     driver.directory = PathFrom(row.Blob(3));
-    driver.driverPath = FromUtf8(row.Text(4));
-    driver.dataFile = FromUtf8(row.Text(5));
-    driver.configFile = FromUtf8(row.Text(6));
-    driver.helpFile = FromUtf8(row.Text(7));
+    driver.driverPath = Utf8ToUtf16Lossless(row.Text(4));
+    driver.dataFile = Utf8ToUtf16Lossless(row.Text(5));
+    driver.configFile = Utf8ToUtf16Lossless(row.Text(6));
+    driver.helpFile = Utf8ToUtf16Lossless(row.Text(7));
     driver.dependentFiles = UnpackNames(row.Blob(8));
-    driver.monitorName = FromUtf8(row.Text(9));
-    driver.defaultDataType = FromUtf8(row.Text(10));
+    driver.monitorName = Utf8ToUtf16Lossless(row.Text(9));
+    driver.defaultDataType = Utf8ToUtf16Lossless(row.Text(10));
     return driver;
 }
 
@@ -83,10 +82,10 @@ JobRecord ReadJob(const Statement& row)
     job.id = static_cast<DWORD>(row.Int(0));
     job.printer = row.Int(1);
     if (!row.IsNull(2))
-        job.document = FromUtf8(row.Text(2));
-    job.datatype = FromUtf8(row.Text(3));
-    job.machine = FromUtf8(row.Text(4));
-    job.user = FromUtf8(row.Text(5));
+        job.document = Utf8ToUtf16Lossless(row.Text(2));
+    job.datatype = Utf8ToUtf16Lossless(row.Text(3));
+    job.machine = Utf8ToUtf16Lossless(row.Text(4));
+    job.user = Utf8ToUtf16Lossless(row.Text(5));
     job.status = static_cast<DWORD>(row.Int(6));
     job.pages = static_cast<DWORD>(row.Int(7));
     job.size = static_cast<uint64_t>(row.Int(8));
@@ -141,10 +140,10 @@ void InsertPrinter(Session& session, const PrinterRecord& printer)
 {
     auto insert = session.Prepare("INSERT INTO spool_printer (name, fold, driver, port, attributes, status, devmode) "
                                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    insert.Bind(1, ToUtf8(printer.name))
+    insert.Bind(1, Utf16ToUtf8Lossless(printer.name))
         .Bind(2, FoldedUtf8(printer.name))
-        .Bind(3, ToUtf8(printer.driver))
-        .Bind(4, ToUtf8(printer.port))
+        .Bind(3, Utf16ToUtf8Lossless(printer.driver))
+        .Bind(4, Utf16ToUtf8Lossless(printer.port))
         .Bind(5, printer.attributes)
         .Bind(6, printer.status);
     BindDevMode(insert, 7, printer);
@@ -156,8 +155,8 @@ void UpdatePrinter(Session& session, const PrinterRecord& printer)
     auto update = session.Prepare("UPDATE spool_printer SET driver = ?2, port = ?3, attributes = ?4, status = ?5, "
                                   "devmode = ?6 WHERE id = ?1");
     update.Bind(1, printer.id)
-        .Bind(2, ToUtf8(printer.driver))
-        .Bind(3, ToUtf8(printer.port))
+        .Bind(2, Utf16ToUtf8Lossless(printer.driver))
+        .Bind(3, Utf16ToUtf8Lossless(printer.port))
         .Bind(4, printer.attributes)
         .Bind(5, printer.status);
     BindDevMode(update, 6, printer);
@@ -195,19 +194,19 @@ void PutDriver(Session& session, const DriverInstall& driver)
         .Prepare("INSERT OR REPLACE INTO spool_driver (name, fold, environment, environment_fold, version, directory, "
                  "driver_path, data_file, config_file, help_file, dependent_files, monitor_name, default_datatype) "
                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)")
-        .Bind(1, ToUtf8(driver.name))
+        .Bind(1, Utf16ToUtf8Lossless(driver.name))
         .Bind(2, FoldedUtf8(driver.name))
-        .Bind(3, ToUtf8(driver.environment))
+        .Bind(3, Utf16ToUtf8Lossless(driver.environment))
         .Bind(4, FoldedUtf8(driver.environment))
         .Bind(5, driver.version)
         .BindBlob(6, PathBytes(driver.directory))
-        .Bind(7, ToUtf8(driver.driverPath))
-        .Bind(8, ToUtf8(driver.dataFile))
-        .Bind(9, ToUtf8(driver.configFile))
-        .Bind(10, ToUtf8(driver.helpFile))
+        .Bind(7, Utf16ToUtf8Lossless(driver.driverPath))
+        .Bind(8, Utf16ToUtf8Lossless(driver.dataFile))
+        .Bind(9, Utf16ToUtf8Lossless(driver.configFile))
+        .Bind(10, Utf16ToUtf8Lossless(driver.helpFile))
         .BindBlob(11, PackNames(driver.dependentFiles))
-        .Bind(12, ToUtf8(driver.monitorName))
-        .Bind(13, ToUtf8(driver.defaultDataType))
+        .Bind(12, Utf16ToUtf8Lossless(driver.monitorName))
+        .Bind(13, Utf16ToUtf8Lossless(driver.defaultDataType))
         .Run();
 }
 
@@ -217,10 +216,10 @@ DWORD InsertJob(Session& session, const JobRecord& job)
                                   "size, submitted, path) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     insert.Bind(1, job.printer);
     if (job.document)
-        insert.Bind(2, ToUtf8(*job.document));
-    insert.Bind(3, ToUtf8(job.datatype))
-        .Bind(4, ToUtf8(job.machine))
-        .Bind(5, ToUtf8(job.user))
+        insert.Bind(2, Utf16ToUtf8Lossless(*job.document));
+    insert.Bind(3, Utf16ToUtf8Lossless(job.datatype))
+        .Bind(4, Utf16ToUtf8Lossless(job.machine))
+        .Bind(5, Utf16ToUtf8Lossless(job.user))
         .Bind(6, job.status)
         .Bind(7, job.pages)
         .Bind(8, static_cast<int64_t>(job.size))

@@ -6,8 +6,9 @@
 
 #include "platform/store/database.h"
 #include "platform/store/handle_table.h"
-#include "platform/store/text.h"
+#include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
+#include "platform/win/wide_string.h"
 
 using namespace qx::store;
 
@@ -28,7 +29,7 @@ std::vector<BYTE> PackStrings(LPCWSTR* strings, WORD count)
 {
     std::vector<BYTE> bytes;
     for (WORD i = 0; i < count; ++i) {
-        std::u16string_view text = View(strings[i]);
+        std::u16string_view text = qx::View(strings[i]);
         size_t at = bytes.size();
         bytes.resize(at + (text.size() + 1) * sizeof(char16_t), 0);
         if (!text.empty())
@@ -69,7 +70,7 @@ LONG StoreEvent(const EventSource& source, WORD type, WORD category, DWORD event
             .Prepare("INSERT INTO event_log (time, source, type, category, event_id, string_count, strings, data) "
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
             .Bind(1, db::Now())
-            .Bind(2, ToUtf8(source.name))
+            .Bind(2, qx::Utf16ToUtf8Lossless(source.name))
             .Bind(3, type)
             .Bind(4, category)
             .Bind(5, eventId)
@@ -98,7 +99,7 @@ bool StringsPresent(LPCWSTR* strings, WORD count)
 
 extern "C" HANDLE RegisterEventSourceW(LPCWSTR lpUNCServerName, LPCWSTR lpSourceName)
 {
-    if (!View(lpUNCServerName).empty() || View(lpSourceName).empty()) {
+    if (!qx::View(lpUNCServerName).empty() || qx::View(lpSourceName).empty()) {
         Fail(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -142,7 +143,7 @@ std::vector<EventRecord> ReadEventLog()
         auto rows = session.Prepare(
             "SELECT time, source, type, category, event_id, string_count, strings, data FROM event_log ORDER BY id");
         while (rows.Step()) {
-            records.push_back({rows.Int(0), FromUtf8(rows.Text(1)), static_cast<WORD>(rows.Int(2)),
+            records.push_back({rows.Int(0), qx::Utf8ToUtf16Lossless(rows.Text(1)), static_cast<WORD>(rows.Int(2)),
                                static_cast<WORD>(rows.Int(3)), static_cast<DWORD>(rows.Int(4)),
                                UnpackStrings(rows.Blob(6), rows.Int(5)), rows.Blob(7)});
         }

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/store/text.h"
+#include "platform/store/name_fold.h"
 #include "platform/store/user.h"
+#include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
 
 namespace qx::store::tree {
@@ -47,7 +48,7 @@ int64_t InsertKey(db::Session& session, int64_t parent, std::u16string_view name
 {
     session.Prepare("INSERT INTO reg_key (parent, name, fold, written) VALUES (?1, ?2, ?3, ?4)")
         .Bind(1, parent)
-        .Bind(2, ToUtf8(name))
+        .Bind(2, Utf16ToUtf8Lossless(name))
         .Bind(3, FoldedUtf8(name))
         .Bind(4, db::Now())
         .Run();
@@ -59,7 +60,7 @@ void TouchKey(db::Session& session, KeyId key)
     session.Prepare("UPDATE reg_key SET written = ?2 WHERE id = ?1").Bind(1, key.id).Bind(2, db::Now()).Run();
 }
 
-DWORD Utf16Length(const std::string& utf8) { return static_cast<DWORD>(FromUtf8(utf8).size()); }
+DWORD Utf16Length(const std::string& utf8) { return static_cast<DWORD>(Utf8ToUtf16Lossless(utf8).size()); }
 
 } // namespace
 
@@ -134,7 +135,7 @@ LONG GetValue(db::Session& session, KeyId key, std::u16string_view name, StoredV
     find.Bind(1, key.id).Bind(2, FoldedUtf8(name));
     if (!find.Step())
         return ERROR_FILE_NOT_FOUND;
-    out.name = FromUtf8(find.Text(0));
+    out.name = Utf8ToUtf16Lossless(find.Text(0));
     out.type = static_cast<DWORD>(find.Int(1));
     out.data = find.Blob(2);
     return ERROR_SUCCESS;
@@ -147,7 +148,7 @@ LONG SetValue(db::Session& session, KeyId key, std::u16string_view name, DWORD t
         .Prepare("INSERT INTO reg_value (key, name, fold, type, data) VALUES (?1, ?2, ?3, ?4, ?5) "
                  "ON CONFLICT (key, fold) DO UPDATE SET type = excluded.type, data = excluded.data")
         .Bind(1, key.id)
-        .Bind(2, ToUtf8(name))
+        .Bind(2, Utf16ToUtf8Lossless(name))
         .Bind(3, FoldedUtf8(name))
         .Bind(4, type)
         .BindBlob(5, data)
@@ -174,7 +175,7 @@ LONG SubkeyAt(db::Session& session, KeyId key, DWORD index, std::u16string& name
     find.Bind(1, key.id).Bind(2, index);
     if (!find.Step())
         return ERROR_NO_MORE_ITEMS;
-    name = FromUtf8(find.Text(0));
+    name = Utf8ToUtf16Lossless(find.Text(0));
     written = find.Int(1);
     return ERROR_SUCCESS;
 }
@@ -185,7 +186,7 @@ LONG ValueAt(db::Session& session, KeyId key, DWORD index, StoredValue& out)
     find.Bind(1, key.id).Bind(2, index);
     if (!find.Step())
         return ERROR_NO_MORE_ITEMS;
-    out.name = FromUtf8(find.Text(0));
+    out.name = Utf8ToUtf16Lossless(find.Text(0));
     out.type = static_cast<DWORD>(find.Int(1));
     out.data = find.Blob(2);
     return ERROR_SUCCESS;

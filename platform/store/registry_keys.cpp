@@ -2,7 +2,7 @@
 #include "platform/store/registry.h"
 #include "platform/store/registry_guard.h"
 #include "platform/store/registry_handles.h"
-#include "platform/store/text.h"
+#include "platform/win/wide_string.h"
 
 using namespace qx::store;
 
@@ -18,7 +18,7 @@ LONG OpenKeyHandle(HKEY hKey, LPCWSTR subKey, REGSAM access, PHKEY result)
         KeyId from;
         if (LONG alive = ResolveKey(session, *base, false, from); alive != ERROR_SUCCESS)
             return alive;
-        return tree::Open(session, from, View(subKey), key);
+        return tree::Open(session, from, qx::View(subKey), key);
     });
     if (status == ERROR_SUCCESS)
         *result = AddKeyHandle({base->hive, key, access});
@@ -36,7 +36,7 @@ LONG CreateKeyHandle(HKEY hKey, LPCWSTR subKey, REGSAM access, PHKEY result, LPD
         KeyId from;
         if (LONG alive = ResolveKey(session, *base, true, from); alive != ERROR_SUCCESS)
             return alive;
-        LONG made = tree::Create(session, from, View(subKey), key, created);
+        LONG made = tree::Create(session, from, qx::View(subKey), key, created);
         if (made == ERROR_SUCCESS && created && !(base->access & KEY_CREATE_SUB_KEY))
             return ERROR_ACCESS_DENIED;
         return made;
@@ -59,7 +59,7 @@ LONG DeleteKey(HKEY hKey, LPCWSTR subKey)
         KeyId key;
         if (LONG alive = ResolveKey(session, *base, false, from); alive != ERROR_SUCCESS)
             return alive;
-        if (LONG found = tree::Open(session, from, View(subKey), key); found != ERROR_SUCCESS)
+        if (LONG found = tree::Open(session, from, qx::View(subKey), key); found != ERROR_SUCCESS)
             return found;
         return tree::DeleteKey(session, key);
     });

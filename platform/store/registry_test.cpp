@@ -138,6 +138,18 @@ TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheirFirstCase)
     RegCloseKey(parent);
 }
 
+TEST_F(RegistryTest, NamesWithUnpairedSurrogatesStayApartAndComeBackUnchanged)
+{
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Odd");
+    const std::u16string high = {u'x', char16_t(0xD800)};
+    const std::u16string low = {u'x', char16_t(0xDC00)};
+    ASSERT_EQ(Set(key, high.c_str(), REG_DWORD, {1, 0, 0, 0}), ERROR_SUCCESS);
+    ASSERT_EQ(Set(key, low.c_str(), REG_DWORD, {2, 0, 0, 0}), ERROR_SUCCESS);
+    EXPECT_EQ(ValueAt(key, 0), high);
+    EXPECT_EQ(ValueAt(key, 1), low);
+    RegCloseKey(key);
+}
+
 TEST_F(RegistryTest, SubkeysEnumerateByNameAndValuesInWrittenOrder)
 {
     HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Order");

@@ -5,7 +5,7 @@
 #include "platform/store/registry_copy.h"
 #include "platform/store/registry_guard.h"
 #include "platform/store/registry_handles.h"
-#include "platform/store/text.h"
+#include "platform/win/wide_string.h"
 
 using namespace qx::store;
 
@@ -23,7 +23,7 @@ LONG QueryValue(HKEY hKey, LPCWSTR name, LPDWORD type, LPBYTE data, LPDWORD size
         KeyId id;
         if (LONG alive = ResolveKey(session, *key, false, id); alive != ERROR_SUCCESS)
             return alive;
-        return tree::GetValue(session, id, View(name), value);
+        return tree::GetValue(session, id, qx::View(name), value);
     });
     if (status != ERROR_SUCCESS)
         return status;
@@ -43,7 +43,7 @@ LONG SetValue(HKEY hKey, LPCWSTR name, DWORD type, std::span<const BYTE> data)
         KeyId id;
         if (LONG alive = ResolveKey(session, *key, true, id); alive != ERROR_SUCCESS)
             return alive;
-        return tree::SetValue(session, id, View(name), type, data);
+        return tree::SetValue(session, id, qx::View(name), type, data);
     });
 }
 
@@ -58,7 +58,7 @@ LONG DeleteValue(HKEY hKey, LPCWSTR name)
         KeyId id;
         if (LONG alive = ResolveKey(session, *key, false, id); alive != ERROR_SUCCESS)
             return alive;
-        return tree::DeleteValue(session, id, View(name));
+        return tree::DeleteValue(session, id, qx::View(name));
     });
 }
 

@@ -9,18 +9,21 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// Whether unpaired surrogates pass through a conversion (the lossless forms) or become U+FFFD.
+enum class Surrogates { Replace, Keep };
+
 bool IsContinuation(unsigned char byte)
 {
     return (byte & 0xC0) == 0x80;
 }
 
 // Valid range of the second byte of a sequence led by `lead`; rules out overlong forms,
-// encoded surrogates and values past U+10FFFF.
-std::pair<unsigned char, unsigned char> SecondByteRange(unsigned char lead)
+// values past U+10FFFF and, unless kept, encoded surrogates.
+std::pair<unsigned char, unsigned char> SecondByteRange(unsigned char lead, Surrogates surrogates)
 {
     switch (lead) {
     case 0xE0: return {0xA0, 0xBF};
-    case 0xED: return {0x80, 0x9F};
+    case 0xED: return {0x80, static_cast<unsigned char>(surrogates == Surrogates::Keep ? 0xBF : 0x9F)};
     case 0xF0: return {0x90, 0xBF};
     case 0xF4: return {0x80, 0x8F};
     default: return {0x80, 0xBF};
@@ -42,7 +45,7 @@ int SequenceLength(unsigned char lead)
 
 // Decodes one character at `pos`, advancing past it; a malformed sequence yields U+FFFD
 // and advances past its maximal valid prefix (at least one byte).
-char32_t DecodeUtf8(std::string_view text, size_t& pos)
+char32_t DecodeUtf8(std::string_view text, size_t& pos, Surrogates surrogates)
 {
     const auto lead = static_cast<unsigned char>(text[pos++]);
     const int length = SequenceLength(lead);
@@ -51,7 +54,7 @@ char32_t DecodeUtf8(std::string_view text, size_t& pos)
     if (length == 0)
         return kReplacement;
     char32_t value = lead & (0xFF >> (length + 1));
-    const auto [low, high] = SecondByteRange(lead);
+    const auto [low, high] = SecondByteRange(lead, surrogates);
     for (int i = 1; i < length; ++i) {
         if (pos >= text.size())
             return kReplacement;
@@ -75,14 +78,15 @@ void AppendUtf16(std::u16string& out, char32_t value)
     out.push_back(static_cast<char16_t>(0xDC00 + (value & 0x3FF)));
 }
 
-// Decodes one code point at `pos`, advancing past it; an unpaired surrogate yields U+FFFD.
-char32_t DecodeUtf16(std::u16string_view text, size_t& pos)
+// Decodes one code point at `pos`, advancing past it; an unpaired surrogate yields U+FFFD
+// unless kept.
+char32_t DecodeUtf16(std::u16string_view text, size_t& pos, Surrogates surrogates)
 {
     const char16_t unit = text[pos++];
     if (unit < 0xD800 || unit > 0xDFFF)
         return unit;
     if (unit >= 0xDC00 || pos >= text.size() || text[pos] < 0xDC00 || text[pos] > 0xDFFF)
-        return kReplacement;
+        return surrogates == Surrogates::Keep ? unit : kReplacement;
     const char16_t trail = text[pos++];
     return 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (trail - 0xDC00);
 }
@@ -162,26 +166,64 @@ int DeliverOutput(const std::basic_string<Char>& converted, Char* target, int ca
     return needed;
 }
 
+std::u16string FromUtf8(std::string_view utf8, Surrogates surrogates)
+{
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (size_t pos = 0; pos < utf8.size();)
+        AppendUtf16(out, DecodeUtf8(utf8, pos, surrogates));
+    return out;
+}
+
+std::string ToUtf8(std::u16string_view utf16, Surrogates surrogates)
+{
+    std::string out;
+    out.reserve(utf16.size());
+    for (size_t pos = 0; pos < utf16.size();)
+        AppendUtf8(out, DecodeUtf16(utf16, pos, surrogates));
+    return out;
+}
+
 } // namespace
 
 namespace qx {
 
 std::u16string Utf8ToUtf16(std::string_view utf8)
 {
-    std::u16string out;
-    out.reserve(utf8.size());
-    for (size_t pos = 0; pos < utf8.size();)
-        AppendUtf16(out, DecodeUtf8(utf8, pos));
-    return out;
+    return FromUtf8(utf8, Surrogates::Replace);
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16)
 {
-    std::string out;
-    out.reserve(utf16.size());
-    for (size_t pos = 0; pos < utf16.size();)
-        AppendUtf8(out, DecodeUtf16(utf16, pos));
-    return out;
+    return ToUtf8(utf16, Surrogates::Replace);
+}
+
+std::string Utf16ToUtf8Lossless(std::u16string_view utf16)
+{
+    return ToUtf8(utf16, Surrogates::Keep);
+}
+
+std::u16string Utf8ToUtf16Lossless(std::string_view utf8)
+{
+    return FromUtf8(utf8, Surrogates::Keep);
+}
+
+size_t WholeCharacterPrefixLength(std::string_view text, size_t limit)
+{
+    if (limit >= text.size())
+        return text.size();
+    while (limit > 0 && IsContinuation(static_cast<unsigned char>(text[limit])))
+        --limit;
+    return limit;
+}
+
+size_t WholeCharacterPrefixLength(std::u16string_view text, size_t limit)
+{
+    if (limit >= text.size())
+        return text.size();
+    const bool splitsPair = limit > 0 && text[limit] >= 0xDC00 && text[limit] <= 0xDFFF &&
+                            text[limit - 1] >= 0xD800 && text[limit - 1] <= 0xDBFF;
+    return splitsPair ? limit - 1 : limit;
 }
 
 std::u16string Cp1252ToUtf16(std::string_view text)
@@ -202,7 +244,7 @@ std::string Utf16ToCp1252(std::u16string_view utf16, char replacement, bool* rep
     bool any = false;
     for (size_t pos = 0; pos < utf16.size();) {
         char c;
-        if (!Cp1252FromUnicode(DecodeUtf16(utf16, pos), c)) {
+        if (!Cp1252FromUnicode(DecodeUtf16(utf16, pos, Surrogates::Replace), c)) {
             c = replacement;
             any = true;
         }

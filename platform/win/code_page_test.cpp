@@ -39,6 +39,28 @@ TEST(CodePage, Utf16EncodingReplacesUnpairedSurrogates)
     EXPECT_EQ(qx::Utf16ToUtf8(reversed), "\xef\xbf\xbd\xef\xbf\xbd");
 }
 
+TEST(CodePage, LosslessFormsKeepUnpairedSurrogates)
+{
+    const std::u16string lone = {u'a', char16_t(0xD800), u'b', char16_t(0xDC00), char16_t(0xDBFF)};
+    const std::string kept = qx::Utf16ToUtf8Lossless(lone);
+    EXPECT_EQ(kept, "a\xed\xa0\x80" "b\xed\xb0\x80\xed\xaf\xbf");
+    EXPECT_EQ(qx::Utf8ToUtf16Lossless(kept), lone);
+    EXPECT_EQ(qx::Utf16ToUtf8Lossless(u"\u00e9\U0001F600"), qx::Utf16ToUtf8(u"\u00e9\U0001F600"));
+    EXPECT_EQ(qx::Utf8ToUtf16Lossless("\xc0\xaf\xf4\x90"), u"\ufffd\ufffd\ufffd\ufffd");
+}
+
+TEST(CodePage, PrefixesNeverCutACharacterInTwo)
+{
+    const std::string utf8 = "a\xc3\xa9\xf0\x9f\x98\x80";
+    const size_t utf8Cases[][2] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 3}, {6, 3}, {7, 7}, {50, 7}};
+    for (const auto& [limit, expected] : utf8Cases)
+        EXPECT_EQ(qx::WholeCharacterPrefixLength(utf8, limit), expected) << limit;
+    const std::u16string utf16 = u"a\U0001F600b";
+    const size_t utf16Cases[][2] = {{1, 1}, {2, 1}, {3, 3}, {9, 4}};
+    for (const auto& [limit, expected] : utf16Cases)
+        EXPECT_EQ(qx::WholeCharacterPrefixLength(std::u16string_view(utf16), limit), expected) << limit;
+}
+
 TEST(CodePage, MultiByteToWideCharFollowsTheSystemsBufferRules)
 {
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xc3\xa9t\xc3\xa9", -1, nullptr, 0), 4);  // counts the terminator

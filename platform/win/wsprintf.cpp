@@ -135,33 +135,13 @@ std::basic_string<Char> FromNarrow(std::string_view text)
         return qx::Utf8ToUtf16(text);
 }
 
-// Cuts to at most `limit` code units without splitting a UTF-8 sequence or surrogate pair.
-size_t CutPoint(std::string_view text, size_t limit)
-{
-    if (limit >= text.size())
-        return text.size();
-    while (limit > 0 && (static_cast<unsigned char>(text[limit]) & 0xC0) == 0x80)
-        --limit;
-    return limit;
-}
-
-size_t CutPoint(std::u16string_view text, size_t limit)
-{
-    if (limit >= text.size())
-        return text.size();
-    if (limit > 0 && text[limit] >= 0xDC00 && text[limit] <= 0xDFFF && text[limit - 1] >= 0xD800 &&
-        text[limit - 1] <= 0xDBFF)
-        --limit;
-    return limit;
-}
-
 template <class Char, class SourceChar>
 std::basic_string<Char> StringArgument(const SourceChar* source, int precision)
 {
     static constexpr SourceChar kNull[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
     std::basic_string_view<SourceChar> text = source ? source : kNull;
     if (precision >= 0)
-        text = text.substr(0, CutPoint(text, static_cast<size_t>(precision)));
+        text = text.substr(0, qx::WholeCharacterPrefixLength(text, static_cast<size_t>(precision)));
     if constexpr (std::is_same_v<SourceChar, char16_t>)
         return FromWide<Char>(text);
     else
