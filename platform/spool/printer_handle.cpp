@@ -1,21 +1,20 @@
 #include "platform/spool/spool_call.h"
-#include "platform/store/handle_table.h"
 
 namespace qx::spool {
-namespace {
 
-store::HandleTable<PrinterHandle>& Table()
+HANDLE AddPrinterHandle(std::shared_ptr<PrinterHandle> printer)
 {
-    static store::HandleTable<PrinterHandle> table(0x20000000);
-    return table;
+    return HandleTable::Instance().Insert(std::move(printer));
 }
 
-} // namespace
+std::shared_ptr<PrinterHandle> FindPrinterHandle(HANDLE handle)
+{
+    return HandleTable::Instance().Find<PrinterHandle>(handle);
+}
 
-HANDLE AddPrinterHandle(std::shared_ptr<PrinterHandle> printer) { return Table().Add(std::move(printer)); }
-
-std::shared_ptr<PrinterHandle> FindPrinterHandle(HANDLE handle) { return Table().Find(handle); }
-
-std::shared_ptr<PrinterHandle> RemovePrinterHandle(HANDLE handle) { return Table().Remove(handle); }
+std::shared_ptr<PrinterHandle> RemovePrinterHandle(HANDLE handle)
+{
+    return HandleTable::Instance().Remove<PrinterHandle>(handle);
+}
 
 } // namespace qx::spool

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "platform/spool/spool_test_fixture.h"
+#include "platform/win/handle_table.h"
 
 namespace qx::spool::test {
 namespace {
@@ -33,6 +34,7 @@ TEST_F(SpoolTest, OpenFindsPrintersByNameIgnoringCase)
     EXPECT_FALSE(OpenPrinterW(nullptr, &printer, nullptr));
 
     ASSERT_TRUE(OpenPrinterW(u"qx7 SERIES", &printer, nullptr));
+    EXPECT_FALSE(CloseHandle(printer)); // a printer is closed by ClosePrinter only
     EXPECT_TRUE(ClosePrinter(printer));
     EXPECT_FALSE(ClosePrinter(printer));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));

@@ -8,6 +8,7 @@
 
 #include "platform/spool/job_file.h"
 #include "platform/spool/winspool.h"
+#include "platform/win/handle_table.h"
 #include "platform/win/last_error.h"
 
 namespace qx::spool {
@@ -20,7 +21,10 @@ struct ActiveJob {
     uint64_t size = 0;
 };
 
-struct PrinterHandle {
+struct PrinterHandle final : HandleObject {
+    static constexpr HandleKind kKind = HandleKind::Printer;
+    HandleKind Kind() const override { return kKind; }
+
     std::mutex mutex;
     int64_t printerId = 0;
     std::u16string name;

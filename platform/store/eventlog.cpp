@@ -5,8 +5,8 @@
 #include <new>
 
 #include "platform/store/database.h"
-#include "platform/store/handle_table.h"
 #include "platform/win/code_page.h"
+#include "platform/win/handle_table.h"
 #include "platform/win/last_error.h"
 #include "platform/win/wide_string.h"
 
@@ -14,15 +14,13 @@ using namespace qx::store;
 
 namespace {
 
-struct EventSource {
-    std::u16string name;
-};
+struct EventSource final : qx::HandleObject {
+    static constexpr qx::HandleKind kKind = qx::HandleKind::EventSource;
+    explicit EventSource(std::u16string_view name) : name(name) {}
+    qx::HandleKind Kind() const override { return kKind; }
 
-HandleTable<EventSource>& Sources()
-{
-    static HandleTable<EventSource> table(0x30000000);
-    return table;
-}
+    const std::u16string name;
+};
 
 // The insertion strings, each with its terminating zero, as UTF-16 bytes.
 std::vector<BYTE> PackStrings(LPCWSTR* strings, WORD count)
@@ -104,7 +102,7 @@ extern "C" HANDLE RegisterEventSourceW(LPCWSTR lpUNCServerName, LPCWSTR lpSource
         return nullptr;
     }
     try {
-        return Sources().Add(std::make_shared<EventSource>(EventSource {std::u16string(lpSourceName)}));
+        return qx::HandleTable::Instance().Insert(std::make_shared<EventSource>(lpSourceName));
     } catch (const std::bad_alloc&) {
         Fail(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -117,7 +115,7 @@ extern "C" BOOL ReportEventW(HANDLE hEventLog, WORD wType, WORD wCategory, DWORD
     if (!StringsPresent(lpStrings, wNumStrings) || (dwDataSize != 0 && !lpRawData))
         return Fail(ERROR_INVALID_PARAMETER);
     try {
-        auto source = Sources().Find(hEventLog);
+        auto source = qx::HandleTable::Instance().Find<EventSource>(hEventLog);
         if (!source)
             return Fail(ERROR_INVALID_HANDLE);
         LONG status = StoreEvent(*source, wType, wCategory, dwEventID, wNumStrings, lpStrings, dwDataSize, lpRawData);
@@ -131,7 +129,7 @@ extern "C" BOOL ReportEventW(HANDLE hEventLog, WORD wType, WORD wCategory, DWORD
 
 extern "C" BOOL DeregisterEventSource(HANDLE hEventLog)
 {
-    return Sources().Remove(hEventLog) ? TRUE : Fail(ERROR_INVALID_HANDLE);
+    return qx::HandleTable::Instance().Remove<EventSource>(hEventLog) ? TRUE : Fail(ERROR_INVALID_HANDLE);
 }
 
 namespace qx::store {

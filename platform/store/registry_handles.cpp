@@ -1,15 +1,18 @@
 #include "platform/store/registry_handles.h"
 
-#include "platform/store/handle_table.h"
+#include "platform/win/handle_table.h"
 
 namespace qx::store {
 namespace {
 
-HandleTable<OpenKey>& Table()
-{
-    static HandleTable<OpenKey> table(0x10000000);
-    return table;
-}
+class KeyHandle final : public HandleObject {
+public:
+    static constexpr HandleKind kKind = HandleKind::RegistryKey;
+    explicit KeyHandle(const OpenKey& key) : key(key) {}
+    HandleKind Kind() const override { return kKind; }
+
+    const OpenKey key;
+};
 
 } // namespace
 
@@ -19,19 +22,19 @@ std::optional<OpenKey> LookupKey(HKEY handle)
         return OpenKey {Hive::LocalMachine, {0, true}, KEY_ALL_ACCESS};
     if (handle == HKEY_CURRENT_USER)
         return OpenKey {Hive::CurrentUser, {0, true}, KEY_ALL_ACCESS};
-    if (auto found = Table().Find(handle))
-        return *found;
+    if (auto found = HandleTable::Instance().Find<KeyHandle>(handle))
+        return found->key;
     return std::nullopt;
 }
 
 HKEY AddKeyHandle(const OpenKey& key)
 {
-    return static_cast<HKEY>(Table().Add(std::make_shared<OpenKey>(key)));
+    return static_cast<HKEY>(HandleTable::Instance().Insert(std::make_shared<KeyHandle>(key)));
 }
 
 bool CloseKeyHandle(HKEY handle)
 {
-    return Table().Remove(handle) != nullptr;
+    return HandleTable::Instance().Remove<KeyHandle>(handle) != nullptr;
 }
 
 LONG ResolveKey(db::Session& session, const OpenKey& key, bool create, KeyId& out)

@@ -7,7 +7,7 @@
 namespace {
 
 // One handle of a mutex; the handles of one name share the process's NamedMutex.
-class MutexHandle final : public qx::KernelObject {
+class MutexHandle final : public qx::HandleObject {
 public:
     static constexpr qx::HandleKind kKind = qx::HandleKind::Mutex;
     explicit MutexHandle(std::shared_ptr<qx::NamedMutex> mutex) : mutex_(std::move(mutex)) {}

@@ -15,7 +15,7 @@ struct ThreadState {
     bool finished = false;
 };
 
-class ThreadHandle final : public KernelObject {
+class ThreadHandle final : public HandleObject {
 public:
     static constexpr HandleKind kKind = HandleKind::Thread;
     explicit ThreadHandle(std::shared_ptr<ThreadState> state) : state_(std::move(state)) {}

@@ -5,7 +5,7 @@
 extern "C" DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs)
 {
     return qx::CatchToLastError(WAIT_FAILED, [&] {
-        const std::shared_ptr<qx::KernelObject> object = qx::HandleTable::Instance().Find(handle);
+        const std::shared_ptr<qx::HandleObject> object = qx::HandleTable::Instance().Find(handle);
         if (!object) {
             SetLastError(ERROR_INVALID_HANDLE);
             return WAIT_FAILED;

@@ -20,13 +20,19 @@ uintptr_t ToValue(HANDLE handle)
 
 namespace qx {
 
-DWORD KernelObject::Wait(DWORD)
+bool IsKernelKind(HandleKind kind)
+{
+    return kind == HandleKind::Mutex || kind == HandleKind::Thread || kind == HandleKind::File ||
+           kind == HandleKind::Event;
+}
+
+DWORD HandleObject::Wait(DWORD)
 {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
 }
 
-bool KernelObject::Close()
+bool HandleObject::Close()
 {
     return true;
 }
@@ -37,7 +43,7 @@ HandleTable& HandleTable::Instance()
     return table;
 }
 
-HANDLE HandleTable::Insert(std::shared_ptr<KernelObject> object)
+HANDLE HandleTable::Insert(std::shared_ptr<HandleObject> object)
 {
     std::lock_guard lock(mutex_);
     const uintptr_t value = next_;
@@ -46,20 +52,20 @@ HANDLE HandleTable::Insert(std::shared_ptr<KernelObject> object)
     return FromValue(value);
 }
 
-std::shared_ptr<KernelObject> HandleTable::Find(HANDLE handle) const
+std::shared_ptr<HandleObject> HandleTable::Find(HANDLE handle) const
 {
     std::lock_guard lock(mutex_);
     const auto it = objects_.find(ToValue(handle));
     return it == objects_.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<KernelObject> HandleTable::Remove(HANDLE handle)
+std::shared_ptr<HandleObject> HandleTable::Remove(HANDLE handle, bool (*accepts)(HandleKind))
 {
     std::lock_guard lock(mutex_);
     const auto it = objects_.find(ToValue(handle));
-    if (it == objects_.end())
+    if (it == objects_.end() || !accepts(it->second->Kind()))
         return nullptr;
-    std::shared_ptr<KernelObject> object = std::move(it->second);
+    std::shared_ptr<HandleObject> object = std::move(it->second);
     objects_.erase(it);
     return object;
 }
@@ -80,7 +86,7 @@ extern "C" BOOL CloseHandle(HANDLE handle)
 {
     if (handle == qx::CurrentProcessPseudoHandle() || handle == qx::CurrentThreadPseudoHandle())
         return TRUE;
-    const std::shared_ptr<qx::KernelObject> object = qx::HandleTable::Instance().Remove(handle);
+    const std::shared_ptr<qx::HandleObject> object = qx::HandleTable::Instance().Remove(handle, qx::IsKernelKind);
     if (!object) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

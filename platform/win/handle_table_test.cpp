@@ -6,7 +6,7 @@
 
 namespace {
 
-class FakeFile final : public qx::KernelObject {
+class FakeFile final : public qx::HandleObject {
 public:
     static constexpr qx::HandleKind kKind = qx::HandleKind::File;
     FakeFile(int& closes, bool closeSucceeds) : closes_(closes), closeSucceeds_(closeSucceeds) {}
@@ -24,7 +24,7 @@ private:
     bool closeSucceeds_;
 };
 
-class FakeEvent final : public qx::KernelObject {
+class FakeEvent final : public qx::HandleObject {
 public:
     static constexpr qx::HandleKind kKind = qx::HandleKind::Event;
     qx::HandleKind Kind() const override { return kKind; }
@@ -60,6 +60,24 @@ TEST(HandleTable, FailedCloseIsReportedAndTheHandleIsGone)
     EXPECT_FALSE(CloseHandle(file));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_WRITE_FAULT));
     EXPECT_EQ(qx::HandleTable::Instance().Find(file), nullptr);
+}
+
+class FakeKey final : public qx::HandleObject {
+public:
+    static constexpr qx::HandleKind kKind = qx::HandleKind::RegistryKey;
+    qx::HandleKind Kind() const override { return kKind; }
+};
+
+TEST(HandleTable, HandlesWithACloseCallOfTheirOwnAreNotClosedByCloseHandle)
+{
+    qx::HandleTable& table = qx::HandleTable::Instance();
+    HANDLE key = table.Insert(std::make_shared<FakeKey>());
+    EXPECT_FALSE(CloseHandle(key));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(table.Remove<FakeEvent>(key), nullptr);
+    EXPECT_NE(table.Find<FakeKey>(key), nullptr);
+    EXPECT_NE(table.Remove<FakeKey>(key), nullptr);
+    EXPECT_EQ(table.Find(key), nullptr);
 }
 
 TEST(HandleTable, InvalidAndPseudoHandles)
