@@ -209,8 +209,10 @@ TEST(ColourConversion, MultimediaTwinsGiveThePlainBytes)
         auto twin = ILMakeConverter(kInputRgb24, kProcessorClassMMX, 1);
         ASSERT_TRUE(plain->UsesCache());
         ASSERT_FALSE(twin->UsesCache());
+        // The converters compare each row with the one before, so the band's rows stay alive.
+        std::vector<std::vector<uint8_t>> band(20, std::vector<uint8_t>(64 * 3));
         for (int row = 0; row < 20; ++row) {
-            std::vector<uint8_t> pixels(64 * 3);
+            std::vector<uint8_t>& pixels = band[row];
             for (uint8_t& b : pixels)
                 b = static_cast<uint8_t>(random() % 4 == 0 ? 255 : random());
             const int32_t first = 8 * static_cast<int32_t>(random() % 4);

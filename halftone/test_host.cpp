@@ -238,7 +238,9 @@ int32_t Host::RestoreData(void* world, uint32_t size, void* user)
 
 uint32_t Host::GetIndexColor(uint16_t index, void* user)
 {
-    return HostOf(user).palette[index];
+    Host& host = HostOf(user);
+    ++host.indexColorCalls;
+    return host.palette[index];
 }
 
 ILPlaneDesc Plane(uint32_t ink, uint16_t levels, uint16_t x, uint16_t y)

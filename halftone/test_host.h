@@ -84,6 +84,7 @@ public:
     int32_t inputStatus = 0;
     std::vector<uint8_t> saved;
     int inputCalls = 0;
+    int indexColorCalls = 0;
     const ILConfiguration& configuration() const { return configuration_; }
 
 private:

@@ -49,6 +49,15 @@ void FreeBlock(BlockHeader* header)
     std::free(header);
 }
 
+// The caller's bytes of a guarded block start on the strictest alignment, with the leading
+// guard just before them.
+constexpr size_t kGuardOffset = alignof(std::max_align_t) - sizeof kPlatGuardWord;
+
+unsigned char* LeadingGuard(BlockHeader* header)
+{
+    return static_cast<unsigned char*>(BytesOf(header)) + kGuardOffset;
+}
+
 void WriteGuard(unsigned char* at)
 {
     std::memcpy(at, &kPlatGuardWord, sizeof kPlatGuardWord);
@@ -99,14 +108,15 @@ size_t PlatCopyMemory(const void* source, void* destination, size_t n)
 int32_t PlatAllocGuarded(size_t n, HGLOBAL* handle)
 {
     *handle = nullptr;
-    if (n > SIZE_MAX - 2 * sizeof kPlatGuardWord)
+    constexpr size_t kExtra = kGuardOffset + 2 * sizeof kPlatGuardWord;
+    if (n > SIZE_MAX - kExtra)
         return kPlatNoMemory;
-    BlockHeader* header = NewBlock(n + 2 * sizeof kPlatGuardWord, false);
+    BlockHeader* header = NewBlock(n + kExtra, false);
     if (header == nullptr)
         return kPlatNoMemory;
-    auto* bytes = static_cast<unsigned char*>(BytesOf(header));
-    WriteGuard(bytes);
-    WriteGuard(bytes + sizeof kPlatGuardWord + n);
+    unsigned char* guard = LeadingGuard(header);
+    WriteGuard(guard);
+    WriteGuard(guard + sizeof kPlatGuardWord + n);
     *handle = header;
     return kPlatOk;
 }
@@ -117,10 +127,10 @@ int32_t PlatLockGuarded(HGLOBAL handle, void** pointer)
     BlockHeader* header = HeaderOf(handle);
     if (header == nullptr)
         return kPlatNoMemory;
-    auto* bytes = static_cast<unsigned char*>(BytesOf(header));
-    if (std::memcmp(bytes, &kPlatGuardWord, sizeof kPlatGuardWord) != 0)
+    unsigned char* guard = LeadingGuard(header);
+    if (std::memcmp(guard, &kPlatGuardWord, sizeof kPlatGuardWord) != 0)
         return kPlatDamagedGuard;
-    *pointer = bytes + sizeof kPlatGuardWord;
+    *pointer = guard + sizeof kPlatGuardWord;
     return kPlatOk;
 }
 

@@ -44,6 +44,7 @@ TEST(PlatMemory, GuardedBlockLocksBehindItsGuard)
     std::memcpy(&trailing, static_cast<unsigned char*>(pointer) + 10, 4);
     EXPECT_EQ(leading, kPlatGuardWord);
     EXPECT_EQ(trailing, kPlatGuardWord);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(pointer) % alignof(std::max_align_t), 0u);
     EXPECT_EQ(PlatUnlock(handle), 0);
     EXPECT_EQ(PlatQueryHandle(handle), 0);
     EXPECT_EQ(PlatFree(handle), 0);

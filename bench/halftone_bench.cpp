@@ -1,0 +1,222 @@
+// The halftoning library on one 600-dpi A4 band (4960 pixels, 64 rows) of photo-like and
+// of text-like data, once per halftone method, through its real exports. bytes_out is the
+// used extent of the output rows of the band (the bytes the encapsulator is handed).
+#include "inc/halftone_contract.h"
+#include "platform/module/module.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kWidth = 4960;
+constexpr int kRows = 64;
+constexpr uint16_t kDpi = 600;
+
+struct Exports {
+    PFN_ILInitWorld init;
+    PFN_ILDeinitWorld deinit;
+    PFN_ILSetHTCB setHtcb;
+    PFN_ILStartJob startJob;
+    PFN_ILStartPage startPage;
+    PFN_ILSetConfiguration configure;
+    PFN_ILHalfToneBand band;
+};
+
+template <class F>
+F Bind(HMODULE module, const char* name)
+{
+    auto entry = reinterpret_cast<F>(GetProcAddress(module, name));
+    if (entry == nullptr)
+        throw std::runtime_error(name);
+    return entry;
+}
+
+const Exports& Library()
+{
+    static const Exports exports = [] {
+        const std::string path = std::string(QX_BENCH_DRIVER_DIR) + "/libqeltaimg.so";
+        const std::u16string wide(path.begin(), path.end());
+        const HMODULE module = LoadLibraryW(wide.c_str());
+        if (module == nullptr)
+            throw std::runtime_error("cannot load libqeltaimg.so");
+        return Exports{Bind<PFN_ILInitWorld>(module, "ILInitWorld"),   Bind<PFN_ILDeinitWorld>(module, "ILDeinitWorld"),
+                       Bind<PFN_ILSetHTCB>(module, "ILSetHTCB"),       Bind<PFN_ILStartJob>(module, "ILStartJob"),
+                       Bind<PFN_ILStartPage>(module, "ILStartPage"),   Bind<PFN_ILSetConfiguration>(module, "ILSetConfiguration"),
+                       Bind<PFN_ILHalfToneBand>(module, "ILHalfToneBand")};
+    }();
+    return exports;
+}
+
+// Four channel rows per band row: red, green, blue (format 0) or K, C, M, Y inks (format 5).
+using Band = std::vector<std::vector<uint8_t>>;
+
+Band PhotoBand()
+{
+    std::mt19937 random(3);
+    Band band(kRows, std::vector<uint8_t>(4 * kWidth));
+    for (int y = 0; y < kRows; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                const double wave = 127.5 + 120 * std::sin(x / (300.0 + 70 * c) + y / (40.0 + 9 * c));
+                band[y][c * kWidth + x] = static_cast<uint8_t>(std::clamp(wave + static_cast<int>(random() % 9) - 4, 0.0, 255.0));
+            }
+        }
+    }
+    return band;
+}
+
+// Black strokes of 10-point text on white: for RGB rows 0 is ink, for ink rows 255.
+Band TextBand(bool inks)
+{
+    std::mt19937 random(5);
+    const uint8_t paper = inks ? 0 : 255;
+    const uint8_t ink = inks ? 255 : 0;
+    Band band(kRows, std::vector<uint8_t>(4 * kWidth, paper));
+    for (int y = 8; y < 56; ++y) {
+        for (int x = 200; x < kWidth - 200; ++x) {
+            const bool stroke = (x % 29 < 3 || (y + x / 29) % 13 == 0) && random() % 5 != 0;
+            if (!stroke)
+                continue;
+            for (int c = 0; c < (inks ? 1 : 3); ++c)
+                band[y][c * kWidth + x] = ink;
+        }
+    }
+    return band;
+}
+
+class BenchHost {
+public:
+    BenchHost(const Band& band, uint32_t format) : band_(band), format_(format)
+    {
+        if (Library().init(&handle_, &world_) != 0)
+            throw std::runtime_error("ILInitWorld");
+        HTCB htcb{};
+        htcb.SendRasterMayYield = [](void*) { return 0; };
+        htcb.GetInputRasterChunkyRow = &BenchHost::Input;
+        htcb.GetInputRasterPlanes = &BenchHost::Input;
+        htcb.GetKVRaster = &BenchHost::Raster;
+        htcb.SendKVRaster = &BenchHost::Send;
+        Library().setHtcb(world_, &htcb);
+        Library().startJob(world_);
+        Library().startPage(world_);
+        for (int i = 0; i < 4; ++i) {
+            rows_[i].assign(kWidth / 8 + 2, 0);
+            descs_[i] = {rows_[i].data(), static_cast<uint16_t>(rows_[i].size()), 0, 0, 0};
+        }
+        raster_ = {planes_, descs_, 4, 4, kDpi, kDpi};
+    }
+    ~BenchHost() { Library().deinit(&handle_); }
+
+    int32_t Configure(ILConfiguration c)
+    {
+        c.planes = planes_;
+        c.planeCount = 4;
+        c.inputFormat = format_;
+        c.inputXResolution = c.inputYResolution = kDpi;
+        c.rowWidth = kWidth;
+        return Library().configure(world_, &c);
+    }
+    int32_t Run()
+    {
+        next_ = 0;
+        bytes_ = 0;
+        return Library().band(world_, kRows, this);
+    }
+    size_t bytes() const { return bytes_; }
+
+private:
+    static int32_t Input(ILInputRow* rows, void* user)
+    {
+        auto& host = *static_cast<BenchHost*>(user);
+        uint8_t* row = const_cast<uint8_t*>(host.band_[host.next_++].data());
+        for (int c = 0; c < 4; ++c)
+            rows[c] = {row + c * kWidth, kWidth, 0, kWidth, 1};
+        return 0;
+    }
+    static int32_t Raster(KVRaster** raster, void* user)
+    {
+        auto& host = *static_cast<BenchHost*>(user);
+        for (auto& row : host.rows_)
+            std::memset(row.data(), 0, row.size());
+        for (ILOutputRowDesc& d : host.descs_)
+            d.firstByte = d.byteCount = 0;
+        *raster = &host.raster_;
+        return 0;
+    }
+    static int32_t Send(KVRaster*, void* user)
+    {
+        auto& host = *static_cast<BenchHost*>(user);
+        for (const ILOutputRowDesc& d : host.descs_)
+            host.bytes_ += d.byteCount;
+        return 0;
+    }
+
+    const Band& band_;
+    uint32_t format_;
+    HGLOBAL handle_ = nullptr;
+    ILWorld* world_ = nullptr;
+    ILPlaneDesc planes_[4] = {{kInkBlack, 2, kDpi, kDpi, -1}, {kInkCyan, 2, kDpi, kDpi, -1},
+                              {kInkMagenta, 2, kDpi, kDpi, -1}, {kInkYellow, 2, kDpi, kDpi, -1}};
+    std::vector<uint8_t> rows_[4];
+    ILOutputRowDesc descs_[4]{};
+    KVRaster raster_{};
+    size_t next_ = 0;
+    size_t bytes_ = 0;
+};
+
+struct Method {
+    const char* name;
+    uint32_t printMode;
+    uint32_t quality;
+    uint32_t format;
+    uint16_t method8Flag;
+};
+
+// Each halftone method with a configuration that selects it: shipped ink tables for RGB
+// bands, separated inks for the methods whose print modes ship none.
+constexpr Method kMethods[] = {
+    {"dither (0)", 21, 2, kInputChunkyRow, 0},      {"noise diffusion (1)", 6, 0, kInputPlanes, 0},
+    {"floyd-steinberg (4)", 10, 0, kInputPlanes, 0}, {"paired (5)", 21, 1, kInputChunkyRow, 0},
+    {"paired fs (6)", 22, 0, kInputChunkyRow, 0},    {"dither 7", 18, 0, kInputPlanes, 0},
+    {"cluster (8)", 21, 1, kInputChunkyRow, 1},      {"modulated (9)", 21, 0, kInputChunkyRow, 0},
+};
+
+void HalftoneBand(benchmark::State& state)
+{
+    const Method& method = kMethods[state.range(0)];
+    const bool photo = state.range(1) == 0;
+    const bool inks = method.format == kInputPlanes;
+    static const Band photoBand = PhotoBand();
+    static const Band textRgb = TextBand(false);
+    static const Band textInks = TextBand(true);
+    const Band& band = photo ? photoBand : inks ? textInks : textRgb;
+    BenchHost host(band, method.format);
+    ILConfiguration c{};
+    c.printMode = method.printMode;
+    c.quality = method.quality;
+    c.method8Flag = method.method8Flag;
+    if (host.Configure(c) != 0) {
+        state.SkipWithError("configuration refused");
+        return;
+    }
+    for (auto _ : state) {
+        if (host.Run() != 0) {
+            state.SkipWithError("band failed");
+            return;
+        }
+    }
+    state.SetLabel(std::string(method.name) + (photo ? ", photo" : ", text"));
+    state.counters["bytes_out"] = static_cast<double>(host.bytes());
+    state.SetItemsProcessed(state.iterations() * kRows * kWidth);
+}
+
+BENCHMARK(HalftoneBand)->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {0, 1}})->Unit(benchmark::kMillisecond);
+
+} // namespace

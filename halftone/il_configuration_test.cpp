@@ -1,0 +1,280 @@
+// Configurations through the real exports: rewrites, refusals, the mode table, the tables
+// each method loads, and print mode 20.
+#include "engine/imaging/plat_resources.h"
+#include "halftone/il_configuration.h"
+#include "halftone/il_world.h"
+#include "halftone/test_host.h"
+
+#include <cstring>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace qx::halftone::test {
+namespace {
+
+std::vector<ILPlaneDesc> Kcmy(uint16_t resolution, uint16_t levels = 2)
+{
+    return {Plane(kInkBlack, 2, resolution, resolution), Plane(kInkCyan, levels, resolution, resolution),
+            Plane(kInkMagenta, levels, resolution, resolution), Plane(kInkYellow, levels, resolution, resolution)};
+}
+
+// The plane layout both printers use in print mode 20: black at 600 dpi, colour at 300 dpi
+// with four levels, bands at 300 dpi.
+std::vector<ILPlaneDesc> PrinterPlanes()
+{
+    return {Plane(kInkBlack, 2, 600, 600), Plane(kInkCyan, 4, 300, 300), Plane(kInkMagenta, 4, 300, 300),
+            Plane(kInkYellow, 4, 300, 300)};
+}
+
+class Configuration : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(host.StartJob(), kILOk);
+        ASSERT_EQ(host.StartPage(), kILOk);
+    }
+    const ILWorld& world() const { return *host.world(); }
+
+    Library library;
+    Host host{library};
+};
+
+TEST_F(Configuration, PrintMode12WithoutSixPlanesBecomes10)
+{
+    ILConfiguration c = RgbConfiguration(12, 0, 0, 600, 64);
+    EXPECT_EQ(host.Configure(c, Kcmy(600)), kILNoResource);
+    EXPECT_EQ(host.configuration().printMode, 10u);
+    c.inputFormat = kInputPlanes;
+    EXPECT_EQ(host.Configure(c, Kcmy(600)), kILOk);
+    EXPECT_EQ(world().mode.method, kMethodFloydSteinberg); // row 1, quality 0
+}
+
+TEST_F(Configuration, OnePlaneIsGreyOutput)
+{
+    EXPECT_EQ(host.Configure(RgbConfiguration(21, 0, 1, 600, 64), {Plane(kInkBlack, 2, 600, 600)}), kILOk);
+    EXPECT_EQ(host.configuration().grey, 1);
+}
+
+TEST_F(Configuration, AChangeOfColourAdjustmentKeepsTheTables)
+{
+    ILConfiguration c = RgbConfiguration(21, 0, 1, 600, 64);
+    ASSERT_EQ(host.Configure(c, Kcmy(600)), kILOk);
+    ASSERT_EQ(host.Band(std::vector<InputRow>(3, SolidRgbRow(64, 90, 90, 90))), kILOk);
+    ASSERT_EQ(world().perConfig.rowCounter, 3u);
+    c.colorAdjustCodes[1] = 4;
+    c.gainCode = 2;
+    c.tint = 1;
+    ASSERT_EQ(host.Configure(c, Kcmy(600)), kILOk);
+    EXPECT_EQ(world().perConfig.rowCounter, 3u);
+    c.toneCurveCode = 1;
+    ASSERT_EQ(host.Configure(c, Kcmy(600)), kILOk);
+    EXPECT_EQ(world().perConfig.rowCounter, 0u);
+}
+
+TEST_F(Configuration, RecordsAreChosenByModeQualityAndMedia)
+{
+    struct Case {
+        uint32_t mode, media, quality;
+        int32_t status;
+        uint32_t method;
+    };
+    const Case cases[] = {
+        {21, 0, 0, kILOk, 9},         {21, 0, 1, kILOk, 5},         {21, 0, 2, kILOk, 0},
+        {21, 0, 3, kILOk, 0},         {22, 0, 0, kILOk, 6},         {21, 3, 2, kILRefused, 0},
+        {21, 4, 0, kILRefused, 0},    {22, 12, 1, kILOk, 5},        {20, 0, 1, kILOk, 5},
+        {17, 0, 0, kILNoResource, 0}, {14, 0, 0, kILRefused, 0},    {21, 1, 0, kILRefused, 0},
+        {21, 19, 0, kILRefused, 0},   {21, 0, 4, kILRefused, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host.Configure(RgbConfiguration(c.mode, c.media, c.quality, 600, 64), Kcmy(600)), c.status)
+            << "mode " << c.mode << " media " << c.media << " quality " << c.quality;
+        if (c.status == kILOk) {
+            EXPECT_EQ(world().mode.method, c.method) << "mode " << c.mode;
+        }
+    }
+}
+
+TEST_F(Configuration, QualityThreeUsesTheQuality2RecordsButTogglesOddValues)
+{
+    std::vector<uint8_t> converted[2];
+    for (const uint32_t quality : {2u, 3u}) {
+        ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, quality, 600, 16), Kcmy(600)), kILOk);
+        EXPECT_EQ(world().mode.method, kMethodDither);
+        ASSERT_EQ(host.Band({SolidRgbRow(16, 1, 1, 1)}), kILOk);
+        const ILRowBufferDesc& k = world().inkRows[0];
+        converted[quality - 2].assign(k.row, k.row + 16);
+    }
+    EXPECT_EQ(converted[0][0], converted[0][1]);
+    EXPECT_NE(converted[1][0], converted[1][1]);
+}
+
+TEST_F(Configuration, GeometriesOutsideTheRulesAreRefused)
+{
+    struct Case {
+        const char* name;
+        uint32_t mode;
+        uint16_t input;
+        std::vector<ILPlaneDesc> planes;
+    };
+    const std::vector<Case> cases = {
+        {"300 x 600 is no resolution pair", 21, 300, {Plane(kInkBlack, 2, 300, 600)}},
+        {"planes must be whole multiples of the input", 21, 400, {Plane(kInkBlack, 2, 600, 600)}},
+        {"print mode 21 refuses wide dots", 21, 300, {Plane(kInkBlack, 2, 600, 300)}},
+        {"print mode 10 refuses four-level black", 10, 600, {Plane(kInkBlack, 4, 600, 600)}},
+        {"two planes", 21, 600, {Plane(kInkBlack, 2, 600, 600), Plane(kInkCyan, 2, 600, 600)}},
+        {"colour planes of different widths", 21, 300,
+         {Plane(kInkBlack, 2, 600, 600), Plane(kInkCyan, 2, 600, 600), Plane(kInkMagenta, 2, 300, 300),
+          Plane(kInkYellow, 2, 600, 600)}},
+        {"colour finer than black", 21, 300,
+         {Plane(kInkBlack, 2, 300, 300), Plane(kInkCyan, 2, 600, 600), Plane(kInkMagenta, 2, 600, 600),
+          Plane(kInkYellow, 2, 600, 600)}},
+        {"six planes from RGB", 12, 600,
+         {Plane(kInkBlack, 2, 600, 600), Plane(kInkCyan, 2, 600, 600), Plane(kInkLightCyan, 2, 600, 600),
+          Plane(kInkMagenta, 2, 600, 600), Plane(kInkLightMagenta, 2, 600, 600), Plane(kInkYellow, 2, 600, 600)}},
+    };
+    for (const Case& c : cases) {
+        ILConfiguration configuration = RgbConfiguration(c.mode, 0, 0, c.input, 64);
+        EXPECT_EQ(host.Configure(configuration, c.planes), kILRefused) << c.name;
+    }
+    ILConfiguration format6 = RgbConfiguration(21, 0, 0, 600, 64);
+    format6.inputFormat = 6;
+    EXPECT_EQ(host.Configure(format6, Kcmy(600)), kILRefused);
+}
+
+TEST_F(Configuration, SixPlanesComeOnlyAsSeparatedInks)
+{
+    ILConfiguration c = RgbConfiguration(12, 0, 0, 600, 64);
+    c.inputFormat = kInputPlanes;
+    std::vector<ILPlaneDesc> six = {Plane(kInkBlack, 2, 600, 600),        Plane(kInkCyan, 2, 600, 600),
+                                    Plane(kInkLightCyan, 2, 600, 600),    Plane(kInkMagenta, 2, 600, 600),
+                                    Plane(kInkLightMagenta, 2, 600, 600), Plane(kInkYellow, 2, 600, 600)};
+    EXPECT_EQ(host.Configure(c, six), kILOk);
+    six[0].yResolution = 600;
+    six[0].xResolution = 1200;
+    EXPECT_EQ(host.Configure(c, six), kILRefused);
+}
+
+TEST_F(Configuration, PrintMode20ServesEveryMediaAndQualityOfThePrinters)
+{
+    for (const uint32_t media : {0u, 10u, 16u, 11u, 5u, 9u, 15u}) {
+        for (uint32_t quality = 0; quality <= 3; ++quality) {
+            ILConfiguration c = RgbConfiguration(20, media, quality, 300, 64);
+            c.inputFormat = kInputChunkyRow;
+            EXPECT_EQ(host.Configure(c, PrinterPlanes()), kILOk) << "media " << media << " quality " << quality;
+        }
+    }
+}
+
+TEST_F(Configuration, OverridesPickTheMethod)
+{
+    ILConfiguration c = RgbConfiguration(21, 0, 1, 600, 64);
+    c.ditherOverride = 2;
+    ASSERT_EQ(host.Configure(c, Kcmy(600)), kILOk);
+    EXPECT_EQ(world().mode.method, kMethodDither);
+
+    ILConfiguration planes = RgbConfiguration(18, 0, 1, 600, 64);
+    planes.inputFormat = kInputPlanes;
+    planes.ditherOverride = 2;
+    ASSERT_EQ(host.Configure(planes, Kcmy(600)), kILOk);
+    EXPECT_EQ(world().mode.method, kMethodDither7);
+
+    ILConfiguration flagged = RgbConfiguration(21, 0, 1, 600, 64);
+    flagged.method8Flag = 1;
+    ASSERT_EQ(host.Configure(flagged, Kcmy(600)), kILOk);
+    EXPECT_EQ(world().mode.method, kMethodCluster);
+    EXPECT_EQ(host.configuration().grey, 1);
+    flagged.media = 2;
+    ASSERT_EQ(host.Configure(flagged, Kcmy(600)), kILOk);
+    EXPECT_EQ(world().mode.method, kMethodPaired);
+}
+
+TEST_F(Configuration, GainCodesPickTheGainRow)
+{
+    struct Case {
+        uint32_t gainCode, toneCode;
+        uint8_t gain;
+        bool loaded;
+    };
+    uint32_t media = 0;
+    for (const Case& g : {Case{12, 0, 96, true}, Case{11, 0, 112, true}, Case{0, 1, 128, true},
+                          Case{1, 0, 144, true}, Case{3, 0, 160, true}, Case{0, 0, 0, false}}) {
+        ILConfiguration c = RgbConfiguration(21, 0, 1, 600, 64);
+        c.gainCode = g.gainCode;
+        c.toneCurveCode = g.toneCode;
+        c.media = media = 2 - media; // a gain code alone does not make a new configuration
+        ASSERT_EQ(host.Configure(c, Kcmy(600)), kILOk);
+        EXPECT_EQ(world().mode.gainsLoaded, g.loaded ? 1 : 0) << g.gainCode;
+        EXPECT_EQ(world().mode.gains[0], g.gain) << g.gainCode;
+    }
+}
+
+// Grey output rewrites every node to the inks of its grey level: a colour prints as a
+// neutral grey, close to the grey of the same level.
+TEST_F(Configuration, GreyOutputPrintsColoursAsNeutralGreys)
+{
+    ILConfiguration c = RgbConfiguration(21, 0, 1, 600, 16);
+    c.grey = 1;
+    uint8_t black[2] = {};
+    int i = 0;
+    // (200, 100, 50) and (125, 125, 125) have the same grey level (30R + 59G + 11B) / 100.
+    for (const InputRow& row : {SolidRgbRow(16, 200, 100, 50), SolidRgbRow(16, 125, 125, 125)}) {
+        ASSERT_EQ(host.Configure(c, Kcmy(600)), kILOk);
+        ASSERT_EQ(host.Band({row}), kILOk);
+        const ILRowBufferDesc* rows = world().inkRows;
+        EXPECT_EQ(rows[1].row[0], rows[2].row[0]);
+        EXPECT_EQ(rows[2].row[0], rows[3].row[0]);
+        black[i++] = rows[0].row[0];
+    }
+    EXPECT_NEAR(black[0], black[1], 4);
+}
+
+TEST_F(Configuration, TintedGreyIsWarm)
+{
+    ILConfiguration c = RgbConfiguration(21, 0, 1, 600, 16);
+    c.tint = 1;
+    ASSERT_EQ(host.Configure(c, Kcmy(600)), kILOk);
+    ASSERT_EQ(host.Band({SolidRgbRow(16, 128, 128, 128)}), kILOk);
+    EXPECT_GT(world().inkRows[3].row[0], world().inkRows[1].row[0]); // yellow over cyan
+}
+
+TEST_F(Configuration, MemoryRequirementsCountDitherBuffers)
+{
+    ILConfiguration c = RgbConfiguration(21, 0, 1, 600, 100);
+    std::vector<ILPlaneDesc> planes = Kcmy(600);
+    c.planes = planes.data();
+    c.planeCount = 4;
+    uint32_t rgb = 0;
+    ASSERT_EQ(library.il().MemoryReq(&rgb, &c), kILOk);
+    EXPECT_GT(rgb, 4u * 100 + 517);
+    c.inputFormat = kInputIndex8;
+    uint32_t indexed = 0;
+    ASSERT_EQ(library.il().MemoryReq(&indexed, &c), kILOk);
+    EXPECT_EQ(indexed, rgb + 1024);
+    planes[0].xResolution = 700;
+    uint32_t refused = 99;
+    EXPECT_EQ(library.il().MemoryReq(&refused, &c), kILRefused);
+    EXPECT_EQ(refused, 0u);
+}
+
+// No record of the mode table names methods 2 and 3; their matrix is not shipped either.
+TEST_F(Configuration, MethodsTwoAndThreeHaveNoMatrix)
+{
+    PlatSetModuleHandle(library.module());
+    ILConfiguration c = RgbConfiguration(21, 0, 1, 600, 64);
+    std::vector<ILPlaneDesc> planes = Kcmy(600);
+    c.planes = planes.data();
+    c.planeCount = 4;
+    for (const uint32_t method : {0u, 2u, 3u}) {
+        auto scratch = std::make_unique<ILWorld>();
+        std::memset(scratch.get(), 0, sizeof(ILWorld));
+        scratch->mode.method = method;
+        uint32_t bytes = 0;
+        EXPECT_EQ(ILPlanMemory(*scratch, c, &bytes, true), method == 0 ? kILOk : kILNoResource) << method;
+        ILReleaseConfiguration(*scratch);
+    }
+    PlatSetModuleHandle(nullptr);
+}
+
+} // namespace
+} // namespace qx::halftone::test
