@@ -256,5 +256,30 @@ TEST_F(PaperFormatTest, BillboardTilesFollowTheLongerPrintableSide)
     EXPECT_EQ(qx5_->GetBillboardMaxSize(&tiles, 21, 0, 0), kPaperUnknown);
 }
 
+TEST(BillboardTest, APaperWithoutPrintableWidthGivesNoTiles)
+{
+    // One inch square: 300 dots less 149 on each side leaves 2, and padding to a multiple of 8
+    // leaves none.
+    ReplacedTables tables;
+    tables.EditRow<PAPERENTRY>(kQx7Base + kCapSubPapers, 0, [](PAPERENTRY& paper) {
+        paper.format = {.dwWidth = 2400,
+                        .dwHeight = 2400,
+                        .wMinLeftMargin = 0,
+                        .wMinRightMargin = 0,
+                        .wMinTopMargin = 0,
+                        .wMinBottomMargin = 0,
+                        .wLeftMargin = 1196,
+                        .wRightMargin = 1196,
+                        .wTopMargin = 0,
+                        .wBottomMargin = 0,
+                        .sPortraitRotation = 0,
+                        .sLandscapeRotation = 90};
+    });
+    Capabilities qx7(kQx7Model);
+    WORD tiles = 99;
+    EXPECT_EQ(qx7->GetBillboardMaxSize(&tiles, 0, 0, 0), kInvalidData);
+    EXPECT_EQ(tiles, 99);
+}
+
 } // namespace
 } // namespace qx::capdb::test

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <span>
 #include <string>
@@ -183,13 +184,22 @@ void AskTheRest(VPCapabilities& capabilities)
     }
 }
 
+char machineRoot[] = "/dev/shm/qxfuzz-capdb-XXXXXX";
+
+void RemoveMachineRoot()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(machineRoot, ignored);
+}
+
 } // namespace
 
+// A machine root of its own in memory: the store is written on every failure logged.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static char root[] = "/dev/shm/qxfuzz-capdb-XXXXXX";
-    if (mkdtemp(root) == nullptr || setenv("QX_ROOT", root, 1) != 0)
+    if (mkdtemp(machineRoot) == nullptr || setenv("QX_ROOT", machineRoot, 1) != 0)
         std::abort();
+    std::atexit(RemoveMachineRoot);
     qx::SetMessageBoxAnswerer([](const qx::MessageBoxRecord& box) { return box.answer; });
     return 0;
 }
