@@ -1,0 +1,54 @@
+// The escapes the driver answers: only the query whether an escape is supported.
+#include <cstring>
+
+#include "kmd/km_guard.h"
+#include "kmd/km_hooks.h"
+#include "kmd/km_pdev.h"
+
+namespace {
+
+constexpr ULONG kEscape5000 = 5000;
+constexpr ULONG kEscape10962 = 10962;
+
+ULONG KMQueryEscSupport(ULONG escape)
+{
+    switch (escape) {
+    case QUERYESCSUPPORT:
+    case kEscape5000:
+        return 1;
+    case kEscape10962:
+        return 10265;
+    default:
+        return 0;
+    }
+}
+
+// The escape asked about is the first 16 bits of the input.
+ULONG AnswerQuery(ULONG inputSize, const void* input)
+{
+    if (input == nullptr || inputSize < sizeof(WORD)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    WORD asked = 0;
+    std::memcpy(&asked, input, sizeof asked);
+    return KMQueryEscSupport(asked);
+}
+
+} // namespace
+
+ULONG DrvEscape(SURFOBJ* surface, ULONG escape, ULONG inputSize, PVOID input, ULONG /*outputSize*/,
+                PVOID /*output*/)
+{
+    if (KMPdevOf(surface) == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return KMGuardedSoFar<ULONG>(1, [&](ULONG&) -> ULONG {
+        if (KMQueryEscSupport(escape) != 1)
+            return 0;
+        if (escape == QUERYESCSUPPORT)
+            return AnswerQuery(inputSize, input);
+        return 0;
+    });
+}
