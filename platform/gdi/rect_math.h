@@ -37,9 +37,4 @@ inline RECTL Offset(const RECTL& r, LONG dx, LONG dy)
     return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
-inline bool operator==(const RECTL& a, const RECTL& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 } // namespace qx::gdi

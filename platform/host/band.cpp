@@ -1,0 +1,35 @@
+// Clip objects for a band.
+#include "platform/host/band.h"
+
+#include "platform/gdi/rect_math.h"
+
+namespace qx::host {
+
+std::vector<RECTL> Band::ClipRects(const ClipSpec& spec) const
+{
+    if (spec.kind == ClipSpec::Kind::None)
+        return {Rect()};
+    std::vector<RECTL> rects;
+    for (const RECTL& r : spec.rects) {
+        const RECTL part = gdi::Intersect(ToBand(r), Rect());
+        if (!gdi::IsEmpty(part))
+            rects.push_back(part);
+    }
+    return rects;
+}
+
+std::unique_ptr<gdi::Clip> Band::ClipFor(const ClipSpec& spec, const RECTL& bounds) const
+{
+    if (gdi::IsEmpty(gdi::Intersect(bounds, Rect())))
+        return nullptr;
+    if (spec.kind == ClipSpec::Kind::None)
+        return gdi::Contains(Rect(), bounds) ? gdi::Clip::Trivial(Rect()) : gdi::Clip::Rect(Rect());
+    std::vector<RECTL> rects = ClipRects(spec);
+    if (rects.empty())
+        return nullptr;
+    if (rects.size() == 1)
+        return gdi::IsEmpty(gdi::Intersect(rects.front(), bounds)) ? nullptr : gdi::Clip::Rect(rects.front());
+    return gdi::Clip::Region(std::move(rects));
+}
+
+} // namespace qx::host
