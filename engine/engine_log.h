@@ -1,0 +1,14 @@
+#pragma once
+// Internal errors of the engine, logged where they arise with their source name and line.
+#include "inc/jvx_error.h"
+
+namespace qx::engine {
+
+// Logs and hands the code back, so a failure can be logged and returned in one statement.
+inline int32_t LogError(int32_t code, const WCHAR* source, int32_t line)
+{
+    JvxLogInternalError(code, source, line);
+    return code;
+}
+
+} // namespace qx::engine
