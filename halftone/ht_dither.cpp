@@ -123,6 +123,8 @@ void HTRowDitherMMX(ILPlaneState* planes, uint16_t index, const uint16_t*)
     for (; done + 64 <= row.count; done += 64) {
         if (row.column + 64 > row.width)
             row.column %= row.height;
+        if (row.column + 64 > row.width)
+            break; // a matrix narrower than a block: the groups below finish the row
         Dither64(row.input + done, row.thresholds + row.column, row.out + done / 8);
         row.column += 64;
     }

@@ -191,6 +191,17 @@ TEST_F(Bands, SkippedWhiteSpaceAdvancesTheRowsAndResetsDiffusion)
     EXPECT_EQ(host.SkipWhiteSpace(1), kILRefused);
 }
 
+// The converters write black into the first row of K C M Y; a raster that puts another
+// plane there would have black dots written over a narrower colour row.
+TEST_F(Bands, ARasterOutOfTheInkOrderIsRefused)
+{
+    ILConfiguration c = RgbConfiguration(20, 0, 1, 300, 64);
+    ASSERT_EQ(host.Configure(c, {Plane(kInkCyan, 4, 300, 300), Plane(kInkMagenta, 4, 300, 300),
+                                 Plane(kInkYellow, 4, 300, 300), Plane(kInkBlack, 2, 600, 600)}),
+              kILOk);
+    EXPECT_EQ(host.Band({SolidRgbRow(64, 0, 0, 0)}), kILRefused);
+}
+
 TEST_F(Bands, ACallbackFailureEndsTheBandWithItsCode)
 {
     ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 1, 600, 64), Kcmy600()), kILOk);

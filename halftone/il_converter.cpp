@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -336,6 +337,13 @@ using ILRGBConverterMMX = InterpolatingConverter<PackedSource>;
 using ILChunkyRowConverter = CachingConverter<ChunkySource>;
 using ILChunkyRowConverterMMX = InterpolatingConverter<ChunkySource>;
 
+// Null when out of memory, like an unknown format.
+template <class Converter>
+std::unique_ptr<ILColorConverter> Make(bool fast)
+{
+    return std::unique_ptr<ILColorConverter>(new (std::nothrow) Converter(fast));
+}
+
 } // namespace
 
 std::unique_ptr<ILColorConverter> ILMakeConverter(uint32_t inputFormat, uint32_t processorClass, uint32_t quality)
@@ -344,19 +352,15 @@ std::unique_ptr<ILColorConverter> ILMakeConverter(uint32_t inputFormat, uint32_t
     const bool multimedia = processorClass == kProcessorClassMMX && !fast;
     switch (inputFormat) {
     case kInputChunkyRow:
-        if (multimedia)
-            return std::make_unique<ILChunkyRowConverterMMX>(fast);
-        return std::make_unique<ILChunkyRowConverter>(fast);
+        return multimedia ? Make<ILChunkyRowConverterMMX>(fast) : Make<ILChunkyRowConverter>(fast);
     case kInputIndex8:
-        return std::make_unique<ILIndex8Converter>(fast);
+        return Make<ILIndex8Converter>(fast);
     case kInputPlanes:
-        return std::make_unique<ILPlaneCopyConverter>(fast);
+        return Make<ILPlaneCopyConverter>(fast);
     case kInputRgb32:
     case kInputRgb24:
     case kInputBgr24:
-        if (multimedia)
-            return std::make_unique<ILRGBConverterMMX>(fast);
-        return std::make_unique<ILRGBConverter>(fast);
+        return multimedia ? Make<ILRGBConverterMMX>(fast) : Make<ILRGBConverter>(fast);
     default:
         return nullptr;
     }

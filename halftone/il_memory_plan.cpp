@@ -1,6 +1,7 @@
 #include "halftone/il_configuration.h"
 
 #include "halftone/il_blocks.h"
+#include "halftone/il_converter.h"
 #include "halftone/il_geometry.h"
 #include "halftone/il_resources.h"
 
@@ -77,12 +78,13 @@ struct Widths {
     uint32_t colour;
 };
 
-// Converted ink rows, one byte per dot, in the order of the planes they feed.
+// Converted ink rows, one byte per dot; the converters write black into the row that
+// feeds the black plane.
 int32_t InkRows(Plan& plan, const ILConfiguration& c, const ILWorld& world, Widths w)
 {
+    const int blackRow = ILRowOfInk(world, kSlotK);
     for (uint16_t i = 0; i < c.planeCount; ++i) {
-        const bool black = world.geometry.planeSet != kPlaneSetCMY && i == world.inkIndex[kSlotK];
-        const uint32_t dots = black ? w.k : w.colour;
+        const uint32_t dots = i == blackRow ? w.k : w.colour;
         if (const int32_t status = plan.Buffer(static_cast<ILBlockId>(kBlockInkRow0 + i), dots + kRowSlack); status < 0)
             return status;
     }

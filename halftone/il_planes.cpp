@@ -1,6 +1,7 @@
 #include "halftone/il_planes.h"
 
 #include "halftone/ht_routines.h"
+#include "halftone/il_converter.h"
 #include "halftone/il_random.h"
 
 
@@ -202,13 +203,19 @@ void CheckPartners(ILWorld& world)
     }
 }
 
+// The raster must have the configuration's planes, each plane in the place of the converted
+// row of its ink, and a row descriptor for every bit row.
 bool Fits(const ILWorld& world, const KVRaster& raster)
 {
     if (raster.planes == nullptr || raster.rows == nullptr || raster.planeCount > world.config.planeCount)
         return false;
     int rows = 0;
-    for (uint16_t i = 0; i < raster.planeCount; ++i)
+    for (uint16_t i = 0; i < raster.planeCount; ++i) {
+        const int slot = SlotOf(raster.planes[i].ink);
+        if (slot >= 0 && ILRowOfInk(world, slot) != i)
+            return false;
         rows += RowsOf(raster.planes[i], raster);
+    }
     return rows <= raster.rowCount;
 }
 
