@@ -23,7 +23,7 @@ inline constexpr WORD kMediaTable = 1;
 inline constexpr WORD kPrintModeTable = 2;
 inline constexpr WORD kBinaryTable = 3;
 
-
+// The source name internal errors of the capability object are logged with.
 inline constexpr const WCHAR* kSourceName = u"vp_cap";
 
 struct PrinterNames {
