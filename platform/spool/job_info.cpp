@@ -21,14 +21,9 @@ struct JobView {
     DWORD position = 0;
 };
 
-SubmitTime ToSubmitTime(int64_t seconds)
+SYSTEMTIME SubmitTime(const JobRecord& job)
 {
-    std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm utc {};
-    gmtime_r(&time, &utc);
-    return {static_cast<WORD>(utc.tm_year + 1900), static_cast<WORD>(utc.tm_mon + 1), static_cast<WORD>(utc.tm_wday),
-            static_cast<WORD>(utc.tm_mday),        static_cast<WORD>(utc.tm_hour),    static_cast<WORD>(utc.tm_min),
-            static_cast<WORD>(utc.tm_sec),         0};
+    return qx::UtcSystemTime(std::chrono::system_clock::from_time_t(static_cast<std::time_t>(job.submitted)));
 }
 
 LPWSTR MachineName(InfoPacker& packer, const JobRecord& job) { return packer.String(u"\\\\" + job.machine); }
@@ -55,7 +50,7 @@ JOB_INFO_1W Info1(InfoPacker& packer, const JobView& view)
     info.Position = view.position;
     info.TotalPages = job.pages;
     info.PagesPrinted = PagesPrinted(job);
-    info.Submitted = ToSubmitTime(job.submitted);
+    info.Submitted = SubmitTime(job);
     return info;
 }
 
@@ -78,7 +73,7 @@ JOB_INFO_2W Info2(InfoPacker& packer, const JobView& view)
     info.Position = view.position;
     info.TotalPages = job.pages;
     info.Size = static_cast<DWORD>(job.size);
-    info.Submitted = ToSubmitTime(job.submitted);
+    info.Submitted = SubmitTime(job);
     info.PagesPrinted = PagesPrinted(job);
     return info;
 }

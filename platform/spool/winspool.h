@@ -6,6 +6,7 @@
 // BOOL calls report failures through the last error; the printer-data calls return
 // their error code.
 #include "platform/win/last_error.h"
+#include "platform/win/system_time.h"
 #include "platform/win/types.h"
 
 struct DEVMODEW;
@@ -13,20 +14,6 @@ using LPDEVMODEW = DEVMODEW*;
 using PSECURITY_DESCRIPTOR = PVOID;
 using ACCESS_MASK = DWORD;
 using LPHANDLE = HANDLE*;
-
-namespace qx::spool {
-// The layout of the system's SYSTEMTIME (UTC).
-struct SubmitTime {
-    WORD wYear;
-    WORD wMonth;
-    WORD wDayOfWeek;
-    WORD wDay;
-    WORD wHour;
-    WORD wMinute;
-    WORD wSecond;
-    WORD wMilliseconds;
-};
-} // namespace qx::spool
 
 inline constexpr ACCESS_MASK PRINTER_ACCESS_ADMINISTER = 0x00000004;
 inline constexpr ACCESS_MASK PRINTER_ACCESS_USE = 0x00000008;
@@ -112,7 +99,7 @@ struct JOB_INFO_1W {
     DWORD Position;
     DWORD TotalPages;
     DWORD PagesPrinted;
-    qx::spool::SubmitTime Submitted;
+    SYSTEMTIME Submitted; // UTC
 };
 
 struct JOB_INFO_2W {
@@ -136,7 +123,7 @@ struct JOB_INFO_2W {
     DWORD UntilTime;
     DWORD TotalPages;
     DWORD Size;
-    qx::spool::SubmitTime Submitted;
+    SYSTEMTIME Submitted; // UTC
     DWORD Time;
     DWORD PagesPrinted;
 };

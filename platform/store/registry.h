@@ -4,13 +4,11 @@
 // Key and value names compare without regard to case and keep the case first given;
 // values keep their type and bytes exactly as written.
 #include "platform/win/last_error.h"
+#include "platform/win/system_time.h"
 #include "platform/win/types.h"
 
 using REGSAM = DWORD;
 using PHKEY = HKEY*;
-
-struct FILETIME;
-struct SECURITY_ATTRIBUTES;
 
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000001u)))
 #define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000002u)))

@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "platform/win/last_error.h"
+#include "platform/win/system_time.h"
 #include "platform/win/types.h"
-
-struct FILETIME;
 
 namespace qx::store {
 
@@ -45,8 +44,8 @@ inline void StoreFileTime(FILETIME* out, int64_t seconds)
         return;
     constexpr uint64_t kSecondsFrom1601To1970 = 11644473600ULL;
     uint64_t ticks = (static_cast<uint64_t>(seconds) + kSecondsFrom1601To1970) * 10000000ULL;
-    const DWORD parts[2] = {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-    std::memcpy(out, parts, sizeof(parts));
+    out->dwLowDateTime = static_cast<DWORD>(ticks);
+    out->dwHighDateTime = static_cast<DWORD>(ticks >> 32);
 }
 
 } // namespace qx::store

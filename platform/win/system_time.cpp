@@ -25,11 +25,11 @@ SYSTEMTIME ToSystemTime(const tm& fields, int milliseconds)
     return out;
 }
 
-// The wall clock as whole seconds since the epoch and the milliseconds past them.
-void SplitNow(time_t& seconds, int& millis)
+// A moment as whole seconds since the epoch and the milliseconds past them.
+void Split(std::chrono::system_clock::time_point moment, time_t& seconds, int& millis)
 {
     using namespace std::chrono;
-    const auto sinceEpoch = duration_cast<milliseconds>(qx::WallClockNow().time_since_epoch());
+    const auto sinceEpoch = duration_cast<milliseconds>(moment.time_since_epoch());
     const auto whole = floor<std::chrono::seconds>(sinceEpoch);
     seconds = static_cast<time_t>(whole.count());
     millis = static_cast<int>((sinceEpoch - whole).count());
@@ -57,18 +57,22 @@ std::chrono::system_clock::time_point WallClockNow()
     return pinnedClock ? *pinnedClock : std::chrono::system_clock::now();
 }
 
+SYSTEMTIME UtcSystemTime(std::chrono::system_clock::time_point moment)
+{
+    time_t seconds;
+    int millis;
+    Split(moment, seconds, millis);
+    tm fields{};
+    gmtime_r(&seconds, &fields);
+    return ToSystemTime(fields, millis);
+}
+
 } // namespace qx
 
 extern "C" void GetSystemTime(LPSYSTEMTIME utc)
 {
-    if (!utc)
-        return;
-    time_t seconds;
-    int millis;
-    SplitNow(seconds, millis);
-    tm fields{};
-    gmtime_r(&seconds, &fields);
-    *utc = ToSystemTime(fields, millis);
+    if (utc)
+        *utc = qx::UtcSystemTime(qx::WallClockNow());
 }
 
 extern "C" void GetLocalTime(LPSYSTEMTIME local)
@@ -77,7 +81,7 @@ extern "C" void GetLocalTime(LPSYSTEMTIME local)
         return;
     time_t seconds;
     int millis;
-    SplitNow(seconds, millis);
+    Split(qx::WallClockNow(), seconds, millis);
     tzset();
     tm fields{};
     localtime_r(&seconds, &fields);

@@ -65,4 +65,7 @@ namespace qx {
 void SetClockForTests(std::optional<std::chrono::system_clock::time_point> now);
 std::chrono::system_clock::time_point WallClockNow();
 
+// The UTC calendar date and time of a moment, to the millisecond.
+SYSTEMTIME UtcSystemTime(std::chrono::system_clock::time_point moment);
+
 } // namespace qx
