@@ -29,9 +29,11 @@ DWORD CountBltObjects(const CLIPOBJ* clip, const SURFOBJ* mask, const SURFOBJ* s
 BOOL BitBlt(KMPDEV* pdev, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* targetRect,
             POINTL* sourceOrigin, POINTL* maskOrigin, BRUSHOBJ* brush, POINTL* brushOrigin, ROP4 rop4)
 {
-    if ((pdev->flJob & kKMJobError) != 0)
+    if (KMJobStopped(pdev))
         return TRUE;
     const KMBrushColor colour = KMGetBrushColor(brush);
+    if (KMJobStopped(pdev))
+        return TRUE;
     KM_BITBLT_PACKET packet{};
     packet.dwType = KM_BITBLT;
     packet.bSource = KMPresent(source);
@@ -59,7 +61,7 @@ BOOL StretchBlt(KMPDEV* pdev, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLA
                 COLORADJUSTMENT* colorAdjustment, POINTL* halftoneOrigin, RECTL* targetRect, RECTL* sourceRect,
                 POINTL* maskOrigin, ULONG mode)
 {
-    if ((pdev->flJob & kKMJobError) != 0)
+    if (KMJobStopped(pdev))
         return TRUE;
     KM_STRETCHBLT_PACKET packet{};
     packet.dwType = KM_STRETCHBLT;
@@ -91,7 +93,7 @@ BOOL CopyBits(KMPDEV* pdev, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate, REC
 {
     if (source == nullptr)
         return KMEndGroup(pdev, KMReportError(pdev, kKMMissingObject), FALSE);
-    if ((pdev->flJob & kKMJobError) != 0)
+    if (KMJobStopped(pdev))
         return TRUE;
     KM_COPYBITS_PACKET packet{};
     packet.dwType = KM_COPYBITS;

@@ -48,7 +48,7 @@ HatchColours ColoursOf(XLATEOBJ* xlate)
 
 BOOL RealizeBrush(KMPDEV& pdev, BRUSHOBJ* brush, SURFOBJ* pattern, SURFOBJ* mask, XLATEOBJ* xlate, ULONG hatch)
 {
-    if ((pdev.flJob & kKMJobError) != 0)
+    if (KMJobStopped(&pdev))
         return TRUE;
     void* realization = BRUSHOBJ_pvAllocRbrush(brush, sizeof(DWORD));
     if (realization == nullptr) {

@@ -29,6 +29,13 @@ inline BOOL KMEndGroup(KMPDEV* pdev, int32_t status, BOOL failure)
     return failure;
 }
 
+// After a failed group the job draws no more; a realization that fails on the way to a
+// hook's own group stops it too.
+inline bool KMJobStopped(const KMPDEV* pdev)
+{
+    return (pdev->flJob & kKMJobError) != 0;
+}
+
 // The PDEV of a drawing hook's target; null (ERROR_INVALID_PARAMETER) when it is not ours.
 inline KMPDEV* KMTargetPdev(SURFOBJ* target)
 {

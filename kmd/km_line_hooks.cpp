@@ -8,9 +8,11 @@ namespace {
 BOOL LineTo(KMPDEV* pdev, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1, LONG y1, LONG x2, LONG y2, RECTL* bounds,
             MIX mix)
 {
-    if ((pdev->flJob & kKMJobError) != 0)
+    if (KMJobStopped(pdev))
         return TRUE;
     const KMBrushColor colour = KMGetBrushColor(brush);
+    if (KMJobStopped(pdev))
+        return TRUE;
     KM_LINETO_PACKET packet{};
     packet.dwType = KM_LINETO;
     packet.bClip = KMPresentIf(KMClipPresent(clip));
@@ -32,9 +34,11 @@ BOOL LineTo(KMPDEV* pdev, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1, LONG y1, LONG
 // Paint sends any clip it is given, trivial or not.
 BOOL Paint(KMPDEV* pdev, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brushOrigin, MIX mix)
 {
-    if ((pdev->flJob & kKMJobError) != 0)
+    if (KMJobStopped(pdev))
         return TRUE;
     const KMBrushColor colour = KMGetBrushColor(brush);
+    if (KMJobStopped(pdev))
+        return TRUE;
     KM_PAINT_PACKET packet{};
     packet.dwType = KM_PAINT;
     packet.bClip = KMPresent(clip);

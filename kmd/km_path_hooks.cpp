@@ -23,11 +23,13 @@ int32_t SendPathObjects(KMPDEV* pdev, SURFOBJ* target, PATHOBJ* path, CLIPOBJ* c
 BOOL FillPath(KMPDEV* pdev, SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brushOrigin,
               MIX mix, FLONG options)
 {
-    if ((pdev->flJob & kKMJobError) != 0)
+    if (KMJobStopped(pdev))
         return TRUE;
     if (KMPathNeedsSplit(path, clip, target, nullptr))
         return FALSE;
     const KMBrushColor colour = KMGetBrushColor(brush);
+    if (KMJobStopped(pdev))
+        return TRUE;
     KM_FILLPATH_PACKET packet{};
     packet.dwType = KM_FILLPATH;
     packet.bPath = KMPresent(path);
@@ -48,9 +50,11 @@ BOOL FillPath(KMPDEV* pdev, SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSH
 BOOL StrokePath(KMPDEV* pdev, SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush,
                 POINTL* brushOrigin, LINEATTRS* lineAttrs, MIX mix)
 {
-    if ((pdev->flJob & kKMJobError) != 0)
+    if (KMJobStopped(pdev))
         return TRUE;
     const KMBrushColor colour = KMGetBrushColor(brush);
+    if (KMJobStopped(pdev))
+        return TRUE;
     KM_STROKEPATH_PACKET packet{};
     packet.dwType = KM_STROKEPATH;
     packet.bPath = KMPresent(path);
@@ -71,12 +75,14 @@ BOOL StrokePath(KMPDEV* pdev, SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRU
 BOOL StrokeAndFillPath(KMPDEV* pdev, SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* strokeBrush,
                        LINEATTRS* lineAttrs, BRUSHOBJ* fillBrush, POINTL* brushOrigin, MIX fillMix, FLONG options)
 {
-    if ((pdev->flJob & kKMJobError) != 0)
+    if (KMJobStopped(pdev))
         return TRUE;
     if (KMPathNeedsSplit(path, clip, target, lineAttrs))
         return FALSE;
     const KMBrushColor stroke = KMGetBrushColor(strokeBrush);
     const KMBrushColor fill = KMGetBrushColor(fillBrush);
+    if (KMJobStopped(pdev))
+        return TRUE;
     KM_STROKEANDFILLPATH_PACKET packet{};
     packet.dwType = KM_STROKEANDFILLPATH;
     packet.bPath = KMPresent(path);

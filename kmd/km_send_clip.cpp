@@ -15,18 +15,15 @@ struct RectBatch {
 };
 static_assert(sizeof(RectBatch) == 324);
 
-struct ClipChunk {
-    KM_CLIP_PACKET head;
-    RECTL rects[kKMClipBatch];
-};
-
+// The rectangles follow the 17-byte head unaligned.
 int32_t SendRects(KMPDEV* pdev, const CLIPOBJ* clip, const RECTL* rects, DWORD count, DWORD remaining)
 {
-    ClipChunk chunk;
+    BYTE chunk[sizeof(KM_CLIP_PACKET) + kKMClipBatch * sizeof(RECTL)];
     const DWORD size = sizeof(KM_CLIP_PACKET) + count * sizeof(RECTL);
-    chunk.head = KM_CLIP_PACKET{KM_CLIP, clip->iUniq, clip->fjOptions, size, count};
-    std::memcpy(chunk.rects, rects, count * sizeof(RECTL));
-    return KMWritePacket(pdev, &chunk, size, remaining, TRUE);
+    const KM_CLIP_PACKET head{KM_CLIP, clip->iUniq, clip->fjOptions, size, count};
+    std::memcpy(chunk, &head, sizeof head);
+    std::memcpy(chunk + sizeof head, rects, count * sizeof(RECTL));
+    return KMWritePacket(pdev, chunk, size, remaining, TRUE);
 }
 
 // A region goes out in batches of at most 20 rectangles, one chunk each.

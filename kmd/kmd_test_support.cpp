@@ -121,6 +121,27 @@ BOOL Device::NextBand(POINTL& origin) const
     return driver_.Get<PFN_DrvNextBand>(INDEX_DrvNextBand)(surface_, &origin);
 }
 
+void PageTest::OpenPage(const PRIVDEVMODE* record, const kmt::Answers& answers)
+{
+    device_.reset();
+    backEnd_.Reset(answers);
+    device_ = std::make_unique<Device>(driver_, record);
+    POINTL origin{};
+    if (!device_->StartDoc() || !device_->StartPage() || !device_->StartBanding(origin))
+        throw std::runtime_error("cannot open a page");
+    ClearLog();
+}
+
+void PageTest::ClearLog() const
+{
+    kmt::BackEndLog& log = backEnd_.Log();
+    log.writes.clear();
+    log.groups.clear();
+    log.errorNotices.clear();
+    log.calls.clear();
+    log.callsAfterWrites.clear();
+}
+
 std::vector<BYTE> RecordSentBy(const Device& device, const BackEnd& backEnd)
 {
     backEnd.Reset();

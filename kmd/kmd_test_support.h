@@ -109,6 +109,31 @@ private:
     DEVINFO devInfo_{};
 };
 
+// A device with a document and a page open and banding started, and the back end's log
+// cleared, so that a test sees only what it draws.
+class PageTest : public testing::Test {
+protected:
+    PageTest() { OpenPage(nullptr); }
+
+    // A fresh device for the record (the default without one), its page open.
+    void OpenPage(const PRIVDEVMODE* record, const kmt::Answers& answers = {});
+    void ClearLog() const;
+
+    kmt::BackEndLog& Log() const { return backEnd_.Log(); }
+    const std::vector<std::vector<BYTE>>& Writes() const { return backEnd_.Log().writes; }
+    SURFOBJ* Surface() const { return device_->Surface(); }
+
+    template <class Hook>
+    Hook Get(ULONG index) const
+    {
+        return driver_.Get<Hook>(index);
+    }
+
+    Driver driver_;
+    BackEnd backEnd_;
+    std::unique_ptr<Device> device_;
+};
+
 // The record a device of the driver sends in KM_STARTDOC.
 std::vector<BYTE> RecordSentBy(const Device& device, const BackEnd& backEnd);
 

@@ -34,8 +34,10 @@ struct BackEndLog {
     std::vector<std::vector<BYTE>> writes;
     std::vector<Group> groups;
     std::vector<LONG> errorNotices;
-    // "StartDoc", "EndDoc", "Close", "StartPage", "EndPage", "Abort" with the job's number.
+    // "StartDoc", "EndDoc", "Close", "StartPage", "EndPage", "Abort" with the job's number,
+    // and how many writes had come before each.
     std::vector<std::string> calls;
+    std::vector<size_t> callsAfterWrites;
     std::vector<StartDocCall> startDocs;
     // Calls on a job that was never opened or is already closed.
     unsigned misuse = 0;

@@ -39,6 +39,7 @@ void Note(const char* call, HANDLE handle)
 {
     FakeJob* job = OpenJob(handle);
     backEndLog.calls.push_back(std::string(call) + " " + std::to_string(job ? job->number : -1));
+    backEndLog.callsAfterWrites.push_back(backEndLog.writes.size());
 }
 
 bool IsErrorNotice(const std::vector<BYTE>& chunk)
@@ -124,6 +125,7 @@ HANDLE KVDrvSplStartDoc(HANDLE printer, DWORD jobId, DWORD flag)
 {
     backEndLog.startDocs.push_back({printer, jobId, flag});
     backEndLog.calls.push_back("StartDoc");
+    backEndLog.callsAfterWrites.push_back(backEndLog.writes.size());
     if (backEndLog.answers.refuseJob)
         return nullptr;
     jobs.push_back(std::make_unique<FakeJob>(FakeJob{static_cast<int>(jobs.size()), true}));

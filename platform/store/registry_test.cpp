@@ -82,7 +82,7 @@ TEST_F(RegistryTest, ValuesComeBackWithTheirTypeAndBytes)
         {"empty binary", REG_BINARY, {}},
         {"foreign type", 0x1234, {1, 2, 3}},
     };
-    HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Velmora\\KV Printers\\Test");
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Typed");
     for (const TypedValue& value : cases) {
         SCOPED_TRACE(value.label);
         std::u16string name(value.label, value.label + std::strlen(value.label));
@@ -118,13 +118,13 @@ TEST_F(RegistryTest, SmallBufferGivesMoreDataAndTheSizeNeeded)
 
 TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheirFirstCase)
 {
-    HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Velmora\\Ärger");
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\QX\\Ärger");
     ASSERT_EQ(Set(key, u"TreatBlack", REG_DWORD, {1, 0, 0, 0}), ERROR_SUCCESS);
     ASSERT_EQ(Set(key, u"TREATBLACK", REG_DWORD, {2, 0, 0, 0}), ERROR_SUCCESS);
     RegCloseKey(key);
 
     HKEY again = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\velmora\\äRGER", 0, KEY_READ, &again), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\qx\\äRGER", 0, KEY_READ, &again), ERROR_SUCCESS);
     DWORD type = 0;
     std::vector<BYTE> data;
     ASSERT_EQ(Query(again, u"treatblack", type, data), ERROR_SUCCESS);
@@ -133,7 +133,7 @@ TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheirFirstCase)
     RegCloseKey(again);
 
     HKEY parent = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software\\VELMORA", 0, KEY_READ, &parent), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software\\Qx", 0, KEY_READ, &parent), ERROR_SUCCESS);
     EXPECT_EQ(SubkeyAt(parent, 0), u"Ärger");
     RegCloseKey(parent);
 }

@@ -9,8 +9,6 @@
 namespace qx::store {
 namespace {
 
-constexpr std::u16string_view kMakerKey = u"Software\\Velmora\\KV Printers\\";
-
 Hive HiveOf(Scope scope) { return scope == Scope::Machine ? Hive::LocalMachine : Hive::CurrentUser; }
 
 // Runs `work` on the key of `settings`; a missing key is ERROR_FILE_NOT_FOUND unless `create`.
@@ -29,9 +27,9 @@ LONG WithKey(const SettingsKey& settings, bool create, Work&& work)
     });
 }
 
-SettingsKey MakerKey(Scope scope, std::u16string_view rest)
+SettingsKey StoreKey(Scope scope, std::u16string_view rest)
 {
-    return SettingsKey(scope, std::u16string(kMakerKey) + std::u16string(rest));
+    return SettingsKey(scope, std::u16string(kSettingsKeyPath) + u"\\" + std::u16string(rest));
 }
 
 } // namespace
@@ -98,20 +96,20 @@ LONG SettingsKey::SetString(std::u16string_view name, std::u16string_view value)
     return Set(name, REG_SZ, bytes);
 }
 
-SettingsKey PerMachine() { return MakerKey(Scope::Machine, u"Machine"); }
-SettingsKey PerUserMachine() { return MakerKey(Scope::User, u"Machine"); }
-SettingsKey PerSpooler() { return MakerKey(Scope::Machine, u"Spooler"); }
-SettingsKey PerPUMP() { return MakerKey(Scope::Machine, u"PUMP"); }
-SettingsKey PerDDIProfiler() { return MakerKey(Scope::Machine, u"DDIProfiler"); }
+SettingsKey PerMachine() { return StoreKey(Scope::Machine, u"Machine"); }
+SettingsKey PerUserMachine() { return StoreKey(Scope::User, u"Machine"); }
+SettingsKey PerSpooler() { return StoreKey(Scope::Machine, u"Spooler"); }
+SettingsKey PerPUMP() { return StoreKey(Scope::Machine, u"PUMP"); }
+SettingsKey PerDDIProfiler() { return StoreKey(Scope::Machine, u"DDIProfiler"); }
 
 SettingsKey PerUserComboSetting(std::u16string_view setName)
 {
-    return MakerKey(Scope::User, u"ComboSettings\\" + KeyNameOf(setName));
+    return StoreKey(Scope::User, u"ComboSettings\\" + KeyNameOf(setName));
 }
 
 SettingsKey PerUserFriendlyName(std::u16string_view printerName)
 {
-    return MakerKey(Scope::User, u"Printers\\" + KeyNameOf(printerName));
+    return StoreKey(Scope::User, u"Printers\\" + KeyNameOf(printerName));
 }
 
 std::u16string KeyNameOf(std::u16string_view name)

@@ -44,6 +44,9 @@ private:
     std::u16string path_;
 };
 
+// The key of the settings stores below, under HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER.
+inline constexpr std::u16string_view kSettingsKeyPath = u"Software\\QX\\Printers";
+
 // The settings stores of the common library.
 SettingsKey PerMachine();
 SettingsKey PerUserMachine();

@@ -51,13 +51,12 @@ TEST_F(SettingsTest, PrinterNamesStayInsideTheirOwnKey)
     SettingsKey connection = PerUserFriendlyName(u"\\\\server\\QX7");
     ASSERT_EQ(connection.SetString(u"PortName", u"LPT1:"), ERROR_SUCCESS);
 
+    const std::u16string printers = std::u16string(kSettingsKeyPath) + u"\\Printers\\";
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Velmora\\KV Printers\\Printers\\,,server,QX7", 0,
-                            KEY_READ, &key),
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (printers + u",,server,QX7").c_str(), 0, KEY_READ, &key),
               ERROR_SUCCESS);
     RegCloseKey(key);
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Velmora\\KV Printers\\Printers\\server", 0, KEY_READ,
-                            &key),
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (printers + u"server").c_str(), 0, KEY_READ, &key),
               ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(PerUserFriendlyName(u"").SetDword(u"X", 1), ERROR_BAD_PATHNAME);
 }
