@@ -1,6 +1,7 @@
 #include "platform/module/module_test_fixture.h"
 #include "platform/module/resource.h"
 #include "platform/module/testmodules/ledger.h"
+#include "platform/spool/winspool.h"
 #include "platform/win/last_error.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,40 @@ TEST(LoadLibrary, MissingModuleIsModNotFound)
     SetLastError(0);
     EXPECT_EQ(loaderA.load(u"QXTABSENT.DLL"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+}
+
+TEST(LoadLibrary, BesideAnAddressLooksInTheDirectoryOfTheModuleHoldingIt)
+{
+    Loader loaderA(kModuleDirA);
+    Loader loaderB(kModuleDirB);
+    ASSERT_TRUE(loaderA.load && loaderB.load);
+    const void* inA = reinterpret_cast<const void*>(loaderA.load);
+    ScopedModule fromA(LoadLibraryBeside(inA, u"QXTPARTNER.DLL"));
+    ScopedModule fromB(LoadLibraryBeside(reinterpret_cast<const void*>(loaderB.load), u"qxtpartner"));
+    EXPECT_EQ(Identify(fromA.get()), "a");
+    EXPECT_EQ(Identify(fromB.get()), "b");
+
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryBeside(inA, u"../moddir_b/qxtpartner"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    EXPECT_EQ(LoadLibraryBeside(inA, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST(LoadLibrary, TheSystemsSpoolerLibrariesAreThePlatformLibrary)
+{
+    Loader loaderA(kModuleDirA);
+    ScopedModule winspool(loaderA.load(u"WINSPOOL.DRV"));
+    ScopedModule spoolss(LoadLibraryW(u"spoolss"));
+    ASSERT_NE(winspool.get(), nullptr);
+    EXPECT_EQ(spoolss.get(), winspool.get());
+    EXPECT_EQ(loaderA.handle(u"winspool.drv"), winspool.get());
+
+    EXPECT_EQ(Bind<FARPROC>(winspool.get(), "WritePrinter"), reinterpret_cast<FARPROC>(&WritePrinter));
+    EXPECT_EQ(Bind<FARPROC>(winspool.get(), "OpenPrinterW"), reinterpret_cast<FARPROC>(&OpenPrinterW));
+    WCHAR path[1024];
+    const DWORD length = GetModuleFileNameW(winspool.get(), path, 1024);
+    EXPECT_EQ(std::filesystem::path(std::u16string(path, length)).filename(), "libqxplatform.so");
 }
 
 TEST(Attach, RunsOnceForTwoLoadsAndDetachOnceAfterTheLastFree)

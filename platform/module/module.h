@@ -23,8 +23,12 @@ extern "C" {
 // A bare name ("QELTAGUI", "QELTAIME.DLL") is lib<lower-case name>.so in the directory of
 // the calling module; an absolute path is taken as given (a file name ending in ".dll" is
 // mapped the same way). Nothing else is accepted: no search path, no current directory.
+// The system's own libraries are the platform here: "winspool.drv" and "spoolss.dll" (in
+// any case, with or without their extension) are the platform library, whose spooler
+// functions (OpenPrinterW, WritePrinter, ...) GetProcAddress finds by name.
 // The calling module is found from the return address, so a wrapper must not tail-call
-// these (nor GetModuleHandleW): its own caller would count as the calling module.
+// these (nor GetModuleHandleW): its own caller would count as the calling module; a library
+// that loads on its caller's behalf uses qx::module::LoadLibraryBeside instead.
 HMODULE LoadLibraryW(LPCWSTR name);
 HMODULE LoadLibraryA(LPCSTR name);
 // `file` must be null; the flags do not change where or how the module is loaded.
@@ -50,6 +54,13 @@ struct QxExportEntry {
 };
 
 namespace qx::module {
+
+// LoadLibraryW as the module that holds `address` (any code or data of that module) would
+// call it: a bare name is looked for in that module's directory. For a library that loads
+// modules on behalf of its caller, with an address of the caller's, such as the return
+// address its own entry point was called from (__builtin_return_address(0) in a function
+// that is never inlined).
+HMODULE LoadLibraryBeside(const void* address, LPCWSTR name);
 
 using DllEntry = BOOL (*)(HINSTANCE instance, DWORD reason, LPVOID reserved);
 

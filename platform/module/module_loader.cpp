@@ -11,8 +11,19 @@
 namespace qx::module {
 namespace {
 
+// An address inside the platform library, which the loader is part of.
+const void* PlatformAddress()
+{
+    static const char anchor = 0;
+    return &anchor;
+}
+
 std::optional<std::filesystem::path> PathFor(const void* caller, std::string_view name)
 {
+    if (IsPlatformLibraryName(name)) {
+        const std::optional<LoadedObject> platform = ObjectAt(PlatformAddress());
+        return platform ? std::optional(platform->path) : std::nullopt;
+    }
     const std::optional<LoadedObject> loader = ObjectAt(caller);
     if (!loader)
         return std::nullopt;
@@ -97,6 +108,18 @@ DWORD CopyFileName(const std::filesystem::path& path, LPWSTR buffer, DWORD size)
 }
 
 } // namespace
+
+HMODULE LoadLibraryBeside(const void* address, LPCWSTR name)
+{
+    return qx::CatchToLastError<HMODULE>(nullptr, [&]() -> HMODULE {
+        if (name == nullptr) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        return Load(address, qx::Utf16ToUtf8(name));
+    });
+}
+
 } // namespace qx::module
 
 using namespace qx::module;
@@ -105,14 +128,7 @@ extern "C" {
 
 __attribute__((noinline)) HMODULE LoadLibraryW(LPCWSTR name)
 {
-    const void* caller = __builtin_return_address(0);
-    return qx::CatchToLastError<HMODULE>(nullptr, [&]() -> HMODULE {
-        if (name == nullptr) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return nullptr;
-        }
-        return Load(caller, qx::Utf16ToUtf8(name));
-    });
+    return LoadLibraryBeside(__builtin_return_address(0), name);
 }
 
 __attribute__((noinline)) HMODULE LoadLibraryA(LPCSTR name)
@@ -130,13 +146,11 @@ __attribute__((noinline)) HMODULE LoadLibraryA(LPCSTR name)
 __attribute__((noinline)) HMODULE LoadLibraryExW(LPCWSTR name, HANDLE file, DWORD /*flags*/)
 {
     const void* caller = __builtin_return_address(0);
-    return qx::CatchToLastError<HMODULE>(nullptr, [&]() -> HMODULE {
-        if (name == nullptr || file != nullptr) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return nullptr;
-        }
-        return Load(caller, qx::Utf16ToUtf8(name));
-    });
+    if (file != nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return LoadLibraryBeside(caller, name);
 }
 
 BOOL FreeLibrary(HMODULE module)

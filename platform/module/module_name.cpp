@@ -7,6 +7,13 @@ namespace {
 
 constexpr std::string_view kWindowsSuffix = ".dll";
 
+struct SystemLibrary {
+    std::string_view name;
+    std::string_view extension;
+};
+
+constexpr SystemLibrary kPlatformLibraries[] = {{"winspool", ".drv"}, {"spoolss", ".dll"}};
+
 char LowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -36,6 +43,20 @@ std::optional<std::string> SharedObjectName(std::string_view bareName)
 }
 
 } // namespace
+
+bool IsPlatformLibraryName(std::string_view name)
+{
+    const std::string lower = LowerAscii(name);
+    const std::string_view text = lower;
+    for (const SystemLibrary& library : kPlatformLibraries) {
+        if (text.starts_with(library.name)) {
+            const std::string_view rest = text.substr(library.name.size());
+            if (rest.empty() || rest == library.extension)
+                return true;
+        }
+    }
+    return false;
+}
 
 std::optional<std::filesystem::path> ResolveModulePath(std::string_view name,
                                                        const std::filesystem::path& loaderDirectory)

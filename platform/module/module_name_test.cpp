@@ -18,7 +18,6 @@ TEST(ModuleName, MapsBareNamesIntoTheLoadersDirectoryAndRefusesTheRest)
         {"QELTAIME.DLL", "/opt/driver/libqeltaime.so"},
         {"qeltares.dll", "/opt/driver/libqeltares.so"},
         {"QeltaRes.Dll", "/opt/driver/libqeltares.so"},
-        {"winspool.drv", "/opt/driver/libwinspool.drv.so"},
         {"/srv/mods/libqeltamon.so", "/srv/mods/libqeltamon.so"},
         {"/srv/mods/QELTARES.DLL", "/srv/mods/libqeltares.so"},
         {"", nullptr},
@@ -42,6 +41,15 @@ TEST(ModuleName, MapsBareNamesIntoTheLoadersDirectoryAndRefusesTheRest)
             EXPECT_EQ(*path, c.expected);
         }
     }
+}
+
+TEST(ModuleName, KnowsTheSystemLibrariesThePlatformStandsFor)
+{
+    for (const char* name : {"winspool.drv", "WINSPOOL.DRV", "WinSpool", "spoolss.dll", "SPOOLSS", "spoolss"})
+        EXPECT_TRUE(IsPlatformLibraryName(name)) << name;
+    for (const char* name : {"winspool.dll", "spoolss.drv", "winspool.drv.so", "winspoo", "spoolsv", "",
+                             "/srv/winspool.drv", "qeltagui"})
+        EXPECT_FALSE(IsPlatformLibraryName(name)) << name;
 }
 
 } // namespace
