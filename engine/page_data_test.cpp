@@ -156,7 +156,7 @@ TEST_F(PageDataTest, PrintModeResolutionsAndTheDeviceSheet)
     EXPECT_EQ(pd_.xResB, 300);
     EXPECT_EQ(pd_.pfSheetDevice, kLetter600);
     EXPECT_EQ(pd_.pfSheetResB, kLetter300);
-    EXPECT_EQ(pd_.abPrivate.wMediaId, 0x0C00);
+    EXPECT_EQ(WORD{pd_.abPrivate.wMediaId}, 0x0C00);
     EXPECT_EQ(pd_.dwJobFlag4Off, 1u);
     DCDestroy(&dc_, 1);
 
@@ -165,7 +165,7 @@ TEST_F(PageDataTest, PrintModeResolutionsAndTheDeviceSheet)
     mono.fields.wColor = 1;
     mono.fields.wOrientation = 2;
     ASSERT_EQ(Init(mono), 0);
-    EXPECT_EQ(pd_.abPrivate.wColorMode, 3);
+    EXPECT_EQ(WORD{pd_.abPrivate.wColorMode}, 3);
     EXPECT_EQ(pd_.wOrientation, 2);
     EXPECT_EQ(pd_.pfSheet.dwWidth, 3300u);
     EXPECT_EQ(pd_.pfSheet.dwHeight, 2550u);
