@@ -1,0 +1,144 @@
+#pragma once
+// The encapsulator: turns a job into the printer's byte stream (PJL job header, PCL3GUI page
+// set-up, compressed raster rows, page ends, PJL trailer). Most commands are rows of the
+// capability's escape table, so another model needs other data, not other code. Every byte
+// goes through the job's DataCommPath.
+#include <array>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/encap/raster_mode.h"
+#include "inc/capability_records.h"
+#include "platform/win/types.h"
+
+class CSPerPrinter;
+class DataCommPath;
+class VPCapabilities;
+struct DeviceContext;
+struct PUBLICPAGEDATA;
+
+inline constexpr LONG kEncapNoCompression = -1202;
+inline constexpr LONG kEncapNoTopOfPage = -1206;
+inline constexpr LONG kEncapBadKind = -1207;
+inline constexpr LONG kEncapBadQuality = -1208;
+inline constexpr LONG kEncapBadMove = -1204;
+inline constexpr LONG kEncapNoMove = -1200;
+inline constexpr int kMaxPlaneRows = 18;
+
+class Encapsulator {
+public:
+    virtual ~Encapsulator() = default;
+    virtual LONG StartJob(DeviceContext* dc) = 0;
+    virtual LONG EndJob(DeviceContext* dc, int abort) = 0;
+    virtual LONG SendPreamble(DeviceContext* dc) = 0;
+    virtual LONG MoveVertical(DeviceContext* dc, LONG distance) = 0;
+    virtual LONG StartPage(DeviceContext* dc, PUBLICPAGEDATA* page, WORD, WORD, WORD rowResolution) = 0;
+    virtual LONG EndPage(DeviceContext* dc) = 0;
+    virtual LONG TopOfPage(DeviceContext* dc, PUBLICPAGEDATA* page) = 0;
+    virtual LONG BeginRaster(DeviceContext* dc, PUBLICPAGEDATA* page, RASTERMODE* mode, int) = 0;
+    virtual LONG ConfigureRasterData(DeviceContext* dc, int black, int colour, WORD bx, WORD by, WORD cx,
+                                     WORD cy) = 0;
+    virtual LONG StartRowBlock(DeviceContext* dc, int rowCount, WORD firstColourRow, SHORT* lastRow,
+                               DWORD rowFlags) = 0;
+    virtual LONG SendPlaneRow(DeviceContext* dc, BYTE* row, int length, int used, WORD planeRow) = 0;
+    virtual LONG StartPageLog(DeviceContext* dc, PUBLICPAGEDATA* page) = 0;
+    virtual LONG EndPageLog(DeviceContext* dc) = 0;
+    virtual LONG SetBandScale(DeviceContext* dc, WORD value) = 0;
+    virtual LONG EmitBlankPage(DeviceContext* dc) = 0;
+    virtual LONG SetupPage(DeviceContext* dc, PUBLICPAGEDATA* page) = 0;
+    virtual LONG SendRow(DeviceContext* dc, WORD planeRow, WORD lastRow, int inKArea, const BYTE* bytes,
+                         int size) = 0;
+    virtual LONG ReleaseRasterBuffers(DeviceContext* dc) = 0;
+};
+
+// Makes the encapsulator of the capability's kind: 1 PCL3GUI, 9 the Ostrel variant.
+LONG CreateEncapsulator(Encapsulator** out, VPCapabilities* caps, CSPerPrinter& printer);
+
+class PCLEncapsulator : public Encapsulator {
+public:
+    PCLEncapsulator(VPCapabilities* caps, CSPerPrinter& printer, LONG* status);
+    ~PCLEncapsulator() override;
+    PCLEncapsulator(const PCLEncapsulator&) = delete;
+    PCLEncapsulator& operator=(const PCLEncapsulator&) = delete;
+
+    LONG StartJob(DeviceContext* dc) override;
+    LONG EndJob(DeviceContext* dc, int abort) override;
+    LONG SendPreamble(DeviceContext* dc) override;
+    LONG MoveVertical(DeviceContext* dc, LONG distance) override;
+    LONG StartPage(DeviceContext* dc, PUBLICPAGEDATA* page, WORD, WORD, WORD rowResolution) override;
+    LONG EndPage(DeviceContext* dc) override;
+    LONG TopOfPage(DeviceContext* dc, PUBLICPAGEDATA* page) override;
+    LONG BeginRaster(DeviceContext* dc, PUBLICPAGEDATA* page, RASTERMODE* mode, int) override;
+    LONG ConfigureRasterData(DeviceContext* dc, int black, int colour, WORD bx, WORD by, WORD cx,
+                             WORD cy) override;
+    LONG StartRowBlock(DeviceContext* dc, int rowCount, WORD firstColourRow, SHORT* lastRow,
+                       DWORD rowFlags) override;
+    LONG SendPlaneRow(DeviceContext* dc, BYTE* row, int length, int used, WORD planeRow) override;
+    LONG StartPageLog(DeviceContext* dc, PUBLICPAGEDATA* page) override;
+    LONG EndPageLog(DeviceContext* dc) override;
+    LONG SetBandScale(DeviceContext*, WORD value) override;
+    LONG EmitBlankPage(DeviceContext* dc) override;
+    LONG SetupPage(DeviceContext* dc, PUBLICPAGEDATA* page) override;
+    LONG SendRow(DeviceContext* dc, WORD planeRow, WORD lastRow, int inKArea, const BYTE* bytes,
+                 int size) override;
+    LONG ReleaseRasterBuffers(DeviceContext* dc) override;
+
+protected:
+    LONG Write(DeviceContext* dc, const void* bytes, size_t length);
+    LONG Write(DeviceContext* dc, std::string_view text) { return Write(dc, text.data(), text.size()); }
+    LONG WriteNumber(DeviceContext* dc, long value);
+    LONG WriteEscapeRow(DeviceContext* dc, WORD row);
+    bool EscapeRowEmpty(WORD row) const;
+    LONG Flush(DeviceContext* dc);
+    bool RowEnds(WORD planeRow, WORD lastRow, int inKArea) const;
+    const char* RowTerminator() const;
+    LONG MoveRows(DeviceContext* dc, LONG distance);
+
+    DataCommPath* pPath = nullptr;
+    WORD wBandScale = 0;
+    std::array<BYTE, 1200> abNullBlock{};
+    EncapsulatorData encap{};
+    WORD wBlackPlanes = 0;
+    DWORD bBlankRun = 0;
+    std::array<DWORD, kMaxPlaneRows> adwSeedBlank{};
+    DWORD bGroupOpen = 0;
+    DWORD bRasterStarted = 0;
+    WORD wPendingBlankRows = 0;
+    DWORD dwCompression = 0;
+    std::array<std::vector<BYTE>, kMaxPlaneRows> apSeedRow;
+    std::array<std::vector<BYTE>, kMaxPlaneRows> apOutRow;
+    WORD wPlaneRows = 0;
+    RASTERMODE rasterMode{};
+    DWORD dwRowFlags = 0;
+    std::vector<BYTE> blankCacheA;
+    std::vector<BYTE> blankCacheB;
+    size_t blankLengthA = 0;
+    size_t blankLengthB = 0;
+    WORD wPagesStarted = 0;
+    WORD wRowPosition = 0;
+    WORD wKAreaStart = 0xFFFF;
+    WORD wKAreaEnd = 0xFFFF;
+    DWORD bInKArea = 0;
+    WORD wPageUnit = 0;
+    WORD wYResolution = 0;
+    WORD wMotionMode = 0;
+    SHORT wLastRow = 0;
+    SHORT wFirstColourRow = 0;
+    std::array<EscapeEntry, 112> escapes{};
+    std::vector<BYTE> pEscapeBlob;
+    DWORD dwRasterKind = 0;
+
+private:
+    LONG WriteJobHeader(DeviceContext* dc);
+    LONG WriteJobTrailer(DeviceContext* dc);
+    LONG AbortJob(DeviceContext* dc);
+    LONG WritePageCommands(DeviceContext* dc, const PUBLICPAGEDATA& page);
+    LONG SendMediaType(DeviceContext* dc, WORD mediaId, WORD quality);
+    LONG SendPaperSize(DeviceContext* dc, WORD paperCode);
+    LONG SendPaperSource(DeviceContext* dc, WORD paperCode, WORD source);
+    LONG SendOverrideMediaType(DeviceContext* dc);
+    LONG AllocateRasterBuffers();
+    LONG WriteCompressionMethod(DeviceContext* dc);
+    LONG EncodeRow(BYTE* row, size_t length, WORD planeRow, int used);
+};

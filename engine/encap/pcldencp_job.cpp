@@ -1,0 +1,156 @@
+#include <cstring>
+#include <string>
+
+#include "common/c32/percis.h"
+#include "engine/dc_devmode.h"
+#include "engine/encap/pcldencp.h"
+#include "engine/encap/pjl_text.h"
+#include "engine/winnt/ntdcomm.h"
+#include "inc/device_context.h"
+#include "inc/vp_registry.h"
+#include "platform/win/system_time.h"
+
+namespace {
+
+constexpr DWORD kFlagPrinterStatusCommand = 0x8000;
+constexpr DWORD kFlagPjlJobName = 0x80000;
+constexpr WORD kRowJobLanguage = 0;
+constexpr WORD kRowUniversalExit = 1;
+constexpr WORD kRowJobConfiguration = 2;
+constexpr WORD kRowReset = 3;
+constexpr WORD kRowEndOfJob = 4;
+constexpr WORD kRowAbortReset = 8;
+constexpr WORD kRowBannerEnd = 36;
+constexpr WORD kRowInterventionTimeout = 107;
+constexpr WORD kRowJobHeaderEnd = 93;
+constexpr char kPrinterStatusCommand[] = "\033&i5W\a\r\x00\x00\x01";
+constexpr DWORD kAbortPollMilliseconds = 3000;
+constexpr DWORD kAbortPollInterval = 50;
+
+bool InterventionTimeoutOn()
+{
+    PerPrinterErr error = PerPrinterOK;
+    PerMachine machine(error);
+    return error != PerPrinterOK || machine.RetrieveOrStoreWord(u"UserInterventionTimeout", 1) != 0;
+}
+
+} // namespace
+
+LONG PCLEncapsulator::StartJob(DeviceContext* dc)
+{
+    if (dc == nullptr || dc->pPrinter == nullptr || dc->pCapabilities == nullptr) {
+        return -4;
+    }
+    bBlankRun = bGroupOpen = bRasterStarted = 0;
+    wPendingBlankRows = 0;
+    dwCompression = 0;
+    wPagesStarted = 0;
+    adwSeedBlank.fill(0);
+    blankLengthA = blankLengthB = 0;
+    blankCacheA.assign(32, 0);
+    blankCacheB.assign(32, 0);
+    delete pPath;
+    pPath = nullptr;
+    if (const LONG status = CreateAndOpenStreamPath(dc, &pPath, *dc->pPrinter, dc->pCapabilities, 0, 0, 0);
+        status < 0) {
+        return status;
+    }
+    if (pPath == nullptr) {
+        return kPathUnavailable;
+    }
+    return WriteJobHeader(dc);
+}
+
+LONG PCLEncapsulator::WriteJobHeader(DeviceContext* dc)
+{
+    LONG status = Write(dc, abNullBlock.data(), abNullBlock.size());
+    if (status >= 0) {
+        status = WriteEscapeRow(dc, kRowUniversalExit);
+    }
+    if (status >= 0 && (encap.dwDeviceFlags & kFlagPjlJobName) != 0) {
+        const std::string name(dc->szJobId, strnlen(dc->szJobId, sizeof dc->szJobId));
+        status = Write(dc, "@PJL JOB NAME=\"" + qx::encap::SafeJobName(name) + "\"\n");
+    }
+    for (const WORD row : {kRowJobLanguage, kRowJobConfiguration}) {
+        if (status >= 0) {
+            status = WriteEscapeRow(dc, row);
+        }
+    }
+    if (status >= 0 && !EscapeRowEmpty(kRowInterventionTimeout)) {
+        status = WriteEscapeRow(dc, kRowInterventionTimeout);
+        if (status >= 0) {
+            status = Write(dc, InterventionTimeoutOn() ? std::string_view("\x03\x84", 2) : std::string_view("\0\0", 2));
+        }
+    }
+    if (status >= 0) {
+        status = WriteEscapeRow(dc, kRowJobHeaderEnd);
+    }
+    if (status >= 0 && (encap.dwDeviceFlags & kFlagPrinterStatusCommand) != 0) {
+        Write(dc, kPrinterStatusCommand, sizeof kPrinterStatusCommand - 1);
+    }
+    return status;
+}
+
+LONG PCLEncapsulator::SendPreamble(DeviceContext* dc)
+{
+    if (pPath == nullptr) {
+        return 0;
+    }
+    const LONG status = Write(dc, abNullBlock.data(), abNullBlock.size());
+    return status < 0 ? status : WriteEscapeRow(dc, kRowAbortReset);
+}
+
+LONG PCLEncapsulator::WriteJobTrailer(DeviceContext* dc)
+{
+    if ((encap.dwDeviceFlags & kFlagPrinterStatusCommand) != 0) {
+        Write(dc, kPrinterStatusCommand, sizeof kPrinterStatusCommand - 1);
+    }
+    if (qx::engine::Layout(*dc) == qx::engine::kLayoutBanner) {
+        WriteEscapeRow(dc, kRowBannerEnd);
+    }
+    LONG status = WriteEscapeRow(dc, kRowReset);
+    if (status < 0) {
+        return status;
+    }
+    status = WriteEscapeRow(dc, kRowUniversalExit);
+    if ((encap.dwDeviceFlags & kFlagPjlJobName) != 0) {
+        status = WriteEscapeRow(dc, kRowEndOfJob);
+    }
+    return status;
+}
+
+LONG PCLEncapsulator::AbortJob(DeviceContext* dc)
+{
+    Flush(dc);
+    const DWORD start = GetTickCount();
+    // Gives the spooler and the printer time to see the cancel before the reset goes out.
+    while (GetTickCount() - start < kAbortPollMilliseconds) {
+        JvxCheckCancel(dc, 0, nullptr);
+        Sleep(kAbortPollInterval);
+    }
+    SendPreamble(dc);
+    const LONG status = WriteEscapeRow(dc, kRowUniversalExit);
+    Flush(dc);
+    pPath->CancelPath(dc);
+    return status;
+}
+
+LONG PCLEncapsulator::EndJob(DeviceContext* dc, int abort)
+{
+    blankCacheA.clear();
+    blankCacheB.clear();
+    blankLengthA = blankLengthB = 0;
+    wBandScale = 0;
+    LONG status = 0;
+    if (pPath != nullptr) {
+        status = abort != 0 ? AbortJob(dc) : WriteJobTrailer(dc);
+        const LONG closed = pPath->ClosePath(dc);
+        delete pPath;
+        pPath = nullptr;
+        if (status >= 0) {
+            status = closed;
+        }
+    }
+    const LONG released = ReleaseRasterBuffers(dc);
+    return status < 0 ? status : released;
+}

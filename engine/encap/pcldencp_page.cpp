@@ -1,0 +1,338 @@
+#include <algorithm>
+#include <string>
+
+#include "engine/dc_devmode.h"
+#include "engine/encap/pcl_commands.h"
+#include "engine/encap/pcldencp.h"
+#include "engine/winnt/ntdcomm.h"
+#include "inc/jvx_error.h"
+#include "inc/page_data.h"
+#include "common/c32/percis.h"
+#include "inc/page_scan.h"
+
+namespace {
+
+constexpr WCHAR kSource[] = u"pcldencp";
+constexpr DWORD kFlagNormalQualityMode1 = 0x1;
+constexpr DWORD kFlagNormalQualityMode2 = 0x2;
+constexpr DWORD kFlagNoRasterWidth = 0x20;
+constexpr DWORD kFlagTopIncludesMargins = 0x200;
+constexpr DWORD kFlagDraftMediaRows = 0x800;
+constexpr DWORD kFlagCode101Papers = 0x2000;
+constexpr DWORD kFlagRowResolutionCommand = 0x10000;
+constexpr DWORD kFlagUnlistedPaperRow27 = 0x40000;
+constexpr DWORD kFlagNoNormalQualityMode = 0x2000000;
+constexpr DWORD kCommandOrientation = 0x02;
+constexpr DWORD kCommandGroups = 0x04;
+constexpr DWORD kCommandTopOfPage = 0x10;
+constexpr DWORD kCapsColourHint = 0x08;
+
+bool TurnedSheet(const PUBLICPAGEDATA& page)
+{
+    const SHORT rotation = page.wOrientation == 2 ? page.pfSheetDevice.sLandscapeRotation
+                                                  : page.pfSheetDevice.sPortraitRotation;
+    return rotation == 90 || rotation == 270;
+}
+
+SHORT SheetRotation(const PUBLICPAGEDATA& page)
+{
+    if (page.wOrientation == 1) {
+        return page.pfSheetDevice.sPortraitRotation;
+    }
+    if (page.wOrientation == 2) {
+        return page.pfSheetDevice.sLandscapeRotation;
+    }
+    return -1;
+}
+
+// The first plane that carries ink has a level word: rows come at their own resolution.
+bool PlanesHaveLevels(const PrintMode& mode)
+{
+    for (WORD i = 0; i < std::min<WORD>(mode.wPlaneCount, kPrintModePlaneCount); ++i) {
+        if (mode.planes[i].dwPlane != 0) {
+            return mode.planes[i].wFormat != 0;
+        }
+    }
+    return false;
+}
+
+WORD SmallestPlaneYResolution(const PrintMode& mode)
+{
+    WORD smallest = 0xFFFF;
+    for (WORD i = 0; i < std::min<WORD>(mode.wPlaneCount, kPrintModePlaneCount); ++i) {
+        smallest = std::min(smallest, mode.planes[i].wYResolution);
+    }
+    return smallest;
+}
+
+} // namespace
+
+LONG PCLEncapsulator::StartPage(DeviceContext* dc, PUBLICPAGEDATA* page, WORD, WORD, WORD rowResolution)
+{
+    if (dc == nullptr || page == nullptr) {
+        return -4;
+    }
+    const bool levels = PlanesHaveLevels(page->printMode);
+    wYResolution = levels ? rowResolution : (TurnedSheet(*page) ? page->xDeviceRes : page->yDeviceRes);
+    const WORD layout = qx::engine::Layout(*dc);
+    const bool firstPage = wPagesStarted == 1;
+    const bool oddBooklet = layout == qx::engine::kLayoutBooklet && (wPagesStarted & 1) != 0;
+    const bool firstBanner = layout == qx::engine::kLayoutBanner && firstPage;
+    const bool pageCommands = (layout != qx::engine::kLayoutBooklet && layout != qx::engine::kLayoutBanner) ||
+                              oddBooklet || firstBanner;
+    LONG status = 0;
+    if (pageCommands && ((encap.dwDeviceFlags & 0x80) == 0 || dc->dwSpoolMode != 0)) {
+        status = SetupPage(dc, page);
+    }
+    if (status < 0) {
+        return status;
+    }
+    const WORD quality = page->abPrivate.wQuality;
+    if (levels && quality != 2) {
+        WriteEscapeRow(dc, 94);
+    }
+    if (quality == 2 && !EscapeRowEmpty(108)) {
+        status = WriteEscapeRow(dc, 108);
+    }
+    if (status >= 0 && pageCommands) {
+        status = WritePageCommands(dc, *page);
+    }
+    if (status >= 0) {
+        status = Flush(dc);
+    }
+    wRowPosition = 0;
+    bInKArea = 0;
+    wKAreaStart = wKAreaEnd = 0xFFFF;
+    if (status >= 0 && (dc->dwOptions & 0x80000) != 0 && quality == 2) {
+        status = WriteEscapeRow(dc, 91);
+    }
+    if (status >= 0 && (encap.dwDeviceFlags & kFlagRowResolutionCommand) != 0) {
+        const char data[] = {'\033', '*', 'o', '5', 'W', 0x0B, static_cast<char>(0x86), 0, 0,
+                             static_cast<char>(wYResolution == 600 ? 1 : 0)};
+        Write(dc, data, sizeof data);
+    }
+    return status;
+}
+
+LONG PCLEncapsulator::WritePageCommands(DeviceContext* dc, const PUBLICPAGEDATA& page)
+{
+    LONG status = 0;
+    wMotionMode = 0;
+    if ((encap.dwCommandCaps & kCommandOrientation) != 0) {
+        switch (SheetRotation(page)) {
+        case 0: status = WriteEscapeRow(dc, 79); break;
+        case 90: status = WriteEscapeRow(dc, 82); wMotionMode = 3; break;
+        case 270: status = WriteEscapeRow(dc, 81); wMotionMode = 1; break;
+        default: break;
+        }
+    } else {
+        status = WriteEscapeRow(dc, 79);
+    }
+    if (status < 0) {
+        return status;
+    }
+    switch (page.abPrivate.wQuality) {
+    case 0: status = WriteEscapeRow(dc, 76); break;
+    case 1:
+        if ((encap.dwDeviceFlags & kFlagNoNormalQualityMode) == 0 &&
+            (encap.dwDeviceFlags & (kFlagNormalQualityMode1 | kFlagNormalQualityMode2)) != 0) {
+            const char data[] = {'\033', '*', 'o', '5', 'W', 0x07, 0x08, 0, 0,
+                                 static_cast<char>(page.dwJobFlag4Off != 0 ? 1 : 2)};
+            status = Write(dc, data, sizeof data);
+        }
+        if (status >= 0) {
+            status = WriteEscapeRow(dc, 75);
+        }
+        break;
+    case 2: status = WriteEscapeRow(dc, 74); break;
+    default:
+        JvxLogInternalError(kEncapBadQuality, kSource, 2529);
+        return kEncapBadQuality;
+    }
+    if (status < 0) {
+        return status;
+    }
+    wPageUnit = SmallestPlaneYResolution(page.printMode);
+    return Write(dc, "\033&u" + std::to_string(wPageUnit) + "D");
+}
+
+LONG PCLEncapsulator::SetupPage(DeviceContext* dc, PUBLICPAGEDATA* page)
+{
+    if (dc == nullptr || page == nullptr) {
+        return -4;
+    }
+    LONG status = WriteEscapeRow(dc, 5);
+    if (status >= 0) {
+        status = SendOverrideMediaType(dc);
+    }
+    if (status >= 0) {
+        status = SendPaperSource(dc, page->wPaperSize, page->wSource);
+    }
+    if (status >= 0) {
+        status = SendMediaType(dc, page->abPrivate.wMediaId, page->abPrivate.wQuality);
+    }
+    if (status >= 0 && (encap.dwDeviceFlags & kFlagNoRasterWidth) == 0) {
+        const PAPERFORMAT& sheet = page->printMode.wPlaneCount >= 2 ? page->pfSheetResB : page->pfSheetDevice;
+        const long width = TurnedSheet(*page)
+                               ? long{sheet.dwHeight} - sheet.wTopMargin - sheet.wBottomMargin
+                               : long{sheet.dwWidth} - sheet.wLeftMargin - sheet.wRightMargin;
+        status = Write(dc, "\033*r" + std::to_string(width) + "S");
+    }
+    if (status >= 0 && page->pPageScanInfo != nullptr && (encap.dwCapsA & kCapsColourHint) != 0) {
+        const bool noColour = PSIIsColorOnPage(page->pPageScanInfo) == 0;
+        const WORD media = page->abPrivate.wMediaId;
+        status = WriteEscapeRow(dc, noColour && ((media & 0x800) != 0 || media == 1) ? 89 : 88);
+    }
+    if (status >= 0) {
+        status = SendPaperSize(dc, page->wPaperSize);
+    }
+    if (status >= 0) {
+        WriteEscapeRow(dc, 104);
+        status = WriteEscapeRow(dc, 37);
+    }
+    return status < 0 ? status : Flush(dc);
+}
+
+LONG PCLEncapsulator::SendOverrideMediaType(DeviceContext* dc)
+{
+    if (EscapeRowEmpty(97)) {
+        return 0;
+    }
+    PerPrinterErr error = PerPrinterOK;
+    PerMachine machine(error);
+    if (error != PerPrinterOK || machine.RetrieveOrStoreWord(u"OverrideMediaType", 0) == 0) {
+        return 0;
+    }
+    return WriteEscapeRow(dc, 97);
+}
+
+LONG PCLEncapsulator::SendMediaType(DeviceContext* dc, WORD mediaId, WORD quality)
+{
+    const bool draftRows = (encap.dwDeviceFlags & kFlagDraftMediaRows) != 0;
+    return WriteEscapeRow(dc, qx::encap::MediaEscapeRow(static_cast<SHORT>(mediaId), quality, draftRows));
+}
+
+LONG PCLEncapsulator::SendPaperSize(DeviceContext* dc, WORD paperCode)
+{
+    const auto code = qx::encap::PaperSizeCode(paperCode, (encap.dwDeviceFlags & kFlagCode101Papers) != 0);
+    if (!code) {
+        return WriteEscapeRow(dc, (encap.dwDeviceFlags & kFlagUnlistedPaperRow27) != 0 ? 27 : 10);
+    }
+    return Write(dc, "\033&l" + std::to_string(*code) + "A");
+}
+
+LONG PCLEncapsulator::SendPaperSource(DeviceContext* dc, WORD, WORD source)
+{
+    WriteEscapeRow(dc, qx::encap::PaperSourceEscapeRow(source, qx::engine::Layout(*dc) == qx::engine::kLayoutBanner));
+    return 0;
+}
+
+LONG PCLEncapsulator::TopOfPage(DeviceContext* dc, PUBLICPAGEDATA* page)
+{
+    if (dc == nullptr || page == nullptr) {
+        return -4;
+    }
+    LONG status = Flush(dc);
+    if (status < 0) {
+        return status;
+    }
+    if ((encap.dwCommandCaps & kCommandTopOfPage) == 0) {
+        JvxLogInternalError(kEncapNoTopOfPage, kSource, 3315);
+        return kEncapNoTopOfPage;
+    }
+    const PAPERFORMAT& f = page->pfSheetDevice;
+    long x = 0;
+    long y = 0;
+    switch (SheetRotation(*page)) {
+    case 0: x = f.wLeftMargin - f.wMinLeftMargin; y = f.wTopMargin - f.wMinTopMargin; break;
+    case 90: x = f.wBottomMargin - f.wMinBottomMargin; y = f.wLeftMargin - f.wMinLeftMargin; break;
+    case 270: x = f.wTopMargin - f.wMinTopMargin; y = f.wRightMargin - f.wMinRightMargin; break;
+    default: break;
+    }
+    bool wanted = static_cast<SHORT>(x) > 0 || static_cast<SHORT>(y) > 0;
+    if ((encap.dwDeviceFlags & kFlagTopIncludesMargins) != 0 &&
+        qx::engine::Layout(*dc) != qx::engine::kLayoutBanner) {
+        const SHORT rotation = SheetRotation(*page);
+        y += page->wOrientation == 2 ? (rotation == 270 ? f.wMinRightMargin : f.wMinLeftMargin) : f.wMinTopMargin;
+        wanted = true;
+    }
+    if (wanted) {
+        status = Write(dc, "\033*p" + std::to_string(x) + "X\033*p" + std::to_string(y) + "Y");
+    }
+    wRowPosition = 0;
+    bInKArea = 0;
+    wKAreaStart = wKAreaEnd = 0xFFFF;
+    return status;
+}
+
+LONG PCLEncapsulator::EndPage(DeviceContext* dc)
+{
+    if (dc == nullptr) {
+        return -4;
+    }
+    LONG status = 0;
+    if ((encap.dwCommandCaps & kCommandGroups) != 0 && bGroupOpen != 0) {
+        status = Write(dc, "0Y");
+        bGroupOpen = 0;
+    }
+    if (status >= 0) {
+        status = WriteEscapeRow(dc, 78);
+    }
+    const WORD layout = qx::engine::Layout(*dc);
+    const bool frontHalf = layout == qx::engine::kLayoutBooklet && (wPagesStarted & 1) != 0;
+    if (status >= 0 && !frontHalf && ((encap.dwDeviceFlags & 0x40000000) != 0 || layout != qx::engine::kLayoutBanner)) {
+        status = WriteEscapeRow(dc, 6);
+    }
+    if (status >= 0) {
+        status = Flush(dc);
+    }
+    bRasterStarted = 0;
+    const LONG released = ReleaseRasterBuffers(dc);
+    if (released >= 0 && dc->wCopies == 1 && pPath != nullptr) {
+        pPath->MarkPage();
+    }
+    return status < 0 ? status : released;
+}
+
+LONG PCLEncapsulator::EmitBlankPage(DeviceContext* dc)
+{
+    if (dc == nullptr || dc->pPageData == nullptr) {
+        return -4;
+    }
+    const LONG status = SetupPage(dc, dc->pPageData);
+    return status < 0 ? status : EndPage(dc);
+}
+
+LONG PCLEncapsulator::ConfigureRasterData(DeviceContext* dc, int black, int colour, WORD bx, WORD by, WORD cx,
+                                          WORD cy)
+{
+    const DWORD kind = black != 0 && colour == 0 ? 1 : (colour != 0 && black == 0 ? 2 : 3);
+    wLastRow = kind == 1 ? 0 : 1;
+    if (kind == dwRasterKind) {
+        return 0;
+    }
+    LONG status = 0;
+    if (bGroupOpen != 0) {
+        status = Write(dc, "0Y");
+    }
+    if (status >= 0 && dwRasterKind != 0) {
+        status = WriteEscapeRow(dc, 78);
+        if (wBlackPlanes > 0 && !apSeedRow[0].empty()) {
+            std::ranges::fill(apSeedRow[0], BYTE{0});
+        }
+    }
+    if (status >= 0) {
+        const auto block = qx::encap::ConfigureRasterBlock(kind != 2, kind != 1, bx, by, cx, cy);
+        status = Write(dc, block.data(), block.size());
+    }
+    if (status < 0) {
+        return status;
+    }
+    dwRasterKind = kind;
+    status = WriteEscapeRow(dc, 77);
+    if (status >= 0) {
+        status = Write(dc, "\033*b");
+        bGroupOpen = 1;
+    }
+    return status;
+}

@@ -1,0 +1,196 @@
+#include "engine/winnt/ntdcomm.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <vector>
+
+#include "engine/engine_test_support.h"
+#include "inc/vp_cap.h"
+#include "platform/spool/spool_admin.h"
+#include "platform/spool/winspool.h"
+
+namespace {
+
+using namespace qx::engine::test;
+using Bytes = std::vector<BYTE>;
+
+constexpr char16_t kPrinter[] = u"Path QX7";
+
+Bytes ReadJob(DWORD jobId)
+{
+    const auto path = qx::spool::JobFilePath(jobId);
+    if (!path) {
+        return {};
+    }
+    std::ifstream file(*path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+Bytes Counting(size_t length, BYTE first = 0)
+{
+    Bytes bytes(length);
+    std::iota(bytes.begin(), bytes.end(), first);
+    return bytes;
+}
+
+// A spool job opened the way the graphics back end opens one, handed to a path.
+class DataCommPathTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallPrinter(kPrinter, kQx7Model);
+        printer_ = OpenPrinter(kPrinter);
+        ASSERT_EQ(VPCapabilities::VPCapGetPointer(caps_, *printer_), 0);
+        ASSERT_TRUE(OpenPrinterW(kPrinter, &handle_, nullptr));
+        WCHAR doc[] = u"job";
+        WCHAR type[] = u"RAW";
+        DOC_INFO_1W info{doc, nullptr, type};
+        jobId_ = StartDocPrinterW(handle_, 1, reinterpret_cast<LPBYTE>(&info));
+        ASSERT_NE(jobId_, 0u);
+    }
+
+    void TearDown() override
+    {
+        qx::spool::SetWriteBehaviourForTests({});
+        if (handle_ != nullptr) {
+            ClosePrinter(handle_);
+        }
+    }
+
+    std::unique_ptr<DataCommPath> OpenedPath()
+    {
+        LONG status = 1;
+        auto path = std::make_unique<DataCommPath>(handle_, caps_, jobId_, &status, nullptr, 1);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(path->OpenPath(), 0);
+        return path;
+    }
+
+    Bytes FinishJob()
+    {
+        EndDocPrinter(handle_);
+        return ReadJob(jobId_);
+    }
+
+    std::unique_ptr<CSPerPrinter> printer_;
+    VPCapabilities* caps_ = nullptr;
+    HANDLE handle_ = nullptr;
+    DWORD jobId_ = 0;
+};
+
+TEST_F(DataCommPathTest, GathersWritesAndKeepsTheirOrderAcrossFlushesAndDirectWrites)
+{
+    auto path = OpenedPath();
+    const Bytes small = Counting(100, 1);
+    const Bytes fill = Counting(kPathBufferSize - 100, 7);
+    const Bytes large = Counting(kPathBufferSize + 10, 3);
+    size_t written = 0;
+    ASSERT_EQ(path->WritePath(nullptr, small.data(), small.size(), &written), 0);
+    EXPECT_EQ(written, small.size());
+    ASSERT_EQ(path->WritePath(nullptr, fill.data(), fill.size(), nullptr), 0);
+    EXPECT_EQ(path->OutputBufferFreeSpace(), 0u); // exactly the free space: no flush yet
+    ASSERT_EQ(path->WritePath(nullptr, large.data(), large.size(), nullptr), 0);
+    ASSERT_EQ(path->WritePath(nullptr, small.data(), small.size(), nullptr), 0);
+    ASSERT_EQ(path->ClosePath(nullptr), 0);
+
+    Bytes expected = small;
+    expected.insert(expected.end(), fill.begin(), fill.end());
+    expected.insert(expected.end(), large.begin(), large.end());
+    expected.insert(expected.end(), small.begin(), small.end());
+    EXPECT_EQ(FinishJob(), expected);
+}
+
+TEST_F(DataCommPathTest, PartialAcceptsAreRetriedInOrderBeforeADirectWrite)
+{
+    qx::spool::SetWriteBehaviourForTests({.maxBytesPerCall = 1000});
+    auto path = OpenedPath();
+    const Bytes first = Counting(5000, 11);
+    const Bytes large = Counting(kPathBufferSize * 2, 5);
+    ASSERT_EQ(path->WritePath(nullptr, first.data(), first.size(), nullptr), 0);
+    ASSERT_EQ(path->WritePath(nullptr, large.data(), large.size(), nullptr), 0);
+    ASSERT_EQ(path->ClosePath(nullptr), 0);
+    Bytes expected = first;
+    expected.insert(expected.end(), large.begin(), large.end());
+    EXPECT_EQ(FinishJob(), expected);
+}
+
+TEST_F(DataCommPathTest, SpoolerErrorsEndInCancelExceptAUserCancelWhichDrains)
+{
+    struct Case {
+        DWORD error;
+        LONG expected;
+    };
+    for (const Case c : {Case{ERROR_CANCELLED, 0}, Case{ERROR_PRINT_CANCELLED, -6}, Case{ERROR_OPERATION_ABORTED, -6},
+                         Case{ERROR_WRITE_FAULT, -6}}) {
+        SCOPED_TRACE(c.error);
+        auto path = OpenedPath();
+        const Bytes data = Counting(kPathBufferSize + 1);
+        qx::spool::SetWriteBehaviourForTests({.failCall = 1, .failError = c.error});
+        size_t written = 0;
+        EXPECT_EQ(path->WritePath(nullptr, data.data(), data.size(), &written), c.expected);
+        EXPECT_EQ(written, c.expected == 0 ? data.size() : 0u);
+        EXPECT_EQ(path->DataInOutputBuffer(), 0);
+        qx::spool::SetWriteBehaviourForTests({});
+    }
+}
+
+TEST_F(DataCommPathTest, WritesNeedAStartedPathAndEmptyWritesChangeNothing)
+{
+    LONG status = 1;
+    DataCommPath path(handle_, caps_, jobId_, &status, nullptr, 0);
+    ASSERT_EQ(status, 0);
+    const BYTE byte = 1;
+    size_t written = 77;
+    EXPECT_EQ(path.WritePath(nullptr, &byte, 0, &written), 0);
+    EXPECT_EQ(written, 77u);
+    EXPECT_EQ(path.WritePath(nullptr, &byte, 1, &written), kPathNotStarted);
+    ASSERT_EQ(path.OpenPath(), 0);
+    ASSERT_EQ(path.WritePath(nullptr, &byte, 1, nullptr), 0);
+    path.AbortPath();
+    ASSERT_EQ(path.ClosePath(nullptr), 0);
+    EXPECT_EQ(path.WritePath(nullptr, &byte, 1, nullptr), kPathNotStarted);
+    size_t read = 5;
+    EXPECT_EQ(path.ReadPath(nullptr, 0, &read), 0);
+    EXPECT_EQ(read, 0u);
+    EXPECT_TRUE(FinishJob().empty());
+}
+
+TEST_F(DataCommPathTest, WithoutAHandleOpensItsOwnRawJob)
+{
+    const DWORD probeJob = jobId_;
+    FinishJob();
+    LONG status = 1;
+    auto path = std::make_unique<DataCommPath>(nullptr, caps_, 0, &status, kPrinter, 0);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(path->OpenPath(), 0);
+    const Bytes data = Counting(300);
+    ASSERT_EQ(path->WritePath(nullptr, data.data(), data.size(), nullptr), 0);
+    ASSERT_EQ(path->ClosePath(nullptr), 0);
+    path.reset();
+
+    const DWORD ownJob = probeJob + 1; // jobs are numbered in order
+    EXPECT_EQ(ReadJob(ownJob), data);
+    BYTE buffer[1024];
+    DWORD needed = 0;
+    ASSERT_TRUE(GetJobW(handle_, ownJob, 1, buffer, sizeof buffer, &needed));
+    const auto* info = reinterpret_cast<const JOB_INFO_1W*>(buffer);
+    EXPECT_EQ(std::u16string(info->pDocument), u"Raw Job");
+    EXPECT_EQ(std::u16string(info->pDatatype), u"RAW");
+}
+
+TEST_F(DataCommPathTest, NoHandleAndNoPrinterOrAnUnknownPrinterIsRefused)
+{
+    LONG status = 0;
+    DataCommPath none(nullptr, caps_, 0, &status, nullptr, 0);
+    EXPECT_EQ(status, kPathUnavailable);
+    DataCommPath unknown(nullptr, caps_, 0, &status, u"No such printer", 0);
+    EXPECT_EQ(status, kPathUnavailable);
+    EXPECT_EQ(unknown.OpenPath(), 0);
+    const BYTE byte = 1;
+    EXPECT_EQ(unknown.WritePath(nullptr, &byte, 1, nullptr), kPathNotStarted);
+}
+
+} // namespace
