@@ -13,7 +13,8 @@ using CSiChar = char16_t;
 
 extern "C" {
 
-// Formats into d, which holds up to 1024 characters with the terminator; returns the count written.
+// Formats through the system's formatting function into d, which holds up to 1024
+// characters with the terminator; returns the count written.
 int32_t CSSprintf(char* d, const char* format, ...);
 char* CSStrcpy(char* d, const char* s);
 char* CSStrcat(char* d, const char* s);

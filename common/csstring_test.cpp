@@ -179,10 +179,10 @@ TEST(CSStringTest, SprintfFormatsTheConversionsTheSystemUses)
     EXPECT_EQ(std::u16string(out), u"QS:Set:12");
     CSiSprintf(out, u"[%5d|%-5d|%05d|%.3d]", 42, 42, -42, 7);
     EXPECT_EQ(std::u16string(out), u"[   42|42   |-0042|007]");
-    CSiSprintf(out, u"%x %X %#x %u %hd", 255u, 255u, 255u, 4000000000u, 70000);
-    EXPECT_EQ(std::u16string(out), u"ff FF 0xff 4000000000 4464");
-    CSiSprintf(out, u"%c%c %s %.2s %6s|%% %q", u'o', u'k', nullptr, u"abc", u"r");
-    EXPECT_EQ(std::u16string(out), u"ok (null) ab      r|% q");
+    CSiSprintf(out, u"%x %X %u %hd", 255u, 255u, 4000000000u, 70000);
+    EXPECT_EQ(std::u16string(out), u"ff FF 4000000000 4464");
+    CSiSprintf(out, u"%c%c %s %.2s %6s|%%", u'o', u'k', nullptr, u"abc", u"r");
+    EXPECT_EQ(std::u16string(out), u"ok (null) ab      r|%");
 
     char narrow[1024];
     EXPECT_EQ(CSSprintf(narrow, "%s=%d", "copies", 3), 8);

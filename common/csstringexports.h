@@ -4,15 +4,30 @@
 // instantiate a set, so both builds come from the same routines.
 #include <cstdarg>
 
-#include "common/csformat.h"
 #include "common/csstringops.h"
+#include "platform/win/wsprintf.h"
+
+namespace qx::common {
+
+// The system's formatting function for each character width.
+inline int32_t SystemFormat(char* d, const char* format, va_list args)
+{
+    return wvsprintfA(d, format, args);
+}
+
+inline int32_t SystemFormat(char16_t* d, const char16_t* format, va_list args)
+{
+    return wvsprintfW(d, format, args);
+}
+
+} // namespace qx::common
 
 #define QX_CS_STRING_EXPORTS(P, Ch)                                                                \
     int32_t P##Sprintf(Ch* d, const Ch* format, ...)                                               \
     {                                                                                              \
         va_list args;                                                                              \
         va_start(args, format);                                                                    \
-        const int32_t written = qx::common::FormatV(d, format, args);                              \
+        const int32_t written = qx::common::SystemFormat(d, format, args);                         \
         va_end(args);                                                                              \
         return written;                                                                            \
     }                                                                                              \
