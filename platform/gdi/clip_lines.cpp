@@ -95,14 +95,14 @@ void ForEachLine(const Path& flat, Visit visit)
 
 std::vector<RUN> VisibleRuns(POINTFIX a, POINTFIX b, std::span<const RECTL> clip, LONG& pixels)
 {
-    const Axis x{PixelOf(a.x), PixelOf(b.x) - PixelOf(a.x), 1};
-    const Axis y{PixelOf(a.y), PixelOf(b.y) - PixelOf(a.y), 1};
-    const int64_t n = std::max(std::llabs(x.delta), std::llabs(y.delta));
+    const int64_t dx = PixelOf(b.x) - PixelOf(a.x);
+    const int64_t dy = PixelOf(b.y) - PixelOf(a.y);
+    const int64_t n = std::max(std::llabs(dx), std::llabs(dy));
     pixels = static_cast<LONG>(n);
     if (n == 0)
         return {};
-    const Axis xs{x.start, x.delta, n};
-    const Axis ys{y.start, y.delta, n};
+    const Axis xs{PixelOf(a.x), dx, n};
+    const Axis ys{PixelOf(a.y), dy, n};
     std::vector<RUN> runs;
     for (const RECTL& r : clip) {
         const RUN across = AxisInterval(xs, n, r.left, r.right);

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace qx::gdi {
 
@@ -61,16 +60,15 @@ extern "C" BOOL XFORMOBJ_bApplyXform(XFORMOBJ* pxo, ULONG iMode, ULONG cPoints, 
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return qx::CatchToLastError<BOOL>(FALSE, [&]() -> BOOL {
-        std::vector<POINTL> points(cPoints);
-        if (cPoints > 0)
-            std::memcpy(points.data(), pvIn, cPoints * sizeof(POINTL));
-        for (POINTL& point : points) {
-            if (!xform->Apply(iMode == XF_INV_LTOL, point, point))
-                return FALSE;
-        }
-        if (cPoints > 0)
-            std::memcpy(pvOut, points.data(), cPoints * sizeof(POINTL));
-        return TRUE;
-    });
+    // Point by point, so the input and output may be the same array.
+    const auto* in = static_cast<const BYTE*>(pvIn);
+    auto* out = static_cast<BYTE*>(pvOut);
+    for (ULONG i = 0; i < cPoints; ++i) {
+        POINTL point;
+        std::memcpy(&point, in + i * sizeof(POINTL), sizeof point);
+        if (!xform->Apply(iMode == XF_INV_LTOL, point, point))
+            return FALSE;
+        std::memcpy(out + i * sizeof(POINTL), &point, sizeof point);
+    }
+    return TRUE;
 }

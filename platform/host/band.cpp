@@ -3,6 +3,8 @@
 
 #include "platform/gdi/rect_math.h"
 
+#include <algorithm>
+
 namespace qx::host {
 
 std::vector<RECTL> Band::ClipRects(const ClipSpec& spec) const
@@ -25,11 +27,11 @@ std::unique_ptr<gdi::Clip> Band::ClipFor(const ClipSpec& spec, const RECTL& boun
     if (spec.kind == ClipSpec::Kind::None)
         return gdi::Contains(Rect(), bounds) ? gdi::Clip::Trivial(Rect()) : gdi::Clip::Rect(Rect());
     std::vector<RECTL> rects = ClipRects(spec);
-    if (rects.empty())
+    const bool shows = std::any_of(rects.begin(), rects.end(),
+                                   [&](const RECTL& r) { return !gdi::IsEmpty(gdi::Intersect(r, bounds)); });
+    if (!shows)
         return nullptr;
-    if (rects.size() == 1)
-        return gdi::IsEmpty(gdi::Intersect(rects.front(), bounds)) ? nullptr : gdi::Clip::Rect(rects.front());
-    return gdi::Clip::Region(std::move(rects));
+    return rects.size() == 1 ? gdi::Clip::Rect(rects.front()) : gdi::Clip::Region(std::move(rects));
 }
 
 } // namespace qx::host
