@@ -1,0 +1,314 @@
+// Reads a job the way a printer does: PJL lines until the language switch, then PCL
+// commands, with raster rows decoded plane by plane from each command's meaning.
+#include "tests/support/pcl_job_decoder.h"
+
+#include <algorithm>
+
+#include "tests/support/pcl_raster_decoder.h"
+
+namespace qx::test {
+namespace {
+
+constexpr uint8_t kEscape = 0x1B;
+constexpr uint8_t kFormFeed = 0x0C;
+constexpr size_t kMaxPageRows = 1 << 16;
+constexpr size_t kMaxPlanes = 64;
+
+class ByteReader {
+public:
+    explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+
+    bool AtEnd() const { return next_ == bytes_.size(); }
+    size_t Position() const { return next_; }
+    uint8_t Peek() const { return AtEnd() ? 0 : bytes_[next_]; }
+
+    uint8_t Byte()
+    {
+        if (AtEnd())
+            throw JobDecodeError("job cut short at byte " + std::to_string(next_));
+        return bytes_[next_++];
+    }
+
+    std::span<const uint8_t> Take(size_t count)
+    {
+        if (count > bytes_.size() - next_)
+            throw JobDecodeError("data block of " + std::to_string(count) + " bytes past the end of the job");
+        const auto taken = bytes_.subspan(next_, count);
+        next_ += count;
+        return taken;
+    }
+
+    bool StartsWith(std::string_view text) const
+    {
+        return bytes_.size() - next_ >= text.size() &&
+               std::equal(text.begin(), text.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(next_));
+    }
+
+private:
+    std::span<const uint8_t> bytes_;
+    size_t next_ = 0;
+};
+
+// The value of a command as a whole number; only the integer part counts.
+long WholeValue(const std::string& value)
+{
+    long result = 0;
+    size_t i = (!value.empty() && (value[0] == '+' || value[0] == '-')) ? 1 : 0;
+    for (; i < value.size() && value[i] != '.'; ++i)
+        result = result * 10 + (value[i] - '0');
+    return (!value.empty() && value[0] == '-') ? -result : result;
+}
+
+class RasterState {
+public:
+    RasterState(std::span<const size_t> rowBytes, DecodedJob& job) : rowBytes_(rowBytes), job_(job) {}
+
+    void Apply(const PclCommand& command)
+    {
+        if (command.group != "*b")
+            return;
+        const long value = WholeValue(command.value);
+        switch (command.terminator) {
+        case 'M': case 'm': method_ = static_cast<int>(value); break;
+        case 'V': case 'v': PlaneData(command.data); break;
+        case 'W': case 'w': PlaneData(command.data); EndRow(); break;
+        case 'Y': case 'y': Move(value); break;
+        default: break;
+        }
+    }
+
+    void EndPage()
+    {
+        if (plane_ != 0)
+            throw JobDecodeError("page ends inside a raster row");
+        page_.rowCount = rows_;
+        PadPlanes();
+        job_.pages.push_back(std::move(page_));
+        page_ = {};
+        rows_ = 0;
+    }
+
+    void Reset()
+    {
+        if (rows_ != 0 || !page_.planes.empty())
+            EndPage();
+        method_ = 0;
+        seeds_.clear();
+    }
+
+private:
+    size_t Width(size_t plane) const
+    {
+        if (rowBytes_.empty())
+            throw JobDecodeError("no row width given");
+        return rowBytes_[std::min(plane, rowBytes_.size() - 1)];
+    }
+
+    std::vector<uint8_t>& Seed(size_t plane)
+    {
+        if (plane >= kMaxPlanes)
+            throw JobDecodeError("more than " + std::to_string(kMaxPlanes) + " planes in a row");
+        while (seeds_.size() <= plane)
+            seeds_.emplace_back(Width(seeds_.size()), 0);
+        return seeds_[plane];
+    }
+
+    void PlaneData(std::span<const uint8_t> data)
+    {
+        std::vector<uint8_t>& seed = Seed(plane_);
+        if (method_ == 0) {
+            if (data.size() > seed.size())
+                throw JobDecodeError("unencoded row longer than the row");
+            std::fill(std::copy(data.begin(), data.end(), seed.begin()), seed.end(), 0);
+        } else {
+            try {
+                seed = DecodeRasterRow(method_, data, seed);
+            } catch (const RasterDecodeError& error) {
+                throw JobDecodeError(error.what());
+            }
+        }
+        while (page_.planes.size() <= plane_)
+            page_.planes.emplace_back();
+        PadPlanes();
+        page_.planes[plane_].rows.push_back(seed);
+        ++plane_;
+    }
+
+    void EndRow()
+    {
+        plane_ = 0;
+        Advance(1);
+    }
+
+    void Move(long rows)
+    {
+        if (rows < 0)
+            throw JobDecodeError("vertical move up by " + std::to_string(-rows) + " rows");
+        if (rows == 0)
+            return;
+        if (plane_ != 0)
+            throw JobDecodeError("vertical move inside a raster row");
+        for (auto& seed : seeds_)
+            std::fill(seed.begin(), seed.end(), 0);
+        Advance(static_cast<size_t>(rows));
+    }
+
+    void Advance(size_t rows)
+    {
+        if (rows > kMaxPageRows - rows_)
+            throw JobDecodeError("page longer than " + std::to_string(kMaxPageRows) + " rows");
+        rows_ += rows;
+        PadPlanes();
+    }
+
+    void PadPlanes()
+    {
+        for (size_t p = 0; p < page_.planes.size(); ++p)
+            PadPlane(p);
+    }
+
+    void PadPlane(size_t plane)
+    {
+        auto& rows = page_.planes[plane].rows;
+        while (rows.size() < rows_)
+            rows.emplace_back(Width(plane), 0);
+    }
+
+    std::span<const size_t> rowBytes_;
+    DecodedJob& job_;
+    DecodedPage page_;
+    std::vector<std::vector<uint8_t>> seeds_;
+    size_t rows_ = 0;
+    size_t plane_ = 0;
+    int method_ = 0;
+};
+
+class JobParser {
+public:
+    JobParser(std::span<const uint8_t> bytes, std::span<const size_t> rowBytes)
+        : in_(bytes), raster_(rowBytes, job_) {}
+
+    DecodedJob Run()
+    {
+        while (!in_.AtEnd()) {
+            if (inPjl_)
+                PjlStep();
+            else
+                PclStep();
+        }
+        return std::move(job_);
+    }
+
+private:
+    void PjlStep()
+    {
+        if (in_.Peek() == 0) {
+            in_.Byte();
+            ++job_.nullBytes;
+        } else if (in_.StartsWith("@PJL")) {
+            std::string line;
+            for (uint8_t c = in_.Byte(); c != '\n'; c = in_.Byte())
+                line += static_cast<char>(c);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.starts_with("@PJL ENTER LANGUAGE"))
+                inPjl_ = false;
+            job_.pjlLines.push_back(std::move(line));
+        } else if (in_.StartsWith("\033%-12345X")) {
+            in_.Take(9);
+        } else {
+            inPjl_ = false;
+        }
+    }
+
+    void PclStep()
+    {
+        const uint8_t byte = in_.Byte();
+        if (byte == 0) {
+            ++job_.nullBytes;
+        } else if (byte == kFormFeed) {
+            raster_.EndPage();
+        } else if (byte == kEscape) {
+            Command();
+        } else {
+            throw JobDecodeError("stray byte " + std::to_string(byte) + " at " + std::to_string(in_.Position() - 1));
+        }
+    }
+
+    void Command()
+    {
+        const uint8_t first = in_.Byte();
+        if (first >= 0x30 && first <= 0x7E) {
+            Emit(PclCommand{"", "", static_cast<char>(first), {}});
+            return;
+        }
+        if (first < 0x21 || first > 0x2F)
+            throw JobDecodeError("bad command character " + std::to_string(first));
+        std::string group(1, static_cast<char>(first));
+        if (in_.Peek() >= 0x60 && in_.Peek() <= 0x7E)
+            group += static_cast<char>(in_.Byte());
+        for (bool more = true; more;) {
+            PclCommand command{group, Value(), 0, {}};
+            const uint8_t terminator = in_.Byte();
+            if (terminator < 0x40 || terminator > 0x7E)
+                throw JobDecodeError("bad terminator " + std::to_string(terminator) + " after ESC" + group);
+            command.terminator = static_cast<char>(terminator);
+            more = terminator >= 0x60;
+            if (CarriesData(command))
+                Data(command);
+            Emit(std::move(command));
+        }
+    }
+
+    std::string Value()
+    {
+        std::string value;
+        if (in_.Peek() == '+' || in_.Peek() == '-')
+            value += static_cast<char>(in_.Byte());
+        while ((in_.Peek() >= '0' && in_.Peek() <= '9') || in_.Peek() == '.')
+            value += static_cast<char>(in_.Byte());
+        if (value.size() > 10)
+            throw JobDecodeError("value " + value + " too long");
+        return value;
+    }
+
+    static bool CarriesData(const PclCommand& command)
+    {
+        const char t = command.terminator;
+        return t == 'W' || t == 'w' || (command.group == "*b" && (t == 'V' || t == 'v'));
+    }
+
+    void Data(PclCommand& command)
+    {
+        const long length = WholeValue(command.value);
+        if (length < 0)
+            throw JobDecodeError("negative data length " + command.value);
+        const auto data = in_.Take(static_cast<size_t>(length));
+        command.data.assign(data.begin(), data.end());
+    }
+
+    void Emit(PclCommand command)
+    {
+        if (command.group == "%" && command.terminator == 'X') {
+            inPjl_ = true;
+        } else if (command.group.empty() && command.terminator == 'E') {
+            raster_.Reset();
+        }
+        raster_.Apply(command);
+        job_.commands.push_back(std::move(command));
+    }
+
+    ByteReader in_;
+    DecodedJob job_;
+    RasterState raster_;
+    bool inPjl_ = false;
+};
+
+} // namespace
+
+DecodedJob DecodeJob(std::span<const uint8_t> job, std::span<const size_t> rowBytes)
+{
+    return JobParser(job, rowBytes).Run();
+}
+
+} // namespace qx::test

@@ -1,0 +1,49 @@
+#pragma once
+// Reads a whole printer job back: PJL lines, PCL commands in the order sent, and per page
+// the image of each plane row as the printer builds it from the raster commands.
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qx::test {
+
+// A job a printer could not read: a command cut short, a bad value, or raster data that
+// does not fit the row.
+struct JobDecodeError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One PCL command: ESC, the parameter and group characters ("*b"), the value text and the
+// terminator; data is the block that follows commands that carry one. Two-character
+// commands (ESC E) have an empty group and value and the second character as terminator.
+struct PclCommand {
+    std::string group;
+    std::string value;
+    char terminator = 0;
+    std::vector<uint8_t> data;
+};
+
+// The rows of one plane row index of a page (plane 0 is the first plane of every raster row).
+struct PlaneImage {
+    std::vector<std::vector<uint8_t>> rows;
+};
+
+struct DecodedPage {
+    std::vector<PlaneImage> planes;
+    size_t rowCount = 0;
+};
+
+struct DecodedJob {
+    std::vector<std::string> pjlLines;
+    std::vector<PclCommand> commands;
+    std::vector<DecodedPage> pages;
+    size_t nullBytes = 0;
+};
+
+// Decodes a job whose plane row p holds rowBytes[p] bytes (the last entry holds for the
+// planes past the list).
+DecodedJob DecodeJob(std::span<const uint8_t> job, std::span<const size_t> rowBytes);
+
+} // namespace qx::test
