@@ -40,15 +40,23 @@ std::u16string FilePath(const DriverInstall& driver, const std::u16string& file)
     return file.empty() ? std::u16string() : qx::Utf8ToUtf16((driver.directory / qx::Utf16ToUtf8(file)).string());
 }
 
-DRIVER_INFO_3W Info3(InfoPacker& packer, const DriverInstall& driver)
+// The fields levels 2 and 3 share.
+template <class Info>
+Info DriverInfo(InfoPacker& packer, const DriverInstall& driver)
 {
-    DRIVER_INFO_3W info {};
+    Info info {};
     info.cVersion = driver.version;
     info.pName = packer.String(driver.name);
     info.pEnvironment = packer.String(driver.environment);
     info.pDriverPath = packer.String(FilePath(driver, driver.driverPath));
     info.pDataFile = packer.String(FilePath(driver, driver.dataFile));
     info.pConfigFile = packer.String(FilePath(driver, driver.configFile));
+    return info;
+}
+
+DRIVER_INFO_3W Info3(InfoPacker& packer, const DriverInstall& driver)
+{
+    DRIVER_INFO_3W info = DriverInfo<DRIVER_INFO_3W>(packer, driver);
     info.pHelpFile = packer.String(FilePath(driver, driver.helpFile));
     std::vector<std::u16string> dependents;
     for (const std::u16string& file : driver.dependentFiles)
@@ -56,18 +64,6 @@ DRIVER_INFO_3W Info3(InfoPacker& packer, const DriverInstall& driver)
     info.pDependentFiles = packer.MultiString(dependents);
     info.pMonitorName = driver.monitorName.empty() ? nullptr : packer.String(driver.monitorName);
     info.pDefaultDataType = packer.String(driver.defaultDataType);
-    return info;
-}
-
-DRIVER_INFO_2W Info2(InfoPacker& packer, const DriverInstall& driver)
-{
-    DRIVER_INFO_2W info {};
-    info.cVersion = driver.version;
-    info.pName = packer.String(driver.name);
-    info.pEnvironment = packer.String(driver.environment);
-    info.pDriverPath = packer.String(FilePath(driver, driver.driverPath));
-    info.pDataFile = packer.String(FilePath(driver, driver.dataFile));
-    info.pConfigFile = packer.String(FilePath(driver, driver.configFile));
     return info;
 }
 
@@ -82,23 +78,12 @@ BOOL PackDrivers(const std::vector<DriverInstall>& drivers, DWORD level, LPBYTE 
     }
     if (level == 2) {
         return PackRecords<DRIVER_INFO_2W>(
-            drivers.size(), [&](InfoPacker& packer, size_t i) { return Info2(packer, at(i)); }, buffer, capacity,
-            needed, returned);
+            drivers.size(), [&](InfoPacker& packer, size_t i) { return DriverInfo<DRIVER_INFO_2W>(packer, at(i)); },
+            buffer, capacity, needed, returned);
     }
     return PackRecords<DRIVER_INFO_3W>(
         drivers.size(), [&](InfoPacker& packer, size_t i) { return Info3(packer, at(i)); }, buffer, capacity, needed,
         returned);
-}
-
-BOOL CheckBufferArguments(DWORD level, LPBYTE buffer, DWORD capacity, LPDWORD needed)
-{
-    if (!needed)
-        return Fail(ERROR_INVALID_PARAMETER);
-    if (!IsDriverLevel(level))
-        return Fail(ERROR_INVALID_LEVEL);
-    if (!buffer && capacity != 0)
-        return Fail(ERROR_INVALID_USER_BUFFER);
-    return TRUE;
 }
 
 } // namespace
@@ -108,7 +93,7 @@ extern "C" BOOL EnumPrinterDriversW(LPCWSTR pName, LPCWSTR pEnvironment, DWORD L
 {
     if (!pcReturned)
         return Fail(ERROR_INVALID_PARAMETER);
-    if (!CheckBufferArguments(Level, pDriverInfo, cbBuf, pcbNeeded))
+    if (!CheckInfoRequest(IsDriverLevel(Level), pDriverInfo, cbBuf, pcbNeeded))
         return FALSE;
     if (!qx::View(pName).empty())
         return Fail(ERROR_INVALID_NAME);
@@ -130,7 +115,7 @@ extern "C" BOOL EnumPrinterDriversW(LPCWSTR pName, LPCWSTR pEnvironment, DWORD L
 extern "C" BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
                                   DWORD cbBuf, LPDWORD pcbNeeded)
 {
-    if (!CheckBufferArguments(Level, pDriverInfo, cbBuf, pcbNeeded))
+    if (!CheckInfoRequest(IsDriverLevel(Level), pDriverInfo, cbBuf, pcbNeeded))
         return FALSE;
     return WithPrinter(hPrinter, [&](PrinterHandle& handle) -> BOOL {
         std::u16string environment;

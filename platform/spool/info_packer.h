@@ -31,6 +31,19 @@ private:
     size_t used_;
 };
 
+// The checks every information call makes on its arguments, in the system's order: the
+// size out-parameter, the level, then a buffer that must be there when a size is given.
+inline BOOL CheckInfoRequest(bool knownLevel, LPBYTE buffer, DWORD capacity, LPDWORD needed)
+{
+    if (!needed)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (!knownLevel)
+        return Fail(ERROR_INVALID_LEVEL);
+    if (!buffer && capacity != 0)
+        return Fail(ERROR_INVALID_USER_BUFFER);
+    return TRUE;
+}
+
 // Packs `count` records made by fill(packer, index). *pcbNeeded always receives the
 // size; *pcReturned (when given) the records written.
 template <class Record, class Fill>

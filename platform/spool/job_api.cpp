@@ -1,12 +1,12 @@
 // Jobs: a document's pages and bytes, from StartDocPrinterW to EndDocPrinter or AbortPrinter.
 #include <cstring>
-#include <unistd.h>
 
 #include "platform/spool/job_control.h"
 #include "platform/spool/spool_tables.h"
 #include "platform/spool/write_behaviour.h"
 #include "platform/store/user.h"
 #include "platform/win/code_page.h"
+#include "platform/win/identity.h"
 #include "platform/win/wide_string.h"
 
 using namespace qx::spool;
@@ -20,10 +20,9 @@ constexpr DWORD kCancelledStatus = JOB_STATUS_DELETING | JOB_STATUS_DELETED;
 
 std::u16string ComputerName()
 {
-    char name[256] = {};
-    if (gethostname(name, sizeof(name) - 1) != 0)
-        return u"localhost";
-    return qx::Utf8ToUtf16(name);
+    WCHAR name[256];
+    DWORD size = 256;
+    return GetComputerNameW(name, &size) ? std::u16string(name, size) : u"localhost";
 }
 
 bool AcceptedDatatype(LPCWSTR datatype)

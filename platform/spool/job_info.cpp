@@ -26,55 +26,35 @@ SYSTEMTIME SubmitTime(const JobRecord& job)
     return qx::UtcSystemTime(std::chrono::system_clock::from_time_t(static_cast<std::time_t>(job.submitted)));
 }
 
-LPWSTR MachineName(InfoPacker& packer, const JobRecord& job) { return packer.String(u"\\\\" + job.machine); }
-
-LPWSTR Document(InfoPacker& packer, const JobRecord& job)
-{
-    return job.document ? packer.String(*job.document) : nullptr;
-}
-
-DWORD PagesPrinted(const JobRecord& job) { return job.status & JOB_STATUS_PRINTED ? job.pages : 0; }
-
-JOB_INFO_1W Info1(InfoPacker& packer, const JobView& view)
+// The fields levels 1 and 2 share.
+template <class Info>
+Info JobInfo(InfoPacker& packer, const JobView& view)
 {
     const JobRecord& job = view.job;
-    JOB_INFO_1W info {};
+    Info info {};
     info.JobId = job.id;
     info.pPrinterName = packer.String(view.printerName);
-    info.pMachineName = MachineName(packer, job);
+    info.pMachineName = packer.String(u"\\\\" + job.machine);
     info.pUserName = packer.String(job.user);
-    info.pDocument = Document(packer, job);
+    info.pDocument = job.document ? packer.String(*job.document) : nullptr;
     info.pDatatype = packer.String(job.datatype);
     info.Status = job.status;
     info.Priority = kPriority;
     info.Position = view.position;
     info.TotalPages = job.pages;
-    info.PagesPrinted = PagesPrinted(job);
+    info.PagesPrinted = job.status & JOB_STATUS_PRINTED ? job.pages : 0;
     info.Submitted = SubmitTime(job);
     return info;
 }
 
 JOB_INFO_2W Info2(InfoPacker& packer, const JobView& view)
 {
-    const JobRecord& job = view.job;
-    JOB_INFO_2W info {};
-    info.JobId = job.id;
-    info.pPrinterName = packer.String(view.printerName);
-    info.pMachineName = MachineName(packer, job);
-    info.pUserName = packer.String(job.user);
-    info.pDocument = Document(packer, job);
-    info.pNotifyName = packer.String(job.user);
-    info.pDatatype = packer.String(job.datatype);
+    JOB_INFO_2W info = JobInfo<JOB_INFO_2W>(packer, view);
+    info.pNotifyName = packer.String(view.job.user);
     info.pPrintProcessor = packer.String(u"winprint");
     info.pParameters = packer.String(u"");
     info.pDriverName = packer.String(view.driverName);
-    info.Status = job.status;
-    info.Priority = kPriority;
-    info.Position = view.position;
-    info.TotalPages = job.pages;
-    info.Size = static_cast<DWORD>(job.size);
-    info.Submitted = SubmitTime(job);
-    info.PagesPrinted = PagesPrinted(job);
+    info.Size = static_cast<DWORD>(view.job.size);
     return info;
 }
 
@@ -95,12 +75,8 @@ LONG FindJobOf(Session& session, int64_t printerId, DWORD jobId, JobView& view)
 
 extern "C" BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded)
 {
-    if (!pcbNeeded)
-        return Fail(ERROR_INVALID_PARAMETER);
-    if (Level != 1 && Level != 2)
-        return Fail(ERROR_INVALID_LEVEL);
-    if (!pJob && cbBuf != 0)
-        return Fail(ERROR_INVALID_USER_BUFFER);
+    if (!CheckInfoRequest(Level == 1 || Level == 2, pJob, cbBuf, pcbNeeded))
+        return FALSE;
     return WithPrinter(hPrinter, [&](PrinterHandle& handle) -> BOOL {
         JobView view;
         LONG status = Run(Mode::Read, [&](Session& session) -> LONG {
@@ -110,7 +86,8 @@ extern "C" BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, 
             return Fail(status);
         if (Level == 1) {
             return PackRecords<JOB_INFO_1W>(
-                1, [&](InfoPacker& packer, size_t) { return Info1(packer, view); }, pJob, cbBuf, pcbNeeded, nullptr);
+                1, [&](InfoPacker& packer, size_t) { return JobInfo<JOB_INFO_1W>(packer, view); }, pJob, cbBuf,
+                pcbNeeded, nullptr);
         }
         return PackRecords<JOB_INFO_2W>(
             1, [&](InfoPacker& packer, size_t) { return Info2(packer, view); }, pJob, cbBuf, pcbNeeded, nullptr);

@@ -1,6 +1,7 @@
 // Opening printers, reading and changing their information, enumerating them.
 #include <cstring>
 
+#include "platform/spool/info_packer.h"
 #include "platform/spool/job_control.h"
 #include "platform/spool/printer_info.h"
 #include "platform/spool/spool_call.h"
@@ -96,12 +97,8 @@ extern "C" BOOL ClosePrinter(HANDLE hPrinter)
 
 extern "C" BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded)
 {
-    if (!pcbNeeded)
-        return Fail(ERROR_INVALID_PARAMETER);
-    if (!IsPrinterInfoLevel(Level))
-        return Fail(ERROR_INVALID_LEVEL);
-    if (!pPrinter && cbBuf != 0)
-        return Fail(ERROR_INVALID_USER_BUFFER);
+    if (!CheckInfoRequest(IsPrinterInfoLevel(Level), pPrinter, cbBuf, pcbNeeded))
+        return FALSE;
     return WithPrinter(hPrinter, [&](PrinterHandle& handle) -> BOOL {
         std::vector<PrinterView> view(1);
         LONG status = Run(Mode::Read, [&](Session& session) -> LONG {
@@ -142,14 +139,12 @@ extern "C" BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD
 extern "C" BOOL EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf,
                               LPDWORD pcbNeeded, LPDWORD pcReturned)
 {
-    if (!pcbNeeded || !pcReturned)
+    if (!pcReturned)
         return Fail(ERROR_INVALID_PARAMETER);
-    if (!IsPrinterInfoLevel(Level))
-        return Fail(ERROR_INVALID_LEVEL);
+    if (!CheckInfoRequest(IsPrinterInfoLevel(Level), pPrinterEnum, cbBuf, pcbNeeded))
+        return FALSE;
     if (!qx::View(Name).empty())
         return Fail(ERROR_INVALID_NAME);
-    if (!pPrinterEnum && cbBuf != 0)
-        return Fail(ERROR_INVALID_USER_BUFFER);
     return qx::CatchToLastError<BOOL>(FALSE, [&]() -> BOOL {
         std::vector<PrinterView> views;
         LONG status = Run(Mode::Read, [&](Session& session) -> LONG {

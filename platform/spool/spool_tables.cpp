@@ -94,6 +94,16 @@ JobRecord ReadJob(const Statement& row)
     return job;
 }
 
+// The first row a query gives, read by `read`; false when it gives none.
+template <class Record>
+bool FirstRow(Statement& query, Record (*read)(const Statement&), Record& out)
+{
+    if (!query.Step())
+        return false;
+    out = read(query);
+    return true;
+}
+
 void BindDevMode(Statement& statement, int index, const PrinterRecord& printer)
 {
     if (printer.devMode)
@@ -108,22 +118,14 @@ bool FindPrinter(Session& session, std::u16string_view name, PrinterRecord& out)
 {
     auto find = session.Prepare("SELECT id, name, driver, port, attributes, status, devmode "
                                 "FROM spool_printer WHERE fold = ?1");
-    find.Bind(1, FoldedUtf8(name));
-    if (!find.Step())
-        return false;
-    out = ReadPrinter(find);
-    return true;
+    return FirstRow(find.Bind(1, FoldedUtf8(name)), ReadPrinter, out);
 }
 
 bool PrinterById(Session& session, int64_t id, PrinterRecord& out)
 {
     auto find = session.Prepare("SELECT id, name, driver, port, attributes, status, devmode "
                                 "FROM spool_printer WHERE id = ?1");
-    find.Bind(1, id);
-    if (!find.Step())
-        return false;
-    out = ReadPrinter(find);
-    return true;
+    return FirstRow(find.Bind(1, id), ReadPrinter, out);
 }
 
 std::vector<PrinterRecord> ListPrinters(Session& session)
@@ -168,11 +170,7 @@ bool FindDriver(Session& session, std::u16string_view name, std::u16string_view 
     auto find = session.Prepare(
         "SELECT name, environment, version, directory, driver_path, data_file, config_file, help_file, "
         "dependent_files, monitor_name, default_datatype FROM spool_driver WHERE fold = ?1 AND environment_fold = ?2");
-    find.Bind(1, FoldedUtf8(name)).Bind(2, FoldedUtf8(environment));
-    if (!find.Step())
-        return false;
-    out = ReadDriver(find);
-    return true;
+    return FirstRow(find.Bind(1, FoldedUtf8(name)).Bind(2, FoldedUtf8(environment)), ReadDriver, out);
 }
 
 std::vector<DriverInstall> ListDrivers(Session& session, std::u16string_view environment)
@@ -233,11 +231,7 @@ bool FindJob(Session& session, DWORD id, JobRecord& out)
 {
     auto find = session.Prepare("SELECT id, printer, document, datatype, machine, user, status, pages, size, "
                                 "submitted, path FROM spool_job WHERE id = ?1");
-    find.Bind(1, id);
-    if (!find.Step())
-        return false;
-    out = ReadJob(find);
-    return true;
+    return FirstRow(find.Bind(1, id), ReadJob, out);
 }
 
 void UpdateJob(Session& session, const JobRecord& job)

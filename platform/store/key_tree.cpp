@@ -60,6 +60,11 @@ void TouchKey(db::Session& session, KeyId key)
     session.Prepare("UPDATE reg_key SET written = ?2 WHERE id = ?1").Bind(1, key.id).Bind(2, db::Now()).Run();
 }
 
+StoredValue ReadValue(const db::Statement& row)
+{
+    return {Utf8ToUtf16Lossless(row.Text(0)), static_cast<DWORD>(row.Int(1)), row.Blob(2)};
+}
+
 DWORD Utf16Length(const std::string& utf8) { return static_cast<DWORD>(Utf8ToUtf16Lossless(utf8).size()); }
 
 } // namespace
@@ -135,9 +140,7 @@ LONG GetValue(db::Session& session, KeyId key, std::u16string_view name, StoredV
     find.Bind(1, key.id).Bind(2, FoldedUtf8(name));
     if (!find.Step())
         return ERROR_FILE_NOT_FOUND;
-    out.name = Utf8ToUtf16Lossless(find.Text(0));
-    out.type = static_cast<DWORD>(find.Int(1));
-    out.data = find.Blob(2);
+    out = ReadValue(find);
     return ERROR_SUCCESS;
 }
 
@@ -186,9 +189,7 @@ LONG ValueAt(db::Session& session, KeyId key, DWORD index, StoredValue& out)
     find.Bind(1, key.id).Bind(2, index);
     if (!find.Step())
         return ERROR_NO_MORE_ITEMS;
-    out.name = Utf8ToUtf16Lossless(find.Text(0));
-    out.type = static_cast<DWORD>(find.Int(1));
-    out.data = find.Blob(2);
+    out = ReadValue(find);
     return ERROR_SUCCESS;
 }
 

@@ -8,23 +8,6 @@ using namespace qx::store;
 
 namespace {
 
-// Runs `work` on the key of `hKey` after checking the handle and its access.
-template <class Work>
-LONG WithKey(HKEY hKey, REGSAM needed, Work&& work)
-{
-    auto key = LookupKey(hKey);
-    if (!key)
-        return ERROR_INVALID_HANDLE;
-    if (!(key->access & needed))
-        return ERROR_ACCESS_DENIED;
-    return db::Run(db::Mode::Read, [&](db::Session& session) -> LONG {
-        KeyId id;
-        if (LONG alive = ResolveKey(session, *key, false, id); alive != ERROR_SUCCESS)
-            return alive;
-        return work(session, id);
-    });
-}
-
 void ClearClass(LPWSTR text, LPDWORD length)
 {
     if (text && length && *length > 0)
@@ -49,9 +32,10 @@ extern "C" LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD l
     return Guarded([&]() -> LONG {
         std::u16string name;
         int64_t written = 0;
-        LONG status = WithKey(hKey, KEY_ENUMERATE_SUB_KEYS, [&](db::Session& session, KeyId id) -> LONG {
+        auto read = [&](db::Session& session, KeyId id) -> LONG {
             return tree::SubkeyAt(session, id, dwIndex, name, written);
-        });
+        };
+        LONG status = WithOpenKey(hKey, KEY_ENUMERATE_SUB_KEYS, db::Mode::Read, read);
         if (status != ERROR_SUCCESS)
             return status;
         if (LONG copied = CopyName(name, lpName, lpcchName); copied != ERROR_SUCCESS)
@@ -69,9 +53,8 @@ extern "C" LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDW
         return ERROR_INVALID_PARAMETER;
     return Guarded([&]() -> LONG {
         StoredValue value;
-        LONG status = WithKey(hKey, KEY_QUERY_VALUE, [&](db::Session& session, KeyId id) -> LONG {
-            return tree::ValueAt(session, id, dwIndex, value);
-        });
+        auto read = [&](db::Session& session, KeyId id) -> LONG { return tree::ValueAt(session, id, dwIndex, value); };
+        LONG status = WithOpenKey(hKey, KEY_QUERY_VALUE, db::Mode::Read, read);
         if (status != ERROR_SUCCESS)
             return status;
         if (LONG copied = CopyName(value.name, lpValueName, lpcchValueName); copied != ERROR_SUCCESS)
@@ -89,9 +72,8 @@ extern "C" LONG RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, 
 {
     return Guarded([&]() -> LONG {
         KeyInfo info;
-        LONG status = WithKey(hKey, KEY_QUERY_VALUE, [&](db::Session& session, KeyId id) -> LONG {
-            return tree::QueryInfo(session, id, info);
-        });
+        auto read = [&](db::Session& session, KeyId id) -> LONG { return tree::QueryInfo(session, id, info); };
+        LONG status = WithOpenKey(hKey, KEY_QUERY_VALUE, db::Mode::Read, read);
         if (status != ERROR_SUCCESS)
             return status;
         ClearClass(lpClass, lpcchClass);

@@ -13,16 +13,8 @@ namespace {
 
 LONG QueryValue(HKEY hKey, LPCWSTR name, LPDWORD type, LPBYTE data, LPDWORD size)
 {
-    auto key = LookupKey(hKey);
-    if (!key)
-        return ERROR_INVALID_HANDLE;
-    if (!(key->access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     StoredValue value;
-    LONG status = db::Run(db::Mode::Read, [&](db::Session& session) -> LONG {
-        KeyId id;
-        if (LONG alive = ResolveKey(session, *key, false, id); alive != ERROR_SUCCESS)
-            return alive;
+    LONG status = WithOpenKey(hKey, KEY_QUERY_VALUE, db::Mode::Read, [&](db::Session& session, KeyId id) -> LONG {
         return tree::GetValue(session, id, qx::View(name), value);
     });
     if (status != ERROR_SUCCESS)
@@ -34,30 +26,14 @@ LONG QueryValue(HKEY hKey, LPCWSTR name, LPDWORD type, LPBYTE data, LPDWORD size
 
 LONG SetValue(HKEY hKey, LPCWSTR name, DWORD type, std::span<const BYTE> data)
 {
-    auto key = LookupKey(hKey);
-    if (!key)
-        return ERROR_INVALID_HANDLE;
-    if (!(key->access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    return db::Run(db::Mode::Write, [&](db::Session& session) -> LONG {
-        KeyId id;
-        if (LONG alive = ResolveKey(session, *key, true, id); alive != ERROR_SUCCESS)
-            return alive;
+    return WithOpenKey(hKey, KEY_SET_VALUE, db::Mode::Write, [&](db::Session& session, KeyId id) -> LONG {
         return tree::SetValue(session, id, qx::View(name), type, data);
     });
 }
 
 LONG DeleteValue(HKEY hKey, LPCWSTR name)
 {
-    auto key = LookupKey(hKey);
-    if (!key)
-        return ERROR_INVALID_HANDLE;
-    if (!(key->access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    return db::Run(db::Mode::Write, [&](db::Session& session) -> LONG {
-        KeyId id;
-        if (LONG alive = ResolveKey(session, *key, false, id); alive != ERROR_SUCCESS)
-            return alive;
+    return WithOpenKey(hKey, KEY_SET_VALUE, db::Mode::Write, [&](db::Session& session, KeyId id) -> LONG {
         return tree::DeleteValue(session, id, qx::View(name));
     });
 }

@@ -147,6 +147,23 @@ bool InputLength(const Char* source, int declared, size_t& length)
     return true;
 }
 
+// The checks both conversions make: the input and its length, the output buffer and the
+// flags (none is taken). False, with the last error set, when the call cannot go on.
+template <class SourceChar, class TargetChar>
+bool CheckArguments(const SourceChar* source, int declared, const TargetChar* target, int capacity, DWORD flags,
+                    size_t& length)
+{
+    if (!InputLength(source, declared, length) || capacity < 0 || (capacity > 0 && !target)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    if (flags != 0) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return false;
+    }
+    return true;
+}
+
 // Windows output rules: capacity 0 asks for the size; too small a buffer fails.
 template <class Char>
 int DeliverOutput(const std::basic_string<Char>& converted, Char* target, int capacity)
@@ -262,14 +279,8 @@ extern "C" int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, in
 {
     return qx::CatchToLastError(0, [&] {
         size_t length = 0;
-        if (!InputLength(source, sourceBytes, length) || targetChars < 0 || (targetChars > 0 && !target)) {
-            SetLastError(ERROR_INVALID_PARAMETER);
+        if (!CheckArguments(source, sourceBytes, target, targetChars, flags, length))
             return 0;
-        }
-        if (flags != 0) {
-            SetLastError(ERROR_INVALID_FLAGS);
-            return 0;
-        }
         const std::string_view text(source, length);
         if (IsUtf8CodePage(codePage))
             return DeliverOutput(qx::Utf8ToUtf16(text), target, targetChars);
@@ -285,14 +296,8 @@ extern "C" int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, i
 {
     return qx::CatchToLastError(0, [&] {
         size_t length = 0;
-        if (!InputLength(source, sourceChars, length) || targetBytes < 0 || (targetBytes > 0 && !target)) {
-            SetLastError(ERROR_INVALID_PARAMETER);
+        if (!CheckArguments(source, sourceChars, target, targetBytes, flags, length))
             return 0;
-        }
-        if (flags != 0) {
-            SetLastError(ERROR_INVALID_FLAGS);
-            return 0;
-        }
         const std::u16string_view text(source, length);
         if (IsUtf8CodePage(codePage)) {
             if (defaultChar || usedDefaultChar) {
