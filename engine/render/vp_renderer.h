@@ -1,0 +1,128 @@
+#pragma once
+// The per-job raster pipeline: takes the band bitmaps of a page, separates pure black out of
+// the colour band, halftones the colour through the halftoning library, merges the black band
+// into the halftoned rows and hands each output row plane by plane to the encapsulator.
+// Bands already in the printer's form bypass the halftoner.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/encap/raster_mode.h"
+#include "engine/htapi/htapi_module.h"
+#include "inc/capability_records.h"
+#include "inc/cpp_bitmap.h"
+#include "inc/halftone_contract.h"
+#include "platform/win/types.h"
+
+class Encapsulator;
+class VirtualPrinter;
+class VPCapabilities;
+struct DeviceContext;
+struct PUBLICPAGEDATA;
+struct TEXTLISTELM;
+
+inline constexpr int32_t kRenderBadFormat = -1500;
+
+class VPRenderer final : public HTCallbackHost {
+public:
+    // status: 0, the halftoning job start's result, or -3.
+    VPRenderer(DeviceContext* dc, VirtualPrinter* printer, int32_t* status);
+    ~VPRenderer();
+    VPRenderer(const VPRenderer&) = delete;
+    VPRenderer& operator=(const VPRenderer&) = delete;
+
+    int32_t StartPage(DeviceContext* dc, PUBLICPAGEDATA* pd, WORD a, WORD b, WORD c);
+    int32_t TopOfPage(DeviceContext* dc, PUBLICPAGEDATA* pd);
+    int32_t SetGraphicsMode(DeviceContext* dc, PUBLICPAGEDATA* pd, BITMAP_OBJ* colour, WORD colourXDpi,
+                            WORD colourYDpi, BITMAP_OBJ* black, WORD blackXDpi, WORD blackYDpi);
+    int32_t ReceiveBitmaps(DeviceContext* dc, PUBLICPAGEDATA* pd, SHORT colourX, SHORT colourY, BITMAP_OBJ* colour,
+                           WORD colourXDpi, WORD colourYDpi, void* palette, SHORT blackX, SHORT blackY,
+                           BITMAP_OBJ* black, WORD blackXDpi, WORD blackYDpi, SHORT* nextY, SHORT* nextY2);
+    int32_t ReceiveBlankBand(DeviceContext* dc, LONG height);
+    int32_t ReceiveText(DeviceContext* dc, TEXTLISTELM* text, SHORT count);
+    int32_t EndPage(DeviceContext* dc);
+
+    // Halftoning callbacks.
+    BITMAP_OBJ* ColourBand() override { return pColourBand; }
+    BITMAP_OBJ* BlackBand() override { return pBlackBand; }
+    const DWORD* PagePalette() override;
+    int32_t PrepareOutputRaster(KVRaster** raster) override;
+    int32_t SendOutputRow() override;
+
+    struct PlaneLayout {
+        WORD bitsPerDot = 0;
+        WORD verticalFactor = 1;
+        WORD bitRows = 0;
+        WORD firstBitRow = 0;
+        WORD rowLength = 0;
+    };
+
+private:
+    WORD BlackFormat() const;
+    int FirstColourPlane() const;
+    WORD ColourFormat() const;
+
+    int32_t AllocateMasks(DeviceContext* dc);
+    void DeleteMask(std::unique_ptr<BITMAP_OBJ>& mask);
+    void BuildRasterMode(RASTERMODE& mode) const;
+    void SeparateBlack(BYTE threshold);
+    int32_t RenderBand(DeviceContext* dc, SHORT colourY, SHORT blackY, SHORT* nextY);
+    bool NeedsHalftoning() const;
+    int32_t PrepareConfiguration();
+    void SetUpPlanes();
+    void LayOutOutput();
+    int32_t HalftoneBand(DeviceContext* dc);
+    void MergeBlackRows(const BYTE* first, const BYTE* second, WORD sourceBytes, WORD sourceXRes, WORD sourceYRes);
+    int32_t SendRowBlock();
+    int32_t SendDirectBand(DeviceContext* dc);
+    int32_t SendDirectBlackRows(DeviceContext* dc, bool invert);
+    const BYTE* SourceRow(BITMAP_OBJ* source, int row) const;
+    void AdvanceBlackSource();
+
+    DeviceContext* pDC = nullptr;
+    VirtualPrinter* pPrinter = nullptr;
+    VPCapabilities* pCaps = nullptr;
+    Encapsulator* pEncap = nullptr;
+    std::unique_ptr<HTAPIModule> pHalftone;
+    WORD bGrayCode = 0;
+    int bKVADevice = 0;
+    DWORD bEncapFlag800 = 0;
+
+    PUBLICPAGEDATA* pPage = nullptr;
+    PrintMode printMode{};
+    WORD wHalftonePrintMode = 0;
+    SHORT xTextOffset = 0;
+    SHORT yTextOffset = 0;
+    WORD wStartA = 0;
+    WORD wStartB = 0;
+    WORD wStartC = 0;
+
+    BITMAP_OBJ* pColourBand = nullptr;
+    BITMAP_OBJ* pBlackBand = nullptr;
+    WORD wColourXRes = 0;
+    WORD wColourYRes = 0;
+    WORD wBlackXRes = 0;
+    WORD wBlackYRes = 0;
+    std::unique_ptr<BITMAP_OBJ> pBlackMask;
+    BITMAP_OBJ* pBlackSource = nullptr;
+    DWORD bGreyBand = 0;
+
+    std::array<ILPlaneDesc, 6> planeDescs{};
+    ILConfiguration configuration{};
+    SHORT sBlackIndex = -1;
+    SHORT sColourIndex = -1;
+    WORD wBlackBitRowsPerColourRow = 0;
+
+    KVRaster raster{};
+    std::array<ILOutputRowDesc, 18> rowDescs{};
+    std::array<PlaneLayout, 6> planeLayout{};
+    WORD wPlaneCount = 0;
+    WORD wBitRows = 0;
+    std::vector<BYTE> rowBuffer;
+    std::vector<BYTE> blackRows;
+    WORD wBlackRowsPerOutputRow = 0;
+    int iBlackPosition = 0;
+    DWORD dwPacing = 0;
+    LONG lPendingBlankRows = 0;
+    DWORD dwRowFlags = 2;
+};

@@ -1,0 +1,293 @@
+#include <algorithm>
+
+#include "engine/dc_devmode.h"
+#include "engine/render/vp_renderer.h"
+#include "inc/device_context.h"
+#include "inc/page_data.h"
+#include "inc/virtual_printer.h"
+#include "inc/vp_cap.h"
+
+namespace {
+
+constexpr WORD kJobFlagRowBlock4 = 0x4;
+constexpr WORD kJobFlagMethod8 = 0x20;
+constexpr WORD kJobFlagBestAlt = 0x80;
+constexpr WORD kJobFlagBestAlt2 = 0x400;
+
+WORD LevelsOf(WORD format)
+{
+    switch (format) {
+    case 16: return 3;
+    case 32: return 4;
+    case 128: return 8;
+    default: return 2;
+    }
+}
+
+WORD BitsPerDotOf(WORD format)
+{
+    switch (format) {
+    case 16:
+    case 32: return 2;
+    case 128: return 3;
+    default: return 1;
+    }
+}
+
+constexpr DWORD kAdjustCodes[16] = {14, 13, 12, 11, 0, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0};
+constexpr DWORD kCurveCodes[16] = {12, 11, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+BYTE PageFlags(const PUBLICPAGEDATA& pd)
+{
+    return static_cast<BYTE>(pd.abPrivate.wMediaId >> 8);
+}
+
+void SetMaskBit(BITMAP_OBJ& mask, int row, int bit)
+{
+    const BITMAP_DESC& desc = *mask.pDesc;
+    if (row >= desc.bmHeight || bit >= desc.bmWidth)
+        return;
+    desc.bmBits[static_cast<size_t>(row) * desc.bmWidthBytes + bit / 8] |= static_cast<BYTE>(0x80 >> (bit % 8));
+}
+
+} // namespace
+
+int32_t VPRenderer::ReceiveBitmaps(DeviceContext* dc, PUBLICPAGEDATA* pd, SHORT, SHORT colourY, BITMAP_OBJ* colour,
+                                   WORD colourXDpi, WORD colourYDpi, void*, SHORT, SHORT blackY, BITMAP_OBJ* black,
+                                   WORD blackXDpi, WORD blackYDpi, SHORT* nextY, SHORT* nextY2)
+{
+    if (pEncap == nullptr)
+        return kVPNoJob;
+    pColourBand = colour;
+    pBlackBand = black;
+    pPage = pd;
+    const auto jobFlags = qx::engine::DevmodeField<WORD>(*dc, qx::engine::kDmJobFlags);
+    dwRowFlags = (jobFlags & kJobFlagRowBlock4) != 0 ? 6 : 2;
+    wColourXRes = printMode.wColourXRes;
+    wColourYRes = printMode.wColourYRes;
+    if (wColourXRes == 0 || wColourYRes == 0) {
+        wColourXRes = colourXDpi;
+        wColourYRes = colourYDpi;
+    }
+    wBlackXRes = printMode.wBlackXRes;
+    wBlackYRes = printMode.wBlackYRes;
+    if (wBlackXRes == 0 || wBlackYRes == 0) {
+        wBlackXRes = blackXDpi;
+        wBlackYRes = blackYDpi;
+    }
+    bGreyBand = (PageFlags(*pd) & 0x3) != 0 && colour != nullptr;
+    if (colour != nullptr && pBlackMask != nullptr) {
+        pBlackMask->Fill(0);
+        const WORD colourFormat = ColourFormat();
+        if (colourFormat == 4 || (colourFormat != 2 && BlackFormat() != 0)) {
+            const bool tight = bKVADevice || ((PageFlags(*pd) & 0x8) != 0 && pd->abPrivate.wQuality == 2);
+            SeparateBlack(tight ? 1 : 0);
+        }
+    }
+    iBlackPosition = 0;
+    SHORT next = 0;
+    const int32_t status = RenderBand(dc, colourY, blackY, &next);
+    if (nextY != nullptr)
+        *nextY = next;
+    if (nextY2 != nullptr)
+        *nextY2 = next;
+    return status;
+}
+
+void VPRenderer::SeparateBlack(BYTE limit)
+{
+    const BITMAP_DESC& band = *pColourBand->pDesc;
+    const int xFactor = wColourXRes != 0 ? std::max(1, wBlackXRes / wColourXRes) : 1;
+    const int yFactor = wColourYRes != 0 ? std::max(1, wBlackYRes / wColourYRes) : 1;
+    for (WORD r = 0; r < band.bmHeight; ++r) {
+        if (pColourBand->SelectRow(r) != 0)
+            break;
+        BYTE* red = pColourBand->GetRow(0);
+        BYTE* green = printMode.wBandFormat == 64 ? pColourBand->GetRow(1) : nullptr;
+        BYTE* blue = printMode.wBandFormat == 64 ? pColourBand->GetRow(2) : nullptr;
+        for (int x = 0; x < band.bmWidth; ++x) {
+            bool black = false;
+            if (printMode.wBandFormat == 64 && red[x] == green[x] && red[x] == blue[x] && red[x] <= limit) {
+                red[x] = green[x] = blue[x] = 255;
+                black = true;
+            } else if (printMode.wBandFormat == 2 && red[x] <= limit) {
+                red[x] = 255;
+                black = true;
+            }
+            if (!black)
+                continue;
+            for (int dy = 0; dy < yFactor; ++dy)
+                for (int dx = 0; dx < xFactor; ++dx)
+                    SetMaskBit(*pBlackMask, r * yFactor + dy, x * xFactor + dx);
+        }
+    }
+}
+
+bool VPRenderer::NeedsHalftoning() const
+{
+    const int first = FirstColourPlane();
+    if (pColourBand == nullptr || first < 0)
+        return false;
+    const PRINTMODEPLANE& plane = printMode.planes[first];
+    return plane.wFormat != printMode.wBandFormat || plane.wXResolution != printMode.wColourXRes ||
+           plane.wYResolution != printMode.wColourYRes;
+}
+
+int32_t VPRenderer::RenderBand(DeviceContext* dc, SHORT colourY, SHORT blackY, SHORT* nextY)
+{
+    pBlackSource = pBlackBand != nullptr ? pBlackBand : pBlackMask.get();
+    if (pColourBand != nullptr && pColourBand->SelectRow(0) != 0)
+        pColourBand = nullptr;
+    if (pBlackBand != nullptr && pBlackBand->SelectRow(0) != 0)
+        pBlackBand = nullptr;
+    const bool blackPrimary = printMode.wBlackPrimary != 0 && printMode.wBandFormat == 0;
+    const BITMAP_OBJ* sent = blackPrimary || pColourBand == nullptr ? pBlackBand : pColourBand;
+    const SHORT y = blackPrimary || pColourBand == nullptr ? blackY : colourY;
+    *nextY = static_cast<SHORT>(y + (sent != nullptr ? sent->pDesc->bmHeight : 0));
+    if (bKVADevice || !NeedsHalftoning())
+        return SendDirectBand(dc);
+    return HalftoneBand(dc);
+}
+
+int32_t VPRenderer::PrepareConfiguration()
+{
+    const DeviceContext& dc = *pDC;
+    const auto jobFlags = qx::engine::DevmodeField<WORD>(dc, qx::engine::kDmJobFlags);
+    const auto adjust = qx::engine::DevmodeField<WORD>(dc, qx::engine::kDmColorAdjust);
+    configuration.planes = planeDescs.data();
+    configuration.planeCount = printMode.wPlaneCount;
+    int32_t status = 0;
+    switch (printMode.wBandFormat) {
+    case 64: configuration.inputFormat = kInputChunkyRow; break;
+    case 2: configuration.inputFormat = kInputIndex8; break;
+    case 1: configuration.inputFormat = 6; break;
+    case 0: break;
+    default: status = kRenderBadFormat;
+    }
+    const BITMAP_DESC& band = *pColourBand->pDesc;
+    configuration.inputXResolution = wColourXRes;
+    configuration.inputYResolution = wColourYRes;
+    configuration.rowWidth = static_cast<uint16_t>((band.bmBitsPixel * band.bmWidth + 7) / 8);
+    configuration.ditherOverride = 0;
+    configuration.media = pCaps->GetMediaCooldotID(pPage->abPrivate.wMediaId & 0xFF);
+    configuration.printMode = wHalftonePrintMode;
+    const WORD quality = pPage->abPrivate.wQuality;
+    configuration.quality = quality == 0 ? ((jobFlags & (kJobFlagBestAlt | kJobFlagBestAlt2)) != 0 ? 3 : 0)
+                            : quality == 2 ? 2 : 1;
+    configuration.toneCurveCode = kCurveCodes[pPage->abPrivate.wToneSetting & 0xF];
+    configuration.colorAdjustCodes[0] = kAdjustCodes[(adjust >> 12) & 0xF];
+    configuration.colorAdjustCodes[1] = kAdjustCodes[(adjust >> 4) & 0xF];
+    configuration.colorAdjustCodes[2] = kAdjustCodes[(adjust >> 8) & 0xF];
+    configuration.gainCode = kCurveCodes[adjust & 0xF];
+    configuration.method8Flag = (jobFlags & kJobFlagMethod8) != 0;
+    if (configuration.method8Flag) {
+        configuration.colorAdjustCodes[1] = 4;
+        configuration.gainCode = 12;
+    }
+    const BYTE flags = PageFlags(*pPage);
+    if (bEncapFlag800 != 0 && (flags & 0x1) != 0 && (configuration.quality == 1 || configuration.quality == 2) &&
+        (configuration.gainCode == 11 || configuration.gainCode == 0))
+        configuration.gainCode = 12;
+    configuration.tint = (flags & 0x8) != 0;
+    configuration.grey = (flags & 0x8) != 0 ? 0 : (flags & 0x1);
+    configuration.reserved = 0;
+    SetUpPlanes();
+    return status;
+}
+
+void VPRenderer::SetUpPlanes()
+{
+    const WORD count = printMode.wPlaneCount;
+    const int first = FirstColourPlane();
+    const WORD colourLevels = first < 0 ? 2 : LevelsOf(printMode.planes[first].wFormat);
+    const ILInk colourInks[3] = {kInkCyan, kInkMagenta, kInkYellow};
+    sBlackIndex = sColourIndex = -1;
+    wBlackBitRowsPerColourRow = 0;
+    if (count == 1) {
+        planeDescs[0] = {kInkBlack, LevelsOf(BlackFormat()), printMode.wBlackXRes, printMode.wBlackYRes,
+                         kNoCalibration};
+        sBlackIndex = 0;
+        wBlackBitRowsPerColourRow = 1;
+    } else if ((count == 3 && pColourBand != nullptr) || (count == 4 && BlackFormat() == 0)) {
+        for (size_t i = 0; i < 3; ++i)
+            planeDescs[i] = {colourInks[i], colourLevels, printMode.wColourXRes, printMode.wColourYRes,
+                             kNoCalibration};
+        sColourIndex = 0;
+    } else {
+        const PRINTMODEPLANE& p0 = printMode.planes[0];
+        planeDescs[0] = {kInkBlack, LevelsOf(BlackFormat()), p0.wXResolution, p0.wYResolution, kNoCalibration};
+        for (size_t i = 1; i < count && i < planeDescs.size(); ++i) {
+            const PRINTMODEPLANE& p = printMode.planes[i];
+            const uint32_t ink = i < 4 ? colourInks[i - 1] : planeDescs[i].ink;
+            planeDescs[i] = {ink, colourLevels, p.wXResolution, p.wYResolution, planeDescs[i].calibration};
+        }
+        sBlackIndex = 0;
+        sColourIndex = 1;
+        wBlackBitRowsPerColourRow = BitsPerDotOf(BlackFormat());
+        if (p0.wYResolution > printMode.planes[1].wYResolution)
+            wBlackBitRowsPerColourRow *= 2;
+    }
+}
+
+void VPRenderer::LayOutOutput()
+{
+    const WORD count = std::min<WORD>(printMode.wPlaneCount, 6);
+    const int first = FirstColourPlane();
+    const BITMAP_OBJ* source = pBlackSource != nullptr ? pBlackSource : pColourBand;
+    const WORD colourWidth = pColourBand->pDesc->bmWidth;
+    WORD smallestY = wColourYRes;
+    WORD smallestX = 0xFFFF;
+    wBlackRowsPerOutputRow = 0;
+    for (WORD i = 0; i < count; ++i) {
+        PlaneLayout& plane = planeLayout[i];
+        const ILPlaneDesc& desc = planeDescs[i];
+        if (static_cast<SHORT>(i) == sBlackIndex && count > 1) {
+            plane.bitsPerDot = BitsPerDotOf(BlackFormat());
+            plane.rowLength = static_cast<WORD>(source->pDesc->bmWidth * (desc.xResolution / printMode.wBlackXRes) / 8);
+            wBlackRowsPerOutputRow = first < 0 ? 1 : static_cast<WORD>(desc.yResolution / printMode.planes[first].wYResolution);
+        } else if (count == 1) {
+            plane.bitsPerDot = BitsPerDotOf(BlackFormat());
+            plane.rowLength = static_cast<WORD>(source->pDesc->bmWidth / 8);
+            wBlackRowsPerOutputRow = 1;
+        } else {
+            const int xFactor = desc.xResolution > printMode.wColourXRes ? 2 : 1;
+            plane.bitsPerDot = desc.levels > 2 ? BitsPerDotOf(printMode.planes[first].wFormat) : 1;
+            plane.rowLength = static_cast<WORD>(colourWidth * xFactor / 8);
+        }
+        smallestY = std::min(smallestY, desc.yResolution);
+        smallestX = std::min(smallestX, desc.xResolution);
+    }
+    WORD bitRow = 0;
+    size_t bufferSize = 0;
+    for (WORD i = 0; i < count; ++i) {
+        PlaneLayout& plane = planeLayout[i];
+        plane.verticalFactor = planeDescs[i].yResolution > smallestY ? 2 : 1;
+        plane.bitRows = static_cast<WORD>(plane.bitsPerDot * plane.verticalFactor);
+        plane.firstBitRow = bitRow;
+        for (WORD k = 0; k < plane.bitRows && bitRow < rowDescs.size(); ++k)
+            rowDescs[bitRow++] = {nullptr, plane.rowLength, 0, 0, 0};
+        bufferSize += static_cast<size_t>(plane.bitRows) * ((plane.rowLength + 1u) & ~1u);
+    }
+    wPlaneCount = count;
+    wBitRows = bitRow;
+    raster = {planeDescs.data(), rowDescs.data(), wBitRows, wPlaneCount, smallestX, smallestY};
+    rowBuffer.assign(bufferSize, 0);
+    const size_t blackBytes = pBlackSource != nullptr ? pBlackSource->pDesc->bmWidthBytes : 0;
+    blackRows.assign(blackBytes * 2 * 2, 0);
+}
+
+int32_t VPRenderer::HalftoneBand(DeviceContext*)
+{
+    if (pHalftone == nullptr)
+        return kILRefused;
+    const int32_t configured = PrepareConfiguration();
+    const WORD rows = pColourBand->pDesc->bmHeight;
+    LayOutOutput();
+    int32_t status = configured;
+    if (status >= 0)
+        status = pHalftone->SetConfiguration(&configuration);
+    if (status >= 0)
+        status = pHalftone->HalfToneBand(rows, this);
+    rowBuffer.clear();
+    return status;
+}
