@@ -40,59 +40,54 @@ bool CSList::Owns(const CSListIterator& it) const
     return it.pList == this;
 }
 
-void CSList::LinkFirst(CSListIterator& it, CSListNode* node)
+// The steps Insert and Append share: the node is made, and into an empty list it goes as
+// the only node; otherwise `link` puts it beside the iterator's node.
+template <class Link>
+int32_t CSList::AddNode(CSListIterator& it, void* data, Link link)
 {
-    pHead = node;
-    pTail = node;
-    lCount = 1;
-    it.Set(node, 0);
+    if (!Owns(it) || (pHead != nullptr && it.pNode == nullptr))
+        return CSLIST_BAD_ITERATOR;
+    CSListNode* node = NewNode(data);
+    if (node == nullptr)
+        return CSLIST_NO_MEMORY;
+    if (pHead == nullptr) {
+        pHead = node;
+        pTail = node;
+        it.Set(node, 0);
+    } else {
+        link(node);
+    }
+    ++lCount;
+    return 0;
 }
 
 int32_t CSList::Insert(CSListIterator& it, void* data)
 {
-    if (!Owns(it) || (pHead != nullptr && it.pNode == nullptr))
-        return CSLIST_BAD_ITERATOR;
-    CSListNode* node = NewNode(data);
-    if (node == nullptr)
-        return CSLIST_NO_MEMORY;
-    if (pHead == nullptr) {
-        LinkFirst(it, node);
-        return 0;
-    }
-    CSListNode* next = it.pNode;
-    node->pNext = next;
-    node->pPrev = next->pPrev;
-    if (node->pPrev != nullptr)
-        node->pPrev->pNext = node;
-    else
-        pHead = node;
-    next->pPrev = node;
-    ++it.lIndex;
-    ++lCount;
-    return 0;
+    return AddNode(it, data, [&](CSListNode* node) {
+        CSListNode* next = it.pNode;
+        node->pNext = next;
+        node->pPrev = next->pPrev;
+        if (node->pPrev != nullptr)
+            node->pPrev->pNext = node;
+        else
+            pHead = node;
+        next->pPrev = node;
+        ++it.lIndex;
+    });
 }
 
 int32_t CSList::Append(CSListIterator& it, void* data)
 {
-    if (!Owns(it) || (pHead != nullptr && it.pNode == nullptr))
-        return CSLIST_BAD_ITERATOR;
-    CSListNode* node = NewNode(data);
-    if (node == nullptr)
-        return CSLIST_NO_MEMORY;
-    if (pHead == nullptr) {
-        LinkFirst(it, node);
-        return 0;
-    }
-    CSListNode* previous = it.pNode;
-    node->pPrev = previous;
-    node->pNext = previous->pNext;
-    if (node->pNext != nullptr)
-        node->pNext->pPrev = node;
-    else
-        pTail = node;
-    previous->pNext = node;
-    ++lCount;
-    return 0;
+    return AddNode(it, data, [&](CSListNode* node) {
+        CSListNode* previous = it.pNode;
+        node->pPrev = previous;
+        node->pNext = previous->pNext;
+        if (node->pNext != nullptr)
+            node->pNext->pPrev = node;
+        else
+            pTail = node;
+        previous->pNext = node;
+    });
 }
 
 void CSList::Delete(CSListIterator& it)

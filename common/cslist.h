@@ -44,7 +44,8 @@ private:
     static CSListNode* NewNode(void* data);
     static void FreeNode(CSListNode* node);
     bool Owns(const CSListIterator& it) const;
-    void LinkFirst(CSListIterator& it, CSListNode* node);
+    template <class Link>
+    int32_t AddNode(CSListIterator& it, void* data, Link link);
 
     CSListNode* pHead = nullptr;
     CSListNode* pTail = nullptr;
