@@ -1,0 +1,151 @@
+// A band through the virtual printer, the render pipeline, the halftoning library and the
+// encapsulator, read back from the job file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/engine_test_support.h"
+#include "inc/cpp_bitmap.h"
+#include "inc/device_context.h"
+#include "inc/page_data.h"
+#include "inc/virtual_printer.h"
+#include "platform/spool/spool_admin.h"
+#include "platform/spool/winspool.h"
+
+namespace {
+
+using namespace qx::engine::test;
+
+struct JobStateHead {
+    HANDLE printer;
+    DWORD jobNumber;
+};
+
+constexpr WORD kColourWidth = 64;
+constexpr WORD kColourRows = 8;
+
+class PrintBand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallPrinter(u"E2E QX7", kQx7Model);
+        printer_ = OpenPrinter(u"E2E QX7");
+        JobRecord job = PlainJob();
+        ASSERT_GE(DCCreate(kDCCreateNew, kDCFinishReturn, &dc_, printer_.get(), job.At239(), &job.fields, job.At224()), 0);
+        ASSERT_GE(InitPageData(&dc_, job.At224(), &job.fields, &page_), 0);
+        ASSERT_EQ(DCGetVP(&dc_), 0);
+        ASSERT_TRUE(OpenPrinterW(u"E2E QX7", &state_.printer, nullptr));
+        WCHAR doc[] = u"band";
+        WCHAR type[] = u"RAW";
+        DOC_INFO_1W info{doc, nullptr, type};
+        dc_.dwJobId = StartDocPrinterW(state_.printer, 1, reinterpret_cast<LPBYTE>(&info));
+        dc_.pSpoolJobState = reinterpret_cast<SpoolJobState*>(&state_);
+        dc_.dwSpoolerByName = 1;
+        int32_t status = 0;
+        colour_.Create(&dc_, kColourWidth, kColourRows, 3, 8, 0, &status, 0xFF, 1);
+        ASSERT_EQ(status, 0);
+        black_.Create(&dc_, kColourWidth * 2, kColourRows * 2, 1, 1, 0, &status, 0xFF, 1);
+        ASSERT_EQ(status, 0);
+    }
+
+    void TearDown() override
+    {
+        colour_.Free();
+        black_.Free();
+        ClosePrinter(state_.printer);
+        DCDestroy(&dc_, 1);
+    }
+
+    // Left half red, right half white; a black bar in the black band over the right half.
+    void PaintBands()
+    {
+        for (WORD r = 0; r < kColourRows; ++r) {
+            colour_.SelectRow(r);
+            std::fill_n(colour_.GetRow(1), kColourWidth / 2, BYTE{0});
+            std::fill_n(colour_.GetRow(2), kColourWidth / 2, BYTE{0});
+        }
+        for (WORD r = 0; r < 4; ++r) {
+            black_.SelectRow(r);
+            std::fill_n(black_.GetRow(0) + kColourWidth * 2 / 16, kColourWidth * 2 / 16, BYTE{0});
+        }
+    }
+
+    int32_t PrintPage(bool cancelMidPage)
+    {
+        VirtualPrinter* vp = dc_.pVirtualPrinter;
+        DWORD token = 0;
+        int32_t status = vp->StartJob(&dc_, &token);
+        if (status < 0)
+            return status;
+        dc_.pColourBand = &colour_;
+        dc_.pBlackBand = &black_;
+        const WORD res = page_.printMode.wBlackYRes;
+        status = vp->StartPage(&dc_, &page_, res, res, res);
+        if (status >= 0)
+            status = vp->TopOfPage(&dc_, &page_);
+        if (status >= 0)
+            status = vp->SetGraphicsMode(&dc_, &page_, &colour_, 300, 300, &black_, 600, 600);
+        SHORT next = 0;
+        SHORT next2 = 0;
+        if (status >= 0)
+            status = vp->ReceiveBitmaps(&dc_, &page_, 0, 0, &colour_, 300, 300, nullptr, 0, 0, &black_, 600, 600,
+                                        &next, &next2);
+        if (cancelMidPage) {
+            vp->AbortJob(&dc_, 1, 1);
+            return -6;
+        }
+        if (status >= 0)
+            status = vp->EndPage(&dc_);
+        const int32_t ended = vp->EndJob(&dc_, token);
+        return status < 0 ? status : ended;
+    }
+
+    std::string JobBytes()
+    {
+        EndDocPrinter(state_.printer);
+        const auto path = qx::spool::JobFilePath(dc_.dwJobId);
+        if (!path)
+            return {};
+        std::ifstream file(*path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    std::unique_ptr<CSPerPrinter> printer_;
+    DeviceContext dc_{};
+    PUBLICPAGEDATA page_{};
+    JobStateHead state_{nullptr, 7};
+    BITMAP_OBJ colour_;
+    BITMAP_OBJ black_;
+};
+
+TEST_F(PrintBand, TheSameJobTwiceGivesTheSameBytes)
+{
+    PaintBands();
+    ASSERT_EQ(PrintPage(false), 0);
+    const std::string first = JobBytes();
+    ASSERT_TRUE(OpenPrinterW(u"E2E QX7", &state_.printer, nullptr));
+    WCHAR doc[] = u"band";
+    WCHAR type[] = u"RAW";
+    DOC_INFO_1W info{doc, nullptr, type};
+    dc_.dwJobId = StartDocPrinterW(state_.printer, 1, reinterpret_cast<LPBYTE>(&info));
+    PaintBands();
+    ASSERT_EQ(PrintPage(false), 0);
+    EXPECT_EQ(JobBytes(), first);
+    EXPECT_GT(first.size(), 100u);
+}
+
+TEST_F(PrintBand, CancelMidPageEndsTheStreamWithResetAndExit)
+{
+    PaintBands();
+    EXPECT_EQ(PrintPage(true), -6);
+    EXPECT_EQ(dc_.pVirtualPrinter->JobToken(), 0u);
+    const std::string bytes = JobBytes();
+    ASSERT_GE(bytes.size(), 11u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 11), "\033E\033%-12345X");
+}
+
+} // namespace
