@@ -24,12 +24,10 @@ inline constexpr BYTE DC_COMPLEX = 3;
 
 // iFComplexity
 inline constexpr BYTE FC_RECT = 1;
-inline constexpr BYTE FC_RECT4 = 2;
 inline constexpr BYTE FC_COMPLEX = 3;
 
 // iMode
 inline constexpr BYTE TC_RECTANGLES = 0;
-inline constexpr BYTE TC_PATHOBJ = 2;
 
 // fjOptions
 inline constexpr BYTE OC_BANK_CLIP = 1;

@@ -21,7 +21,6 @@ using PULONG = ULONG*;
 
 // 28.4 fixed point: 16 units to a device pixel.
 using FIX = LONG;
-inline constexpr LONG kFixOne = 16;
 
 inline constexpr FIX LTOFX(LONG value) { return static_cast<FIX>(static_cast<ULONG>(value) << 4); }
 
@@ -53,12 +52,8 @@ static_assert(sizeof(POINTFIX) == 8 && sizeof(RECTFX) == 16 && sizeof(FLOAT_LONG
 inline constexpr BOOL DDI_ERROR = static_cast<BOOL>(0xFFFFFFFF);
 
 // Mixes: the foreground ROP2 in the low byte, the background ROP2 in the next.
-inline constexpr ULONG R2_BLACK = 1;
-inline constexpr ULONG R2_NOT = 6;
-inline constexpr ULONG R2_XORPEN = 7;
 inline constexpr ULONG R2_NOP = 11;
 inline constexpr ULONG R2_COPYPEN = 13;
-inline constexpr ULONG R2_WHITE = 16;
 
 // ROP4 values the engine issues: source copy and pattern copy in both halves.
 inline constexpr ROP4 ROP4_SRCCOPY = 0xCCCC;

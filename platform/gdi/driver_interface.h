@@ -179,10 +179,7 @@ struct COLORADJUSTMENT {
 static_assert(sizeof(COLORADJUSTMENT) == 24);
 
 // DrvStretchBlt modes
-inline constexpr ULONG BLACKONWHITE = 1;
-inline constexpr ULONG WHITEONBLACK = 2;
 inline constexpr ULONG COLORONCOLOR = 3;
-inline constexpr ULONG HALFTONE = 4;
 
 // DrvEndDoc
 inline constexpr FLONG ED_ABORTDOC = 1;

@@ -20,7 +20,6 @@ struct FONTOBJ {
 };
 
 // flFontType
-inline constexpr FLONG RASTER_FONTTYPE = 0x0001;
 inline constexpr FLONG DEVICE_FONTTYPE = 0x0002;
 inline constexpr FLONG TRUETYPE_FONTTYPE = 0x0004;
 inline constexpr FLONG FO_SIM_BOLD = 0x2000;

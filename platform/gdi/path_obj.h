@@ -12,8 +12,6 @@ struct PATHOBJ {
 
 // PATHOBJ::fl
 inline constexpr FLONG PO_BEZIERS = 0x01;
-inline constexpr FLONG PO_ELLIPSE = 0x02;
-inline constexpr FLONG PO_ALL_INTEGERS = 0x04;
 
 // One batch of points of one figure.
 struct PATHDATA {
@@ -26,7 +24,6 @@ struct PATHDATA {
 // continuing from the last point before them.
 inline constexpr FLONG PD_BEGINSUBPATH = 0x01;
 inline constexpr FLONG PD_ENDSUBPATH = 0x02;
-inline constexpr FLONG PD_RESETSTYLE = 0x04;
 inline constexpr FLONG PD_CLOSEFIGURE = 0x08;
 inline constexpr FLONG PD_BEZIERS = 0x10;
 
@@ -61,17 +58,11 @@ struct LINEATTRS {
 };
 
 // LINEATTRS::fl
-inline constexpr FLONG LA_GEOMETRIC = 0x01;
-inline constexpr FLONG LA_ALTERNATE = 0x02;
 inline constexpr FLONG LA_STARTGAP = 0x04;
 inline constexpr FLONG LA_STYLED = 0x08;
 
 inline constexpr ULONG JOIN_ROUND = 0;
-inline constexpr ULONG JOIN_BEVEL = 1;
-inline constexpr ULONG JOIN_MITER = 2;
 inline constexpr ULONG ENDCAP_ROUND = 0;
-inline constexpr ULONG ENDCAP_SQUARE = 1;
-inline constexpr ULONG ENDCAP_BUTT = 2;
 
 // DrvFillPath options
 inline constexpr FLONG FP_ALTERNATEMODE = 1;

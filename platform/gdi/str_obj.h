@@ -41,7 +41,6 @@ struct STROBJ {
 // flAccel
 inline constexpr FLONG SO_FLAG_DEFAULT_PLACEMENT = 0x0001;
 inline constexpr FLONG SO_HORIZONTAL = 0x0002;
-inline constexpr FLONG SO_VERTICAL = 0x0004;
 inline constexpr FLONG SO_REVERSED = 0x0008;
 inline constexpr FLONG SO_GLYPHINDEX_TEXTOUT = 0x0100;
 inline constexpr FLONG SO_ESC_NOT_ORIENT = 0x0200;

@@ -27,13 +27,10 @@ inline constexpr ULONG BMF_8BPP = 3;
 inline constexpr ULONG BMF_16BPP = 4;
 inline constexpr ULONG BMF_24BPP = 5;
 inline constexpr ULONG BMF_32BPP = 6;
-inline constexpr ULONG BMF_4RLE = 7;
 inline constexpr ULONG BMF_8RLE = 8;
 
-// iType
+// iType: the engine's own bitmap.
 inline constexpr USHORT STYPE_BITMAP = 0;
-inline constexpr USHORT STYPE_DEVICE = 1;
-inline constexpr USHORT STYPE_DEVBITMAP = 3;
 
 // fjBitmap and the flags of EngCreateBitmap
 inline constexpr ULONG BMF_TOPDOWN = 0x0001;
@@ -42,7 +39,6 @@ inline constexpr ULONG BMF_NOZEROINIT = 0x0002;
 // The drawing calls a driver takes over for a surface (EngAssociateSurface).
 inline constexpr FLONG HOOK_BITBLT = 0x00000001;
 inline constexpr FLONG HOOK_STRETCHBLT = 0x00000002;
-inline constexpr FLONG HOOK_PLGBLT = 0x00000004;
 inline constexpr FLONG HOOK_TEXTOUT = 0x00000008;
 inline constexpr FLONG HOOK_PAINT = 0x00000010;
 inline constexpr FLONG HOOK_STROKEPATH = 0x00000020;

@@ -15,7 +15,6 @@ struct XLATEOBJ {
 // flXlate
 inline constexpr FLONG XO_TRIVIAL = 0x01;
 inline constexpr FLONG XO_TABLE = 0x02;
-inline constexpr FLONG XO_TO_MONO = 0x04;
 
 // Palette modes (EngCreatePalette, iSrcType, iDstType). PAL_BGR colours hold blue in
 // the low byte (0x00RRGGBB), PAL_RGB colours red (0x00BBGGRR).
