@@ -4,6 +4,7 @@
 #include "common/c32/percis.h"
 #include "engine/dc_devmode.h"
 #include "engine/encap/pcldencp.h"
+#include "engine/encap/pjl_clock.h"
 #include "engine/encap/pjl_text.h"
 #include "engine/winnt/ntdcomm.h"
 #include "inc/device_context.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr DWORD kFlagPrinterStatusCommand = 0x8000;
 constexpr DWORD kFlagPjlJobName = 0x80000;
+constexpr DWORD kFlagPjlDateTime = 0x10000000;
 constexpr WORD kRowJobLanguage = 0;
 constexpr WORD kRowUniversalExit = 1;
 constexpr WORD kRowJobConfiguration = 2;
@@ -70,6 +72,13 @@ LONG PCLEncapsulator::WriteJobHeader(DeviceContext* dc)
     if (status >= 0 && (encap.dwDeviceFlags & kFlagPjlJobName) != 0) {
         const std::string name(dc->szJobId, strnlen(dc->szJobId, sizeof dc->szJobId));
         status = Write(dc, "@PJL JOB NAME=\"" + qx::encap::SafeJobName(name) + "\"\n");
+    }
+    if (status >= 0 && (encap.dwDeviceFlags & kFlagPjlDateTime) != 0) {
+        SYSTEMTIME utc{};
+        GetSystemTime(&utc);
+        TIME_ZONE_INFORMATION zone{};
+        const DWORD zoneState = GetTimeZoneInformation(&zone);
+        status = Write(dc, qx::encap::PjlDateTimeLines(utc, zone, zoneState));
     }
     for (const WORD row : {kRowJobLanguage, kRowJobConfiguration}) {
         if (status >= 0) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,6 +15,7 @@
 #include "inc/vp_cap.h"
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
+#include "tests/support/pcl_job_decoder.h"
 
 namespace {
 
@@ -70,6 +73,68 @@ protected:
     }
 
     static std::string JobTrailer() { return "\033E\033%-12345X@PJL EOJ\n"; }
+
+    // The bytes of escape row n of the printer's capability data.
+    std::string EscapeRow(WORD row) const
+    {
+        WORD size = 0;
+        EXPECT_EQ(caps_->GetEscapeSize(&size), 0);
+        std::vector<EscapeEntry> table(112);
+        std::string blob(size, '\0');
+        EXPECT_EQ(caps_->FillEscapeInfo(table.data(), reinterpret_cast<BYTE*>(blob.data())), 0);
+        return blob.substr(table[row].wOffset, table[row].wLength);
+    }
+
+    static PUBLICPAGEDATA A4Page(WORD quality, WORD planes)
+    {
+        PUBLICPAGEDATA page{};
+        page.abPrivate.wQuality = quality;
+        page.abPrivate.wMediaId = 0x0C00;
+        page.wPaperSize = 9;
+        page.wSource = 7;
+        page.printMode.wPlaneCount = planes;
+        for (WORD p = 0; p < planes; ++p) {
+            page.printMode.planes[p] = {2, 300, 300, 1};
+        }
+        return page;
+    }
+
+    // Sends one raster row: planeInk[p] is the first byte of plane row p (0: a blank plane
+    // row); a row without ink is sent as a blank row.
+    void SendRasterRow(const std::vector<BYTE>& planeInk, size_t rowBytes)
+    {
+        const bool blank = std::all_of(planeInk.begin(), planeInk.end(), [](BYTE b) { return b == 0; });
+        const int count = static_cast<int>(planeInk.size());
+        SHORT last = blank ? -1 : static_cast<SHORT>(count - 1);
+        ASSERT_EQ(encap_->StartRowBlock(&dc_, count, 1, &last, 0), 0);
+        std::vector<BYTE> row(rowBytes);
+        for (SHORT p = 0; p <= last; ++p) {
+            std::fill(row.begin(), row.end(), 0);
+            row[0] = planeInk[static_cast<size_t>(p)];
+            ASSERT_EQ(encap_->SendPlaneRow(&dc_, row.data(), static_cast<int>(row.size()), row[0] != 0 ? 1 : 0,
+                                           static_cast<WORD>(p)),
+                      0);
+        }
+    }
+
+    void PrintPage(PUBLICPAGEDATA& page, const std::vector<std::vector<BYTE>>& rows, size_t rowBytes)
+    {
+        ASSERT_EQ(encap_->StartPageLog(&dc_, &page), 0);
+        ASSERT_EQ(encap_->StartPage(&dc_, &page, 0, 0, 300), 0);
+        RASTERMODE mode{page.printMode.wPlaneCount, {{300, 300, 1}, {300, 300, 1}}};
+        ASSERT_EQ(encap_->BeginRaster(&dc_, &page, &mode, 0), 0);
+        for (const auto& row : rows) {
+            SendRasterRow(row, rowBytes);
+        }
+        ASSERT_EQ(encap_->EndPage(&dc_), 0);
+        ASSERT_EQ(encap_->EndPageLog(&dc_), 0);
+    }
+
+    static qx::test::DecodedJob Decode(const std::string& job, size_t rowBytes)
+    {
+        const size_t widths[] = {rowBytes};
+        return qx::test::DecodeJob({reinterpret_cast<const uint8_t*>(job.data()), job.size()}, widths);
+    }
 
     std::unique_ptr<CSPerPrinter> printer_;
     VPCapabilities* caps_ = nullptr;
@@ -138,6 +203,125 @@ TEST_P(EncapsulatorJob, AnAbortedJobEndsWithZerosResetAndUniversalExit)
     EXPECT_EQ(FinishJob(), JobHeader() + std::string(1200, '\0') + "\033E\033%-12345X");
 }
 
+// A 13-inch row at 300 dots per inch, rounded up to whole dwords.
+constexpr size_t kRowBytes300 = 488;
+
+TEST_P(EncapsulatorJob, PageSetUpForEachQualityIsTheOrientationTheQualityRowAndTheUnit)
+{
+    struct Case {
+        WORD quality;
+        WORD qualityRow;
+        std::string modeCommand;
+    };
+    const Case cases[] = {
+        {0, 76, ""},
+        {1, 75, "\033*o5W\x07\x08\x00\x00\x02"s},
+        {2, 74, ""},
+    };
+    ASSERT_EQ(encap_->StartJob(&dc_), 0);
+    for (const Case& c : cases) {
+        PUBLICPAGEDATA page = A4Page(c.quality, 1);
+        PrintPage(page, {{0x80}}, kRowBytes300);
+    }
+    ASSERT_EQ(encap_->EndJob(&dc_, 0), 0);
+    const std::string job = FinishJob();
+    const std::string raster = EscapeRow(77) + "\033*b9M";
+    const std::string rowAndPageEnd = "\033*b2w\x00\x80"s + "0Y" + EscapeRow(78) + EscapeRow(6);
+    size_t from = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quality);
+        const std::string setUp = EscapeRow(79) + c.modeCommand + EscapeRow(c.qualityRow) + "\033&u300D";
+        const size_t at = job.find(setUp, from);
+        ASSERT_NE(at, std::string::npos) << ::testing::PrintToString(job.substr(from));
+        const size_t rasterAt = job.find(raster + rowAndPageEnd, at);
+        ASSERT_NE(rasterAt, std::string::npos) << ::testing::PrintToString(job.substr(at));
+        from = rasterAt;
+    }
+}
+
+class EncapsulatorPages : public EncapsulatorJob {
+protected:
+    void PrintAndDecode(int pages)
+    {
+        ASSERT_EQ(encap_->StartJob(&dc_), 0);
+        for (int i = 0; i < pages; ++i) {
+            PUBLICPAGEDATA page = A4Page(1, 4);
+            PrintPage(page, {{0x11, 0, 0, 0x44}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0x22, 0x33, 0}}, kRowBytes300);
+        }
+        ASSERT_EQ(encap_->EndJob(&dc_, 0), 0);
+        const std::string bytes = FinishJob();
+        EXPECT_EQ(bytes.substr(0, JobHeader().size()), JobHeader());
+        EXPECT_EQ(bytes.substr(bytes.size() - JobTrailer().size()), JobTrailer());
+
+        const auto job = Decode(bytes, kRowBytes300);
+        EXPECT_EQ(job.pjlLines, (std::vector<std::string>{"@PJL JOB NAME=\"Report Q3@PJL SET X1\"",
+                                                          "@PJL ENTER LANGUAGE=PCL3GUI", "@PJL EOJ"}));
+        ASSERT_EQ(job.pages.size(), static_cast<size_t>(pages));
+        const BYTE ink[4][4] = {{0x11, 0, 0, 0}, {0, 0, 0, 0x22}, {0, 0, 0, 0x33}, {0x44, 0, 0, 0}};
+        for (const auto& page : job.pages) {
+            ASSERT_EQ(page.rowCount, 4u);
+            ASSERT_EQ(page.planes.size(), 4u);
+            for (size_t p = 0; p < 4; ++p) {
+                for (size_t r = 0; r < 4; ++r) {
+                    std::vector<uint8_t> expected(kRowBytes300);
+                    expected[0] = ink[p][r];
+                    EXPECT_EQ(page.planes[p].rows[r], expected) << "plane " << p << " row " << r;
+                }
+            }
+        }
+    }
+};
+
+TEST_P(EncapsulatorPages, OneA4PageDecodesToItsInkPerPlane) { PrintAndDecode(1); }
+
+TEST_P(EncapsulatorPages, TwoA4PagesDecodeToTheirInkPerPlane) { PrintAndDecode(2); }
+
+TEST_P(EncapsulatorJob, TheFirstBlankRowIsSentAgainstEachSeedAndTheRestBecomeOneMove)
+{
+    PUBLICPAGEDATA page = A4Page(1, 4);
+    ASSERT_EQ(encap_->StartJob(&dc_), 0);
+    std::vector<std::vector<BYTE>> rows{{0xAA, 0, 0, 0}};
+    rows.resize(6, {0, 0, 0, 0});
+    rows.push_back({0xAA, 0, 0, 0});
+    PrintPage(page, rows, kRowBytes300);
+    ASSERT_EQ(encap_->EndJob(&dc_, 0), 0);
+    const std::string job = FinishJob();
+    // Plane 0 clears its data byte with one repeat of 488 zeros (count 31 + 255 + 200); the
+    // colour planes' seeds are zero, so their rows are empty.
+    const std::string dataRow = "2v\x00\xAA"s + "0v0v0w";
+    const std::string firstBlank = "4v\x9F\xFF\xC8\x00"s + "0v0v0w";
+    EXPECT_NE(job.find("\033*b" + dataRow + firstBlank + "4y" + dataRow + "0Y"), std::string::npos)
+        << ::testing::PrintToString(job.substr(1200));
+    const auto decoded = Decode(job, kRowBytes300);
+    ASSERT_EQ(decoded.pages.size(), 1u);
+    EXPECT_EQ(decoded.pages[0].rowCount, 7u);
+    EXPECT_EQ(decoded.pages[0].planes[0].rows[6][0], 0xAA);
+    EXPECT_EQ(decoded.pages[0].planes[0].rows[1], std::vector<uint8_t>(kRowBytes300));
+}
+
+TEST_P(EncapsulatorJob, AStandAloneBlankBandIsAMove)
+{
+    PUBLICPAGEDATA page = A4Page(1, 1);
+    ASSERT_EQ(encap_->StartJob(&dc_), 0);
+    ASSERT_EQ(encap_->StartPageLog(&dc_, &page), 0);
+    ASSERT_EQ(encap_->StartPage(&dc_, &page, 0, 0, 300), 0);
+    RASTERMODE mode{1, {{300, 300, 1}}};
+    ASSERT_EQ(encap_->BeginRaster(&dc_, &page, &mode, 0), 0);
+    SendRasterRow({0x0F}, kRowBytes300);
+    ASSERT_EQ(encap_->MoveVertical(&dc_, 2400 * 12 / 300), 0);
+    SendRasterRow({0x0F}, kRowBytes300);
+    ASSERT_EQ(encap_->EndPage(&dc_), 0);
+    ASSERT_EQ(encap_->EndJob(&dc_, 0), 0);
+    const std::string job = FinishJob();
+    EXPECT_NE(job.find("\033*b2w\x00\x0F"s + "12y" + "2w\x00\x0F"s + "0Y"), std::string::npos)
+        << ::testing::PrintToString(job.substr(1200));
+    const auto decoded = Decode(job, kRowBytes300);
+    ASSERT_EQ(decoded.pages.size(), 1u);
+    EXPECT_EQ(decoded.pages[0].rowCount, 14u);
+    EXPECT_EQ(decoded.pages[0].planes[0].rows[13][0], 0x0F);
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, EncapsulatorJob, ::testing::Values(kQx7Model, kQx5Model));
+INSTANTIATE_TEST_SUITE_P(Models, EncapsulatorPages, ::testing::Values(kQx7Model, kQx5Model));
 
 } // namespace

@@ -86,6 +86,7 @@ public:
         job_.pages.push_back(std::move(page_));
         page_ = {};
         rows_ = 0;
+        seeds_.clear();
     }
 
     void Reset()
