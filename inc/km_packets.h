@@ -252,8 +252,6 @@ struct KM_TEXTOUT_PACKET {
 
 #pragma pack(pop)
 
-inline constexpr DWORD kKMSurfaceHeadMin = 50;
-inline constexpr DWORD kKMLineAttrsMin = 20;
 
 static_assert(sizeof(KM_BITBLT_PACKET) == 88);
 static_assert(offsetof(KM_BITBLT_PACKET, rclTarget) == 20 && offsetof(KM_BITBLT_PACKET, dwBrushKind) == 60);

@@ -1,6 +1,7 @@
 #include "kmd/km_default_devmode.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
@@ -58,11 +59,11 @@ void CopyDeviceName(WCHAR* target, const WCHAR* name)
         target[i] = name[i];
 }
 
-template <size_t N>
-void CopyText(WCHAR (&target)[N], std::u16string_view text)
+// A text field of the packed record, which may sit at an odd offset: copied byte-wise.
+void CopyText(PRIVDEVMODE& record, size_t offset, size_t capacity, std::u16string_view text)
 {
-    static_assert(N > 0);
-    std::memcpy(target, text.data(), std::min(text.size(), N - 1) * sizeof(WCHAR));
+    auto* field = reinterpret_cast<BYTE*>(&record) + offset;
+    std::memcpy(field, text.data(), std::min(text.size(), capacity - 1) * sizeof(WCHAR));
 }
 
 void FillPublicPart(DEVMODEW& dm, const DefaultPaper& paper)
@@ -114,13 +115,13 @@ void FillWatermark(PRIVDEVMODE& record)
     record.wWatermarkField259 = 0x200;
     record.dwWatermarkColor = 0xE0E0E0;
     record.wWatermarkSize = 72;
-    CopyText(record.szWatermarkText, u"CONFIDENTIAL");
+    CopyText(record, offsetof(PRIVDEVMODE, szWatermarkText), sizeof record.szWatermarkText / sizeof(WCHAR), u"CONFIDENTIAL");
 }
 
 void FillDeviceSettings(PRIVDEVMODE& record, const DefaultPaper& paper)
 {
     record.dwAppFixBits = 0x40000;
-    CopyText(record.szAppModule, u"EXPLORER");
+    CopyText(record, offsetof(PRIVDEVMODE, szAppModule), sizeof record.szAppModule / sizeof(WCHAR), u"EXPLORER");
     record.wPrivate930 = 60;
     record.wPosterSize = 2;
     record.wDuplexRequest = 1;

@@ -1,6 +1,7 @@
 #pragma once
 // What the recording back end (the test QELTADDI) keeps of a job, and the answers a test
 // sets for it. The test reaches the log through the module's export "KmtBackEnd".
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct Answers {
     size_t failWrite = 0;         // the n-th write (1-based) fails, and every later one
     DWORD failGroupType = 0;      // a completed group of this type fails, and every later write
     BOOL queryFontAnswer = FALSE; // the answer to KM_QUERYFONT
+    bool keepWrites = true;       // false: every write is gathered into one reused area, counted and taken whole
 };
 
 // One reassembled group: its chunks in arrival order, bulk data joined into one chunk.
@@ -41,6 +43,10 @@ struct BackEndLog {
     std::vector<StartDocCall> startDocs;
     // Calls on a job that was never opened or is already closed.
     unsigned misuse = 0;
+    // Every write taken, kept or not, and the area writes that are not kept are gathered in.
+    size_t writesTaken = 0;
+    uint64_t bytesTaken = 0;
+    std::vector<BYTE> gathered;
 
     // Reassembly state.
     std::vector<std::vector<BYTE>> pending;

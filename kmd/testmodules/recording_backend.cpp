@@ -139,6 +139,15 @@ HANDLE DrvSplStartDoc(HANDLE printer, DWORD jobId)
 
 BOOL DrvSplWritePrinter(HANDLE job, LPVOID buffer, DWORD size, LPDWORD written)
 {
+    ++backEndLog.writesTaken;
+    backEndLog.bytesTaken += size;
+    if (!backEndLog.answers.keepWrites) {
+        if (backEndLog.gathered.size() < size)
+            backEndLog.gathered.resize(size);
+        std::memcpy(backEndLog.gathered.data(), buffer, size);
+        *written = size;
+        return TRUE;
+    }
     std::vector<BYTE> chunk(static_cast<BYTE*>(buffer), static_cast<BYTE*>(buffer) + size);
     backEndLog.writes.push_back(chunk);
     *written = 0;
