@@ -246,8 +246,6 @@ TEST_F(HostedJob, DeviceTextGoesOutAsText)
 // Rendered text: strips of the band carry the ink as 0 bits on 1 bits.
 TEST_F(HostedJob, RenderedTextGoesOutAsBandStrips)
 {
-    if (!EngineTakesDriverBrushes())
-        GTEST_SKIP() << "the engine's EngTextOut refuses solid brushes the driver makes itself";
     auto job = Open(LetterRecord());
     ASSERT_TRUE(job->StartPage());
     job->TextOut({u"Arial", 40}, u"Hi", {100, 200}, Rgb(0xFF, 0, 0));

@@ -30,20 +30,6 @@ void PageTest::ClearLog() const
     log.callsAfterWrites.clear();
 }
 
-bool EngineTakesDriverBrushes()
-{
-    std::vector<BYTE> bits(8 * 64, 0xFF);
-    auto surface = qx::gdi::Surface::Create({{64, 64}, 8, BMF_1BPP, false}, bits.data());
-    qx::gdi::FontRequest request;
-    request.family = u"Arial";
-    request.emHeight = 20;
-    auto font = qx::gdi::Font::Create(request);
-    auto string = font ? qx::gdi::StringObject::Create(*font, u"H", {4, 30}) : nullptr;
-    BRUSHOBJ black{0, nullptr, 0};
-    return string && EngTextOut(surface.get(), string.get(), font.get(), nullptr, nullptr, nullptr, &black, &black,
-                                nullptr, R2_COPYPEN) != FALSE;
-}
-
 TestPrinter::TestPrinter()
 {
     qx::spool::DriverInstall install;

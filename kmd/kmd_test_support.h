@@ -32,9 +32,6 @@ protected:
     std::unique_ptr<Device> device_;
 };
 
-// Whether the engine's EngTextOut draws with a solid brush the driver made itself, as rendered
-// text needs.
-bool EngineTakesDriverBrushes();
 
 // A printer "QX7 Series" on the build's driver, opened for administration; closed with it.
 class TestPrinter {

@@ -164,8 +164,6 @@ protected:
     {
         font_ = MakeFont();
         string_ = StringObject::Create(*font_, u"Hi", {13, 200});
-        if (!EngineTakesDriverBrushes())
-            GTEST_SKIP() << "the engine's EngTextOut refuses solid brushes the driver makes itself";
     }
 
     // The strips that went out: their rectangles, each its own group.

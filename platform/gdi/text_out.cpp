@@ -93,9 +93,11 @@ std::vector<RECTL> VisibleParts(CLIPOBJ* pco, const Surface& surface)
     return parts;
 }
 
-bool SolidBrush(BRUSHOBJ* pbo)
+// Only the solid colour is read, so a driver may pass a BRUSHOBJ of its own making, as drivers do
+// for the black-on-white text they rasterise themselves.
+bool SolidBrush(const BRUSHOBJ* pbo)
 {
-    return Brush::Find(pbo) && pbo->iSolidColor != kNotSolidColor;
+    return pbo && pbo->iSolidColor != kNotSolidColor;
 }
 
 void DrawExtraRectangles(MonoCanvas& canvas, const RECTL* extra, int pen, ULONG rop2)

@@ -227,6 +227,7 @@ TEST(EngineTextOut, RefusesWhatItCannotDraw)
     EXPECT_FALSE(EngTextOut(page.surface.get(), &foreign, font.get(), nullptr, nullptr, nullptr, black.get(), nullptr,
                             nullptr, R2_COPYPEN));
     BRUSHOBJ notSolid{};
+    notSolid.iSolidColor = 0xFFFFFFFF;
     EXPECT_FALSE(EngTextOut(page.surface.get(), string.get(), font.get(), nullptr, nullptr, nullptr, &notSolid,
                             nullptr, nullptr, R2_COPYPEN));
 }
