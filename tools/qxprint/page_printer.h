@@ -1,0 +1,30 @@
+#pragma once
+// Prints one image as one page on an installed QX7 or QX5: a device context bound to the
+// printer, the image scaled to fit the printable area and fed band by band through the
+// virtual printer, the job written through the spooler into a job file.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/qxprint/rgb_image.h"
+
+namespace qx::print {
+
+enum class Model { Qx7, Qx5 };
+
+struct PrintResult {
+    int32_t status = 0; // the engine's status; negative is failure
+    std::filesystem::path jobFile;
+    std::vector<size_t> planeRowBytes; // bytes of each plane row index of a raster row
+};
+
+// Called after each band with its number; it may cancel the job.
+using BandHook = std::function<void(int band)>;
+
+// Installs the printer of the model in the spooler when it is missing; returns its name.
+std::u16string EnsurePrinter(Model model);
+
+PrintResult PrintImage(const RgbImage& image, Model model, const BandHook& afterBand = {});
+
+} // namespace qx::print
