@@ -12,6 +12,7 @@
 #include "inc/device_context.h"
 #include "inc/page_data.h"
 #include "inc/virtual_printer.h"
+#include "inc/vp_registry.h"
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
 
@@ -104,7 +105,7 @@ public:
         if (result.status < 0)
             return result;
         result.planeRowBytes = PlaneRowBytes();
-        result.status = PrintPage(image, afterBand);
+        result.status = PrintPage(image, afterBand, result);
         EndDocPrinter(state_.printer);
         if (const auto path = qx::spool::JobFilePath(dc_.dwJobId))
             result.jobFile = *path;
@@ -174,7 +175,7 @@ private:
         return static_cast<WORD>(std::min<uint64_t>(printable * ColourRes() / std::max<WORD>(1, page_.yDeviceRes), 0x3FFF));
     }
 
-    int32_t PrintPage(const RgbImage& image, const BandHook& afterBand)
+    int32_t PrintPage(const RgbImage& image, const BandHook& afterBand, PrintResult& result)
     {
         VirtualPrinter* vp = dc_.pVirtualPrinter;
         const WORD factor = static_cast<WORD>(std::max(1, BlackRes() / std::max<WORD>(1, ColourRes())));
@@ -188,7 +189,7 @@ private:
         DWORD token = 0;
         if ((status = vp->StartJob(&dc_, &token)) < 0)
             return status;
-        status = PrintBands(image, factor, afterBand);
+        status = PrintBands(image, factor, afterBand, result);
         if (status < 0) {
             vp->AbortJob(&dc_, 1, 1);
             return status;
@@ -196,7 +197,8 @@ private:
         return vp->EndJob(&dc_, token);
     }
 
-    int32_t PrintBands(const RgbImage& image, WORD factor, const BandHook& afterBand)
+    // A failed or cancelled band leaves the page unfinished: the caller aborts the job.
+    int32_t PrintBands(const RgbImage& image, WORD factor, const BandHook& afterBand, PrintResult& result)
     {
         VirtualPrinter* vp = dc_.pVirtualPrinter;
         dc_.pColourBand = &colour_;
@@ -208,6 +210,8 @@ private:
         const uint32_t width = height == scaledHeight ? ColourWidth()
                                                       : static_cast<uint32_t>(uint64_t{height} * image.width / image.height);
         const Placement placement{image, width, std::max<uint32_t>(height, 1)};
+        result.placedWidth = placement.width;
+        result.placedHeight = placement.height;
         int32_t status = vp->StartPage(&dc_, &page_, blackRes, blackRes, blackRes);
         if (status >= 0)
             status = vp->TopOfPage(&dc_, &page_);
@@ -223,9 +227,10 @@ private:
                                         &next, &next2);
             if (status >= 0 && afterBand)
                 afterBand(static_cast<int>(band));
+            if (status >= 0)
+                status = JvxCheckCancel(&dc_, 0, nullptr);
         }
-        const int32_t ended = vp->EndPage(&dc_);
-        return status < 0 ? status : ended;
+        return status < 0 ? status : vp->EndPage(&dc_);
     }
 
     std::u16string name_;
@@ -260,8 +265,11 @@ std::u16string EnsurePrinter(Model model)
 PrintResult PrintImage(const RgbImage& image, Model model, const BandHook& afterBand)
 {
     const std::u16string printer = EnsurePrinter(model);
-    if (printer.empty())
-        return {-4, {}, {}};
+    if (printer.empty()) {
+        PrintResult failed;
+        failed.status = -4;
+        return failed;
+    }
     PageJob job(printer);
     return job.Run(image, afterBand);
 }

@@ -17,9 +17,12 @@ struct PrintResult {
     int32_t status = 0; // the engine's status; negative is failure
     std::filesystem::path jobFile;
     std::vector<size_t> planeRowBytes; // bytes of each plane row index of a raster row
+    uint32_t placedWidth = 0;          // the image on the page, in colour pixels from the top left
+    uint32_t placedHeight = 0;
 };
 
-// Called after each band with its number; it may cancel the job.
+// Called after each band with its number; it may cancel the job (the job's cancel word is
+// polled after every band, and a cancelled job ends with -6 and an aborted stream).
 using BandHook = std::function<void(int band)>;
 
 // Installs the printer of the model in the spooler when it is missing; returns its name.
