@@ -1,0 +1,230 @@
+// Whole pages through the print host: the bundled sample photo and a text-like page come out
+// as a job whose decoded planes follow the input; the same job twice gives the same bytes;
+// a job cancelled between bands ends its stream with reset and universal exit.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/engine_test_support.h"
+#include "inc/vp_registry.h"
+#include "tests/support/pcl_job_decoder.h"
+#include "tools/qxprint/page_printer.h"
+#include "tools/qxprint/rgb_image.h"
+
+namespace {
+
+using qx::print::RgbImage;
+
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The decoded page read at the colour resolution: which inks a colour dot got. The black
+// plane's bit rows come first (bit rows per dot times black rows per colour row), then C, M
+// and Y; a dot is inked when any bit row of its group has its bit.
+class InkedPage {
+public:
+    InkedPage(const qx::print::PrintResult& result) : result_(result)
+    {
+        const auto job = qx::test::DecodeJob(FileBytes(result.jobFile), result.planeRowBytes);
+        if (!job.pages.empty())
+            page_ = job.pages.front();
+        const size_t colourBytes = result.planeRowBytes.back();
+        factor_ = result.planeRowBytes.front() / colourBytes;
+        colourBits_ = 0;
+        for (size_t i = result.planeRowBytes.size(); i > 0 && result.planeRowBytes[i - 1] == colourBytes; --i)
+            ++colourBits_;
+        colourBits_ /= 3;
+        blackRows_ = result.planeRowBytes.size() - 3 * colourBits_;
+    }
+
+    size_t PlaneCount() const { return page_.planes.size(); }
+
+    bool Black(uint32_t x, uint32_t y) const
+    {
+        for (size_t p = 0; p < blackRows_; ++p)
+            for (size_t dx = 0; dx < factor_; ++dx)
+                if (Bit(p, y, x * factor_ + dx))
+                    return true;
+        return false;
+    }
+
+    // ink 0 C, 1 M, 2 Y
+    bool Colour(int ink, uint32_t x, uint32_t y) const
+    {
+        for (size_t k = 0; k < colourBits_; ++k)
+            if (Bit(blackRows_ + ink * colourBits_ + k, y, x))
+                return true;
+        return false;
+    }
+
+private:
+    bool Bit(size_t plane, size_t row, size_t x) const
+    {
+        if (plane >= page_.planes.size() || row >= page_.planes[plane].rows.size())
+            return false;
+        const auto& bytes = page_.planes[plane].rows[row];
+        return x / 8 < bytes.size() && (bytes[x / 8] & (0x80 >> (x % 8))) != 0;
+    }
+
+    const qx::print::PrintResult& result_;
+    qx::test::DecodedPage page_;
+    size_t factor_ = 1;
+    size_t colourBits_ = 1;
+    size_t blackRows_ = 1;
+};
+
+// Ink counts over the page's dots whose image pixel falls in a class.
+struct Coverage {
+    size_t dots = 0;
+    size_t black = 0;
+    size_t ink[3] = {};
+};
+
+bool Near(const uint8_t* p, int r, int g, int b, int tolerance)
+{
+    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+}
+
+// True when the pixel and its neighbours within 2 image pixels all are white: error
+// diffusion may put a dot just past the edge of an inked area.
+bool WhiteAround(const RgbImage& image, uint32_t x, uint32_t y)
+{
+    for (uint32_t yy = y > 2 ? y - 2 : 0; yy <= y + 2 && yy < image.height; ++yy)
+        for (uint32_t xx = x > 2 ? x - 2 : 0; xx <= x + 2 && xx < image.width; ++xx)
+            if (!Near(image.Pixel(xx, yy), 255, 255, 255, 0))
+                return false;
+    return true;
+}
+
+struct PageCheck {
+    Coverage white, black, red, green, blue;
+};
+
+PageCheck Check(const RgbImage& image, const qx::print::PrintResult& result)
+{
+    const InkedPage page(result);
+    PageCheck check;
+    for (uint32_t y = 0; y < result.placedHeight; ++y)
+        for (uint32_t x = 0; x < result.placedWidth; ++x) {
+            const uint32_t ix = static_cast<uint32_t>(uint64_t{x} * image.width / result.placedWidth);
+            const uint32_t iy = static_cast<uint32_t>(uint64_t{y} * image.height / result.placedHeight);
+            const uint8_t* p = image.Pixel(ix, iy);
+            Coverage* cls = WhiteAround(image, ix, iy)      ? &check.white
+                            : Near(p, 0, 0, 0, 0)           ? &check.black
+                            : Near(p, 255, 0, 0, 40)        ? &check.red
+                            : Near(p, 0, 255, 0, 40)        ? &check.green
+                            : Near(p, 0, 0, 255, 40)        ? &check.blue
+                                                            : nullptr;
+            if (cls == nullptr)
+                continue;
+            ++cls->dots;
+            cls->black += page.Black(x, y);
+            for (int ink = 0; ink < 3; ++ink)
+                cls->ink[ink] += page.Colour(ink, x, y);
+        }
+    return check;
+}
+
+class PrintHost : public ::testing::Test {
+protected:
+    static RgbImage Sample() { return qx::print::ReadImage(QX_SAMPLES_DIR "/sample.png"); }
+
+    // White with black bars and a black square, like a page of text.
+    static RgbImage TextPage()
+    {
+        RgbImage image{300, 400, std::vector<uint8_t>(300 * 400 * 3, 255)};
+        for (uint32_t y = 0; y < image.height; ++y)
+            for (uint32_t x = 0; x < image.width; ++x) {
+                const bool bar = y % 20 < 8 && x >= 20 && x < 280 && (x / 30) % 4 != 3;
+                const bool square = y >= 300 && y < 360 && x >= 100 && x < 160;
+                if (bar || square)
+                    std::fill_n(image.rgb.data() + (size_t{y} * image.width + x) * 3, 3, uint8_t{0});
+            }
+        return image;
+    }
+};
+
+TEST_F(PrintHost, TheSamplePhotoPrintsItsColoursAndBlackAndNothingOnWhite)
+{
+    const RgbImage image = Sample();
+    const auto result = qx::print::PrintImage(image, qx::print::Model::Qx7);
+    ASSERT_EQ(result.status, 0);
+    const PageCheck c = Check(image, result);
+    ASSERT_GT(c.white.dots, 0u);
+    EXPECT_EQ(c.white.black + c.white.ink[0] + c.white.ink[1] + c.white.ink[2], 0u);
+    ASSERT_GT(c.black.dots, 0u);
+    EXPECT_EQ(c.black.black, c.black.dots);
+    EXPECT_EQ(c.black.ink[0] + c.black.ink[1] + c.black.ink[2], 0u);
+    // Red is magenta and yellow, green cyan and yellow, blue cyan and magenta.
+    ASSERT_GT(c.red.dots, 0u);
+    EXPECT_GT(c.red.ink[1], c.red.dots / 2);
+    EXPECT_GT(c.red.ink[2], c.red.dots / 2);
+    EXPECT_LT(c.red.ink[0], c.red.dots / 10);
+    ASSERT_GT(c.green.dots, 0u);
+    EXPECT_GT(c.green.ink[0], c.green.dots / 2);
+    EXPECT_GT(c.green.ink[2], c.green.dots / 2);
+    EXPECT_LT(c.green.ink[1], c.green.dots / 10);
+    ASSERT_GT(c.blue.dots, 0u);
+    EXPECT_GT(c.blue.ink[0], c.blue.dots / 2);
+    EXPECT_GT(c.blue.ink[1], c.blue.dots / 2);
+    EXPECT_LT(c.blue.ink[2], c.blue.dots / 10);
+}
+
+TEST_F(PrintHost, ATextPageIsBlackInkOnly)
+{
+    const RgbImage image = TextPage();
+    for (const auto model : {qx::print::Model::Qx7, qx::print::Model::Qx5}) {
+        const auto result = qx::print::PrintImage(image, model);
+        ASSERT_EQ(result.status, 0);
+        const PageCheck c = Check(image, result);
+        ASSERT_GT(c.black.dots, 0u);
+        EXPECT_EQ(c.black.black, c.black.dots);
+        EXPECT_EQ(c.white.black, 0u);
+        const InkedPage page(result);
+        size_t colour = 0;
+        for (uint32_t y = 0; y < result.placedHeight; ++y)
+            for (uint32_t x = 0; x < result.placedWidth; ++x)
+                for (int ink = 0; ink < 3; ++ink)
+                    colour += page.Colour(ink, x, y);
+        EXPECT_EQ(colour, 0u);
+    }
+}
+
+TEST_F(PrintHost, TheSameJobTwiceGivesTheSameBytes)
+{
+    const RgbImage image = Sample();
+    const auto first = qx::print::PrintImage(image, qx::print::Model::Qx7);
+    const auto second = qx::print::PrintImage(image, qx::print::Model::Qx7);
+    ASSERT_EQ(first.status, 0);
+    ASSERT_EQ(second.status, 0);
+    ASSERT_NE(first.jobFile, second.jobFile);
+    const auto bytes = FileBytes(first.jobFile);
+    EXPECT_GT(bytes.size(), 10000u);
+    EXPECT_EQ(FileBytes(second.jobFile), bytes);
+}
+
+TEST_F(PrintHost, ACancelledPageEndsWithResetAndExitAndNothingAfter)
+{
+    const RgbImage image = Sample();
+    const auto complete = FileBytes(qx::print::PrintImage(image, qx::print::Model::Qx7).jobFile);
+    auto printer = qx::engine::test::OpenPrinter(u"QX7");
+    const auto result = qx::print::PrintImage(image, qx::print::Model::Qx7, [&](int band) {
+        if (band == 3)
+            JvxSetCancelState(printer.get(), 0, 1);
+    });
+    JvxSetCancelState(printer.get(), 0, 0);
+    EXPECT_EQ(result.status, -6);
+    const auto bytes = FileBytes(result.jobFile);
+    const std::string end = "\033E\033%-12345X";
+    ASSERT_GE(bytes.size(), end.size());
+    EXPECT_EQ(std::string(bytes.end() - static_cast<ptrdiff_t>(end.size()), bytes.end()), end);
+    EXPECT_LT(bytes.size(), complete.size() / 2);
+}
+
+} // namespace
