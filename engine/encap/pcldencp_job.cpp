@@ -6,6 +6,7 @@
 #include "engine/encap/pcldencp.h"
 #include "engine/encap/pjl_clock.h"
 #include "engine/encap/pjl_text.h"
+#include "engine/encap/pjl_usage.h"
 #include "engine/winnt/ntdcomm.h"
 #include "inc/device_context.h"
 #include "inc/vp_registry.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr DWORD kFlagPrinterStatusCommand = 0x8000;
 constexpr DWORD kFlagPjlJobName = 0x80000;
 constexpr DWORD kFlagPjlDateTime = 0x10000000;
+constexpr DWORD kFlagUsageData = 0x08000000;
 constexpr WORD kRowJobLanguage = 0;
 constexpr WORD kRowUniversalExit = 1;
 constexpr WORD kRowJobConfiguration = 2;
@@ -25,6 +27,7 @@ constexpr WORD kRowAbortReset = 8;
 constexpr WORD kRowBannerEnd = 36;
 constexpr WORD kRowInterventionTimeout = 107;
 constexpr WORD kRowJobHeaderEnd = 93;
+constexpr WORD kRowUsageData = 103;
 constexpr char kPrinterStatusCommand[] = "\033&i5W\a\r\x00\x00\x01";
 constexpr DWORD kAbortPollMilliseconds = 3000;
 constexpr DWORD kAbortPollInterval = 50;
@@ -79,6 +82,12 @@ LONG PCLEncapsulator::WriteJobHeader(DeviceContext* dc)
         TIME_ZONE_INFORMATION zone{};
         const DWORD zoneState = GetTimeZoneInformation(&zone);
         status = Write(dc, qx::encap::PjlDateTimeLines(utc, zone, zoneState));
+    }
+    if (status >= 0 && (encap.dwDeviceFlags & kFlagUsageData) != 0 && !EscapeRowEmpty(kRowUsageData) &&
+        qx::encap::UsageDataToPrinterOn()) {
+        const std::string_view row(reinterpret_cast<const char*>(pEscapeBlob.data()) + escapes[kRowUsageData].wOffset,
+                                   escapes[kRowUsageData].wLength);
+        status = Write(dc, qx::encap::JobUsageDataLine(*dc, row));
     }
     for (const WORD row : {kRowJobLanguage, kRowJobConfiguration}) {
         if (status >= 0) {

@@ -1,0 +1,85 @@
+#include "engine/encap/pjl_usage.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/c32/csosinfo.h"
+#include "common/c32/percis.h"
+#include "engine/dc_devmode.h"
+#include "engine/encap/pjl_clock.h"
+#include "engine/encap/pjl_text.h"
+#include "platform/win/code_page.h"
+#include "platform/win/wide_string.h"
+
+namespace qx::encap {
+namespace {
+
+constexpr size_t kAppNameChars = 31;
+constexpr size_t kRowTextLimit = 79;
+
+std::string UpperApplicationName(const DeviceContext& dc)
+{
+    std::u16string name(kAppNameChars + 1, u'\0');
+    std::memcpy(name.data(), dc.abDevmode + (engine::kDmAppModule - kDevmodeCopyFirst),
+                kAppNameChars * sizeof(char16_t));
+    name.resize(std::char_traits<char16_t>::length(name.c_str()));
+    CharUpperW(name.data());
+    return Utf16ToCp1252(name, '?', nullptr);
+}
+
+} // namespace
+
+std::string SafeAppLogKey(std::string_view upperName)
+{
+    return SafeJobName(upperName);
+}
+
+BYTE UsageLayoutByte(WORD layout, WORD jobFlags, WORD duplex)
+{
+    switch (layout) {
+    case 1: case 2: case 64: case 128: return 0x01;
+    case 4: return 0x40;
+    case 8: case 256: case 512: return 0x04;
+    case 16: return 0x02;
+    case 32: return 0x10;
+    default: break;
+    }
+    if ((jobFlags & engine::kJobPageFlag) != 0) {
+        return 0x20;
+    }
+    return duplex != 1 ? 0x08 : 0x00;
+}
+
+BYTE UsageSystemByte()
+{
+    switch (CSGetOSVersion()) {
+    case CSOSWin9x: return CSIsVersion98() ? 0x02 : 0x01;
+    case CSOSWinNT: return CSIsVersionNT5() ? 0x08 : 0x04;
+    default: return 0x00;
+    }
+}
+
+std::string UsageDataLine(std::string_view rowText, WORD jobIdCrc, WORD appCrc, BYTE layout, BYTE system)
+{
+    const std::string_view text = rowText.substr(0, std::min(rowText.find('\0'), kRowTextLimit));
+    char numbers[32];
+    std::snprintf(numbers, sizeof numbers, ",%04x,%04x,%02x,%02x,%02x\n", jobIdCrc, appCrc, layout, system, 0x04);
+    return std::string(text) + numbers;
+}
+
+bool UsageDataToPrinterOn()
+{
+    PerPrinterErr error = PerPrinterOK;
+    PerMachine machine(error);
+    return error != PerPrinterOK || machine.RetrieveOrStoreWord(u"SendUsageDataToPrinter", 1) != 0;
+}
+
+std::string JobUsageDataLine(const DeviceContext& dc, std::string_view rowText)
+{
+    const std::string name = UpperApplicationName(dc);
+    const WORD appCrc = Crc16({reinterpret_cast<const uint8_t*>(name.data()), name.size()});
+    const BYTE layout = UsageLayoutByte(engine::Layout(dc), engine::JobFlags(dc), dc.wDuplex);
+    return UsageDataLine(rowText, dc.wJobIdCrc, appCrc, layout, UsageSystemByte());
+}
+
+} // namespace qx::encap

@@ -1,0 +1,104 @@
+#include "engine/encap/pjl_usage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "common/c32/percis.h"
+#include "engine/encap/pcldencp.h"
+#include "engine/engine_test_support.h"
+#include "inc/vp_cap.h"
+#include "platform/spool/spool_admin.h"
+#include "platform/spool/winspool.h"
+
+namespace {
+
+using namespace qx::engine::test;
+
+TEST(SafeAppLogKey, KeepsOnlyPrintableAsciiThatCannotStartALineOrValue)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"WORDPAD.EXE", "WORDPAD.EXE"},
+        {"A=B.EXE", "AB.EXE"},
+        {"X]\r\n[EVIL]\nK=V", "X[EVILKV"},
+        {"Q\"UOTE\x7F\x01", "QUOTE"},
+        {std::string(50, 'N'), std::string(40, 'N')},
+        {"", ""},
+    };
+    for (const auto& [name, key] : cases) {
+        EXPECT_EQ(qx::encap::SafeAppLogKey(name), key) << name;
+    }
+}
+
+TEST(UsageDataLine, FieldsInOrderAndRowTextCut)
+{
+    EXPECT_EQ(qx::encap::UsageDataLine("@PJL USAGE", 0x1A2B, 0xFFFF, 0x01, 0x08), "@PJL USAGE,1a2b,ffff,01,08,04\n");
+    EXPECT_EQ(qx::encap::UsageDataLine(std::string_view("AB\0CD", 5), 0, 0, 0, 0), "AB,0000,0000,00,00,04\n");
+    EXPECT_EQ(qx::encap::UsageDataLine(std::string(90, 'R'), 1, 2, 3, 4), std::string(79, 'R') + ",0001,0002,03,04,04\n");
+}
+
+TEST(UsageDataLine, LayoutByte)
+{
+    struct Case {
+        WORD layout, jobFlags, duplex;
+        BYTE expected;
+    };
+    const Case cases[] = {
+        {1, 0, 1, 0x01},   {2, 0, 1, 0x01},   {64, 0, 1, 0x01},  {128, 0, 1, 0x01}, {4, 0, 1, 0x40},
+        {8, 0, 1, 0x04},   {256, 0, 1, 0x04}, {512, 0, 1, 0x04}, {16, 0, 1, 0x02},  {32, 0, 1, 0x10},
+        {0, 0x04, 2, 0x20}, {0, 0, 2, 0x08},  {0, 0, 1, 0x00},   {3, 0, 1, 0x00},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qx::encap::UsageDataLine("", 0, 0, qx::encap::UsageLayoutByte(c.layout, c.jobFlags, c.duplex), 0),
+                  qx::encap::UsageDataLine("", 0, 0, c.expected, 0))
+            << c.layout << " " << c.jobFlags << " " << c.duplex;
+    }
+    EXPECT_EQ(qx::encap::UsageSystemByte(), 0x08);
+}
+
+struct JobStateHead {
+    HANDLE printer;
+};
+
+// Both models leave the usage-data row empty: the switch on or off, no usage line is sent.
+TEST(UsageDataLine, NotSentWhileTheRowIsEmpty)
+{
+    for (const char16_t* model : {kQx7Model, kQx5Model}) {
+        const std::u16string name = std::u16string(u"Usage line ") + model;
+        InstallPrinter(name, model);
+        auto printer = OpenPrinter(name);
+        VPCapabilities* caps = nullptr;
+        ASSERT_EQ(VPCapabilities::VPCapGetPointer(caps, *printer), 0);
+        JobStateHead state{};
+        ASSERT_TRUE(OpenPrinterW(name.c_str(), &state.printer, nullptr));
+        WCHAR doc[] = u"job";
+        WCHAR type[] = u"RAW";
+        DOC_INFO_1W info{doc, nullptr, type};
+        const DWORD jobId = StartDocPrinterW(state.printer, 1, reinterpret_cast<LPBYTE>(&info));
+        DeviceContext dc{};
+        dc.pPrinter = printer.get();
+        dc.pCapabilities = caps;
+        dc.pSpoolJobState = reinterpret_cast<SpoolJobState*>(&state);
+        dc.dwSpoolerByName = 1;
+        dc.dwJobId = jobId;
+        dc.wCopies = 1;
+        std::strcpy(dc.szJobId, "job");
+        Encapsulator* made = nullptr;
+        ASSERT_EQ(CreateEncapsulator(&made, caps, *printer), 0);
+        std::unique_ptr<Encapsulator> encap(made);
+        ASSERT_EQ(encap->StartJob(&dc), 0);
+        ASSERT_EQ(encap->EndJob(&dc, 0), 0);
+        EndDocPrinter(state.printer);
+        ClosePrinter(state.printer);
+        const auto path = qx::spool::JobFilePath(jobId);
+        ASSERT_TRUE(path);
+        std::ifstream file(*path, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(bytes.find(",04\n"), std::string::npos);
+        EXPECT_NE(bytes.find("@PJL JOB NAME=\"job\"\n@PJL ENTER LANGUAGE=PCL3GUI\n"), std::string::npos);
+    }
+}
+
+} // namespace
