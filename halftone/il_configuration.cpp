@@ -42,10 +42,9 @@ int32_t ILCreateConverter(ILWorld& world, const ILConfiguration& c)
     return world.converter != nullptr ? kILOk : kILRefused;
 }
 
-// Six planes are halftoned only from separated inks: the colour conversion has no light inks.
 bool Acceptable(const ILConfiguration& c)
 {
-    return c.planes != nullptr && c.inputFormat <= kInputPlanes && (c.planeCount != 6 || c.inputFormat == kInputPlanes);
+    return c.planes != nullptr && c.inputFormat <= kInputPlanes;
 }
 
 void StoreConfiguration(ILWorld& world, const ILConfiguration& c)
@@ -67,6 +66,8 @@ int32_t Configure(ILWorld& world, ILConfiguration& c)
     if (offset < 0)
         return kILRefused;
     int32_t status = ILReadModeRecord(world, c, offset);
+    if (status >= 0 && !ILRoutinesServePlanes(world))
+        status = kILRefused;
     if (status >= 0)
         status = ILCreateConverter(world, c);
     uint32_t bytes = 0;

@@ -142,17 +142,37 @@ TEST_F(Configuration, GeometriesOutsideTheRulesAreRefused)
     EXPECT_EQ(host.Configure(format6, Kcmy(600)), kILRefused);
 }
 
-TEST_F(Configuration, SixPlanesComeOnlyAsSeparatedInks)
+TEST_F(Configuration, PlanesNoRoutineWritesAreRefused)
 {
-    ILConfiguration c = RgbConfiguration(12, 0, 0, 600, 64);
-    c.inputFormat = kInputPlanes;
-    std::vector<ILPlaneDesc> six = {Plane(kInkBlack, 2, 600, 600),        Plane(kInkCyan, 2, 600, 600),
-                                    Plane(kInkLightCyan, 2, 600, 600),    Plane(kInkMagenta, 2, 600, 600),
-                                    Plane(kInkLightMagenta, 2, 600, 600), Plane(kInkYellow, 2, 600, 600)};
-    EXPECT_EQ(host.Configure(c, six), kILOk);
-    six[0].yResolution = 600;
-    six[0].xResolution = 1200;
-    EXPECT_EQ(host.Configure(c, six), kILRefused);
+    struct Case {
+        const char* name;
+        uint32_t mode, format;
+        uint16_t input;
+        std::vector<ILPlaneDesc> planes;
+        int32_t status;
+    };
+    const std::vector<ILPlaneDesc> six = {Plane(kInkBlack, 2, 600, 600),        Plane(kInkCyan, 2, 600, 600),
+                                          Plane(kInkLightCyan, 2, 600, 600),    Plane(kInkMagenta, 2, 600, 600),
+                                          Plane(kInkLightMagenta, 2, 600, 600), Plane(kInkYellow, 2, 600, 600)};
+    const std::vector<Case> cases = {
+        {"six separated planes", 12, kInputPlanes, 600, six, kILRefused},
+        {"one level", 21, kInputChunkyRow, 600, {Plane(kInkBlack, 1, 600, 600)}, kILRefused},
+        {"six levels", 22, kInputChunkyRow, 300, Kcmy(300, 6), kILRefused},
+        {"sixteen levels", 22, kInputChunkyRow, 300, Kcmy(300, 16), kILRefused},
+        {"eight levels on wide dots", 20, kInputChunkyRow, 300,
+         {Plane(kInkBlack, 2, 600, 300), Plane(kInkCyan, 8, 600, 300), Plane(kInkMagenta, 8, 600, 300),
+          Plane(kInkYellow, 8, 600, 300)},
+         kILRefused},
+        {"eight levels dithered", 21, kInputChunkyRow, 300, Kcmy(300, 8), kILRefused},
+        {"eight levels diffused", 20, kInputChunkyRow, 300, Kcmy(300, 8), kILOk},
+        {"four levels dithered", 21, kInputChunkyRow, 300, Kcmy(300, 4), kILOk},
+    };
+    for (const Case& c : cases) {
+        ILConfiguration configuration = RgbConfiguration(c.mode, 0, c.mode == 21 ? 2 : 1, c.input, 64);
+        configuration.inputFormat = c.format;
+        EXPECT_EQ(host.Configure(configuration, c.planes), c.status) << c.name;
+        EXPECT_EQ(world().configured, c.status == kILOk ? 1u : 0u) << c.name;
+    }
 }
 
 TEST_F(Configuration, PrintMode20ServesEveryMediaAndQualityOfThePrinters)

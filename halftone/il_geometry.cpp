@@ -34,19 +34,18 @@ int InkSlotOf(uint32_t ink)
     }
 }
 
-bool ValidResolution(const ILPlaneDesc& plane, bool sixPlanes)
+bool ValidResolution(const ILPlaneDesc& plane)
 {
     const uint16_t x = plane.xResolution;
     const uint16_t y = plane.yResolution;
-    const bool pair = (x == 300 && y == 300) || (x == 600 && y == 300) || (x == 600 && y == 600) ||
-                      (x == 1200 && y == 600) || (x == 1200 && y == 1200);
-    return pair && !(sixPlanes && x == 1200 && y == 600);
+    return (x == 300 && y == 300) || (x == 600 && y == 300) || (x == 600 && y == 600) || (x == 1200 && y == 600) ||
+           (x == 1200 && y == 1200);
 }
 
 // Output dots per input pixel and output rows per input row; both whole and non-zero.
 PlaneFactors CheckPlane(const ILPlaneDesc& plane, const ILConfiguration& c)
 {
-    if (!ValidResolution(plane, c.planeCount == 6) || c.inputXResolution == 0 || c.inputYResolution == 0)
+    if (!ValidResolution(plane) || c.inputXResolution == 0 || c.inputYResolution == 0)
         return {false, 0, 0};
     const uint16_t x = plane.xResolution / c.inputXResolution;
     const uint16_t y = plane.yResolution / c.inputYResolution;
@@ -100,7 +99,8 @@ bool SameXResolution(const ILConfiguration& c, const uint16_t* index, std::initi
     return std::all_of(slots.begin(), slots.end(), [&](int slot) { return c.planes[index[slot]].xResolution == x; });
 }
 
-// Geometry by plane count; false for an invalid one.
+// Geometry by plane count; false for an invalid one. Six planes are refused: the colour
+// conversion makes no light inks and no error rows exist for them.
 bool Build(const ILConfiguration& c, Geometry& out)
 {
     const ILPlaneDesc& k = c.planes[out.inkIndex[kSlotK]];
@@ -125,21 +125,6 @@ bool Build(const ILConfiguration& c, Geometry& out)
         out.g.kReplication = out.g.cReplication = 1;
         return kf.valid && cf.valid && SameXResolution(c, out.inkIndex, {kSlotM, kSlotY}) && cf.x <= kf.x &&
                cf.y <= kf.y;
-    case 6:
-        SetBlack(out, k, kf);
-        SetColour(out, cyan, cf);
-        out.g.planeSet = kPlaneSetKCcMmY;
-        out.g.kReplication = out.g.cReplication = 1;
-        if (!kf.valid || !cf.valid || !SameXResolution(c, out.inkIndex, {kSlotLightC, kSlotM, kSlotLightM, kSlotY}))
-            return false;
-        if (c.printMode == 12) {
-            if (out.g.kNonSquare || out.g.cNonSquare)
-                return false;
-            out.g.kReplication = kf.x;
-            out.g.cReplication = cf.x;
-            out.g.kXFactor = out.g.kYFactor = out.g.cXFactor = out.g.cYFactor = 1;
-        }
-        return true;
     default:
         return false;
     }
@@ -153,6 +138,30 @@ bool ModeAllows(const ILConfiguration& c, const ILGeometry& g)
     return !(RefusesMultiLevel(c.printMode) && (g.kLevels > 2 || g.cLevels > 2));
 }
 
+// The row routines write one bit plane for 2 levels, two for 3 or 4, three for 8; three
+// bit planes exist only for square dots.
+bool LevelsWritten(const ILPlaneDesc& plane)
+{
+    const uint16_t l = plane.levels;
+    if (l == 8)
+        return plane.xResolution == plane.yResolution;
+    return l >= 2 && l <= 4;
+}
+
+// Whether the method's routine for a plane writes every bit plane the plane has.
+bool MethodWrites(const ILWorld& world, uint16_t levels, bool square, bool black)
+{
+    switch (world.mode.method) {
+    case kMethodDither: case kMethodDither7: case kMethodCluster:
+        return levels <= 2 || (levels <= 4 && square);
+    case kMethodModulated:
+        // At fine colour the black routine is one-bit only.
+        return !(black && world.geometry.cXRes >= 1200 && levels > 2 && levels < 8);
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 int ILValidatePlanes(ILWorld& world, const ILConfiguration& c)
@@ -161,6 +170,8 @@ int ILValidatePlanes(ILWorld& world, const ILConfiguration& c)
         return 0;
     Geometry out;
     for (uint16_t i = 0; i < c.planeCount; ++i) {
+        if (!LevelsWritten(c.planes[i]))
+            return 0;
         if (const int slot = InkSlotOf(c.planes[i].ink); slot >= 0)
             out.inkIndex[slot] = i;
     }
@@ -172,4 +183,13 @@ int ILValidatePlanes(ILWorld& world, const ILConfiguration& c)
     world.geometry = out.g;
     std::copy(std::begin(out.inkIndex), std::end(out.inkIndex), world.inkIndex);
     return 1;
+}
+
+int ILRoutinesServePlanes(const ILWorld& world)
+{
+    const ILGeometry& g = world.geometry;
+    const bool hasK = g.planeSet != kPlaneSetCMY;
+    const bool hasColour = g.planeSet != kPlaneSetK;
+    return (!hasK || MethodWrites(world, g.kLevels, !g.kNonSquare, true)) &&
+           (!hasColour || MethodWrites(world, g.cLevels, !g.cNonSquare, false));
 }

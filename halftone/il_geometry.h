@@ -5,3 +5,5 @@
 
 // 1 when the planes form a valid geometry; stores it and the ink-index list in the world.
 int ILValidatePlanes(ILWorld& world, const ILConfiguration& configuration);
+// 1 when the row routines of the world's method write every bit plane of its planes.
+int ILRoutinesServePlanes(const ILWorld& world);
