@@ -7,6 +7,7 @@
 #include "common/c32/csperprinter.h"
 #include "common/c32/csprinterpath.h"
 #include "engine/encap/pcldencp_ostrel.h"
+#include "engine/usage/usage_log.h"
 #include "engine/winnt/ntdcomm.h"
 #include "inc/vp_cap.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr DWORD kKindPcl3Gui = 1;
 constexpr DWORD kKindOstrel = 9;
+constexpr DWORD kFlagCountDots = 0x4000000;
 
 } // namespace
 
@@ -119,12 +121,21 @@ LONG PCLEncapsulator::StartPageLog(DeviceContext*, PUBLICPAGEDATA*)
 {
     wBandScale = 0;
     dwRasterKind = 0;
+    usageCounter.Start(bLog != 0 && (encap.dwDeviceFlags & kFlagCountDots) != 0);
     ++wPagesStarted;
     return 0;
 }
 
-LONG PCLEncapsulator::EndPageLog(DeviceContext*)
+LONG PCLEncapsulator::EndPageLog(DeviceContext* dc)
 {
+    const bool firstPage = wPagesStarted == 1;
+    if (usageCounter.Counting()) {
+        const qx::usage::UsageDotCounts counts = usageCounter.Counts(rasterMode);
+        UsageLogWriteJob(dc, firstPage, &counts);
+        usageCounter.Stop();
+    } else if (bLog != 0) {
+        UsageLogWriteJob(dc, firstPage, nullptr);
+    }
     wBandScale = 0;
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/encap/raster_mode.h"
+#include "engine/usage/usage_counter.h"
 #include "inc/capability_records.h"
 #include "platform/win/types.h"
 
@@ -128,6 +129,8 @@ protected:
     std::array<EscapeEntry, 112> escapes{};
     std::vector<BYTE> pEscapeBlob;
     DWORD dwRasterKind = 0;
+    DWORD bLog = 0;
+    qx::usage::UsageDotCounter usageCounter;
 
 private:
     LONG WriteJobHeader(DeviceContext* dc);

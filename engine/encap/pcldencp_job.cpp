@@ -39,6 +39,13 @@ bool InterventionTimeoutOn()
     return error != PerPrinterOK || machine.RetrieveOrStoreWord(u"UserInterventionTimeout", 1) != 0;
 }
 
+bool UsageLogOn()
+{
+    PerPrinterErr error = PerPrinterOK;
+    PerPUMP pump(error);
+    return error == PerPrinterOK && pump.RetrieveWord(u"Log") != 0;
+}
+
 } // namespace
 
 LONG PCLEncapsulator::StartJob(DeviceContext* dc)
@@ -50,6 +57,7 @@ LONG PCLEncapsulator::StartJob(DeviceContext* dc)
     wPendingBlankRows = 0;
     dwCompression = 0;
     wPagesStarted = 0;
+    bLog = UsageLogOn() ? 1 : 0;
     adwSeedBlank.fill(0);
     blankLengthA = blankLengthB = 0;
     blankCacheA.assign(32, 0);

@@ -227,6 +227,9 @@ LONG PCLEncapsulator::SendPlaneRow(DeviceContext* dc, BYTE* row, int length, int
     if ((dwRowFlags & kRowInvert) != 0) {
         std::ranges::transform(std::span(row, bytes), row, [](BYTE b) { return static_cast<BYTE>(~b); });
     }
+    if (usageCounter.Counting()) {
+        usageCounter.CountRow(std::span(row, bytes), planeRow, rasterMode, wFirstColourRow);
+    }
     const bool blankSeed = used == 0 && adwSeedBlank[planeRow] != 0;
     if (blankSeed && blankLengthA != 0 && bytes == blankLengthA && !blankCacheA.empty()) {
         return SendRow(dc, planeRow, wLastRow, bInKArea, blankCacheA.data() + 1, blankCacheA[0]);
