@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -17,14 +18,14 @@ bool SamePlanes(const ILConfiguration& stored, const ILConfiguration& next)
     for (uint16_t i = 0; i < next.planeCount; ++i) {
         const ILPlaneDesc& a = stored.planes[i];
         const ILPlaneDesc& b = next.planes[i];
-        if (a.levels != b.levels || a.xResolution != b.xResolution || a.yResolution != b.yResolution)
+        if (a.ink != b.ink || a.levels != b.levels || a.xResolution != b.xResolution ||
+            a.yResolution != b.yResolution || a.calibration != b.calibration)
             return false;
     }
     return true;
 }
 
-// What decides the tables and buffers; colour adjustment, gains, method-8 flag, tint,
-// inks and calibrations do not count.
+// Every field that decides the buffers, the method or the ink table; any change rebuilds.
 bool ILSameConfiguration(const ILWorld& world, const ILConfiguration& next)
 {
     const ILConfiguration& s = world.config;
@@ -32,7 +33,9 @@ bool ILSameConfiguration(const ILWorld& world, const ILConfiguration& next)
            s.inputYResolution == next.inputYResolution && s.rowWidth == next.rowWidth &&
            s.ditherOverride == next.ditherOverride && s.media == next.media && s.printMode == next.printMode &&
            s.quality == next.quality && s.planeCount == next.planeCount && s.toneCurveCode == next.toneCurveCode &&
-           s.grey == next.grey && SamePlanes(s, next);
+           std::equal(std::begin(s.colorAdjustCodes), std::end(s.colorAdjustCodes), std::begin(next.colorAdjustCodes)) &&
+           s.gainCode == next.gainCode && s.grey == next.grey && s.method8Flag == next.method8Flag &&
+           s.tint == next.tint && SamePlanes(s, next);
 }
 
 int32_t ILCreateConverter(ILWorld& world, const ILConfiguration& c)

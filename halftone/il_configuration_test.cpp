@@ -56,20 +56,46 @@ TEST_F(Configuration, OnePlaneIsGreyOutput)
     EXPECT_EQ(host.configuration().grey, 1);
 }
 
-TEST_F(Configuration, AChangeOfColourAdjustmentKeepsTheTables)
+// The row counter restarts only when a configuration is rebuilt.
+TEST_F(Configuration, EveryFieldFeedingTheInkTableOrMethodRebuilds)
+{
+    struct Change {
+        const char* name;
+        void (*apply)(ILConfiguration&, std::vector<ILPlaneDesc>&);
+    };
+    const Change changes[] = {
+        {"white code", [](ILConfiguration& c, std::vector<ILPlaneDesc>&) { c.colorAdjustCodes[0] = 3; }},
+        {"tone code", [](ILConfiguration& c, std::vector<ILPlaneDesc>&) { c.colorAdjustCodes[1] = 4; }},
+        {"saturation code", [](ILConfiguration& c, std::vector<ILPlaneDesc>&) { c.colorAdjustCodes[2] = 2; }},
+        {"gain", [](ILConfiguration& c, std::vector<ILPlaneDesc>&) { c.gainCode = 12; }},
+        {"tint", [](ILConfiguration& c, std::vector<ILPlaneDesc>&) { c.tint = 1; }},
+        {"method-8 flag", [](ILConfiguration& c, std::vector<ILPlaneDesc>&) { c.method8Flag = 1; }},
+        {"tone curve", [](ILConfiguration& c, std::vector<ILPlaneDesc>&) { c.toneCurveCode = 1; }},
+        {"ink id", [](ILConfiguration&, std::vector<ILPlaneDesc>& p) { std::swap(p[2].ink, p[3].ink); }},
+        {"calibration", [](ILConfiguration&, std::vector<ILPlaneDesc>& p) { p[1].calibration = 40; }},
+    };
+    for (const Change& change : changes) {
+        ILConfiguration c = RgbConfiguration(21, 0, 1, 600, 64);
+        std::vector<ILPlaneDesc> planes = Kcmy(600);
+        ASSERT_EQ(host.Configure(c, planes), kILOk);
+        ASSERT_EQ(host.Band(std::vector<InputRow>(3, SolidRgbRow(64, 90, 90, 90))), kILOk);
+        ILConfiguration same = RgbConfiguration(21, 0, 1, 600, 64);
+        ASSERT_EQ(host.Configure(same, Kcmy(600)), kILOk);
+        EXPECT_EQ(world().perConfig.rowCounter, 3u) << change.name;
+        change.apply(c, planes);
+        host.Configure(c, planes);
+        EXPECT_EQ(world().perConfig.rowCounter, 0u) << change.name;
+    }
+}
+
+TEST_F(Configuration, AMethod8FlagChangeBetweenPagesChangesTheMethod)
 {
     ILConfiguration c = RgbConfiguration(21, 0, 1, 600, 64);
     ASSERT_EQ(host.Configure(c, Kcmy(600)), kILOk);
-    ASSERT_EQ(host.Band(std::vector<InputRow>(3, SolidRgbRow(64, 90, 90, 90))), kILOk);
-    ASSERT_EQ(world().perConfig.rowCounter, 3u);
-    c.colorAdjustCodes[1] = 4;
-    c.gainCode = 2;
-    c.tint = 1;
+    EXPECT_EQ(world().mode.method, kMethodPaired);
+    c.method8Flag = 1;
     ASSERT_EQ(host.Configure(c, Kcmy(600)), kILOk);
-    EXPECT_EQ(world().perConfig.rowCounter, 3u);
-    c.toneCurveCode = 1;
-    ASSERT_EQ(host.Configure(c, Kcmy(600)), kILOk);
-    EXPECT_EQ(world().perConfig.rowCounter, 0u);
+    EXPECT_EQ(world().mode.method, kMethodCluster);
 }
 
 TEST_F(Configuration, RecordsAreChosenByModeQualityAndMedia)
