@@ -25,6 +25,8 @@ bool SamePlanes(const ILConfiguration& stored, const ILConfiguration& next)
     return true;
 }
 
+} // namespace
+
 // Every field that decides the buffers, the method or the ink table; any change rebuilds.
 bool ILSameConfiguration(const ILWorld& world, const ILConfiguration& next)
 {
@@ -37,6 +39,8 @@ bool ILSameConfiguration(const ILWorld& world, const ILConfiguration& next)
            s.gainCode == next.gainCode && s.grey == next.grey && s.method8Flag == next.method8Flag &&
            s.tint == next.tint && SamePlanes(s, next);
 }
+
+namespace {
 
 int32_t ILCreateConverter(ILWorld& world, const ILConfiguration& c)
 {

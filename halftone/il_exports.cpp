@@ -23,10 +23,18 @@ int32_t Guarded(Body body) noexcept
     }
 }
 
+// A fault may leave the world half changed, so it is not used again.
 template <class Body>
 int32_t WithWorld(ILWorld* world, Body body) noexcept
 {
-    return Guarded([&] { return world != nullptr ? body(*world) : kILFault; });
+    if (world == nullptr || world->unusable)
+        return kILFault;
+    try {
+        return body(*world);
+    } catch (...) {
+        world->unusable = 1;
+        return kILFault;
+    }
 }
 
 BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID)
@@ -51,7 +59,11 @@ IL_EXPORT int32_t ILDeinitWorld(HGLOBAL* handle)
     return Guarded([&] {
         if (handle == nullptr)
             return kILFault;
-        return *handle == nullptr ? kILOk : ILDeleteWorld(*handle);
+        if (*handle == nullptr)
+            return kILOk;
+        const int32_t status = ILDeleteWorld(*handle);
+        *handle = nullptr;
+        return status;
     });
 }
 

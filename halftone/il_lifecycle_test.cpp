@@ -1,9 +1,11 @@
 // The job, page and configuration states of a world, driven through the real exports.
+#include "halftone/il_world.h"
 #include "halftone/test_host.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace qx::halftone::test {
 namespace {
@@ -85,6 +87,67 @@ TEST_F(Lifecycle, SavingAndRestoringNeedAnOpenPage)
     EXPECT_EQ(library.il().SaveState(host.world(), &host), kILOk);
     EXPECT_FALSE(host.saved.empty());
     EXPECT_EQ(library.il().RestoreState(host.world(), &host), kILOk);
+}
+
+TEST_F(Lifecycle, RestoringTakesCountersButNeverPointers)
+{
+    ASSERT_EQ(host.StartJob(), kILOk);
+    ASSERT_EQ(host.StartPage(), kILOk);
+    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 1, 600, 64), {Plane(kInkBlack, 2, 600, 600)}), kILOk);
+    ASSERT_EQ(host.Band(std::vector<InputRow>(2, SolidRgbRow(64, 90, 90, 90))), kILOk);
+    ASSERT_EQ(library.il().SaveState(host.world(), &host), kILOk);
+    ASSERT_EQ(host.Band(std::vector<InputRow>(3, SolidRgbRow(64, 90, 90, 90))), kILOk);
+    auto forged = std::make_unique<ILWorld>();
+    std::memcpy(forged.get(), host.saved.data(), sizeof(ILWorld));
+    forged->converter = reinterpret_cast<ILColorConverter*>(uintptr_t{0x10});
+    forged->htcb.RestoreData = nullptr;
+    forged->perConfig.blocks[kBlockInkTable].handle = reinterpret_cast<HGLOBAL>(uintptr_t{0x20});
+    forged->capture = nullptr;
+    std::memcpy(host.saved.data(), forged.get(), sizeof(ILWorld));
+    const ILWorld before = *host.world();
+    ASSERT_EQ(library.il().RestoreState(host.world(), &host), kILOk);
+    EXPECT_EQ(host.world()->perConfig.rowCounter, 2u);
+    EXPECT_EQ(host.world()->converter, before.converter);
+    EXPECT_EQ(host.world()->htcb.RestoreData, before.htcb.RestoreData);
+    EXPECT_EQ(host.world()->perConfig.blocks[kBlockInkTable].handle, before.perConfig.blocks[kBlockInkTable].handle);
+    EXPECT_EQ(host.world()->capture, before.capture);
+    EXPECT_EQ(host.Band({SolidRgbRow(64, 90, 90, 90)}), kILOk);
+}
+
+TEST_F(Lifecycle, AnImageSavedUnderAnotherConfigurationIsRefused)
+{
+    ASSERT_EQ(host.StartJob(), kILOk);
+    ASSERT_EQ(host.StartPage(), kILOk);
+    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 1, 600, 64), {Plane(kInkBlack, 2, 600, 600)}), kILOk);
+    ASSERT_EQ(library.il().SaveState(host.world(), &host), kILOk);
+    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 1, 600, 128), {Plane(kInkBlack, 2, 600, 600)}), kILOk);
+    ASSERT_EQ(host.Band({SolidRgbRow(128, 90, 90, 90)}), kILOk);
+    EXPECT_EQ(library.il().RestoreState(host.world(), &host), kILRefused);
+    EXPECT_EQ(host.world()->config.rowWidth, 128);
+    EXPECT_EQ(host.world()->perConfig.rowCounter, 1u);
+}
+
+TEST_F(Lifecycle, AWorldLeftByAFaultRefusesEveryLaterCall)
+{
+    ASSERT_EQ(host.StartJob(), kILOk);
+    ASSERT_EQ(host.StartPage(), kILOk);
+    host.world()->unusable = 1;
+    EXPECT_EQ(host.Configure(RgbConfiguration(21, 0, 1, 600, 64), {Plane(kInkBlack, 2, 600, 600)}), kILFault);
+    EXPECT_EQ(library.il().SkipWhiteSpace(host.world(), 1), kILFault);
+    EXPECT_EQ(library.il().SaveState(host.world(), &host), kILFault);
+    EXPECT_EQ(library.il().EndPage(host.world()), kILFault);
+    EXPECT_EQ(library.il().EndJob(host.world()), kILFault);
+}
+
+TEST_F(Lifecycle, DeinitClearsTheCallersHandle)
+{
+    HGLOBAL handle = nullptr;
+    ILWorld* world = nullptr;
+    ASSERT_EQ(library.il().InitWorld(&handle, &world), kILOk);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(library.il().DeinitWorld(&handle), kILOk);
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_EQ(library.il().DeinitWorld(&handle), kILOk);
 }
 
 TEST_F(Lifecycle, NullArgumentsAreFaultsNotCrashes)

@@ -225,6 +225,7 @@ struct ILWorld {
     ILPlaneState planeStates[kMaxPlanes];
     uint16_t inkIndex[kMaxPlanes]; // plane index of K, C, M, Y, c, m
     ILCaptureState* capture;
+    uint32_t unusable; // set by a fault; every later call but ILDeinitWorld fails
 };
 
 // The locked address of a block during a band.

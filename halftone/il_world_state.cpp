@@ -4,7 +4,9 @@
 #include "halftone/il_capture.h"
 #include "halftone/il_configuration.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -97,13 +99,32 @@ int32_t ILSaveWorld(ILWorld& world, void* user)
     return world.htcb.SaveData(&world, sizeof world, user);
 }
 
+// The saved image comes from the host: only its counters, phases and flags are taken, and
+// only when it was saved under the configuration in force. Pointers and handles stay ours.
 int32_t ILRestoreWorld(ILWorld& world, void* user)
 {
     if (!world.pageOpen)
         return kILRefused;
     if (world.htcb.RestoreData == nullptr)
         return kILFault;
-    return world.htcb.RestoreData(&world, sizeof world, user);
+    auto saved = std::make_unique<ILWorld>();
+    const int32_t status = world.htcb.RestoreData(saved.get(), sizeof(ILWorld), user);
+    if (status < 0)
+        return status;
+    saved->config.planes = saved->planes;
+    if (saved->configured != world.configured || saved->config.planeCount > kMaxPlanes ||
+        (world.configured && !ILSameConfiguration(world, saved->config)))
+        return kILRefused;
+    world.perConfig.rowCounter = saved->perConfig.rowCounter;
+    std::copy(std::begin(saved->band.phases), std::end(saved->band.phases), world.band.phases);
+    std::copy(std::begin(saved->band.palette), std::end(saved->band.palette), world.band.palette);
+    world.band.errorExtent = saved->band.errorExtent;
+    world.band.errorRowsClear = saved->band.errorRowsClear;
+    world.band.kHasMoreRows = saved->band.kHasMoreRows;
+    world.band.directionCounter = saved->band.directionCounter;
+    world.paletteBuilt = saved->paletteBuilt;
+    world.firstBand = saved->firstBand;
+    return status;
 }
 
 int32_t ILCountMemory(uint32_t* count, const ILConfiguration& configuration)
