@@ -2,13 +2,13 @@
 
 #include "engine/imaging/plat_files.h"
 #include "engine/imaging/plat_memory.h"
-#include "engine/imaging/plat_paths.h"
 #include "engine/imaging/plat_strings.h"
 #include "halftone/il_blocks.h"
 #include "halftone/il_bytes.h"
 #include "halftone/il_resources.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -22,14 +22,18 @@ enum CaptureSwitch : uint16_t {
     kCaptureImage = 8,
 };
 
-// The base path: a length byte, then the characters.
-std::string BasePath()
+// The base path: a length byte, then the characters. Only its last component names the
+// files, so the resource cannot place them anywhere.
+std::string BaseName()
 {
     ScopedTable path;
     if (path.Load(kResCapturePath, 1) < 0)
-        return {};
+        return "capture";
     const uint32_t length = std::min<uint32_t>(path.data()[0], path.size() - 1);
-    return std::string(reinterpret_cast<const char*>(path.data() + 1), strnlen(reinterpret_cast<const char*>(path.data() + 1), length));
+    const char* text = reinterpret_cast<const char*>(path.data() + 1);
+    const std::string full(text, strnlen(text, length));
+    const std::string name = full.substr(full.find_last_of("\\/:") + 1);
+    return name.empty() || name == "." || name == ".." ? "capture" : name;
 }
 
 // A file the switch asks for; a file that cannot be opened switches its capture off.
@@ -37,7 +41,7 @@ intptr_t OpenFor(ILCaptureState& capture, uint16_t bit, const std::string& base,
 {
     if (!(capture.switches & bit))
         return 0;
-    const std::string path = PlatPathBuild("", base, extension);
+    const std::string path = base + extension;
     const PlatFileHandle file = PlatFileOpen(path.c_str(), kPlatFileWrite, true);
     if (file == 0)
         capture.switches = static_cast<uint16_t>(capture.switches & ~bit);
@@ -50,14 +54,19 @@ void OpenFiles(ILCaptureState& capture)
     capture.switches = switches.Load(kResCaptureSwitches, 2) >= 0 ? ReadU16(switches.data(), 0) : 0;
     if (capture.switches == 0)
         return;
-    const std::string base = BasePath();
+    const std::string directory = ILCaptureMakeDirectory();
+    if (directory.empty()) {
+        capture.switches = 0;
+        return;
+    }
+    const std::string base = directory + "/" + BaseName();
     capture.timingFile = OpenFor(capture, kCaptureTiming, base, ".tmg");
     capture.configurationFile = OpenFor(capture, kCaptureConfiguration, base, ".cfg");
     capture.inputFile = OpenFor(capture, kCaptureInput, base, ".inp");
     if (capture.switches & kCaptureInput)
         std::memset(capture.inputArea, 0, sizeof capture.inputArea);
     if (capture.switches & kCaptureImage)
-        PlatStrCpy(capture.imagePath, sizeof capture.imagePath, PlatPathBuild("", base, ".ipp").c_str());
+        PlatStrCpy(capture.imagePath, sizeof capture.imagePath, (base + ".ipp").c_str());
 }
 
 void WriteTimings(const ILCaptureState& capture)
@@ -76,6 +85,13 @@ Stopwatch* WatchFor(ILWorld& world, bool conversion)
 }
 
 } // namespace
+
+std::string ILCaptureMakeDirectory()
+{
+    const char* root = std::getenv("TMPDIR");
+    std::string pattern = std::string(root != nullptr && root[0] == '/' ? root : "/tmp") + "/qeltaimg.XXXXXX";
+    return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
 
 int32_t ILCaptureOpen(ILWorld& world)
 {

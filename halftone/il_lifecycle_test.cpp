@@ -1,4 +1,5 @@
 // The job, page and configuration states of a world, driven through the real exports.
+#include "halftone/il_capture.h"
 #include "halftone/il_world.h"
 #include "halftone/test_host.h"
 
@@ -6,6 +7,9 @@
 
 #include <cstring>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qx::halftone::test {
 namespace {
@@ -148,6 +152,33 @@ TEST_F(Lifecycle, DeinitClearsTheCallersHandle)
     EXPECT_EQ(library.il().DeinitWorld(&handle), kILOk);
     EXPECT_EQ(handle, nullptr);
     EXPECT_EQ(library.il().DeinitWorld(&handle), kILOk);
+}
+
+TEST_F(Lifecycle, CaptureIsOffAsShippedAndMakesNoFile)
+{
+    ASSERT_EQ(host.StartJob(), kILOk);
+    ASSERT_NE(host.world()->capture, nullptr);
+    EXPECT_EQ(host.world()->capture->switches, 0);
+    EXPECT_EQ(host.world()->capture->timingFile, 0);
+    ASSERT_EQ(host.EndJob(), kILOk);
+    struct stat info;
+    EXPECT_NE(::stat("c:\\cooldbg.tmg", &info), 0);
+}
+
+TEST(Capture, EachDirectoryIsNewAndPrivate)
+{
+    const std::string first = ILCaptureMakeDirectory();
+    const std::string second = ILCaptureMakeDirectory();
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first, second);
+    for (const std::string& directory : {first, second}) {
+        struct stat info;
+        ASSERT_EQ(::lstat(directory.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        EXPECT_EQ(info.st_uid, ::getuid());
+        ::rmdir(directory.c_str());
+    }
 }
 
 TEST_F(Lifecycle, NullArgumentsAreFaultsNotCrashes)
