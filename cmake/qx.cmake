@@ -48,6 +48,9 @@ function(qx_test target)
   cmake_parse_arguments(M "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${target} ${M_SOURCES})
   target_link_libraries(${target} PRIVATE qx_options ${M_LINKS} qx_test_support GTest::gtest GTest::gmock)
+  # Test code itself needs no optimisation; compiling it unoptimised keeps CI inside its time,
+  # while the modules under test keep the build type's flags.
+  target_compile_options(${target} PRIVATE -O0)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QX_DRIVER_DIR=${QX_DRIVER_DIR}")
