@@ -125,12 +125,12 @@ int32_t OutputRow(ILWorld& world, bool firstOfInput, void* user)
         world.band.previous = {};
     else
         ConvertAndHalftone(world, status);
-    if (status < 0)
-        return status;
-    const bool yield = htcb.SendRasterMayYield(user) != 0;
+    // The borrowed raster always goes back; the first error is the band's result.
+    const bool yield = status >= 0 && htcb.SendRasterMayYield(user) != 0;
     if (yield)
         HTUnlockBand(world);
-    status = htcb.SendKVRaster(raster, user);
+    const int32_t sent = htcb.SendKVRaster(raster, user);
+    status = status < 0 ? status : sent;
     if (yield) {
         const int32_t relocked = LockBand(world);
         status = status < 0 ? status : relocked;

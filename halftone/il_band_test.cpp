@@ -200,6 +200,7 @@ TEST_F(Bands, ARasterOutOfTheInkOrderIsRefused)
                                  Plane(kInkYellow, 4, 300, 300), Plane(kInkBlack, 2, 600, 600)}),
               kILOk);
     EXPECT_EQ(host.Band({SolidRgbRow(64, 0, 0, 0)}), kILRefused);
+    EXPECT_EQ(host.outputs().size(), 1u); // the borrowed raster was handed back
 }
 
 TEST_F(Bands, ACallbackFailureEndsTheBandWithItsCode)

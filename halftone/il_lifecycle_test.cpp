@@ -1,5 +1,6 @@
 // The job, page and configuration states of a world, driven through the real exports.
 #include "halftone/il_capture.h"
+#include "halftone/il_random.h"
 #include "halftone/il_world.h"
 #include "halftone/test_host.h"
 
@@ -7,6 +8,8 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -179,6 +182,26 @@ TEST(Capture, EachDirectoryIsNewAndPrivate)
         EXPECT_EQ(info.st_uid, ::getuid());
         ::rmdir(directory.c_str());
     }
+}
+
+// Draws from several threads lose no step of the shared sequence.
+TEST(Random, ConcurrentDrawsAdvanceTheSeedOncePerDraw)
+{
+    constexpr int kDraws = 20000;
+    ILSeedRandom(1);
+    for (int i = 0; i < 4 * kDraws; ++i)
+        ILRandom();
+    const uint32_t expected = ILRandom();
+    ILSeedRandom(1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < kDraws; ++i)
+                ILRandom();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(ILRandom(), expected);
 }
 
 TEST_F(Lifecycle, NullArgumentsAreFaultsNotCrashes)
