@@ -3,6 +3,8 @@
 // a job cancelled between bands ends its stream with reset and universal exit.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -225,6 +227,39 @@ TEST_F(PrintHost, ACancelledPageEndsWithResetAndExitAndNothingAfter)
     ASSERT_GE(bytes.size(), end.size());
     EXPECT_EQ(std::string(bytes.end() - static_cast<ptrdiff_t>(end.size()), bytes.end()), end);
     EXPECT_LT(bytes.size(), complete.size() / 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrintHostImages, BadFilesGiveAnImageError)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("qxprint-images-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::vector<uint8_t> png = FileBytes(QX_SAMPLES_DIR "/sample.png");
+    const std::string sample(png.begin(), png.end());
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty.ppm", ""},
+        {"text.ppm", "hello, printer"},
+        {"huge.ppm", "P6\n99999 99999\n255\n"},
+        {"zero.ppm", "P6\n0 5\n255\n"},
+        {"maxvalue.ppm", "P6\n1 1\n65535\n\x01\x02\x03\x04\x05\x06"},
+        {"short.ppm", "P6\n4 4\n255\nabc"},
+        {"cut.png", sample.substr(0, 200)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        EXPECT_THROW(qx::print::ReadImage(dir / name), qx::print::ImageError);
+    }
+    EXPECT_THROW(qx::print::ReadImage(dir / "missing.png"), qx::print::ImageError);
+    // A comment in the header and a maximum value below 255, scaled up.
+    std::ofstream(dir / "ok.ppm", std::ios::binary) << "P6 # c\n2 1\n15\n" << std::string("\x0f\x00\x00\x00\x0f\x00", 6);
+    const RgbImage ppm = qx::print::ReadImage(dir / "ok.ppm");
+    EXPECT_EQ(ppm.width, 2u);
+    EXPECT_EQ(ppm.rgb, (std::vector<uint8_t>{255, 0, 0, 0, 255, 0}));
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
