@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace qx::halftone::test {
@@ -31,6 +32,47 @@ TEST(OrderedDither, ZeroNeverPrintsAndFullInkAlwaysDoes)
                 EXPECT_EQ(f.DotCount(0), value == 0 ? 0u : 128u) << id << " row " << row;
             }
         }
+    }
+}
+
+// The standard recursive 8 x 8 Bayer index: bit-reversed interleave of (x xor y) and y.
+int BayerIndex(int x, int y)
+{
+    int index = 0;
+    for (int bit = 0; bit < 3; ++bit)
+        index |= (((x ^ y) >> bit & 1) << (5 - 2 * bit)) | ((y >> bit & 1) << (4 - 2 * bit));
+    return index;
+}
+
+int FloorQuarter(int n)
+{
+    return n >= 0 ? n / 4 : -((-n + 3) / 4);
+}
+
+// Every value dithered over one 8 x 8 tile: matrix 100 lights the Bayer cells below
+// floor((v - 2) / 4) + 1, matrix 105 lights floor((v - 1) / 4) + 1 cells.
+TEST(OrderedDither, EachValueLightsItsExactDotCountPerTile)
+{
+    for (int v = 0; v < 256; ++v) {
+        const int bayerDots = std::clamp(FloorQuarter(v - 2) + 1, 0, 64);
+        const int clusterDots = std::clamp(FloorQuarter(v - 1) + 1, 0, 64);
+        int counted[2] = {0, 0};
+        for (int y = 0; y < 8; ++y) {
+            for (const uint16_t id : {100, 105}) {
+                PlaneFixture f(std::vector<uint8_t>(64, static_cast<uint8_t>(v)));
+                UseMatrix(f.state(), id, 0);
+                f.state().matrixRows[0] = ShippedTable(id).data() + 5 + y * ShippedTable(id)[1];
+                HTRowDither(&f.state(), 0, nullptr);
+                for (int x = 0; x < 8; ++x) {
+                    counted[id == 105] += f.Dot(0, x);
+                    if (id == 100) {
+                        EXPECT_EQ(f.Dot(0, x), BayerIndex(x, y) < bayerDots) << "v " << v << " at " << x << ", " << y;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(counted[0], bayerDots) << "matrix 100, v " << v;
+        EXPECT_EQ(counted[1], clusterDots) << "matrix 105, v " << v;
     }
 }
 

@@ -193,6 +193,31 @@ TEST_F(Bands, SkippedWhiteSpaceAdvancesTheRowsAndResetsDiffusion)
 
 // The converters write black into the first row of K C M Y; a raster that puts another
 // plane there would have black dots written over a narrower colour row.
+// Skipped rows move the dither phase as printed white rows would.
+TEST_F(Bands, SkippingWhiteKeepsTheDitherPhase)
+{
+    const InputRow grey = SolidRgbRow(64, 150, 160, 170);
+    const InputRow white = SolidRgbRow(64, 255, 255, 255);
+    Host printed(library);
+    for (Host* h : {&host, &printed}) {
+        if (h == &printed) {
+            ASSERT_EQ(printed.StartJob(), kILOk);
+            ASSERT_EQ(printed.StartPage(), kILOk);
+        }
+        ASSERT_EQ(h->Configure(RgbConfiguration(21, 0, 2, 600, 64), Kcmy600()), kILOk); // method 0
+        ASSERT_EQ(h->Band({grey, grey}), kILOk);
+    }
+    ASSERT_EQ(host.SkipWhiteSpace(3), kILOk);
+    ASSERT_EQ(printed.Band({white, white, white}), kILOk);
+    for (Host* h : {&host, &printed}) {
+        h->ClearOutputs();
+        ASSERT_EQ(h->Band({grey, grey, grey, grey, grey, grey, grey, grey}), kILOk);
+    }
+    ASSERT_EQ(host.outputs().size(), 8u);
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(host.outputs()[i].bits, printed.outputs()[i].bits) << i;
+}
+
 TEST_F(Bands, ARasterOutOfTheInkOrderIsRefused)
 {
     ILConfiguration c = RgbConfiguration(20, 0, 1, 300, 64);
