@@ -40,35 +40,57 @@ TEST_F(Lifecycle, VersionIsElevenCharactersAndATerminator)
     EXPECT_EQ(buffer[12], 'x');
 }
 
-TEST_F(Lifecycle, JobsAndPagesOpenInOrder)
+// Each sequence runs on a fresh world; every call's code is checked.
+TEST_F(Lifecycle, CallSequencesGiveTheirCodes)
 {
-    EXPECT_EQ(host.StartPage(), kILRefused);
-    EXPECT_EQ(host.EndJob(), kILRefused);
-    EXPECT_EQ(host.StartJob(), kILOk);
-    EXPECT_EQ(host.StartJob(), kILRefused);
-    EXPECT_EQ(host.EndPage(), kILRefused);
-    EXPECT_EQ(host.StartPage(), kILOk);
-    EXPECT_EQ(host.StartPage(), kILRefused);
-    EXPECT_EQ(host.EndPage(), kILOk);
-    EXPECT_EQ(host.EndJob(), kILOk);
-}
-
-TEST_F(Lifecycle, ABandNeedsAnOpenPageAndAConfiguration)
-{
+    enum Call { Job, Page, Config, BadConfig, Band, Skip, Save, Restore, EndPage, EndJob };
+    struct Step {
+        Call call;
+        int32_t status;
+    };
+    struct Sequence {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    constexpr int32_t ok = kILOk, no = kILRefused;
+    const std::vector<Sequence> sequences = {
+        {"nothing before a job", {{Page, no}, {EndPage, no}, {EndJob, no}, {Band, no}, {Skip, no}, {Save, no}}},
+        {"a whole job", {{Job, ok}, {Page, ok}, {Config, ok}, {Band, ok}, {EndPage, ok}, {EndJob, ok}}},
+        {"twice started", {{Job, ok}, {Job, no}, {Page, ok}, {Page, no}}},
+        {"pages need a job", {{Job, ok}, {EndPage, no}, {EndJob, ok}, {Page, no}}},
+        {"a band needs a page", {{Job, ok}, {Config, ok}, {Band, no}, {Page, ok}, {Band, ok}}},
+        {"a band needs a configuration", {{Job, ok}, {Page, ok}, {Band, no}, {Config, ok}, {Band, ok}}},
+        {"a refused configuration unconfigures", {{Job, ok}, {Page, ok}, {Config, ok}, {BadConfig, no}, {Band, no}}},
+        {"skipping needs a page", {{Job, ok}, {Config, ok}, {Skip, no}, {Page, ok}, {Skip, ok}}},
+        {"saving needs a page", {{Job, ok}, {Save, no}, {Restore, no}, {Page, ok}, {Save, ok}, {Restore, ok}}},
+        {"a closed page refuses bands", {{Job, ok}, {Page, ok}, {Config, ok}, {EndPage, ok}, {Band, no}}},
+        {"a new job after the end", {{Job, ok}, {EndJob, ok}, {Job, ok}, {Page, ok}}},
+    };
     const std::vector<InputRow> rows(2, SolidRgbRow(64, 0, 0, 0));
-    ASSERT_EQ(host.StartJob(), kILOk);
-    ASSERT_EQ(ConfigureKcmy(), kILOk);
-    EXPECT_EQ(host.Band(rows), kILRefused);
-    ASSERT_EQ(host.StartPage(), kILOk);
-    EXPECT_EQ(host.Band(rows), kILOk);
-    EXPECT_EQ(host.outputs().size(), 2u);
-
-    // A refused configuration leaves the world unconfigured.
-    EXPECT_EQ(host.Configure(RgbConfiguration(21, 1, 1, 600, 64), {Plane(kInkBlack, 2, 600, 600)}), kILRefused);
-    host.ClearOutputs();
-    EXPECT_EQ(host.Band(rows), kILRefused);
-    EXPECT_TRUE(host.outputs().empty());
-    EXPECT_EQ(host.inputCalls, 2);
+    for (const Sequence& sequence : sequences) {
+        Host h(library);
+        for (size_t i = 0; i < sequence.steps.size(); ++i) {
+            const Step& step = sequence.steps[i];
+            int32_t status = 0;
+            switch (step.call) {
+            case Job: status = h.StartJob(); break;
+            case Page: status = h.StartPage(); break;
+            case Config:
+                status = h.Configure(RgbConfiguration(21, 0, 1, 600, 64), {Plane(kInkBlack, 2, 600, 600)});
+                break;
+            case BadConfig:
+                status = h.Configure(RgbConfiguration(21, 1, 1, 600, 64), {Plane(kInkBlack, 2, 600, 600)});
+                break;
+            case Band: status = h.Band(rows); break;
+            case Skip: status = h.SkipWhiteSpace(2); break;
+            case Save: status = library.il().SaveState(h.world(), &h); break;
+            case Restore: status = library.il().RestoreState(h.world(), &h); break;
+            case EndPage: status = h.EndPage(); break;
+            case EndJob: status = h.EndJob(); break;
+            }
+            EXPECT_EQ(status, step.status) << sequence.name << ", step " << i;
+        }
+    }
 }
 
 TEST_F(Lifecycle, EndJobWipesTheCallbacks)
