@@ -4,10 +4,13 @@
 #include <cstring>
 
 #include "common/c32/csosinfo.h"
+#include "common/c32/csperprinter.h"
+#include "common/c32/csprinterpath.h"
 #include "common/c32/percis.h"
 #include "engine/dc_devmode.h"
 #include "engine/encap/pjl_clock.h"
 #include "engine/encap/pjl_text.h"
+#include "engine/encap/pjl_usage_applog.h"
 #include "platform/win/code_page.h"
 #include "platform/win/wide_string.h"
 
@@ -25,6 +28,24 @@ std::string UpperApplicationName(const DeviceContext& dc)
     name.resize(std::char_traits<char16_t>::length(name.c_str()));
     CharUpperW(name.data());
     return Utf16ToCp1252(name, '?', nullptr);
+}
+
+bool SaveAppNameOn()
+{
+    PerPrinterErr error = PerPrinterOK;
+    PerMachine machine(error);
+    return error == PerPrinterOK && machine.RetrieveOrStoreWord(u"SaveAppNameAndCrc16", 0) != 0;
+}
+
+// A failed write is no reason to stop the job.
+void SaveAppName(const DeviceContext& dc, const std::string& name, WORD crc)
+{
+    constexpr DWORD kDirectoryChars = 256;
+    WCHAR directory[kDirectoryChars]{};
+    const LPCWSTR printer = dc.pPrinter != nullptr ? dc.pPrinter->GetCStr(CSPerPrinterFriendlyName) : nullptr;
+    if (printer != nullptr && CSGetPrinterDriverDir(printer, directory, kDirectoryChars)) {
+        SaveAppCrc(std::filesystem::path(Utf16ToUtf8(directory)) / "APPLOG.INI", name, crc);
+    }
 }
 
 } // namespace
@@ -78,6 +99,9 @@ std::string JobUsageDataLine(const DeviceContext& dc, std::string_view rowText)
 {
     const std::string name = UpperApplicationName(dc);
     const WORD appCrc = Crc16({reinterpret_cast<const uint8_t*>(name.data()), name.size()});
+    if (SaveAppNameOn()) {
+        SaveAppName(dc, name, appCrc);
+    }
     const BYTE layout = UsageLayoutByte(engine::Layout(dc), engine::JobFlags(dc), dc.wDuplex);
     return UsageDataLine(rowText, dc.wJobIdCrc, appCrc, layout, UsageSystemByte());
 }

@@ -8,10 +8,12 @@
 
 #include "common/c32/percis.h"
 #include "engine/encap/pcldencp.h"
+#include "engine/encap/pjl_usage_applog.h"
 #include "engine/engine_test_support.h"
 #include "inc/vp_cap.h"
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
+#include "platform/win/machine_root.h"
 
 namespace {
 
@@ -30,6 +32,34 @@ TEST(SafeAppLogKey, KeepsOnlyPrintableAsciiThatCannotStartALineOrValue)
     for (const auto& [name, key] : cases) {
         EXPECT_EQ(qx::encap::SafeAppLogKey(name), key) << name;
     }
+}
+
+std::string FileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(SaveAppCrc, SetsOneKeyOfTheSectionAndKeepsTheRest)
+{
+    const auto file = qx::MachineDirectory("applog") / "APPLOG.INI";
+    ASSERT_TRUE(qx::encap::SaveAppCrc(file, "WORDPAD.EXE", 0x9738));
+    EXPECT_EQ(FileText(file), "[AppExe=Crc16]\r\nWORDPAD.EXE=9738\r\n");
+
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << "[Other]\r\nWORDPAD.EXE=1\r\n[AppExe=Crc16]\r\nwordpad.exe=0001\r\nPAINT.EXE=0002\r\n[Last]\r\n";
+    }
+    ASSERT_TRUE(qx::encap::SaveAppCrc(file, "WORDPAD.EXE", 0xBB3D));
+    ASSERT_TRUE(qx::encap::SaveAppCrc(file, "NEW.EXE", 0xFFFF));
+    EXPECT_EQ(FileText(file), "[Other]\r\nWORDPAD.EXE=1\r\n[AppExe=Crc16]\r\nWORDPAD.EXE=bb3d\r\nPAINT.EXE=0002\r\n"
+                              "NEW.EXE=ffff\r\n[Last]\r\n");
+
+    ASSERT_TRUE(qx::encap::SaveAppCrc(file, "X]\r\n[Evil]\nK=V", 1));
+    EXPECT_NE(FileText(file).find("X[EvilKV=0001\r\n"), std::string::npos);
+    EXPECT_EQ(FileText(file).find("\n[Evil]"), std::string::npos);
+    EXPECT_FALSE(qx::encap::SaveAppCrc(file, "\r\n=]", 1));
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".new"));
 }
 
 TEST(UsageDataLine, FieldsInOrderAndRowTextCut)

@@ -1,0 +1,116 @@
+#include "engine/encap/pjl_usage_applog.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/encap/pjl_usage.h"
+
+namespace qx::encap {
+namespace {
+
+constexpr std::string_view kSection = "[AppExe=Crc16]";
+constexpr uintmax_t kLargestFile = 1 << 20;
+
+bool SameKey(std::string_view line, std::string_view key)
+{
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos || equals != key.size()) {
+        return false;
+    }
+    return std::ranges::equal(line.substr(0, equals), key,
+                              [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) ==
+                                                          std::toupper(static_cast<unsigned char>(b)); });
+}
+
+std::vector<std::string> ReadLines(const std::filesystem::path& file, bool& ok)
+{
+    std::vector<std::string> lines;
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) {
+        ok = error == std::errc::no_such_file_or_directory;
+        return lines;
+    }
+    ok = size <= kLargestFile;
+    std::ifstream in(file, std::ios::binary);
+    for (std::string line; ok && std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void SetKey(std::vector<std::string>& lines, const std::string& entry, std::string_view key)
+{
+    auto section = std::ranges::find(lines, kSection);
+    if (section == lines.end()) {
+        lines.emplace_back(kSection);
+        lines.push_back(entry);
+        return;
+    }
+    auto end = std::find_if(section + 1, lines.end(), [](const std::string& l) { return l.starts_with('['); });
+    auto existing = std::find_if(section + 1, end, [&](const std::string& l) { return SameKey(l, key); });
+    if (existing != end) {
+        *existing = entry;
+        return;
+    }
+    lines.insert(end, entry);
+}
+
+bool WriteWhole(const std::filesystem::path& file, const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\r\n";
+    }
+    const std::string temporary = file.string() + ".new";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n <= 0) {
+            break;
+        }
+        written += static_cast<size_t>(n);
+    }
+    const bool whole = written == text.size() && fsync(fd) == 0;
+    close(fd);
+    if (!whole || std::rename(temporary.c_str(), file.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool SaveAppCrc(const std::filesystem::path& file, std::string_view key, WORD crc)
+{
+    const std::string safeKey = SafeAppLogKey(key);
+    if (safeKey.empty()) {
+        return false;
+    }
+    bool ok = false;
+    std::vector<std::string> lines = ReadLines(file, ok);
+    if (!ok) {
+        return false;
+    }
+    char value[8];
+    std::snprintf(value, sizeof value, "%04x", crc);
+    SetKey(lines, safeKey + "=" + value, safeKey);
+    return WriteWhole(file, lines);
+}
+
+} // namespace qx::encap
