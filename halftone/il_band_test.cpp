@@ -6,6 +6,8 @@
 
 #include "platform/win/cpu_features.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -216,6 +218,68 @@ TEST_F(Bands, SkippingWhiteKeepsTheDitherPhase)
     ASSERT_EQ(host.outputs().size(), 8u);
     for (size_t i = 0; i < 8; ++i)
         EXPECT_EQ(host.outputs()[i].bits, printed.outputs()[i].bits) << i;
+}
+
+// Black one-bit, colour at four levels (two bit rows each), as the shipped records expect.
+std::vector<ILPlaneDesc> FourLevelColour()
+{
+    return {Plane(kInkBlack, 2, 600, 600), Plane(kInkCyan, 4, 600, 600), Plane(kInkMagenta, 4, 600, 600),
+            Plane(kInkYellow, 4, 600, 600)};
+}
+
+// The printed levels of a plane over a patch: its first bit row counts 1, its second 2.
+size_t LevelsOf(const std::vector<OutputRow>& rows, size_t plane)
+{
+    if (plane == 0)
+        return DotsOf(rows, 0);
+    const size_t first = 1 + 2 * (plane - 1);
+    return DotsOf(rows, first) + 2 * DotsOf(rows, first + 1);
+}
+
+// 256 x 256 patches of one ink value on every plane, handed over as separated inks.
+std::vector<OutputRow> Patch(const Library& library, uint32_t mode, uint32_t quality, uint8_t value)
+{
+    Host h(library);
+    EXPECT_EQ(h.StartJob(), kILOk);
+    EXPECT_EQ(h.StartPage(), kILOk);
+    ILConfiguration c = RgbConfiguration(mode, 0, quality, 600, 256);
+    c.inputFormat = kInputPlanes;
+    EXPECT_EQ(h.Configure(c, FourLevelColour()), kILOk);
+    EXPECT_EQ(h.Band(std::vector<InputRow>(256, InputRow{std::vector<uint8_t>(4 * 256, value)})), kILOk);
+    return h.outputs();
+}
+
+// Methods 5, 6 and 9 on four-level colour, the planes their records are made for.
+TEST_F(Bands, DiffusionPatchesAreBlankOnWhiteMonotoneAndRepeatable)
+{
+    struct Method {
+        uint32_t mode, quality, method;
+    };
+    for (const Method m : {Method{21, 1, kMethodPaired}, Method{22, 0, kMethodPairedFS}, Method{21, 0, kMethodModulated}}) {
+        ILConfiguration c = RgbConfiguration(m.mode, 0, m.quality, 600, 256);
+        c.inputFormat = kInputPlanes;
+        ASSERT_EQ(host.Configure(c, FourLevelColour()), kILOk);
+        ASSERT_EQ(world().mode.method, m.method);
+        size_t previous[4] = {0, 0, 0, 0};
+        for (int v = 0; v <= 256; v += 32) {
+            const uint8_t value = static_cast<uint8_t>(std::min(v, 255));
+            const std::vector<OutputRow> patch = Patch(library, m.mode, m.quality, value);
+            ASSERT_EQ(patch.size(), 256u);
+            for (size_t plane = 0; plane < 4; ++plane) {
+                const size_t dots = LevelsOf(patch, plane);
+                if (value == 0) {
+                    EXPECT_EQ(dots, 0u) << "method " << m.method << " plane " << plane;
+                }
+                EXPECT_GE(dots, previous[plane]) << "method " << m.method << " plane " << plane << " value " << v;
+                previous[plane] = dots;
+            }
+            if (value == 128) {
+                const std::vector<OutputRow> again = Patch(library, m.mode, m.quality, value);
+                for (size_t r = 0; r < patch.size(); ++r)
+                    ASSERT_EQ(patch[r].bits, again[r].bits) << "method " << m.method << " row " << r;
+            }
+        }
+    }
 }
 
 TEST_F(Bands, ARasterOutOfTheInkOrderIsRefused)
