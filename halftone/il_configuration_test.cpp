@@ -71,7 +71,11 @@ TEST_F(Configuration, EveryFieldFeedingTheInkTableOrMethodRebuilds)
         {"tint", [](ILConfiguration& c, std::vector<ILPlaneDesc>&) { c.tint = 1; }},
         {"method-8 flag", [](ILConfiguration& c, std::vector<ILPlaneDesc>&) { c.method8Flag = 1; }},
         {"tone curve", [](ILConfiguration& c, std::vector<ILPlaneDesc>&) { c.toneCurveCode = 1; }},
-        {"ink id", [](ILConfiguration&, std::vector<ILPlaneDesc>& p) { std::swap(p[2].ink, p[3].ink); }},
+        {"ink id", [](ILConfiguration&, std::vector<ILPlaneDesc>& p) {
+             const uint32_t magenta = p[2].ink;
+             p[2].ink = p[3].ink;
+             p[3].ink = magenta;
+         }},
         {"calibration", [](ILConfiguration&, std::vector<ILPlaneDesc>& p) { p[1].calibration = 40; }},
     };
     for (const Change& change : changes) {
