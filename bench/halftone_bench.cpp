@@ -91,6 +91,12 @@ Band TextBand(bool inks)
     return band;
 }
 
+// A page of nothing: the white-run search alone.
+Band WhiteBand(bool inks)
+{
+    return Band(kRows, std::vector<uint8_t>(4 * kWidth, inks ? 0 : 255));
+}
+
 class BenchHost {
 public:
     BenchHost(const Band& band, uint32_t format) : band_(band), format_(format)
@@ -191,12 +197,14 @@ constexpr Method kMethods[] = {
 void HalftoneBand(benchmark::State& state)
 {
     const Method& method = kMethods[state.range(0)];
-    const bool photo = state.range(1) == 0;
+    const int content = static_cast<int>(state.range(1));
     const bool inks = method.format == kInputPlanes;
     static const Band photoBand = PhotoBand();
     static const Band textRgb = TextBand(false);
     static const Band textInks = TextBand(true);
-    const Band& band = photo ? photoBand : inks ? textInks : textRgb;
+    static const Band whiteRgb = WhiteBand(false);
+    static const Band whiteInks = WhiteBand(true);
+    const Band& band = content == 0 ? photoBand : content == 1 ? (inks ? textInks : textRgb) : (inks ? whiteInks : whiteRgb);
     BenchHost host(band, method.format);
     ILConfiguration c{};
     c.printMode = method.printMode;
@@ -212,11 +220,32 @@ void HalftoneBand(benchmark::State& state)
             return;
         }
     }
-    state.SetLabel(std::string(method.name) + (photo ? ", photo" : ", text"));
+    static const char* const kContent[] = {", photo", ", text", ", white"};
+    state.SetLabel(std::string(method.name) + kContent[content]);
     state.counters["bytes_out"] = static_cast<double>(host.bytes());
     state.SetItemsProcessed(state.iterations() * kRows * kWidth);
 }
 
-BENCHMARK(HalftoneBand)->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(HalftoneBand)->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// A configuration change between pages: two configurations that differ only in tint, so
+// every call rebuilds the ink table.
+void ConfigurationChange(benchmark::State& state)
+{
+    static const Band photoBand = PhotoBand();
+    BenchHost host(photoBand, kInputChunkyRow);
+    ILConfiguration c{};
+    c.printMode = 21;
+    c.quality = 1;
+    for (auto _ : state) {
+        c.tint = c.tint == 0 ? 1 : 0;
+        if (host.Configure(c) != 0) {
+            state.SkipWithError("configuration refused");
+            return;
+        }
+    }
+}
+
+BENCHMARK(ConfigurationChange)->Unit(benchmark::kMillisecond);
 
 } // namespace
