@@ -1,13 +1,16 @@
-// The halftoning library on one 600-dpi A4 band (4960 pixels, 64 rows) of photo-like and
-// of text-like data, once per halftone method, through its real exports. bytes_out is the
+// The halftoning library through its real exports: one 600-dpi A4 band (4960 pixels, 64
+// rows) of photo-like, text-like and white data per halftone method, a whole Letter page,
+// the converter against its scalar twin, and a configuration change. bytes_out is the
 // used extent of the output rows of the band (the bytes the encapsulator is handed).
 #include "inc/halftone_contract.h"
 #include "platform/module/module.h"
+#include "platform/win/cpu_features.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -97,9 +100,23 @@ Band WhiteBand(bool inks)
     return Band(kRows, std::vector<uint8_t>(4 * kWidth, inks ? 0 : 255));
 }
 
+// Input pixels and dpi, the black plane's dpi and the colour planes' dpi.
+struct Geometry {
+    uint16_t width;
+    uint16_t inputDpi;
+    uint16_t blackDpi;
+    uint16_t colourDpi;
+};
+
+constexpr Geometry kA4Band{kWidth, kDpi, kDpi, kDpi};
+// Letter at 300 dpi in colour, black at 600 as both printers print it.
+constexpr Geometry kLetter{2550, 300, 600, 300};
+constexpr int kLetterRows = 3300;
+
 class BenchHost {
 public:
-    BenchHost(const Band& band, uint32_t format) : band_(band), format_(format)
+    BenchHost(const Band& band, uint32_t format, Geometry geometry = kA4Band)
+        : band_(band), format_(format), geometry_(geometry)
     {
         if (Library().init(&handle_, &world_) != 0)
             throw std::runtime_error("ILInitWorld");
@@ -112,11 +129,18 @@ public:
         Library().setHtcb(world_, &htcb);
         Library().startJob(world_);
         Library().startPage(world_);
-        for (int i = 0; i < 4; ++i) {
-            rows_[i].assign(kWidth / 8 + 2, 0);
-            descs_[i] = {rows_[i].data(), static_cast<uint16_t>(rows_[i].size()), 0, 0, 0};
+        planes_[0] = {kInkBlack, 2, geometry.blackDpi, geometry.blackDpi, -1};
+        const uint32_t colours[] = {kInkCyan, kInkMagenta, kInkYellow};
+        for (int i = 1; i < 4; ++i)
+            planes_[i] = {colours[i - 1], 2, geometry.colourDpi, geometry.colourDpi, -1};
+        // Black finer than the rows gets a second output row.
+        const int count = geometry.blackDpi > geometry.colourDpi ? 5 : 4;
+        const size_t bytes = static_cast<size_t>(geometry.width) * geometry.blackDpi / geometry.inputDpi / 8 + 2;
+        for (int i = 0; i < count; ++i) {
+            rows_[i].assign(bytes, 0);
+            descs_[i] = {rows_[i].data(), static_cast<uint16_t>(bytes), 0, 0, 0};
         }
-        raster_ = {planes_, descs_, 4, 4, kDpi, kDpi};
+        raster_ = {planes_, descs_, static_cast<uint16_t>(count), 4, geometry.colourDpi, geometry.colourDpi};
     }
     ~BenchHost() { Library().deinit(&handle_); }
 
@@ -125,15 +149,16 @@ public:
         c.planes = planes_;
         c.planeCount = 4;
         c.inputFormat = format_;
-        c.inputXResolution = c.inputYResolution = kDpi;
-        c.rowWidth = kWidth;
+        c.inputXResolution = c.inputYResolution = geometry_.inputDpi;
+        c.rowWidth = geometry_.width;
         return Library().configure(world_, &c);
     }
-    int32_t Run()
+    // The band's rows over and over until `rows` rows are done.
+    int32_t Run(int rows = kRows)
     {
         next_ = 0;
         bytes_ = 0;
-        return Library().band(world_, kRows, this);
+        return Library().band(world_, static_cast<uint32_t>(rows), this);
     }
     size_t bytes() const { return bytes_; }
 
@@ -141,9 +166,10 @@ private:
     static int32_t Input(ILInputRow* rows, void* user)
     {
         auto& host = *static_cast<BenchHost*>(user);
-        uint8_t* row = const_cast<uint8_t*>(host.band_[host.next_++].data());
+        uint8_t* row = const_cast<uint8_t*>(host.band_[host.next_++ % host.band_.size()].data());
+        const uint16_t width = host.geometry_.width;
         for (int c = 0; c < 4; ++c)
-            rows[c] = {row + c * kWidth, kWidth, 0, kWidth, 1};
+            rows[c] = {row + c * kWidth, width, 0, width, 1};
         return 0;
     }
     static int32_t Raster(KVRaster** raster, void* user)
@@ -166,12 +192,12 @@ private:
 
     const Band& band_;
     uint32_t format_;
+    Geometry geometry_;
     HGLOBAL handle_ = nullptr;
     ILWorld* world_ = nullptr;
-    ILPlaneDesc planes_[4] = {{kInkBlack, 2, kDpi, kDpi, -1}, {kInkCyan, 2, kDpi, kDpi, -1},
-                              {kInkMagenta, 2, kDpi, kDpi, -1}, {kInkYellow, 2, kDpi, kDpi, -1}};
-    std::vector<uint8_t> rows_[4];
-    ILOutputRowDesc descs_[4]{};
+    ILPlaneDesc planes_[4]{};
+    std::vector<uint8_t> rows_[5];
+    ILOutputRowDesc descs_[5]{};
     KVRaster raster_{};
     size_t next_ = 0;
     size_t bytes_ = 0;
@@ -227,6 +253,64 @@ void HalftoneBand(benchmark::State& state)
 }
 
 BENCHMARK(HalftoneBand)->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// A whole Letter page of photo rows through the methods the shipped tables run.
+void LetterPage(benchmark::State& state)
+{
+    const Method& method = kMethods[state.range(0)];
+    static const Band photoBand = PhotoBand();
+    BenchHost host(photoBand, method.format, kLetter);
+    ILConfiguration c{};
+    c.printMode = method.printMode;
+    c.quality = method.quality;
+    c.method8Flag = method.method8Flag;
+    if (host.Configure(c) != 0) {
+        state.SkipWithError("configuration refused");
+        return;
+    }
+    for (auto _ : state) {
+        if (host.Run(kLetterRows) != 0) {
+            state.SkipWithError("page failed");
+            return;
+        }
+    }
+    state.SetLabel(method.name);
+    state.SetItemsProcessed(state.iterations() * kLetterRows * kLetter.width);
+}
+
+// Methods 0, 5, 6, 8 and 9.
+BENCHMARK(LetterPage)->Arg(0)->Arg(3)->Arg(4)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The colour conversion with the processor's multimedia extensions against its scalar
+// twin (their bytes are compared by the band tests), on the dither method, where the
+// conversion is most of the work.
+void ConverterTwins(benchmark::State& state)
+{
+    const bool scalar = state.range(0) == 1;
+    if (scalar)
+        qx::ForceCpuFeaturesForTests(qx::CpuFeatures{});
+    static const Band photoBand = PhotoBand();
+    BenchHost host(photoBand, kInputChunkyRow);
+    ILConfiguration c{};
+    c.printMode = 21;
+    c.quality = 2;
+    const int32_t configured = host.Configure(c);
+    qx::ForceCpuFeaturesForTests(std::nullopt);
+    if (configured != 0) {
+        state.SkipWithError("configuration refused");
+        return;
+    }
+    for (auto _ : state) {
+        if (host.Run() != 0) {
+            state.SkipWithError("band failed");
+            return;
+        }
+    }
+    state.SetLabel(scalar ? "scalar" : "multimedia");
+    state.SetItemsProcessed(state.iterations() * kRows * kWidth);
+}
+
+BENCHMARK(ConverterTwins)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A configuration change between pages: two configurations that differ only in tint, so
 // every call rebuilds the ink table.
