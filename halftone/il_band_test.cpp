@@ -2,6 +2,7 @@
 // page, callbacks, palettes, state saving and the multimedia twins of the pipeline.
 #include "engine/imaging/plat_memory.h"
 #include "halftone/il_world.h"
+#include "halftone/plane_fixture.h"
 #include "halftone/test_host.h"
 
 #include "platform/win/cpu_features.h"
@@ -265,6 +266,16 @@ TEST_F(Bands, DiffusionPatchesAreBlankOnWhiteMonotoneAndRepeatable)
             const uint8_t value = static_cast<uint8_t>(std::min(v, 255));
             const std::vector<OutputRow> patch = Patch(library, m.mode, m.quality, value);
             ASSERT_EQ(patch.size(), 256u);
+            // Cyan prints its record's mean level: base + remainder / step; method 9 reads
+            // the remainder as a residual against one full step of 255.
+            const std::span<const uint8_t> record = ShippedTable(world().mode.colourRecordId);
+            if (record.size() >= 1024 && value != 0) { // short form, then an unread trailer
+                const uint8_t* entry = record.data() + 4 * value;
+                const double step = m.method == kMethodModulated ? 255.0 : entry[2];
+                const double expected = entry[0] + (step != 0 ? entry[1] / step : 0.0);
+                EXPECT_NEAR(double(LevelsOf(patch, 1)) / (256 * 256), expected, 0.03)
+                    << "method " << m.method << " value " << v;
+            }
             for (size_t plane = 0; plane < 4; ++plane) {
                 const size_t dots = LevelsOf(patch, plane);
                 if (value == 0) {
