@@ -8,6 +8,7 @@
 #include "platform/win/cpu_features.h"
 
 #include <algorithm>
+#include <bit>
 
 #include <gtest/gtest.h>
 
@@ -290,6 +291,34 @@ TEST_F(Bands, DiffusionPatchesAreBlankOnWhiteMonotoneAndRepeatable)
                     ASSERT_EQ(patch[r].bits, again[r].bits) << "method " << m.method << " row " << r;
             }
         }
+    }
+}
+
+// In light mixtures the paired methods give a pixel cyan or magenta, never both.
+TEST_F(Bands, LightCyanAndMagentaNeverShareAPixel)
+{
+    for (const uint32_t quality : {0u, 1u}) { // print mode 22: method 6, print mode 21: method 5
+        const uint32_t mode = quality == 0 ? 22 : 21;
+        Host h(library);
+        ASSERT_EQ(h.StartJob(), kILOk);
+        ASSERT_EQ(h.StartPage(), kILOk);
+        ILConfiguration c = RgbConfiguration(mode, 0, quality, 600, 256);
+        c.inputFormat = kInputPlanes;
+        ASSERT_EQ(h.Configure(c, FourLevelColour()), kILOk);
+        InputRow row{std::vector<uint8_t>(4 * 256, 0)};
+        std::fill(row.bytes.begin() + 256, row.bytes.begin() + 3 * 256, uint8_t{16});
+        ASSERT_EQ(h.Band(std::vector<InputRow>(256, row)), kILOk);
+        size_t cyan = 0, shared = 0;
+        for (const OutputRow& out : h.outputs()) {
+            for (size_t b = 0; b < out.bits[1].size(); ++b) {
+                const uint8_t c0 = out.bits[1][b] | out.bits[2][b];
+                const uint8_t m0 = out.bits[3][b] | out.bits[4][b];
+                cyan += std::popcount(c0);
+                shared += std::popcount(static_cast<uint8_t>(c0 & m0));
+            }
+        }
+        EXPECT_GT(cyan, 0u) << "print mode " << mode;
+        EXPECT_EQ(shared, 0u) << "print mode " << mode;
     }
 }
 
