@@ -14,26 +14,6 @@ struct PlaneFactors {
     uint16_t y;
 };
 
-int InkSlotOf(uint32_t ink)
-{
-    switch (ink) {
-    case kInkBlack:
-        return kSlotK;
-    case kInkCyan:
-        return kSlotC;
-    case kInkMagenta:
-        return kSlotM;
-    case kInkYellow:
-        return kSlotY;
-    case kInkLightCyan:
-        return kSlotLightC;
-    case kInkLightMagenta:
-        return kSlotLightM;
-    default:
-        return -1;
-    }
-}
-
 bool ValidResolution(const ILPlaneDesc& plane)
 {
     const uint16_t x = plane.xResolution;

@@ -7,26 +7,6 @@
 
 namespace {
 
-int SlotOf(uint32_t ink)
-{
-    switch (ink) {
-    case kInkBlack:
-        return kSlotK;
-    case kInkCyan:
-        return kSlotC;
-    case kInkMagenta:
-        return kSlotM;
-    case kInkYellow:
-        return kSlotY;
-    case kInkLightCyan:
-        return kSlotLightC;
-    case kInkLightMagenta:
-        return kSlotLightM;
-    default:
-        return -1;
-    }
-}
-
 // Cyan and magenta are partners, and so are the light inks.
 int PartnerSlot(int slot)
 {
@@ -108,7 +88,7 @@ void SetUpPlane(ILWorld& world, int i, ILOutputRowDesc* rows, int rowCount)
     const ILPlaneDesc& desc = raster.planes[i];
     ILPlaneState& p = world.planeStates[i];
     const ILRowBufferDesc& converted = world.inkRows[i];
-    const int slot = SlotOf(desc.ink);
+    const int slot = InkSlotOf(desc.ink);
     const bool black = slot == kSlotK;
     p.ink = desc.ink;
     p.pairFlag = slot == kSlotC || slot == kSlotM;
@@ -211,7 +191,7 @@ bool Fits(const ILWorld& world, const KVRaster& raster)
         return false;
     int rows = 0;
     for (uint16_t i = 0; i < raster.planeCount; ++i) {
-        const int slot = SlotOf(raster.planes[i].ink);
+        const int slot = InkSlotOf(raster.planes[i].ink);
         if (slot >= 0 && ILRowOfInk(world, slot) != i)
             return false;
         rows += RowsOf(raster.planes[i], raster);

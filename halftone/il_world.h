@@ -26,6 +26,27 @@ enum ILInkSlot : int {
     kSlotLightM = 5,
 };
 
+// The slot of an ink id, -1 for an ink the library does not know.
+constexpr int InkSlotOf(uint32_t ink)
+{
+    switch (ink) {
+    case kInkBlack:
+        return kSlotK;
+    case kInkCyan:
+        return kSlotC;
+    case kInkMagenta:
+        return kSlotM;
+    case kInkYellow:
+        return kSlotY;
+    case kInkLightCyan:
+        return kSlotLightC;
+    case kInkLightMagenta:
+        return kSlotLightM;
+    default:
+        return -1;
+    }
+}
+
 enum ILMethod : uint32_t {
     kMethodDither = 0,
     kMethodDiffuse = 1,
