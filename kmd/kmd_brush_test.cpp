@@ -19,17 +19,17 @@ constexpr MIX kCopy = R2_COPYPEN | (R2_COPYPEN << 8);
 
 PaletteSpec Indexed(std::vector<ULONG> colours)
 {
-    PaletteSpec spec;
-    spec.mode = PAL_INDEXED;
-    spec.colours = std::move(colours);
-    return spec;
+    PaletteSpec desc;
+    desc.mode = PAL_INDEXED;
+    desc.colours = std::move(colours);
+    return desc;
 }
 
 PaletteSpec DevicePalette()
 {
-    PaletteSpec spec;
-    spec.mode = PAL_BGR;
-    return spec;
+    PaletteSpec desc;
+    desc.mode = PAL_BGR;
+    return desc;
 }
 
 class BrushPackets : public PageTest {

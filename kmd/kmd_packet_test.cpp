@@ -28,19 +28,19 @@ constexpr POINTFIX Fix(LONG x, LONG y)
 
 PaletteSpec DevicePalette()
 {
-    PaletteSpec spec;
-    spec.mode = PAL_BGR;
-    return spec;
+    PaletteSpec desc;
+    desc.mode = PAL_BGR;
+    return desc;
 }
 
 PaletteSpec BitFields(ULONG red, ULONG green, ULONG blue)
 {
-    PaletteSpec spec;
-    spec.mode = PAL_BITFIELDS;
-    spec.redMask = red;
-    spec.greenMask = green;
-    spec.blueMask = blue;
-    return spec;
+    PaletteSpec desc;
+    desc.mode = PAL_BITFIELDS;
+    desc.redMask = red;
+    desc.greenMask = green;
+    desc.blueMask = blue;
+    return desc;
 }
 
 std::vector<size_t> SizesOf(const std::vector<std::vector<BYTE>>& writes)

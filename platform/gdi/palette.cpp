@@ -98,17 +98,17 @@ extern "C" HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColor
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
-        PaletteSpec spec;
-        spec.mode = iMode;
+        PaletteSpec desc;
+        desc.mode = iMode;
         if (iMode == PAL_INDEXED) {
             for (ULONG i = 0; i < cColors; ++i)
-                spec.colours.push_back(pulColors[i] & 0xFFFFFF);
+                desc.colours.push_back(pulColors[i] & 0xFFFFFF);
         } else if (iMode == PAL_BITFIELDS) {
-            spec.redMask = flRed;
-            spec.greenMask = flGreen;
-            spec.blueMask = flBlue;
+            desc.redMask = flRed;
+            desc.greenMask = flGreen;
+            desc.blueMask = flBlue;
         }
-        return (new Palette(std::move(spec)))->Handle();
+        return (new Palette(std::move(desc)))->Handle();
     });
 }
 

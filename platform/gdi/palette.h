@@ -19,11 +19,11 @@ struct PaletteSpec {
 
 class Palette {
 public:
-    explicit Palette(PaletteSpec spec) : spec(std::move(spec)), entry_(this, this) {}
+    explicit Palette(PaletteSpec desc) : desc(std::move(desc)), entry_(this, this) {}
     static Palette* Find(HPALETTE handle) { return ObjectRegistry<Palette>::Find(handle); }
     HPALETTE Handle() { return reinterpret_cast<HPALETTE>(this); }
 
-    const PaletteSpec spec;
+    const PaletteSpec desc;
 
 private:
     RegistryEntry<Palette> entry_;

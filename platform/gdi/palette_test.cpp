@@ -14,20 +14,20 @@ PaletteSpec Bgr()
 
 PaletteSpec Indexed(std::vector<ULONG> colours)
 {
-    PaletteSpec spec;
-    spec.mode = PAL_INDEXED;
-    spec.colours = std::move(colours);
-    return spec;
+    PaletteSpec desc;
+    desc.mode = PAL_INDEXED;
+    desc.colours = std::move(colours);
+    return desc;
 }
 
 PaletteSpec Bitfields(ULONG red, ULONG green, ULONG blue)
 {
-    PaletteSpec spec;
-    spec.mode = PAL_BITFIELDS;
-    spec.redMask = red;
-    spec.greenMask = green;
-    spec.blueMask = blue;
-    return spec;
+    PaletteSpec desc;
+    desc.mode = PAL_BITFIELDS;
+    desc.redMask = red;
+    desc.greenMask = green;
+    desc.blueMask = blue;
+    return desc;
 }
 
 TEST(ColourTranslation, SourceColoursBecomeDeviceColours)
@@ -85,10 +85,10 @@ TEST(Palettes, CreatedByModeAndDeletedOnce)
     ULONG colours[] = {0x000000, 0xFFFFFF};
     HPALETTE indexed = EngCreatePalette(PAL_INDEXED, 2, colours, 0, 0, 0);
     ASSERT_NE(indexed, nullptr);
-    EXPECT_EQ(Palette::Find(indexed)->spec.colours.size(), 2u);
+    EXPECT_EQ(Palette::Find(indexed)->desc.colours.size(), 2u);
     HPALETTE device = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
     ASSERT_NE(device, nullptr);
-    EXPECT_EQ(Palette::Find(device)->spec.mode, PAL_BGR);
+    EXPECT_EQ(Palette::Find(device)->desc.mode, PAL_BGR);
 
     EXPECT_EQ(EngCreatePalette(PAL_INDEXED, 0, colours, 0, 0, 0), nullptr);
     EXPECT_EQ(EngCreatePalette(PAL_INDEXED, 2, nullptr, 0, 0, 0), nullptr);

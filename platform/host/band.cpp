@@ -7,12 +7,12 @@
 
 namespace qx::host {
 
-std::vector<RECTL> Band::ClipRects(const ClipSpec& spec) const
+std::vector<RECTL> Band::ClipRects(const ClipSpec& desc) const
 {
-    if (spec.kind == ClipSpec::Kind::None)
+    if (desc.kind == ClipSpec::Kind::None)
         return {Rect()};
     std::vector<RECTL> rects;
-    for (const RECTL& r : spec.rects) {
+    for (const RECTL& r : desc.rects) {
         const RECTL part = gdi::Intersect(ToBand(r), Rect());
         if (!gdi::IsEmpty(part))
             rects.push_back(part);
@@ -20,13 +20,13 @@ std::vector<RECTL> Band::ClipRects(const ClipSpec& spec) const
     return rects;
 }
 
-std::unique_ptr<gdi::Clip> Band::ClipFor(const ClipSpec& spec, const RECTL& bounds) const
+std::unique_ptr<gdi::Clip> Band::ClipFor(const ClipSpec& desc, const RECTL& bounds) const
 {
     if (gdi::IsEmpty(gdi::Intersect(bounds, Rect())))
         return nullptr;
-    if (spec.kind == ClipSpec::Kind::None)
+    if (desc.kind == ClipSpec::Kind::None)
         return gdi::Contains(Rect(), bounds) ? gdi::Clip::Trivial(Rect()) : gdi::Clip::Rect(Rect());
-    std::vector<RECTL> rects = ClipRects(spec);
+    std::vector<RECTL> rects = ClipRects(desc);
     const bool shows = std::any_of(rects.begin(), rects.end(),
                                    [&](const RECTL& r) { return !gdi::IsEmpty(gdi::Intersect(r, bounds)); });
     if (!shows)

@@ -34,9 +34,9 @@ struct Band {
 
     // The clip object for drawing within `bounds` (band coordinates), or null when none
     // of it can show on this band.
-    std::unique_ptr<gdi::Clip> ClipFor(const ClipSpec& spec, const RECTL& bounds) const;
+    std::unique_ptr<gdi::Clip> ClipFor(const ClipSpec& desc, const RECTL& bounds) const;
     // The clip's rectangles on this band.
-    std::vector<RECTL> ClipRects(const ClipSpec& spec) const;
+    std::vector<RECTL> ClipRects(const ClipSpec& desc) const;
 };
 
 } // namespace qx::host

@@ -70,12 +70,12 @@ bool PaintRegion(const Band& band, const gdi::Path& flat, FLONG options, const C
 
 } // namespace
 
-std::unique_ptr<gdi::Path> BandPath(const Band& band, const PathSpec& spec)
+std::unique_ptr<gdi::Path> BandPath(const Band& band, const PathSpec& desc)
 {
     auto path = std::make_unique<gdi::Path>();
     const FIX dx = LTOFX(band.origin.x), dy = LTOFX(band.origin.y);
     auto moved = [&](POINTFIX p) { return POINTFIX{p.x - dx, p.y - dy}; };
-    for (const PathSpec::Command& command : spec.Commands()) {
+    for (const PathSpec::Command& command : desc.Commands()) {
         switch (command.op) {
         case PathSpec::Command::Op::Move: path->MoveTo(moved(command.points[0])); break;
         case PathSpec::Command::Op::Line: path->LineTo(moved(command.points[0])); break;
@@ -95,10 +95,10 @@ RECTL PixelBounds(const gdi::Path& path)
             static_cast<LONG>(std::ceil(b.xRight / 16.0)) + 2, static_cast<LONG>(std::ceil(b.yBottom / 16.0)) + 2};
 }
 
-bool StrokePath(const Band& band, const PathSpec& spec, const Brush& brush, const LineStyle& style,
+bool StrokePath(const Band& band, const PathSpec& desc, const Brush& brush, const LineStyle& style,
                 const ClipSpec& clip, MIX mix)
 {
-    auto path = BandPath(band, spec);
+    auto path = BandPath(band, desc);
     auto clipObject = band.ClipFor(clip, PixelBounds(*path));
     if (!clipObject)
         return true;
@@ -132,10 +132,10 @@ bool LineTo(const Band& band, POINTL from, POINTL to, const Brush& brush, const 
     return StrokePath(band, path, brush, {}, clip, mix);
 }
 
-bool FillPath(const Band& band, const PathSpec& spec, const Brush& brush, const ClipSpec& clip, FLONG options,
+bool FillPath(const Band& band, const PathSpec& desc, const Brush& brush, const ClipSpec& clip, FLONG options,
               MIX mix)
 {
-    auto path = BandPath(band, spec);
+    auto path = BandPath(band, desc);
     auto clipObject = band.ClipFor(clip, PixelBounds(*path));
     if (!clipObject)
         return true;
@@ -155,10 +155,10 @@ bool FillPath(const Band& band, const PathSpec& spec, const Brush& brush, const 
     return PaintRegion(band, *flattened, options, clip, pbo, mix);
 }
 
-bool StrokeAndFillPath(const Band& band, const PathSpec& spec, const Brush& stroke, const LineStyle& style,
+bool StrokeAndFillPath(const Band& band, const PathSpec& desc, const Brush& stroke, const LineStyle& style,
                        const Brush& fill, const ClipSpec& clip, FLONG options, MIX mix)
 {
-    auto path = BandPath(band, spec);
+    auto path = BandPath(band, desc);
     auto clipObject = band.ClipFor(clip, PixelBounds(*path));
     if (!clipObject)
         return true;
@@ -177,8 +177,8 @@ bool StrokeAndFillPath(const Band& band, const PathSpec& spec, const Brush& stro
         if (result != FALSE)
             return result == TRUE;
     }
-    const bool filled = FillPath(band, spec, fill, clip, options, mix);
-    const bool stroked = StrokePath(band, spec, stroke, style, clip, mix);
+    const bool filled = FillPath(band, desc, fill, clip, options, mix);
+    const bool stroked = StrokePath(band, desc, stroke, style, clip, mix);
     return filled && stroked;
 }
 

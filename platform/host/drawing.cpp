@@ -26,27 +26,27 @@ Image Image::Blank(LONG width, LONG height, ULONG format)
 
 Brush Brush::Solid(COLORREF colour)
 {
-    BrushSpec spec;
-    spec.colour = colour;
-    return Brush(std::move(spec));
+    BrushSpec desc;
+    desc.colour = colour;
+    return Brush(std::move(desc));
 }
 
 Brush Brush::Hatch(ULONG style, COLORREF colour, COLORREF background)
 {
-    BrushSpec spec;
-    spec.kind = BrushSpec::Kind::Hatch;
-    spec.colour = colour;
-    spec.background = background;
-    spec.hatch = style;
-    return Brush(std::move(spec));
+    BrushSpec desc;
+    desc.kind = BrushSpec::Kind::Hatch;
+    desc.colour = colour;
+    desc.background = background;
+    desc.hatch = style;
+    return Brush(std::move(desc));
 }
 
 Brush Brush::Pattern(Image pattern)
 {
-    BrushSpec spec;
-    spec.kind = BrushSpec::Kind::Pattern;
-    spec.pattern = std::move(pattern);
-    return Brush(std::move(spec));
+    BrushSpec desc;
+    desc.kind = BrushSpec::Kind::Pattern;
+    desc.pattern = std::move(pattern);
+    return Brush(std::move(desc));
 }
 
 PathSpec& PathSpec::MoveTo(POINTFIX point)

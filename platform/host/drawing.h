@@ -66,10 +66,10 @@ public:
     static Brush Solid(COLORREF colour);
     static Brush Hatch(ULONG style, COLORREF colour, COLORREF background);
     static Brush Pattern(Image pattern);
-    const std::shared_ptr<const BrushSpec>& Spec() const { return spec_; }
+    const std::shared_ptr<const BrushSpec>& Description() const { return spec_; }
 
 private:
-    explicit Brush(BrushSpec spec) : spec_(std::make_shared<const BrushSpec>(std::move(spec))) {}
+    explicit Brush(BrushSpec desc) : spec_(std::make_shared<const BrushSpec>(std::move(desc))) {}
     std::shared_ptr<const BrushSpec> spec_;
 };
 

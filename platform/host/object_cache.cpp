@@ -21,12 +21,12 @@ constexpr ULONG ToRgb(COLORREF colour)
     return gdi::SwapRedBlue(colour & 0xFFFFFF);
 }
 
-Image HatchImage(const BrushSpec& spec)
+Image HatchImage(const BrushSpec& desc)
 {
     Image image = Image::Blank(8, 8, BMF_1BPP);
     for (LONG row = 0; row < 8; ++row)
-        image.bits[static_cast<size_t>(row * image.stride)] = kHatchRows[spec.hatch][row];
-    image.palette = {ToRgb(spec.colour), ToRgb(spec.background)};
+        image.bits[static_cast<size_t>(row * image.stride)] = kHatchRows[desc.hatch][row];
+    image.palette = {ToRgb(desc.colour), ToRgb(desc.background)};
     return image;
 }
 
@@ -42,42 +42,42 @@ std::unique_ptr<gdi::Brush> ObjectCache::SolidBrush(COLORREF colour) const
     return gdi::Brush::Solid(DeviceColour(colour), colour & 0xFFFFFF);
 }
 
-ObjectCache::CachedBrush ObjectCache::MakeBrush(const std::shared_ptr<const BrushSpec>& spec) const
+ObjectCache::CachedBrush ObjectCache::MakeBrush(const std::shared_ptr<const BrushSpec>& desc) const
 {
-    CachedBrush cached{spec, nullptr, nullptr};
-    if (spec->kind == BrushSpec::Kind::Solid) {
-        cached.brush = SolidBrush(spec->colour);
+    CachedBrush cached{desc, nullptr, nullptr};
+    if (desc->kind == BrushSpec::Kind::Solid) {
+        cached.brush = SolidBrush(desc->colour);
         return cached;
     }
-    if (spec->kind == BrushSpec::Kind::Hatch && spec->hatch >= HS_DDI_MAX)
+    if (desc->kind == BrushSpec::Kind::Hatch && desc->hatch >= HS_DDI_MAX)
         throw HostError("unknown hatch style");
-    const bool hatch = spec->kind == BrushSpec::Kind::Hatch;
-    cached.pattern = MakeSourceSurface(hatch ? HatchImage(*spec) : spec->pattern, device_);
+    const bool hatch = desc->kind == BrushSpec::Kind::Hatch;
+    cached.pattern = MakeSourceSurface(hatch ? HatchImage(*desc) : desc->pattern, device_);
     cached.brush = gdi::Brush::Realizable({realize_, target_, cached.pattern->surface.get(), nullptr,
-                                           cached.pattern->xlate.get(), hatch ? spec->hatch : HS_DDI_MAX});
+                                           cached.pattern->xlate.get(), hatch ? desc->hatch : HS_DDI_MAX});
     return cached;
 }
 
 BRUSHOBJ* ObjectCache::BrushFor(const Brush& brush)
 {
-    const auto& spec = brush.Spec();
-    auto found = brushes_.find(spec.get());
+    const auto& desc = brush.Description();
+    auto found = brushes_.find(desc.get());
     if (found == brushes_.end())
-        found = brushes_.emplace(spec.get(), MakeBrush(spec)).first;
+        found = brushes_.emplace(desc.get(), MakeBrush(desc)).first;
     return found->second.brush.get();
 }
 
-gdi::Font* ObjectCache::FontFor(const FontSpec& spec)
+gdi::Font* ObjectCache::FontFor(const FontSpec& desc)
 {
-    auto found = fonts_.find(spec);
+    auto found = fonts_.find(desc);
     if (found != fonts_.end())
         return found->second.get();
-    gdi::FontRequest request{spec.family, spec.emHeight,  spec.bold,       spec.italic,
-                             spec.underline, spec.strikeOut, spec.escapement, resolution_};
+    gdi::FontRequest request{desc.family, desc.emHeight,  desc.bold,       desc.italic,
+                             desc.underline, desc.strikeOut, desc.escapement, resolution_};
     auto font = gdi::Font::Create(request);
     gdi::Font* made = font.get();
     if (font)
-        fonts_.emplace(spec, std::move(font));
+        fonts_.emplace(desc, std::move(font));
     return made;
 }
 

@@ -27,16 +27,16 @@ public:
     ULONG DeviceColour(COLORREF colour) const;
     std::unique_ptr<gdi::Brush> SolidBrush(COLORREF colour) const;
     BRUSHOBJ* BrushFor(const Brush& brush);
-    // Null when no font can be made for the spec.
-    gdi::Font* FontFor(const FontSpec& spec);
+    // Null when no font can be made for the description.
+    gdi::Font* FontFor(const FontSpec& desc);
 
 private:
     struct CachedBrush {
-        std::shared_ptr<const BrushSpec> spec;
+        std::shared_ptr<const BrushSpec> desc;
         std::shared_ptr<SourceSurface> pattern;
         std::unique_ptr<gdi::Brush> brush;
     };
-    CachedBrush MakeBrush(const std::shared_ptr<const BrushSpec>& spec) const;
+    CachedBrush MakeBrush(const std::shared_ptr<const BrushSpec>& desc) const;
 
     gdi::PaletteSpec device_;
     SIZE resolution_;

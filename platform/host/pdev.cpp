@@ -31,12 +31,12 @@ Pdev::Pdev(const HookTable& hooks, const JobSettings& settings, const std::vecto
     if (!dhpdev_)
         throw HostError(WithError("DrvEnablePDEV failed"));
     const gdi::Palette* palette = gdi::Palette::Find(devInfo_.hpalDefault);
-    if (!palette || (palette->spec.mode != PAL_BGR && palette->spec.mode != PAL_RGB)) {
+    if (!palette || (palette->desc.mode != PAL_BGR && palette->desc.mode != PAL_RGB)) {
         Disable();
         throw HostError("driver gave no RGB device palette");
     }
     device_->dhpdev = dhpdev_;
-    cache_.emplace(palette->spec, SIZE{static_cast<LONG>(gdiInfo_.ulLogPixelsX),
+    cache_.emplace(palette->desc, SIZE{static_cast<LONG>(gdiInfo_.ulLogPixelsX),
                                        static_cast<LONG>(gdiInfo_.ulLogPixelsY)});
     hooks_.Get<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV)(dhpdev_, device_->Handle());
 }

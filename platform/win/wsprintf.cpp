@@ -25,7 +25,7 @@ struct Arguments {
     va_list list;
 };
 
-struct Spec {
+struct Field {
     bool left = false;
     bool zero = false;
     int width = 0;
@@ -81,39 +81,39 @@ int ParseNumber(const Char*& p)
 }
 
 template <class Char>
-Spec ParseSpec(const Char*& p)
+Field ParseField(const Char*& p)
 {
-    Spec spec;
+    Field field;
     for (;; ++p) {
         if (*p == Char('-'))
-            spec.left = true;
+            field.left = true;
         else if (*p == Char('0'))
-            spec.zero = true;
+            field.zero = true;
         else
             break;
     }
-    spec.width = ParseNumber(p);
+    field.width = ParseNumber(p);
     if (*p == Char('.')) {
         ++p;
-        spec.precision = ParseNumber(p);
+        field.precision = ParseNumber(p);
     }
     if (*p == Char('h') || *p == Char('l'))
-        spec.size = static_cast<char>(*p++);
+        field.size = static_cast<char>(*p++);
     const auto unit = static_cast<std::make_unsigned_t<Char>>(*p);
     if (unit > 0 && unit < 0x80)
-        spec.conversion = static_cast<char>(unit);
-    return spec;
+        field.conversion = static_cast<char>(unit);
+    return field;
 }
 
 // Whether a %c/%s style argument is wide, from the conversion's case and the size prefix.
 template <class Char>
-bool TakesWideArgument(const Spec& spec)
+bool TakesWideArgument(const Field& field)
 {
-    if (spec.size == 'l')
+    if (field.size == 'l')
         return true;
-    if (spec.size == 'h')
+    if (field.size == 'h')
         return false;
-    const bool lowerCase = spec.conversion == 'c' || spec.conversion == 's';
+    const bool lowerCase = field.conversion == 'c' || field.conversion == 's';
     return lowerCase == std::is_same_v<Char, char16_t>;
 }
 
@@ -149,71 +149,71 @@ std::basic_string<Char> StringArgument(const SourceChar* source, int precision)
 }
 
 template <class Char>
-std::basic_string<Char> TextArgument(const Spec& spec, Arguments& args)
+std::basic_string<Char> TextArgument(const Field& field, Arguments& args)
 {
-    const bool wide = TakesWideArgument<Char>(spec);
-    if (spec.conversion == 'c' || spec.conversion == 'C') {
+    const bool wide = TakesWideArgument<Char>(field);
+    if (field.conversion == 'c' || field.conversion == 'C') {
         const int value = va_arg(args.list, int);
         if (wide)
             return FromWide<Char>(std::u16string(1, static_cast<char16_t>(value)));
         return FromNarrow<Char>(std::string(1, static_cast<char>(value)));
     }
     if (wide)
-        return StringArgument<Char>(va_arg(args.list, const char16_t*), spec.precision);
-    return StringArgument<Char>(va_arg(args.list, const char*), spec.precision);
+        return StringArgument<Char>(va_arg(args.list, const char16_t*), field.precision);
+    return StringArgument<Char>(va_arg(args.list, const char*), field.precision);
 }
 
 // Sign and digits of an integer argument; 'l' and no prefix are 32 bits, 'h' 16 bits.
-std::string NumberDigits(const Spec& spec, Arguments& args, std::string& sign)
+std::string NumberDigits(const Field& field, Arguments& args, std::string& sign)
 {
     long long value = 0;
-    const bool isSigned = spec.conversion == 'd' || spec.conversion == 'i';
+    const bool isSigned = field.conversion == 'd' || field.conversion == 'i';
     if (isSigned) {
         const int raw = va_arg(args.list, int);
-        value = spec.size == 'h' ? static_cast<short>(raw) : raw;
+        value = field.size == 'h' ? static_cast<short>(raw) : raw;
     } else {
         const unsigned raw = va_arg(args.list, unsigned);
-        value = spec.size == 'h' ? static_cast<unsigned short>(raw) : raw;
+        value = field.size == 'h' ? static_cast<unsigned short>(raw) : raw;
     }
     if (value < 0) {
         sign.assign(1, '-');
         value = -value;
     }
     char digits[24];
-    const int base = spec.conversion == 'x' || spec.conversion == 'X' ? 16 : 10;
+    const int base = field.conversion == 'x' || field.conversion == 'X' ? 16 : 10;
     const auto end = std::to_chars(digits, digits + sizeof digits, value, base).ptr;
     std::string text(digits, end);
-    if (spec.conversion == 'X')
+    if (field.conversion == 'X')
         std::transform(text.begin(), text.end(), text.begin(), [](char c) { return c >= 'a' ? char(c - 32) : c; });
-    if (spec.precision == 0 && value == 0)
+    if (field.precision == 0 && value == 0)
         text.clear();
     return text;
 }
 
 template <class Char>
-std::basic_string<Char> NumberArgument(const Spec& spec, Arguments& args)
+std::basic_string<Char> NumberArgument(const Field& field, Arguments& args)
 {
     std::string sign;
-    std::string digits = NumberDigits(spec, args, sign);
-    if (spec.precision > 0 && digits.size() < static_cast<size_t>(spec.precision))
-        digits.insert(0, spec.precision - digits.size(), '0');
+    std::string digits = NumberDigits(field, args, sign);
+    if (field.precision > 0 && digits.size() < static_cast<size_t>(field.precision))
+        digits.insert(0, field.precision - digits.size(), '0');
     const size_t used = sign.size() + digits.size();
-    if (spec.zero && !spec.left && spec.precision < 0 && used < static_cast<size_t>(spec.width))
-        digits.insert(0, spec.width - used, '0');
+    if (field.zero && !field.left && field.precision < 0 && used < static_cast<size_t>(field.width))
+        digits.insert(0, field.width - used, '0');
     const std::string text = sign + digits;
     return std::basic_string<Char>(text.begin(), text.end());
 }
 
 template <class Char>
-void EmitPadded(BoundedOutput<Char>& out, const Spec& spec, const std::basic_string<Char>& body)
+void EmitPadded(BoundedOutput<Char>& out, const Field& field, const std::basic_string<Char>& body)
 {
-    const size_t pad = spec.width > 0 && body.size() < static_cast<size_t>(spec.width) ? spec.width - body.size() : 0;
-    const bool zeroFill = spec.zero && !spec.left && !IsOneOf(kNumberConversions, spec.conversion);
+    const size_t pad = field.width > 0 && body.size() < static_cast<size_t>(field.width) ? field.width - body.size() : 0;
+    const bool zeroFill = field.zero && !field.left && !IsOneOf(kNumberConversions, field.conversion);
     const Char fill = zeroFill ? Char('0') : Char(' ');
-    if (!spec.left)
+    if (!field.left)
         out.Repeat(fill, pad);
     out.Put(std::basic_string_view<Char>(body));
-    if (spec.left)
+    if (field.left)
         out.Repeat(Char(' '), pad);
 }
 
@@ -231,16 +231,16 @@ int Format(Char* buffer, const Char* format, Arguments& args)
             out.Put(*p++);
             continue;
         }
-        const Spec spec = ParseSpec(p);
-        const bool numeric = IsOneOf(kNumberConversions, spec.conversion);
-        if (!numeric && !IsOneOf(kTextConversions, spec.conversion)) {
+        const Field field = ParseField(p);
+        const bool numeric = IsOneOf(kNumberConversions, field.conversion);
+        if (!numeric && !IsOneOf(kTextConversions, field.conversion)) {
             const Char* end = *p ? p + 1 : p;
             out.Put(std::basic_string_view<Char>(start, end - start));
             p = end;
             continue;
         }
         ++p;
-        EmitPadded(out, spec, numeric ? NumberArgument<Char>(spec, args) : TextArgument<Char>(spec, args));
+        EmitPadded(out, field, numeric ? NumberArgument<Char>(field, args) : TextArgument<Char>(field, args));
     }
     return out.Finish();
 }
