@@ -39,8 +39,9 @@ bool HandleObject::Close()
 
 HandleTable& HandleTable::Instance()
 {
-    static HandleTable table;
-    return table;
+    // Never destroyed: modules' static destructors may still close handles at exit.
+    static HandleTable* const table = new HandleTable;
+    return *table;
 }
 
 HANDLE HandleTable::Insert(std::shared_ptr<HandleObject> object)
