@@ -51,6 +51,10 @@ public:
     virtual LONG SendRow(DeviceContext* dc, WORD planeRow, WORD lastRow, int inKArea, const BYTE* bytes,
                          int size) = 0;
     virtual LONG ReleaseRasterBuffers(DeviceContext* dc) = 0;
+    // A command the document order sends between pages (banner length, manual duplex
+    // turn-over); a banner job holds it for its first page.
+    virtual LONG SpecialCommand(DeviceContext* dc, DWORD code, DWORD argument) = 0;
+    virtual LONG SendCodeCommand(DeviceContext* dc, DWORD code) = 0;
 };
 
 // Makes the encapsulator of the capability's kind: 1 PCL3GUI, 9 the Ostrel variant.
@@ -84,6 +88,9 @@ public:
     LONG SendRow(DeviceContext* dc, WORD planeRow, WORD lastRow, int inKArea, const BYTE* bytes,
                  int size) override;
     LONG ReleaseRasterBuffers(DeviceContext* dc) override;
+    LONG SpecialCommand(DeviceContext* dc, DWORD code, DWORD argument) override;
+    LONG SendCodeCommand(DeviceContext* dc, DWORD code) override;
+    int NeedsSimplexCode(DeviceContext* dc, WORD paperCode, WORD mediaId) const;
 
 protected:
     LONG Write(DeviceContext* dc, const void* bytes, size_t length);
@@ -128,6 +135,9 @@ protected:
     SHORT wFirstColourRow = 0;
     std::array<EscapeEntry, 112> escapes{};
     std::vector<BYTE> pEscapeBlob;
+    DWORD bSpecialPending = 0;
+    DWORD dwSpecialCode = 0;
+    WORD wSpecialArg = 0;
     DWORD dwRasterKind = 0;
     DWORD bLog = 0;
     qx::usage::UsageDotCounter usageCounter;
@@ -136,11 +146,14 @@ private:
     LONG WriteJobHeader(DeviceContext* dc);
     LONG WriteJobTrailer(DeviceContext* dc);
     LONG AbortJob(DeviceContext* dc);
+    LONG WritePageModeCommands(DeviceContext* dc, const PUBLICPAGEDATA& page, bool firstPage, bool firstBanner);
     LONG WritePageCommands(DeviceContext* dc, const PUBLICPAGEDATA& page);
     LONG SendMediaType(DeviceContext* dc, WORD mediaId, WORD quality);
     LONG SendPaperSize(DeviceContext* dc, WORD paperCode);
     LONG SendPaperSource(DeviceContext* dc, WORD paperCode, WORD source);
     LONG SendOverrideMediaType(DeviceContext* dc);
+    LONG ExecuteSpecialCommand(DeviceContext* dc, DWORD code, DWORD argument);
+    LONG RunHeldSpecialCommand(DeviceContext* dc, bool firstBanner);
     LONG AllocateRasterBuffers();
     LONG WriteCompressionMethod(DeviceContext* dc);
     LONG EncodeRow(BYTE* row, size_t length, WORD planeRow, int used);

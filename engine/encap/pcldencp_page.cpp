@@ -15,7 +15,10 @@ namespace {
 constexpr WCHAR kSource[] = u"pcldencp";
 constexpr DWORD kFlagNormalQualityMode1 = 0x1;
 constexpr DWORD kFlagNormalQualityMode2 = 0x2;
+constexpr DWORD kFlagMediaRowNormal = 0x4;
+constexpr DWORD kFlagMediaRowBest = 0x8;
 constexpr DWORD kFlagNoRasterWidth = 0x20;
+constexpr DWORD kFlagBannerPageCommands = 0x100;
 constexpr DWORD kFlagTopIncludesMargins = 0x200;
 constexpr DWORD kFlagDraftMediaRows = 0x800;
 constexpr DWORD kFlagCode101Papers = 0x2000;
@@ -26,6 +29,7 @@ constexpr DWORD kCommandOrientation = 0x02;
 constexpr DWORD kCommandGroups = 0x04;
 constexpr DWORD kCommandTopOfPage = 0x10;
 constexpr DWORD kCapsColourHint = 0x08;
+constexpr DWORD kSimplexCode = 0x21210080;
 
 bool TurnedSheet(const PUBLICPAGEDATA& page)
 {
@@ -88,13 +92,9 @@ LONG PCLEncapsulator::StartPage(DeviceContext* dc, PUBLICPAGEDATA* page, WORD, W
         return status;
     }
     const WORD quality = page->abPrivate.wQuality;
-    if (levels && quality != 2) {
-        WriteEscapeRow(dc, 94);
-    }
-    if (quality == 2 && !EscapeRowEmpty(108)) {
-        status = WriteEscapeRow(dc, 108);
-    }
-    if (status >= 0 && pageCommands) {
+    status = WritePageModeCommands(dc, *page, firstPage, firstBanner);
+    const bool everyBannerPage = layout == qx::engine::kLayoutBanner && (encap.dwDeviceFlags & kFlagBannerPageCommands) != 0;
+    if (status >= 0 && (pageCommands || everyBannerPage)) {
         status = WritePageCommands(dc, *page);
     }
     if (status >= 0) {
@@ -110,6 +110,33 @@ LONG PCLEncapsulator::StartPage(DeviceContext* dc, PUBLICPAGEDATA* page, WORD, W
         const char data[] = {'\033', '*', 'o', '5', 'W', 0x0B, static_cast<char>(0x86), 0, 0,
                              static_cast<char>(wYResolution == 600 ? 1 : 0)};
         Write(dc, data, sizeof data);
+    }
+    return status;
+}
+
+// The commands between the page set-up and the page commands: colour levels, a held special
+// command, media and draft rows, the simplex code.
+LONG PCLEncapsulator::WritePageModeCommands(DeviceContext* dc, const PUBLICPAGEDATA& page, bool firstPage,
+                                            bool firstBanner)
+{
+    const WORD quality = page.abPrivate.wQuality;
+    if (PlanesHaveLevels(page.printMode) && quality != 2) {
+        WriteEscapeRow(dc, 94);
+    }
+    RunHeldSpecialCommand(dc, firstBanner);
+    LONG status = 0;
+    const bool mediaRow85 = (page.abPrivate.wMediaId & 0x5000) != 0 &&
+                            (((encap.dwDeviceFlags & kFlagMediaRowNormal) != 0 && quality == 1) ||
+                             ((encap.dwDeviceFlags & kFlagMediaRowBest) != 0 && quality == 0));
+    if (mediaRow85) {
+        status = WriteEscapeRow(dc, 85);
+    }
+    if (status >= 0 && quality == 2 && !EscapeRowEmpty(108)) {
+        status = WriteEscapeRow(dc, 108);
+    }
+    if (status >= 0 && firstPage && NeedsSimplexCode(dc, page.wPaperSize, page.abPrivate.wMediaId) != 0 &&
+        dc->wDuplex == 1) {
+        SpecialCommand(dc, kSimplexCode, 0);
     }
     return status;
 }
