@@ -24,6 +24,7 @@ VPRenderer::VPRenderer(DeviceContext* dc, VirtualPrinter* printer, int32_t* stat
     : pDC(dc), pPrinter(printer), pCaps(printer->Capabilities())
 {
     int32_t result = 0;
+    imageProfile.SetUp();
     bGrayCode = pCaps->IsGrayCodeSupported();
     bKVADevice = pCaps->IsKVADevice();
     EncapsulatorData data{};
@@ -178,7 +179,10 @@ int32_t VPRenderer::SetGraphicsMode(DeviceContext* dc, PUBLICPAGEDATA* pd, BITMA
     }
     RASTERMODE mode{};
     BuildRasterMode(mode);
-    return pEncap->BeginRaster(dc, pd, &mode, 0);
+    status = pEncap->BeginRaster(dc, pd, &mode, 0);
+    if (status >= 0)
+        imageProfile.StartPage(pColourBand, pBlackBand, pBlackMask.get(), pd->palette);
+    return status;
 }
 
 int32_t VPRenderer::ReceiveBlankBand(DeviceContext*, LONG height)
@@ -208,6 +212,7 @@ int32_t VPRenderer::EndPage(DeviceContext* dc)
     pBlackSource = nullptr;
     pPage = nullptr;
     pEncap = nullptr;
+    imageProfile.EndPage();
     if (halftone < 0)
         return halftone;
     return encap < 0 ? encap : 0;

@@ -9,6 +9,7 @@
 
 #include "engine/encap/raster_mode.h"
 #include "engine/htapi/htapi_module.h"
+#include "engine/ipp/image_profile.h"
 #include "inc/capability_records.h"
 #include "inc/cpp_bitmap.h"
 #include "inc/halftone_contract.h"
@@ -84,6 +85,7 @@ private:
     VPCapabilities* pCaps = nullptr;
     Encapsulator* pEncap = nullptr;
     std::unique_ptr<HTAPIModule> pHalftone;
+    ImageProfile imageProfile;
     WORD bGrayCode = 0;
     int bKVADevice = 0;
     DWORD bEncapFlag800 = 0;

@@ -61,6 +61,7 @@ int32_t VPRenderer::ReceiveBitmaps(DeviceContext* dc, PUBLICPAGEDATA* pd, SHORT,
     pColourBand = colour;
     pBlackBand = black;
     pPage = pd;
+    imageProfile.CaptureFrontEnd(colour, black);
     const auto jobFlags = qx::engine::DevmodeField<WORD>(*dc, qx::engine::kDmJobFlags);
     dwRowFlags = (jobFlags & kJobFlagRowBlock4) != 0 ? 6 : 2;
     wColourXRes = printMode.wColourXRes;
@@ -135,6 +136,7 @@ bool VPRenderer::NeedsHalftoning() const
 
 int32_t VPRenderer::RenderBand(DeviceContext* dc, SHORT colourY, SHORT blackY, SHORT* nextY)
 {
+    imageProfile.CapturePreHalftone(pColourBand, pBlackBand, pBlackMask.get());
     pBlackSource = pBlackBand != nullptr ? pBlackBand : pBlackMask.get();
     if (pColourBand != nullptr && pColourBand->SelectRow(0) != 0)
         pColourBand = nullptr;

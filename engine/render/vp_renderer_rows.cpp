@@ -101,6 +101,7 @@ void VPRenderer::AdvanceBlackSource()
 
 int32_t VPRenderer::SendOutputRow()
 {
+    imageProfile.CapturePostHalftone(raster);
     if (pColourBand != nullptr && sBlackIndex >= 0) {
         const WORD rows = std::min<WORD>(wBlackRowsPerOutputRow, 2);
         if (pBlackBand != nullptr) {
@@ -128,6 +129,7 @@ int32_t VPRenderer::SendOutputRow()
                 MergeBlackRows(mask[0], mask[1], bytes, wBlackXRes, wBlackYRes);
         }
     }
+    imageProfile.CapturePreEncapsulate(raster);
     const int32_t status = SendRowBlock();
     AdvanceBlackSource();
     return status;

@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "common/c32/percis.h"
 #include "engine/engine_test_support.h"
+#include "engine/ipp/ipp_image.h"
 #include "inc/cpp_bitmap.h"
 #include "inc/device_context.h"
 #include "inc/page_data.h"
 #include "inc/virtual_printer.h"
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
+#include "platform/win/code_page.h"
+#include "platform/win/machine_root.h"
 
 namespace {
 
@@ -146,6 +150,59 @@ TEST_F(PrintBand, CancelMidPageEndsTheStreamWithResetAndExit)
     const std::string bytes = JobBytes();
     ASSERT_GE(bytes.size(), 11u);
     EXPECT_EQ(bytes.substr(bytes.size() - 11), "\033E\033%-12345X");
+}
+
+// Band bytes as the image-profile dump holds them: each plane row, black inverted (1 = ink).
+void ExpectDumpHoldsBand(const std::filesystem::path& path, BITMAP_OBJ& band, bool inverted)
+{
+    IPPImage* image = IPPOpen(path.c_str(), 0);
+    ASSERT_NE(image, nullptr) << path;
+    const BITMAP_DESC& desc = *band.pDesc;
+    EXPECT_EQ(IPPGetHeight(image), desc.bmHeight);
+    for (WORD r = 0; r < desc.bmHeight; ++r) {
+        band.SelectRow(r);
+        for (BYTE p = 0; p < desc.bmPlanes; ++p) {
+            const BYTE* stored = IPPGetImageRowPointer(image, r, p, 0);
+            ASSERT_NE(stored, nullptr);
+            for (WORD b = 0; b < desc.bmWidthBytes; ++b)
+                ASSERT_EQ(stored[b], inverted ? BYTE(~band.GetRow(p)[b]) : band.GetRow(p)[b]) << path << " row " << r;
+        }
+    }
+    IPPDestroy(image);
+}
+
+TEST_F(PrintBand, ImageProfileDumpsHoldTheBandsAndTheOutputRows)
+{
+    const std::filesystem::path dumps = qx::MachineRoot() / "dumps";
+    std::filesystem::create_directories(dumps);
+    PerPrinterErr error = PerPrinterOK;
+    PerMachine machine(error);
+    for (const char16_t* name : {u"ImageProfile", u"IPP_FrontEnd", u"IPP_PreHalftone", u"IPP_PostHalftone",
+                                 u"IPP_PreEncapsulate"})
+        ASSERT_EQ(machine.StoreDWord(name, 1), PerPrinterOK);
+    ASSERT_EQ(machine.StoreStr(u"IPP_Path", qx::Utf8ToUtf16((dumps / "").string()).c_str()), PerPrinterOK);
+    PaintBands();
+    ASSERT_EQ(PrintPage(false), 0);
+    const std::string dumped = JobBytes();
+    ASSERT_EQ(machine.StoreDWord(u"ImageProfile", 0), PerPrinterOK);
+    ASSERT_TRUE(OpenPrinterW(u"E2E QX7", &state_.printer, nullptr));
+    WCHAR doc[] = u"band";
+    WCHAR type[] = u"RAW";
+    DOC_INFO_1W info{doc, nullptr, type};
+    dc_.dwJobId = StartDocPrinterW(state_.printer, 1, reinterpret_cast<LPBYTE>(&info));
+    PaintBands();
+    ASSERT_EQ(PrintPage(false), 0);
+    EXPECT_EQ(JobBytes(), dumped);
+
+    ExpectDumpHoldsBand(dumps / "FErgb1.ipp", colour_, false);
+    ExpectDumpHoldsBand(dumps / "FE_k_1.ipp", black_, true);
+    ExpectDumpHoldsBand(dumps / "HT_k_1.ipp", black_, true);
+    IPPImage* rows = IPPOpen((dumps / "PreDE1.ipp").c_str(), 0);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(IPPGetType(rows), DWORD{kIppTypeKcmy});
+    EXPECT_EQ(IPPGetGroupCount(rows), kColourRows);
+    IPPDestroy(rows);
+    EXPECT_TRUE(IPPIsImageFile((dumps / "PstHT1.ipp").c_str()));
 }
 
 } // namespace
