@@ -187,6 +187,11 @@ LONG DataCommPath::OutputAll(DeviceContext* dc, const BYTE* data, size_t length,
 {
     *sent = 0;
     while (*sent < length) {
+        // The job's cancel poll: a cancelled job stops before its next spooler call. An
+        // aborted path no longer polls, so the reset that ends the job still goes out.
+        if (bAborted == 0 && DoJvxYield(dc, 0, nullptr) == kJobCancelled) {
+            return kJobCancelled;
+        }
         size_t taken = 0;
         const LONG result = OutputToPath(dc, data + *sent, length - *sent, &taken);
         if (result != 0) {

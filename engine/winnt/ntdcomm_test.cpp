@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/engine_test_support.h"
+#include "inc/device_context.h"
 #include "inc/vp_cap.h"
+#include "inc/vp_registry.h"
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
 
@@ -135,6 +137,48 @@ TEST_F(DataCommPathTest, SpoolerErrorsEndInCancelExceptAUserCancelWhichDrains)
         EXPECT_EQ(path->DataInOutputBuffer(), 0);
         qx::spool::SetWriteBehaviourForTests({});
     }
+}
+
+TEST_F(DataCommPathTest, ACancelledJobStopsBeforeItsNextSpoolerCallAndTheAbortedPathWritesOn)
+{
+    VirtualPrinter* vp = nullptr;
+    ASSERT_EQ(VPGetPointer(printer_.get(), &vp), 0);
+    DeviceContext dc{};
+    dc.pPrinter = printer_.get();
+    auto path = OpenedPath();
+    const Bytes before = Counting(100, 1);
+    const Bytes direct = Counting(kPathBufferSize + 1, 2);
+    const Bytes after = Counting(50, 9);
+    ASSERT_EQ(path->WritePath(&dc, before.data(), before.size(), nullptr), 0);
+    ASSERT_EQ(JvxSetCancelState(printer_.get(), 0, 1), 0);
+    size_t written = 0;
+    EXPECT_EQ(path->WritePath(&dc, direct.data(), direct.size(), &written), kJobCancelled);
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(path->DataInOutputBuffer(), 0);
+    ASSERT_EQ(path->WritePath(&dc, after.data(), after.size(), nullptr), 0);
+    EXPECT_EQ(path->SendBufferedData(&dc), 0);
+    ASSERT_EQ(path->ClosePath(&dc), 0);
+    EXPECT_EQ(FinishJob(), after);
+    ASSERT_EQ(JvxSetCancelState(printer_.get(), 0, 0), 0);
+    ASSERT_EQ(VPDestroy(vp), 0);
+}
+
+TEST_F(DataCommPathTest, AFlushOfACancelledJobDropsTheBufferedBytes)
+{
+    VirtualPrinter* vp = nullptr;
+    ASSERT_EQ(VPGetPointer(printer_.get(), &vp), 0);
+    DeviceContext dc{};
+    dc.pPrinter = printer_.get();
+    auto path = OpenedPath();
+    const Bytes before = Counting(100, 1);
+    ASSERT_EQ(path->WritePath(&dc, before.data(), before.size(), nullptr), 0);
+    ASSERT_EQ(JvxSetCancelState(printer_.get(), 0, 1), 0);
+    EXPECT_EQ(path->SendBufferedData(&dc), kJobCancelled);
+    EXPECT_EQ(path->DataInOutputBuffer(), 0);
+    ASSERT_EQ(path->ClosePath(&dc), 0);
+    EXPECT_EQ(FinishJob(), Bytes{});
+    ASSERT_EQ(JvxSetCancelState(printer_.get(), 0, 0), 0);
+    ASSERT_EQ(VPDestroy(vp), 0);
 }
 
 TEST_F(DataCommPathTest, WritesNeedAStartedPathAndEmptyWritesChangeNothing)
