@@ -133,6 +133,11 @@ int32_t VirtualPrinter::AbortJob(DeviceContext* dc, CANCEL_STATE, DRIVER_MODE dr
     return 0;
 }
 
+int32_t VirtualPrinter::SendSpecialCommand(DeviceContext* dc, DWORD command, DWORD argument)
+{
+    return pEncapsulator != nullptr ? pEncapsulator->SpecialCommand(dc, command, argument) : -4;
+}
+
 int32_t VirtualPrinter::EmitBlankPage(DeviceContext* dc)
 {
     pEncapsulator->EmitBlankPage(dc);

@@ -51,6 +51,8 @@ public:
     int32_t EndJob(DeviceContext* dc, DWORD token);
     // Acts only for driver mode 1 on the running job of `dc`: ends it as aborted. Always 0.
     int32_t AbortJob(DeviceContext* dc, CANCEL_STATE cancelState, DRIVER_MODE driverMode);
+    // The encapsulator's special command (banner set-up, manual-duplex turn-over).
+    int32_t SendSpecialCommand(DeviceContext* dc, DWORD command, DWORD argument);
     int32_t EmitBlankPage(DeviceContext* dc);
 
     // Page calls, in this order: StartPage, TopOfPage, SetGraphicsMode, per band
