@@ -113,9 +113,13 @@ constexpr Geometry kA4Band{kWidth, kDpi, kDpi, kDpi};
 constexpr Geometry kLetter{2550, 300, 600, 300};
 constexpr int kLetterRows = 3300;
 
+// Colour planes print four levels unless a method is given fewer; the shipped colour
+// records print up to level 3.
+constexpr uint16_t kColourLevels = 4;
+
 class BenchHost {
 public:
-    BenchHost(const Band& band, uint32_t format, Geometry geometry = kA4Band)
+    BenchHost(const Band& band, uint32_t format, Geometry geometry = kA4Band, uint16_t colourLevels = kColourLevels)
         : band_(band), format_(format), geometry_(geometry)
     {
         if (Library().init(&handle_, &world_) != 0)
@@ -132,9 +136,9 @@ public:
         planes_[0] = {kInkBlack, 2, geometry.blackDpi, geometry.blackDpi, -1};
         const uint32_t colours[] = {kInkCyan, kInkMagenta, kInkYellow};
         for (int i = 1; i < 4; ++i)
-            planes_[i] = {colours[i - 1], 2, geometry.colourDpi, geometry.colourDpi, -1};
-        // Black finer than the rows gets a second output row.
-        const int count = geometry.blackDpi > geometry.colourDpi ? 5 : 4;
+            planes_[i] = {colours[i - 1], colourLevels, geometry.colourDpi, geometry.colourDpi, -1};
+        // Black finer than the rows gets a second output row, multi-level colour two bit rows.
+        const int count = (geometry.blackDpi > geometry.colourDpi ? 2 : 1) + 3 * (colourLevels > 2 ? 2 : 1);
         const size_t bytes = static_cast<size_t>(geometry.width) * geometry.blackDpi / geometry.inputDpi / 8 + 2;
         for (int i = 0; i < count; ++i) {
             rows_[i].assign(bytes, 0);
@@ -196,8 +200,8 @@ private:
     HGLOBAL handle_ = nullptr;
     ILWorld* world_ = nullptr;
     ILPlaneDesc planes_[4]{};
-    std::vector<uint8_t> rows_[5];
-    ILOutputRowDesc descs_[5]{};
+    std::vector<uint8_t> rows_[8];
+    ILOutputRowDesc descs_[8]{};
     KVRaster raster_{};
     size_t next_ = 0;
     size_t bytes_ = 0;
@@ -209,15 +213,21 @@ struct Method {
     uint32_t quality;
     uint32_t format;
     uint16_t method8Flag;
+    uint16_t colourLevels;
 };
 
 // Each halftone method with a configuration that selects it: shipped ink tables for RGB
 // bands, separated inks for the methods whose print modes ship none.
+// Print mode 10 takes one-bit planes only.
 constexpr Method kMethods[] = {
-    {"dither (0)", 21, 2, kInputChunkyRow, 0},      {"noise diffusion (1)", 6, 0, kInputPlanes, 0},
-    {"floyd-steinberg (4)", 10, 0, kInputPlanes, 0}, {"paired (5)", 21, 1, kInputChunkyRow, 0},
-    {"paired fs (6)", 22, 0, kInputChunkyRow, 0},    {"dither 7", 18, 0, kInputPlanes, 0},
-    {"cluster (8)", 21, 1, kInputChunkyRow, 1},      {"modulated (9)", 21, 0, kInputChunkyRow, 0},
+    {"dither (0)", 21, 2, kInputChunkyRow, 0, kColourLevels},
+    {"noise diffusion (1)", 6, 0, kInputPlanes, 0, kColourLevels},
+    {"floyd-steinberg (4)", 10, 0, kInputPlanes, 0, 2},
+    {"paired (5)", 21, 1, kInputChunkyRow, 0, kColourLevels},
+    {"paired fs (6)", 22, 0, kInputChunkyRow, 0, kColourLevels},
+    {"dither 7", 18, 0, kInputPlanes, 0, kColourLevels},
+    {"cluster (8)", 21, 1, kInputChunkyRow, 1, kColourLevels},
+    {"modulated (9)", 21, 0, kInputChunkyRow, 0, kColourLevels},
 };
 
 void HalftoneBand(benchmark::State& state)
@@ -231,7 +241,7 @@ void HalftoneBand(benchmark::State& state)
     static const Band whiteRgb = WhiteBand(false);
     static const Band whiteInks = WhiteBand(true);
     const Band& band = content == 0 ? photoBand : content == 1 ? (inks ? textInks : textRgb) : (inks ? whiteInks : whiteRgb);
-    BenchHost host(band, method.format);
+    BenchHost host(band, method.format, kA4Band, method.colourLevels);
     ILConfiguration c{};
     c.printMode = method.printMode;
     c.quality = method.quality;
@@ -259,7 +269,7 @@ void LetterPage(benchmark::State& state)
 {
     const Method& method = kMethods[state.range(0)];
     static const Band photoBand = PhotoBand();
-    BenchHost host(photoBand, method.format, kLetter);
+    BenchHost host(photoBand, method.format, kLetter, method.colourLevels);
     ILConfiguration c{};
     c.printMode = method.printMode;
     c.quality = method.quality;

@@ -17,10 +17,12 @@
 namespace qx::halftone::test {
 namespace {
 
-std::vector<ILPlaneDesc> Kcmy600()
+// Black one-bit, colour at four levels (two bit rows each): the top level of the shipped
+// colour records.
+std::vector<ILPlaneDesc> FourLevelColour()
 {
-    return {Plane(kInkBlack, 2, 600, 600), Plane(kInkCyan, 2, 600, 600), Plane(kInkMagenta, 2, 600, 600),
-            Plane(kInkYellow, 2, 600, 600)};
+    return {Plane(kInkBlack, 2, 600, 600), Plane(kInkCyan, 4, 600, 600), Plane(kInkMagenta, 4, 600, 600),
+            Plane(kInkYellow, 4, 600, 600)};
 }
 
 std::vector<ILPlaneDesc> PrinterPlanes()
@@ -78,7 +80,7 @@ protected:
 
 TEST_F(Bands, ABlankBandSendsOneEmptyRasterPerOutputRow)
 {
-    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 1, 600, 64), Kcmy600()), kILOk);
+    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 1, 600, 64), FourLevelColour()), kILOk);
     ASSERT_EQ(host.Band(std::vector<InputRow>(5, SolidRgbRow(64, 255, 255, 255))), kILOk);
     EXPECT_EQ(host.inputCalls, 5);
     ASSERT_EQ(host.outputs().size(), 5u);
@@ -125,7 +127,7 @@ TEST_F(Bands, PrintMode20PrintsColoursAndBlack)
 TEST_F(Bands, TheLastPixelsOfARowThatIsNotWholeBytesAreConverted)
 {
     ILConfiguration c = RgbConfiguration(21, 0, 2, 600, 10); // method 0
-    ASSERT_EQ(host.Configure(c, Kcmy600()), kILOk);
+    ASSERT_EQ(host.Configure(c, FourLevelColour()), kILOk);
     ASSERT_EQ(host.Band({Stripe(10, 0, 1, {0, 0, 0}), SolidRgbRow(10, 0, 0, 0)}), kILOk);
     const std::vector<uint8_t>& black = host.outputs()[1].bits[0];
     EXPECT_EQ(black[0], 0xFF);
@@ -134,10 +136,10 @@ TEST_F(Bands, TheLastPixelsOfARowThatIsNotWholeBytesAreConverted)
 
 TEST_F(Bands, ARunStartsAtAWholeByteAndDiffusionWidensIt)
 {
-    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 2, 600, 64), Kcmy600()), kILOk); // method 0
+    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 2, 600, 64), FourLevelColour()), kILOk); // method 0
     ASSERT_EQ(host.Band({Stripe(64, 13, 40, {0, 0, 0})}), kILOk);
     EXPECT_EQ(world().inkRows[0].firstPixel, 8);
-    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 1, 600, 64), Kcmy600()), kILOk); // method 5
+    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 1, 600, 64), FourLevelColour()), kILOk); // method 5
     ASSERT_EQ(host.Band({Stripe(64, 13, 40, {0, 0, 0})}), kILOk);
     EXPECT_EQ(world().inkRows[0].firstPixel, 0);
     EXPECT_EQ(world().inkRows[0].pixelCount, 40);
@@ -158,7 +160,7 @@ private:
 
 TEST_F(Bands, Method9DrawsItsMaskPhasesAtThePageStart)
 {
-    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 0, 600, 64), Kcmy600()), kILOk);
+    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 0, 600, 64), FourLevelColour()), kILOk);
     ASSERT_EQ(world().mode.method, kMethodModulated);
     const uint32_t rows = 3;
     ASSERT_EQ(host.Band(std::vector<InputRow>(rows, SolidRgbRow(64, 255, 255, 255))), kILOk);
@@ -181,7 +183,7 @@ TEST_F(Bands, Method9DrawsItsMaskPhasesAtThePageStart)
 
 TEST_F(Bands, SkippedWhiteSpaceAdvancesTheRowsAndResetsDiffusion)
 {
-    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 1, 600, 64), Kcmy600()), kILOk); // method 5
+    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 1, 600, 64), FourLevelColour()), kILOk); // method 5
     ASSERT_EQ(host.Band(std::vector<InputRow>(2, SolidRgbRow(64, 100, 120, 140))), kILOk);
     ASSERT_FALSE(AllZero(ErrorCells(world(), kSlotC)));
     EXPECT_EQ(host.SkipWhiteSpace(0), kILOk);
@@ -208,7 +210,7 @@ TEST_F(Bands, SkippingWhiteKeepsTheDitherPhase)
             ASSERT_EQ(printed.StartJob(), kILOk);
             ASSERT_EQ(printed.StartPage(), kILOk);
         }
-        ASSERT_EQ(h->Configure(RgbConfiguration(21, 0, 2, 600, 64), Kcmy600()), kILOk); // method 0
+        ASSERT_EQ(h->Configure(RgbConfiguration(21, 0, 2, 600, 64), FourLevelColour()), kILOk); // method 0
         ASSERT_EQ(h->Band({grey, grey}), kILOk);
     }
     ASSERT_EQ(host.SkipWhiteSpace(3), kILOk);
@@ -222,12 +224,6 @@ TEST_F(Bands, SkippingWhiteKeepsTheDitherPhase)
         EXPECT_EQ(host.outputs()[i].bits, printed.outputs()[i].bits) << i;
 }
 
-// Black one-bit, colour at four levels (two bit rows each), as the shipped records expect.
-std::vector<ILPlaneDesc> FourLevelColour()
-{
-    return {Plane(kInkBlack, 2, 600, 600), Plane(kInkCyan, 4, 600, 600), Plane(kInkMagenta, 4, 600, 600),
-            Plane(kInkYellow, 4, 600, 600)};
-}
 
 // The printed levels of a plane over a patch: its first bit row counts 1, its second 2.
 size_t LevelsOf(const std::vector<OutputRow>& rows, size_t plane)
@@ -334,7 +330,7 @@ TEST_F(Bands, ARasterOutOfTheInkOrderIsRefused)
 
 TEST_F(Bands, ACallbackFailureEndsTheBandWithItsCode)
 {
-    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 1, 600, 64), Kcmy600()), kILOk);
+    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 1, 600, 64), FourLevelColour()), kILOk);
     host.inputStatus = -5;
     EXPECT_EQ(host.Band(std::vector<InputRow>(3, SolidRgbRow(64, 0, 0, 0))), -5);
     EXPECT_EQ(host.inputCalls, 1);
@@ -343,7 +339,7 @@ TEST_F(Bands, ACallbackFailureEndsTheBandWithItsCode)
 
 TEST_F(Bands, YieldingChangesNothing)
 {
-    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 2, 600, 64), Kcmy600()), kILOk);
+    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 2, 600, 64), FourLevelColour()), kILOk);
     const std::vector<InputRow> rows(4, Stripe(64, 5, 50, {30, 90, 200}));
     ASSERT_EQ(host.Band(rows), kILOk);
     const std::vector<OutputRow> plain = host.outputs();
@@ -351,8 +347,8 @@ TEST_F(Bands, YieldingChangesNothing)
     ASSERT_EQ(host.EndPage(), kILOk);
     ASSERT_EQ(host.StartPage(), kILOk);
     host.yieldAnswer = 1;
-    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 1, 600, 64), Kcmy600()), kILOk);
-    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 2, 600, 64), Kcmy600()), kILOk);
+    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 1, 600, 64), FourLevelColour()), kILOk);
+    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 2, 600, 64), FourLevelColour()), kILOk);
     ASSERT_EQ(host.Band(rows), kILOk);
     ASSERT_EQ(host.outputs().size(), plain.size());
     for (size_t i = 0; i < plain.size(); ++i)
@@ -363,7 +359,7 @@ TEST_F(Bands, AnIndexedPageBuildsItsPaletteOnce)
 {
     ILConfiguration c = RgbConfiguration(21, 0, 1, 600, 16);
     c.inputFormat = kInputIndex8;
-    ASSERT_EQ(host.Configure(c, Kcmy600()), kILOk);
+    ASSERT_EQ(host.Configure(c, FourLevelColour()), kILOk);
     host.palette[7] = 0x00000000; // black; every other index is white
     const InputRow white{std::vector<uint8_t>(16, 0)};
     const InputRow dark{std::vector<uint8_t>(16, 7)};
@@ -381,7 +377,7 @@ TEST_F(Bands, AnIndexedPageBuildsItsPaletteOnce)
 
 TEST_F(Bands, ARestoredStateRepeatsTheRows)
 {
-    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 2, 600, 64), Kcmy600()), kILOk); // method 0
+    ASSERT_EQ(host.Configure(RgbConfiguration(21, 0, 2, 600, 64), FourLevelColour()), kILOk); // method 0
     const std::vector<InputRow> rows = {Stripe(64, 0, 64, {120, 130, 140}), Stripe(64, 8, 56, {20, 30, 40})};
     ASSERT_EQ(host.Band(rows), kILOk);
     ASSERT_EQ(library.il().SaveState(host.world(), &host), kILOk);
@@ -416,7 +412,7 @@ TEST_F(Bands, MultimediaTwinsPrintTheSameBytes)
             Host twin(library);
             ASSERT_EQ(twin.StartJob(), kILOk);
             ASSERT_EQ(twin.StartPage(), kILOk);
-            ASSERT_EQ(twin.Configure(RgbConfiguration(21, 0, quality, 600, 200), Kcmy600()), kILOk);
+            ASSERT_EQ(twin.Configure(RgbConfiguration(21, 0, quality, 600, 200), FourLevelColour()), kILOk);
             ASSERT_EQ(twin.Band(rows), kILOk);
             outputs[multimedia] = twin.outputs();
             qx::ForceCpuFeaturesForTests(std::nullopt);

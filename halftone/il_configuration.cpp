@@ -6,6 +6,7 @@
 #include "halftone/il_geometry.h"
 #include "halftone/il_mode.h"
 #include "halftone/il_random.h"
+#include "halftone/il_record_levels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -75,6 +76,8 @@ int32_t Configure(ILWorld& world, ILConfiguration& c)
     int32_t status = ILReadModeRecord(world, c, offset);
     if (status >= 0 && !ILRoutinesServePlanes(world))
         status = kILRefused;
+    if (status >= 0)
+        status = ILRecordLevelsFit(world, c);
     if (status >= 0)
         status = ILCreateConverter(world, c);
     uint32_t bytes = 0;

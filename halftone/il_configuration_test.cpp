@@ -13,7 +13,8 @@
 namespace qx::halftone::test {
 namespace {
 
-std::vector<ILPlaneDesc> Kcmy(uint16_t resolution, uint16_t levels = 2)
+// Black one-bit, colour by default at the four levels the shipped colour records print.
+std::vector<ILPlaneDesc> Kcmy(uint16_t resolution, uint16_t levels = 4)
 {
     return {Plane(kInkBlack, 2, resolution, resolution), Plane(kInkCyan, levels, resolution, resolution),
             Plane(kInkMagenta, levels, resolution, resolution), Plane(kInkYellow, levels, resolution, resolution)};
@@ -43,10 +44,10 @@ protected:
 TEST_F(Configuration, PrintMode12WithoutSixPlanesBecomes10)
 {
     ILConfiguration c = RgbConfiguration(12, 0, 0, 600, 64);
-    EXPECT_EQ(host.Configure(c, Kcmy(600)), kILNoResource);
+    EXPECT_EQ(host.Configure(c, Kcmy(600, 2)), kILNoResource);
     EXPECT_EQ(host.configuration().printMode, 10u);
     c.inputFormat = kInputPlanes;
-    EXPECT_EQ(host.Configure(c, Kcmy(600)), kILOk);
+    EXPECT_EQ(host.Configure(c, Kcmy(600, 2)), kILOk);
     EXPECT_EQ(world().mode.method, kMethodFloydSteinberg); // row 1, quality 0
 }
 
@@ -201,6 +202,37 @@ TEST_F(Configuration, PlanesNoRoutineWritesAreRefused)
         ILConfiguration configuration = RgbConfiguration(c.mode, 0, c.mode == 21 ? 2 : 1, c.input, 64);
         configuration.inputFormat = c.format;
         EXPECT_EQ(host.Configure(configuration, c.planes), c.status) << c.name;
+        EXPECT_EQ(world().configured, c.status == kILOk ? 1u : 0u) << c.name;
+    }
+}
+
+// A one-bit routine prints odd levels only: a plane under a four-level record would lose
+// every dot of level 2 (method 6 at ink 192 printed nothing), so it is refused.
+TEST_F(Configuration, PlanesThatCannotHoldTheirRecordsTopLevelAreRefused)
+{
+    struct Case {
+        const char* name;
+        uint32_t mode, media, quality;
+        uint16_t resolution, colourLevels;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {"method 5, record 703, one-bit colour", 21, 0, 1, 600, 2, kILRefused},
+        {"method 5, record 703, three levels", 21, 0, 1, 600, 3, kILRefused},
+        {"method 5, record 703, four levels", 21, 0, 1, 600, 4, kILOk},
+        {"method 5, record 703, eight levels", 21, 0, 1, 600, 8, kILOk},
+        {"method 5, record 701, one-bit colour", 22, 2, 1, 600, 2, kILOk},
+        {"method 6, record 710, one-bit colour", 22, 0, 0, 600, 2, kILRefused},
+        {"method 9, record 704, one-bit colour", 21, 0, 0, 600, 2, kILRefused},
+        {"method 9, long record 713 read as short", 22, 11, 0, 600, 8, kILRefused},
+        {"method 9, long record 713 at 1200 dpi colour", 22, 11, 0, 1200, 4, kILOk},
+        {"method 9, long record 713, one-bit colour", 22, 11, 0, 1200, 2, kILRefused},
+        {"method 0 reads no record", 21, 0, 2, 600, 2, kILOk},
+    };
+    for (const Case& c : cases) {
+        ILConfiguration configuration = RgbConfiguration(c.mode, c.media, c.quality, 600, 64);
+        configuration.inputFormat = kInputPlanes;
+        EXPECT_EQ(host.Configure(configuration, Kcmy(c.resolution, c.colourLevels)), c.status) << c.name;
         EXPECT_EQ(world().configured, c.status == kILOk ? 1u : 0u) << c.name;
     }
 }

@@ -26,8 +26,8 @@ protected:
     int32_t ConfigureKcmy(uint16_t width = 64)
     {
         return host.Configure(RgbConfiguration(21, 0, 1, 600, width),
-                              {Plane(kInkBlack, 2, 600, 600), Plane(kInkCyan, 2, 600, 600),
-                               Plane(kInkMagenta, 2, 600, 600), Plane(kInkYellow, 2, 600, 600)});
+                              {Plane(kInkBlack, 2, 600, 600), Plane(kInkCyan, 4, 600, 600),
+                               Plane(kInkMagenta, 4, 600, 600), Plane(kInkYellow, 4, 600, 600)});
     }
 };
 

@@ -115,7 +115,9 @@ ILConfiguration ChunkyConfiguration(BandHost& host, uint16_t width)
     c.inputFormat = kInputChunkyRow;
     c.inputXResolution = c.inputYResolution = 600;
     c.rowWidth = width;
-    c.printMode = 21;
+    // Method 5 with the two-level colour record, which one-bit planes can print.
+    c.printMode = 22;
+    c.media = 2;
     c.quality = 1;
     return c;
 }
