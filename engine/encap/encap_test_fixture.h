@@ -25,10 +25,18 @@ namespace qx::encap::test {
 using namespace qx::engine::test;
 using namespace std::string_literals;
 
+// The PCL3GUI encapsulator with capability data changed for a test: device flags that
+// neither shipped model sets, escape rows it leaves empty, and markers in the stream.
 class FlaggedEncapsulator : public PCLEncapsulator {
 public:
     using PCLEncapsulator::PCLEncapsulator;
     void AddDeviceFlags(DWORD flags) { encap.dwDeviceFlags |= flags; }
+    void SetEscapeRow(WORD row, const std::string& bytes)
+    {
+        escapes[row] = {static_cast<WORD>(pEscapeBlob.size()), static_cast<WORD>(bytes.size())};
+        pEscapeBlob.insert(pEscapeBlob.end(), bytes.begin(), bytes.end());
+    }
+    void Mark(DeviceContext* dc, const std::string& marker) { ASSERT_EQ(Write(dc, marker), 0); }
 };
 
 // The back end's job state: its first field is the spooler handle of the job.
@@ -70,7 +78,20 @@ protected:
         auto flagged = std::make_unique<FlaggedEncapsulator>(caps_, *printer_, &status);
         ASSERT_EQ(status, 0);
         flagged->AddDeviceFlags(flags);
+        flagged_ = flagged.get();
         encap_ = std::move(flagged);
+    }
+
+    // The bytes between two markers written through the encapsulator.
+    static std::string Between(const std::string& job, const std::string& open, const std::string& close)
+    {
+        const size_t start = job.find(open);
+        const size_t end = start == std::string::npos ? start : job.find(close, start);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "markers " << open << " " << close << " missing";
+            return {};
+        }
+        return job.substr(start + open.size(), end - start - open.size());
     }
 
     void TearDown() override { ClosePrinter(state_.printer); }
@@ -169,6 +190,7 @@ protected:
     DWORD jobId_ = 0;
     DeviceContext dc_{};
     std::unique_ptr<Encapsulator> encap_;
+    FlaggedEncapsulator* flagged_ = nullptr;
 };
 
 // A 13-inch row at 300 dots per inch, rounded up to whole dwords.

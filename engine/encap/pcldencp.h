@@ -55,6 +55,8 @@ public:
     // turn-over); a banner job holds it for its first page.
     virtual LONG SpecialCommand(DeviceContext* dc, DWORD code, DWORD argument) = 0;
     virtual LONG SendCodeCommand(DeviceContext* dc, DWORD code) = 0;
+    // Writes a capability resource as it is; a resource the data does not hold writes nothing.
+    virtual LONG SendBinaryResource(DeviceContext* dc, WORD id) = 0;
 };
 
 // Makes the encapsulator of the capability's kind: 1 PCL3GUI, 9 the Ostrel variant.
@@ -90,6 +92,7 @@ public:
     LONG ReleaseRasterBuffers(DeviceContext* dc) override;
     LONG SpecialCommand(DeviceContext* dc, DWORD code, DWORD argument) override;
     LONG SendCodeCommand(DeviceContext* dc, DWORD code) override;
+    LONG SendBinaryResource(DeviceContext* dc, WORD id) override;
     int NeedsSimplexCode(DeviceContext* dc, WORD paperCode, WORD mediaId) const;
 
 protected:
@@ -139,6 +142,8 @@ protected:
     DWORD dwSpecialCode = 0;
     WORD wSpecialArg = 0;
     DWORD dwRasterKind = 0;
+    DWORD bWidthSensingAll = 0;
+    DWORD bUnidiDraftSent = 0;
     DWORD bLog = 0;
     qx::usage::UsageDotCounter usageCounter;
 
@@ -146,6 +151,16 @@ private:
     LONG WriteJobHeader(DeviceContext* dc);
     LONG WriteJobTrailer(DeviceContext* dc);
     LONG AbortJob(DeviceContext* dc);
+    void WritePageStartBlocks(DeviceContext* dc, const PUBLICPAGEDATA& page);
+    bool DryTimeApplies(const DeviceContext& dc, const PUBLICPAGEDATA& page) const;
+    LONG SetDryTime(DeviceContext* dc, const PUBLICPAGEDATA& page, int kind, WORD value);
+    void StartPageDryTime(DeviceContext* dc, const PUBLICPAGEDATA& page);
+    LONG PageFormatAtUnit(DeviceContext* dc, const PUBLICPAGEDATA& page, WORD paperId, PAPERFORMAT& out) const;
+    LONG WritePagePosition(DeviceContext* dc, const PUBLICPAGEDATA& page);
+    LONG WriteBannerBottomMove(DeviceContext* dc, const PUBLICPAGEDATA& page);
+    LONG WriteSheetEnd(DeviceContext* dc);
+    LONG WriteManualDuplexBlock(DeviceContext* dc, const PUBLICPAGEDATA& page);
+    void FindFirstKArea(PUBLICPAGEDATA& page);
     LONG WritePageModeCommands(DeviceContext* dc, const PUBLICPAGEDATA& page, bool firstPage, bool firstBanner);
     LONG WritePageCommands(DeviceContext* dc, const PUBLICPAGEDATA& page);
     LONG SendMediaType(DeviceContext* dc, WORD mediaId, WORD quality);

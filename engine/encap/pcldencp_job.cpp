@@ -9,7 +9,10 @@
 #include "engine/encap/pjl_usage.h"
 #include "engine/winnt/ntdcomm.h"
 #include "inc/device_context.h"
+#include "inc/page_data.h"
+#include "inc/vp_cap.h"
 #include "inc/vp_registry.h"
+#include "platform/module/resource.h"
 #include "platform/win/system_time.h"
 
 namespace {
@@ -32,11 +35,30 @@ constexpr char kPrinterStatusCommand[] = "\033&i5W\a\r\x00\x00\x01";
 constexpr DWORD kAbortPollMilliseconds = 3000;
 constexpr DWORD kAbortPollInterval = 50;
 
-bool InterventionTimeoutOn()
+constexpr WORD kResourceUnidiMode = 20001;
+constexpr WORD kResourceUnidiDraft = 20000;
+constexpr BYTE kPageFlagUnidiDraft = 0x08;
+// The capabilities' size answer (-4) when the resource directory cannot be read.
+constexpr DWORD kBinaryResourceUnreadable = 0xFFFFFFFC;
+
+// A per-machine job option; its default when the store cannot be opened.
+WORD MachineOption(const WCHAR* name, WORD defaultValue)
 {
     PerPrinterErr error = PerPrinterOK;
     PerMachine machine(error);
-    return error != PerPrinterOK || machine.RetrieveOrStoreWord(u"UserInterventionTimeout", 1) != 0;
+    return error != PerPrinterOK ? defaultValue : machine.RetrieveOrStoreWord(name, defaultValue);
+}
+
+bool InterventionTimeoutOn()
+{
+    return MachineOption(u"UserInterventionTimeout", 1) != 0;
+}
+
+bool UnidiDraftPage(const DeviceContext& dc)
+{
+    const PUBLICPAGEDATA* page = dc.pPageData;
+    return page != nullptr && page->abPrivate.wQuality == 2 &&
+           ((page->abPrivate.wMediaId >> 8) & kPageFlagUnidiDraft) != 0;
 }
 
 bool UsageLogOn()
@@ -58,6 +80,8 @@ LONG PCLEncapsulator::StartJob(DeviceContext* dc)
     dwCompression = 0;
     wPagesStarted = 0;
     bLog = UsageLogOn() ? 1 : 0;
+    bWidthSensingAll = MachineOption(u"WidthSensingAllBSizePages", 0) != 0 ? 1 : 0;
+    bUnidiDraftSent = 0;
     adwSeedBlank.fill(0);
     blankLengthA = blankLengthB = 0;
     blankCacheA.assign(32, 0);
@@ -77,6 +101,13 @@ LONG PCLEncapsulator::StartJob(DeviceContext* dc)
 LONG PCLEncapsulator::WriteJobHeader(DeviceContext* dc)
 {
     LONG status = Write(dc, abNullBlock.data(), abNullBlock.size());
+    if (status >= 0 && MachineOption(u"UnidiPlainDraftPrintMode", 0) != 0) {
+        status = SendBinaryResource(dc, kResourceUnidiMode);
+        if (status >= 0 && UnidiDraftPage(*dc)) {
+            status = SendBinaryResource(dc, kResourceUnidiDraft);
+            bUnidiDraftSent = 1;
+        }
+    }
     if (status >= 0) {
         status = WriteEscapeRow(dc, kRowUniversalExit);
     }
@@ -141,6 +172,27 @@ LONG PCLEncapsulator::WriteJobTrailer(DeviceContext* dc)
     status = WriteEscapeRow(dc, kRowUniversalExit);
     if ((encap.dwDeviceFlags & kFlagPjlJobName) != 0) {
         status = WriteEscapeRow(dc, kRowEndOfJob);
+    }
+    if (bUnidiDraftSent != 0) {
+        status = SendBinaryResource(dc, kResourceUnidiMode);
+    }
+    return status;
+}
+
+LONG PCLEncapsulator::SendBinaryResource(DeviceContext* dc, WORD id)
+{
+    if (dc == nullptr || dc->pCapabilities == nullptr) {
+        return -4;
+    }
+    const DWORD size = dc->pCapabilities->GetBinaryResourceSize(id);
+    if (size == 0 || size == kBinaryResourceUnreadable) {
+        return 0;
+    }
+    const HGLOBAL loaded = dc->pCapabilities->LoadBinaryResource(id, size);
+    const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+    const LONG status = bytes != nullptr ? Write(dc, bytes, size) : 0;
+    if (loaded != nullptr) {
+        FreeResource(loaded);
     }
     return status;
 }

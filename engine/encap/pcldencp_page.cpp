@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "engine/dc_devmode.h"
@@ -19,7 +20,9 @@ constexpr DWORD kFlagMediaRowNormal = 0x4;
 constexpr DWORD kFlagMediaRowBest = 0x8;
 constexpr DWORD kFlagNoRasterWidth = 0x20;
 constexpr DWORD kFlagBannerPageCommands = 0x100;
-constexpr DWORD kFlagTopIncludesMargins = 0x200;
+constexpr DWORD kFlagManualDuplexBlock = 0x800000;
+constexpr DWORD kFlagBannerFormFeed = 0x40000000;
+constexpr DWORD kFlagBannerBottomMove = 0x80000000;
 constexpr DWORD kFlagDraftMediaRows = 0x800;
 constexpr DWORD kFlagCode101Papers = 0x2000;
 constexpr DWORD kFlagRowResolutionCommand = 0x10000;
@@ -27,9 +30,10 @@ constexpr DWORD kFlagUnlistedPaperRow27 = 0x40000;
 constexpr DWORD kFlagNoNormalQualityMode = 0x2000000;
 constexpr DWORD kCommandOrientation = 0x02;
 constexpr DWORD kCommandGroups = 0x04;
-constexpr DWORD kCommandTopOfPage = 0x10;
 constexpr DWORD kCapsColourHint = 0x08;
 constexpr DWORD kSimplexCode = 0x21210080;
+constexpr DWORD kDmWord930 = 930;
+constexpr WORD kJobWidthSensing = 0x2000;
 
 bool TurnedSheet(const PUBLICPAGEDATA& page)
 {
@@ -71,6 +75,26 @@ WORD SmallestPlaneYResolution(const PrintMode& mode)
 
 } // namespace
 
+// The blocks before the page set-up: width sensing, the dry time, the DEVMODE word at 930.
+void PCLEncapsulator::WritePageStartBlocks(DeviceContext* dc, const PUBLICPAGEDATA& page)
+{
+    const WORD layout = qx::engine::Layout(*dc);
+    const bool bookletBack = layout == qx::engine::kLayoutBooklet && (wPagesStarted & 1) == 0;
+    const bool senseWidth = wPagesStarted == 1 || (bWidthSensingAll != 0 && !bookletBack);
+    if (!EscapeRowEmpty(110) && !EscapeRowEmpty(111) && senseWidth &&
+        (qx::engine::JobFlags(*dc) & kJobWidthSensing) != 0 && qx::encap::IsWidthSensedPaper(page.wPaperSize)) {
+        WriteEscapeRow(dc, 110);
+    }
+    StartPageDryTime(dc, page);
+    const WORD word930 = qx::engine::DevmodeField<WORD>(*dc, kDmWord930);
+    if (!EscapeRowEmpty(109) && (word930 & 0x8000) != 0) {
+        const BYTE bytes[] = {static_cast<BYTE>((word930 >> 8) & 0x7F), static_cast<BYTE>(word930 & 0xFF)};
+        if (WriteEscapeRow(dc, 109) >= 0) {
+            Write(dc, bytes, sizeof bytes);
+        }
+    }
+}
+
 LONG PCLEncapsulator::StartPage(DeviceContext* dc, PUBLICPAGEDATA* page, WORD, WORD, WORD rowResolution)
 {
     if (dc == nullptr || page == nullptr) {
@@ -84,6 +108,7 @@ LONG PCLEncapsulator::StartPage(DeviceContext* dc, PUBLICPAGEDATA* page, WORD, W
     const bool firstBanner = layout == qx::engine::kLayoutBanner && firstPage;
     const bool pageCommands = (layout != qx::engine::kLayoutBooklet && layout != qx::engine::kLayoutBanner) ||
                               oddBooklet || firstBanner;
+    WritePageStartBlocks(dc, *page);
     LONG status = 0;
     if (pageCommands && ((encap.dwDeviceFlags & 0x80) == 0 || dc->dwSpoolMode != 0)) {
         status = SetupPage(dc, page);
@@ -100,9 +125,7 @@ LONG PCLEncapsulator::StartPage(DeviceContext* dc, PUBLICPAGEDATA* page, WORD, W
     if (status >= 0) {
         status = Flush(dc);
     }
-    wRowPosition = 0;
-    bInKArea = 0;
-    wKAreaStart = wKAreaEnd = 0xFFFF;
+    FindFirstKArea(*page);
     if (status >= 0 && (dc->dwOptions & 0x80000) != 0 && quality == 2) {
         status = WriteEscapeRow(dc, 91);
     }
@@ -254,44 +277,6 @@ LONG PCLEncapsulator::SendPaperSource(DeviceContext* dc, WORD, WORD source)
     return 0;
 }
 
-LONG PCLEncapsulator::TopOfPage(DeviceContext* dc, PUBLICPAGEDATA* page)
-{
-    if (dc == nullptr || page == nullptr) {
-        return -4;
-    }
-    LONG status = Flush(dc);
-    if (status < 0) {
-        return status;
-    }
-    if ((encap.dwCommandCaps & kCommandTopOfPage) == 0) {
-        JvxLogInternalError(kEncapNoTopOfPage, kSource, 3315);
-        return kEncapNoTopOfPage;
-    }
-    const PAPERFORMAT& f = page->pfSheetDevice;
-    long x = 0;
-    long y = 0;
-    switch (SheetRotation(*page)) {
-    case 0: x = f.wLeftMargin - f.wMinLeftMargin; y = f.wTopMargin - f.wMinTopMargin; break;
-    case 90: x = f.wBottomMargin - f.wMinBottomMargin; y = f.wLeftMargin - f.wMinLeftMargin; break;
-    case 270: x = f.wTopMargin - f.wMinTopMargin; y = f.wRightMargin - f.wMinRightMargin; break;
-    default: break;
-    }
-    bool wanted = static_cast<SHORT>(x) > 0 || static_cast<SHORT>(y) > 0;
-    if ((encap.dwDeviceFlags & kFlagTopIncludesMargins) != 0 &&
-        qx::engine::Layout(*dc) != qx::engine::kLayoutBanner) {
-        const SHORT rotation = SheetRotation(*page);
-        y += page->wOrientation == 2 ? (rotation == 270 ? f.wMinRightMargin : f.wMinLeftMargin) : f.wMinTopMargin;
-        wanted = true;
-    }
-    if (wanted) {
-        status = Write(dc, "\033*p" + std::to_string(x) + "X\033*p" + std::to_string(y) + "Y");
-    }
-    wRowPosition = 0;
-    bInKArea = 0;
-    wKAreaStart = wKAreaEnd = 0xFFFF;
-    return status;
-}
-
 LONG PCLEncapsulator::EndPage(DeviceContext* dc)
 {
     if (dc == nullptr) {
@@ -305,10 +290,14 @@ LONG PCLEncapsulator::EndPage(DeviceContext* dc)
     if (status >= 0) {
         status = WriteEscapeRow(dc, 78);
     }
-    const WORD layout = qx::engine::Layout(*dc);
-    const bool frontHalf = layout == qx::engine::kLayoutBooklet && (wPagesStarted & 1) != 0;
-    if (status >= 0 && !frontHalf && ((encap.dwDeviceFlags & 0x40000000) != 0 || layout != qx::engine::kLayoutBanner)) {
-        status = WriteEscapeRow(dc, 6);
+    if (status >= 0) {
+        status = WriteSheetEnd(dc);
+    }
+    if (status >= 0 && dc->pPageData != nullptr) {
+        status = WriteManualDuplexBlock(dc, *dc->pPageData);
+        if (status >= 0 && DryTimeApplies(*dc, *dc->pPageData)) {
+            status = SetDryTime(dc, *dc->pPageData, 1, 0);
+        }
     }
     if (status >= 0) {
         status = Flush(dc);
@@ -319,6 +308,47 @@ LONG PCLEncapsulator::EndPage(DeviceContext* dc)
         pPath->MarkPage();
     }
     return status < 0 ? status : released;
+}
+
+// The banner's bottom move and the form feed, except after the front half of a booklet sheet.
+LONG PCLEncapsulator::WriteSheetEnd(DeviceContext* dc)
+{
+    const WORD layout = qx::engine::Layout(*dc);
+    if (layout == qx::engine::kLayoutBooklet && (wPagesStarted & 1) != 0) {
+        return 0;
+    }
+    const bool banner = layout == qx::engine::kLayoutBanner;
+    LONG status = 0;
+    if (banner && (encap.dwDeviceFlags & kFlagBannerBottomMove) != 0 && dc->pPageData != nullptr) {
+        status = WriteBannerBottomMove(dc, *dc->pPageData);
+    }
+    if (status >= 0 && ((encap.dwDeviceFlags & kFlagBannerFormFeed) != 0 || !banner)) {
+        status = WriteEscapeRow(dc, 6);
+    }
+    return status;
+}
+
+// On the last page of the first pass of a manual duplex job: tell the printer how many pages
+// to expect back and whether to turn them.
+LONG PCLEncapsulator::WriteManualDuplexBlock(DeviceContext* dc, const PUBLICPAGEDATA& page)
+{
+    const WORD request = dc->wDuplexRequest;
+    if ((encap.dwDeviceFlags & kFlagManualDuplexBlock) == 0 || (request != 2 && request != 3) ||
+        dc->wPageCount <= 1 || (dc->wPageCount + 1) / 2 != wPagesStarted) {
+        return 0;
+    }
+    const bool landscape = page.wOrientation == 2;
+    const bool rotate = (request == 3 && !landscape) || (request == 2 && landscape);
+    char pages[32];
+    std::snprintf(pages, sizeof pages, "@PJL SET MDPAGES=%04d\n", wPagesStarted);
+    LONG status = WriteEscapeRow(dc, 1);
+    if (status >= 0) {
+        status = Write(dc, pages);
+    }
+    if (status >= 0) {
+        status = Write(dc, rotate ? "@PJL SET MDBLOCK=ROTATE\n" : "@PJL SET MDBLOCK=NOROTATE\n");
+    }
+    return status < 0 ? status : WriteEscapeRow(dc, 0);
 }
 
 LONG PCLEncapsulator::EmitBlankPage(DeviceContext* dc)
