@@ -6,6 +6,13 @@
 
 using namespace qx::doc;
 
+namespace {
+
+// The driver mode under which the virtual printer ends a job as aborted.
+constexpr DRIVER_MODE kAbortRunningJob = 1;
+
+} // namespace
+
 Document::Document(DeviceContext* dc, LONG* status, WORD presentation, WORD output)
 {
     LONG ignored = 0;
@@ -141,7 +148,8 @@ int32_t Document::DocumentComplete(DeviceContext* dc)
         else
             result = RendDuplexDoc(dc);
     }
-    const int32_t cleaned = Cleanup(dc, 0, 0, result != 0 ? 1 : 2);
+    // A failed job is ended as aborted, so its renderer is freed and its stream gets the reset.
+    const int32_t cleaned = result != 0 ? Cleanup(dc, 0, kAbortRunningJob, 1) : Cleanup(dc, 0, 0, 2);
     // A job that printed but could not be ended cleanly is not reported as done.
     return result == 0 && cleaned < 0 ? cleaned : result;
 }

@@ -13,6 +13,7 @@
 #include "engine/engine_test_support.h"
 #include "inc/cpp_bitmap.h"
 #include "inc/page_data.h"
+#include "inc/vp_registry.h"
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
 #include "tests/support/pcl_job_decoder.h"
@@ -38,10 +39,11 @@ size_t BitsPerDot(WORD format)
 }
 
 // One band of white colour with a black bar in the black band at the byte of its number.
+// A page that cancels has the job cancelled between its set-up and its band.
 class NumberedPage : public Page {
 public:
-    NumberedPage(int number, PUBLICPAGEDATA& page, BITMAP_OBJ& colour, BITMAP_OBJ& black)
-        : number_(number), page_(page), colour_(colour), black_(black)
+    NumberedPage(int number, PUBLICPAGEDATA& page, BITMAP_OBJ& colour, BITMAP_OBJ& black, bool cancels = false)
+        : number_(number), page_(page), colour_(colour), black_(black), cancels_(cancels)
     {
     }
     int32_t Init(DeviceContext*, SHORT, Page*) override { return 0; }
@@ -64,6 +66,8 @@ public:
             status = vp->TopOfPage(dc, &page_);
         if (status >= 0)
             status = vp->SetGraphicsMode(dc, &page_, &colour_, colour, colour, &black_, black, black);
+        if (cancels_)
+            JvxSetCancelState(dc->pPrinter, static_cast<int32_t>(dc->dwCancelSelector), 1);
         SHORT next = 0;
         SHORT next2 = 0;
         if (status >= 0)
@@ -79,6 +83,7 @@ private:
     PUBLICPAGEDATA& page_;
     BITMAP_OBJ& colour_;
     BITMAP_OBJ& black_;
+    bool cancels_;
 };
 
 struct ModelCase {
@@ -124,12 +129,12 @@ protected:
         DCDestroy(&dc_, 1);
     }
 
-    int32_t Print(int pages, WORD output)
+    int32_t Print(int pages, WORD output, int cancelledPage = 0)
     {
         Document* doc = nullptr;
         int32_t status = DocCreate(&doc, &dc_, 0, output);
         for (int n = 1; status >= 0 && n <= pages; ++n)
-            status = DocRegisterPage(doc, &dc_, new NumberedPage(n, page_, colour_, black_));
+            status = DocRegisterPage(doc, &dc_, new NumberedPage(n, page_, colour_, black_, n == cancelledPage));
         if (status >= 0)
             status = DocDocumentComplete(doc, &dc_);
         DocDestroy(doc);
@@ -199,6 +204,19 @@ TEST_P(DocumentDuplex, AOnePageDocumentPrintsOnePassWithoutTurningOver)
     const std::vector<uint8_t> job = JobBytes();
     EXPECT_EQ(std::string(job.begin(), job.end()).find(kTurnOver), std::string::npos);
     EXPECT_EQ(PageNumbers(job), std::vector<int>{1});
+}
+
+TEST_P(DocumentDuplex, ACancelMidPageEndsTheJobAbortedWithResetAndExit)
+{
+    ASSERT_EQ(Print(3, kManualDuplex, 3), -6);
+    EXPECT_EQ(dc_.pVirtualPrinter->JobToken(), 0u);
+    const std::vector<uint8_t> job = JobBytes();
+    const std::string bytes(job.begin(), job.end());
+    EXPECT_EQ(bytes.find(kTurnOver), std::string::npos);
+    const std::string end = "\033E\033%-12345X";
+    ASSERT_GE(bytes.size(), end.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - end.size()), end);
+    EXPECT_EQ(PageNumbers(job), (std::vector<int>{1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, DocumentDuplex,
