@@ -33,17 +33,13 @@ ILPhasePair DrawPhase()
     return {row, static_cast<uint16_t>(ILRandom() % 128)};
 }
 
-// Method 9 draws the mask phases at a page start: K, M, [c, m,] Y; C starts at 0, 0.
+// Method 9 draws the mask phases at a page start: K, M, Y; C starts at 0, 0.
 void DrawPhases(ILWorld& world)
 {
     ILPhasePair* phases = world.band.phases;
     phases[kSlotK] = DrawPhase();
     phases[kSlotC] = {0, 0};
     phases[kSlotM] = DrawPhase();
-    if (world.geometry.planeSet == kPlaneSetKCcMmY) {
-        phases[kSlotLightC] = DrawPhase();
-        phases[kSlotLightM] = DrawPhase();
-    }
     phases[kSlotY] = DrawPhase();
 }
 
@@ -82,7 +78,7 @@ void SetMatrixRows(ILWorld& world)
     const uint32_t r = world.perConfig.rowCounter;
     const ILGeometry& g = world.geometry;
     const auto row = [&](uint32_t index) { return matrix + 5 + (index % height) * m.width; };
-    const bool moreK = (g.planeSet == kPlaneSetKCMY || g.planeSet == kPlaneSetKCcMmY) && g.kYFactor > g.cYFactor;
+    const bool moreK = g.planeSet == kPlaneSetKCMY && g.kYFactor > g.cYFactor;
     band.matrixRowK[0] = row((band.kHasMoreRows ? r * g.kYFactor : r) + m.phases[0]);
     band.matrixRowK[1] = moreK ? row(g.kYFactor * r + m.phases[0] + 1) : band.matrixRowK[0];
     band.matrixRowColour[0] = row(m.phases[1] + r);

@@ -68,11 +68,6 @@ bool HasColour(const ILGeometry& g)
     return g.planeSet != kPlaneSetK;
 }
 
-int ColourSlots(const ILGeometry& g)
-{
-    return g.planeSet == kPlaneSetKCcMmY ? 5 : 3;
-}
-
 struct Widths {
     uint32_t k;
     uint32_t colour;
@@ -175,16 +170,17 @@ int32_t DiffusionTables(Plan& plan, uint32_t method)
 }
 
 // Error rows (16-bit cells with a spare cell on each side) and distance rows (a byte per
-// dot and one more), sized for the row rounded up to whole bytes of output.
-int32_t ErrorRows(Plan& plan, const ILConfiguration& c, const ILGeometry& g, uint32_t method, Widths w)
+// dot and one more), sized for the row rounded up to whole bytes of output. Method 6
+// spaces black dots only.
+int32_t ErrorRows(Plan& plan, const ILGeometry& g, uint32_t method, Widths w)
 {
     const bool errors = IsDiffusion(method);
     const bool distances = method == kMethodLevels3 || method == kMethodFloydSteinberg || method == kMethodPairedFS;
-    const bool colourDistances = distances && !(method == kMethodPairedFS && c.printMode != 12 && c.planeCount != 6);
+    const bool colourDistances = distances && method != kMethodPairedFS;
     int32_t status = kILOk;
-    for (int slot = 0; slot < kMaxPlanes && status >= 0; ++slot) {
+    for (int slot = kSlotK; slot <= kSlotY && status >= 0; ++slot) {
         const bool black = slot == kSlotK;
-        if (black ? !HasBlack(g) : (!HasColour(g) || slot > ColourSlots(g)))
+        if (black ? !HasBlack(g) : !HasColour(g))
             continue;
         const uint32_t dots = RoundUpTo8(black ? w.k : w.colour);
         if (errors)
@@ -222,12 +218,12 @@ int32_t LevelTables(Plan& plan, const ILGeometry& g, uint32_t method)
     return status;
 }
 
-int32_t DiffusionRecords(Plan& plan, const ILConfiguration& c, const ILWorld& world)
+int32_t DiffusionRecords(Plan& plan, const ILWorld& world)
 {
     const uint32_t method = world.mode.method;
     const bool records = method == kMethodDiffuse || method == kMethodPaired || method == kMethodPairedFS ||
                          method == kMethodModulated;
-    if (!records || c.printMode == 12)
+    if (!records)
         return kILOk;
     const ILGeometry& g = world.geometry;
     // The joint routine of 1200 dpi colour reads the long form.
@@ -261,11 +257,11 @@ int32_t ILPlanMemory(ILWorld& world, const ILConfiguration& c, uint32_t* count, 
     if (status >= 0)
         status = DiffusionTables(plan, method);
     if (status >= 0)
-        status = ErrorRows(plan, c, g, method, w);
+        status = ErrorRows(plan, g, method, w);
     if (status >= 0)
         status = LevelTables(plan, g, method);
     if (status >= 0)
-        status = DiffusionRecords(plan, c, world);
+        status = DiffusionRecords(plan, world);
     if (c.inputFormat == kInputIndex8)
         plan.Count(kPaletteBytes);
     if (status < 0) {
