@@ -1,5 +1,6 @@
 #include "engine/ipp/image_profile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <vector>

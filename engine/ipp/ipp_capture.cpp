@@ -153,7 +153,9 @@ std::unique_ptr<IPPCapture> StartBandCapture(const BITMAP_OBJ* band, const DWORD
     if (band == nullptr || band->pDesc == nullptr)
         return nullptr;
     const BITMAP_DESC& desc = *band->pDesc;
-    const DWORD levels = desc.bmBitsPixel >= 1 && desc.bmBitsPixel <= 16 ? 1u << desc.bmBitsPixel : 0;
+    if (desc.bmBitsPixel < 1 || desc.bmBitsPixel > 16)
+        return nullptr;
+    const DWORD levels = 1u << desc.bmBitsPixel;
     std::vector<IPPChannelRecord> records;
     std::vector<DWORD> words;
     DWORD type = kIppTypeRgb;
@@ -170,8 +172,6 @@ std::unique_ptr<IPPCapture> StartBandCapture(const BITMAP_OBJ* band, const DWORD
         if (palette != nullptr)
             std::copy_n(palette, kPaletteEntries, words.begin());
     }
-    if (levels == 0)
-        return nullptr;
     auto capture = std::unique_ptr<IPPCapture>(new (std::nothrow) IPPCapture());
     if (capture == nullptr ||
         capture->file.Create(desc.bmWidth, kCaptureHeight, kIppLayoutPacked, type,
