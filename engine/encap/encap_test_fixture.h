@@ -37,6 +37,12 @@ public:
         pEscapeBlob.insert(pEscapeBlob.end(), bytes.begin(), bytes.end());
     }
     void Mark(DeviceContext* dc, const std::string& marker) { ASSERT_EQ(Write(dc, marker), 0); }
+    // The black-only area the page-scan map would report, in rows.
+    void SetKArea(WORD start, WORD end)
+    {
+        wKAreaStart = start;
+        wKAreaEnd = end;
+    }
 };
 
 // The back end's job state: its first field is the spooler handle of the job.

@@ -57,6 +57,12 @@ public:
     virtual LONG SendCodeCommand(DeviceContext* dc, DWORD code) = 0;
     // Writes a capability resource as it is; a resource the data does not hold writes nothing.
     virtual LONG SendBinaryResource(DeviceContext* dc, WORD id) = 0;
+    // Ends the raster and starts it again in the page's whole mode (fullMode 1) or with its
+    // black plane alone (0).
+    virtual LONG RestartRaster(DeviceContext* dc, int fullMode) = 0;
+    virtual LONG SetCompressionMode(DeviceContext* dc, WORD digit) = 0;
+    // One row compressed with method 9 against seed row 0, inside the open raster group.
+    virtual LONG SendMode9Row(DeviceContext* dc, BYTE* row, int length, int, int lastPlane) = 0;
 };
 
 // Makes the encapsulator of the capability's kind: 1 PCL3GUI, 9 the Ostrel variant.
@@ -93,6 +99,16 @@ public:
     LONG SpecialCommand(DeviceContext* dc, DWORD code, DWORD argument) override;
     LONG SendCodeCommand(DeviceContext* dc, DWORD code) override;
     LONG SendBinaryResource(DeviceContext* dc, WORD id) override;
+    LONG RestartRaster(DeviceContext* dc, int fullMode) override;
+    LONG SetCompressionMode(DeviceContext* dc, WORD digit) override;
+    LONG SendMode9Row(DeviceContext* dc, BYTE* row, int length, int, int lastPlane) override;
+    // Enters (leave 0) or leaves a black-only area by hand; with method 9 entering clears the
+    // seed rows on both sides.
+    LONG SetBlackAreaMode(DeviceContext* dc, int leave);
+    // Days since 1 January 1994 (UTC, every year of 365 days); 0 before 1994.
+    WORD GetDayNumber() const;
+    // (year mod 100) x 1000 + day of the year, of today or of this library's file when later.
+    DWORD GetDateCode() const;
     int NeedsSimplexCode(DeviceContext* dc, WORD paperCode, WORD mediaId) const;
 
 protected:
@@ -171,5 +187,8 @@ private:
     LONG RunHeldSpecialCommand(DeviceContext* dc, bool firstBanner);
     LONG AllocateRasterBuffers();
     LONG WriteCompressionMethod(DeviceContext* dc);
+    RASTERMODE RestartMode(int fullMode) const;
+    LONG WriteRestartCompression(DeviceContext* dc);
+    LONG FollowKAreas(DeviceContext* dc);
     LONG EncodeRow(BYTE* row, size_t length, WORD planeRow, int used);
 };

@@ -164,7 +164,7 @@ LONG PCLEncapsulator::BeginRaster(DeviceContext* dc, PUBLICPAGEDATA* page, RASTE
 LONG PCLEncapsulator::StartRowBlock(DeviceContext* dc, int rowCount, WORD firstColourRow, SHORT* lastRow,
                                     DWORD rowFlags)
 {
-    if (lastRow == nullptr) {
+    if (dc == nullptr || lastRow == nullptr) {
         return -4;
     }
     wFirstColourRow = static_cast<SHORT>(firstColourRow);
@@ -194,7 +194,7 @@ LONG PCLEncapsulator::StartRowBlock(DeviceContext* dc, int rowCount, WORD firstC
         bBlankRun = 0;
     }
     wLastRow = *lastRow;
-    return 0;
+    return FollowKAreas(dc);
 }
 
 LONG PCLEncapsulator::EncodeRow(BYTE* row, size_t length, WORD planeRow, int)

@@ -52,4 +52,55 @@ TEST(PjlClock, Crc16OfKnownTexts)
     EXPECT_EQ(CrcOf(""), 0xFFFF);
 }
 
+SYSTEMTIME Date(WORD year, WORD month, WORD day)
+{
+    SYSTEMTIME date{};
+    date.wYear = year;
+    date.wMonth = month;
+    date.wDay = day;
+    return date;
+}
+
+TEST(PjlClock, DayNumbersCountCommonYearsFrom1994)
+{
+    struct Case {
+        SYSTEMTIME date;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {Date(1993, 12, 31), 0},
+        {Date(1994, 1, 1), 1},
+        {Date(1994, 3, 1), 31 + 28 + 1},
+        {Date(1996, 3, 1), 2 * 365 + 60},  // a leap year counts as common
+        {Date(2026, 12, 14), 32 * 365 + 334 + 14},
+        {Date(2174, 1, 1), static_cast<uint16_t>(180 * 365 + 1)}, // kept to 16 bits
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qx::encap::DayNumber(c.date), c.expected) << c.date.wYear << "-" << c.date.wMonth;
+    }
+}
+
+TEST(PjlClock, DateCodesTakeTheLaterOfTodayAndTheLibraryDate)
+{
+    struct Case {
+        SYSTEMTIME today;
+        std::optional<SYSTEMTIME> library;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {Date(2026, 12, 14), std::nullopt, 26348},
+        {Date(2026, 12, 14), Date(2025, 12, 31), 26348},
+        {Date(2026, 12, 14), Date(2027, 1, 5), 27005},
+        {Date(2026, 3, 10), Date(2026, 5, 1), 26121},
+        {Date(2026, 3, 10), Date(2026, 3, 30), 26069}, // same month: today
+        {Date(2028, 3, 1), std::nullopt, 28059},        // day 60 of a year part divisible by 4
+        {Date(2024, 2, 29), std::nullopt, 24059},
+        {Date(2027, 3, 1), std::nullopt, 27060},
+        {Date(2000, 3, 1), std::nullopt, 60},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qx::encap::DateCode(c.today, c.library), c.expected) << c.today.wYear << "-" << c.today.wMonth;
+    }
+}
+
 } // namespace
