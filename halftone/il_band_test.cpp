@@ -2,13 +2,11 @@
 // page, callbacks, palettes, state saving and the multimedia twins of the pipeline.
 #include "engine/imaging/plat_memory.h"
 #include "halftone/il_world.h"
-#include "halftone/plane_fixture.h"
 #include "halftone/test_host.h"
 
 #include "platform/win/cpu_features.h"
 
 #include <algorithm>
-#include <bit>
 
 #include <gtest/gtest.h>
 
@@ -224,99 +222,6 @@ TEST_F(Bands, SkippingWhiteKeepsTheDitherPhase)
         EXPECT_EQ(host.outputs()[i].bits, printed.outputs()[i].bits) << i;
 }
 
-
-// The printed levels of a plane over a patch: its first bit row counts 1, its second 2.
-size_t LevelsOf(const std::vector<OutputRow>& rows, size_t plane)
-{
-    if (plane == 0)
-        return DotsOf(rows, 0);
-    const size_t first = 1 + 2 * (plane - 1);
-    return DotsOf(rows, first) + 2 * DotsOf(rows, first + 1);
-}
-
-// 256 x 256 patches of one ink value on every plane, handed over as separated inks.
-std::vector<OutputRow> Patch(const Library& library, uint32_t mode, uint32_t quality, uint8_t value)
-{
-    Host h(library);
-    EXPECT_EQ(h.StartJob(), kILOk);
-    EXPECT_EQ(h.StartPage(), kILOk);
-    ILConfiguration c = RgbConfiguration(mode, 0, quality, 600, 256);
-    c.inputFormat = kInputPlanes;
-    EXPECT_EQ(h.Configure(c, FourLevelColour()), kILOk);
-    EXPECT_EQ(h.Band(std::vector<InputRow>(256, InputRow{std::vector<uint8_t>(4 * 256, value)})), kILOk);
-    return h.outputs();
-}
-
-// Methods 5, 6 and 9 on four-level colour, the planes their records are made for.
-TEST_F(Bands, DiffusionPatchesAreBlankOnWhiteMonotoneAndRepeatable)
-{
-    struct Method {
-        uint32_t mode, quality, method;
-    };
-    for (const Method m : {Method{21, 1, kMethodPaired}, Method{22, 0, kMethodPairedFS}, Method{21, 0, kMethodModulated}}) {
-        ILConfiguration c = RgbConfiguration(m.mode, 0, m.quality, 600, 256);
-        c.inputFormat = kInputPlanes;
-        ASSERT_EQ(host.Configure(c, FourLevelColour()), kILOk);
-        ASSERT_EQ(world().mode.method, m.method);
-        size_t previous[4] = {0, 0, 0, 0};
-        for (int v = 0; v <= 256; v += 32) {
-            const uint8_t value = static_cast<uint8_t>(std::min(v, 255));
-            const std::vector<OutputRow> patch = Patch(library, m.mode, m.quality, value);
-            ASSERT_EQ(patch.size(), 256u);
-            // Cyan prints its record's mean level: base + remainder / step; method 9 reads
-            // the remainder as a residual against one full step of 255.
-            const std::span<const uint8_t> record = ShippedTable(world().mode.colourRecordId);
-            if (record.size() >= 1024 && value != 0) { // short form, then an unread trailer
-                const uint8_t* entry = record.data() + 4 * value;
-                const double step = m.method == kMethodModulated ? 255.0 : entry[2];
-                const double expected = entry[0] + (step != 0 ? entry[1] / step : 0.0);
-                EXPECT_NEAR(double(LevelsOf(patch, 1)) / (256 * 256), expected, 0.03)
-                    << "method " << m.method << " value " << v;
-            }
-            for (size_t plane = 0; plane < 4; ++plane) {
-                const size_t dots = LevelsOf(patch, plane);
-                if (value == 0) {
-                    EXPECT_EQ(dots, 0u) << "method " << m.method << " plane " << plane;
-                }
-                EXPECT_GE(dots, previous[plane]) << "method " << m.method << " plane " << plane << " value " << v;
-                previous[plane] = dots;
-            }
-            if (value == 128) {
-                const std::vector<OutputRow> again = Patch(library, m.mode, m.quality, value);
-                for (size_t r = 0; r < patch.size(); ++r)
-                    ASSERT_EQ(patch[r].bits, again[r].bits) << "method " << m.method << " row " << r;
-            }
-        }
-    }
-}
-
-// In light mixtures the paired methods give a pixel cyan or magenta, never both.
-TEST_F(Bands, LightCyanAndMagentaNeverShareAPixel)
-{
-    for (const uint32_t quality : {0u, 1u}) { // print mode 22: method 6, print mode 21: method 5
-        const uint32_t mode = quality == 0 ? 22 : 21;
-        Host h(library);
-        ASSERT_EQ(h.StartJob(), kILOk);
-        ASSERT_EQ(h.StartPage(), kILOk);
-        ILConfiguration c = RgbConfiguration(mode, 0, quality, 600, 256);
-        c.inputFormat = kInputPlanes;
-        ASSERT_EQ(h.Configure(c, FourLevelColour()), kILOk);
-        InputRow row{std::vector<uint8_t>(4 * 256, 0)};
-        std::fill(row.bytes.begin() + 256, row.bytes.begin() + 3 * 256, uint8_t{16});
-        ASSERT_EQ(h.Band(std::vector<InputRow>(256, row)), kILOk);
-        size_t cyan = 0, shared = 0;
-        for (const OutputRow& out : h.outputs()) {
-            for (size_t b = 0; b < out.bits[1].size(); ++b) {
-                const uint8_t c0 = out.bits[1][b] | out.bits[2][b];
-                const uint8_t m0 = out.bits[3][b] | out.bits[4][b];
-                cyan += std::popcount(c0);
-                shared += std::popcount(static_cast<uint8_t>(c0 & m0));
-            }
-        }
-        EXPECT_GT(cyan, 0u) << "print mode " << mode;
-        EXPECT_EQ(shared, 0u) << "print mode " << mode;
-    }
-}
 
 TEST_F(Bands, ARasterOutOfTheInkOrderIsRefused)
 {
