@@ -2,19 +2,103 @@
 // the render pipeline and the encapsulator into a spool job file, from a photo, a text page
 // and a blank page: the time of a page, its peak memory and the bytes it costs on the wire.
 //
-// Peak memory is the growth of the process's peak resident set (VmHWM) over its resident set
-// at the start of the page; the peak is reset before each page through /proc/self/clear_refs,
-// so every page is measured on its own and malloc, operator new and the halftoning library's
-// own blocks all count.
+// Peak memory is counted by this binary's own malloc family, which every module of the
+// process (the driver modules, the halftoning library, operator new) allocates through: the
+// highest number of live heap bytes during the page above those live at its start.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "tools/qxprint/page_printer.h"
 #include "tools/qxprint/rgb_image.h"
+
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* block);
+}
+
+namespace {
+
+std::atomic<int64_t> liveBytes{0};
+std::atomic<int64_t> peakBytes{0};
+
+void* Counted(void* block)
+{
+    if (block != nullptr) {
+        const int64_t live = liveBytes += static_cast<int64_t>(malloc_usable_size(block));
+        int64_t peak = peakBytes.load();
+        while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
+        }
+    }
+    return block;
+}
+
+void Uncounted(void* block)
+{
+    if (block != nullptr)
+        liveBytes -= static_cast<int64_t>(malloc_usable_size(block));
+}
+
+} // namespace
+
+extern "C" {
+void* malloc(size_t size)
+{
+    return Counted(__libc_malloc(size));
+}
+
+void* calloc(size_t count, size_t size)
+{
+    return Counted(__libc_calloc(count, size));
+}
+
+void* realloc(void* block, size_t size)
+{
+    const size_t old = block != nullptr ? malloc_usable_size(block) : 0;
+    void* moved = __libc_realloc(block, size);
+    if (moved != nullptr || size == 0) {
+        liveBytes -= static_cast<int64_t>(old);
+        Counted(moved);
+    }
+    return moved;
+}
+
+void* memalign(size_t alignment, size_t size)
+{
+    return Counted(__libc_memalign(alignment, size));
+}
+
+void* aligned_alloc(size_t alignment, size_t size)
+{
+    return Counted(__libc_memalign(alignment, size));
+}
+
+int posix_memalign(void** out, size_t alignment, size_t size)
+{
+    void* block = Counted(__libc_memalign(alignment, size));
+    if (block == nullptr)
+        return ENOMEM;
+    *out = block;
+    return 0;
+}
+
+void free(void* block)
+{
+    Uncounted(block);
+    __libc_free(block);
+}
+}
 
 namespace {
 
@@ -81,32 +165,28 @@ RgbImage TextPage()
     return image;
 }
 
-long StatusKb(const char* field)
+// The first job installs the printer and loads the modules; it is kept out of the measures.
+bool WarmUp()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    return 0;
-}
-
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
+    const RgbImage small{8, 8, std::vector<uint8_t>(8 * 8 * 3, 0xFF)};
+    return qx::print::PrintImage(small, qx::print::Model::Qx7).status >= 0;
 }
 
 void PrintPage(benchmark::State& state, const RgbImage& image)
 {
     static BenchRoot root;
-    long peakKb = 0;
+    static const bool warm = WarmUp();
+    if (!warm) {
+        state.SkipWithError("the printer could not be set up");
+        return;
+    }
+    int64_t peak = 0;
     uintmax_t bytes = 0;
     for (auto _ : state) {
-        ResetPeak();
-        const long startKb = StatusKb("VmRSS");
+        const int64_t start = liveBytes.load();
+        peakBytes = start;
         const qx::print::PrintResult result = qx::print::PrintImage(image, qx::print::Model::Qx7);
-        peakKb = std::max(peakKb, StatusKb("VmHWM") - startKb);
+        peak = std::max(peak, peakBytes.load() - start);
         if (result.status < 0) {
             state.SkipWithError("the page did not print");
             return;
@@ -115,7 +195,8 @@ void PrintPage(benchmark::State& state, const RgbImage& image)
         bytes = std::filesystem::file_size(result.jobFile, ignored);
         std::filesystem::remove(result.jobFile, ignored);
     }
-    state.counters["peak_kb"] = static_cast<double>(peakKb);
+    state.counters["peak_heap"] = benchmark::Counter(static_cast<double>(peak), benchmark::Counter::kDefaults,
+                                                     benchmark::Counter::kIs1024);
     state.counters["bytes_out"] = static_cast<double>(bytes);
 }
 
