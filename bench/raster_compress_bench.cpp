@@ -1,6 +1,6 @@
 // Row encoders on a 600-dpi A4 plane row (4960 pixels, 620 bytes), each row sent against
 // the one before it as its seed, as the encapsulator does. bytes_out is the encoded size
-// of an average row.
+// of an average row, bytes_per_page what a whole A4 plane of such rows costs.
 #include "engine/raster/raster_compress.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +15,7 @@ namespace {
 
 constexpr size_t kRowBytes = 620;
 constexpr int kRows = 96;
+constexpr double kA4RowsAt600 = 7016;
 using Page = std::vector<std::vector<BYTE>>;
 
 // Lines of 10-point text: 48 rows of glyphs (two stems and a few bars each, 3 bytes wide,
@@ -85,12 +86,16 @@ void BM_CompressRow(benchmark::State& state, const Page& page)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kRowBytes));
     state.counters["bytes_out"] = benchmark::Counter(static_cast<double>(bytesOut), benchmark::Counter::kAvgIterations);
+    const double perRow = state.iterations() > 0 ? static_cast<double>(bytesOut) / state.iterations() : 0.0;
+    state.counters["bytes_per_page"] = perRow * kA4RowsAt600;
 }
 
 const Page kText = TextPage();
 const Page kPhoto = PhotoPage();
+const Page kBlank(kRows, std::vector<BYTE>(kRowBytes, 0));
 
 } // namespace
 
 BENCHMARK_CAPTURE(BM_CompressRow, text, kText)->ArgName("method")->Arg(2)->Arg(3)->Arg(9);
 BENCHMARK_CAPTURE(BM_CompressRow, photo, kPhoto)->ArgName("method")->Arg(2)->Arg(3)->Arg(9);
+BENCHMARK_CAPTURE(BM_CompressRow, blank, kBlank)->ArgName("method")->Arg(2)->Arg(3)->Arg(9);
