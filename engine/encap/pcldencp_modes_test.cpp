@@ -116,6 +116,27 @@ TEST_P(RasterModes, CompressionModeAndMethod9RowsInsideAndOutsideTheGroup)
     EXPECT_EQ(EndPageAndJob().substr(0, expected.size()), expected);
 }
 
+TEST_P(RasterModes, ThePrintModesQualityEscapeSelectorPicksARowBeforeTheRasterStarts)
+{
+    struct Case {
+        DWORD selector;
+        std::string row;
+    };
+    const Case cases[] = {{0, ""}, {1, "<70>"}, {2, "<71>"}, {3, "<72>"}, {4, "<73>"}, {9, "<70>"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selector);
+        for (WORD row = 70; row <= 73; ++row) {
+            flagged_->SetEscapeRow(row, "<" + std::to_string(row) + ">");
+        }
+        PUBLICPAGEDATA page = A4Page(1, 1);
+        page.printMode.dwQualityEscape = c.selector;
+        BeginPage(page);
+        const std::string expected = "\033*g8W\x02\x01"s + kPlane300 + c.row + kRasterStart;
+        EXPECT_EQ(EndPageAndJob().substr(0, expected.size()), expected);
+        NextJob();
+    }
+}
+
 TEST_P(RasterModes, DayNumberAndDateCodeOfThePinnedClock)
 {
     using namespace std::chrono;

@@ -62,6 +62,17 @@ WORD ColourPlaneRows(const RASTERMODE& mode)
     }
 }
 
+// The escape row a print mode's quality-escape selector asks for before the raster starts.
+WORD QualityEscapeRow(DWORD selector)
+{
+    switch (selector) {
+    case 4: return 73;
+    case 3: return 72;
+    case 2: return 71;
+    default: return 70;
+    }
+}
+
 } // namespace
 
 LONG PCLEncapsulator::WriteCompressionMethod(DeviceContext* dc)
@@ -129,6 +140,9 @@ LONG PCLEncapsulator::BeginRaster(DeviceContext* dc, PUBLICPAGEDATA* page, RASTE
         }
     }
     rasterMode = *mode;
+    if (status >= 0 && page->printMode.dwQualityEscape != 0) {
+        status = WriteEscapeRow(dc, QualityEscapeRow(page->printMode.dwQualityEscape));
+    }
     if (status >= 0) {
         status = WriteEscapeRow(dc, 77);
     }
