@@ -32,6 +32,7 @@ public:
     using PCLEncapsulator::PCLEncapsulator;
     void AddDeviceFlags(DWORD flags) { encap.dwDeviceFlags |= flags; }
     void SetCompressionCaps(DWORD caps) { encap.dwCompressionCaps = caps; }
+    void AddCommandCaps(DWORD caps) { encap.dwCommandCaps |= caps; }
     void SetEscapeRow(WORD row, const std::string& bytes)
     {
         escapes[row] = {static_cast<WORD>(pEscapeBlob.size()), static_cast<WORD>(bytes.size())};

@@ -172,6 +172,8 @@ private:
     LONG SetDryTime(DeviceContext* dc, const PUBLICPAGEDATA& page, int kind, WORD value);
     void StartPageDryTime(DeviceContext* dc, const PUBLICPAGEDATA& page);
     LONG PageFormatAtUnit(DeviceContext* dc, const PUBLICPAGEDATA& page, WORD paperId, PAPERFORMAT& out) const;
+    LONG PageFormatAtUnit(DeviceContext* dc, const PUBLICPAGEDATA& page, WORD paperId, WORD orientation,
+                          PAPERFORMAT& out) const;
     LONG WritePagePosition(DeviceContext* dc, const PUBLICPAGEDATA& page);
     LONG WriteBannerBottomMove(DeviceContext* dc, const PUBLICPAGEDATA& page);
     LONG WriteSheetEnd(DeviceContext* dc);
@@ -179,6 +181,7 @@ private:
     void FindFirstKArea(PUBLICPAGEDATA& page);
     LONG WritePageModeCommands(DeviceContext* dc, const PUBLICPAGEDATA& page, bool firstPage, bool firstBanner);
     LONG WritePageCommands(DeviceContext* dc, const PUBLICPAGEDATA& page);
+    LONG WriteUserDefinedPaperLength(DeviceContext* dc, const PUBLICPAGEDATA& page);
     LONG SendMediaType(DeviceContext* dc, WORD mediaId, WORD quality);
     LONG SendPaperSize(DeviceContext* dc, WORD paperCode);
     LONG SendPaperSource(DeviceContext* dc, WORD paperCode, WORD source);

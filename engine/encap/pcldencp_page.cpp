@@ -10,6 +10,7 @@
 #include "inc/page_data.h"
 #include "common/c32/percis.h"
 #include "inc/page_scan.h"
+#include "inc/vp_cap.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ constexpr DWORD kCapsColourHint = 0x08;
 constexpr DWORD kSimplexCode = 0x21210080;
 constexpr DWORD kDmWord930 = 930;
 constexpr WORD kJobWidthSensing = 0x2000;
+constexpr WORD kUserDefinedPaperCode = 303;
+constexpr WORD kPortrait = 1;
 
 bool TurnedSheet(const PUBLICPAGEDATA& page)
 {
@@ -203,7 +206,31 @@ LONG PCLEncapsulator::WritePageCommands(DeviceContext* dc, const PUBLICPAGEDATA&
         return status;
     }
     wPageUnit = SmallestPlaneYResolution(page.printMode);
-    return Write(dc, "\033&u" + std::to_string(wPageUnit) + "D");
+    status = Write(dc, "\033&u" + std::to_string(wPageUnit) + "D");
+    if (status < 0 || wMotionMode != 3 || page.wPaperSize != kUserDefinedPaperCode) {
+        return status;
+    }
+    return WriteUserDefinedPaperLength(dc, page);
+}
+
+// A turned user-defined sheet feeds along its width: the printer is told the unit and how
+// far the widest user-defined sheet reaches beyond this one.
+LONG PCLEncapsulator::WriteUserDefinedPaperLength(DeviceContext* dc, const PUBLICPAGEDATA& page)
+{
+    LONG status = Write(dc, "\033&l" + std::to_string(wPageUnit) + "D");
+    PAPERFORMAT format{};
+    if (status >= 0) {
+        status = PageFormatAtUnit(dc, page, page.wPaperId, kPortrait, format);
+    }
+    PAPERRANGE range{};
+    if (status >= 0) {
+        status = dc->pCapabilities->GetCustomPaperRange(&range, wPageUnit, wPageUnit);
+    }
+    if (status < 0) {
+        return status;
+    }
+    const long length = static_cast<long>(format.wMinRightMargin) + range.wMaxWidth - static_cast<long>(format.dwWidth);
+    return Write(dc, "\033&l" + std::to_string(length) + "E");
 }
 
 LONG PCLEncapsulator::SetupPage(DeviceContext* dc, PUBLICPAGEDATA* page)

@@ -306,6 +306,44 @@ TEST_P(PageCommands, TopOfPageOffsetsForNormalBannerAndBookletPages)
     }
 }
 
+TEST_P(PageCommands, ATurnedUserDefinedSheetGivesItsUnitAndLengthCommands)
+{
+    // Neither model orients pages by command, so only such a printer turns the sheet.
+    flagged_->AddCommandCaps(0x02);
+    // A user-defined 2000 x 3000 (1/300 inch) sheet turned by 90 degrees. At the page unit of
+    // 300 dpi: the user-defined row's minimum right margin (QX7 480 / 8 = 60; QX5 600 / 8 = 75,
+    // plus 1 as the 2000 - 75 - 75 = 1850 dots between the margins are aligned to 8), the
+    // widest user-defined sheet (QX7 31200 / 8, QX5 20400 / 8) and the sheet's own width.
+    const bool qx7 = std::u16string_view(GetParam()) == kQx7Model;
+    const int minRight = qx7 ? 60 : 76;
+    const int maxWidth = qx7 ? 3900 : 2550;
+    ASSERT_EQ(encap_->StartJob(&dc_), 0);
+    PUBLICPAGEDATA page = A4(2);
+    page.wPaperSize = 303;
+    page.wPaperId = 35;
+    page.abPrivate.wCustomWidth = 2000;
+    page.abPrivate.wCustomHeight = 3000;
+    page.pfSheetDevice.sLandscapeRotation = 90;
+    MarkedPage(page);
+    ASSERT_EQ(encap_->EndJob(&dc_, 0), 0);
+    const std::string start = Stretch(FinishJob(), 0, kStartOpen, kStartClose);
+    const std::string expected = "\033&u300D\033&l300D\033&l" + std::to_string(minRight + maxWidth - 2000) + "E";
+    EXPECT_NE(start.find(expected), std::string::npos) << ::testing::PrintToString(start);
+    NextJob();
+
+    // The same sheet upright, or a listed paper turned, writes neither command.
+    for (const auto& [paperSize, rotation] : {std::pair<WORD, SHORT>{303, 0}, {9, 90}}) {
+        ASSERT_EQ(encap_->StartJob(&dc_), 0);
+        PUBLICPAGEDATA other = page;
+        other.wPaperSize = paperSize;
+        other.pfSheetDevice.sLandscapeRotation = rotation;
+        MarkedPage(other);
+        ASSERT_EQ(encap_->EndJob(&dc_, 0), 0);
+        EXPECT_EQ(Stretch(FinishJob(), 0, kStartOpen, kStartClose).find("\033&l300D"), std::string::npos);
+        NextJob();
+    }
+}
+
 TEST_P(PageCommands, ABannerPageMovesToTheEndOfItsPaperWhenAskedTo)
 {
     // Paper code 276 measures against A4; 10 rows of it are sent.

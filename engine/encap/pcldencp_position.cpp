@@ -58,11 +58,17 @@ WORD BannerPaperId(WORD paperCode)
 LONG PCLEncapsulator::PageFormatAtUnit(DeviceContext* dc, const PUBLICPAGEDATA& page, WORD paperId,
                                        PAPERFORMAT& out) const
 {
+    return PageFormatAtUnit(dc, page, paperId, page.wOrientation, out);
+}
+
+LONG PCLEncapsulator::PageFormatAtUnit(DeviceContext* dc, const PUBLICPAGEDATA& page, WORD paperId, WORD orientation,
+                                       PAPERFORMAT& out) const
+{
     if (dc->pCapabilities == nullptr) {
         return -4;
     }
     const WORD jobFlags = qx::engine::JobFlags(*dc);
-    return dc->pCapabilities->GetPaperFormat(&out, paperId, wPageUnit, wPageUnit, page.wOrientation,
+    return dc->pCapabilities->GetPaperFormat(&out, paperId, wPageUnit, wPageUnit, orientation,
                                              page.abPrivate.wCustomWidth, page.abPrivate.wCustomHeight,
                                              (jobFlags & qx::engine::kJobEqualMargins) != 0 ? 1 : 0,
                                              (jobFlags & qx::engine::kJobForceRotation90) != 0 ? 1 : 0);
