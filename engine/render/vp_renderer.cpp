@@ -17,6 +17,8 @@ constexpr DWORD kEncapFlagGain = 0x800;
 constexpr WORD kJobFlagEqualMargins = 0x4000;
 constexpr WORD kJobFlagRotation90 = 0x8000;
 constexpr DWORD kModeFlagNoSeparation = 0x20000;
+constexpr DWORD kModeFlagHalfHeight = 0x40;
+constexpr DWORD kFilterModeSecondMask = 4;
 
 } // namespace
 
@@ -33,6 +35,9 @@ VPRenderer::VPRenderer(DeviceContext* dc, VirtualPrinter* printer, int32_t* stat
     if (!bKVADevice) {
         pHalftone.reset(new (std::nothrow) HTAPIModule());
         result = pHalftone != nullptr ? pHalftone->StartJob() : -3;
+        pFilter.reset(new (std::nothrow) KFModule());
+        if (pFilter == nullptr)
+            result = -3;
     }
     for (size_t i = 0; i < 4; ++i)
         planeDescs[i].calibration = kNoCalibration;
@@ -42,6 +47,8 @@ VPRenderer::VPRenderer(DeviceContext* dc, VirtualPrinter* printer, int32_t* stat
 VPRenderer::~VPRenderer()
 {
     DeleteMask(pBlackMask);
+    DeleteMask(pSecondMask);
+    DeleteMask(pHalfMask);
     if (pHalftone != nullptr)
         pHalftone->EndJob();
 }
@@ -95,6 +102,11 @@ int32_t VPRenderer::StartPage(DeviceContext* dc, PUBLICPAGEDATA* pd, WORD a, WOR
         return status;
     if (pHalftone != nullptr && (status = pHalftone->StartPage()) < 0)
         return status;
+    bFilterActive = pFilter != nullptr && PageFilterMode(*pd) != 0;
+    printMode.dwBlackFilterMode = pd->printMode.dwBlackFilterMode;
+    bandCarry.count = 0;
+    secondMaskCarry.count = 0;
+    dwFilterGeometry = 0;
     lPendingBlankRows = 0;
     dwPacing = 0;
     return 0;
@@ -112,9 +124,32 @@ void VPRenderer::DeleteMask(std::unique_ptr<BITMAP_OBJ>& mask)
     mask.reset();
 }
 
+bool VPRenderer::HalfHeight() const
+{
+    return (printMode.dwFlags & kModeFlagHalfHeight) != 0;
+}
+
+namespace {
+
+int32_t CreateMask(DeviceContext* dc, std::unique_ptr<BITMAP_OBJ>& mask, WORD width, WORD height)
+{
+    mask.reset(new (std::nothrow) BITMAP_OBJ());
+    if (mask == nullptr)
+        return -3;
+    int32_t status = 0;
+    mask->Create(dc, width, height, 1, 1, 0, &status, 0, 1);
+    if (status < 0)
+        mask.reset();
+    return status;
+}
+
+} // namespace
+
 int32_t VPRenderer::AllocateMasks(DeviceContext* dc)
 {
+    DeleteMask(pHalfMask);
     DeleteMask(pBlackMask);
+    DeleteMask(pSecondMask);
     if ((pColourBand == nullptr && pBlackBand == nullptr) || (printMode.dwFlags & kModeFlagNoSeparation) != 0 ||
         (printMode.wBlackPrimary == 1 && printMode.wBandFormat == 0))
         return 0;
@@ -128,13 +163,11 @@ int32_t VPRenderer::AllocateMasks(DeviceContext* dc)
         width = static_cast<WORD>(pColourBand->pDesc->bmWidth * factor);
         height = static_cast<WORD>(pColourBand->pDesc->bmHeight * factor);
     }
-    pBlackMask.reset(new (std::nothrow) BITMAP_OBJ());
-    if (pBlackMask == nullptr)
-        return -3;
-    int32_t status = 0;
-    pBlackMask->Create(dc, width, height, 1, 1, 0, &status, 0, 1);
-    if (status < 0)
-        pBlackMask.reset();
+    int32_t status = CreateMask(dc, pBlackMask, width, height);
+    if (status >= 0 && printMode.dwBlackFilterMode == kFilterModeSecondMask)
+        status = CreateMask(dc, pSecondMask, width, height);
+    if (status >= 0 && HalfHeight())
+        status = CreateMask(dc, pHalfMask, width, static_cast<WORD>(std::max(1, height / 2)));
     return status;
 }
 
@@ -185,14 +218,16 @@ int32_t VPRenderer::SetGraphicsMode(DeviceContext* dc, PUBLICPAGEDATA* pd, BITMA
     return status;
 }
 
+// The row the filter holds goes out before the vertical move that the blank band becomes.
 int32_t VPRenderer::ReceiveBlankBand(DeviceContext*, LONG height)
 {
     const WORD resolution = printMode.wBlackYRes != 0 ? printMode.wBlackYRes : printMode.wColourYRes;
     const LONG rows = static_cast<LONG>(static_cast<int64_t>(height) * resolution / 2400);
     lPendingBlankRows += rows;
+    const int32_t flushed = pEncap != nullptr ? FlushBlackFilter() : 0;
     if (pHalftone != nullptr && rows > 0)
         pHalftone->SkipWhiteSpace(static_cast<uint32_t>(rows));
-    return 0;
+    return flushed;
 }
 
 int32_t VPRenderer::ReceiveText(DeviceContext*, TEXTLISTELM*, SHORT)
@@ -203,16 +238,23 @@ int32_t VPRenderer::ReceiveText(DeviceContext*, TEXTLISTELM*, SHORT)
 
 int32_t VPRenderer::EndPage(DeviceContext* dc)
 {
+    const int32_t flushed = pEncap != nullptr ? FlushBlackFilter() : 0;
+    bFilterActive = 0;
+    bMergeDelay = 0;
+    bMergeBeforeFilter = 0;
     const int32_t halftone = pHalftone != nullptr ? pHalftone->EndPage() : 0;
     rowBuffer.clear();
     const int32_t encap = pEncap != nullptr ? pEncap->EndPage(dc) : kVPNoJob;
     DeleteMask(pBlackMask);
+    DeleteMask(pSecondMask);
     pColourBand = nullptr;
     pBlackBand = nullptr;
     pBlackSource = nullptr;
     pPage = nullptr;
     pEncap = nullptr;
     imageProfile.EndPage();
+    if (flushed < 0)
+        return flushed;
     if (halftone < 0)
         return halftone;
     return encap < 0 ? encap : 0;

@@ -10,6 +10,7 @@
 #include "engine/encap/raster_mode.h"
 #include "engine/htapi/htapi_module.h"
 #include "engine/ipp/image_profile.h"
+#include "engine/kfilter/kf_module.h"
 #include "inc/capability_records.h"
 #include "inc/cpp_bitmap.h"
 #include "inc/halftone_contract.h"
@@ -66,14 +67,45 @@ private:
     int32_t AllocateMasks(DeviceContext* dc);
     void DeleteMask(std::unique_ptr<BITMAP_OBJ>& mask);
     void BuildRasterMode(RASTERMODE& mode) const;
-    void SeparateBlack(BYTE threshold);
+    void SeparateBlack(BITMAP_OBJ& mask, BYTE limit);
+    void SeparateBands(const PUBLICPAGEDATA& pd);
     int32_t RenderBand(DeviceContext* dc, SHORT colourY, SHORT blackY, SHORT* nextY);
+    bool HalfHeight() const;
+    void HalveBand();
     bool NeedsHalftoning() const;
     int32_t PrepareConfiguration();
     void SetUpPlanes();
     void LayOutOutput();
     int32_t HalftoneBand(DeviceContext* dc);
     void MergeBlackRows(const BYTE* first, const BYTE* second, WORD sourceBytes, WORD sourceXRes, WORD sourceYRes);
+
+    // Rows of the black source (the black band, else the second mask) for one output row,
+    // in ink polarity; `ink` tells whether they are to be merged.
+    struct BlackRows {
+        const BYTE* rows[2] = {nullptr, nullptr};
+        WORD bytes = 0;
+        bool ink = false;
+    };
+    // The last row group of a band's black source, raw, for the row the filter holds back.
+    struct CarriedRows {
+        std::vector<BYTE> rows;
+        WORD rowBytes = 0;
+        WORD count = 0;
+    };
+    BlackRows TakeBlackRows(BITMAP_OBJ* source, const CarriedRows& carry, int position, bool band);
+    const BYTE* RowOrCarried(BITMAP_OBJ* source, const CarriedRows& carry, int position) const;
+    BITMAP_OBJ* BlackBandSource() const;
+    void Carry(BITMAP_OBJ* source, CarriedRows& carry);
+    void MergeBlack(const BlackRows& black);
+    void MergeMaskRows();
+    WORD BlackGroupRows() const;
+
+    DWORD PageFilterMode(PUBLICPAGEDATA& pd);
+    void ConfigureBlackFilter();
+    int32_t FlushOnNewGeometry();
+    void SetBandFlags();
+    void KeepCarryRows();
+    int32_t FlushBlackFilter();
     int32_t SendRowBlock();
     int32_t SendDirectBand(DeviceContext* dc);
     int32_t SendDirectBlackRows(DeviceContext* dc, bool invert);
@@ -85,6 +117,7 @@ private:
     VPCapabilities* pCaps = nullptr;
     Encapsulator* pEncap = nullptr;
     std::unique_ptr<HTAPIModule> pHalftone;
+    std::unique_ptr<KFModule> pFilter;
     ImageProfile imageProfile;
     WORD bGrayCode = 0;
     int bKVADevice = 0;
@@ -106,6 +139,9 @@ private:
     WORD wBlackXRes = 0;
     WORD wBlackYRes = 0;
     std::unique_ptr<BITMAP_OBJ> pBlackMask;
+    std::unique_ptr<BITMAP_OBJ> pSecondMask; // filter mode 4: pure black, merged as black source
+    std::unique_ptr<BITMAP_OBJ> pHalfMask;   // half-height print modes
+    WORD wHalfMaskRows = 0;
     BITMAP_OBJ* pBlackSource = nullptr;
     DWORD bGreyBand = 0;
 
@@ -121,10 +157,18 @@ private:
     WORD wPlaneCount = 0;
     WORD wBitRows = 0;
     std::vector<BYTE> rowBuffer;
+    size_t rowBufferSize = 0;
     std::vector<BYTE> blackRows;
     WORD wBlackRowsPerOutputRow = 0;
     int iBlackPosition = 0;
     DWORD dwPacing = 0;
     LONG lPendingBlankRows = 0;
     DWORD dwRowFlags = 2;
+
+    DWORD bFilterActive = 0;
+    DWORD bMergeDelay = 0;        // black merged after the filter, one row group late
+    DWORD bMergeBeforeFilter = 0; // black merged before the filter
+    CarriedRows bandCarry;
+    CarriedRows secondMaskCarry;
+    DWORD dwFilterGeometry = 0; // colour band width, black source width
 };

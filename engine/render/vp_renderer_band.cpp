@@ -77,17 +77,13 @@ int32_t VPRenderer::ReceiveBitmaps(DeviceContext* dc, PUBLICPAGEDATA* pd, SHORT,
         wBlackYRes = blackYDpi;
     }
     bGreyBand = (PageFlags(*pd) & 0x3) != 0 && colour != nullptr;
-    if (colour != nullptr && pBlackMask != nullptr) {
-        pBlackMask->Fill(0);
-        const WORD colourFormat = ColourFormat();
-        if (colourFormat == 4 || (colourFormat != 2 && BlackFormat() != 0)) {
-            const bool tight = bKVADevice || ((PageFlags(*pd) & 0x8) != 0 && pd->abPrivate.wQuality == 2);
-            SeparateBlack(tight ? 1 : 0);
-        }
-    }
+    SetBandFlags();
+    if (colour != nullptr)
+        SeparateBands(*pd);
     iBlackPosition = 0;
     SHORT next = 0;
     const int32_t status = RenderBand(dc, colourY, blackY, &next);
+    KeepCarryRows();
     if (nextY != nullptr)
         *nextY = next;
     if (nextY2 != nullptr)
@@ -95,7 +91,26 @@ int32_t VPRenderer::ReceiveBitmaps(DeviceContext* dc, PUBLICPAGEDATA* pd, SHORT,
     return status;
 }
 
-void VPRenderer::SeparateBlack(BYTE limit)
+// Pure black leaves the colour band for the masks: the second mask takes (0, 0, 0) alone,
+// the black mask what is left at or below its limit.
+void VPRenderer::SeparateBands(const PUBLICPAGEDATA& pd)
+{
+    if (pSecondMask != nullptr) {
+        pSecondMask->Fill(0);
+        SeparateBlack(*pSecondMask, 0);
+    }
+    if (pBlackMask == nullptr)
+        return;
+    pBlackMask->Fill(0);
+    const WORD colourFormat = ColourFormat();
+    if (colourFormat == 4 || (colourFormat != 2 && BlackFormat() != 0)) {
+        const bool loose =
+            bFilterActive != 0 || bKVADevice || ((PageFlags(pd) & 0x8) != 0 && pd.abPrivate.wQuality == 2);
+        SeparateBlack(*pBlackMask, loose ? 1 : 0);
+    }
+}
+
+void VPRenderer::SeparateBlack(BITMAP_OBJ& mask, BYTE limit)
 {
     const BITMAP_DESC& band = *pColourBand->pDesc;
     const int xFactor = wColourXRes != 0 ? std::max(1, wBlackXRes / wColourXRes) : 1;
@@ -119,7 +134,7 @@ void VPRenderer::SeparateBlack(BYTE limit)
                 continue;
             for (int dy = 0; dy < yFactor; ++dy)
                 for (int dx = 0; dx < xFactor; ++dx)
-                    SetMaskBit(*pBlackMask, r * yFactor + dy, x * xFactor + dx);
+                    SetMaskBit(mask, r * yFactor + dy, x * xFactor + dx);
         }
     }
 }
@@ -137,11 +152,16 @@ bool VPRenderer::NeedsHalftoning() const
 int32_t VPRenderer::RenderBand(DeviceContext* dc, SHORT colourY, SHORT blackY, SHORT* nextY)
 {
     imageProfile.CapturePreHalftone(pColourBand, pBlackBand, pBlackMask.get());
-    pBlackSource = pBlackBand != nullptr ? pBlackBand : pBlackMask.get();
     if (pColourBand != nullptr && pColourBand->SelectRow(0) != 0)
         pColourBand = nullptr;
     if (pBlackBand != nullptr && pBlackBand->SelectRow(0) != 0)
         pBlackBand = nullptr;
+    if (HalfHeight()) {
+        HalveBand();
+        pBlackSource = pHalfMask.get();
+    } else {
+        pBlackSource = pBlackBand != nullptr ? pBlackBand : pBlackMask.get();
+    }
     const bool blackPrimary = printMode.wBlackPrimary != 0 && printMode.wBandFormat == 0;
     const BITMAP_OBJ* sent = blackPrimary || pColourBand == nullptr ? pBlackBand : pColourBand;
     const SHORT y = blackPrimary || pColourBand == nullptr ? blackY : colourY;
@@ -273,6 +293,7 @@ void VPRenderer::LayOutOutput()
     wPlaneCount = count;
     wBitRows = bitRow;
     raster = {planeDescs.data(), rowDescs.data(), wBitRows, wPlaneCount, smallestX, smallestY};
+    rowBufferSize = bufferSize;
     rowBuffer.assign(bufferSize, 0);
     const size_t blackBytes = pBlackSource != nullptr ? pBlackSource->pDesc->bmWidthBytes : 0;
     blackRows.assign(blackBytes * 2 * 2, 0);
@@ -282,10 +303,15 @@ int32_t VPRenderer::HalftoneBand(DeviceContext*)
 {
     if (pHalftone == nullptr)
         return kILRefused;
+    int32_t status = FlushOnNewGeometry();
+    if (status < 0)
+        return status;
     const int32_t configured = PrepareConfiguration();
-    const WORD rows = pColourBand->pDesc->bmHeight;
+    const WORD height = pColourBand->pDesc->bmHeight;
+    const WORD rows = HalfHeight() ? static_cast<WORD>(height / 2) : height;
     LayOutOutput();
-    int32_t status = configured;
+    ConfigureBlackFilter();
+    status = configured;
     if (status >= 0)
         status = pHalftone->SetConfiguration(&configuration);
     if (status >= 0)

@@ -99,35 +99,102 @@ void VPRenderer::AdvanceBlackSource()
     dwPacing = ~dwPacing;
 }
 
+const BYTE* VPRenderer::RowOrCarried(BITMAP_OBJ* source, const CarriedRows& carry, int position) const
+{
+    if (position >= 0)
+        return SourceRow(source, position);
+    const int carried = position + carry.count;
+    return carried >= 0 ? carry.rows.data() + static_cast<size_t>(carried) * carry.rowBytes : nullptr;
+}
+
+// Under a half-height print mode the black band reaches the page through the half-height
+// mask.
+BITMAP_OBJ* VPRenderer::BlackBandSource() const
+{
+    return HalfHeight() && pHalfMask != nullptr ? nullptr : pBlackBand;
+}
+
+// Band rows hold 0 for ink and are inverted; second-mask rows hold 1 for ink already. Rows
+// before the band's first come from the rows carried over from the previous band.
+VPRenderer::BlackRows VPRenderer::TakeBlackRows(BITMAP_OBJ* source, const CarriedRows& carry, int position,
+                                               bool band)
+{
+    BlackRows black;
+    if (position < 0 ? carry.count == 0 : source == nullptr)
+        return black;
+    black.bytes = position < 0 ? carry.rowBytes : source->pDesc->bmWidthBytes;
+    const WORD rows = BlackGroupRows();
+    if (blackRows.size() < size_t{rows} * black.bytes)
+        blackRows.resize(size_t{rows} * black.bytes);
+    for (WORD r = 0; r < rows; ++r) {
+        const BYTE* row = RowOrCarried(source, carry, position + r);
+        if (row == nullptr)
+            continue;
+        black.ink = black.ink || (band ? CSIsAllFFs(row, black.bytes) : CSIsAllZeros(row, black.bytes)) != 0;
+        black.rows[r] = row;
+    }
+    if (black.ink && band)
+        for (WORD r = 0; r < rows; ++r)
+            if (black.rows[r] != nullptr) {
+                BYTE* inverted = blackRows.data() + size_t{r} * black.bytes;
+                CSFlipMemory(inverted, black.rows[r], black.bytes);
+                black.rows[r] = inverted;
+            }
+    return black;
+}
+
+void VPRenderer::MergeBlack(const BlackRows& black)
+{
+    if (black.ink)
+        MergeBlackRows(black.rows[0], black.rows[1], black.bytes, wBlackXRes, wBlackYRes);
+}
+
+void VPRenderer::MergeMaskRows()
+{
+    BITMAP_OBJ* mask = HalfHeight() ? pHalfMask.get() : pBlackMask.get();
+    if (mask == nullptr)
+        return;
+    const WORD rows = BlackGroupRows();
+    const WORD height = HalfHeight() ? wHalfMaskRows : mask->pDesc->bmHeight;
+    const WORD bytes = mask->pDesc->bmWidthBytes;
+    const BYTE* row[2] = {nullptr, nullptr};
+    bool ink = false;
+    for (WORD r = 0; r < rows; ++r)
+        if (iBlackPosition + r < height && (row[r] = SourceRow(mask, iBlackPosition + r)) != nullptr)
+            ink = ink || CSIsAllZeros(row[r], bytes) != 0;
+    if (ink)
+        MergeBlackRows(row[0], row[1], bytes, wBlackXRes, wBlackYRes);
+}
+
+// Mask rows go in before the filter, so that the filter sees that black. The black source
+// goes in before it under merge-before-filter; else after it, one row group late, since the
+// filter hands out the row before the one it takes in.
 int32_t VPRenderer::SendOutputRow()
 {
     imageProfile.CapturePostHalftone(raster);
+    BlackRows black;
+    BlackRows pureBlack;
     if (pColourBand != nullptr && sBlackIndex >= 0) {
-        const WORD rows = std::min<WORD>(wBlackRowsPerOutputRow, 2);
-        if (pBlackBand != nullptr) {
-            const WORD bytes = pBlackBand->pDesc->bmWidthBytes;
-            const BYTE* band[2] = {SourceRow(pBlackBand, iBlackPosition), SourceRow(pBlackBand, iBlackPosition + 1)};
-            const bool ink = (band[0] != nullptr && CSIsAllFFs(band[0], bytes) != 0) ||
-                             (rows > 1 && band[1] != nullptr && CSIsAllFFs(band[1], bytes) != 0);
-            if (ink) {
-                const BYTE* inverted[2] = {nullptr, nullptr};
-                for (WORD r = 0; r < rows; ++r)
-                    if (band[r] != nullptr) {
-                        CSFlipMemory(blackRows.data() + r * bytes, band[r], bytes);
-                        inverted[r] = blackRows.data() + r * bytes;
-                    }
-                MergeBlackRows(inverted[0], inverted[1], bytes, wBlackXRes, wBlackYRes);
-            }
+        const int position = iBlackPosition - (bMergeDelay != 0 ? BlackGroupRows() : 0);
+        black = TakeBlackRows(BlackBandSource(), bandCarry, position, true);
+        pureBlack = TakeBlackRows(pSecondMask.get(), secondMaskCarry, position, false);
+        MergeMaskRows();
+    }
+    if (bFilterActive != 0) {
+        if (bMergeBeforeFilter != 0) {
+            MergeBlack(black);
+            MergeBlack(pureBlack);
         }
-        if (pBlackMask != nullptr) {
-            const WORD bytes = pBlackMask->pDesc->bmWidthBytes;
-            const BYTE* mask[2] = {SourceRow(pBlackMask.get(), iBlackPosition),
-                                   rows > 1 ? SourceRow(pBlackMask.get(), iBlackPosition + 1) : nullptr};
-            const bool ink = (mask[0] != nullptr && CSIsAllZeros(mask[0], bytes) != 0) ||
-                             (mask[1] != nullptr && CSIsAllZeros(mask[1], bytes) != 0);
-            if (ink)
-                MergeBlackRows(mask[0], mask[1], bytes, wBlackXRes, wBlackYRes);
+        int32_t produced = 0;
+        const int32_t filtered = pFilter->Process(&raster, &produced);
+        if (filtered < 0 || produced == 0) {
+            AdvanceBlackSource();
+            return filtered;
         }
+    }
+    if (bMergeBeforeFilter == 0) {
+        MergeBlack(black);
+        MergeBlack(pureBlack);
     }
     imageProfile.CapturePreEncapsulate(raster);
     const int32_t status = SendRowBlock();
