@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <vector>
 
 #include "common/c32/percis.h"
@@ -197,6 +198,24 @@ TEST_F(ImageProfileTest, PagesCountOnAndOnlySwitchedStagesAreWritten)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"FE_k_1.ipp", "FE_k_2.ipp"}));
+}
+
+// The page counter starts again with every job, so a later job's dump takes the name of an
+// older one and replaces it.
+TEST_F(ImageProfileTest, ALaterJobReplacesTheDumpOfTheSameName)
+{
+    SwitchOn({u"ImageProfile", u"IPP_FrontEnd"});
+    Band small(16, 4, 1, 1, 4);
+    Band large(16, 6, 1, 1, 4);
+    for (Band* band : {&small, &large}) {
+        ImageProfile profile;
+        profile.SetUp();
+        profile.StartPage(nullptr, &band->bitmap, nullptr, nullptr);
+        profile.CaptureFrontEnd(nullptr, &band->bitmap);
+        profile.EndPage();
+    }
+    ExpectBandRows(Dump("FE_k_1.ipp"), large, 6, true);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dumps_), fs::directory_iterator()), 1);
 }
 
 TEST_F(ImageProfileTest, APaletteBandKeepsThePageColours)

@@ -1,5 +1,6 @@
 #include "engine/ipp/ipp_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -137,13 +138,39 @@ TEST(IppImage, PageSizedImagePagesThroughAPrivateTemporaryFile)
     EXPECT_FALSE(fs::exists(temp));
 }
 
-TEST(IppImage, SavingNeverReplacesAnExistingFile)
+// A later save replaces the file whole, through a temporary of its own that does not stay;
+// a file that merely has the temporary's old fixed name in the way does not stop it.
+TEST(IppImage, SavingReplacesAnExistingFileWhole)
 {
     IPPImageFile file(8, 1, kIppLayoutPacked, kIppTypeBlack, 1, nullptr, 0, nullptr, 0, 0, nullptr);
     const std::string path = OutPath("taken.ipp");
     WriteBytes(path, {1, 2, 3});
-    EXPECT_EQ(file.SaveAs(path.c_str()), 0);
-    EXPECT_EQ(FileBytes(path), (std::vector<BYTE>{1, 2, 3}));
+    WriteBytes(path + ".part", {4});
+    ASSERT_EQ(file.SaveAs(path.c_str()), 1);
+    IPPImageFile back(path.c_str(), 0);
+    ASSERT_NE(back.Image(), nullptr);
+    EXPECT_EQ(IPPGetWidth(back.Image()), 8u);
+    EXPECT_EQ((fs::status(path).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(qx::MachineRoot()))
+        if (entry.path().filename().string().starts_with("taken.ipp"))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"taken.ipp", "taken.ipp.part"}));
+}
+
+// A save that cannot be placed leaves the older file as it was and no temporary behind.
+TEST(IppImage, AFailedSaveKeepsTheOlderFile)
+{
+    IPPImageFile file(8, 1, kIppLayoutPacked, kIppTypeBlack, 1, nullptr, 0, nullptr, 0, 0, nullptr);
+    const fs::path directory = OutPath("occupied");
+    fs::create_directories(directory / "inside");
+    EXPECT_EQ(file.SaveAs(directory.c_str()), 0);
+    EXPECT_TRUE(fs::exists(directory / "inside"));
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(qx::MachineRoot()))
+        entries += entry.path().filename().string().starts_with("occupied") ? 1 : 0;
+    EXPECT_EQ(entries, 1u);
 }
 
 TEST(IppImage, ByteOrderComesFromTheMagic)

@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -146,19 +147,22 @@ IPPImage* IPPOpen(const char* path, int32_t cachedGroups)
     return image.release();
 }
 
+// Written whole under a private temporary beside the path (created exclusively, owner only)
+// and renamed over it: a later save replaces an older file of the same name, and a failed
+// save leaves what was there untouched.
 int IPPSaveAs(IPPImage* image, const char* path)
 {
     if (image == nullptr || path == nullptr || image->groupCount == 0)
         return 0;
-    // Written under a private name and linked into place whole; an existing file is kept.
-    const std::string partial = std::string(path) + ".part";
-    int file = CreateExclusive(partial.c_str());
+    std::string temporary = std::string(path) + ".XXXXXX";
+    int file = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (file < 0)
         return 0;
     const bool written = WriteImage(*image, file);
     CloseFile(file);
-    const bool placed = written && ::link(partial.c_str(), path) == 0;
-    ::unlink(partial.c_str());
+    const bool placed = written && ::rename(temporary.c_str(), path) == 0;
+    if (!placed)
+        ::unlink(temporary.c_str());
     return placed ? 1 : 0;
 }
 
