@@ -6,10 +6,10 @@
 
 namespace {
 
-// Half-height mask row j from source rows p = 2j and q = 2j+1, all in ink polarity (1 = ink):
-// p OR q for the first row, else (NOT s AND p) OR q with s = row 2j-1, so that a dot inked
-// in both s and p is not doubled into the row above.
-void CombineRowPairs(BITMAP_OBJ& source, bool bandPolarity, BITMAP_OBJ& half, WORD halfRows)
+// ORs into half-height mask row j what source rows p = 2j and q = 2j+1 give, all in ink
+// polarity (1 = ink): p OR q for the first row, else (NOT s AND p) OR q with s = row 2j-1,
+// which the row above took already.
+void CombineRowPairs(const BITMAP_OBJ& source, bool bandPolarity, BITMAP_OBJ& half, WORD halfRows)
 {
     const BITMAP_DESC& from = *source.pDesc;
     const BITMAP_DESC& to = *half.pDesc;
@@ -22,7 +22,7 @@ void CombineRowPairs(BITMAP_OBJ& source, bool bandPolarity, BITMAP_OBJ& half, WO
         BYTE* out = to.bmBits + static_cast<size_t>(j) * to.bmWidthBytes;
         for (WORD i = 0; i < bytes; ++i) {
             const BYTE above = j == 0 ? BYTE{0} : static_cast<BYTE>(row(2 * j - 1)[i] ^ flip);
-            out[i] = static_cast<BYTE>((~above & (p[i] ^ flip)) | (q[i] ^ flip));
+            out[i] |= static_cast<BYTE>((~above & (p[i] ^ flip)) | (q[i] ^ flip));
         }
     }
 }
@@ -46,23 +46,32 @@ void AverageRowPairs(BITMAP_OBJ& band)
     band.SelectRow(0);
 }
 
+WORD HalfRowsOf(const BITMAP_OBJ& source, const BITMAP_OBJ& half)
+{
+    return std::min<WORD>(half.pDesc->bmHeight, source.pDesc->bmHeight / 2);
+}
+
 } // namespace
 
-// The half-height mask holds ink as 1, like the black mask, whichever source it came from:
-// it is merged as a mask.
+// The half-height mask holds ink as 1, like the black mask, and takes the black of both the
+// black band and the black mask: it is the page's only black source under this mode, so
+// neither may be lost. The colour band is always halved, since its first half is what the
+// halftoning reads.
 void VPRenderer::HalveBand()
 {
     wHalfMaskRows = 0;
-    if (pBlackBand != nullptr && pHalfMask != nullptr) {
-        wHalfMaskRows = std::min<WORD>(pHalfMask->pDesc->bmHeight, pBlackBand->pDesc->bmHeight / 2);
+    if (pColourBand != nullptr)
+        AverageRowPairs(*pColourBand);
+    if (pHalfMask == nullptr)
+        return;
+    pHalfMask->Fill(0);
+    if (pBlackBand != nullptr) {
+        wHalfMaskRows = HalfRowsOf(*pBlackBand, *pHalfMask);
         CombineRowPairs(*pBlackBand, true, *pHalfMask, wHalfMaskRows);
-        return;
     }
-    if (pColourBand == nullptr)
-        return;
-    AverageRowPairs(*pColourBand);
-    if (pBlackMask != nullptr && pHalfMask != nullptr) {
-        wHalfMaskRows = std::min<WORD>(pHalfMask->pDesc->bmHeight, pBlackMask->pDesc->bmHeight / 2);
-        CombineRowPairs(*pBlackMask, false, *pHalfMask, wHalfMaskRows);
+    if (pColourBand != nullptr && pBlackMask != nullptr) {
+        const WORD rows = HalfRowsOf(*pBlackMask, *pHalfMask);
+        CombineRowPairs(*pBlackMask, false, *pHalfMask, rows);
+        wHalfMaskRows = std::max(wHalfMaskRows, rows);
     }
 }

@@ -333,4 +333,26 @@ TEST_F(BlackFilter, HeldRowsPrintBeforeTheBlankBandAndAtThePageEnd)
     }
 }
 
+// A half-height print mode prints each pair of band rows as one row: the black of the black
+// band and of the colour band reaches every row through the half-height mask, with or
+// without the filter.
+TEST_F(BlackFilter, HalfHeightRowsKeepTheBlackOfBothBands)
+{
+    for (DWORD mode : {0u, 1u, 2u}) {
+        SCOPED_TRACE(testing::Message() << "filter mode " << mode);
+        OpenJob(0x0400);
+        page_.printMode.dwFlags |= 0x40;
+        page_.printMode.dwBlackFilterMode = mode;
+        ASSERT_EQ(PrintPage(), 0);
+        const qx::test::DecodedPage page = Decoded();
+        ASSERT_EQ(page.rowCount, kColourRows / 2);
+        ExpectSolidBlack(page, kBandBlack, 0, page.rowCount);
+        ExpectSolidBlack(page, kColourBlack, 0, page.rowCount);
+        EXPECT_EQ(BlackDots(page, kWhite, 0, page.rowCount), 0u);
+        TearDown();
+        dc_ = DeviceContext{};
+        page_ = PUBLICPAGEDATA{};
+    }
+}
+
 } // namespace
