@@ -78,7 +78,8 @@ protected:
         ASSERT_EQ(page_.printMode.wPlaneCount, 4);
         ASSERT_EQ(page_.printMode.wBlackXRes, kBlackRes);
         ASSERT_EQ(page_.printMode.wColourXRes, kColourRes);
-        ASSERT_EQ(page_.printMode.dwBlackFilterMode, 0u);
+        const DWORD filterMode = page_.printMode.dwBlackFilterMode; // a packed field
+        ASSERT_EQ(filterMode, 0u);
         ASSERT_TRUE(OpenPrinterW(u"E2E QX7", &state_.printer, nullptr));
         WCHAR doc[] = u"filter";
         WCHAR type[] = u"RAW";
