@@ -213,7 +213,8 @@ int32_t VirtualPrinter::ReceiveBlankBand(DeviceContext* dc, LONG height)
     if (pRenderer == nullptr)
         return kVPNoJob;
     const int32_t status = pRenderer->ReceiveBlankBand(dc, height);
-    if (pCapabilities->IsKVADevice())
+    // A failed flush of the row the filter held (a cancel, a write error) ends the band here.
+    if (status < 0 || pCapabilities->IsKVADevice())
         return status;
     return pEncapsulator->MoveVertical(dc, height);
 }
