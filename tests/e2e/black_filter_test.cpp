@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -18,18 +16,12 @@
 #include "inc/device_context.h"
 #include "inc/page_data.h"
 #include "inc/virtual_printer.h"
-#include "platform/spool/spool_admin.h"
-#include "platform/spool/winspool.h"
+#include "tests/e2e/e2e_job.h"
 #include "tests/support/pcl_job_decoder.h"
 
 namespace {
 
 using namespace qx::engine::test;
-
-struct JobStateHead {
-    HANDLE printer;
-    DWORD jobNumber;
-};
 
 // Areas of 32 colour dots side by side: black in the black band over white colour, pure
 // black (0, 0, 0) in the colour band, near black (1, 1, 1) in the colour band, white.
@@ -69,29 +61,14 @@ protected:
     // Media 0x0C00 carries page flag 0x08, 0x0400 does not.
     void OpenJob(WORD media)
     {
-        JobRecord job = PlainJob();
-        job.Set<WORD>(225, 0).Set<WORD>(227, media).Set<WORD>(237, 2).Set<WORD>(240, 0x4442);
-        ASSERT_GE(DCCreate(kDCCreateNew, kDCFinishReturn, &dc_, printer_.get(), job.At239(), &job.fields, job.At224()),
-                  0);
-        ASSERT_GE(InitPageData(&dc_, job.At224(), &job.fields, &page_), 0);
-        ASSERT_EQ(DCGetVP(&dc_), 0);
+        ASSERT_NO_FATAL_FAILURE(qx::e2e::OpenDevice(dc_, page_, *printer_, qx::e2e::NeutralJob(0, media)));
         ASSERT_EQ(page_.printMode.wPlaneCount, 4);
         ASSERT_EQ(page_.printMode.wBlackXRes, kBlackRes);
         ASSERT_EQ(page_.printMode.wColourXRes, kColourRes);
         const DWORD filterMode = page_.printMode.dwBlackFilterMode; // a packed field
         ASSERT_EQ(filterMode, 0u);
-        ASSERT_TRUE(OpenPrinterW(u"E2E QX7", &state_.printer, nullptr));
-        WCHAR doc[] = u"filter";
-        WCHAR type[] = u"RAW";
-        DOC_INFO_1W info{doc, nullptr, type};
-        dc_.dwJobId = StartDocPrinterW(state_.printer, 1, reinterpret_cast<LPBYTE>(&info));
-        dc_.pSpoolJobState = reinterpret_cast<SpoolJobState*>(&state_);
-        dc_.dwSpoolerByName = 1;
-        int32_t status = 0;
-        colour_.Create(&dc_, kColourWidth, kColourRows, 3, 8, 0, &status, 0xFF, 1);
-        ASSERT_EQ(status, 0);
-        black_.Create(&dc_, kColourWidth * kFactor, kColourRows * kFactor, 1, 1, 0, &status, 0xFF, 1);
-        ASSERT_EQ(status, 0);
+        ASSERT_NO_FATAL_FAILURE(spool_.Start(u"E2E QX7", u"filter", dc_));
+        ASSERT_NO_FATAL_FAILURE(qx::e2e::CreateBands(dc_, colour_, black_, kColourWidth, kColourRows, kFactor));
     }
 
     // Black separation takes the colour band's black out, so the areas are painted per band.
@@ -142,26 +119,17 @@ protected:
         }
         const int32_t ended = vp->EndPage(&dc_);
         EXPECT_EQ(vp->EndJob(&dc_, token), 0);
-        EndDocPrinter(state_.printer);
-        ClosePrinter(state_.printer);
+        job_ = spool_.Finish();
         return status < 0 ? status : ended;
     }
 
-    qx::test::DecodedPage Decoded() const
-    {
-        const auto path = qx::spool::JobFilePath(dc_.dwJobId);
-        if (!path)
-            return {};
-        std::ifstream file(*path, std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        qx::test::DecodedJob job = qx::test::DecodeJob(bytes, kKcmyWidths);
-        return job.pages.empty() ? qx::test::DecodedPage{} : job.pages.front();
-    }
+    qx::test::DecodedPage Decoded() const { return qx::e2e::FirstPage(job_, kKcmyWidths); }
 
     std::unique_ptr<CSPerPrinter> printer_;
     DeviceContext dc_{};
     PUBLICPAGEDATA page_{};
-    JobStateHead state_{nullptr, 7};
+    qx::e2e::SpoolJob spool_;
+    std::vector<uint8_t> job_;
     BITMAP_OBJ colour_;
     BITMAP_OBJ black_;
     BITMAP_OBJ* blackBand_ = &black_;

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,18 +12,12 @@
 #include "inc/cpp_bitmap.h"
 #include "inc/page_data.h"
 #include "inc/vp_registry.h"
-#include "platform/spool/spool_admin.h"
-#include "platform/spool/winspool.h"
+#include "tests/e2e/e2e_job.h"
 #include "tests/support/pcl_job_decoder.h"
 
 namespace {
 
 using namespace qx::engine::test;
-
-struct JobStateHead {
-    HANDLE printer;
-    DWORD jobNumber;
-};
 
 constexpr WORD kColourWidth = 64;
 constexpr WORD kColourRows = 8;
@@ -97,26 +89,13 @@ protected:
     {
         InstallPrinter(Name(), GetParam().model);
         printer_ = OpenPrinter(Name());
-        JobRecord job = PlainJob();
-        ASSERT_GE(DCCreate(kDCCreateNew, kDCFinishReturn, &dc_, printer_.get(), job.At239(), &job.fields, job.At224()), 0);
-        ASSERT_GE(InitPageData(&dc_, job.At224(), &job.fields, &page_), 0);
-        ASSERT_EQ(DCGetVP(&dc_), 0);
-        ASSERT_TRUE(OpenPrinterW(Name().c_str(), &state_.printer, nullptr));
-        WCHAR doc[] = u"duplex";
-        WCHAR type[] = u"RAW";
-        DOC_INFO_1W info{doc, nullptr, type};
-        dc_.dwJobId = StartDocPrinterW(state_.printer, 1, reinterpret_cast<LPBYTE>(&info));
-        dc_.pSpoolJobState = reinterpret_cast<SpoolJobState*>(&state_);
-        dc_.dwSpoolerByName = 1;
+        ASSERT_NO_FATAL_FAILURE(qx::e2e::OpenDevice(dc_, page_, *printer_, PlainJob()));
+        ASSERT_NO_FATAL_FAILURE(spool_.Start(Name(), u"duplex", dc_));
         dc_.dwFlags |= kDCFlagSecondDuplexPass;
         const PrintMode& mode = page_.printMode;
         factor_ = std::max(1, mode.wBlackXRes / std::max<WORD>(1, mode.wColourXRes));
-        int32_t status = 0;
-        colour_.Create(&dc_, kColourWidth, kColourRows, 3, 8, 0, &status, 0xFF, 1);
-        ASSERT_EQ(status, 0);
-        black_.Create(&dc_, static_cast<WORD>(kColourWidth * factor_), static_cast<WORD>(kColourRows * factor_), 1, 1,
-                      0, &status, 0xFF, 1);
-        ASSERT_EQ(status, 0);
+        ASSERT_NO_FATAL_FAILURE(
+            qx::e2e::CreateBands(dc_, colour_, black_, kColourWidth, kColourRows, static_cast<size_t>(factor_)));
     }
 
     static std::u16string Name() { return GetParam().turnsOver ? u"E2E duplex QX7" : u"E2E duplex QX5"; }
@@ -125,7 +104,7 @@ protected:
     {
         colour_.Free();
         black_.Free();
-        ClosePrinter(state_.printer);
+        spool_.Close();
         DCDestroy(&dc_, 1);
     }
 
@@ -139,16 +118,6 @@ protected:
             status = DocDocumentComplete(doc, &dc_);
         DocDestroy(doc);
         return status;
-    }
-
-    std::vector<uint8_t> JobBytes()
-    {
-        EndDocPrinter(state_.printer);
-        const auto path = qx::spool::JobFilePath(dc_.dwJobId);
-        if (!path)
-            return {};
-        std::ifstream file(*path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
     std::vector<size_t> PlaneRowBytes() const
@@ -178,7 +147,7 @@ protected:
     std::unique_ptr<CSPerPrinter> printer_;
     DeviceContext dc_{};
     PUBLICPAGEDATA page_{};
-    JobStateHead state_{nullptr, 7};
+    qx::e2e::SpoolJob spool_;
     BITMAP_OBJ colour_;
     BITMAP_OBJ black_;
     int factor_ = 1;
@@ -187,7 +156,7 @@ protected:
 TEST_P(DocumentDuplex, OddPagesThenTheTurnOverThenEvenPages)
 {
     ASSERT_EQ(Print(5, kManualDuplex), 0);
-    const std::vector<uint8_t> job = JobBytes();
+    const std::vector<uint8_t> job = spool_.Finish();
     const std::string bytes(job.begin(), job.end());
     const size_t turnOver = bytes.find(kTurnOver);
     ASSERT_EQ(turnOver != std::string::npos, GetParam().turnsOver);
@@ -201,7 +170,7 @@ TEST_P(DocumentDuplex, OddPagesThenTheTurnOverThenEvenPages)
 TEST_P(DocumentDuplex, AOnePageDocumentPrintsOnePassWithoutTurningOver)
 {
     ASSERT_EQ(Print(1, kManualDuplex), 0);
-    const std::vector<uint8_t> job = JobBytes();
+    const std::vector<uint8_t> job = spool_.Finish();
     EXPECT_EQ(std::string(job.begin(), job.end()).find(kTurnOver), std::string::npos);
     EXPECT_EQ(PageNumbers(job), std::vector<int>{1});
 }
@@ -210,7 +179,7 @@ TEST_P(DocumentDuplex, ACancelMidPageEndsTheJobAbortedWithResetAndExit)
 {
     ASSERT_EQ(Print(3, kManualDuplex, 3), -6);
     EXPECT_EQ(dc_.pVirtualPrinter->JobToken(), 0u);
-    const std::vector<uint8_t> job = JobBytes();
+    const std::vector<uint8_t> job = spool_.Finish();
     const std::string bytes(job.begin(), job.end());
     EXPECT_EQ(bytes.find(kTurnOver), std::string::npos);
     const std::string end = "\033E\033%-12345X";

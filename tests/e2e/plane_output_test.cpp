@@ -6,8 +6,6 @@
 #include <array>
 #include <bit>
 #include <span>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,18 +14,12 @@
 #include "inc/device_context.h"
 #include "inc/page_data.h"
 #include "inc/virtual_printer.h"
-#include "platform/spool/spool_admin.h"
-#include "platform/spool/winspool.h"
+#include "tests/e2e/e2e_job.h"
 #include "tests/support/pcl_job_decoder.h"
 
 namespace {
 
 using namespace qx::engine::test;
-
-struct JobStateHead {
-    HANDLE printer;
-    DWORD jobNumber;
-};
 
 // Five areas of 16 colour pixels side by side: white, black in the colour band, red, cyan,
 // and white in the colour band under a bar of the black band.
@@ -74,13 +66,8 @@ protected:
     {
         InstallPrinter(u"E2E QX7", kQx7Model);
         printer_ = OpenPrinter(u"E2E QX7");
-        JobRecord job = PlainJob();
-        // The model's default tone and neutral colour adjustments; plain paper without page
-        // flag 0x08, which would ask the halftoning for a tint.
-        job.Set<WORD>(225, GetParam()).Set<WORD>(227, 0x0400).Set<WORD>(237, 2).Set<WORD>(240, 0x4442);
-        ASSERT_GE(DCCreate(kDCCreateNew, kDCFinishReturn, &dc_, printer_.get(), job.At239(), &job.fields, job.At224()), 0);
-        ASSERT_GE(InitPageData(&dc_, job.At224(), &job.fields, &page_), 0);
-        ASSERT_EQ(DCGetVP(&dc_), 0);
+        // Plain paper without page flag 0x08, which would ask the halftoning for a tint.
+        ASSERT_NO_FATAL_FAILURE(qx::e2e::OpenDevice(dc_, page_, *printer_, qx::e2e::NeutralJob(GetParam(), 0x0400)));
         const PrintMode& mode = page_.printMode;
         ASSERT_EQ(mode.wPlaneCount, 4);
         ASSERT_EQ(mode.wBandFormat, 64);
@@ -88,19 +75,8 @@ protected:
         colourRes_ = mode.wColourXRes;
         factor_ = blackRes_ / colourRes_;
         ASSERT_GE(factor_, 1u);
-        ASSERT_TRUE(OpenPrinterW(u"E2E QX7", &state_.printer, nullptr));
-        WCHAR doc[] = u"planes";
-        WCHAR type[] = u"RAW";
-        DOC_INFO_1W info{doc, nullptr, type};
-        dc_.dwJobId = StartDocPrinterW(state_.printer, 1, reinterpret_cast<LPBYTE>(&info));
-        dc_.pSpoolJobState = reinterpret_cast<SpoolJobState*>(&state_);
-        dc_.dwSpoolerByName = 1;
-        int32_t status = 0;
-        colour_.Create(&dc_, kColourWidth, kColourRows, 3, 8, 0, &status, 0xFF, 1);
-        ASSERT_EQ(status, 0);
-        black_.Create(&dc_, static_cast<WORD>(kColourWidth * factor_), static_cast<WORD>(kColourRows * factor_), 1, 1, 0,
-                      &status, 0xFF, 1);
-        ASSERT_EQ(status, 0);
+        ASSERT_NO_FATAL_FAILURE(spool_.Start(u"E2E QX7", u"planes", dc_));
+        ASSERT_NO_FATAL_FAILURE(qx::e2e::CreateBands(dc_, colour_, black_, kColourWidth, kColourRows, factor_));
         PaintAreas();
     }
 
@@ -143,21 +119,13 @@ protected:
                   0);
         EXPECT_GE(vp->EndPage(&dc_), 0);
         EXPECT_EQ(vp->EndJob(&dc_, token), 0);
-        EndDocPrinter(state_.printer);
-        ClosePrinter(state_.printer);
-        const auto path = qx::spool::JobFilePath(dc_.dwJobId);
-        if (!path)
-            return {};
-        std::ifstream file(*path, std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        qx::test::DecodedJob job = qx::test::DecodeJob(bytes, rows.widths);
-        return job.pages.empty() ? qx::test::DecodedPage{} : job.pages.front();
+        return qx::e2e::FirstPage(spool_.Finish(), rows.widths);
     }
 
     std::unique_ptr<CSPerPrinter> printer_;
     DeviceContext dc_{};
     PUBLICPAGEDATA page_{};
-    JobStateHead state_{nullptr, 7};
+    qx::e2e::SpoolJob spool_;
     WORD blackRes_ = 0;
     WORD colourRes_ = 0;
     size_t factor_ = 1;

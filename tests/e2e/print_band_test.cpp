@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,19 +13,13 @@
 #include "inc/device_context.h"
 #include "inc/page_data.h"
 #include "inc/virtual_printer.h"
-#include "platform/spool/spool_admin.h"
-#include "platform/spool/winspool.h"
 #include "platform/win/code_page.h"
 #include "platform/win/machine_root.h"
+#include "tests/e2e/e2e_job.h"
 
 namespace {
 
 using namespace qx::engine::test;
-
-struct JobStateHead {
-    HANDLE printer;
-    DWORD jobNumber;
-};
 
 constexpr WORD kColourWidth = 64;
 constexpr WORD kColourRows = 8;
@@ -38,29 +30,16 @@ protected:
     {
         InstallPrinter(u"E2E QX7", kQx7Model);
         printer_ = OpenPrinter(u"E2E QX7");
-        JobRecord job = PlainJob();
-        ASSERT_GE(DCCreate(kDCCreateNew, kDCFinishReturn, &dc_, printer_.get(), job.At239(), &job.fields, job.At224()), 0);
-        ASSERT_GE(InitPageData(&dc_, job.At224(), &job.fields, &page_), 0);
-        ASSERT_EQ(DCGetVP(&dc_), 0);
-        ASSERT_TRUE(OpenPrinterW(u"E2E QX7", &state_.printer, nullptr));
-        WCHAR doc[] = u"band";
-        WCHAR type[] = u"RAW";
-        DOC_INFO_1W info{doc, nullptr, type};
-        dc_.dwJobId = StartDocPrinterW(state_.printer, 1, reinterpret_cast<LPBYTE>(&info));
-        dc_.pSpoolJobState = reinterpret_cast<SpoolJobState*>(&state_);
-        dc_.dwSpoolerByName = 1;
-        int32_t status = 0;
-        colour_.Create(&dc_, kColourWidth, kColourRows, 3, 8, 0, &status, 0xFF, 1);
-        ASSERT_EQ(status, 0);
-        black_.Create(&dc_, kColourWidth * 2, kColourRows * 2, 1, 1, 0, &status, 0xFF, 1);
-        ASSERT_EQ(status, 0);
+        ASSERT_NO_FATAL_FAILURE(qx::e2e::OpenDevice(dc_, page_, *printer_, PlainJob()));
+        ASSERT_NO_FATAL_FAILURE(spool_.Start(u"E2E QX7", u"band", dc_));
+        ASSERT_NO_FATAL_FAILURE(qx::e2e::CreateBands(dc_, colour_, black_, kColourWidth, kColourRows, 2));
     }
 
     void TearDown() override
     {
         colour_.Free();
         black_.Free();
-        ClosePrinter(state_.printer);
+        spool_.Close();
         DCDestroy(&dc_, 1);
     }
 
@@ -110,18 +89,14 @@ protected:
 
     std::string JobBytes()
     {
-        EndDocPrinter(state_.printer);
-        const auto path = qx::spool::JobFilePath(dc_.dwJobId);
-        if (!path)
-            return {};
-        std::ifstream file(*path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes = spool_.Finish();
+        return std::string(bytes.begin(), bytes.end());
     }
 
     std::unique_ptr<CSPerPrinter> printer_;
     DeviceContext dc_{};
     PUBLICPAGEDATA page_{};
-    JobStateHead state_{nullptr, 7};
+    qx::e2e::SpoolJob spool_;
     BITMAP_OBJ colour_;
     BITMAP_OBJ black_;
 };
@@ -131,11 +106,7 @@ TEST_F(PrintBand, TheSameJobTwiceGivesTheSameBytes)
     PaintBands();
     ASSERT_EQ(PrintPage(false), 0);
     const std::string first = JobBytes();
-    ASSERT_TRUE(OpenPrinterW(u"E2E QX7", &state_.printer, nullptr));
-    WCHAR doc[] = u"band";
-    WCHAR type[] = u"RAW";
-    DOC_INFO_1W info{doc, nullptr, type};
-    dc_.dwJobId = StartDocPrinterW(state_.printer, 1, reinterpret_cast<LPBYTE>(&info));
+    ASSERT_NO_FATAL_FAILURE(spool_.Start(u"E2E QX7", u"band", dc_));
     PaintBands();
     ASSERT_EQ(PrintPage(false), 0);
     EXPECT_EQ(JobBytes(), first);
@@ -185,11 +156,7 @@ TEST_F(PrintBand, ImageProfileDumpsHoldTheBandsAndTheOutputRows)
     ASSERT_EQ(PrintPage(false), 0);
     const std::string dumped = JobBytes();
     ASSERT_EQ(machine.StoreDWord(u"ImageProfile", 0), PerPrinterOK);
-    ASSERT_TRUE(OpenPrinterW(u"E2E QX7", &state_.printer, nullptr));
-    WCHAR doc[] = u"band";
-    WCHAR type[] = u"RAW";
-    DOC_INFO_1W info{doc, nullptr, type};
-    dc_.dwJobId = StartDocPrinterW(state_.printer, 1, reinterpret_cast<LPBYTE>(&info));
+    ASSERT_NO_FATAL_FAILURE(spool_.Start(u"E2E QX7", u"band", dc_));
     PaintBands();
     ASSERT_EQ(PrintPage(false), 0);
     EXPECT_EQ(JobBytes(), dumped);

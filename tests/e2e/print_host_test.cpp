@@ -6,25 +6,20 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/engine_test_support.h"
 #include "inc/vp_registry.h"
+#include "tests/e2e/e2e_job.h"
 #include "tests/support/pcl_job_decoder.h"
 #include "tools/qxprint/page_printer.h"
 #include "tools/qxprint/rgb_image.h"
 
 namespace {
 
+using qx::e2e::FileBytes;
 using qx::print::RgbImage;
-
-std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The decoded page read at the colour resolution: which inks a colour dot got. The black
 // plane's bit rows come first (bit rows per dot times black rows per colour row), then C, M
@@ -33,9 +28,7 @@ class InkedPage {
 public:
     InkedPage(const qx::print::PrintResult& result) : result_(result)
     {
-        const auto job = qx::test::DecodeJob(FileBytes(result.jobFile), result.planeRowBytes);
-        if (!job.pages.empty())
-            page_ = job.pages.front();
+        page_ = qx::e2e::FirstPage(FileBytes(result.jobFile), result.planeRowBytes);
         const size_t colourBytes = result.planeRowBytes.back();
         factor_ = result.planeRowBytes.front() / colourBytes;
         colourBits_ = 0;
