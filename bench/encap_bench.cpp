@@ -3,13 +3,12 @@
 // page costs on the wire.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_root.h"
 #include "common/c32/csperprinter.h"
 #include "engine/encap/pcldencp.h"
 #include "inc/device_context.h"
@@ -25,26 +24,6 @@ constexpr char16_t kModel[] = u"KV QX7 Series Printer";
 constexpr size_t kRowBytes = 310;  // 2480 dots
 constexpr int kRows = 3508;
 constexpr WORD kPlanes = 4;
-
-class BenchRoot {
-public:
-    BenchRoot()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qxbench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path_ = pattern;
-        setenv("QX_ROOT", path_.c_str(), 1);
-    }
-    ~BenchRoot()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-        unsetenv("QX_ROOT");
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 bool InstallQx7()
 {
@@ -102,7 +81,7 @@ void SendPage(Encapsulator& encap, DeviceContext& dc, PUBLICPAGEDATA& page, std:
 
 void BM_EncapsulateA4Page(benchmark::State& state)
 {
-    BenchRoot root;
+    qx::bench::BenchRoot root;
     if (!InstallQx7()) {
         state.SkipWithError("printer not installed");
         return;
@@ -131,15 +110,12 @@ void BM_EncapsulateA4Page(benchmark::State& state)
     for (auto _ : state) {
         JobStateHead head{};
         OpenPrinterW(kPrinterName, &head.printer, nullptr);
-        WCHAR doc[] = u"bench";
-        WCHAR type[] = u"RAW";
-        DOC_INFO_1W info{doc, nullptr, type};
         DeviceContext dc{};
         dc.pPrinter = &printer;
         dc.pCapabilities = caps;
         dc.pSpoolJobState = reinterpret_cast<SpoolJobState*>(&head);
         dc.dwSpoolerByName = 1;
-        dc.dwJobId = StartDocPrinterW(head.printer, 1, reinterpret_cast<LPBYTE>(&info));
+        dc.dwJobId = qx::bench::StartRawDocument(head.printer, u"bench");
         dc.wCopies = 1;
         dc.pPageData = &page;
         encap->StartJob(&dc);
@@ -148,11 +124,8 @@ void BM_EncapsulateA4Page(benchmark::State& state)
         EndDocPrinter(head.printer);
         ClosePrinter(head.printer);
         state.PauseTiming();
-        if (const auto path = qx::spool::JobFilePath(dc.dwJobId)) {
-            std::error_code ignored;
-            wireBytes = std::filesystem::file_size(*path, ignored);
-            std::filesystem::remove(*path, ignored);
-        }
+        if (const auto path = qx::spool::JobFilePath(dc.dwJobId))
+            wireBytes = qx::bench::RemoveJobFile(*path);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kRows * kPlanes * kRowBytes));

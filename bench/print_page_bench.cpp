@@ -13,10 +13,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/bench_root.h"
 #include "tools/qxprint/page_printer.h"
 #include "tools/qxprint/rgb_image.h"
 
@@ -108,26 +108,6 @@ using qx::print::RgbImage;
 constexpr uint32_t kWidth = 1275;
 constexpr uint32_t kHeight = 1650;
 
-class BenchRoot {
-public:
-    BenchRoot()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qxbench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-        setenv("QX_ROOT", path_.c_str(), 1);
-    }
-    ~BenchRoot()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-        unsetenv("QX_ROOT");
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
 RgbImage WhitePage()
 {
     RgbImage image{kWidth, kHeight, {}};
@@ -174,7 +154,7 @@ bool WarmUp()
 
 void PrintPage(benchmark::State& state, const RgbImage& image)
 {
-    static BenchRoot root;
+    static qx::bench::BenchRoot root;
     static const bool warm = WarmUp();
     if (!warm) {
         state.SkipWithError("the printer could not be set up");
@@ -191,9 +171,7 @@ void PrintPage(benchmark::State& state, const RgbImage& image)
             state.SkipWithError("the page did not print");
             return;
         }
-        std::error_code ignored;
-        bytes = std::filesystem::file_size(result.jobFile, ignored);
-        std::filesystem::remove(result.jobFile, ignored);
+        bytes = qx::bench::RemoveJobFile(result.jobFile);
     }
     state.counters["peak_heap"] = benchmark::Counter(static_cast<double>(peak), benchmark::Counter::kDefaults,
                                                      benchmark::Counter::kIs1024);

@@ -4,11 +4,9 @@
 // buffer of printer bytes.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
+#include "bench/bench_root.h"
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
 
@@ -16,30 +14,9 @@ namespace {
 
 constexpr DWORD kBufferBytes = 16384;
 
-// A machine root of its own for the run, removed afterwards.
-class BenchRoot {
-public:
-    BenchRoot()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qxbench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path_ = pattern;
-        setenv("QX_ROOT", path_.c_str(), 1);
-    }
-    ~BenchRoot()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-        unsetenv("QX_ROOT");
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
 void WriteBuffers(benchmark::State& state, const char16_t* port)
 {
-    BenchRoot root;
+    qx::bench::BenchRoot root;
     qx::spool::DriverInstall driver;
     driver.name = u"QX7";
     driver.driverPath = u"libqeltakmd.so";
@@ -50,8 +27,7 @@ void WriteBuffers(benchmark::State& state, const char16_t* port)
     }
     HANDLE printer = nullptr;
     OpenPrinterW(u"QX7 Series", &printer, nullptr);
-    DOC_INFO_1W doc {const_cast<LPWSTR>(u"Bench"), nullptr, const_cast<LPWSTR>(u"RAW")};
-    StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
+    qx::bench::StartRawDocument(printer, u"Bench");
     std::vector<BYTE> buffer(kBufferBytes, 0x5A);
     for (auto _ : state) {
         DWORD written = 0;
