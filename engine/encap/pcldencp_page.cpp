@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/dc_devmode.h"
+#include "engine/encap/device_flags.h"
 #include "engine/encap/pcl_commands.h"
 #include "engine/encap/pcldencp.h"
 #include "engine/winnt/ntdcomm.h"
@@ -14,7 +15,8 @@
 
 namespace {
 
-constexpr WCHAR kSource[] = u"pcldencp";
+using namespace qx::encap;
+
 constexpr DWORD kFlagNormalQualityMode1 = 0x1;
 constexpr DWORD kFlagNormalQualityMode2 = 0x2;
 constexpr DWORD kFlagMediaRowNormal = 0x4;
@@ -30,7 +32,6 @@ constexpr DWORD kFlagRowResolutionCommand = 0x10000;
 constexpr DWORD kFlagUnlistedPaperRow27 = 0x40000;
 constexpr DWORD kFlagNoNormalQualityMode = 0x2000000;
 constexpr DWORD kCommandOrientation = 0x02;
-constexpr DWORD kCommandGroups = 0x04;
 constexpr DWORD kCapsColourHint = 0x08;
 constexpr DWORD kSimplexCode = 0x21210080;
 constexpr DWORD kDmWord930 = 930;
@@ -199,7 +200,7 @@ LONG PCLEncapsulator::WritePageCommands(DeviceContext* dc, const PUBLICPAGEDATA&
         break;
     case 2: status = WriteEscapeRow(dc, 74); break;
     default:
-        JvxLogInternalError(kEncapBadQuality, kSource, 2529);
+        JvxLogInternalError(kEncapBadQuality, kLogSource, 2529);
         return kEncapBadQuality;
     }
     if (status < 0) {

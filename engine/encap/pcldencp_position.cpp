@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/dc_devmode.h"
+#include "engine/encap/device_flags.h"
 #include "engine/encap/pcldencp.h"
 #include "inc/jvx_error.h"
 #include "inc/page_data.h"
@@ -11,13 +12,12 @@
 
 namespace {
 
-constexpr WCHAR kSource[] = u"pcldencp";
+using namespace qx::encap;
+
 constexpr DWORD kCommandTopOfPage = 0x10;
-constexpr DWORD kFlagKAreas = 0x40;
 constexpr DWORD kFlagTopIncludesMargins = 0x200;
 constexpr DWORD kFlagBannerTopAtZero = 0x20000000;
 constexpr WORD kUserDefinedPaperId = 35;
-constexpr WORD kNoKArea = 0xFFFF;
 
 bool Landscape(const PUBLICPAGEDATA& page)
 {
@@ -84,7 +84,7 @@ LONG PCLEncapsulator::TopOfPage(DeviceContext* dc, PUBLICPAGEDATA* page)
         return status;
     }
     if ((encap.dwCommandCaps & kCommandTopOfPage) == 0) {
-        JvxLogInternalError(kEncapNoTopOfPage, kSource, 3315);
+        JvxLogInternalError(kEncapNoTopOfPage, kLogSource, 3315);
         return kEncapNoTopOfPage;
     }
     status = WritePagePosition(dc, *page);

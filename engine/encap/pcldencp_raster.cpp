@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/encap/device_flags.h"
 #include "engine/encap/pcl_commands.h"
 #include "engine/encap/pcldencp.h"
 #include "engine/encap/raster_row.h"
@@ -11,18 +12,11 @@
 
 namespace {
 
-constexpr WCHAR kSource[] = u"pcldencp";
+using namespace qx::encap;
+
 constexpr DWORD kCommandMoves = 0x01;
-constexpr DWORD kCommandGroups = 0x04;
 constexpr DWORD kCommandNegativeMoves = 0x08;
-constexpr DWORD kCommandCrd = 0x20;
-constexpr DWORD kCommandCrdExtended = 0x40;
-constexpr DWORD kFlagKAreas = 0x40;
 constexpr DWORD kFlagKAreaRowEnds = 0x20000;
-constexpr DWORD kMethod2 = 4;
-constexpr DWORD kMethod3 = 8;
-constexpr DWORD kMethod9 = 16;
-constexpr DWORD kUnencoded = 1;
 constexpr DWORD kUnencodedAlt = 32;
 constexpr DWORD kRowInvert = 0x01;
 constexpr DWORD kRowMirror = 0x04;
@@ -134,7 +128,7 @@ LONG PCLEncapsulator::BeginRaster(DeviceContext* dc, PUBLICPAGEDATA* page, RASTE
         qx::encap::Bytes block;
         status = qx::encap::BuildCRD(block, *mode, extended, false);
         if (status < 0) {
-            JvxLogInternalError(status, kSource, 3648);
+            JvxLogInternalError(status, kLogSource, 3648);
         } else {
             status = Write(dc, block.data(), block.size());
         }
@@ -156,7 +150,7 @@ LONG PCLEncapsulator::BeginRaster(DeviceContext* dc, PUBLICPAGEDATA* page, RASTE
                         : (caps & 0x01) != 0 ? kUnencoded
                                              : 0;
         if (dwCompression == 0) {
-            JvxLogInternalError(kEncapNoCompression, kSource, 3973);
+            JvxLogInternalError(kEncapNoCompression, kLogSource, 3973);
             status = kEncapNoCompression;
         } else {
             status = WriteCompressionMethod(dc);
@@ -318,7 +312,7 @@ LONG PCLEncapsulator::MoveRows(DeviceContext* dc, LONG distance)
         return 0;
     }
     if (distance < 0 && (encap.dwCommandCaps & kCommandNegativeMoves) == 0) {
-        JvxLogInternalError(kEncapBadMove, kSource, 1588);
+        JvxLogInternalError(kEncapBadMove, kLogSource, 1588);
         return kEncapBadMove;
     }
     long rows = distance * long{wYResolution} / 2400;
@@ -330,7 +324,7 @@ LONG PCLEncapsulator::MoveRows(DeviceContext* dc, LONG distance)
         adwSeedBlank.fill(1);
     }
     if ((encap.dwCommandCaps & kCommandMoves) == 0) {
-        JvxLogInternalError(kEncapNoMove, kSource, 1819);
+        JvxLogInternalError(kEncapNoMove, kLogSource, 1819);
         return kEncapNoMove;
     }
     LONG status = 0;

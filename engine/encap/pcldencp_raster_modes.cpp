@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/encap/device_flags.h"
 #include "engine/encap/pcl_commands.h"
 #include "engine/encap/pcldencp.h"
 #include "engine/raster/raster_compress.h"
@@ -14,17 +15,9 @@
 
 namespace {
 
-constexpr WCHAR kSource[] = u"pcldencp";
-constexpr DWORD kCommandGroups = 0x04;
-constexpr DWORD kCommandCrd = 0x20;
-constexpr DWORD kCommandCrdExtended = 0x40;
-constexpr DWORD kFlagKAreas = 0x40;
+using namespace qx::encap;
+
 constexpr DWORD kBlackFilterOff = 2;
-constexpr WORD kNoKArea = 0xFFFF;
-constexpr DWORD kMethod2 = 4;
-constexpr DWORD kMethod3 = 8;
-constexpr DWORD kMethod9 = 16;
-constexpr DWORD kUnencoded = 1;
 
 // A restart never picks the unencoded forms 32 and 64 that BeginRaster may.
 DWORD RestartCompression(DWORD caps)
@@ -85,7 +78,7 @@ LONG PCLEncapsulator::RestartRaster(DeviceContext* dc, int fullMode)
         qx::encap::Bytes block;
         status = qx::encap::BuildCRD(block, mode, extended, doubled);
         if (status < 0) {
-            JvxLogInternalError(status, kSource, 3648);
+            JvxLogInternalError(status, kLogSource, 3648);
         } else {
             status = Write(dc, block.data(), block.size());
         }
@@ -112,7 +105,7 @@ LONG PCLEncapsulator::WriteRestartCompression(DeviceContext* dc)
     case kMethod2: return Write(dc, "\033*b2M");
     case kUnencoded: return Write(dc, "\033*b0M");
     default:
-        JvxLogInternalError(kEncapNoCompression, kSource, 7144);
+        JvxLogInternalError(kEncapNoCompression, kLogSource, 7144);
         return kEncapNoCompression;
     }
 }
