@@ -139,46 +139,56 @@ TEST_F(DataCommPathTest, SpoolerErrorsEndInCancelExceptAUserCancelWhichDrains)
     }
 }
 
-TEST_F(DataCommPathTest, ACancelledJobStopsBeforeItsNextSpoolerCallAndTheAbortedPathWritesOn)
+// A path whose job is cancelled once 100 bytes have gone into its buffer; the job's cancel
+// word lives with the printer's virtual printer, and is cleared again at the end.
+class CancelledJobTest : public DataCommPathTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DataCommPathTest::SetUp());
+        ASSERT_EQ(VPGetPointer(printer_.get(), &vp_), 0);
+        dc_.pPrinter = printer_.get();
+        path_ = OpenedPath();
+        ASSERT_EQ(path_->WritePath(&dc_, before_.data(), before_.size(), nullptr), 0);
+        ASSERT_EQ(JvxSetCancelState(printer_.get(), 0, 1), 0);
+    }
+
+    void TearDown() override
+    {
+        if (vp_ != nullptr) {
+            EXPECT_EQ(JvxSetCancelState(printer_.get(), 0, 0), 0);
+            EXPECT_EQ(VPDestroy(vp_), 0);
+        }
+        path_.reset();
+        DataCommPathTest::TearDown();
+    }
+
+    VirtualPrinter* vp_ = nullptr;
+    DeviceContext dc_{};
+    std::unique_ptr<DataCommPath> path_;
+    const Bytes before_ = Counting(100, 1);
+};
+
+TEST_F(CancelledJobTest, StopsBeforeItsNextSpoolerCallAndTheAbortedPathWritesOn)
 {
-    VirtualPrinter* vp = nullptr;
-    ASSERT_EQ(VPGetPointer(printer_.get(), &vp), 0);
-    DeviceContext dc{};
-    dc.pPrinter = printer_.get();
-    auto path = OpenedPath();
-    const Bytes before = Counting(100, 1);
     const Bytes direct = Counting(kPathBufferSize + 1, 2);
     const Bytes after = Counting(50, 9);
-    ASSERT_EQ(path->WritePath(&dc, before.data(), before.size(), nullptr), 0);
-    ASSERT_EQ(JvxSetCancelState(printer_.get(), 0, 1), 0);
     size_t written = 0;
-    EXPECT_EQ(path->WritePath(&dc, direct.data(), direct.size(), &written), kJobCancelled);
+    EXPECT_EQ(path_->WritePath(&dc_, direct.data(), direct.size(), &written), kJobCancelled);
     EXPECT_EQ(written, 0u);
-    EXPECT_EQ(path->DataInOutputBuffer(), 0);
-    ASSERT_EQ(path->WritePath(&dc, after.data(), after.size(), nullptr), 0);
-    EXPECT_EQ(path->SendBufferedData(&dc), 0);
-    ASSERT_EQ(path->ClosePath(&dc), 0);
+    EXPECT_EQ(path_->DataInOutputBuffer(), 0);
+    ASSERT_EQ(path_->WritePath(&dc_, after.data(), after.size(), nullptr), 0);
+    EXPECT_EQ(path_->SendBufferedData(&dc_), 0);
+    ASSERT_EQ(path_->ClosePath(&dc_), 0);
     EXPECT_EQ(FinishJob(), after);
-    ASSERT_EQ(JvxSetCancelState(printer_.get(), 0, 0), 0);
-    ASSERT_EQ(VPDestroy(vp), 0);
 }
 
-TEST_F(DataCommPathTest, AFlushOfACancelledJobDropsTheBufferedBytes)
+TEST_F(CancelledJobTest, AFlushDropsTheBufferedBytes)
 {
-    VirtualPrinter* vp = nullptr;
-    ASSERT_EQ(VPGetPointer(printer_.get(), &vp), 0);
-    DeviceContext dc{};
-    dc.pPrinter = printer_.get();
-    auto path = OpenedPath();
-    const Bytes before = Counting(100, 1);
-    ASSERT_EQ(path->WritePath(&dc, before.data(), before.size(), nullptr), 0);
-    ASSERT_EQ(JvxSetCancelState(printer_.get(), 0, 1), 0);
-    EXPECT_EQ(path->SendBufferedData(&dc), kJobCancelled);
-    EXPECT_EQ(path->DataInOutputBuffer(), 0);
-    ASSERT_EQ(path->ClosePath(&dc), 0);
+    EXPECT_EQ(path_->SendBufferedData(&dc_), kJobCancelled);
+    EXPECT_EQ(path_->DataInOutputBuffer(), 0);
+    ASSERT_EQ(path_->ClosePath(&dc_), 0);
     EXPECT_EQ(FinishJob(), Bytes{});
-    ASSERT_EQ(JvxSetCancelState(printer_.get(), 0, 0), 0);
-    ASSERT_EQ(VPDestroy(vp), 0);
 }
 
 TEST_F(DataCommPathTest, WritesNeedAStartedPathAndEmptyWritesChangeNothing)
