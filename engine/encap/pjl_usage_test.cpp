@@ -7,12 +7,9 @@
 #include <iterator>
 
 #include "common/c32/percis.h"
-#include "engine/encap/pcldencp.h"
+#include "engine/encap/encap_test_fixture.h"
 #include "engine/encap/pjl_usage_applog.h"
 #include "engine/engine_test_support.h"
-#include "inc/vp_cap.h"
-#include "platform/spool/spool_admin.h"
-#include "platform/spool/winspool.h"
 #include "platform/win/machine_root.h"
 
 namespace {
@@ -88,47 +85,19 @@ TEST(UsageDataLine, LayoutByte)
     EXPECT_EQ(qx::encap::UsageSystemByte(), 0x08);
 }
 
-struct JobStateHead {
-    HANDLE printer;
-};
-
 // Both models leave the usage-data row empty: the switch on or off, no usage line is sent.
-TEST(UsageDataLine, NotSentWhileTheRowIsEmpty)
+class UsageDataRow : public qx::encap::test::EncapsulatorJob {};
+
+TEST_P(UsageDataRow, NotSentWhileTheRowIsEmpty)
 {
-    for (const char16_t* model : {kQx7Model, kQx5Model}) {
-        const std::u16string name = std::u16string(u"Usage line ") + model;
-        InstallPrinter(name, model);
-        auto printer = OpenPrinter(name);
-        VPCapabilities* caps = nullptr;
-        ASSERT_EQ(VPCapabilities::VPCapGetPointer(caps, *printer), 0);
-        JobStateHead state{};
-        ASSERT_TRUE(OpenPrinterW(name.c_str(), &state.printer, nullptr));
-        WCHAR doc[] = u"job";
-        WCHAR type[] = u"RAW";
-        DOC_INFO_1W info{doc, nullptr, type};
-        const DWORD jobId = StartDocPrinterW(state.printer, 1, reinterpret_cast<LPBYTE>(&info));
-        DeviceContext dc{};
-        dc.pPrinter = printer.get();
-        dc.pCapabilities = caps;
-        dc.pSpoolJobState = reinterpret_cast<SpoolJobState*>(&state);
-        dc.dwSpoolerByName = 1;
-        dc.dwJobId = jobId;
-        dc.wCopies = 1;
-        std::strcpy(dc.szJobId, "job");
-        Encapsulator* made = nullptr;
-        ASSERT_EQ(CreateEncapsulator(&made, caps, *printer), 0);
-        std::unique_ptr<Encapsulator> encap(made);
-        ASSERT_EQ(encap->StartJob(&dc), 0);
-        ASSERT_EQ(encap->EndJob(&dc, 0), 0);
-        EndDocPrinter(state.printer);
-        ClosePrinter(state.printer);
-        const auto path = qx::spool::JobFilePath(jobId);
-        ASSERT_TRUE(path);
-        std::ifstream file(*path, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        EXPECT_EQ(bytes.find(",04\n"), std::string::npos);
-        EXPECT_NE(bytes.find("@PJL JOB NAME=\"job\"\n@PJL ENTER LANGUAGE=PCL3GUI\n"), std::string::npos);
-    }
+    std::strcpy(dc_.szJobId, "job");
+    ASSERT_EQ(encap_->StartJob(&dc_), 0);
+    ASSERT_EQ(encap_->EndJob(&dc_, 0), 0);
+    const std::string bytes = FinishJob();
+    EXPECT_EQ(bytes.find(",04\n"), std::string::npos);
+    EXPECT_NE(bytes.find("@PJL JOB NAME=\"job\"\n@PJL ENTER LANGUAGE=PCL3GUI\n"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, UsageDataRow, ::testing::Values(kQx7Model, kQx5Model));
 
 } // namespace
