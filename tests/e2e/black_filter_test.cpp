@@ -42,33 +42,25 @@ constexpr size_t kCyanRow = kBlackBitRows;
 constexpr size_t kMagentaRow = kCyanRow + kBitsPerColourDot;
 constexpr size_t kKcmyWidths[] = {kColourWidth * kFactor / 8, kColourWidth * kFactor / 8, kColourWidth / 8};
 
-class BlackFilter : public ::testing::Test {
+class BlackFilter : public ::testing::Test, protected qx::e2e::PageJob {
 protected:
     void SetUp() override
     {
-        InstallPrinter(u"E2E QX7", kQx7Model);
-        printer_ = OpenPrinter(u"E2E QX7");
+        ASSERT_NO_FATAL_FAILURE(UsePrinter(u"E2E QX7", kQx7Model));
     }
 
-    void TearDown() override
-    {
-        colour_.Free();
-        black_.Free();
-        if (dc_.pVirtualPrinter != nullptr)
-            DCDestroy(&dc_, 1);
-    }
+    void TearDown() override { CloseJob(); }
 
     // Media 0x0C00 carries page flag 0x08, 0x0400 does not.
     void OpenJob(WORD media)
     {
-        ASSERT_NO_FATAL_FAILURE(qx::e2e::OpenDevice(dc_, page_, *printer_, qx::e2e::NeutralJob(0, media)));
+        ASSERT_NO_FATAL_FAILURE(OpenPageJob(qx::e2e::NeutralJob(0, media), u"filter"));
         ASSERT_EQ(page_.printMode.wPlaneCount, 4);
         ASSERT_EQ(page_.printMode.wBlackXRes, kBlackRes);
         ASSERT_EQ(page_.printMode.wColourXRes, kColourRes);
         const DWORD filterMode = page_.printMode.dwBlackFilterMode; // a packed field
         ASSERT_EQ(filterMode, 0u);
-        ASSERT_NO_FATAL_FAILURE(spool_.Start(u"E2E QX7", u"filter", dc_));
-        ASSERT_NO_FATAL_FAILURE(qx::e2e::CreateBands(dc_, colour_, black_, kColourWidth, kColourRows, kFactor));
+        ASSERT_NO_FATAL_FAILURE(CreateBands(kColourWidth, kColourRows, kFactor));
     }
 
     // Black separation takes the colour band's black out, so the areas are painted per band.
@@ -125,13 +117,7 @@ protected:
 
     qx::test::DecodedPage Decoded() const { return qx::e2e::FirstPage(job_, kKcmyWidths); }
 
-    std::unique_ptr<CSPerPrinter> printer_;
-    DeviceContext dc_{};
-    PUBLICPAGEDATA page_{};
-    qx::e2e::SpoolJob spool_;
     std::vector<uint8_t> job_;
-    BITMAP_OBJ colour_;
-    BITMAP_OBJ black_;
     BITMAP_OBJ* blackBand_ = &black_;
 };
 
@@ -273,9 +259,7 @@ TEST_F(BlackFilter, OptimizedKFSwitchesTheFilterOnForTintMedia)
         if (!c.optimized) {
             EXPECT_EQ(machine.RetrieveDWord(u"OptimizedKF"), 1u);
         }
-        TearDown();
-        dc_ = DeviceContext{};
-        page_ = PUBLICPAGEDATA{};
+        CloseJob();
     }
 }
 
@@ -296,9 +280,7 @@ TEST_F(BlackFilter, HeldRowsPrintBeforeTheBlankBandAndAtThePageEnd)
         EXPECT_EQ(BlackDots(page, kBandBlack, kColourRows, kColourRows + kBlankRows), 0u);
         ExpectSolidBlack(page, kBandBlack, kColourRows + kBlankRows, page.rowCount);
         ExpectSolidBlack(page, kColourBlack, kColourRows + kBlankRows, page.rowCount);
-        TearDown();
-        dc_ = DeviceContext{};
-        page_ = PUBLICPAGEDATA{};
+        CloseJob();
     }
 }
 
@@ -318,9 +300,7 @@ TEST_F(BlackFilter, HalfHeightRowsKeepTheBlackOfBothBands)
         ExpectSolidBlack(page, kBandBlack, 0, page.rowCount);
         ExpectSolidBlack(page, kColourBlack, 0, page.rowCount);
         EXPECT_EQ(BlackDots(page, kWhite, 0, page.rowCount), 0u);
-        TearDown();
-        dc_ = DeviceContext{};
-        page_ = PUBLICPAGEDATA{};
+        CloseJob();
     }
 }
 

@@ -83,30 +83,21 @@ struct ModelCase {
     bool turnsOver;
 };
 
-class DocumentDuplex : public ::testing::TestWithParam<ModelCase> {
+class DocumentDuplex : public ::testing::TestWithParam<ModelCase>, protected qx::e2e::PageJob {
 protected:
     void SetUp() override
     {
-        InstallPrinter(Name(), GetParam().model);
-        printer_ = OpenPrinter(Name());
-        ASSERT_NO_FATAL_FAILURE(qx::e2e::OpenDevice(dc_, page_, *printer_, PlainJob()));
-        ASSERT_NO_FATAL_FAILURE(spool_.Start(Name(), u"duplex", dc_));
+        ASSERT_NO_FATAL_FAILURE(UsePrinter(Name(), GetParam().model));
+        ASSERT_NO_FATAL_FAILURE(OpenPageJob(PlainJob(), u"duplex"));
         dc_.dwFlags |= kDCFlagSecondDuplexPass;
         const PrintMode& mode = page_.printMode;
         factor_ = std::max(1, mode.wBlackXRes / std::max<WORD>(1, mode.wColourXRes));
-        ASSERT_NO_FATAL_FAILURE(
-            qx::e2e::CreateBands(dc_, colour_, black_, kColourWidth, kColourRows, static_cast<size_t>(factor_)));
+        ASSERT_NO_FATAL_FAILURE(CreateBands(kColourWidth, kColourRows, static_cast<size_t>(factor_)));
     }
 
     static std::u16string Name() { return GetParam().turnsOver ? u"E2E duplex QX7" : u"E2E duplex QX5"; }
 
-    void TearDown() override
-    {
-        colour_.Free();
-        black_.Free();
-        spool_.Close();
-        DCDestroy(&dc_, 1);
-    }
+    void TearDown() override { CloseJob(); }
 
     int32_t Print(int pages, WORD output, int cancelledPage = 0)
     {
@@ -144,12 +135,6 @@ protected:
         return numbers;
     }
 
-    std::unique_ptr<CSPerPrinter> printer_;
-    DeviceContext dc_{};
-    PUBLICPAGEDATA page_{};
-    qx::e2e::SpoolJob spool_;
-    BITMAP_OBJ colour_;
-    BITMAP_OBJ black_;
     int factor_ = 1;
 };
 

@@ -18,25 +18,6 @@ qx::engine::test::JobRecord NeutralJob(WORD quality, WORD media)
     return job;
 }
 
-void OpenDevice(DeviceContext& dc, PUBLICPAGEDATA& page, CSPerPrinter& printer,
-                const qx::engine::test::JobRecord& job)
-{
-    ASSERT_GE(DCCreate(kDCCreateNew, kDCFinishReturn, &dc, &printer, job.At239(), &job.fields, job.At224()), 0);
-    ASSERT_GE(InitPageData(&dc, job.At224(), &job.fields, &page), 0);
-    ASSERT_EQ(DCGetVP(&dc), 0);
-}
-
-void CreateBands(DeviceContext& dc, BITMAP_OBJ& colour, BITMAP_OBJ& black, WORD colourWidth, WORD colourRows,
-                 size_t factor)
-{
-    int32_t status = 0;
-    colour.Create(&dc, colourWidth, colourRows, 3, 8, 0, &status, 0xFF, 1);
-    ASSERT_EQ(status, 0);
-    black.Create(&dc, static_cast<WORD>(colourWidth * factor), static_cast<WORD>(colourRows * factor), 1, 1, 0,
-                 &status, 0xFF, 1);
-    ASSERT_EQ(status, 0);
-}
-
 SpoolJob::~SpoolJob()
 {
     Close();
@@ -77,6 +58,45 @@ std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void PageJob::UsePrinter(std::u16string_view name, std::u16string_view model)
+{
+    printerName_ = name;
+    ASSERT_NO_FATAL_FAILURE(qx::engine::test::InstallPrinter(name, model));
+    printer_ = qx::engine::test::OpenPrinter(name);
+}
+
+void PageJob::OpenPageJob(const qx::engine::test::JobRecord& job, std::u16string_view document)
+{
+    ASSERT_GE(DCCreate(kDCCreateNew, kDCFinishReturn, &dc_, printer_.get(), job.At239(), &job.fields, job.At224()),
+              0);
+    deviceMade_ = true;
+    ASSERT_GE(InitPageData(&dc_, job.At224(), &job.fields, &page_), 0);
+    ASSERT_EQ(DCGetVP(&dc_), 0);
+    ASSERT_NO_FATAL_FAILURE(spool_.Start(printerName_, document, dc_));
+}
+
+void PageJob::CreateBands(WORD colourWidth, WORD colourRows, size_t factor)
+{
+    int32_t status = 0;
+    colour_.Create(&dc_, colourWidth, colourRows, 3, 8, 0, &status, 0xFF, 1);
+    ASSERT_EQ(status, 0);
+    black_.Create(&dc_, static_cast<WORD>(colourWidth * factor), static_cast<WORD>(colourRows * factor), 1, 1, 0,
+                  &status, 0xFF, 1);
+    ASSERT_EQ(status, 0);
+}
+
+void PageJob::CloseJob()
+{
+    colour_.Free();
+    black_.Free();
+    spool_.Close();
+    if (deviceMade_)
+        DCDestroy(&dc_, 1);
+    deviceMade_ = false;
+    dc_ = DeviceContext{};
+    page_ = PUBLICPAGEDATA{};
 }
 
 qx::test::DecodedPage FirstPage(std::span<const uint8_t> job, std::span<const size_t> planeRowBytes)

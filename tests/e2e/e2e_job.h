@@ -4,7 +4,9 @@
 // read back.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,16 +21,6 @@ namespace qx::e2e {
 // The plain job at the quality on the media, with the model's default tone and neutral
 // colour adjustments.
 qx::engine::test::JobRecord NeutralJob(WORD quality, WORD media);
-
-// DCCreate from the job record, its page data and its virtual printer; a step that fails
-// fails the test (wrap the call in ASSERT_NO_FATAL_FAILURE).
-void OpenDevice(DeviceContext& dc, PUBLICPAGEDATA& page, CSPerPrinter& printer,
-                const qx::engine::test::JobRecord& job);
-
-// The colour band (three 8-bit planes) and the black band (one 1-bit plane, `factor` times
-// the colour resolution both ways) of a page, white.
-void CreateBands(DeviceContext& dc, BITMAP_OBJ& colour, BITMAP_OBJ& black, WORD colourWidth, WORD colourRows,
-                 size_t factor);
 
 // A RAW document on a printer in the spooler, bound to a device context as its spool job so
 // the back end writes the job file through it. The spooler handle is closed when the
@@ -57,6 +49,35 @@ private:
 };
 
 std::vector<uint8_t> FileBytes(const std::filesystem::path& path);
+
+// The state of a page job, for a fixture to inherit beside its test base: the printer, its
+// device context and page data, the spooled document and the two bands. A set-up step that
+// fails fails the test (wrap the calls in ASSERT_NO_FATAL_FAILURE).
+class PageJob {
+protected:
+    // Installs the printer of the model (once) and opens it.
+    void UsePrinter(std::u16string_view name, std::u16string_view model);
+    // DCCreate from the job record, its page data and its virtual printer, and a document
+    // started on the printer as the device context's spool job.
+    void OpenPageJob(const qx::engine::test::JobRecord& job, std::u16string_view document);
+    // The colour band (three 8-bit planes) and the black band (one 1-bit plane, `factor`
+    // times the colour resolution both ways), white.
+    void CreateBands(WORD colourWidth, WORD colourRows, size_t factor);
+    // Frees the bands, closes the spooler handle and destroys the device context: a fresh
+    // state for the next job.
+    void CloseJob();
+
+    std::u16string printerName_;
+    std::unique_ptr<CSPerPrinter> printer_;
+    DeviceContext dc_{};
+    PUBLICPAGEDATA page_{};
+    SpoolJob spool_;
+    BITMAP_OBJ colour_;
+    BITMAP_OBJ black_;
+
+private:
+    bool deviceMade_ = false;
+};
 
 // The job's first page decoded, empty when it has none.
 qx::test::DecodedPage FirstPage(std::span<const uint8_t> job, std::span<const size_t> planeRowBytes);

@@ -60,14 +60,13 @@ PlaneRows RowsOf(const PrintMode& mode, size_t blackFactor)
 
 // Quality 0, 1 and 2 on plain paper: black at 600 dpi over 2-bit colour at 300, all at 300
 // with 2-bit black, all 1-bit at 300.
-class PlaneOutput : public ::testing::TestWithParam<WORD> {
+class PlaneOutput : public ::testing::TestWithParam<WORD>, protected qx::e2e::PageJob {
 protected:
     void SetUp() override
     {
-        InstallPrinter(u"E2E QX7", kQx7Model);
-        printer_ = OpenPrinter(u"E2E QX7");
+        ASSERT_NO_FATAL_FAILURE(UsePrinter(u"E2E QX7", kQx7Model));
         // Plain paper without page flag 0x08, which would ask the halftoning for a tint.
-        ASSERT_NO_FATAL_FAILURE(qx::e2e::OpenDevice(dc_, page_, *printer_, qx::e2e::NeutralJob(GetParam(), 0x0400)));
+        ASSERT_NO_FATAL_FAILURE(OpenPageJob(qx::e2e::NeutralJob(GetParam(), 0x0400), u"planes"));
         const PrintMode& mode = page_.printMode;
         ASSERT_EQ(mode.wPlaneCount, 4);
         ASSERT_EQ(mode.wBandFormat, 64);
@@ -75,17 +74,11 @@ protected:
         colourRes_ = mode.wColourXRes;
         factor_ = blackRes_ / colourRes_;
         ASSERT_GE(factor_, 1u);
-        ASSERT_NO_FATAL_FAILURE(spool_.Start(u"E2E QX7", u"planes", dc_));
-        ASSERT_NO_FATAL_FAILURE(qx::e2e::CreateBands(dc_, colour_, black_, kColourWidth, kColourRows, factor_));
+        ASSERT_NO_FATAL_FAILURE(CreateBands(kColourWidth, kColourRows, factor_));
         PaintAreas();
     }
 
-    void TearDown() override
-    {
-        colour_.Free();
-        black_.Free();
-        DCDestroy(&dc_, 1);
-    }
+    void TearDown() override { CloseJob(); }
 
     void PaintAreas()
     {
@@ -122,15 +115,9 @@ protected:
         return qx::e2e::FirstPage(spool_.Finish(), rows.widths);
     }
 
-    std::unique_ptr<CSPerPrinter> printer_;
-    DeviceContext dc_{};
-    PUBLICPAGEDATA page_{};
-    qx::e2e::SpoolJob spool_;
     WORD blackRes_ = 0;
     WORD colourRes_ = 0;
     size_t factor_ = 1;
-    BITMAP_OBJ colour_;
-    BITMAP_OBJ black_;
 };
 
 // Inked dots of an area (areaBytes wide) over all rows: a dot of a multi-bit plane is inked

@@ -24,24 +24,16 @@ using namespace qx::engine::test;
 constexpr WORD kColourWidth = 64;
 constexpr WORD kColourRows = 8;
 
-class PrintBand : public ::testing::Test {
+class PrintBand : public ::testing::Test, protected qx::e2e::PageJob {
 protected:
     void SetUp() override
     {
-        InstallPrinter(u"E2E QX7", kQx7Model);
-        printer_ = OpenPrinter(u"E2E QX7");
-        ASSERT_NO_FATAL_FAILURE(qx::e2e::OpenDevice(dc_, page_, *printer_, PlainJob()));
-        ASSERT_NO_FATAL_FAILURE(spool_.Start(u"E2E QX7", u"band", dc_));
-        ASSERT_NO_FATAL_FAILURE(qx::e2e::CreateBands(dc_, colour_, black_, kColourWidth, kColourRows, 2));
+        ASSERT_NO_FATAL_FAILURE(UsePrinter(u"E2E QX7", kQx7Model));
+        ASSERT_NO_FATAL_FAILURE(OpenPageJob(PlainJob(), u"band"));
+        ASSERT_NO_FATAL_FAILURE(CreateBands(kColourWidth, kColourRows, 2));
     }
 
-    void TearDown() override
-    {
-        colour_.Free();
-        black_.Free();
-        spool_.Close();
-        DCDestroy(&dc_, 1);
-    }
+    void TearDown() override { CloseJob(); }
 
     // Left half red, right half white; a black bar in the black band over the right half.
     void PaintBands()
@@ -93,12 +85,6 @@ protected:
         return std::string(bytes.begin(), bytes.end());
     }
 
-    std::unique_ptr<CSPerPrinter> printer_;
-    DeviceContext dc_{};
-    PUBLICPAGEDATA page_{};
-    qx::e2e::SpoolJob spool_;
-    BITMAP_OBJ colour_;
-    BITMAP_OBJ black_;
 };
 
 TEST_F(PrintBand, TheSameJobTwiceGivesTheSameBytes)
@@ -106,7 +92,7 @@ TEST_F(PrintBand, TheSameJobTwiceGivesTheSameBytes)
     PaintBands();
     ASSERT_EQ(PrintPage(false), 0);
     const std::string first = JobBytes();
-    ASSERT_NO_FATAL_FAILURE(spool_.Start(u"E2E QX7", u"band", dc_));
+    ASSERT_NO_FATAL_FAILURE(spool_.Start(printerName_, u"band", dc_));
     PaintBands();
     ASSERT_EQ(PrintPage(false), 0);
     EXPECT_EQ(JobBytes(), first);
@@ -156,7 +142,7 @@ TEST_F(PrintBand, ImageProfileDumpsHoldTheBandsAndTheOutputRows)
     ASSERT_EQ(PrintPage(false), 0);
     const std::string dumped = JobBytes();
     ASSERT_EQ(machine.StoreDWord(u"ImageProfile", 0), PerPrinterOK);
-    ASSERT_NO_FATAL_FAILURE(spool_.Start(u"E2E QX7", u"band", dc_));
+    ASSERT_NO_FATAL_FAILURE(spool_.Start(printerName_, u"band", dc_));
     PaintBands();
     ASSERT_EQ(PrintPage(false), 0);
     EXPECT_EQ(JobBytes(), dumped);
