@@ -13,6 +13,7 @@
 #include "engine/encap/pcldencp.h"
 #include "inc/device_context.h"
 #include "inc/page_data.h"
+#include "inc/spool_job_state.h"
 #include "inc/vp_cap.h"
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
@@ -56,10 +57,6 @@ std::vector<std::vector<BYTE>> PageRows()
     }
     return rows;
 }
-
-struct JobStateHead {
-    HANDLE printer;
-};
 
 void SendPage(Encapsulator& encap, DeviceContext& dc, PUBLICPAGEDATA& page, std::vector<std::vector<BYTE>>& rows)
 {
@@ -108,21 +105,21 @@ void BM_EncapsulateA4Page(benchmark::State& state)
     }
     uintmax_t wireBytes = 0;
     for (auto _ : state) {
-        JobStateHead head{};
-        OpenPrinterW(kPrinterName, &head.printer, nullptr);
+        SpoolJobState head{};
+        OpenPrinterW(kPrinterName, &head.hPrinter, nullptr);
         DeviceContext dc{};
         dc.pPrinter = &printer;
         dc.pCapabilities = caps;
-        dc.pSpoolJobState = reinterpret_cast<SpoolJobState*>(&head);
+        dc.pSpoolJobState = &head;
         dc.dwSpoolerByName = 1;
-        dc.dwJobId = qx::bench::StartRawDocument(head.printer, u"bench");
+        dc.dwJobId = qx::bench::StartRawDocument(head.hPrinter, u"bench");
         dc.wCopies = 1;
         dc.pPageData = &page;
         encap->StartJob(&dc);
         SendPage(*encap, dc, page, rows);
         encap->EndJob(&dc, 0);
-        EndDocPrinter(head.printer);
-        ClosePrinter(head.printer);
+        EndDocPrinter(head.hPrinter);
+        ClosePrinter(head.hPrinter);
         state.PauseTiming();
         if (const auto path = qx::spool::JobFilePath(dc.dwJobId))
             wireBytes = qx::bench::RemoveJobFile(*path);

@@ -10,6 +10,7 @@
 #include "engine/engine_log.h"
 #include "engine/render/vp_renderer.h"
 #include "inc/device_context.h"
+#include "inc/spool_job_state.h"
 #include "inc/vp_cap.h"
 #include "platform/module/module.h"
 
@@ -23,9 +24,7 @@ constexpr DWORD kEncapFlagSetupAtScan = 0x80;
 // The back end's job number: the second dword of its spool job state.
 DWORD BackEndJobNumber(const DeviceContext* dc)
 {
-    if (dc->pSpoolJobState == nullptr)
-        return 0;
-    return reinterpret_cast<const DWORD*>(dc->pSpoolJobState)[1];
+    return dc->pSpoolJobState != nullptr ? dc->pSpoolJobState->dwJobNumber : 0;
 }
 
 WORD ReadTestHeader()

@@ -15,6 +15,7 @@
 #include "engine/engine_test_support.h"
 #include "inc/device_context.h"
 #include "inc/page_data.h"
+#include "inc/spool_job_state.h"
 #include "inc/vp_cap.h"
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
@@ -47,11 +48,6 @@ public:
     }
 };
 
-// The back end's job state: its first field is the spooler handle of the job.
-struct JobStateHead {
-    HANDLE printer;
-};
-
 class EncapsulatorJob : public ::testing::TestWithParam<const char16_t*> {
 protected:
     void SetUp() override
@@ -60,15 +56,15 @@ protected:
         InstallPrinter(name, GetParam());
         printer_ = OpenPrinter(name);
         ASSERT_EQ(VPCapabilities::VPCapGetPointer(caps_, *printer_), 0);
-        ASSERT_TRUE(OpenPrinterW(name.c_str(), &state_.printer, nullptr));
+        ASSERT_TRUE(OpenPrinterW(name.c_str(), &state_.hPrinter, nullptr));
         WCHAR doc[] = u"job";
         WCHAR type[] = u"RAW";
         DOC_INFO_1W info{doc, nullptr, type};
-        jobId_ = StartDocPrinterW(state_.printer, 1, reinterpret_cast<LPBYTE>(&info));
+        jobId_ = StartDocPrinterW(state_.hPrinter, 1, reinterpret_cast<LPBYTE>(&info));
         ASSERT_NE(jobId_, 0u);
         dc_.pPrinter = printer_.get();
         dc_.pCapabilities = caps_;
-        dc_.pSpoolJobState = reinterpret_cast<SpoolJobState*>(&state_);
+        dc_.pSpoolJobState = &state_;
         dc_.dwSpoolerByName = 1;
         dc_.dwJobId = jobId_;
         dc_.wCopies = 1;
@@ -102,7 +98,7 @@ protected:
         return job.substr(start + open.size(), end - start - open.size());
     }
 
-    void TearDown() override { ClosePrinter(state_.printer); }
+    void TearDown() override { ClosePrinter(state_.hPrinter); }
 
     // A fresh spool job and encapsulator, for tests that run a table of jobs.
     void NextJob()
@@ -113,7 +109,7 @@ protected:
 
     std::string FinishJob()
     {
-        EndDocPrinter(state_.printer);
+        EndDocPrinter(state_.hPrinter);
         const auto path = qx::spool::JobFilePath(jobId_);
         if (!path) {
             return {};
@@ -194,7 +190,7 @@ protected:
 
     std::unique_ptr<CSPerPrinter> printer_;
     VPCapabilities* caps_ = nullptr;
-    JobStateHead state_{};
+    SpoolJobState state_{};
     DWORD jobId_ = 0;
     DeviceContext dc_{};
     std::unique_ptr<Encapsulator> encap_;

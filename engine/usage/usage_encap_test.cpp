@@ -10,6 +10,7 @@
 #include "engine/encap/pcldencp.h"
 #include "engine/engine_test_support.h"
 #include "inc/page_data.h"
+#include "inc/spool_job_state.h"
 #include "inc/vp_cap.h"
 #include "platform/spool/winspool.h"
 #include "platform/win/machine_root.h"
@@ -17,10 +18,6 @@
 namespace {
 
 using namespace qx::engine::test;
-
-struct JobStateHead {
-    HANDLE printer;
-};
 
 class UsageEncapsulatorTest : public ::testing::Test {
 protected:
@@ -35,14 +32,14 @@ protected:
         PerPUMP store(error);
         ASSERT_EQ(store.StoreStr(u"LogFileDir", Wide(directory_.string()).c_str()), PerPrinterOK);
         store.Delete(u"Log");
-        ASSERT_TRUE(OpenPrinterW(u"Usage encap QX7", &state_.printer, nullptr));
+        ASSERT_TRUE(OpenPrinterW(u"Usage encap QX7", &state_.hPrinter, nullptr));
         WCHAR doc[] = u"job";
         WCHAR type[] = u"RAW";
         DOC_INFO_1W info{doc, nullptr, type};
-        dc_.dwJobId = StartDocPrinterW(state_.printer, 1, reinterpret_cast<LPBYTE>(&info));
+        dc_.dwJobId = StartDocPrinterW(state_.hPrinter, 1, reinterpret_cast<LPBYTE>(&info));
         dc_.pPrinter = printer_.get();
         dc_.pCapabilities = caps_;
-        dc_.pSpoolJobState = reinterpret_cast<SpoolJobState*>(&state_);
+        dc_.pSpoolJobState = &state_;
         dc_.dwSpoolerByName = 1;
         dc_.wCopies = 1;
         dc_.pPageData = &page_;
@@ -59,8 +56,8 @@ protected:
 
     void TearDown() override
     {
-        EndDocPrinter(state_.printer);
-        ClosePrinter(state_.printer);
+        EndDocPrinter(state_.hPrinter);
+        ClosePrinter(state_.hPrinter);
     }
 
     static void SetLog(WORD on)
@@ -100,7 +97,7 @@ protected:
     std::unique_ptr<CSPerPrinter> printer_;
     VPCapabilities* caps_ = nullptr;
     std::filesystem::path directory_;
-    JobStateHead state_{};
+    SpoolJobState state_{};
     PUBLICPAGEDATA page_{};
     DeviceContext dc_{};
     std::unique_ptr<Encapsulator> encap_;

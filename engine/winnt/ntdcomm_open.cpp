@@ -6,18 +6,14 @@
 #include "common/c32/csprinterpath.h"
 #include "engine/winnt/ntdcomm.h"
 #include "inc/device_context.h"
+#include "inc/spool_job_state.h"
 #include "inc/vp_cap.h"
 
 namespace {
 
-// The back end's job state begins with the spooler's printer handle of the job.
 HANDLE SpoolerHandleOf(const DeviceContext* dc)
 {
-    HANDLE handle = nullptr;
-    if (dc != nullptr && dc->pSpoolJobState != nullptr) {
-        std::memcpy(&handle, static_cast<const void*>(dc->pSpoolJobState), sizeof handle);
-    }
-    return handle;
+    return dc != nullptr && dc->pSpoolJobState != nullptr ? dc->pSpoolJobState->hPrinter : nullptr;
 }
 
 } // namespace

@@ -27,21 +27,21 @@ void SpoolJob::Start(std::u16string_view printer, std::u16string_view document, 
 {
     Close();
     std::u16string name(printer);
-    ASSERT_TRUE(OpenPrinterW(name.data(), &state_.printer, nullptr));
+    ASSERT_TRUE(OpenPrinterW(name.data(), &state_.hPrinter, nullptr));
     std::u16string doc(document);
     WCHAR type[] = u"RAW";
     DOC_INFO_1W info{doc.data(), nullptr, type};
-    jobId_ = StartDocPrinterW(state_.printer, 1, reinterpret_cast<LPBYTE>(&info));
+    jobId_ = StartDocPrinterW(state_.hPrinter, 1, reinterpret_cast<LPBYTE>(&info));
     dc.dwJobId = jobId_;
-    dc.pSpoolJobState = reinterpret_cast<SpoolJobState*>(&state_);
+    dc.pSpoolJobState = &state_;
     dc.dwSpoolerByName = 1;
 }
 
 std::vector<uint8_t> SpoolJob::Finish()
 {
-    if (state_.printer == nullptr)
+    if (state_.hPrinter == nullptr)
         return {};
-    EndDocPrinter(state_.printer);
+    EndDocPrinter(state_.hPrinter);
     Close();
     const auto path = qx::spool::JobFilePath(jobId_);
     return path ? FileBytes(*path) : std::vector<uint8_t>{};
@@ -49,9 +49,9 @@ std::vector<uint8_t> SpoolJob::Finish()
 
 void SpoolJob::Close()
 {
-    if (state_.printer != nullptr)
-        ClosePrinter(state_.printer);
-    state_.printer = nullptr;
+    if (state_.hPrinter != nullptr)
+        ClosePrinter(state_.hPrinter);
+    state_.hPrinter = nullptr;
 }
 
 std::vector<uint8_t> FileBytes(const std::filesystem::path& path)

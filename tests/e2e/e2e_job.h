@@ -14,6 +14,7 @@
 #include "inc/cpp_bitmap.h"
 #include "inc/device_context.h"
 #include "inc/page_data.h"
+#include "inc/spool_job_state.h"
 #include "tests/support/pcl_job_decoder.h"
 
 namespace qx::e2e {
@@ -38,13 +39,9 @@ public:
     void Close();
 
 private:
-    // What the back end keeps at the head of its spool job state.
-    struct JobStateHead {
-        HANDLE printer;
-        DWORD jobNumber;
-    };
+    
 
-    JobStateHead state_{nullptr, 7};
+    SpoolJobState state_{nullptr, 7, 0};
     DWORD jobId_ = 0;
 };
 

@@ -56,6 +56,7 @@ protected:
         int32_t status = vp->StartJob(&dc_, &token);
         if (status < 0)
             return status;
+        EXPECT_EQ(token, 7u + 10u) << "the back end's job number 7 + 10";
         dc_.pColourBand = &colour_;
         dc_.pBlackBand = &black_;
         const WORD res = page_.printMode.wBlackYRes;

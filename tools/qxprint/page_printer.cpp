@@ -11,6 +11,7 @@
 #include "inc/cpp_bitmap.h"
 #include "inc/device_context.h"
 #include "inc/page_data.h"
+#include "inc/spool_job_state.h"
 #include "inc/virtual_printer.h"
 #include "inc/vp_registry.h"
 #include "platform/spool/spool_admin.h"
@@ -20,13 +21,6 @@ namespace qx::print {
 namespace {
 
 constexpr WORD kBandRows = 64;
-
-// What the back end keeps at the head of its spool job state: the spooler handle and the
-// job number.
-struct JobStateHead {
-    HANDLE printer;
-    DWORD jobNumber;
-};
 
 // The model's default job record: colour, Letter, portrait, one copy, normal quality, default
 // tone and neutral colour adjustments, on plain paper without page flag 0x08 (which asks the
@@ -92,8 +86,8 @@ public:
         black_.Free();
         if (dcMade_)
             DCDestroy(&dc_, 1);
-        if (state_.printer != nullptr)
-            ClosePrinter(state_.printer);
+        if (state_.hPrinter != nullptr)
+            ClosePrinter(state_.hPrinter);
     }
     PageJob(const PageJob&) = delete;
     PageJob& operator=(const PageJob&) = delete;
@@ -106,7 +100,7 @@ public:
             return result;
         result.planeRowBytes = PlaneRowBytes();
         result.status = PrintPage(image, afterBand, result);
-        EndDocPrinter(state_.printer);
+        EndDocPrinter(state_.hPrinter);
         if (const auto path = qx::spool::JobFilePath(dc_.dwJobId))
             result.jobFile = *path;
         return result;
@@ -128,15 +122,16 @@ private:
             return status;
         if ((status = DCGetVP(&dc_)) < 0)
             return status;
-        if (!OpenPrinterW(name_.data(), &state_.printer, nullptr))
+        if (!OpenPrinterW(name_.data(), &state_.hPrinter, nullptr))
             return -4;
         WCHAR document[] = u"qxprint";
         WCHAR type[] = u"RAW";
         DOC_INFO_1W info{document, nullptr, type};
-        dc_.dwJobId = StartDocPrinterW(state_.printer, 1, reinterpret_cast<LPBYTE>(&info));
+        dc_.dwJobId = StartDocPrinterW(state_.hPrinter, 1, reinterpret_cast<LPBYTE>(&info));
         if (dc_.dwJobId == 0)
             return -4;
-        dc_.pSpoolJobState = reinterpret_cast<SpoolJobState*>(&state_);
+        state_.dwJobNumber = dc_.dwJobId;
+        dc_.pSpoolJobState = &state_;
         dc_.dwSpoolerByName = 1;
         return 0;
     }
@@ -239,7 +234,7 @@ private:
     DeviceContext dc_{};
     bool dcMade_ = false;
     PUBLICPAGEDATA page_{};
-    JobStateHead state_{nullptr, 1};
+    SpoolJobState state_{};
     BITMAP_OBJ colour_;
     BITMAP_OBJ black_;
 };
