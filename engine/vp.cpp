@@ -137,10 +137,14 @@ int32_t VirtualPrinter::SendSpecialCommand(DeviceContext* dc, DWORD command, DWO
     return pEncapsulator != nullptr ? pEncapsulator->SpecialCommand(dc, command, argument) : -4;
 }
 
+// A blank filler side that could not be written (a cancel, a spooler error) fails the
+// document like any other page.
 int32_t VirtualPrinter::EmitBlankPage(DeviceContext* dc)
 {
-    pEncapsulator->EmitBlankPage(dc);
-    return 0;
+    if (pEncapsulator == nullptr)
+        return -4;
+    const int32_t status = pEncapsulator->EmitBlankPage(dc);
+    return status < 0 ? status : 0;
 }
 
 int32_t VirtualPrinter::StartPage(DeviceContext* dc, PUBLICPAGEDATA* pd, WORD a, WORD b, WORD c)

@@ -105,10 +105,6 @@ public:
     // Enters (leave 0) or leaves a black-only area by hand; with method 9 entering clears the
     // seed rows on both sides.
     LONG SetBlackAreaMode(DeviceContext* dc, int leave);
-    // Days since 1 January 1994 (UTC, every year of 365 days); 0 before 1994.
-    WORD GetDayNumber() const;
-    // (year mod 100) x 1000 + day of the year, of today or of this library's file when later.
-    DWORD GetDateCode() const;
     int NeedsSimplexCode(DeviceContext* dc, WORD paperCode, WORD mediaId) const;
 
 protected:

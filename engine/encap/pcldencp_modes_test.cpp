@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "engine/encap/encap_test_fixture.h"
-#include "platform/win/system_time.h"
 
 namespace {
 
@@ -135,19 +132,6 @@ TEST_P(RasterModes, ThePrintModesQualityEscapeSelectorPicksARowBeforeTheRasterSt
         EXPECT_EQ(EndPageAndJob().substr(0, expected.size()), expected);
         NextJob();
     }
-}
-
-TEST_P(RasterModes, DayNumberAndDateCodeOfThePinnedClock)
-{
-    using namespace std::chrono;
-    qx::SetClockForTests(sys_days{2099y / June / 15});
-    EXPECT_EQ(flagged_->GetDayNumber(), static_cast<WORD>(105 * 365 + 151 + 15));
-    EXPECT_EQ(flagged_->GetDateCode(), 99166u);
-    // The library file is younger than 1999: its date wins.
-    qx::SetClockForTests(sys_days{1999y / January / 1});
-    EXPECT_EQ(flagged_->GetDayNumber(), static_cast<WORD>(5 * 365 + 1));
-    EXPECT_GE(flagged_->GetDateCode() / 1000, 26u);
-    qx::SetClockForTests(std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, RasterModes, ::testing::Values(kQx7Model, kQx5Model));

@@ -30,37 +30,4 @@ uint16_t Crc16(std::span<const uint8_t> bytes)
     return crc == 0 ? 0xFFFF : crc;
 }
 
-namespace {
-
-// Day of the year with the month lengths of a common year.
-uint32_t CommonDayOfYear(const SYSTEMTIME& date)
-{
-    static constexpr uint16_t kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    const uint32_t before = date.wMonth >= 1 && date.wMonth <= 12 ? kDaysBefore[date.wMonth - 1] : 0;
-    return before + date.wDay;
-}
-
-} // namespace
-
-uint16_t DayNumber(const SYSTEMTIME& utc)
-{
-    if (utc.wYear < 1994) {
-        return 0;
-    }
-    return static_cast<uint16_t>((utc.wYear - 1994u) * 365u + CommonDayOfYear(utc));
-}
-
-uint32_t DateCode(const SYSTEMTIME& today, const std::optional<SYSTEMTIME>& libraryDate)
-{
-    SYSTEMTIME date = today;
-    if (libraryDate && (libraryDate->wYear > today.wYear ||
-                        (libraryDate->wYear == today.wYear && libraryDate->wMonth > today.wMonth))) {
-        date = *libraryDate;
-    }
-    const uint32_t year = date.wYear % 100u;
-    const uint32_t day = CommonDayOfYear(date);
-    const uint32_t code = year * 1000 + day;
-    return year != 0 && year % 4 == 0 && day == 60 ? code - 1 : code;
-}
-
 } // namespace qx::encap

@@ -129,6 +129,20 @@ void ExpectDumpHoldsBand(const std::filesystem::path& path, BITMAP_OBJ& band, bo
     IPPDestroy(image);
 }
 
+// A blank filler side that cannot be written fails like any other page instead of passing
+// as printed.
+TEST_F(PrintBand, ABlankSideThatCannotBeWrittenReportsItsFailure)
+{
+    VirtualPrinter* vp = dc_.pVirtualPrinter;
+    DWORD token = 0;
+    ASSERT_EQ(vp->StartJob(&dc_, &token), 0);
+    dc_.pPageData = &page_;
+    EXPECT_EQ(vp->EmitBlankPage(&dc_), 0);
+    dc_.pPageData = nullptr;
+    EXPECT_EQ(vp->EmitBlankPage(&dc_), -4);
+    EXPECT_EQ(vp->EndJob(&dc_, token), 0);
+}
+
 TEST_F(PrintBand, ImageProfileDumpsHoldTheBandsAndTheOutputRows)
 {
     const std::filesystem::path dumps = qx::MachineRoot() / "dumps";
