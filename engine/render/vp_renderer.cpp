@@ -150,8 +150,10 @@ int32_t VPRenderer::AllocateMasks(DeviceContext* dc)
     DeleteMask(pHalfMask);
     DeleteMask(pBlackMask);
     DeleteMask(pSecondMask);
+    // A half-height page prints its black through the half-height mask, even when the black
+    // band alone sets the page position.
     if ((pColourBand == nullptr && pBlackBand == nullptr) || (printMode.dwFlags & kModeFlagNoSeparation) != 0 ||
-        (printMode.wBlackPrimary == 1 && printMode.wBandFormat == 0))
+        (!HalfHeight() && printMode.wBlackPrimary == 1 && printMode.wBandFormat == 0))
         return 0;
     WORD width = 0;
     WORD height = 0;

@@ -108,7 +108,7 @@ private:
     int32_t FlushBlackFilter();
     int32_t SendRowBlock();
     int32_t SendDirectBand(DeviceContext* dc);
-    int32_t SendDirectBlackRows(DeviceContext* dc, bool invert);
+    int32_t SendDirectBlackRows(DeviceContext* dc, bool trimmed);
     const BYTE* SourceRow(BITMAP_OBJ* source, int row) const;
     void AdvanceBlackSource();
 

@@ -294,7 +294,6 @@ void VPRenderer::LayOutOutput()
     wBitRows = bitRow;
     raster = {planeDescs.data(), rowDescs.data(), wBitRows, wPlaneCount, smallestX, smallestY};
     rowBufferSize = bufferSize;
-    rowBuffer.assign(bufferSize, 0);
     const size_t blackBytes = pBlackSource != nullptr ? pBlackSource->pDesc->bmWidthBytes : 0;
     blackRows.assign(blackBytes * 2 * 2, 0);
 }

@@ -45,7 +45,9 @@ void VPRenderer::SetBandFlags()
 // The filter works on the K, C, M, Y raster the library hands back. A page whose layout it
 // cannot take (one plane, C M Y only) or whose filter cannot be set up prints unfiltered:
 // the filter only adds an underprint, and "OptimizedKF" = 0 switches it on for every page
-// on such media, black-only pages included.
+// on such media, black-only pages included. It stays off for the rest of the page, so the
+// page's underprint does not stop and start again from band to band, and the black merge
+// stops waiting for a row the filter no longer holds.
 void VPRenderer::ConfigureBlackFilter()
 {
     if (bFilterActive == 0)
@@ -110,7 +112,6 @@ int32_t VPRenderer::FlushBlackFilter()
 {
     if (bFilterActive == 0 || !pFilter->Pending())
         return 0;
-    rowBuffer.assign(rowBufferSize, 0);
     KVRaster* out = nullptr;
     PrepareOutputRaster(&out);
     int32_t produced = 0;

@@ -36,7 +36,7 @@ void OrWidened(BYTE* dest, const BYTE* source, size_t sourceBytes, size_t destBy
 
 int32_t VPRenderer::PrepareOutputRaster(KVRaster** out)
 {
-    std::fill(rowBuffer.begin(), rowBuffer.end(), BYTE{0});
+    rowBuffer.assign(rowBufferSize, 0);
     size_t position = 0;
     for (WORD i = 0; i < wBitRows; ++i) {
         rowDescs[i].row = rowBuffer.data() + position;
@@ -124,8 +124,6 @@ VPRenderer::BlackRows VPRenderer::TakeBlackRows(BITMAP_OBJ* source, const Carrie
         return black;
     black.bytes = position < 0 ? carry.rowBytes : source->pDesc->bmWidthBytes;
     const WORD rows = BlackGroupRows();
-    if (blackRows.size() < size_t{rows} * black.bytes)
-        blackRows.resize(size_t{rows} * black.bytes);
     for (WORD r = 0; r < rows; ++r) {
         const BYTE* row = RowOrCarried(source, carry, position + r);
         if (row == nullptr)
@@ -133,13 +131,18 @@ VPRenderer::BlackRows VPRenderer::TakeBlackRows(BITMAP_OBJ* source, const Carrie
         black.ink = black.ink || (band ? CSIsAllFFs(row, black.bytes) : CSIsAllZeros(row, black.bytes)) != 0;
         black.rows[r] = row;
     }
-    if (black.ink && band)
-        for (WORD r = 0; r < rows; ++r)
-            if (black.rows[r] != nullptr) {
-                BYTE* inverted = blackRows.data() + size_t{r} * black.bytes;
-                CSFlipMemory(inverted, black.rows[r], black.bytes);
-                black.rows[r] = inverted;
-            }
+    if (!black.ink || !band)
+        return black;
+    // Only band rows are inverted into the buffer: the band rows of an output row point into
+    // it while the second-mask rows are taken, so those leave it alone.
+    if (blackRows.size() < size_t{rows} * black.bytes)
+        blackRows.resize(size_t{rows} * black.bytes);
+    for (WORD r = 0; r < rows; ++r)
+        if (black.rows[r] != nullptr) {
+            BYTE* inverted = blackRows.data() + size_t{r} * black.bytes;
+            CSFlipMemory(inverted, black.rows[r], black.bytes);
+            black.rows[r] = inverted;
+        }
     return black;
 }
 
@@ -233,15 +236,19 @@ int32_t VPRenderer::SendRowBlock()
     return 0;
 }
 
-int32_t VPRenderer::SendDirectBlackRows(DeviceContext* dc, bool invert)
+// Format 1 rows go out with their trimmed length as the used count, format 2 rows whole. The
+// black band holds 0 for ink and is inverted for format 1; the masks hold 1 for ink already.
+int32_t VPRenderer::SendDirectBlackRows(DeviceContext* dc, bool trimmed)
 {
     BITMAP_OBJ* source = pBlackSource;
     if (source == nullptr)
         return 0;
     const BITMAP_DESC& desc = *source->pDesc;
-    const WORD length = invert ? static_cast<WORD>(desc.bmWidth / 8) : desc.bmWidthBytes;
+    const bool invert = trimmed && source == pBlackBand;
+    const WORD length = trimmed ? static_cast<WORD>(desc.bmWidth / 8) : desc.bmWidthBytes;
+    const WORD height = source == pHalfMask.get() ? wHalfMaskRows : desc.bmHeight;
     blackRows.assign(desc.bmWidthBytes, 0);
-    for (WORD r = 0; r < desc.bmHeight; ++r) {
+    for (WORD r = 0; r < height; ++r) {
         const BYTE* row = SourceRow(source, r);
         const DWORD used = invert ? CSIsAllFFs(row, length) : CSIsAllZeros(row, length);
         SHORT last = used != 0 ? 0 : -1;
@@ -255,7 +262,7 @@ int32_t VPRenderer::SendDirectBlackRows(DeviceContext* dc, bool invert)
             CSFlipMemory(out, row, length);
         else
             std::memcpy(out, row, length);
-        status = pEncap->SendPlaneRow(dc, out, length, invert ? static_cast<int>(used) : 1, 0);
+        status = pEncap->SendPlaneRow(dc, out, length, trimmed ? static_cast<int>(used) : 1, 0);
         if (status < 0)
             return status;
     }

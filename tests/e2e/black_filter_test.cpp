@@ -24,12 +24,18 @@ namespace {
 using namespace qx::engine::test;
 
 // Areas of 32 colour dots side by side: black in the black band over white colour, pure
-// black (0, 0, 0) in the colour band, near black (1, 1, 1) in the colour band, white.
-enum Area { kBandBlack, kColourBlack, kNearBlack, kWhite, kAreaCount };
+// black (0, 0, 0) in the colour band, near black (1, 1, 1) in the colour band, white, and
+// one whose rows differ: a black bar a few black-band rows tall, and below it a cyan stripe
+// two colour rows tall.
+enum Area { kBandBlack, kColourBlack, kNearBlack, kWhite, kBars, kAreaCount };
 constexpr WORD kAreaDots = 32;
 constexpr WORD kColourWidth = kAreaDots * kAreaCount;
 constexpr WORD kColourRows = 8;
-constexpr std::array<BYTE, kAreaCount> kAreaGrey{255, 0, 1, 255};
+constexpr std::array<BYTE, kAreaCount> kAreaGrey{255, 0, 1, 255, 255};
+constexpr WORD kBlackBarFirst = 3; // black-band rows 3 to 6
+constexpr WORD kBlackBarLast = 6;
+constexpr WORD kCyanStripeFirst = 4; // colour rows 4 and 5
+constexpr WORD kCyanStripeLast = 5;
 
 // The QX7 at best quality: black 1 bit at 600 dpi, two bit rows per output row, over C, M
 // and Y of 2 bits at 300 dpi.
@@ -63,6 +69,18 @@ protected:
         ASSERT_NO_FATAL_FAILURE(CreateBands(kColourWidth, kColourRows, kFactor));
     }
 
+    // Black only: one black plane of format 1 (band polarity, sent as it is) at the black
+    // resolution, the black band setting the page position, and no colour band.
+    void UseBlackOnlyMode()
+    {
+        PrintMode& mode = page_.printMode;
+        mode.wPlaneCount = 1;
+        mode.planes[0] = {0, kBlackRes, kBlackRes, 1};
+        mode.wBlackPrimary = 1;
+        mode.wBandFormat = 0;
+        colourBand_ = nullptr;
+    }
+
     // Black separation takes the colour band's black out, so the areas are painted per band.
     void PaintBands()
     {
@@ -71,12 +89,16 @@ protected:
             for (WORD x = 0; x < kColourWidth; ++x)
                 for (BYTE c = 0; c < 3; ++c)
                     colour_.GetRow(c)[x] = kAreaGrey[x / kAreaDots];
+            if (r >= kCyanStripeFirst && r <= kCyanStripeLast)
+                std::fill_n(colour_.GetRow(0) + kBars * kAreaDots, kAreaDots, BYTE{0});
         }
         const size_t areaBytes = kAreaDots * kFactor / 8;
         for (WORD r = 0; r < kColourRows * kFactor; ++r) {
             black_.SelectRow(r);
             std::fill_n(black_.GetRow(0), black_.pDesc->bmWidthBytes, BYTE{0xFF});
             std::fill_n(black_.GetRow(0) + kBandBlack * areaBytes, areaBytes, BYTE{0});
+            if (r >= kBlackBarFirst && r <= kBlackBarLast)
+                std::fill_n(black_.GetRow(0) + kBars * areaBytes, areaBytes, BYTE{0});
         }
     }
 
@@ -85,8 +107,8 @@ protected:
         PaintBands();
         SHORT next = 0;
         SHORT next2 = 0;
-        return dc_.pVirtualPrinter->ReceiveBitmaps(&dc_, &page_, 0, 0, &colour_, kColourRes, kColourRes, nullptr, 0,
-                                                   0, blackBand_, kBlackRes, kBlackRes, &next, &next2);
+        return dc_.pVirtualPrinter->ReceiveBitmaps(&dc_, &page_, 0, 0, colourBand_, kColourRes, kColourRes, nullptr,
+                                                   0, 0, blackBand_, kBlackRes, kBlackRes, &next, &next2);
     }
 
     // One page of `bands` bands with a blank band of `blankHeight` (1/2400 inch) after each but
@@ -96,13 +118,13 @@ protected:
         VirtualPrinter* vp = dc_.pVirtualPrinter;
         DWORD token = 0;
         EXPECT_EQ(vp->StartJob(&dc_, &token), 0);
-        dc_.pColourBand = &colour_;
+        dc_.pColourBand = colourBand_;
         dc_.pBlackBand = blackBand_;
         int32_t status = vp->StartPage(&dc_, &page_, kBlackRes, kBlackRes, kBlackRes);
         if (status >= 0)
             status = vp->TopOfPage(&dc_, &page_);
         if (status >= 0)
-            status = vp->SetGraphicsMode(&dc_, &page_, &colour_, kColourRes, kColourRes, blackBand_, kBlackRes,
+            status = vp->SetGraphicsMode(&dc_, &page_, colourBand_, kColourRes, kColourRes, blackBand_, kBlackRes,
                                          kBlackRes);
         for (int band = 0; band < bands && status >= 0; ++band) {
             status = SendBand();
@@ -118,6 +140,7 @@ protected:
     qx::test::DecodedPage Decoded() const { return qx::e2e::FirstPage(job_, kKcmyWidths); }
 
     std::vector<uint8_t> job_;
+    BITMAP_OBJ* colourBand_ = &colour_;
     BITMAP_OBJ* blackBand_ = &black_;
 };
 
@@ -164,6 +187,27 @@ size_t UnderprintDots(const qx::test::DecodedPage& page, Area area)
 
 constexpr size_t kSolidBlackRowDots = kBlackAreaBytes * 8 * kBlackBitRows;
 
+// The black dots of an area per black-plane row (the bit rows of each output row in turn,
+// `bitRows` of them), expected solid in the rows listed and empty elsewhere.
+void ExpectBlackRows(const qx::test::DecodedPage& page, Area area, std::initializer_list<size_t> inkRows,
+                     size_t bitRows = kBlackBitRows)
+{
+    std::vector<size_t> expected(page.rowCount * bitRows, 0);
+    for (size_t row : inkRows)
+        if (row < expected.size())
+            expected[row] = kBlackAreaBytes * 8;
+    std::vector<size_t> dots;
+    for (size_t row = 0; row < page.rowCount; ++row)
+        for (size_t bit = 0; bit < bitRows; ++bit)
+            dots.push_back(DotsIn(page, bit, 1, area, kBlackAreaBytes, row, row + 1));
+    EXPECT_EQ(dots, expected) << "area " << area;
+}
+
+bool HasCyan(const qx::test::DecodedPage& page, Area area, size_t row)
+{
+    return DotsIn(page, kCyanRow, kBitsPerColourDot, area, kColourAreaBytes, row, row + 1) != 0;
+}
+
 void ExpectSolidBlack(const qx::test::DecodedPage& page, Area area, size_t fromRow, size_t toRow)
 {
     EXPECT_EQ(BlackDots(page, area, fromRow, toRow), kSolidBlackRowDots * (toRow - fromRow)) << "area " << area;
@@ -191,6 +235,7 @@ TEST_P(BlackFilterModes, UnderprintFollowsTheMergeModeAndEveryRowPrints)
     ASSERT_EQ(page.rowCount, kColourRows);
     for (Area area : {kBandBlack, kColourBlack})
         ExpectSolidBlack(page, area, 0, kColourRows);
+    ExpectBlackRows(page, kBars, {3, 4, 5, 6});
     EXPECT_EQ(BlackDots(page, kWhite, 0, kColourRows), 0u);
     EXPECT_EQ(UnderprintDots(page, kWhite), 0u);
     EXPECT_EQ(UnderprintDots(page, kBandBlack) != 0, c.bandBlack);
@@ -286,7 +331,9 @@ TEST_F(BlackFilter, HeldRowsPrintBeforeTheBlankBandAndAtThePageEnd)
 
 // A half-height print mode prints each pair of band rows as one row: the black of the black
 // band and of the colour band reaches every row through the half-height mask, with or
-// without the filter.
+// without the filter. The bar's rows 3 to 6 give mask rows 1 (rows 2, 3) and 2 (rows 4, 5);
+// mask row 3 (rows 6, 7) stays clear, its first row being the lower edge that row 2 took
+// with row 5. Colour rows 4 and 5 become output row 2.
 TEST_F(BlackFilter, HalfHeightRowsKeepTheBlackOfBothBands)
 {
     for (DWORD mode : {0u, 1u, 2u}) {
@@ -299,9 +346,28 @@ TEST_F(BlackFilter, HalfHeightRowsKeepTheBlackOfBothBands)
         ASSERT_EQ(page.rowCount, kColourRows / 2);
         ExpectSolidBlack(page, kBandBlack, 0, page.rowCount);
         ExpectSolidBlack(page, kColourBlack, 0, page.rowCount);
+        ExpectBlackRows(page, kBars, {1, 2});
         EXPECT_EQ(BlackDots(page, kWhite, 0, page.rowCount), 0u);
+        for (size_t row = 0; row < page.rowCount; ++row)
+            EXPECT_EQ(HasCyan(page, kBars, row), row == 2) << "row " << row;
         CloseJob();
     }
+}
+
+// A black-only half-height page still gets its half-height mask, although its black band
+// sets the page position; the mask's rows go out as they are, 1 for ink, one per row pair.
+TEST_F(BlackFilter, HalfHeightBlackOnlyPagePrintsThroughTheHalfHeightMask)
+{
+    OpenJob(0x0400);
+    page_.printMode.dwFlags |= 0x40;
+    UseBlackOnlyMode();
+    ASSERT_EQ(PrintPage(), 0);
+    const qx::test::DecodedPage page = qx::e2e::FirstPage(job_, kKcmyWidths);
+    ASSERT_EQ(page.rowCount, kColourRows * kFactor / 2);
+    EXPECT_EQ(DotsIn(page, 0, 1, kBandBlack, kBlackAreaBytes, 0, page.rowCount), kBlackAreaBytes * 8 * page.rowCount);
+    ExpectBlackRows(page, kBars, {1, 2}, 1);
+    for (Area area : {kColourBlack, kNearBlack, kWhite})
+        EXPECT_EQ(DotsIn(page, 0, 1, area, kBlackAreaBytes, 0, page.rowCount), 0u) << "area " << area;
 }
 
 } // namespace
