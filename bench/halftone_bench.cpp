@@ -230,6 +230,20 @@ constexpr Method kMethods[] = {
     {"modulated (9)", 21, 0, kInputChunkyRow, 0, kColourLevels},
 };
 
+// Configures the host for a method's print mode, quality and method-8 flag; a refusal skips
+// the benchmark.
+bool ConfigureFor(BenchHost& host, const Method& method, benchmark::State& state)
+{
+    ILConfiguration c{};
+    c.printMode = method.printMode;
+    c.quality = method.quality;
+    c.method8Flag = method.method8Flag;
+    if (host.Configure(c) == 0)
+        return true;
+    state.SkipWithError("configuration refused");
+    return false;
+}
+
 void HalftoneBand(benchmark::State& state)
 {
     const Method& method = kMethods[state.range(0)];
@@ -242,14 +256,8 @@ void HalftoneBand(benchmark::State& state)
     static const Band whiteInks = WhiteBand(true);
     const Band& band = content == 0 ? photoBand : content == 1 ? (inks ? textInks : textRgb) : (inks ? whiteInks : whiteRgb);
     BenchHost host(band, method.format, kA4Band, method.colourLevels);
-    ILConfiguration c{};
-    c.printMode = method.printMode;
-    c.quality = method.quality;
-    c.method8Flag = method.method8Flag;
-    if (host.Configure(c) != 0) {
-        state.SkipWithError("configuration refused");
+    if (!ConfigureFor(host, method, state))
         return;
-    }
     for (auto _ : state) {
         if (host.Run() != 0) {
             state.SkipWithError("band failed");
@@ -270,14 +278,8 @@ void LetterPage(benchmark::State& state)
     const Method& method = kMethods[state.range(0)];
     static const Band photoBand = PhotoBand();
     BenchHost host(photoBand, method.format, kLetter, method.colourLevels);
-    ILConfiguration c{};
-    c.printMode = method.printMode;
-    c.quality = method.quality;
-    c.method8Flag = method.method8Flag;
-    if (host.Configure(c) != 0) {
-        state.SkipWithError("configuration refused");
+    if (!ConfigureFor(host, method, state))
         return;
-    }
     for (auto _ : state) {
         if (host.Run(kLetterRows) != 0) {
             state.SkipWithError("page failed");
