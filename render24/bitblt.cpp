@@ -31,7 +31,7 @@ struct SourceFormat {
     int kind = 0;
     int width = 0;
     int height = 0;
-    uint8_t lookup[kPlanes][256] = {};
+    uint8_t lookup[kPlanes][256]; // filled for index kinds only
 };
 
 // An index the table does not hold reads as a grey of its own value.

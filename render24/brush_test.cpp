@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "common/csmemcollection.h"
-#include "render24/render24_test_support.h"
+#include "render24/render24_fixture.h"
 #include "render24/rop_rows.h"
 
 namespace qx::render24 {
 namespace {
 
-using test::TestBand;
-using test::TestBitmap;
+using fixture::TestBand;
+using fixture::TestBitmap;
 
 constexpr uint32_t kInk = 0x00112233;
 constexpr uint32_t kPaper = 0x00DDEEFF;

@@ -1,14 +1,15 @@
 // The module as the render engine meets it: loaded by path, bound through its table.
 #include <gtest/gtest.h>
 
-#include "render24/render24_test_support.h"
+#include "render24/render24_fixture.h"
+#include "tests/support/machine_root.h"
 
 namespace qx::render24 {
 namespace {
 
-using test::Renderer;
-using test::TestBand;
-using test::TestBitmap;
+using fixture::Renderer;
+using fixture::TestBand;
+using fixture::TestBitmap;
 
 class Render24Module : public testing::Test {
 protected:
@@ -23,7 +24,7 @@ protected:
                               table, firstBit);
     }
 
-    Renderer renderer_;
+    Renderer renderer_{qx::test::DriverDirectory()};
 };
 
 TEST_F(Render24Module, TableListsTheEntriesInOrder)

@@ -54,6 +54,8 @@ private:
     RopKernel kernel_;
     RopProgram program_;
 
+    uint32_t solidColour_ = 0;
+    size_t solidLength_ = 0;
     const uint8_t* pattern_ = nullptr;
     int patternWidth_ = 0;
     int patternHeight_ = 0;

@@ -6,14 +6,14 @@
 
 #include "render24/bitblt.h"
 #include "render24/rop_forms.h"
-#include "render24/render24_test_support.h"
+#include "render24/render24_fixture.h"
 
 namespace qx::render24 {
 namespace {
 
-using test::RandomBytes;
-using test::TestBand;
-using test::TestBitmap;
+using fixture::RandomBytes;
+using fixture::TestBand;
+using fixture::TestBitmap;
 
 constexpr uint32_t kForeground = 0x00A1B2C3;
 constexpr uint32_t kBackground = 0x001F6E3D;

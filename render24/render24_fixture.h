@@ -1,7 +1,9 @@
 #pragma once
-// Fixtures for the renderer's tests: a device context with memory collections and a colour
-// band, bitmaps the tests describe, and the module loaded from the driver directory.
+// Fixtures for the renderer's tests, benchmarks and fuzz target: a device context with memory
+// collections and a colour band, bitmaps described as the engine describes them, and the
+// module loaded by path.
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "inc/cpp_bitmap.h"
@@ -9,7 +11,7 @@
 #include "inc/rp_interface.h"
 #include "platform/module/module.h"
 
-namespace qx::render24::test {
+namespace qx::render24::fixture {
 
 // A device context whose colour band is width × height pixels of three 8-bit planes.
 class TestBand {
@@ -47,10 +49,11 @@ private:
     BITMAP_DESC desc_{};
 };
 
-// QELTAR24 loaded by absolute path, its table filled by RPGetCapabilities.
+// QELTAR24 loaded by absolute path from the driver directory, its table filled by
+// RPGetCapabilities.
 class Renderer {
 public:
-    Renderer();
+    explicit Renderer(const std::filesystem::path& driverDirectory);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -66,4 +69,4 @@ private:
 // Reproducible bytes for a test's inputs.
 std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed);
 
-} // namespace qx::render24::test
+} // namespace qx::render24::fixture

@@ -1,4 +1,4 @@
-#include "render24/render24_test_support.h"
+#include "render24/render24_fixture.h"
 
 #include <cstring>
 #include <random>
@@ -6,9 +6,8 @@
 #include <string>
 
 #include "common/csmemcollection.h"
-#include "tests/support/machine_root.h"
 
-namespace qx::render24::test {
+namespace qx::render24::fixture {
 
 TestBand::TestBand(int width, int height, uint8_t fill)
 {
@@ -82,9 +81,9 @@ void TestBitmap::SetBit(int row, int column, bool on)
     byte = static_cast<uint8_t>(on ? byte | bit : byte & ~bit);
 }
 
-Renderer::Renderer()
+Renderer::Renderer(const std::filesystem::path& driverDirectory)
 {
-    const std::string path = (qx::test::DriverDirectory() / "libqeltar24.so").string();
+    const std::string path = (driverDirectory / "libqeltar24.so").string();
     const std::u16string wide(path.begin(), path.end());
     module_ = LoadLibraryW(wide.c_str());
     if (module_ == nullptr)
@@ -113,4 +112,4 @@ std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed)
     return bytes;
 }
 
-} // namespace qx::render24::test
+} // namespace qx::render24::fixture
