@@ -148,6 +148,27 @@ TEST(RealizeBrush, MonoPatternKeepsItsBitsAndFollowsNewColours)
     EXPECT_EQ(band.dc()->pMemA->GetAmountAllocated(), 0u);
 }
 
+// The pattern memory is had, the one-bit copy is not: the pattern goes back, nothing stays.
+TEST(RealizeBrush, FailedCopyGivesBackOnlyWhatWasHad)
+{
+    TestBand band(8, 1);
+    TestBitmap bits(8, 8, 1, 1);
+    const size_t patternBytes = 8 * 8 * 3;
+    delete band.dc()->pMemA;
+    band.dc()->pMemA = new CSMemCollection(static_cast<DWORD>(patternBytes + 8));
+    const RPLogBrush logical{kRPBrushPattern, kInk, 0, bits.desc()};
+    RPBrush brush{};
+    EXPECT_EQ(RealizeBrush(band.dc(), &logical, &brush, 0, 1, 1, kPaper), 0);
+    EXPECT_EQ(brush.pPattern, nullptr);
+    EXPECT_EQ(brush.pMono, nullptr);
+    EXPECT_EQ(brush.cxPattern, 0);
+    EXPECT_EQ(band.dc()->pMemA->GetAmountAllocated(), 0u);
+    // The same collection holds an 8 × 8 pattern on its own.
+    const RPLogBrush hatch{kRPBrushHatched, kInk, 0, nullptr};
+    EXPECT_EQ(RealizeBrush(band.dc(), &hatch, &brush, 0, 1, 1, kPaper), kRPBrushSize);
+    ReleaseBrush(band.dc(), &brush);
+}
+
 TEST(RealizeBrush, ColourPatternRepeatsPixelsAndRows)
 {
     TestBand band(8, 1);

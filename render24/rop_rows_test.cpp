@@ -23,12 +23,13 @@ struct Geometry {
     int x, y, width, height;
 };
 
-// A pattern of 7 × 5 pixels whose origin puts column 1 and row 3 under the rectangle's corner.
+// A pattern of 7 × 5 pixels whose origin lies right of and below the rectangle's corner, so
+// both offsets start from negative remainders.
 struct TestPattern {
     static constexpr int kWidth = 7;
     static constexpr int kHeight = 5;
     std::vector<uint8_t> memory = RandomBytes(kWidth * kHeight * kPlanes, 99);
-    RPBrush brush{kRPBrushPattern, 0, 0, 0, -3, 2, kWidth, kHeight, memory.data(), nullptr};
+    RPBrush brush{kRPBrushPattern, 0, 0, 0, 9, -7, kWidth, kHeight, memory.data(), nullptr};
 
     uint8_t At(int row, int column, int plane) const
     {
