@@ -36,7 +36,8 @@ void BandBlit(benchmark::State& state, uint8_t code, bool oneBitSource, bool pat
     band.Randomize(1);
     TestBitmap source(kBandWidth, kBandHeight, oneBitSource ? 1 : 3, oneBitSource ? 1 : 8);
     source.Randomize(2);
-    RPBrush brush = patterned ? HatchBrush(band) : RPBrush{kRPBrushSolid, 0x00406080, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
+    RPBrush brush =
+        patterned ? HatchBrush(band) : RPBrush{kRPBrushSolid, 0x00406080, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
     const RPColours colours{1, 0x00000000, 0x00FFFFFF};
     const auto& rp = Module().table();
     for (auto _ : state) {

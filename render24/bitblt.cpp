@@ -13,13 +13,6 @@ namespace {
 constexpr int32_t kDone = 0;
 constexpr int32_t kCannotStart = 1;
 
-// value mod divisor, never negative.
-int Modulo(int value, int divisor)
-{
-    const int rest = value % divisor;
-    return rest < 0 ? rest + divisor : rest;
-}
-
 uint32_t TableEntry(const uint8_t* table, uint32_t index)
 {
     const uint8_t* entry = table + 3 * size_t{index};
@@ -92,7 +85,7 @@ void SetPattern(const BltRequest& request, const Clip& clip, RopRows& rows)
     if (brush != nullptr && brush->pPattern != nullptr && brush->cxPattern > 0 && brush->cyPattern > 0) {
         FollowMonoColours(*brush, request.foreground, request.background);
         rows.SetPattern(brush->pPattern, brush->cxPattern, brush->cyPattern,
-                        Modulo(clip.x - brush->xOrigin, brush->cxPattern));
+                        Wrap(clip.x - brush->xOrigin, brush->cxPattern));
     } else {
         rows.SetSolid(brush != nullptr ? brush->dwColour : request.foreground);
     }
@@ -114,7 +107,7 @@ int PatternRow(const BltRequest& request, int row)
     const RPBrush* brush = request.brush;
     if (brush == nullptr || brush->pPattern == nullptr || brush->cyPattern <= 0)
         return 0;
-    return Modulo(brush->yOrigin + row, brush->cyPattern);
+    return Wrap(brush->yOrigin + row, brush->cyPattern);
 }
 
 } // namespace

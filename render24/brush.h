@@ -7,6 +7,13 @@
 
 namespace qx::render24 {
 
+// A position within a pattern of `period` pixels: value mod period, never negative.
+inline int Wrap(int value, int period)
+{
+    const int rest = value % period;
+    return rest < 0 ? rest + period : rest;
+}
+
 // The one-bit hatch cell `hatch` (0-5) of height × width pixels, rows of width / 8 bytes,
 // most significant bit leftmost, into cell (at least height × width / 8 bytes). False for
 // an index outside 0-5 or a size other than 8 × 8, 8 × 16, 16 × 16, 16 × 32 and 32 × 32.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "render24/band.h"
+#include "render24/brush.h"
 #include "render24/pd_rop.h"
 #include "render24/rop_rows.h"
 
@@ -13,12 +14,6 @@ void ColourBytes(uint32_t colour, uint8_t (&bytes)[kPlanes])
 {
     for (int k = 0; k < kPlanes; ++k)
         bytes[k] = ColourPlane(colour, k);
-}
-
-int Modulo(int value, int divisor)
-{
-    const int rest = value % divisor;
-    return rest < 0 ? rest + divisor : rest;
 }
 
 // The pen's position in the band while a segment is walked.
@@ -105,6 +100,19 @@ private:
     int stepY_ = 0;
 };
 
+// Columns first to end of one band row, each taking the pattern's bytes for its row and column.
+void FillPatternSpan(PdOp op, uint8_t* const (&planes)[kPlanes], int row, int first, int end, const RPBrush& brush)
+{
+    const size_t width = static_cast<size_t>(brush.cxPattern);
+    const uint8_t* pattern =
+        brush.pPattern + static_cast<size_t>(Wrap(brush.yOrigin + row, brush.cyPattern)) * width * kPlanes;
+    for (int column = first; column < end; ++column) {
+        const size_t at = static_cast<size_t>(Wrap(column - brush.xOrigin, brush.cxPattern));
+        const uint8_t bytes[kPlanes] = {pattern[at], pattern[width + at], pattern[2 * width + at]};
+        ApplyPd(op, planes, column, bytes);
+    }
+}
+
 } // namespace
 
 int32_t DrawPixel(DeviceContext* dc, int x, int y, uint32_t colour, uint8_t code)
@@ -179,19 +187,11 @@ void FillSpans(DeviceContext* dc, const RPSpan* spans, int count, const RPBrush*
             continue;
         const int first = std::max<int>(span.nFirst, 0);
         const int end = std::min<int>(span.nEnd, band.Width());
-        if (!patterned) {
+        if (patterned)
+            FillPatternSpan(*op, planes, span.nRow, first, end, *brush);
+        else
             for (int column = first; column < end; ++column)
                 ApplyPd(*op, planes, column, solid);
-            continue;
-        }
-        const size_t width = static_cast<size_t>(brush->cxPattern);
-        const uint8_t* patternRow =
-            brush->pPattern + static_cast<size_t>(Modulo(brush->yOrigin + span.nRow, brush->cyPattern)) * width * kPlanes;
-        for (int column = first; column < end; ++column) {
-            const size_t at = static_cast<size_t>(Modulo(column - brush->xOrigin, brush->cxPattern));
-            const uint8_t bytes[kPlanes] = {patternRow[at], patternRow[width + at], patternRow[2 * width + at]};
-            ApplyPd(*op, planes, column, bytes);
-        }
     }
 }
 

@@ -281,5 +281,21 @@ TEST_F(Render24Module, FillScanRowsStepsRowsAndFillsUpToTheEndColumn)
     EXPECT_EQ(band.Pixel(5, 1), 0x00203040u);
 }
 
+TEST_F(Render24Module, FillScanRowsTakesThePatternForRowAndColumn)
+{
+    TestBand band(20, 2, 0);
+    const RPLogBrush logical{kRPBrushHatched, 0x00FFFFFF, 0, nullptr}; // row 0 set
+    RPBrush brush{};
+    ASSERT_EQ(rp().pfnRealizeBrush(band.dc(), const_cast<RPLogBrush*>(&logical), &brush, 0x00070000, 1, 1, 0, 0),
+              kRPBrushSize);
+    RPSpan spans[2]{};
+    spans[0] = RPSpan{0, 0, 20, {}};
+    spans[1] = RPSpan{1, 0, 20, {}};
+    EXPECT_EQ(rp().pfnFillScanRows(band.dc(), band.desc(), 2, spans, &brush, 0, 0, 0xF0), 0);
+    EXPECT_EQ(InkedColumns(band, 0, 20), std::vector<int>{}); // pattern row 7
+    EXPECT_EQ(InkedColumns(band, 1, 20).size(), 20u); // pattern row 0
+    rp().pfnRealizeBrush(band.dc(), &brush, nullptr, 0, 0, 0, 0, 0);
+}
+
 } // namespace
 } // namespace qx::render24
