@@ -132,7 +132,8 @@ using RPFillScanRowsFn = int32_t (*)(DeviceContext* dc, const BITMAP_DESC* band,
 // RPBitBlt: width × height at (x, y) of the band under any ROP3 with the source (null for
 // codes that do not use it) and the brush (null: the solid foreground). `colourTable` holds
 // `colourCount` entries of blue, green, red for 1-, 4- and 8-bit sources; `firstBit` is the
-// bit offset of a one-bit source's rows. → 0, or 1 when it cannot start.
+// bit offset of a one-bit source's rows. A brush made from a one-bit bitmap is redrawn in the
+// call's colours (foreground for its 1 bits) before use. → 0, or 1 when it cannot start.
 using RPBitBltFn = int32_t (*)(DeviceContext* dc, const BITMAP_DESC* band, int32_t x, int32_t y, int32_t width,
                                int32_t height, const BITMAP_DESC* source, DWORD rop3, const RPBrush* brush,
                                const RPColours* colours, DWORD colourCount, const BYTE* colourTable,
