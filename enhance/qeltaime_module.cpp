@@ -11,8 +11,8 @@ namespace {
 constexpr UINT kStageChoiceId = 104;
 constexpr UINT kSpareChoiceId = 102;
 
-// Position 0 the interpolator (3: SSE), 1 the filter (1: plain), 2 the replication
-// detector (1: on), 3 the tone stage (1: on).
+// Position 0 the interpolator (3: SSE), 1 the filter (2: SSE), 2 the replication detector
+// (1: on), 3 the tone stage (1: on); the SSE variants fall back to the plain ones.
 constexpr QxStringEntry kStrings[] = {
     {kSpareChoiceId, u"000"},
     {kStageChoiceId, u"3211"},

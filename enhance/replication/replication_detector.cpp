@@ -156,12 +156,10 @@ int32_t ReplicationDetector::CountRowCells(const ImageView& image, int32_t d, in
     bool first = true;
     const auto close = [&] {
         if (first) {
+            // The first run is one cell up to r + 1 rows; a longer one is a cell of r and
+            // the rest cut as usual.
             first = false;
-            if (n > r_) {
-                cells += 1 + (n == r_ + 1 ? 1 : cutter.Split(n - r_));
-            } else {
-                ++cells;
-            }
+            cells += n > r_ + 1 ? 1 + cutter.Split(n - r_) : 1;
         } else {
             r_ = std::min(r_, n);
             cutter.e = r_;
