@@ -1,5 +1,7 @@
 // The module through its one export, as the graphics back end drives it.
 #include "enhance/test_image.h"
+#include "enhance/vd_api_object.h"
+#include "platform/win/cpu_features.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,40 @@ TEST(VDApiModule, ReplicatedImageIsReducedBeforeEnlarging)
         EXPECT_EQ(out.image.width(), 2 * (96 / 4));
         EXPECT_EQ(out.image.height(), 2 * (64 / 4));
     }
+}
+
+// De-replication recovers the small image exactly, so the result is the small image
+// enlarged by the interpolator.
+TEST(VDApiModule, ReplicatedImageEnlargesLikeItsOriginal)
+{
+    const TestImage small = Photo(24, 16, 8);
+    const TestImage big = Replicated(small, 4); // the engine reads it until released
+    auto reduced = OpenEngine(big, 1, kVDInterpolate | kVDReplication);
+    auto direct = OpenEngine(small, 1, kVDInterpolate);
+    const Processed a = ProcessRect(*reduced, RECT{0, 0, 96, 64}, Destination(96, 64));
+    const Processed b = ProcessRect(*direct, RECT{0, 0, 24, 16}, Destination(96, 64));
+    ASSERT_EQ(a.result, 0);
+    EXPECT_EQ(a.image.bytes, b.image.bytes);
+}
+
+// With SSE hidden the engine builds the plain variants: the same bytes as the in-process
+// engine chosen without SSE.
+TEST(VDApiModule, HiddenSseSelectsThePlainVariants)
+{
+    const TestImage photo = Photo(40, 30, 4);
+    qx::ForceCpuFeaturesForTests(qx::CpuFeatures{true, false, false});
+    auto api = OpenEngine(photo, 1, kVDInterpolate | kVDSameSizeFilter);
+    qx::ForceCpuFeaturesForTests(std::nullopt);
+    VDApiObject* plain = new VDApiObject(u"3211", false);
+    const VDSettings settings{{16, 1, kVDInterpolate | kVDSameSizeFilter, 0}};
+    ASSERT_EQ(plain->Open(photo.bytes.data(), &photo.desc, &settings), 0);
+    for (const int32_t scale : {4, 2}) {
+        const Processed a = ProcessRect(*api, RECT{0, 0, 40, 30}, Destination(40 * scale, 30 * scale));
+        const Processed b = ProcessRect(*plain, RECT{0, 0, 40, 30}, Destination(40 * scale, 30 * scale));
+        ASSERT_EQ(a.result, 0);
+        EXPECT_EQ(a.image.bytes, b.image.bytes) << scale;
+    }
+    plain->Release();
 }
 
 TEST(VDApiModule, CopyPathReturnsOneAndCopiesTheRectangle)

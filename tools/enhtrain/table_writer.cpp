@@ -20,15 +20,20 @@ std::string Literal(float v)
     return s + "f";
 }
 
-// Rows of `columns` values, each row on its own line.
-void WriteFloats(std::ostream& out, const char* declaration, const std::vector<float>& values, size_t columns)
+// One line per `columns` values; with `nested`, each line is one braced row, and with
+// `group` its values are braced in groups of that many.
+void WriteFloats(std::ostream& out, const char* declaration, const std::vector<float>& values, size_t columns,
+                 bool nested = true, size_t group = 0)
 {
     out << declaration << " = {\n";
     for (size_t i = 0; i < values.size(); i += columns) {
-        out << "   ";
-        for (size_t j = i; j < i + columns && j < values.size(); ++j)
-            out << ' ' << Literal(values[j]) << ',';
-        out << '\n';
+        out << "    " << (nested ? "{" : "");
+        for (size_t j = i; j < i + columns && j < values.size(); ++j) {
+            const bool opens = group > 0 && (j - i) % group == 0;
+            const bool closes = group > 0 && (j - i) % group == group - 1;
+            out << (j > i ? " " : "") << (opens ? "{" : "") << Literal(values[j]) << (closes ? "}" : "") << ',';
+        }
+        out << (nested ? "}," : "") << '\n';
     }
     out << "};\n\n";
 }
@@ -44,8 +49,9 @@ void WriteTree(std::ostream& out, const char* name, const TreeData& tree)
     for (size_t i = 0; i < tree.prototypes.size(); ++i)
         out << (i % 16 == 0 ? "\n   " : "") << ' ' << tree.prototypes[i] << ',';
     out << "\n};\n\n";
-    WriteFloats(out, (std::string("const float k") + name + "BoxLow[]").c_str(), tree.boxLow, tree.boxLow.size());
-    WriteFloats(out, (std::string("const float k") + name + "BoxHigh[]").c_str(), tree.boxHigh, tree.boxHigh.size());
+    WriteFloats(out, (std::string("const float k") + name + "BoxLow[]").c_str(), tree.boxLow, tree.boxLow.size(), false);
+    WriteFloats(out, (std::string("const float k") + name + "BoxHigh[]").c_str(), tree.boxHigh, tree.boxHigh.size(),
+                false);
 }
 
 } // namespace
@@ -61,12 +67,12 @@ void WriteTables(const std::filesystem::path& path, const FilterTables& filter, 
     out << "} // namespace\n\n";
     WriteFloats(out, "const float kFilterPrototypes[kFilterClasses][24]", filter.prototypes, 24);
     WriteFloats(out, "const float kFilterCoefficients[kFilterClasses][25]", filter.coefficients, 25);
-    WriteFloats(out, "const float kFilterBiases[kFilterClasses]", filter.biases, 10);
+    WriteFloats(out, "const float kFilterBiases[kFilterClasses]", filter.biases, 10, false);
     out << "const SearchTree kFilterTree = {kFilterTreeNodes, kFilterTreePrototypes, kFilterTreeBoxLow, "
            "kFilterTreeBoxHigh};\n\n";
     WriteFloats(out, "const float kInterpolatorPrototypes[kInterpolatorClasses][8]", interpolator.prototypes, 8);
     WriteFloats(out, "const float kInterpolatorCoefficients[kInterpolatorClasses][25][kBlockPixels]",
-                interpolator.coefficients, 100);
+                interpolator.coefficients, 100, true, 4);
     WriteFloats(out, "const float kInterpolatorBiases[kInterpolatorClasses][kBlockPixels]", interpolator.biases, 4);
     WriteFloats(out, "const float kInterpolatorMeans[kInterpolatorClasses][25]", interpolator.means, 25);
     out << "const SearchTree kInterpolatorTree = {kInterpolatorTreeNodes, kInterpolatorTreePrototypes, "
