@@ -105,7 +105,7 @@ TEST(FourWideKernels, GiveTheBytesOfTheirScalarTwins)
         ClassFilterSse filterSimd(Kernels::kSimd);
         ClassFilterSse filterTwin(Kernels::kScalarTwin);
         Enlargement a(scene), b(scene);
-        TestImage outA(scene.width(), scene.height()), outB(scene.width(), scene.height());
+        TestImage outA = scene, outB = scene; // the filter changes only what it improves
         ASSERT_TRUE(filterSimd.Process(a.padded.View(), outA.View()));
         ASSERT_TRUE(filterTwin.Process(b.padded.View(), outB.View()));
         EXPECT_EQ(outA.bytes, outB.bytes) << seed;
@@ -128,6 +128,57 @@ TEST(FourWideKernels, SearchFindsThePlainSearchesClass)
         for (const Kernels k : {Kernels::kSimd, Kernels::kScalarTwin})
             ASSERT_EQ(NearestByFour(f, 24, groupedFilter.data(), kFilterClasses, 9999.9f, 4.0f, k), plainFilter);
     }
+}
+
+// The SSE variant rounds where the plain one truncates: the same classes, outputs at most
+// one apart.
+TEST(Interpolator, SseVariantRoundsWithinOneOfThePlainVariant)
+{
+    const TestImage scene = FromScene(enhtrain::MakeScene(2003, 96, 80));
+    Interpolator2x plain;
+    Interpolator2xSse sse(Kernels::kSimd);
+    const std::vector<BYTE> a = Enlargement(scene).Run(plain);
+    const std::vector<BYTE> b = Enlargement(scene).Run(sse);
+    ASSERT_EQ(a.size(), b.size());
+    int differing = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ASSERT_LE(std::abs(a[i] - b[i]), 1) << i;
+        differing += a[i] != b[i];
+    }
+    EXPECT_GT(differing, 0);
+}
+
+// The tree variants find a close prototype rather than the closest: their enlargements stay
+// near the plain ones.
+TEST(Interpolator, TreeVariantsStayCloseToThePlainOnes)
+{
+    const TestImage scene = FromScene(enhtrain::MakeScene(2004, 96, 80));
+    Interpolator2x plain;
+    Interpolator2xTree tree;
+    const std::vector<BYTE> a = Enlargement(scene).Run(plain);
+    const std::vector<BYTE> b = Enlargement(scene).Run(tree);
+    const std::vector<BYTE> doubled = Enlargement(scene).output.bytes;
+    double moved = 0, apart = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        moved += std::abs(a[i] - doubled[i]);
+        apart += std::abs(a[i] - b[i]);
+    }
+    EXPECT_LT(apart, moved / 2);
+
+    ClassFilterStage plainFilter;
+    ClassFilterTree treeFilter;
+    Enlargement e(scene), f(scene);
+    TestImage outA = scene, outB = scene; // the filter changes only what it improves
+    ASSERT_TRUE(plainFilter.Process(e.padded.View(), outA.View()));
+    ASSERT_TRUE(treeFilter.Process(f.padded.View(), outB.View()));
+    double filterApart = 0, filterMoved = 0;
+    for (int32_t y = 0; y < scene.height(); ++y)
+        for (int32_t x = 0; x < scene.width(); ++x)
+            for (int c = 0; c < 3; ++c) {
+                filterApart += std::abs(outA.At(x, y)[c] - outB.At(x, y)[c]);
+                filterMoved += std::abs(outA.At(x, y)[c] - scene.At(x, y)[c]);
+            }
+    EXPECT_LT(filterApart, filterMoved / 2);
 }
 
 TEST(TreeSearch, FindsEachPrototypeItself)
