@@ -11,6 +11,8 @@ namespace {
 
 constexpr float kOutOfReach = 1e6f; // normalised features stay within a few units of 0
 constexpr float kPruning = 0.17361f;
+constexpr int kNeighbourCount = 8; // the feature counts of the two stages
+constexpr int kWindowCount = 24;
 
 float Squared(float v)
 {
@@ -25,6 +27,9 @@ float DistanceToRange(float v, float low, float high)
 // Picks from four distances in prototype order; true when the search is over.
 bool Take(const float* distances, int base, int prototypeCount, float early, float& best, int& answer)
 {
+    // Most groups hold no better prototype: one branch instead of four.
+    if (!(std::min(std::min(distances[0], distances[1]), std::min(distances[2], distances[3])) < best))
+        return false;
     for (int lane = 0; lane < 4 && base + lane < prototypeCount; ++lane) {
         if (distances[lane] < best) {
             best = distances[lane];
@@ -47,14 +52,26 @@ void DistancesScalar(const float* features, int count, const float* group, float
 }
 
 #if defined(__SSE2__)
-void DistancesSimd(const float* features, int count, const float* group, float* distances)
+template <int kCount>
+void DistancesSimdOf(const float* features, int count, const float* group, float* distances)
 {
     __m128 sum = _mm_setzero_ps();
-    for (int j = 0; j < count; ++j) {
+    const int n = kCount > 0 ? kCount : count; // a fixed count unrolls the loop
+    for (int j = 0; j < n; ++j) {
         const __m128 d = _mm_sub_ps(_mm_set1_ps(features[j]), _mm_loadu_ps(group + 4 * j));
         sum = _mm_add_ps(sum, _mm_mul_ps(d, d));
     }
     _mm_storeu_ps(distances, sum);
+}
+
+void DistancesSimd(const float* features, int count, const float* group, float* distances)
+{
+    if (count == kNeighbourCount)
+        DistancesSimdOf<kNeighbourCount>(features, count, group, distances);
+    else if (count == kWindowCount)
+        DistancesSimdOf<kWindowCount>(features, count, group, distances);
+    else
+        DistancesSimdOf<0>(features, count, group, distances);
 }
 #else
 void DistancesSimd(const float* features, int count, const float* group, float* distances)
