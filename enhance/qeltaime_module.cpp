@@ -45,10 +45,7 @@ VDApi* CreateEngine() noexcept
         char16_t spare[128] = {};
         LoadStringW(gModule, kStageChoiceId, choice, static_cast<int>(std::size(choice)));
         LoadStringW(gModule, kSpareChoiceId, spare, static_cast<int>(std::size(spare)));
-        auto* object = new (std::nothrow) qx::enhance::VDApiObject(choice, IsSSEAvailable() != 0);
-        if (object != nullptr)
-            std::copy(std::begin(spare), std::end(spare), object->engine().spareChoice);
-        return object;
+        return new (std::nothrow) qx::enhance::VDApiObject(choice, IsSSEAvailable() != 0, spare);
     } catch (...) {
         return nullptr;
     }

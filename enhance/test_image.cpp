@@ -17,7 +17,8 @@ TestImage::TestImage(int32_t width, int32_t height, bool topDown)
     bytes.assign(static_cast<size_t>(stride * height), 0);
 }
 
-TestImage::TestImage(const VDImageDesc& output) : TestImage(output.width, output.height < 0 ? -output.height : output.height, output.height < 0)
+TestImage::TestImage(const VDImageDesc& output)
+    : TestImage(output.width, output.height < 0 ? -output.height : output.height, output.height < 0)
 {
 }
 

@@ -26,9 +26,10 @@ bool IsInside(const RECT& r, const VDImageDesc& image)
 
 } // namespace
 
-VDApiObject::VDApiObject(std::u16string_view stageChoice, bool sse)
+VDApiObject::VDApiObject(std::u16string_view stageChoice, bool sse, std::u16string_view spareChoice)
 {
     stageChoice.copy(engine_.stageChoice, std::size(engine_.stageChoice) - 1);
+    spareChoice.copy(engine_.spareChoice, std::size(engine_.spareChoice) - 1);
     engine_.ChooseStages(stageChoice, sse);
 }
 

@@ -11,8 +11,9 @@ namespace qx::enhance {
 
 class VDApiObject final : public VDApi {
 public:
-    // Stages as the stage-choice text gives them; SSE variants only when `sse`.
-    VDApiObject(std::u16string_view stageChoice, bool sse);
+    // Stages as the stage-choice text gives them; SSE variants only when `sse`. The spare
+    // text is kept and never read.
+    VDApiObject(std::u16string_view stageChoice, bool sse, std::u16string_view spareChoice = {});
 
     int32_t Open(const BYTE* pixels, const VDImageDesc* source, const VDSettings* settings) override;
     int32_t Release() override;
@@ -21,7 +22,7 @@ public:
     int32_t Process(const RECT* rect, const VDImageDesc* destination, BYTE* outputPixels,
                     VDImageDesc* output) override;
 
-    VDEngine& engine() { return engine_; }
+    const VDEngine& engine() const { return engine_; }
 
 private:
     int32_t OpenSource(const BYTE* pixels, const VDImageDesc& source, const VDSettings& settings);

@@ -118,7 +118,8 @@ TEST(VDApiModule, RefusesWhatItCannotProcess)
     VDImageDesc out{};
     int32_t work = 0;
     std::vector<BYTE> buffer(4096);
-    for (const RECT& rect : {RECT{5, 5, 5, 9}, RECT{5, 9, 8, 4}, RECT{-1, 0, 4, 4}, RECT{0, 0, 21, 4}, RECT{0, 15, 4, 21}}) {
+    const RECT refused[] = {{5, 5, 5, 9}, {5, 9, 8, 4}, {-1, 0, 4, 4}, {0, 0, 21, 4}, {0, 15, 4, 21}};
+    for (const RECT& rect : refused) {
         EXPECT_EQ(api->GetOutputInfo(&rect, &destination, &work, &out), -1);
         EXPECT_EQ(api->Process(&rect, &destination, buffer.data(), &out), -1);
     }

@@ -184,7 +184,8 @@ TEST(Interpolator, TreeVariantsStayCloseToThePlainOnes)
 TEST(TreeSearch, FindsEachPrototypeItself)
 {
     for (int k = 0; k < kInterpolatorClasses; ++k)
-        EXPECT_EQ(NearestInTree(kInterpolatorPrototypes[k], 8, &kInterpolatorPrototypes[0][0], kInterpolatorTree, 9999.9f), k);
+        EXPECT_EQ(NearestInTree(kInterpolatorPrototypes[k], 8, &kInterpolatorPrototypes[0][0], kInterpolatorTree, 9999.9f),
+                  k);
     for (int k = 0; k < kFilterClasses; ++k)
         EXPECT_EQ(NearestInTree(kFilterPrototypes[k], 24, &kFilterPrototypes[0][0], kFilterTree, 9999.9f), k);
 }
@@ -229,7 +230,8 @@ TEST(TrainedInterpolator, BeatsReplicationAndBilinearOnHeldOutScenes)
         const enhtrain::BgrImage half = Halve(original);
         const TestImage source = FromScene(half);
         auto api = OpenEngine(source, 1, kVDInterpolate);
-        const Processed out = ProcessRect(*api, RECT{0, 0, half.width, half.height}, Destination(4 * half.width, 4 * half.height));
+        const Processed out =
+            ProcessRect(*api, RECT{0, 0, half.width, half.height}, Destination(4 * half.width, 4 * half.height));
         ASSERT_EQ(out.result, 0);
         ASSERT_EQ(out.image.width(), original.width);
         trained += Psnr(original, [&](int32_t x, int32_t y, int c) { return out.image.At(x, y)[c]; });

@@ -79,6 +79,11 @@ TEST(ReplicationDetector, PhotographsAndFlatImagesAreNotReplicated)
     EXPECT_FALSE(single.Check(RECT{0, 0, 64, 48}));
 }
 
+std::vector<int32_t> Margins(const ReducedRect& r)
+{
+    return {r.margins[0], r.margins[1], r.margins[2], r.margins[3]};
+}
+
 TEST(ReplicationDetector, MapsRectanglesToCellsWithMargins)
 {
     ReplicationDetector detector;
@@ -90,11 +95,11 @@ TEST(ReplicationDetector, MapsRectanglesToCellsWithMargins)
     EXPECT_EQ(r.height, 12);
     EXPECT_EQ(r.source.left, 0);
     EXPECT_EQ(r.source.right, 48);
-    EXPECT_EQ((std::vector<int32_t>{r.margins[0], r.margins[1], r.margins[2], r.margins[3]}), (std::vector<int32_t>{2, 2, 2, 2}));
+    EXPECT_EQ(Margins(r), (std::vector<int32_t>{2, 2, 2, 2}));
 
     ASSERT_EQ(detector.MapRect(RECT{0, 0, 96, 64}, 2, &r), 0);
     EXPECT_EQ(r.width, 24);
-    EXPECT_EQ((std::vector<int32_t>{r.margins[0], r.margins[1], r.margins[2], r.margins[3]}), (std::vector<int32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(Margins(r), (std::vector<int32_t>{0, 0, 0, 0}));
     EXPECT_EQ(r.source.right, 96);
 
     // An offset inside a cell is kept; rectangles outside the image are refused.

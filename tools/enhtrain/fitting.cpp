@@ -192,7 +192,8 @@ int32_t BuildNode(const std::vector<float>& prototypes, int dim, int leafSize, s
         return value(a, feature) != value(b, feature) ? value(a, feature) < value(b, feature) : a < b;
     });
     const size_t half = members.size() / 2;
-    const std::vector<int32_t> sides[2] = {{members.begin(), members.begin() + half}, {members.begin() + half, members.end()}};
+    const std::vector<int32_t> sides[2] = {{members.begin(), members.begin() + half},
+                                           {members.begin() + half, members.end()}};
     TreeNodeData node;
     node.feature = feature;
     node.split = 0.5f * (value(sides[0].back(), feature) + value(sides[1].front(), feature));

@@ -152,7 +152,8 @@ InterpolatorTables TrainInterpolator(const std::vector<BgrImage>& originals)
             double bias = fit.biases[n];
             for (int t = 0; t < kTaps; ++t) {
                 const double w = fit.weights[t * enhance::kBlockPixels + n];
-                tables.coefficients[(static_cast<size_t>(k) * kTaps + t) * enhance::kBlockPixels + n] = static_cast<float>(w);
+                const size_t at = (static_cast<size_t>(k) * kTaps + t) * enhance::kBlockPixels + n;
+                tables.coefficients[at] = static_cast<float>(w);
                 bias += w * tables.means[k * kTaps + t];
             }
             tables.biases[k * enhance::kBlockPixels + n] = static_cast<float>(bias);
