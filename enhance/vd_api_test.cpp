@@ -47,6 +47,13 @@ TEST(VDApiModule, ReplicatedImageIsReducedBeforeEnlarging)
         EXPECT_EQ(out.image.width(), 2 * (96 / 4));
         EXPECT_EQ(out.image.height(), 2 * (64 / 4));
     }
+    // Without 0x04 the detector is not consulted: printed at its own size, path 2 filters the
+    // image at that size.
+    auto unanalysed = OpenEngine(big, 0, kVDInterpolate | kVDSameSizeFilter);
+    const Processed same = ProcessRect(*unanalysed, RECT{0, 0, 96, 64}, Destination(96, 64));
+    ASSERT_EQ(same.result, 0);
+    EXPECT_EQ(same.image.width(), 96);
+    EXPECT_EQ(same.image.height(), 64);
 }
 
 // De-replication recovers the small image exactly, so the result is the small image

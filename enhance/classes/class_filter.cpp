@@ -71,9 +71,7 @@ bool ClassFilterStage::Process(const ImageView& padded, const ImageView& output)
             if (range > kFilterTextured) {
                 class_ = Classify(WindowFeaturesAt(luminance + x, plane.taps()));
                 for (const auto& f : kFilteredChannels) {
-                    int lo = 0, hi = 0;
-                    rows.Extent3x3(x, f.channel, &lo, &hi);
-                    if (hi - lo < f.threshold)
+                    if (rows.ChannelRange3x3(x, f.channel) < f.threshold)
                         continue;
                     rows.Channel(x, f.channel, window);
                     out[f.channel] = ClampTruncate(ApplyClassFilter(window, class_));

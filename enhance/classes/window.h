@@ -33,6 +33,12 @@ struct WindowRows {
         *lo = a;
         *hi = b;
     }
+    int ChannelRange3x3(int32_t x, int channel) const
+    {
+        int lo = 0, hi = 0;
+        Extent3x3(x, channel, &lo, &hi);
+        return hi - lo;
+    }
     BYTE Centre(int32_t x, int channel) const { return rows[2][static_cast<ptrdiff_t>(x + 2) * 3 + channel]; }
     // Whether the interpolator changes this channel: its centre stands far enough from the
     // 3 x 3 window's largest or smallest value.

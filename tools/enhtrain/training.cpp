@@ -216,9 +216,7 @@ FilterTables TrainFilter(const std::vector<BgrImage>& originals)
                                                 kFilterStart, kFilterEarly);
             const enhance::WindowRows rows = enhance::RowsAround(s.soft.view, f.y);
             for (const auto& channel : enhance::kFilteredChannels) {
-                int lo = 0, hi = 0;
-                rows.Extent3x3(f.x, channel.channel, &lo, &hi);
-                if (hi - lo < channel.threshold)
+                if (rows.ChannelRange3x3(f.x, channel.channel) < channel.threshold)
                     continue;
                 rows.Channel(f.x, channel.channel, window);
                 const float target = s.original->Pixel(f.x, f.y)[channel.channel];
