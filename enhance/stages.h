@@ -31,8 +31,9 @@ public:
     virtual bool IsActive() const = 0;
     // True when active and the rectangle covers at least one reduced cell each way.
     virtual bool Check(const RECT& rect) const = 0;
-    // -1 when an active detector cannot map the rectangle, else 0; the result is left alone
-    // unless mapped.
+    // 0 with the result when mapped; -1 when the detector maps nothing (inactive) or the
+    // rectangle lies outside the image. A detector that never maps returns 0 and leaves the
+    // result alone.
     virtual int32_t MapRect(const RECT& rect, int32_t margin, ReducedRect* result) const = 0;
 };
 

@@ -217,7 +217,7 @@ uint8_t Bilinear(const enhtrain::BgrImage& half, int32_t x, int32_t y, int c)
     return static_cast<uint8_t>(std::lround(sample((x + 0.5) / 2 - 0.5, (y + 0.5) / 2 - 0.5)));
 }
 
-// Scenes the trainer never saw (it uses seeds 1 to 32), halved and enlarged again through
+// Scenes the trainer never saw (it uses seeds 1 to 64), halved and enlarged again through
 // the module: the trained interpolator must come closer to the originals than pixel
 // replication and than bilinear interpolation, by the stated margin in dB.
 TEST(TrainedInterpolator, BeatsReplicationAndBilinearOnHeldOutScenes)

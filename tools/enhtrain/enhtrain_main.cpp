@@ -10,7 +10,7 @@
 namespace {
 
 // Scenes 1..kScenes train; the checks in the module's tests use seeds from 1000 on.
-constexpr uint32_t kScenes = 32;
+constexpr uint32_t kScenes = 64;
 constexpr int32_t kSide = 320;
 
 } // namespace
