@@ -1,6 +1,6 @@
 // QELTAIME: the library entry, its string resources and its one export, VDApiCreate.
 #include "engine/imaging/plat_system.h"
-#include "enhance/vd_api_object.h"
+#include "enhance/engine/vd_api_object.h"
 #include "platform/module/module.h"
 #include "platform/module/resource.h"
 

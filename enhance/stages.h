@@ -1,7 +1,7 @@
 #pragma once
 // The four stage interfaces of the engine. Each stage is chosen once, when the engine is
 // built; the variants that do nothing keep the engine's paths uniform.
-#include "enhance/image_view.h"
+#include "enhance/work/image_view.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Images for the enhancement tests: 24-bit, rows padded to 4 bytes, in either row order,
 // addressed by rows from the top; and the module loaded from the driver directory.
-#include "enhance/image_view.h"
-#include "enhance/work_bitmap.h"
+#include "enhance/work/image_view.h"
+#include "enhance/work/work_bitmap.h"
 #include "inc/vd_api.h"
 
 #include <array>

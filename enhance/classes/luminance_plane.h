@@ -1,7 +1,7 @@
 #pragma once
 // The luminance of every pixel of a padded working copy, rows from the top, and the
 // neighbourhood measures the class-based stages classify by.
-#include "enhance/image_view.h"
+#include "enhance/work/image_view.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The bitmaps the engine works on: the caller's source and output, and the padded or
 // de-replicated working copies of a source rectangle that the stages read.
-#include "enhance/image_view.h"
+#include "enhance/work/image_view.h"
 #include "inc/vd_api.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The module through its one export, as the graphics back end drives it.
+#include "enhance/engine/vd_api_object.h"
 #include "enhance/test_image.h"
-#include "enhance/vd_api_object.h"
 #include "platform/win/cpu_features.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "enhance/vd_engine.h"
+#include "enhance/engine/vd_engine.h"
 
 #include "enhance/classes/class_filter.h"
 #include "enhance/classes/interpolator.h"

@@ -1,4 +1,4 @@
-#include "enhance/work_bitmap.h"
+#include "enhance/work/work_bitmap.h"
 
 #include "enhance/stages.h"
 

@@ -1,11 +1,11 @@
 // Path decisions, output geometry and the choice of stage variants.
 #include "enhance/classes/class_filter.h"
 #include "enhance/classes/interpolator.h"
+#include "enhance/engine/vd_api_object.h"
+#include "enhance/engine/vd_engine.h"
 #include "enhance/replication/replication_detector.h"
-#include "enhance/tone/tone_stages.h"
 #include "enhance/test_image.h"
-#include "enhance/vd_api_object.h"
-#include "enhance/vd_engine.h"
+#include "enhance/tone/tone_stages.h"
 
 #include <gtest/gtest.h>
 

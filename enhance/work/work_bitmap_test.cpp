@@ -1,6 +1,6 @@
 // Rectangle copies and the padded working copy.
 #include "enhance/test_image.h"
-#include "enhance/work_bitmap.h"
+#include "enhance/work/work_bitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Row strides and the rectangle copy that every path starts from.
-#include "enhance/work_bitmap.h"
+#include "enhance/work/work_bitmap.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The four operations of the interface. Each validates what it is given and turns any
 // exception into -1, since the caller is another module.
-#include "enhance/vd_api_object.h"
+#include "enhance/engine/vd_api_object.h"
 
 #include <cstdlib>
 #include <new>

@@ -1,7 +1,7 @@
 #pragma once
 // The object behind VDApiCreate: one engine bound to one source image.
-#include "enhance/vd_engine.h"
-#include "enhance/work_bitmap.h"
+#include "enhance/engine/vd_engine.h"
+#include "enhance/work/work_bitmap.h"
 #include "inc/vd_api.h"
 
 #include <memory>
