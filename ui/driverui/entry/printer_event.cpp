@@ -67,8 +67,11 @@ std::vector<BYTE> ReadLevel2(HANDLE printer)
     GetPrinterW(printer, 2, nullptr, 0, &needed);
     if (needed < sizeof(PRINTER_INFO_2W))
         return {};
+    // The record's strings point into this buffer: it is moved out, never copied.
     std::vector<BYTE> info(needed);
-    return GetPrinterW(printer, 2, info.data(), needed, &needed) ? info : std::vector<BYTE>{};
+    if (!GetPrinterW(printer, 2, info.data(), needed, &needed))
+        return {};
+    return info;
 }
 
 // Gives the printer the driver defaults for `name` when its DEVMODE is not the driver's.
