@@ -142,8 +142,8 @@ bool CCapabilityAccess::GetPaperExtent(WORD* width, WORD* height, WORD paperName
                                        WORD customHeight) const
 {
     PAPERFORMAT format{};
-    const WORD paperId = PaperSizeFromNameId(paperNameId);
-    if (!caps_ || paperId == 0 ||
+    WORD paperId = 0;
+    if (!caps_ || caps_->ConvertPaperSizes(kStringToCapability, paperNameId, &paperId) != 0 ||
         caps_->GetPaperFormat(&format, paperId, kDefaultResolution, kDefaultResolution, 1, customWidth, customHeight, 0,
                               0) < 0)
         return false;
