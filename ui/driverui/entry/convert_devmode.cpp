@@ -30,6 +30,9 @@ BOOL Convert(const DEVMODEW* input, DEVMODEW* output, LONG* needed)
     const LONG size = LONG{output->dmSize} + output->dmDriverExtra;
     if (*needed < size || CopyDevmode(output, input) == 0)
         return Fail(ERROR_INVALID_PARAMETER);
+    // A driver record handed out is one every reader can use as it stands.
+    if (IsValidDevmode(output))
+        NormalizePrivateDevmode(RecordOf(output));
     *needed = size;
     return TRUE;
 }
