@@ -5,10 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/spool/compstui.h"
 #include "platform/win/last_error.h"
 #include "ui/driverui/devmode/devmode_record.h"
 #include "ui/driverui/driverui_test_support.h"
 #include "ui/driverui/entry/driverui_exports.h"
+#include "ui/driverui/entry/sheet_image.h"
 
 namespace qx::driverui::test {
 namespace {
@@ -205,6 +207,34 @@ TEST(DevQueryPrint, OnlyADriverRecordMayPrint)
     record = Defaults(u"Any");
     EXPECT_TRUE(DevQueryPrintEx(&info));
     EXPECT_TRUE(DevQueryPrintEx(nullptr));
+}
+
+} // namespace
+} // namespace qx::driverui::test
+
+namespace qx::driverui::test {
+namespace {
+
+TEST(SheetImage, TheSettingsSheetOpensOnTheRecordWithNameAndABoundedPort)
+{
+    const std::u16string port(300, u'P');
+    InstallPrinter(u"Long Port", kQx7Model, port);
+    WCHAR name[] = u"Long Port";
+    PRIVDEVMODE input = Defaults(u"Long Port");
+    input.dm.dmCopies = 6;
+    DOCUMENTPROPERTYHEADER header{sizeof header, 0, nullptr, name, &input.dm, nullptr, 0, DM_PROMPT};
+    auto image = std::make_unique<SHEETSETTINGS>();
+    ASSERT_TRUE(BuildSheetImage(header, *image));
+    EXPECT_EQ(image->dmCopies, 6);
+    EXPECT_EQ(std::u16string(image->ssPrinterName), u"Long Port");
+    EXPECT_EQ(std::u16string(image->dmDeviceName), u"Long Port");
+    EXPECT_EQ(std::u16string(image->ssPortName), port.substr(0, 253));
+    // Without a window system the sheet cannot open: INIT fails as for a sheet not ready.
+    PROPSHEETUI_INFO info{sizeof info, 0x100, 0, PROPSHEETUI_REASON_INIT, nullptr, nullptr,
+                          reinterpret_cast<LPARAM>(&header), 0, 0};
+    EXPECT_EQ(DrvDocumentPropertySheets(&info, 0), 0);
+    info.Reason = PROPSHEETUI_REASON_DESTROY;
+    EXPECT_EQ(DrvDocumentPropertySheets(&info, 0), 1);
 }
 
 } // namespace
