@@ -90,7 +90,7 @@ INT StartDoc(HANDLE printerHandle, ULONG inputSize, PVOID input)
     return DOCUMENTEVENT_SUCCESS;
 }
 
-INT DocumentEvent(HANDLE printer, INT event, ULONG inputSize, PVOID input, ULONG outputSize, PVOID output)
+INT HandleDocumentEvent(HANDLE printer, INT event, ULONG inputSize, PVOID input, ULONG outputSize, PVOID output)
 {
     switch (event) {
     case DOCUMENTEVENT_CREATEDCPRE: {
@@ -120,7 +120,7 @@ INT DrvDocumentEvent(HANDLE printer, HDC /*dc*/, INT event, ULONG inputSize, PVO
                      PVOID output)
 {
     try {
-        return DocumentEvent(printer, event, inputSize, input, outputSize, output);
+        return HandleDocumentEvent(printer, event, inputSize, input, outputSize, output);
     } catch (...) {
         JvxLogInternalError(DOCUMENTEVENT_FAILURE, u"document_event.cpp", __LINE__);
         return DOCUMENTEVENT_FAILURE;

@@ -3,7 +3,6 @@
 // missing the call fails as the spooler's interface says it does then.
 #include <cstring>
 #include <memory>
-#include <optional>
 
 #include "inc/jvx_error.h"
 #include "platform/module/module.h"

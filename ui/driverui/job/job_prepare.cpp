@@ -323,16 +323,14 @@ private:
 
     void WriteLogicalBlock()
     {
-        r_.pdmLogPrintableWidthMm = Millimetres(PrintableWidth(log_), r_.pdmLogXRes);
-        r_.pdmLogPrintableHeightMm = Millimetres(PrintableHeight(log_), r_.pdmLogYRes);
-        r_.pdmLogPrintableWidth = static_cast<WORD>(PrintableWidth(log_));
-        r_.pdmLogPrintableHeight = static_cast<WORD>(PrintableHeight(log_));
-        r_.dm.dmPelsWidth = r_.pdmLogPrintableWidth;
-        r_.dm.dmPelsHeight = r_.pdmLogPrintableHeight;
-        r_.pdmLogLeftMargin = log_.wLeftMargin;
-        r_.pdmLogTopMargin = log_.wTopMargin;
-        r_.pdmLogPageWidth = static_cast<WORD>(log_.dwWidth);
-        r_.pdmLogPageHeight = static_cast<WORD>(log_.dwHeight);
+        const auto width = static_cast<WORD>(PrintableWidth(log_));
+        const auto height = static_cast<WORD>(PrintableHeight(log_));
+        SetLogicalPage(r_, PAGEGEOMETRY{Millimetres(PrintableWidth(log_), r_.pdmLogXRes),
+                                        Millimetres(PrintableHeight(log_), r_.pdmLogYRes), width, height,
+                                        log_.wLeftMargin, log_.wTopMargin, static_cast<WORD>(log_.dwWidth),
+                                        static_cast<WORD>(log_.dwHeight)});
+        r_.dm.dmPelsWidth = width;
+        r_.dm.dmPelsHeight = height;
     }
 
     PRIVDEVMODE& r_;
