@@ -8,7 +8,6 @@ inline constexpr DWORD kUIPerPrinterDevmode = 9;
 // Status codes of the DEVMODE reader and writer.
 inline constexpr PerPrinterErr kUIErrPrinterInfo = -740;   // printer information unreadable
 inline constexpr PerPrinterErr kUIErrInvalid = -741;       // bad buffer or incomplete identity
-inline constexpr PerPrinterErr kUIErrItem = -743;          // not the DEVMODE item
 inline constexpr PerPrinterErr kUIErrBufferSmall = -744;   // room for less than 1508 bytes
 inline constexpr PerPrinterErr kUIErrOpen = -745;          // the printer cannot be opened
 
