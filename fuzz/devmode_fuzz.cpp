@@ -17,6 +17,7 @@ namespace {
 
 constexpr char16_t kPrinter[] = u"Fuzzed QX7";
 CUIPerPrinter* g_printer = nullptr;
+PRIVDEVMODE g_defaults;
 
 void RequireInRange(const DEVMODEW* dm)
 {
@@ -28,8 +29,7 @@ void RequireInRange(const DEVMODEW* dm)
 
 void Merge(const DEVMODEW* incoming)
 {
-    PRIVDEVMODE record;
-    SetDefaultDevmode(&record.dm, kPrinter);
+    PRIVDEVMODE record = g_defaults;
     MergeDevmode(&record.dm, incoming, *g_printer);
     if (!IsValidDevmode(&record.dm))
         std::abort();
@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_printer = new CUIPerPrinter(error, u"", kPrinter);
     if (error != PerPrinterOK)
         std::abort();
+    SetDefaultDevmode(&g_defaults.dm, kPrinter);
     return 0;
 }
 
