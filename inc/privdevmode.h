@@ -39,8 +39,10 @@ inline constexpr WORD kJobFlagTurnLandscape = 0x8000;
 #pragma pack(push, 1)
 
 // The whole job record, public part included, so member offsets are record offsets.
-// WCHAR[n] fields hold n characters with their terminator.
-struct PRIVDEVMODE {
+// WCHAR[n] fields hold n characters with their terminator. A record starts on a 4-byte
+// boundary, so the public part and every field at an even offset are naturally aligned;
+// fields at odd offsets are reached by value or as bytes, never through a reference.
+struct alignas(4) PRIVDEVMODE {
     DEVMODEW dm;
     DWORD pdmSignature;
     BYTE pdmReserved1;

@@ -4,6 +4,7 @@
 // characters. The default paper source and the device-text switch stay 0; the user
 // interface sets the model's own bin and allows device text.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
@@ -41,10 +42,12 @@ inline WORD DefaultDotsToMillimetres(WORD dots)
     return static_cast<WORD>(dots * 254 / 3000);
 }
 
-// Copies at most capacity - 1 characters; the field is zero beforehand.
-inline void PutDefaultText(WCHAR* field, size_t capacity, std::u16string_view text)
+// Copies at most capacity - 1 characters into the text field at `offset`; the field is zero
+// beforehand. Text fields sit unaligned in the packed record: they are written as bytes.
+inline void PutDefaultText(PRIVDEVMODE& record, size_t offset, size_t capacity, std::u16string_view text)
 {
-    std::memcpy(field, text.data(), std::min(text.size(), capacity - 1) * sizeof(WCHAR));
+    std::memcpy(reinterpret_cast<BYTE*>(&record) + offset, text.data(),
+                std::min(text.size(), capacity - 1) * sizeof(WCHAR));
 }
 
 inline void FillDefaultPublicPart(DEVMODEW& dm, const DefaultPaper& paper)
@@ -89,9 +92,11 @@ inline void FillDefaultSettings(PRIVDEVMODE& record, const DefaultPaper& paper)
     record.pdmTileMask = 0xFFFFFFFF;
     record.pdmWatermarkColor = 0xE0E0E0;
     record.pdmWatermarkSize = 72;
-    PutDefaultText(record.pdmWatermarkText, std::size(record.pdmWatermarkText), u"CONFIDENTIAL");
+    PutDefaultText(record, offsetof(PRIVDEVMODE, pdmWatermarkText), sizeof record.pdmWatermarkText / sizeof(WCHAR),
+                   u"CONFIDENTIAL");
     record.pdmAppFixBits = 0x40000;
-    PutDefaultText(record.pdmAppModule, std::size(record.pdmAppModule), u"EXPLORER");
+    PutDefaultText(record, offsetof(PRIVDEVMODE, pdmAppModule), sizeof record.pdmAppModule / sizeof(WCHAR),
+                   u"EXPLORER");
     record.pdmDryTime = 60;
     record.pdmPosterSize = 2;
     record.pdmDuplex = 1;

@@ -49,9 +49,11 @@ struct JobRecord {
         if (prepared) {
             std::memcpy(bytes.data(), record, bytes.size());
             DocumentEvent(printer, nullptr, DOCUMENTEVENT_CREATEDCPOST, sizeof record, &record, 0, nullptr);
-            fields = DCJOBFIELDS{static_cast<WORD>(record->dmCollate), static_cast<WORD>(record->dmColor),
-                                 static_cast<WORD>(record->dmPaperSize), static_cast<WORD>(record->dmOrientation),
-                                 static_cast<WORD>(record->dmDefaultSource), Word(934), static_cast<WORD>(record->dmCopies)};
+            DEVMODEW job{};
+            std::memcpy(&job, bytes.data(), sizeof job);
+            fields = DCJOBFIELDS{static_cast<WORD>(job.dmCollate), static_cast<WORD>(job.dmColor),
+                                 static_cast<WORD>(job.dmPaperSize), static_cast<WORD>(job.dmOrientation),
+                                 static_cast<WORD>(job.dmDefaultSource), Word(934), static_cast<WORD>(job.dmCopies)};
         }
         ClosePrinter(printer);
         return prepared;

@@ -81,6 +81,18 @@ PRIVDEVMODE Defaults(std::u16string_view printer)
     return record;
 }
 
+char16_t TextChar(const PRIVDEVMODE& record, size_t offset, size_t index)
+{
+    char16_t c = 0;
+    std::memcpy(&c, reinterpret_cast<const BYTE*>(&record) + offset + index * sizeof c, sizeof c);
+    return c;
+}
+
+void SetTextChar(PRIVDEVMODE& record, size_t offset, size_t index, char16_t c)
+{
+    std::memcpy(reinterpret_cast<BYTE*>(&record) + offset + index * sizeof c, &c, sizeof c);
+}
+
 std::array<BYTE, kJobRecordSize> BytesOf(const PRIVDEVMODE& record)
 {
     std::array<BYTE, kJobRecordSize> bytes;

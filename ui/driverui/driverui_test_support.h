@@ -28,6 +28,10 @@ void StoreDevmode(std::u16string_view printer, const void* bytes, size_t size);
 // A record of the driver defaults for the printer.
 PRIVDEVMODE Defaults(std::u16string_view printer);
 
+// Character `index` of the text field at `offset` (text fields sit unaligned: read as bytes).
+char16_t TextChar(const PRIVDEVMODE& record, size_t offset, size_t index);
+void SetTextChar(PRIVDEVMODE& record, size_t offset, size_t index, char16_t c);
+
 // Bytes of a record, for comparisons that show the first differing offset.
 std::array<BYTE, kJobRecordSize> BytesOf(const PRIVDEVMODE& record);
 

@@ -137,7 +137,7 @@ TEST_F(DevmodeTest, TheUsersCountryChoosesA4OrLetter)
         const PRIVDEVMODE record = Defaults(kQx7Printer);
         EXPECT_EQ(record.dm.dmPaperSize, c.paper) << c.country;
         EXPECT_EQ(record.pdmUnits, c.units);
-        EXPECT_EQ(record.pdmCustomWidth, c.customWidth);
+        EXPECT_EQ(+record.pdmCustomWidth, c.customWidth);
         EXPECT_EQ(record.pdmPrintableHeight, c.printableHeight);
         EXPECT_EQ(record.dm.dmDefaultSource, 7); // the model's default bin
         EXPECT_EQ(record.pdmUserModeText, 1u);
@@ -227,11 +227,11 @@ TEST_F(DevmodeTest, AForeignDevmodeLeavesTheRecordAndAnIntactPrivatePartReplaces
     PRIVDEVMODE incoming = Defaults(kQx7Printer);
     incoming.pdmLayout = kLayoutBooklet;
     incoming.pdmWatermarkSize = 40;
-    incoming.pdmWatermarkText[0] = u'X';
+    SetTextChar(incoming, offsetof(PRIVDEVMODE, pdmWatermarkText), 0, u'X');
     const PRIVDEVMODE merged = Merged(incoming);
     EXPECT_EQ(merged.pdmLayout, kLayoutBooklet);
-    EXPECT_EQ(merged.pdmWatermarkSize, 40);
-    EXPECT_EQ(merged.pdmWatermarkText[0], u'X');
+    EXPECT_EQ(+merged.pdmWatermarkSize, 40);
+    EXPECT_EQ(TextChar(merged, offsetof(PRIVDEVMODE, pdmWatermarkText), 0), u'X');
 }
 
 // Each private field outside its range comes back as its default, and text fields end in a
@@ -257,9 +257,12 @@ TEST_F(DevmodeTest, PrivateFieldsOutsideTheirRangesTakeTheirDefaults)
         {"poster", [](PRIVDEVMODE& r) { r.pdmPosterSize = 1; }, [](const PRIVDEVMODE& r) { return r.pdmPosterSize == 2; }},
         {"duplex", [](PRIVDEVMODE& r) { r.pdmDuplex = 4; }, [](const PRIVDEVMODE& r) { return r.pdmDuplex == 1; }},
         {"text", [](PRIVDEVMODE& r) { FillText(r, offsetof(PRIVDEVMODE, pdmWatermarkText), 255, u'A'); },
-         [](const PRIVDEVMODE& r) { return r.pdmWatermarkText[254] == 0 && r.pdmWatermarkText[253] == u'A'; }},
+         [](const PRIVDEVMODE& r) {
+             return TextChar(r, offsetof(PRIVDEVMODE, pdmWatermarkText), 254) == 0 &&
+                    TextChar(r, offsetof(PRIVDEVMODE, pdmWatermarkText), 253) == u'A';
+         }},
         {"font", [](PRIVDEVMODE& r) { FillText(r, offsetof(PRIVDEVMODE, pdmWatermarkFont), 32, u'F'); },
-         [](const PRIVDEVMODE& r) { return r.pdmWatermarkFont[31] == 0; }},
+         [](const PRIVDEVMODE& r) { return TextChar(r, offsetof(PRIVDEVMODE, pdmWatermarkFont), 31) == 0; }},
     };
     for (const Case& c : cases) {
         PRIVDEVMODE incoming = Defaults(kQx7Printer);
@@ -283,8 +286,8 @@ TEST_F(DevmodeTest, ACustomSizeOutsideTheModelsRangeFallsBackToTheDefaultSheet)
     const PRIVDEVMODE merged = Merged(incoming);
     EXPECT_EQ(merged.dm.dmPaperSize, 303);
     EXPECT_EQ(merged.dm.dmPaperWidth, 1000);
-    EXPECT_EQ(merged.pdmCustomWidth, 2550);
-    EXPECT_EQ(merged.pdmCustomHeight, 3300);
+    EXPECT_EQ(+merged.pdmCustomWidth, 2550);
+    EXPECT_EQ(+merged.pdmCustomHeight, 3300);
 }
 
 TEST_F(DevmodeTest, APagesPerSheetJobOfClassZeroPrintsOnItsOwnPaper)

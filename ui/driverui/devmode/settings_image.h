@@ -56,7 +56,8 @@ struct SHEETPRIVATE {
     DWORD pdmQuickSetMarker;
 };
 
-struct SHEETSETTINGS {
+// Starts on a 4-byte boundary like the job record.
+struct alignas(4) SHEETSETTINGS {
     WCHAR dmDeviceName[32];
     WORD dmSpecVersion;
     WORD dmDriverVersion;

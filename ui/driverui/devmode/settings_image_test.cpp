@@ -119,7 +119,7 @@ TEST(SettingsImage, TheImageWidensThePublicFieldsAndMirrorsThePrivatePart)
     EXPECT_EQ(image->dmDeviceName[0], 0); // the caller writes the name
     EXPECT_EQ(image->priv.pdmPaperSizeCopy, 0);
     EXPECT_EQ(image->priv.pdmPaperSource, 0);
-    EXPECT_EQ(image->priv.pdmAppFixBits, 0u);
+    EXPECT_EQ(+image->priv.pdmAppFixBits, 0u);
     EXPECT_EQ(image->priv.pdmGdiXRes, 600);
     EXPECT_EQ(image->priv.pdmQuickSetMarker, 77u);
     EXPECT_EQ(bytes[1292], kLayoutPoster);

@@ -152,7 +152,7 @@ TEST_F(DocumentPropertiesTest, TheDriverDefaultTakesOnlyWhatTheStoredRecordValid
         EXPECT_EQ(HasPrivateDevmode(&out.dm), c.privateKept) << c.name;
         if (c.privateKept) {
             EXPECT_EQ(out.pdmDuplex, 1) << c.name;
-            EXPECT_EQ(out.pdmWatermarkSize, stored.pdmWatermarkSize == 50 ? 50 : 72) << c.name;
+            EXPECT_EQ(+out.pdmWatermarkSize, stored.pdmWatermarkSize == 50 ? 50 : 72) << c.name;
         } else {
             const std::vector<BYTE> zeros(kDevmodePrivateSize, 0);
             EXPECT_EQ(std::memcmp(reinterpret_cast<BYTE*>(&out) + 220, zeros.data(), zeros.size()), 0) << c.name;
