@@ -6,6 +6,7 @@
 #include "inc/custpaper.h"
 #include "platform/spool/spool_admin.h"
 #include "tests/support/machine_root.h"
+#include "tests/support/printer_install.h"
 
 namespace qx::capdb::test {
 
@@ -62,15 +63,7 @@ void ReplacedTables::SetString(WORD id, std::u16string text)
 
 void InstallPrinter(std::u16string_view name, std::u16string_view model, std::u16string_view port)
 {
-    qx::spool::DriverInstall driver;
-    driver.name = model;
-    driver.directory = qx::test::DriverDirectory();
-    driver.driverPath = u"libqeltakmd.so";
-    driver.dataFile = u"libqeltamon.so";
-    driver.configFile = u"libqeltagui.so";
-    ASSERT_EQ(qx::spool::InstallDriver(driver), ERROR_SUCCESS);
-    const LONG status = qx::spool::AddPrinter(name, model, port, PRINTER_ATTRIBUTE_LOCAL);
-    ASSERT_TRUE(status == ERROR_SUCCESS || status == ERROR_PRINTER_ALREADY_EXISTS) << status;
+    qx::test::InstallModelPrinter(name, model, port);
 }
 
 void StoreCustomPaper(int index, std::u16string_view name, WORD width, WORD height, WORD code)

@@ -8,6 +8,7 @@
 #include "platform/spool/spool_admin.h"
 #include "platform/win/code_page.h"
 #include "tests/support/machine_root.h"
+#include "tests/support/printer_install.h"
 
 namespace qx::engine::test {
 namespace {
@@ -19,15 +20,7 @@ std::map<std::string, uint64_t>* g_fakes = nullptr;
 
 void InstallPrinter(std::u16string_view name, std::u16string_view model, std::u16string_view port)
 {
-    qx::spool::DriverInstall driver;
-    driver.name = model;
-    driver.directory = qx::test::DriverDirectory();
-    driver.driverPath = u"libqeltakmd.so";
-    driver.dataFile = u"libqeltamon.so";
-    driver.configFile = u"libqeltagui.so";
-    ASSERT_EQ(qx::spool::InstallDriver(driver), ERROR_SUCCESS);
-    const LONG status = qx::spool::AddPrinter(name, model, port, PRINTER_ATTRIBUTE_LOCAL);
-    ASSERT_TRUE(status == ERROR_SUCCESS || status == ERROR_PRINTER_ALREADY_EXISTS) << status;
+    qx::test::InstallModelPrinter(name, model, port);
 }
 
 std::unique_ptr<CSPerPrinter> OpenPrinter(std::u16string_view name)

@@ -20,32 +20,32 @@ void CopyOut(const Record& record, ULONG size, Record* target)
 // The engine's resolution words replace the job's when they are set and differ.
 void SettleResolution(PRIVDEVMODE& devmode)
 {
-    if (devmode.wGdiXResolution != 0 && devmode.wGdiXResolution != static_cast<WORD>(devmode.dm.dmPrintQuality))
-        devmode.dm.dmPrintQuality = static_cast<SHORT>(devmode.wGdiXResolution);
-    if (devmode.wGdiYResolution != 0 && devmode.wGdiYResolution != static_cast<WORD>(devmode.dm.dmYResolution))
-        devmode.dm.dmYResolution = static_cast<SHORT>(devmode.wGdiYResolution);
+    if (devmode.pdmGdiXRes != 0 && devmode.pdmGdiXRes != static_cast<WORD>(devmode.dm.dmPrintQuality))
+        devmode.dm.dmPrintQuality = static_cast<SHORT>(devmode.pdmGdiXRes);
+    if (devmode.pdmGdiYRes != 0 && devmode.pdmGdiYRes != static_cast<WORD>(devmode.dm.dmYResolution))
+        devmode.dm.dmYResolution = static_cast<SHORT>(devmode.pdmGdiYRes);
 }
 
 void FillGeometry(const PRIVDEVMODE& devmode, GDIINFO& info)
 {
     const bool normal = KMGeometryLayout(devmode) == kLayoutNormal;
-    const PAGEGEOMETRY& page = normal ? devmode.pageGeometry : devmode.laidOutGeometry;
+    const PAGEGEOMETRY page = normal ? PhysicalPageOf(devmode) : LogicalPageOf(devmode);
     info.ulHorzSize = page.wWidthMM;
     info.ulVertSize = page.wHeightMM;
     info.ulHorzRes = page.wPrintableWidth;
     info.ulVertRes = page.wPrintableHeight;
     info.ptlPhysOffset = POINTL{page.wOffsetX, page.wOffsetY};
     info.szlPhysSize = SIZEL{page.wPhysicalWidth, page.wPhysicalHeight};
-    const WORD logX = normal ? devmode.wXDpi : devmode.wLaidOutXResolution;
-    const WORD logY = normal ? devmode.wYDpi : devmode.wLaidOutYResolution;
+    const WORD logX = normal ? devmode.pdmXRes : devmode.pdmLogXRes;
+    const WORD logY = normal ? devmode.pdmYRes : devmode.pdmLogYRes;
     info.ulLogPixelsX = static_cast<ULONG>(static_cast<LONG>(static_cast<SHORT>(logX)));
     info.ulLogPixelsY = static_cast<ULONG>(static_cast<LONG>(static_cast<SHORT>(logY)));
 }
 
 void FillAspect(const PRIVDEVMODE& devmode, GDIINFO& info)
 {
-    LONG x = static_cast<SHORT>(devmode.wXDpi);
-    LONG y = static_cast<SHORT>(devmode.wYDpi);
+    LONG x = static_cast<SHORT>(devmode.pdmXRes);
+    LONG y = static_cast<SHORT>(devmode.pdmYRes);
     if (x != 0 && y != 0) {
         while (x > kMaxAspect) {
             x /= 2;

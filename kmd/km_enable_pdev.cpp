@@ -29,7 +29,7 @@ bool IsWholeJobRecord(const DEVMODEW* devmode)
     if (devmode == nullptr || size_t{devmode->dmSize} + devmode->dmDriverExtra < kJobRecordSize)
         return false;
     const auto* record = reinterpret_cast<const PRIVDEVMODE*>(devmode);
-    return record->dwSignature == kPrivDevmodeSignature && record->dwSignature2 == kPrivDevmodeSignature;
+    return record->pdmSignature == kPrivDevmodeSignature && record->pdmEndSignature == kPrivDevmodeSignature;
 }
 
 void LoadJobRecord(KMPDEV& pdev, const DEVMODEW* devmode, const WCHAR* logicalAddress)

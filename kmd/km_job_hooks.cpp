@@ -15,9 +15,9 @@ constexpr size_t kDocNameMax = 255;
 
 void StoreDocName(PRIVDEVMODE& devmode, const WCHAR* name)
 {
-    std::memset(devmode.szDocName, 0, sizeof devmode.szDocName);
+    std::memset(devmode.pdmDocName, 0, sizeof devmode.pdmDocName);
     for (size_t i = 0; i < kDocNameMax && name[i] != u'\0'; ++i)
-        devmode.szDocName[i] = name[i];
+        devmode.pdmDocName[i] = name[i];
 }
 
 // A fresh document opens a job in the back end; the PDEV takes the document only when the

@@ -20,15 +20,15 @@ bool IsHalfPage(WORD layout)
 
 WORD KMTileLayout(const PRIVDEVMODE& devmode)
 {
-    if (devmode.wLayout == kLayoutPoster && !ValidPosterSize(devmode.wPosterSize))
+    if (devmode.pdmLayout == kLayoutPoster && !ValidPosterSize(devmode.pdmPosterSize))
         return kLayoutNormal;
-    return devmode.wLayout;
+    return devmode.pdmLayout;
 }
 
 WORD KMGeometryLayout(const PRIVDEVMODE& devmode)
 {
     const WORD layout = KMTileLayout(devmode);
-    if (layout == kLayoutNormal && (devmode.wJobFlags & kJobFlagLaidOutGeometry) != 0)
+    if (layout == kLayoutNormal && (devmode.pdmFlags & kJobFlagLaidOutGeometry) != 0)
         return kLayoutFitToPaper;
     return layout;
 }
@@ -42,13 +42,13 @@ WORD KMTileCount(const PRIVDEVMODE& devmode)
 {
     const WORD layout = KMTileLayout(devmode);
     if (layout == kLayoutPoster)
-        return static_cast<WORD>(devmode.wPosterSize * devmode.wPosterSize);
+        return static_cast<WORD>(devmode.pdmPosterSize * devmode.pdmPosterSize);
     return IsHalfPage(layout) ? 2 : 0;
 }
 
 WORD KMCurrentTile(const PRIVDEVMODE& devmode, WORD tileCount)
 {
-    const DWORD left = devmode.dwTileMask & kTileBits;
+    const DWORD left = devmode.pdmTileMask & kTileBits;
     if (left == 0)
         return tileCount;
     const auto lowest = static_cast<WORD>(std::countr_zero(left));
@@ -57,22 +57,22 @@ WORD KMCurrentTile(const PRIVDEVMODE& devmode, WORD tileCount)
 
 void KMNextTile(PRIVDEVMODE& devmode)
 {
-    const DWORD left = devmode.dwTileMask & kTileBits;
-    devmode.dwTileMask &= ~(left & (~left + 1));
+    const DWORD left = devmode.pdmTileMask & kTileBits;
+    devmode.pdmTileMask &= ~(left & (~left + 1));
 }
 
 POINTL KMTileOrigin(const PRIVDEVMODE& devmode, WORD tile)
 {
-    const LONG width = devmode.laidOutGeometry.wPrintableWidth;
-    const LONG height = devmode.laidOutGeometry.wPrintableHeight;
+    const LONG width = devmode.pdmLogPrintableWidth;
+    const LONG height = devmode.pdmLogPrintableHeight;
     const WORD layout = KMTileLayout(devmode);
     if (layout == kLayoutPoster) {
-        const LONG size = devmode.wPosterSize;
+        const LONG size = devmode.pdmPosterSize;
         return POINTL{(tile % size) * (width / size), (tile / size) * (height / size)};
     }
     if (!IsHalfPage(layout))
         return POINTL{0, 0};
-    if (devmode.wTileDirection == 1)
+    if (devmode.pdmTileAxis == 1)
         return POINTL{0, tile * height / 2};
     return POINTL{tile * width / 2, 0};
 }

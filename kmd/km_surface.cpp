@@ -28,15 +28,15 @@ BandExtent ExtentOf(const PRIVDEVMODE& devmode)
 {
     const WORD layout = KMGeometryLayout(devmode);
     if (layout == kLayoutNormal)
-        return {devmode.pageGeometry.wPrintableWidth, devmode.pageGeometry.wPrintableHeight,
+        return {devmode.pdmPrintableWidth, devmode.pdmPrintableHeight,
                 devmode.dm.dmPrintQuality, devmode.dm.dmYResolution};
-    BandExtent extent{devmode.laidOutGeometry.wPrintableWidth, devmode.laidOutGeometry.wPrintableHeight,
-                      devmode.wLaidOutXResolution, devmode.wLaidOutYResolution};
+    BandExtent extent{devmode.pdmLogPrintableWidth, devmode.pdmLogPrintableHeight,
+                      devmode.pdmLogXRes, devmode.pdmLogYRes};
     if (layout == kLayoutPoster) {
-        extent.cx /= devmode.wPosterSize;
-        extent.cy /= devmode.wPosterSize;
+        extent.cx /= devmode.pdmPosterSize;
+        extent.cy /= devmode.pdmPosterSize;
     } else if (KMIsTiledLayout(layout)) {
-        if (devmode.wTileDirection == 1)
+        if (devmode.pdmTileAxis == 1)
             extent.cy /= 2;
         else
             extent.cx /= 2;

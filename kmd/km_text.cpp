@@ -80,7 +80,7 @@ BOOL TextOut(KMPDEV* pdev, const KMTextCall& call)
     if ((pdev->flJob & kKMJobError) != 0)
         return FALSE;
     ++pdev->band.dwTextSequence;
-    if (pdev->devmode.dwDeviceFonts != 0 && KMIsDeviceFont(pdev, call) == 1)
+    if (pdev->devmode.pdmUserModeText != 0 && KMIsDeviceFont(pdev, call) == 1)
         return KMTextOutDevice(pdev, call);
     return KMTextOutGlyphs(pdev, call);
 }

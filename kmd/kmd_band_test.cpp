@@ -58,13 +58,13 @@ protected:
 PRIVDEVMODE Tiled(WORD layout, DWORD tileMask, WORD posterSize = 2, WORD direction = 0)
 {
     PRIVDEVMODE record = LetterRecord();
-    record.wLayout = layout;
-    record.wPosterSize = posterSize;
-    record.wTileDirection = direction;
-    record.dwTileMask = tileMask;
-    record.laidOutGeometry = PAGEGEOMETRY{200, 250, 4000, 5000, 0, 0, 4200, 5200};
-    record.wLaidOutXResolution = 300;
-    record.wLaidOutYResolution = 300;
+    record.pdmLayout = layout;
+    record.pdmPosterSize = posterSize;
+    record.pdmTileAxis = direction;
+    record.pdmTileMask = tileMask;
+    SetLogicalPage(record, PAGEGEOMETRY{200, 250, 4000, 5000, 0, 0, 4200, 5200});
+    record.pdmLogXRes = 300;
+    record.pdmLogYRes = 300;
     return record;
 }
 
@@ -165,7 +165,7 @@ TEST_F(JobTest, DocumentNameIsCutTo255Characters)
     const std::u16string name(300, u'n');
     ASSERT_TRUE(device.StartDoc(name.c_str()));
     const auto& startDoc = backEnd_.Log().writes.at(0);
-    const size_t at = 4 + offsetof(PRIVDEVMODE, szDocName);
+    const size_t at = 4 + offsetof(PRIVDEVMODE, pdmDocName);
     EXPECT_EQ(Compare(std::vector<BYTE>(startDoc.begin() + at, startDoc.begin() + at + 512),
                       Bytes().Text(name.substr(0, 255)).Data()),
               "same");

@@ -56,8 +56,8 @@ std::vector<BYTE> CallersRecord()
     std::vector<BYTE> record = DefaultRecord(kA4).Data();
     PRIVDEVMODE fields;
     std::memcpy(&fields, record.data(), sizeof fields);
-    fields.wScale = 77;
-    fields.dwTileMask = 0x5;
+    fields.pdmScale = 77;
+    fields.pdmTileMask = 0x5;
     std::memcpy(record.data(), &fields, sizeof fields);
     return record;
 }
@@ -87,11 +87,11 @@ TEST_P(CallerRecordTest, IsTakenOnlyWhenWholeAndSigned)
 
 INSTANTIATE_TEST_SUITE_P(
     Records, CallerRecordTest,
-    testing::Values(CallerRecordCase{"Whole", offsetof(PRIVDEVMODE, wScale), 77, 2, true},
+    testing::Values(CallerRecordCase{"Whole", offsetof(PRIVDEVMODE, pdmScale), 77, 2, true},
                     CallerRecordCase{"ShortPublicPart", offsetof(DEVMODEW, dmSize), 219, 2, false},
                     CallerRecordCase{"ShortPrivatePart", offsetof(DEVMODEW, dmDriverExtra), 1287, 2, false},
-                    CallerRecordCase{"NoFirstSignature", offsetof(PRIVDEVMODE, dwSignature), 0, 4, false},
-                    CallerRecordCase{"NoSecondSignature", offsetof(PRIVDEVMODE, dwSignature2), 0x0212385A, 4,
+                    CallerRecordCase{"NoFirstSignature", offsetof(PRIVDEVMODE, pdmSignature), 0, 4, false},
+                    CallerRecordCase{"NoSecondSignature", offsetof(PRIVDEVMODE, pdmEndSignature), 0x0212385A, 4,
                                      false}),
     [](const auto& info) { return info.param.name; });
 

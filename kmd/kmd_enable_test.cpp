@@ -96,8 +96,8 @@ TEST_P(AspectTest, FollowsTheResolutionHalvedBelow1000)
 {
     const AspectCase& c = GetParam();
     PRIVDEVMODE record = LetterRecord();
-    record.wXDpi = c.xDpi;
-    record.wYDpi = c.yDpi;
+    record.pdmXRes = c.xDpi;
+    record.pdmYRes = c.yDpi;
     Driver driver;
     Device device(driver, &record);
     EXPECT_EQ(device.GdiInfo().ulAspectX, c.aspectX);
@@ -132,10 +132,10 @@ Geometry SurfaceOf(const PRIVDEVMODE& record)
 PRIVDEVMODE LaidOut(WORD layout, WORD width, WORD height)
 {
     PRIVDEVMODE record = LetterRecord();
-    record.wLayout = layout;
-    record.laidOutGeometry = PAGEGEOMETRY{100, 150, width, height, 10, 20, 2600, 3400};
-    record.wLaidOutXResolution = 600;
-    record.wLaidOutYResolution = 600;
+    record.pdmLayout = layout;
+    SetLogicalPage(record, PAGEGEOMETRY{100, 150, width, height, 10, 20, 2600, 3400});
+    record.pdmLogXRes = 600;
+    record.pdmLogYRes = 600;
     return record;
 }
 
@@ -146,22 +146,22 @@ TEST(BandingSurface, RowsArePaddedToFourBytes)
     EXPECT_EQ(letter.width, 2400);
     EXPECT_EQ(letter.height, 3138);
     EXPECT_EQ(letter.stride, 300);
-    record.pageGeometry.wPrintableWidth = 2401;
+    record.pdmPrintableWidth = 2401;
     EXPECT_EQ(SurfaceOf(record).stride, 304);
 }
 
 TEST(BandingSurface, CoversOneTileOfATiledLayout)
 {
     PRIVDEVMODE poster = LaidOut(kLayoutPoster, 4000, 5000);
-    poster.wPosterSize = 3;
+    poster.pdmPosterSize = 3;
     EXPECT_EQ(SurfaceOf(poster).width, 1333);
     EXPECT_EQ(SurfaceOf(poster).height, 1666);
 
     PRIVDEVMODE halves = LaidOut(kLayoutSecondHalf, 4000, 5000);
-    halves.wTileDirection = 1;
+    halves.pdmTileAxis = 1;
     EXPECT_EQ(SurfaceOf(halves).width, 4000);
     EXPECT_EQ(SurfaceOf(halves).height, 2500);
-    halves.wTileDirection = 0;
+    halves.pdmTileAxis = 0;
     EXPECT_EQ(SurfaceOf(halves).width, 2000);
     EXPECT_EQ(SurfaceOf(halves).height, 5000);
 
@@ -173,7 +173,7 @@ TEST(BandingSurface, PosterOfUnusableSizeIsANormalPage)
 {
     for (WORD size : {0, 6, 0xFFFF}) {
         PRIVDEVMODE poster = LaidOut(kLayoutPoster, 4000, 5000);
-        poster.wPosterSize = size;
+        poster.pdmPosterSize = size;
         const Geometry geometry = SurfaceOf(poster);
         EXPECT_EQ(geometry.width, 2400) << size;
         EXPECT_EQ(geometry.height, 3138) << size;
@@ -187,7 +187,7 @@ TEST(BandingSurface, PosterOfUnusableSizeIsANormalPage)
 TEST(BandingSurface, LaidOutGeometryOfJobFlagsIsTheSurfaces)
 {
     PRIVDEVMODE record = LaidOut(kLayoutNormal, 3000, 4000);
-    record.wJobFlags |= kJobFlagLaidOutGeometry;
+    record.pdmFlags |= kJobFlagLaidOutGeometry;
     Driver driver;
     Device device(driver, &record);
     EXPECT_EQ(device.GdiInfo().ulHorzRes, 3000u);
@@ -201,8 +201,8 @@ TEST(BandingSurface, LaidOutGeometryOfJobFlagsIsTheSurfaces)
 TEST(BandingSurface, EngineResolutionWordsReplaceTheJobs)
 {
     PRIVDEVMODE record = LetterRecord();
-    record.wGdiXResolution = 600;
-    record.wGdiYResolution = 0;
+    record.pdmGdiXRes = 600;
+    record.pdmGdiYRes = 0;
     Driver driver;
     BackEnd backEnd;
     Device device(driver, &record);

@@ -38,9 +38,9 @@ Bytes StartDoc(const PRIVDEVMODE& record, DWORD resetFlag = 0)
 // The record as the driver sends it: the document name in place.
 PRIVDEVMODE Named(PRIVDEVMODE record, std::u16string_view name = u"Document")
 {
-    std::memset(record.szDocName, 0, sizeof record.szDocName);
+    std::memset(record.pdmDocName, 0, sizeof record.pdmDocName);
     for (size_t i = 0; i < name.size(); ++i)
-        record.szDocName[i] = name[i];
+        record.pdmDocName[i] = name[i];
     return record;
 }
 
@@ -128,11 +128,11 @@ TEST_F(HostedJob, OnePassPageWhenTheBackEndAsks)
 TEST_F(HostedJob, PosterOfTwoByTwoTilesThenTheFirstPageOnly)
 {
     PRIVDEVMODE record = LetterRecord();
-    record.wLayout = kLayoutPoster;
-    record.wPosterSize = 2;
-    record.laidOutGeometry = PAGEGEOMETRY{203, 265, 2400, 3138, 75, 12, 2550, 3300};
-    record.wLaidOutXResolution = 300;
-    record.wLaidOutYResolution = 300;
+    record.pdmLayout = kLayoutPoster;
+    record.pdmPosterSize = 2;
+    SetLogicalPage(record, PAGEGEOMETRY{203, 265, 2400, 3138, 75, 12, 2550, 3300});
+    record.pdmLogXRes = 300;
+    record.pdmLogYRes = 300;
     auto job = Open(record);
     for (int page = 0; page < 2; ++page) {
         ASSERT_TRUE(job->StartPage());
@@ -219,7 +219,7 @@ TEST_F(HostedJob, BezierStrokeIsCancelledAndRetriedFlattened)
 TEST_F(HostedJob, DeviceTextGoesOutAsText)
 {
     PRIVDEVMODE record = LetterRecord();
-    record.dwDeviceFonts = 1;
+    record.pdmUserModeText = 1;
     auto job = Open(record);
     ASSERT_TRUE(job->StartPage());
     job->TextOut({u"Arial", 40}, u"Hi", {100, 200}, Rgb(0x10, 0x20, 0x30));

@@ -37,7 +37,7 @@ protected:
     void AllowDeviceFonts()
     {
         PRIVDEVMODE record = LetterRecord();
-        record.dwDeviceFonts = 1;
+        record.pdmUserModeText = 1;
         OpenPage(&record, answers_);
     }
 
@@ -144,7 +144,7 @@ TEST_P(RenderedInsteadOfDeviceText, WhenTheStringOrFontIsNotPlain)
     const RenderedCase& c = GetParam();
     answers_.queryFontAnswer = TRUE;
     PRIVDEVMODE record = LetterRecord();
-    record.dwDeviceFonts = c.deviceFonts ? 1 : 0;
+    record.pdmUserModeText = c.deviceFonts ? 1 : 0;
     OpenPage(&record, answers_);
     auto font = MakeFont(u"Arial", c.escapement);
     auto string = StringObject::Create(*font, c.text, {100, 200});

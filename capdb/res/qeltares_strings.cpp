@@ -78,6 +78,9 @@ constexpr QxStringEntry kStrings[] = {
 
     // Language family of the user interface.
     {802, u"English"},
+
+    // Device settings: the form of a tray that holds none.
+    {2112, u"Not Available"},
 };
 
 constexpr QxResourceTable kResourceLibrary = {

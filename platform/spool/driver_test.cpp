@@ -70,7 +70,7 @@ TEST_F(DriverTest, Level3ListsEveryFileWithItsFullPath)
     std::filesystem::path build = qx::test::DriverDirectory();
     EXPECT_EQ(std::u16string(seven.pEnvironment), u"Windows x64");
     EXPECT_EQ(std::u16string(seven.pDriverPath), Wide(build / "libqeltakmd.so"));
-    EXPECT_EQ(std::u16string(seven.pConfigFile), Wide(build / "libqeltagui.so"));
+    EXPECT_EQ(std::u16string(seven.pConfigFile), kTestUiModule);
     EXPECT_EQ(std::u16string(seven.pDefaultDataType), u"RAW");
     EXPECT_EQ(MultiString(seven.pDependentFiles),
               (std::vector<std::u16string> {Wide(build / "libqeltaddi.so"), Wide(build / "libqeltawin.so")}));

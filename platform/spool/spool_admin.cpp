@@ -1,5 +1,6 @@
 #include "platform/spool/spool_admin.h"
 
+#include "platform/spool/driver_ui.h"
 #include "platform/spool/spool_tables.h"
 #include "platform/store/registry_guard.h"
 #include "platform/win/machine_root.h"
@@ -78,7 +79,7 @@ LONG AddPrinter(std::u16string_view name, std::u16string_view driver, std::u16st
 {
     if (!ValidPrinterName(name))
         return ERROR_INVALID_PRINTER_NAME;
-    return store::Guarded([&]() -> LONG {
+    const LONG status = store::Guarded([&]() -> LONG {
         return Run(Mode::Write, [&](Session& session) -> LONG {
             PrinterRecord printer;
             if (tables::FindPrinter(session, name, printer))
@@ -94,6 +95,10 @@ LONG AddPrinter(std::u16string_view name, std::u16string_view driver, std::u16st
             return ERROR_SUCCESS;
         });
     });
+    // The driver's user interface initialises the printer once it exists.
+    if (status == ERROR_SUCCESS)
+        RunPrinterInitializeEvent(name);
+    return status;
 }
 
 std::optional<std::filesystem::path> JobFilePath(DWORD jobId)

@@ -34,7 +34,13 @@ LONG InstallDriver(const DriverInstall& driver);
 // device (written directly) or to a file (each job replaces it); any other port name
 // sends jobs to the spool directory of the machine root.
 // Printer names are unique ignoring case and hold no comma.
+// Once added, the printer's driver user-interface module (when it loads) gets
+// DrvPrinterEvent PRINTER_EVENT_INITIALIZE, as on Windows.
 LONG AddPrinter(std::u16string_view name, std::u16string_view driver, std::u16string_view port, DWORD attributes);
+
+// Runs DrvPrinterEvent PRINTER_EVENT_INITIALIZE of the printer's driver user-interface
+// module; nothing when the module cannot be loaded.
+void RunPrinterInitializeEvent(std::u16string_view printerName);
 
 // Where the job's bytes are, or go when it ends; nothing for an unknown or dropped job.
 std::optional<std::filesystem::path> JobFilePath(DWORD jobId);

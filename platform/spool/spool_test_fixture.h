@@ -16,6 +16,9 @@
 namespace qx::spool::test {
 
 inline constexpr const char16_t* kPrinter = u"QX7 Series";
+// The driver's user-interface module: a recording stand-in, so the spooler's tests do not
+// depend on what the real one does.
+inline constexpr const char16_t* kTestUiModule = u"" SPOOL_TEST_UI_DIR "/libspool_test_ui.so";
 
 class SpoolTest : public testing::Test {
 protected:
@@ -26,7 +29,7 @@ protected:
         driver.directory = qx::test::DriverDirectory();
         driver.driverPath = u"libqeltakmd.so";
         driver.dataFile = u"libqeltamon.so";
-        driver.configFile = u"libqeltagui.so";
+        driver.configFile = kTestUiModule;
         driver.dependentFiles = {u"libqeltaddi.so", u"libqeltawin.so"};
         ASSERT_EQ(InstallDriver(driver), ERROR_SUCCESS);
         ASSERT_EQ(AddPrinter(kPrinter, u"QX7", u"LPT1:", PRINTER_ATTRIBUTE_LOCAL), ERROR_SUCCESS);

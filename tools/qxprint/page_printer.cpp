@@ -14,6 +14,7 @@
 #include "inc/spool_job_state.h"
 #include "inc/virtual_printer.h"
 #include "inc/vp_registry.h"
+#include "platform/spool/driver_ui.h"
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
 
@@ -22,23 +23,51 @@ namespace {
 
 constexpr WORD kBandRows = 64;
 
-// The model's default job record: colour, Letter, portrait, one copy, normal quality, default
-// tone and neutral colour adjustments, on plain paper without page flag 0x08 (which asks the
-// halftoning for a tint).
+// The job record as the spooler prepares it when the host creates its device context: the
+// printer's own settings with the host's choices (normal quality, default tone and neutral
+// colour adjustments, on plain paper without page flag 0x08, which asks the halftoning for a
+// tint) merged in and laid out by the driver's user interface.
 struct JobRecord {
     std::array<BYTE, 1508> bytes{};
-    DCJOBFIELDS fields{0, 2, 1, 1, 7, 1, 1};
+    DCJOBFIELDS fields{};
 
-    JobRecord()
+    bool Prepare(const std::u16string& printerName)
     {
-        Set(225, 1);
-        Set(227, 0x0400);
-        Set(237, 2);
-        Set(240, 0x4442);
-        Set(246, 1);
-        Set(934, 1);
+        std::u16string name = printerName;
+        HANDLE printer = nullptr;
+        if (!OpenPrinterW(name.c_str(), &printer, nullptr))
+            return false;
+        std::array<BYTE, 1508> application{};
+        auto* devmode = reinterpret_cast<DEVMODEW*>(application.data());
+        bool prepared = DocumentPropertiesW(nullptr, printer, name.data(), devmode, nullptr, DM_COPY) == 1;
+        Set(application, 227, 0x0400);
+        Set(application, 246, 1);
+        DOCEVENT_CREATEDCPRE input{nullptr, name.data(), devmode, FALSE};
+        DEVMODEW* record = nullptr;
+        prepared = prepared && DocumentEvent(printer, nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof input, &input,
+                                             sizeof record, &record) == DOCUMENTEVENT_SUCCESS && record != nullptr;
+        if (prepared) {
+            std::memcpy(bytes.data(), record, bytes.size());
+            DocumentEvent(printer, nullptr, DOCUMENTEVENT_CREATEDCPOST, sizeof record, &record, 0, nullptr);
+            DEVMODEW job{};
+            std::memcpy(&job, bytes.data(), sizeof job);
+            fields = DCJOBFIELDS{static_cast<WORD>(job.dmCollate), static_cast<WORD>(job.dmColor),
+                                 static_cast<WORD>(job.dmPaperSize), static_cast<WORD>(job.dmOrientation),
+                                 static_cast<WORD>(job.dmDefaultSource), Word(934), static_cast<WORD>(job.dmCopies)};
+        }
+        ClosePrinter(printer);
+        return prepared;
     }
-    void Set(size_t offset, WORD value) { std::memcpy(bytes.data() + offset, &value, sizeof value); }
+    WORD Word(size_t offset) const
+    {
+        WORD value = 0;
+        std::memcpy(&value, bytes.data() + offset, sizeof value);
+        return value;
+    }
+    static void Set(std::array<BYTE, 1508>& record, size_t offset, WORD value)
+    {
+        std::memcpy(record.data() + offset, &value, sizeof value);
+    }
 };
 
 std::filesystem::path DriverDirectory()
@@ -111,7 +140,7 @@ private:
     {
         PerPrinterErr error = PerPrinterOK;
         perPrinter_ = std::make_unique<CSPerPrinter>(error, nullptr, name_.c_str());
-        if (error != PerPrinterOK)
+        if (error != PerPrinterOK || !job_.Prepare(name_))
             return -4;
         int32_t status = DCCreate(kDCCreateNew, kDCFinishReturn, &dc_, perPrinter_.get(), job_.bytes.data() + 239,
                                   &job_.fields, job_.bytes.data() + 224);

@@ -1,0 +1,136 @@
+// The document-property entry points. Without a window the answer is a DEVMODE; with one
+// the settings sheet runs inside compstui, and where the settings sheet or compstui is
+// missing the call fails as the spooler's interface says it does then.
+#include <cstring>
+#include <memory>
+
+#include "inc/jvx_error.h"
+#include "platform/module/module.h"
+#include "platform/spool/compstui.h"
+#include "ui/driverui/devmode/devmode_record.h"
+#include "ui/driverui/devmode/settings_image.h"
+#include "ui/driverui/devmode/ui_per_printer.h"
+#include "ui/driverui/entry/driverui_exports.h"
+#include "ui/driverui/entry/sheet_image.h"
+
+namespace {
+
+constexpr LONG kRecordSize = static_cast<LONG>(kJobRecordSize);
+constexpr LONG kIdOk = 1;
+constexpr LONG kIdCancel = 2;
+
+std::unique_ptr<CUIPerPrinter> IdentityOf(const DOCUMENTPROPERTYHEADER& header)
+{
+    PerPrinterErr error = PerPrinterOK;
+    std::unique_ptr<CUIPerPrinter> printer;
+    if (header.pszPrinterName != nullptr && header.hPrinter != nullptr)
+        printer = std::make_unique<CUIPerPrinter>(error, u"", header.pszPrinterName, header.hPrinter);
+    else if (header.pszPrinterName != nullptr)
+        printer = std::make_unique<CUIPerPrinter>(error, u"", header.pszPrinterName);
+    else if (header.hPrinter != nullptr)
+        printer = std::make_unique<CUIPerPrinter>(error, header.hPrinter);
+    return error == PerPrinterOK ? std::move(printer) : nullptr;
+}
+
+// compstui runs the sheet; -1 when it or its entry is missing.
+LONG CallCommonPropertySheet(HWND window, LONG (*sheet)(PVOID, LPARAM), LPARAM parameter, LONG* result)
+{
+    using CommonPropertySheetFn = LONG(HWND, LONG (*)(PVOID, LPARAM), LPARAM, LONG*);
+    HMODULE compstui = qx::module::LoadLibraryBeside(reinterpret_cast<const void*>(&CallCommonPropertySheet),
+                                                     u"compstui.dll");
+    if (compstui == nullptr)
+        return -1;
+    auto* entry = reinterpret_cast<CommonPropertySheetFn*>(GetProcAddress(compstui, "CommonPropertySheetUIW"));
+    const LONG answer = entry != nullptr ? entry(window, sheet, parameter, result) : -1;
+    FreeLibrary(compstui);
+    return answer;
+}
+
+LONG PropertySheets(PROPSHEETUI_INFO* info, LPARAM parameter)
+{
+    auto* header = reinterpret_cast<DOCUMENTPROPERTYHEADER*>(info != nullptr ? info->lParamInit : parameter);
+    if (header == nullptr)
+        return -1;
+    if (info == nullptr)
+        return DocumentPropertiesNoUI(header);
+    switch (info->Reason) {
+    case PROPSHEETUI_REASON_INIT: {
+        // The image is ready for the settings sheet, which this library does not hold yet:
+        // INIT fails as it does for a sheet that is not ready.
+        auto image = std::make_unique<SHEETSETTINGS>();
+        BuildSheetImage(*header, *image);
+        return 0;
+    }
+    case PROPSHEETUI_REASON_DESTROY:
+        info->UserData = 0;
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+LONG DocumentPropertiesNoUI(DOCUMENTPROPERTYHEADER* header)
+{
+    const DWORD room = header->cbOut;
+    header->cbOut = kJobRecordSize;
+    if (header->fMode == 0 || header->pdmOut == nullptr)
+        return kRecordSize;
+    if (room < kJobRecordSize)
+        return 0;
+    const std::unique_ptr<CUIPerPrinter> printer = IdentityOf(*header);
+    if (!printer)
+        return 0;
+    DWORD size = 0;
+    const bool mayChange = (header->fMode & DM_NOPERMISSION) == 0;
+    if ((header->fMode & DM_MODIFY) != 0 && header->pdmIn != nullptr && mayChange) {
+        auto record = std::make_unique<PRIVDEVMODE>();
+        std::memset(record.get(), 0, sizeof *record);
+        printer->GetBytes(kUIPerPrinterDevmode, record.get(), kJobRecordSize, &size);
+        MergeDevmode(&record->dm, header->pdmIn, *printer);
+        printer->SetBytes(kUIPerPrinterDevmode, record.get(), kJobRecordSize);
+        std::memcpy(header->pdmOut, record.get(), kJobRecordSize);
+        return 1;
+    }
+    if ((header->fMode & DM_COPY) != 0) {
+        printer->GetBytes(kUIPerPrinterDevmode, header->pdmOut, kJobRecordSize, &size);
+        SetDevmodeResolution(header->pdmOut, *printer);
+    }
+    return 1;
+}
+
+LONG DrvDocumentPropertySheets(PVOID info, LPARAM parameter)
+{
+    try {
+        return PropertySheets(static_cast<PROPSHEETUI_INFO*>(info), parameter);
+    } catch (...) {
+        JvxLogInternalError(-1, u"document_properties.cpp", __LINE__);
+        return -1;
+    }
+}
+
+LONG DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW* output, DEVMODEW* input,
+                           DWORD mode)
+{
+    try {
+        if (mode == 0 || output == nullptr)
+            return kRecordSize;
+        // The caller's output holds the record size this entry reports for a size query.
+        DOCUMENTPROPERTYHEADER header{sizeof(DOCUMENTPROPERTYHEADER), 0, printer, deviceName, input, output,
+                                      kJobRecordSize, mode};
+        LONG result = 0;
+        if ((mode & DM_PROMPT) != 0) {
+            const LONG status = CallCommonPropertySheet(window, &DrvDocumentPropertySheets,
+                                                        reinterpret_cast<LPARAM>(&header), &result);
+            if (status < 0)
+                return status;
+        } else {
+            result = DocumentPropertiesNoUI(&header);
+        }
+        return result > 0 ? kIdOk : result == 0 ? kIdCancel : result;
+    } catch (...) {
+        JvxLogInternalError(-1, u"document_properties.cpp", __LINE__);
+        return -1;
+    }
+}
