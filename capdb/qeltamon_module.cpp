@@ -17,6 +17,8 @@ const QxExportEntry kOrdinals[] = {
     {204, "JvxHandleError", Address(&JvxHandleError)},
     {205, "JvxLogInternalError", Address(&JvxLogInternalError)},
     {207, "MonDoError", Address(&MonDoError)},
+    {208, "MonDoHelpLink", Address(&MonDoHelpLink)},
+    {209, "MonDoLink", Address(&MonDoLink)},
     {210, "MonDoMessage", Address(&MonDoMessage)},
     {211, "MonFreeMonitor", Address(&MonFreeMonitor)},
     {212, "MonHelp95", Address(&MonHelp95)},

@@ -32,6 +32,11 @@ public:
     static WORD MonDoMessage(HWND owner, const WCHAR* caption, const WCHAR* text, WORD type);
 
     static void* MonUseMonitor(const WCHAR* name);
+
+    // Help of the printer's help files by topic; 0, or -16 when the printer cannot be bound.
+    static LONG MonDoLink(HWND owner, WORD topic, const WCHAR* printerName, const WCHAR* port);
+    static LONG MonDoContextLink(HWND owner, WORD controlId, WORD topic, SHORT kind, const WCHAR* printerName,
+                                 const WCHAR* port);
     static WORD MonFreeMonitor(void* context);
     static WORD MonGetPrinterIndexAndKVC(const WCHAR* printer, WCHAR* out, SHORT length);
 
@@ -55,4 +60,8 @@ WORD MonLoadString(void* context, WORD id, WCHAR* buffer, SHORT length);
 HGLOBAL MonLoadTemplate(void* context, const WCHAR* name);
 WORD MonResourceString(WORD id, WCHAR* buffer, SHORT length);
 void* MonUseMonitor(const WCHAR* name);
+LONG MonDoLink(HWND owner, WORD topic, const WCHAR* printerName, const WCHAR* port);
+LONG MonDoContextLink(HWND owner, WORD controlId, WORD topic, SHORT kind, const WCHAR* printerName,
+                      const WCHAR* port);
+int MonDoHelpLink(WORD topic, const char* printerName);
 }
