@@ -2,6 +2,7 @@
 // starts the monitor services on attach and ends them on detach.
 #include "capdb/data/capability_resources.h"
 #include "inc/jvx_error.h"
+#include "capdb/dialogs/hidden_menu.h"
 #include "inc/monitor.h"
 #include "platform/module/module.h"
 
@@ -14,8 +15,10 @@ FARPROC Address(Function* function)
 }
 
 const QxExportEntry kOrdinals[] = {
+    {203, "HACKER_MENU", Address(&HACKER_MENU)},
     {204, "JvxHandleError", Address(&JvxHandleError)},
     {205, "JvxLogInternalError", Address(&JvxLogInternalError)},
+    {206, "MonDoContextLink", Address(&MonDoContextLink)},
     {207, "MonDoError", Address(&MonDoError)},
     {208, "MonDoHelpLink", Address(&MonDoHelpLink)},
     {209, "MonDoLink", Address(&MonDoLink)},

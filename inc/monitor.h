@@ -46,6 +46,10 @@ private:
     static BOOL PlatformIsWinNT();
 };
 
+// The references a live context holds, 0 for a pointer that is no live context.
+SHORT MonContextReferences(const void* context);
+bool MonIsLiveContext(const void* context);
+
 // The flat exports, bound by name or ordinal.
 extern "C" {
 WORD MonDoError(DWORD messageCode, const WCHAR* caption, const WCHAR* eventSource, HWND owner);

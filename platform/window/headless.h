@@ -77,6 +77,11 @@ Picture Snapshot(HWND window);
 uint64_t PictureHash(const Picture& picture);
 bool WritePng(const Picture& picture, const std::filesystem::path& path);
 
+// Compares the window's picture with the fixture `<base>.png`, whose hash `<base>.hash`
+// holds. On a difference the new picture is written beside it as `<base>.new.png` and the
+// result is false; with QX_UPDATE_SNAPSHOTS set the fixture itself is rewritten instead.
+bool MatchesSnapshot(HWND window, const std::filesystem::path& base);
+
 // Every window of the process, destroyed; timers, journals, scripts and the clock reset.
 void ResetForTest();
 

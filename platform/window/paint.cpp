@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 namespace qx::window {
 namespace {
@@ -244,6 +246,31 @@ bool WritePng(const Picture& picture, const std::filesystem::path& path)
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
     return std::fclose(file) == 0 && ok;
+}
+
+bool MatchesSnapshot(HWND window, const std::filesystem::path& base)
+{
+    const Picture picture = Snapshot(window);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(PictureHash(picture)));
+    auto withSuffix = [&](const char* suffix) { return std::filesystem::path(base.string() + suffix); };
+    if (std::getenv("QX_UPDATE_SNAPSHOTS")) {
+        std::FILE* file = std::fopen(withSuffix(".hash").c_str(), "w");
+        const bool written = file && std::fputs(hex, file) >= 0;
+        if (file)
+            std::fclose(file);
+        return written && WritePng(picture, withSuffix(".png"));
+    }
+    char stored[17] = {};
+    if (std::FILE* file = std::fopen(withSuffix(".hash").c_str(), "r")) {
+        if (!std::fgets(stored, sizeof stored, file))
+            stored[0] = 0;
+        std::fclose(file);
+    }
+    if (std::string_view(stored) == hex)
+        return true;
+    WritePng(picture, withSuffix(".new.png"));
+    return false;
 }
 
 } // namespace qx::window

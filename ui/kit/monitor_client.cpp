@@ -1,6 +1,7 @@
 // The monitor client: resources, help and the hidden menu of the current printer.
 #include "ui/kit/monitor_client.h"
 
+#include "capdb/dialogs/hidden_menu.h"
 #include "inc/monitor.h"
 #include "platform/module/resource.h"
 #include "platform/win/wide_string.h"
@@ -80,4 +81,11 @@ WCHAR* CMonitorClient::LoadString(WORD stringId, WCHAR* buffer, int size)
     if (monitor_ && length > 0)
         Monitor::MonLoadString(stringId, target, static_cast<SHORT>(std::min(length, 0x7FFF)));
     return target;
+}
+
+int CMonitorClient::ShowHiddenMenu(HWND window)
+{
+    const int result = HACKER_MENU(thirdString_, secondIdentity_, monitor_, window, nullptr);
+    helpWindow_ = window;
+    return result;
 }
