@@ -3,6 +3,7 @@
 #include "capdb/data/capability_resources.h"
 #include "inc/jvx_error.h"
 #include "capdb/dialogs/hidden_menu.h"
+#include "capdb/dialogs/spool_directory_dialog.h"
 #include "inc/monitor.h"
 #include "platform/module/module.h"
 
@@ -15,6 +16,7 @@ FARPROC Address(Function* function)
 }
 
 const QxExportEntry kOrdinals[] = {
+    {202, "DO_SSDialog", Address(&DO_SSDialog)},
     {203, "HACKER_MENU", Address(&HACKER_MENU)},
     {204, "JvxHandleError", Address(&JvxHandleError)},
     {205, "JvxLogInternalError", Address(&JvxLogInternalError)},

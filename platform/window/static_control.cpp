@@ -58,7 +58,9 @@ void Paint(HWND handle, Window& window)
             DrawImage(dc, State(window).image, type);
         } else {
             const UINT align = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
-            DrawLabel(dc, window.text.c_str(), client, align | DT_WORDBREAK, IsWindowEnabled(handle));
+            const int inset = (window.style & SS_SUNKEN) ? 2 : 0;
+            const RECT text{client.left + inset, client.top, client.right - inset, client.bottom};
+            DrawLabel(dc, window.text.c_str(), text, align | DT_WORDBREAK, IsWindowEnabled(handle));
         }
         if (window.style & SS_SUNKEN)
             DrawEdge3d(dc, client, true);
