@@ -3,6 +3,7 @@
 #include "capdb/data/capability_resources.h"
 #include "inc/jvx_error.h"
 #include "capdb/dialogs/hidden_menu.h"
+#include "capdb/dialogs/open_url.h"
 #include "capdb/dialogs/spool_directory_dialog.h"
 #include "inc/monitor.h"
 #include "platform/module/module.h"
@@ -33,6 +34,7 @@ const QxExportEntry kOrdinals[] = {
     {216, "MonLoadErrorString", Address(&MonLoadErrorString)},
     {218, "MonLoadString", Address(&MonLoadString)},
     {219, "MonLoadTemplate", Address(&MonLoadTemplate)},
+    {220, "MonOpenURL", Address(&MonOpenURL)},
     {221, "MonResourceString", Address(&MonResourceString)},
     {222, "MonUseMonitor", Address(&MonUseMonitor)},
 };
