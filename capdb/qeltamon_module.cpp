@@ -32,6 +32,7 @@ const QxExportEntry kOrdinals[] = {
     {214, "MonHelpWin32", Address(&MonHelpWin32)},
     {215, "MonLoadErrorCaption", Address(&MonLoadErrorCaption)},
     {216, "MonLoadErrorString", Address(&MonLoadErrorString)},
+    {217, "MonLoadMenu", Address(&MonLoadMenu)},
     {218, "MonLoadString", Address(&MonLoadString)},
     {219, "MonLoadTemplate", Address(&MonLoadTemplate)},
     {220, "MonOpenURL", Address(&MonOpenURL)},

@@ -23,6 +23,9 @@ public:
     static HGLOBAL MonResource(const WCHAR* name, const WCHAR* type, DWORD* size);
     // Found and loaded, not locked; the caller frees it.
     static HGLOBAL MonLoadTemplate(const WCHAR* name);
+    static HMENU MonLoadMenu(const WCHAR* name);
+    // A bitmap of QELTAMON itself; null for id 0.
+    static HBITMAP MonLoadMonBitmap(WORD id);
 
     static WORD MonLoadErrorString(DWORD messageCode, WCHAR* buffer, SHORT length);
     static WORD MonLoadErrorCaption(DWORD messageCode, WCHAR* buffer, SHORT length);
@@ -68,4 +71,5 @@ LONG MonDoLink(HWND owner, WORD topic, const WCHAR* printerName, const WCHAR* po
 LONG MonDoContextLink(HWND owner, WORD controlId, WORD topic, SHORT kind, const WCHAR* printerName,
                       const WCHAR* port);
 int MonDoHelpLink(WORD topic, const char* printerName);
+HMENU MonLoadMenu(void* context, const WCHAR* name);
 }

@@ -201,6 +201,21 @@ WORD RegisterClassW(const WNDCLASSW* windowClass)
     return static_cast<WORD>(0xC000 + classes.size());
 }
 
+BOOL UnregisterClassW(LPCWSTR className, HINSTANCE)
+{
+    if (!className)
+        return FALSE;
+    for (HWND window : AllWindows())
+        if (const auto record = Find(window); record && qx::EqualsNoCase(record->className, className))
+            return FALSE;
+    std::lock_guard guard(TableLock());
+    auto& classes = Classes();
+    const auto removed = std::erase_if(classes, [&](const ClassEntry& entry) {
+        return entry.kind == Kind::Generic && qx::EqualsNoCase(entry.name, className);
+    });
+    return removed ? TRUE : FALSE;
+}
+
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR text, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param)
 {

@@ -403,6 +403,8 @@ inline int GET_Y_LPARAM(LPARAM l) { return static_cast<SHORT>(HIWORD(static_cast
 extern "C" {
 // Classes and windows.
 WORD RegisterClassW(const WNDCLASSW* windowClass);
+// Fails while a window of the class exists.
+BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR text, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND window);
@@ -492,6 +494,10 @@ int SetScrollPos(HWND window, int bar, int position, BOOL redraw);
 int GetScrollPos(HWND window, int bar);
 BOOL SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
 BOOL GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
+
+// Menus: a menu resource of the module, held as a handle.
+HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
+BOOL DestroyMenu(HMENU menu);
 
 // Metrics, cursors, help and the session.
 int GetSystemMetrics(int index);
