@@ -55,7 +55,7 @@ protected:
     {
         qx::window::ResetForTest();
         root = qx::MachineRoot();
-        std::filesystem::create_directories(root / "spool");
+        std::filesystem::create_directories(root / "alternate");
         PerPrinterErr error = PerPrinterOK;
         PerUserMachine(error).Delete(u"AlternateSpoolDirectory");
     }
@@ -83,15 +83,15 @@ TEST_F(SpoolDirectoryTest, AChosenDirectoryIsStoredForTheEngine)
         if (step == 0) {
             EXPECT_EQ(Text(dialog, 4208), u"/var/spool/full");
             EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK))) << "the disk with room opens usable";
-            EXPECT_TRUE(OpenEntry(dialog, u"[spool]"));
+            EXPECT_TRUE(OpenEntry(dialog, u"[alternate]"));
             return;
         }
         if (step == 1) {
-            EXPECT_EQ(Text(dialog, 4201), qx::Utf8ToUtf16((root / "spool").string()) + u"/");
+            EXPECT_EQ(Text(dialog, 4201), qx::Utf8ToUtf16((root / "alternate").string()) + u"/");
             // The machine root and its free space differ from run to run; the picture shows stand-ins.
             const std::u16string current = Text(dialog, 4201);
             const std::u16string free = Text(dialog, 4203);
-            SetDlgItemTextW(dialog, 4201, u"/machine-root/spool/");
+            SetDlgItemTextW(dialog, 4201, u"/machine-root/alternate/");
             SetDlgItemTextW(dialog, 4203, u"1048576");
             SetDlgItemTextW(dialog, 4202, u"/machine-root/");
             SendDlgItemMessageW(dialog, 4202, CB_RESETCONTENT, 0, 0);
@@ -104,7 +104,7 @@ TEST_F(SpoolDirectoryTest, AChosenDirectoryIsStoredForTheEngine)
         qx::window::Click(GetDlgItem(dialog, IDOK));
     });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(StoredDirectory(), qx::Utf8ToUtf16((root / "spool").string()) + u"/");
+    EXPECT_EQ(StoredDirectory(), qx::Utf8ToUtf16((root / "alternate").string()) + u"/");
 }
 
 TEST_F(SpoolDirectoryTest, CancelAndTheCloseBoxStoreNothing)

@@ -11,12 +11,7 @@ struct ButtonState : ControlState {
     bool pushed = false;
 };
 
-ButtonState& State(Window& window)
-{
-    if (!window.control)
-        window.control = std::make_unique<ButtonState>();
-    return static_cast<ButtonState&>(*window.control);
-}
+ButtonState& State(Window& window) { return ControlStateOf<ButtonState>(window); }
 
 DWORD Type(const Window& window) { return window.style & BS_TYPEMASK; }
 
@@ -179,6 +174,9 @@ LRESULT ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     const auto window = Find(handle);
     if (!window)
         return 0;
+    LRESULT answered = 0;
+    if (AnswerPaintMessages(handle, message, answered, [&] { Paint(handle, *window); }))
+        return answered;
     ButtonState& state = State(*window);
     switch (message) {
     case BM_GETCHECK:
@@ -239,13 +237,7 @@ LRESULT ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-    case WM_ENABLE:
         InvalidateRect(handle, nullptr, TRUE);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        Paint(handle, *window);
         return 0;
     default:
         return DefWindowProcW(handle, message, wParam, lParam);

@@ -13,12 +13,7 @@ struct EditState : ControlState {
     size_t limit = 30000;
 };
 
-EditState& State(Window& window)
-{
-    if (!window.control)
-        window.control = std::make_unique<EditState>();
-    return static_cast<EditState&>(*window.control);
-}
+EditState& State(Window& window) { return ControlStateOf<EditState>(window); }
 
 void Clamp(Window& window)
 {
@@ -89,6 +84,9 @@ LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     const auto window = Find(handle);
     if (!window)
         return 0;
+    LRESULT answered = 0;
+    if (AnswerPaintMessages(handle, message, answered, [&] { Paint(handle, *window); }))
+        return answered;
     EditState& s = State(*window);
     switch (message) {
     case WM_SETTEXT:
@@ -188,14 +186,6 @@ LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KILLFOCUS:
         InvalidateRect(handle, nullptr, TRUE);
         NotifyParent(handle, EN_KILLFOCUS);
-        return 0;
-    case WM_ENABLE:
-        InvalidateRect(handle, nullptr, TRUE);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        Paint(handle, *window);
         return 0;
     default:
         return DefWindowProcW(handle, message, wParam, lParam);

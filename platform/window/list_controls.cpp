@@ -23,12 +23,7 @@ struct ListState : ControlState {
     bool updatingEdit = false;
 };
 
-ListState& State(Window& window)
-{
-    if (!window.control)
-        window.control = std::make_unique<ListState>();
-    return static_cast<ListState&>(*window.control);
-}
+ListState& State(Window& window) { return ControlStateOf<ListState>(window); }
 
 bool HasStrings(const Window& window)
 {
@@ -326,6 +321,9 @@ LRESULT ListBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     const auto window = Find(handle);
     if (!window)
         return 0;
+    LRESULT answered = 0;
+    if (AnswerPaintMessages(handle, message, answered, [&] { Paint(handle, *window); }))
+        return answered;
     const LRESULT shared = ListMessage(handle, *window, message, wParam, lParam);
     if (shared != -2)
         return shared;
@@ -334,13 +332,7 @@ LRESULT ListBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-    case WM_ENABLE:
         InvalidateRect(handle, nullptr, TRUE);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        Paint(handle, *window);
         return 0;
     default:
         return Input(handle, *window, message, wParam, lParam);

@@ -13,12 +13,7 @@ struct ScrollState : ControlState {
     int position = 0;
 };
 
-ScrollState& State(Window& window)
-{
-    if (!window.control)
-        window.control = std::make_unique<ScrollState>();
-    return static_cast<ScrollState&>(*window.control);
-}
+ScrollState& State(Window& window) { return ControlStateOf<ScrollState>(window); }
 
 bool Vertical(const Window& window) { return (window.style & SBS_VERT) != 0; }
 
@@ -83,6 +78,9 @@ LRESULT ScrollBarProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     const auto window = Find(handle);
     if (!window)
         return 0;
+    LRESULT answered = 0;
+    if (AnswerPaintMessages(handle, message, answered, [&] { Paint(handle, *window); }))
+        return answered;
     switch (message) {
     case WM_LBUTTONDOWN:
         SetFocus(handle);
@@ -96,14 +94,6 @@ LRESULT ScrollBarProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
-    case WM_ENABLE:
-        InvalidateRect(handle, nullptr, TRUE);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        Paint(handle, *window);
-        return 0;
     default:
         return DefWindowProcW(handle, message, wParam, lParam);
     }

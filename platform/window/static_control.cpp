@@ -10,12 +10,7 @@ struct StaticState : ControlState {
     HGDIOBJ image = nullptr;
 };
 
-StaticState& State(Window& window)
-{
-    if (!window.control)
-        window.control = std::make_unique<StaticState>();
-    return static_cast<StaticState&>(*window.control);
-}
+StaticState& State(Window& window) { return ControlStateOf<StaticState>(window); }
 
 void DrawImage(HDC dc, HGDIOBJ image, DWORD type)
 {
@@ -75,6 +70,9 @@ LRESULT StaticProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     const auto window = Find(handle);
     if (!window)
         return 0;
+    LRESULT answered = 0;
+    if (AnswerPaintMessages(handle, message, answered, [&] { Paint(handle, *window); }))
+        return answered;
     switch (message) {
     case STM_SETIMAGE: {
         const HGDIOBJ previous = State(*window).image;
@@ -85,14 +83,6 @@ LRESULT StaticProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
         if (window->style & SS_NOTIFY)
             NotifyParent(handle, 0); // STN_CLICKED
-        return 0;
-    case WM_ENABLE:
-        InvalidateRect(handle, nullptr, TRUE);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        Paint(handle, *window);
         return 0;
     default:
         return DefWindowProcW(handle, message, wParam, lParam);

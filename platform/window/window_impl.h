@@ -83,6 +83,37 @@ struct Window {
     std::shared_ptr<Canvas> canvas;
 };
 
+// The state of a standard control, made on first use.
+template <class State>
+State& ControlStateOf(Window& window)
+{
+    if (!window.control)
+        window.control = std::make_unique<State>();
+    return static_cast<State&>(*window.control);
+}
+
+// The messages every standard control answers alike: enabling repaints, the background is
+// left to WM_PAINT, which `paint` draws. False for any other message.
+template <class Paint>
+bool AnswerPaintMessages(HWND handle, UINT message, LRESULT& result, Paint paint)
+{
+    switch (message) {
+    case WM_ENABLE:
+        InvalidateRect(handle, nullptr, TRUE);
+        result = 0;
+        return true;
+    case WM_ERASEBKGND:
+        result = 1;
+        return true;
+    case WM_PAINT:
+        paint();
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Every call that reads or changes the window records holds this lock, never while a
 // window procedure runs.
 std::recursive_mutex& TableLock();
