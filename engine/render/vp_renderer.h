@@ -24,6 +24,8 @@ struct PUBLICPAGEDATA;
 struct TEXTLISTELM;
 
 inline constexpr int32_t kRenderBadFormat = -1500;
+// A band geometry whose row bytes or sizes do not fit their 16-bit fields.
+inline constexpr int32_t kRenderUnusableSize = -5;
 
 class VPRenderer final : public HTCallbackHost {
 public:

@@ -189,7 +189,10 @@ int32_t VPRenderer::PrepareConfiguration()
     const BITMAP_DESC& band = *pColourBand->pDesc;
     configuration.inputXResolution = wColourXRes;
     configuration.inputYResolution = wColourYRes;
-    configuration.rowWidth = static_cast<uint16_t>((band.bmBitsPixel * band.bmWidth + 7) / 8);
+    const uint32_t rowWidth = (uint32_t{band.bmBitsPixel} * band.bmWidth + 7) / 8;
+    if (rowWidth > 0xFFFF)
+        status = kRenderUnusableSize;
+    configuration.rowWidth = static_cast<uint16_t>(rowWidth);
     configuration.ditherOverride = 0;
     configuration.media = pCaps->GetMediaCooldotID(pPage->abPrivate.wMediaId & 0xFF);
     configuration.printMode = wHalftonePrintMode;
