@@ -108,6 +108,7 @@ int32_t VPRenderer::StartPage(DeviceContext* dc, PUBLICPAGEDATA* pd, WORD a, WOR
     secondMaskCarry.count = 0;
     dwFilterGeometry = 0;
     lPendingBlankRows = 0;
+    bBlackSeen = bColourSeen = 0;
     dwPacing = 0;
     return 0;
 }

@@ -111,6 +111,15 @@ private:
     int32_t SendRowBlock();
     int32_t SendDirectBand(DeviceContext* dc);
     int32_t SendDirectBlackRows(DeviceContext* dc, bool trimmed);
+    const BYTE* ColourRow(WORD row) const;
+    int32_t SendDirectColourRows(DeviceContext* dc);
+    int32_t SendThreeRowBand(DeviceContext* dc);
+    int32_t SendPendingMove(DeviceContext* dc, WORD yResolution);
+    int32_t SendKVABlackBand(DeviceContext* dc);
+    int32_t SendKVAColourBand(DeviceContext* dc);
+    void FillPlanarBlack(BYTE* rows, WORD kRows, WORD length, int position, bool withSource);
+    int32_t SendPlanarBand(DeviceContext* dc);
+    int32_t SendPlanarBlock(DeviceContext* dc, ILOutputRowDesc* block, WORD rowCount, WORD kRows);
     const BYTE* SourceRow(BITMAP_OBJ* source, int row) const;
     void AdvanceBlackSource();
 
@@ -165,6 +174,8 @@ private:
     int iBlackPosition = 0;
     DWORD dwPacing = 0;
     LONG lPendingBlankRows = 0;
+    DWORD bBlackSeen = 0;  // KVA device: the band's separation found black
+    DWORD bColourSeen = 0; // KVA device: the band's separation left colour
     DWORD dwRowFlags = 2;
 
     DWORD bFilterActive = 0;

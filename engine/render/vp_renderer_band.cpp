@@ -130,8 +130,12 @@ void VPRenderer::SeparateBlack(BITMAP_OBJ& mask, BYTE limit)
                 red[x] = 255;
                 black = true;
             }
-            if (!black)
+            if (!black) {
+                const bool white = red[x] == 255 && (green == nullptr || (green[x] == 255 && blue[x] == 255));
+                bColourSeen |= bKVADevice && printMode.wBandFormat == 64 && !white;
                 continue;
+            }
+            bBlackSeen |= bKVADevice && printMode.wBandFormat == 64;
             for (int dy = 0; dy < yFactor; ++dy)
                 for (int dx = 0; dx < xFactor; ++dx)
                     SetMaskBit(mask, r * yFactor + dy, x * xFactor + dx);
