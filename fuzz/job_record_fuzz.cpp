@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 #include <vector>
 
+#include "fuzz/fuzz_machine_root.h"
 #include "inc/privdevmode.h"
 #include "platform/gdi/surface.h"
 #include "platform/gdi/surface_obj.h"
@@ -19,8 +19,6 @@
 #include "platform/win/code_page.h"
 
 namespace {
-
-char machineRoot[] = "/tmp/qx-fuzz-job-record-XXXXXX";
 
 // Width and height are 16-bit words: a 1-bit row of 65535 pixels is 8192 bytes.
 constexpr size_t kLargestSurface = size_t{8192} * 0xFFFF;
@@ -103,19 +101,11 @@ std::vector<BYTE> RecordFrom(const uint8_t* data, size_t size)
     return record;
 }
 
-void RemoveMachineRoot()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(machineRoot, ignored);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (mkdtemp(machineRoot) == nullptr || setenv("QX_ROOT", machineRoot, 1) != 0)
-        std::abort();
-    std::atexit(RemoveMachineRoot);
+    qx::fuzz::UseOwnMachineRoot("qxfuzz-job-record");
     TheDriver();
     return 0;
 }
