@@ -70,6 +70,8 @@ private:
     void DeleteMask(std::unique_ptr<BITMAP_OBJ>& mask);
     void BuildRasterMode(RASTERMODE& mode) const;
     void SeparateBlack(BITMAP_OBJ& mask, BYTE limit);
+    void SeparatePlanarBlack(BITMAP_OBJ& mask);
+    void MarkBlack(BITMAP_OBJ& mask, int row, int x) const;
     void SeparateBands(const PUBLICPAGEDATA& pd);
     int32_t RenderBand(DeviceContext* dc, SHORT colourY, SHORT blackY, SHORT* nextY);
     bool HalfHeight() const;

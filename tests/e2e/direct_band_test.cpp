@@ -130,7 +130,8 @@ TEST_F(DirectBand, PlanarColourWithoutBlackGoesAsCyanMagentaYellow)
     EXPECT_EQ(Row(page, 2, 2), (std::vector<BYTE>{0, 0, 0, 0, 0, 0, 0, 0x01}));
 }
 
-// Colour format 1 with black format 1: K (from the black band, inverted) then C, M and Y.
+// Colour format 1 with black format 1: K (from the black band, inverted, and the black the
+// colour planes held: dots inked in all three move to K) then C, M and Y.
 TEST_F(DirectBand, PlanarColourWithBlackPutsTheBlackRowFirst)
 {
     UseMode(1, 1, 300, 3);
@@ -141,11 +142,14 @@ TEST_F(DirectBand, PlanarColourWithBlackPutsTheBlackRowFirst)
     black_.GetRow(0)[4] = 0x00;
     band_.SelectRow(1);
     band_.GetRow(1)[5] = 0xF0;
+    for (BYTE p = 0; p < 3; ++p)
+        band_.GetRow(p)[6] = 0x3C;
     const auto page = Print(&black_, {kColourBytes, kColourBytes, kColourBytes, kColourBytes});
     ASSERT_EQ(page.planes.size(), 4u);
-    EXPECT_EQ(Row(page, 0, 1), (std::vector<BYTE>{0, 0, 0, 0, 0xFF, 0, 0, 0}));
-    EXPECT_EQ(Row(page, 2, 1), (std::vector<BYTE>{0, 0, 0, 0, 0, 0x0F, 0, 0}));
+    EXPECT_EQ(Row(page, 0, 1), (std::vector<BYTE>{0, 0, 0, 0, 0xFF, 0, 0xC3, 0}));
     EXPECT_EQ(Row(page, 1, 1), std::vector<BYTE>(kColourBytes, 0));
+    EXPECT_EQ(Row(page, 2, 1), (std::vector<BYTE>{0, 0, 0, 0, 0, 0x0F, 0, 0}));
+    EXPECT_EQ(Row(page, 3, 1), std::vector<BYTE>(kColourBytes, 0));
 }
 
 // Colour format 2 alone: each row as the band holds it.
