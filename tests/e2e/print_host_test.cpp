@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <new>
 
 #include <fstream>
 #include <set>
@@ -416,16 +417,42 @@ TEST(PrintHostImages, LyingHeadersAreRefusedBeforeTheyCostMemory)
 
 } // namespace
 
-void* operator new(size_t size)
+// Every form of the global operators, so that the library's nothrow and array forms are
+// counted too and are freed by the same allocator.
+namespace {
+
+void* Allocate(size_t size) noexcept
 {
     if (gWatchAllocations.load(std::memory_order_relaxed)) {
         size_t largest = gLargestAllocation.load();
         while (size > largest && !gLargestAllocation.compare_exchange_weak(largest, size)) {
         }
     }
-    if (void* block = std::malloc(size != 0 ? size : 1))
+    return std::malloc(size != 0 ? size : 1);
+}
+
+} // namespace
+
+void* operator new(size_t size)
+{
+    if (void* block = Allocate(size))
         return block;
     throw std::bad_alloc();
+}
+
+void* operator new[](size_t size)
+{
+    return operator new(size);
+}
+
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    return Allocate(size);
+}
+
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    return Allocate(size);
 }
 
 void operator delete(void* block) noexcept
@@ -433,7 +460,27 @@ void operator delete(void* block) noexcept
     std::free(block);
 }
 
+void operator delete[](void* block) noexcept
+{
+    std::free(block);
+}
+
 void operator delete(void* block, size_t) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block, size_t) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept
 {
     std::free(block);
 }
