@@ -15,10 +15,11 @@ constexpr int32_t kUnusableRequest = -5;
 constexpr char kSourceName[] = "..\\..\\inc\\cpp_bitmap";
 constexpr DWORD kDescriptorLine = 249;
 
-WORD RowBytes(WORD width, WORD bitsPerPixel)
+// A plane's row bytes, padded to 4; may exceed what the 16-bit descriptor field holds.
+DWORD RowBytes(WORD width, WORD bitsPerPixel)
 {
     const DWORD bytes = (DWORD{width} * bitsPerPixel + 7) / 8;
-    return static_cast<WORD>((bytes + 3) & ~DWORD{3});
+    return (bytes + 3) & ~DWORD{3};
 }
 
 } // namespace
@@ -50,6 +51,10 @@ int32_t BITMAP_OBJ::Allocate(DeviceContext* dc, CSMemCollection* collection, WOR
         return kUnusableRequest;
     if (collection == nullptr || bitsPerPixel > 0xFF)
         return kBadArgument;
+    // The descriptor keeps the row bytes in 16 bits: a wider row would be cut and overrun.
+    const DWORD rowBytes = RowBytes(width, bitsPerPixel);
+    if (rowBytes > 0xFFFF)
+        return kUnusableRequest;
     BYTE* block = nullptr;
     const int32_t status =
         collection->NewBlockPtrA(sizeof(BITMAP_DESC), CSMEMBLOCK_ZERO_FILL | CSMEMBLOCK_ALIGN_8, &block, kSourceName, kDescriptorLine);
@@ -60,7 +65,7 @@ int32_t BITMAP_OBJ::Allocate(DeviceContext* dc, CSMemCollection* collection, WOR
     auto* desc = new (block) BITMAP_DESC{};
     desc->bmWidth = width;
     desc->bmHeight = height;
-    desc->bmWidthBytes = RowBytes(width, bitsPerPixel);
+    desc->bmWidthBytes = static_cast<WORD>(rowBytes);
     desc->bmPlanes = planes;
     desc->bmBitsPixel = static_cast<BYTE>(bitsPerPixel);
     desc->dwPlaneSize = DWORD{desc->bmWidthBytes} * height;

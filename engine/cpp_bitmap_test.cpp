@@ -66,4 +66,35 @@ TEST_F(BitmapTest, RefusedRequestsMakeNothing)
     EXPECT_EQ(status, -4);
 }
 
+// Rows whose byte count does not fit the descriptor's 16-bit field are refused; the widest
+// row that fits is made whole, and its last byte can be written.
+TEST_F(BitmapTest, RowsWiderThanTheRowByteFieldAreRefused)
+{
+    struct Case {
+        WORD width;
+        WORD bitsPerPixel;
+        int32_t status;
+        DWORD rowBytes;
+    };
+    for (const Case c : {Case{21846, 24, -5, 0}, Case{0xFFFF, 24, -5, 0}, Case{0xFFFF, 9, -5, 0},
+                         Case{0xFFFF, 8, -5, 0},
+                         Case{21844, 24, 0, 65532}, Case{65532, 8, 0, 65532}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.bitsPerPixel);
+        BITMAP_OBJ band;
+        int32_t status = 1;
+        band.Create(&dc_, c.width, 2, 1, c.bitsPerPixel, 0, &status, 0, 1);
+        EXPECT_EQ(status, c.status);
+        if (status < 0) {
+            EXPECT_EQ(band.pDesc, nullptr);
+            continue;
+        }
+        ASSERT_NE(band.pDesc, nullptr);
+        EXPECT_EQ(band.pDesc->bmWidthBytes, c.rowBytes);
+        EXPECT_EQ(band.pDesc->dwPlaneSize, c.rowBytes * 2);
+        band.SelectRow(1);
+        band.GetRow(0)[c.rowBytes - 1] = 0x5A;
+        band.Free();
+    }
+}
+
 } // namespace

@@ -74,7 +74,10 @@ void VirtualPrinter::DestroyParts()
 
 int32_t VirtualPrinter::StartJob(DeviceContext* dc, DWORD* token)
 {
-    if (dwJobToken != 0) {
+    // The check and the claim are one step, so two threads cannot both take the printer.
+    const DWORD claim = BackEndJobNumber(dc) + kJobTokenOffset;
+    DWORD idle = 0;
+    if (!dwJobToken.compare_exchange_strong(idle, claim)) {
         *token = 0;
         return qx::engine::LogError(kVPJobRunning, u"vp", 293);
     }
@@ -85,10 +88,10 @@ int32_t VirtualPrinter::StartJob(DeviceContext* dc, DWORD* token)
     BOOL pooled = FALSE;
     const int32_t path = CSGetPrinterPathAttributes(*pPrinter, &portType, &portCount, &pooled);
     if (path < 0) {
-        *token = 0;
+        dwJobToken = *token = 0;
         return path;
     }
-    dwJobToken = *token = BackEndJobNumber(dc) + kJobTokenOffset;
+    *token = claim;
     int32_t status = pEncapsulator != nullptr ? pEncapsulator->StartJob(dc) : -4;
     if (status >= 0 || status == kJobStartTolerated) {
         pRenderer = new (std::nothrow) VPRenderer(dc, this, &status);
@@ -101,18 +104,19 @@ int32_t VirtualPrinter::StartJob(DeviceContext* dc, DWORD* token)
     pRenderer = nullptr;
     if (pEncapsulator != nullptr)
         pEncapsulator->EndJob(dc, 1);
-    dwJobToken = *token = 0;
     std::fill(std::begin(szDocName), std::end(szDocName), u'\0');
+    dwJobToken = *token = 0;
     return status;
 }
 
 int32_t VirtualPrinter::FinishJob(DeviceContext* dc, int abort)
 {
-    dwJobToken = 0;
     delete pRenderer;
     pRenderer = nullptr;
     const int32_t status = pEncapsulator->EndJob(dc, abort);
     std::fill(std::begin(szDocName), std::end(szDocName), u'\0');
+    // Released last: the next job may start as soon as the printer reads idle.
+    dwJobToken = 0;
     return status;
 }
 

@@ -14,6 +14,7 @@
 
 #include "capdb/cap_source.h"
 #include "capdb/vp_cap_internal.h"
+#include "fuzz/fuzz_machine_root.h"
 #include "platform/win/message_box.h"
 
 namespace {
@@ -184,22 +185,11 @@ void AskTheRest(VPCapabilities& capabilities)
     }
 }
 
-char machineRoot[] = "/dev/shm/qxfuzz-capdb-XXXXXX";
-
-void RemoveMachineRoot()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(machineRoot, ignored);
-}
-
 } // namespace
 
-// A machine root of its own in memory: the store is written on every failure logged.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (mkdtemp(machineRoot) == nullptr || setenv("QX_ROOT", machineRoot, 1) != 0)
-        std::abort();
-    std::atexit(RemoveMachineRoot);
+    qx::fuzz::UseOwnMachineRoot("qxfuzz-capdb");
     qx::SetMessageBoxAnswerer([](const qx::MessageBoxRecord& box) { return box.answer; });
     return 0;
 }

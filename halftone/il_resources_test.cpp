@@ -73,6 +73,7 @@ TEST(TableResources, EveryTableHasItsSize)
     sizes[713] = sizes[714] = 2048 + 28;
     for (uint16_t id = 800; id <= 802; ++id)
         sizes[id] = 1024;
+    sizes[201] = sizes[202] = 19652;
     for (uint16_t id = 224; id <= 239; ++id)
         sizes[id] = 19652;
     for (uint16_t id = 285; id <= 298; ++id)

@@ -65,9 +65,27 @@ TEST(InkTables, EveryNamedTableIsShipped)
         EXPECT_TRUE(InkTable(id).present()) << id;
 }
 
+// 201 and 202 are in the table set though no mode record names them; they follow the same
+// rules as the named ones.
+std::map<uint16_t, bool> AllTables()
+{
+    std::map<uint16_t, bool> tables = NamedTables();
+    tables.emplace(201, true);
+    tables.emplace(202, false);
+    return tables;
+}
+
+TEST(InkTables, TheUnnamedTables201And202AreShipped)
+{
+    for (const uint16_t id : {201, 202}) {
+        EXPECT_TRUE(InkTable(id).present()) << id;
+        EXPECT_EQ(NamedTables().count(id), 0u) << id;
+    }
+}
+
 TEST(InkTables, WhiteIsNoInkAndBlackIsFullBlack)
 {
-    for (const auto& [id, black] : NamedTables()) {
+    for (const auto& [id, black] : AllTables()) {
         const InkTable table(id);
         const Node white = table.At(16, 16, 16);
         EXPECT_EQ(white.Total(), 0) << id;
@@ -85,7 +103,7 @@ TEST(InkTables, WhiteIsNoInkAndBlackIsFullBlack)
 
 TEST(InkTables, GreysAreCarriedMostlyByBlack)
 {
-    for (const auto& [id, black] : NamedTables()) {
+    for (const auto& [id, black] : AllTables()) {
         if (!black)
             continue;
         const InkTable table(id);
@@ -101,7 +119,7 @@ TEST(InkTables, GreysAreCarriedMostlyByBlack)
 // own channel, and every ink as all three channels lighten together.
 TEST(InkTables, NoInkGrowsAsTheColourLightens)
 {
-    for (const auto& [id, black] : NamedTables()) {
+    for (const auto& [id, black] : AllTables()) {
         const InkTable t(id);
         for (int r = 0; r < 17; ++r) {
             for (int g = 0; g < 17; ++g) {
@@ -132,7 +150,7 @@ TEST(InkTables, NoInkGrowsAsTheColourLightens)
 
 TEST(InkTables, NoNodePassesTheInkLimit)
 {
-    for (const auto& [id, black] : NamedTables()) {
+    for (const auto& [id, black] : AllTables()) {
         const InkTable t(id);
         int most = 0;
         for (int r = 0; r < 17; ++r) {

@@ -3,6 +3,8 @@
 // It owns the printer's identity, capability binding and encapsulator for its whole life,
 // and per job the render pipeline. The Document starts and ends jobs on it; the graphics
 // back end's pages call its page interface band by band.
+#include <atomic>
+
 #include "platform/win/types.h"
 
 class BITMAP_OBJ;
@@ -76,7 +78,8 @@ private:
     void CallImageHeader(DeviceContext* dc, SHORT x, SHORT y, BITMAP_OBJ* band, WORD xDpi, WORD yDpi,
                          void* palette);
 
-    DWORD dwJobToken = 0;
+    // Claimed atomically by StartJob: jobs on one printer in one process share this object.
+    std::atomic<DWORD> dwJobToken = 0;
     VPCapabilities* pCapabilities = nullptr;
     Encapsulator* pEncapsulator = nullptr;
     VPRenderer* pRenderer = nullptr;

@@ -23,12 +23,13 @@ ULONG KMQueryEscSupport(ULONG escape)
     }
 }
 
-// The escape asked about is the first 16 bits of the input.
-ULONG AnswerQuery(ULONG inputSize, const void* input)
+// The escape asked about is the first 16 bits of the input. An input too short to hold them
+// is not read: the escape answers as its fault guard would (last error 1, result so far).
+ULONG AnswerQuery(ULONG inputSize, const void* input, ULONG resultSoFar)
 {
     if (input == nullptr || inputSize < sizeof(WORD)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
+        SetLastError(ERROR_INVALID_FUNCTION);
+        return resultSoFar;
     }
     WORD asked = 0;
     std::memcpy(&asked, input, sizeof asked);
@@ -44,11 +45,11 @@ ULONG DrvEscape(SURFOBJ* surface, ULONG escape, ULONG inputSize, PVOID input, UL
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    return KMGuardedSoFar<ULONG>(1, [&](ULONG&) -> ULONG {
+    return KMGuardedSoFar<ULONG>(1, [&](ULONG& result) -> ULONG {
         if (KMQueryEscSupport(escape) != 1)
             return 0;
         if (escape == QUERYESCSUPPORT)
-            return AnswerQuery(inputSize, input);
+            return AnswerQuery(inputSize, input, result);
         return 0;
     });
 }

@@ -3,6 +3,7 @@
 #include "kmd/km_module.h"
 
 #include "kmd/km_partners.h"
+#include "kmd/km_path.h"
 #include "platform/module/module.h"
 
 namespace {
@@ -30,6 +31,8 @@ BOOL KMDllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/)
     moduleHandle.store(module);
     if (reason == DLL_PROCESS_ATTACH) {
         const bool found = moduleDirectory.empty() ? FindModuleDirectory(module) : true;
+        // The partners load by absolute path; "Path" is kept for what the system loads by name.
+        KMAddToPath(moduleDirectory);
         KMLoadPartners();
         return found ? TRUE : FALSE;
     }

@@ -277,6 +277,10 @@ TEST_P(Escapes, AnswerOnlyTheSupportQuery)
     EXPECT_EQ(escape(device_->Surface(), GetParam().escape, static_cast<ULONG>(input.size()),
                      input.empty() ? nullptr : input.data(), 0, nullptr),
               GetParam().answer);
+    // A query without the 16 bits it asks about answers as the fault guard does.
+    if (GetParam().escape == QUERYESCSUPPORT && input.size() < sizeof(WORD)) {
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FUNCTION));
+    }
 }
 
 std::vector<BYTE> Asking(WORD escape)
@@ -289,8 +293,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Escapes,
                                          EscapeCase{QUERYESCSUPPORT, Asking(5000), 1},
                                          EscapeCase{QUERYESCSUPPORT, Asking(10962), 10265},
                                          EscapeCase{QUERYESCSUPPORT, Asking(1), 0},
-                                         EscapeCase{QUERYESCSUPPORT, {}, 0},
-                                         EscapeCase{QUERYESCSUPPORT, {0x08}, 0},
+                                         EscapeCase{QUERYESCSUPPORT, {}, 1},
+                                         EscapeCase{QUERYESCSUPPORT, {0x08}, 1},
                                          EscapeCase{5000, {}, 0},
                                          EscapeCase{10962, Asking(1), 0},
                                          EscapeCase{4, {}, 0}));

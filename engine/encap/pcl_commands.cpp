@@ -80,7 +80,9 @@ std::optional<int> PaperSizeCode(WORD paperCode, bool useCode101)
     return row->sizeCode;
 }
 
-WORD MediaEscapeRow(SHORT mediaId, WORD quality, bool draftMediaRows)
+namespace {
+
+WORD MediaTableRow(SHORT mediaId, WORD quality, bool draftMediaRows)
 {
     const bool draftRow = draftMediaRows && quality == 2;
     switch (mediaId) {
@@ -100,6 +102,16 @@ WORD MediaEscapeRow(SHORT mediaId, WORD quality, bool draftMediaRows)
     case -12277: return 51;
     default: return 38;
     }
+}
+
+} // namespace
+
+WORD MediaEscapeRow(SHORT mediaId, WORD quality, bool draftMediaRows, WORD jobFlags)
+{
+    constexpr WORD kQualityRaiseFlags = 0x0080 | 0x0400;
+    if ((static_cast<WORD>(mediaId) & 0x8000) != 0 && quality == 0 && (jobFlags & kQualityRaiseFlags) != 0)
+        return 46;
+    return MediaTableRow(mediaId, quality, draftMediaRows);
 }
 
 WORD PaperSourceEscapeRow(WORD source, bool banner)

@@ -16,8 +16,8 @@ inline constexpr LONG kEncapBadRasterMode = -1203;
 
 // The PCL page size code of a DEVMODE paper code; none for a paper not in the table.
 std::optional<int> PaperSizeCode(WORD paperCode, bool useCode101);
-// The escape row of the media command.
-WORD MediaEscapeRow(SHORT mediaId, WORD quality, bool draftMediaRows);
+// The escape row of the media command; `jobFlags` is the job record's flags word.
+WORD MediaEscapeRow(SHORT mediaId, WORD quality, bool draftMediaRows, WORD jobFlags);
 // The escape row of the paper source command.
 WORD PaperSourceEscapeRow(WORD source, bool banner);
 bool IsWidthSensedPaper(WORD paperCode);

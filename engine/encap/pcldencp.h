@@ -18,6 +18,7 @@ class DataCommPath;
 class VPCapabilities;
 struct DeviceContext;
 struct PUBLICPAGEDATA;
+class BITMAP_OBJ;
 
 inline constexpr LONG kEncapNoCompression = -1202;
 inline constexpr LONG kEncapNoTopOfPage = -1206;
@@ -43,6 +44,10 @@ public:
     virtual LONG StartRowBlock(DeviceContext* dc, int rowCount, WORD firstColourRow, SHORT* lastRow,
                                DWORD rowFlags) = 0;
     virtual LONG SendPlaneRow(DeviceContext* dc, BYTE* row, int length, int used, WORD planeRow) = 0;
+    // Whole bands for a device that takes them (a KVA device); the printers here take rows,
+    // so these send nothing.
+    virtual LONG SendBlackBand(DeviceContext*, BITMAP_OBJ*) { return 0; }
+    virtual LONG SendColourBand(DeviceContext*, BITMAP_OBJ*) { return 0; }
     virtual LONG StartPageLog(DeviceContext* dc, PUBLICPAGEDATA* page) = 0;
     virtual LONG EndPageLog(DeviceContext* dc) = 0;
     virtual LONG SetBandScale(DeviceContext* dc, WORD value) = 0;

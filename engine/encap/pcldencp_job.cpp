@@ -169,12 +169,18 @@ LONG PCLEncapsulator::WriteJobTrailer(DeviceContext* dc)
     if (status < 0) {
         return status;
     }
+    // The first failure is the one reported; the later commands still go out.
+    const auto keepFirstFailure = [&status](LONG next) {
+        if (status >= 0) {
+            status = next;
+        }
+    };
     status = WriteEscapeRow(dc, kRowUniversalExit);
     if ((encap.dwDeviceFlags & kFlagPjlJobName) != 0) {
-        status = WriteEscapeRow(dc, kRowEndOfJob);
+        keepFirstFailure(WriteEscapeRow(dc, kRowEndOfJob));
     }
     if (bUnidiDraftSent != 0) {
-        status = SendBinaryResource(dc, kResourceUnidiMode);
+        keepFirstFailure(SendBinaryResource(dc, kResourceUnidiMode));
     }
     return status;
 }

@@ -287,7 +287,8 @@ LONG PCLEncapsulator::SendOverrideMediaType(DeviceContext* dc)
 LONG PCLEncapsulator::SendMediaType(DeviceContext* dc, WORD mediaId, WORD quality)
 {
     const bool draftRows = (encap.dwDeviceFlags & kFlagDraftMediaRows) != 0;
-    return WriteEscapeRow(dc, qx::encap::MediaEscapeRow(static_cast<SHORT>(mediaId), quality, draftRows));
+    return WriteEscapeRow(
+        dc, qx::encap::MediaEscapeRow(static_cast<SHORT>(mediaId), quality, draftRows, qx::engine::JobFlags(*dc)));
 }
 
 LONG PCLEncapsulator::SendPaperSize(DeviceContext* dc, WORD paperCode)

@@ -133,6 +133,43 @@ TEST_P(PageCommands, DryTimeBlocksFollowTheMediaQualityAndOption)
     }
 }
 
+// Media 0xD00B (a media with the quality-raise option) at best quality takes row 46 in place of
+// its own row 51 (ESC &l3M) when the job asks for the raise; row 46 is empty, so the page set-up
+// is the same bytes without the media command.
+TEST_P(PageCommands, TheQualityRaiseReplacesTheMediaRowOfAHighBitMediaAtBestQuality)
+{
+    const std::string mediaRow = "\033&l3M";
+    const std::string plain = Stretch(RunPages(1, 0, 0xD00B), 0, kStartOpen, kStartClose);
+    NextJob();
+    ASSERT_EQ(plain.substr(kSetupStart.size(), mediaRow.size()), mediaRow);
+    std::string raised = plain;
+    raised.erase(kSetupStart.size(), mediaRow.size());
+    struct Case {
+        WORD jobFlags;
+        WORD quality;
+        WORD media;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {0x0080, 0, 0xD00B, raised},
+        {0x0400, 0, 0xD00B, raised},
+        {0x0480, 0, 0xD00B, raised},
+        {0x0100, 0, 0xD00B, plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "job flags " << c.jobFlags);
+        SetDevmodeField<WORD>(dc_, qx::engine::kDmJobFlags, c.jobFlags);
+        EXPECT_EQ(Stretch(RunPages(1, c.quality, c.media), 0, kStartOpen, kStartClose), c.expected);
+        NextJob();
+    }
+    SetDevmodeField<WORD>(dc_, qx::engine::kDmJobFlags, 0x0080);
+    const std::string normal = Stretch(RunPages(1, 1, 0xD00B), 0, kStartOpen, kStartClose);
+    EXPECT_EQ(normal.substr(kSetupStart.size(), mediaRow.size()), mediaRow) << "only best quality is raised";
+    NextJob();
+    const std::string lowMedia = Stretch(RunPages(1, 0, 0x1111), 0, kStartOpen, kStartClose);
+    EXPECT_EQ(lowMedia.substr(kSetupStart.size(), 5), "\033&l6M") << "only media with bit 0x8000";
+}
+
 TEST_P(PageCommands, AFixedDryTimeForAllPagesGoesBeforeEachPageSetUp)
 {
     StoreMachineWord(u"SetDryTimeForAll", 40);

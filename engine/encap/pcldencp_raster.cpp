@@ -192,7 +192,8 @@ LONG PCLEncapsulator::StartRowBlock(DeviceContext* dc, int rowCount, WORD firstC
         }
     } else {
         if (bBlankRun != 0 && wPendingBlankRows > 0) {
-            const LONG status = MoveVertical(dc, LONG{wPendingBlankRows} * 2400 / wYResolution);
+            const LONG distance = wYResolution != 0 ? LONG{wPendingBlankRows} * 2400 / wYResolution : 0;
+            const LONG status = MoveVertical(dc, distance);
             if (status < 0) {
                 return status;
             }

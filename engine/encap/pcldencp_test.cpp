@@ -178,6 +178,43 @@ TEST_P(EncapsulatorJob, AStandAloneBlankBandIsAMove)
     EXPECT_EQ(decoded.pages[0].planes[0].rows[13][0], 0x0F);
 }
 
+// A failed universal exit is the job's result even when the end-of-job command after it goes
+// out. The exit row is made longer than the path's buffer so it is written on its own; the
+// spooler call after the flush of the reset fails.
+TEST_P(EncapsulatorJob, TheTrailerReportsItsFirstFailedWrite)
+{
+    AddDeviceFlags(0);
+    ASSERT_EQ(encap_->StartJob(&dc_), 0);
+    flagged_->SetEscapeRow(1, std::string(20000, 'U'));
+    qx::spool::SetWriteBehaviourForTests({.failCall = 2, .failError = ERROR_WRITE_FAULT});
+    EXPECT_EQ(encap_->EndJob(&dc_, 0), -6);
+    qx::spool::SetWriteBehaviourForTests({});
+    EXPECT_NE(FinishJob().find("@PJL EOJ"), std::string::npos) << "the end-of-job command still goes out";
+}
+
+// A page whose row resolution is 0 ends a blank run without a move instead of dividing by it.
+TEST_P(EncapsulatorJob, ABlankRunAtRowResolutionZeroEndsWithoutAMove)
+{
+    PUBLICPAGEDATA page = A4Page(1, 1);
+    page.printMode.wPlaneCount = 1;
+    page.printMode.planes[0] = {2, 300, 300, 1};
+    page.xDeviceRes = page.yDeviceRes = 0;
+    ASSERT_EQ(encap_->StartJob(&dc_), 0);
+    ASSERT_EQ(encap_->StartPageLog(&dc_, &page), 0);
+    ASSERT_EQ(encap_->StartPage(&dc_, &page, 0, 0, 0), 0);
+    RASTERMODE mode{1, {{300, 300, 1}}};
+    ASSERT_EQ(encap_->BeginRaster(&dc_, &page, &mode, 0), 0);
+    BYTE row[488]{};
+    for (const SHORT requested : {SHORT{-1}, SHORT{-1}, SHORT{-1}, SHORT{0}}) {
+        SHORT last = requested;
+        ASSERT_EQ(encap_->StartRowBlock(&dc_, 1, 1, &last, 0), 0);
+        for (SHORT p = 0; p <= last; ++p)
+            ASSERT_EQ(encap_->SendPlaneRow(&dc_, row, sizeof row, 0, static_cast<WORD>(p)), 0);
+    }
+    ASSERT_EQ(encap_->EndPage(&dc_), 0);
+    ASSERT_EQ(encap_->EndJob(&dc_, 0), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, EncapsulatorJob, ::testing::Values(kQx7Model, kQx5Model));
 INSTANTIATE_TEST_SUITE_P(Models, EncapsulatorPages, ::testing::Values(kQx7Model, kQx5Model));
 

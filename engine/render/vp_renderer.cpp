@@ -108,6 +108,7 @@ int32_t VPRenderer::StartPage(DeviceContext* dc, PUBLICPAGEDATA* pd, WORD a, WOR
     secondMaskCarry.count = 0;
     dwFilterGeometry = 0;
     lPendingBlankRows = 0;
+    bBlackSeen = bColourSeen = 0;
     dwPacing = 0;
     return 0;
 }
@@ -155,21 +156,25 @@ int32_t VPRenderer::AllocateMasks(DeviceContext* dc)
     if ((pColourBand == nullptr && pBlackBand == nullptr) || (printMode.dwFlags & kModeFlagNoSeparation) != 0 ||
         (!HalfHeight() && printMode.wBlackPrimary == 1 && printMode.wBandFormat == 0))
         return 0;
-    WORD width = 0;
-    WORD height = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
     if (pBlackBand != nullptr) {
         width = pBlackBand->pDesc->bmWidth;
         height = pBlackBand->pDesc->bmHeight;
     } else {
-        const int factor = printMode.wColourXRes != 0 ? std::max(1, printMode.wBlackXRes / printMode.wColourXRes) : 1;
-        width = static_cast<WORD>(pColourBand->pDesc->bmWidth * factor);
-        height = static_cast<WORD>(pColourBand->pDesc->bmHeight * factor);
+        const uint32_t factor =
+            printMode.wColourXRes != 0 ? std::max(1, printMode.wBlackXRes / printMode.wColourXRes) : 1;
+        width = pColourBand->pDesc->bmWidth * factor;
+        height = pColourBand->pDesc->bmHeight * factor;
     }
-    int32_t status = CreateMask(dc, pBlackMask, width, height);
+    // A mask cut to 16 bits would silently lose the black beyond it.
+    if (width > 0xFFFF || height > 0xFFFF)
+        return kRenderUnusableSize;
+    int32_t status = CreateMask(dc, pBlackMask, static_cast<WORD>(width), static_cast<WORD>(height));
     if (status >= 0 && printMode.dwBlackFilterMode == kFilterModeSecondMask)
-        status = CreateMask(dc, pSecondMask, width, height);
+        status = CreateMask(dc, pSecondMask, static_cast<WORD>(width), static_cast<WORD>(height));
     if (status >= 0 && HalfHeight())
-        status = CreateMask(dc, pHalfMask, width, static_cast<WORD>(std::max(1, height / 2)));
+        status = CreateMask(dc, pHalfMask, static_cast<WORD>(width), static_cast<WORD>(std::max(1u, height / 2)));
     return status;
 }
 

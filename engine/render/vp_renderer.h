@@ -24,6 +24,8 @@ struct PUBLICPAGEDATA;
 struct TEXTLISTELM;
 
 inline constexpr int32_t kRenderBadFormat = -1500;
+// A band geometry whose row bytes or sizes do not fit their 16-bit fields.
+inline constexpr int32_t kRenderUnusableSize = -5;
 
 class VPRenderer final : public HTCallbackHost {
 public:
@@ -68,6 +70,8 @@ private:
     void DeleteMask(std::unique_ptr<BITMAP_OBJ>& mask);
     void BuildRasterMode(RASTERMODE& mode) const;
     void SeparateBlack(BITMAP_OBJ& mask, BYTE limit);
+    void SeparatePlanarBlack(BITMAP_OBJ& mask);
+    void MarkBlack(BITMAP_OBJ& mask, int row, int x) const;
     void SeparateBands(const PUBLICPAGEDATA& pd);
     int32_t RenderBand(DeviceContext* dc, SHORT colourY, SHORT blackY, SHORT* nextY);
     bool HalfHeight() const;
@@ -109,6 +113,15 @@ private:
     int32_t SendRowBlock();
     int32_t SendDirectBand(DeviceContext* dc);
     int32_t SendDirectBlackRows(DeviceContext* dc, bool trimmed);
+    const BYTE* ColourRow(WORD row) const;
+    int32_t SendDirectColourRows(DeviceContext* dc);
+    int32_t SendThreeRowBand(DeviceContext* dc);
+    int32_t SendPendingMove(DeviceContext* dc, WORD yResolution);
+    int32_t SendKVABlackBand(DeviceContext* dc);
+    int32_t SendKVAColourBand(DeviceContext* dc);
+    void FillPlanarBlack(BYTE* rows, WORD kRows, WORD length, int position, bool withSource);
+    int32_t SendPlanarBand(DeviceContext* dc);
+    int32_t SendPlanarBlock(DeviceContext* dc, ILOutputRowDesc* block, WORD rowCount, WORD kRows);
     const BYTE* SourceRow(BITMAP_OBJ* source, int row) const;
     void AdvanceBlackSource();
 
@@ -163,6 +176,8 @@ private:
     int iBlackPosition = 0;
     DWORD dwPacing = 0;
     LONG lPendingBlankRows = 0;
+    DWORD bBlackSeen = 0;  // KVA device: the band's separation found black
+    DWORD bColourSeen = 0; // KVA device: the band's separation left colour
     DWORD dwRowFlags = 2;
 
     DWORD bFilterActive = 0;

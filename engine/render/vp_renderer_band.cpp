@@ -110,11 +110,53 @@ void VPRenderer::SeparateBands(const PUBLICPAGEDATA& pd)
     }
 }
 
-void VPRenderer::SeparateBlack(BITMAP_OBJ& mask, BYTE limit)
+void VPRenderer::MarkBlack(BITMAP_OBJ& mask, int row, int x) const
 {
-    const BITMAP_DESC& band = *pColourBand->pDesc;
     const int xFactor = wColourXRes != 0 ? std::max(1, wBlackXRes / wColourXRes) : 1;
     const int yFactor = wColourYRes != 0 ? std::max(1, wBlackYRes / wColourYRes) : 1;
+    for (int dy = 0; dy < yFactor; ++dy)
+        for (int dx = 0; dx < xFactor; ++dx)
+            SetMaskBit(mask, row * yFactor + dy, x * xFactor + dx);
+}
+
+// Three 1-bit planes with 0 for ink: a dot inked in all three is black; it leaves the planes
+// (made white) for the mask.
+void VPRenderer::SeparatePlanarBlack(BITMAP_OBJ& mask)
+{
+    const BITMAP_DESC& band = *pColourBand->pDesc;
+    if (band.bmPlanes < 3 || band.bmBitsPixel != 1)
+        return;
+    const int bytes = (band.bmWidth + 7) / 8;
+    for (WORD r = 0; r < band.bmHeight && pColourBand->SelectRow(r) == 0; ++r) {
+        BYTE* c = pColourBand->GetRow(0);
+        BYTE* m = pColourBand->GetRow(1);
+        BYTE* y = pColourBand->GetRow(2);
+        for (int i = 0; i < bytes; ++i) {
+            const BYTE black = static_cast<BYTE>(~(c[i] | m[i] | y[i]));
+            if (black == 0)
+                continue;
+            c[i] |= black;
+            m[i] |= black;
+            y[i] |= black;
+            for (int bit = 0; bit < 8; ++bit)
+                if ((black & (0x80 >> bit)) != 0)
+                    MarkBlack(mask, r, i * 8 + bit);
+        }
+    }
+}
+
+// Band data formats 64 (three 8-bit planes) and 2 (one 8-bit plane) hold a byte per pixel;
+// format 1 holds bits. A band of any other layout is left as it is.
+void VPRenderer::SeparateBlack(BITMAP_OBJ& mask, BYTE limit)
+{
+    if (printMode.wBandFormat == 1) {
+        SeparatePlanarBlack(mask);
+        return;
+    }
+    const BITMAP_DESC& band = *pColourBand->pDesc;
+    const bool chunky = printMode.wBandFormat == 64;
+    if ((!chunky && printMode.wBandFormat != 2) || band.bmBitsPixel != 8 || (chunky && band.bmPlanes < 3))
+        return;
     for (WORD r = 0; r < band.bmHeight; ++r) {
         if (pColourBand->SelectRow(r) != 0)
             break;
@@ -130,11 +172,13 @@ void VPRenderer::SeparateBlack(BITMAP_OBJ& mask, BYTE limit)
                 red[x] = 255;
                 black = true;
             }
-            if (!black)
+            if (!black) {
+                const bool white = red[x] == 255 && (green == nullptr || (green[x] == 255 && blue[x] == 255));
+                bColourSeen |= bKVADevice && printMode.wBandFormat == 64 && !white;
                 continue;
-            for (int dy = 0; dy < yFactor; ++dy)
-                for (int dx = 0; dx < xFactor; ++dx)
-                    SetMaskBit(mask, r * yFactor + dy, x * xFactor + dx);
+            }
+            bBlackSeen |= bKVADevice && printMode.wBandFormat == 64;
+            MarkBlack(mask, r, x);
         }
     }
 }
@@ -189,7 +233,10 @@ int32_t VPRenderer::PrepareConfiguration()
     const BITMAP_DESC& band = *pColourBand->pDesc;
     configuration.inputXResolution = wColourXRes;
     configuration.inputYResolution = wColourYRes;
-    configuration.rowWidth = static_cast<uint16_t>((band.bmBitsPixel * band.bmWidth + 7) / 8);
+    const uint32_t rowWidth = (uint32_t{band.bmBitsPixel} * band.bmWidth + 7) / 8;
+    if (rowWidth > 0xFFFF)
+        status = kRenderUnusableSize;
+    configuration.rowWidth = static_cast<uint16_t>(rowWidth);
     configuration.ditherOverride = 0;
     configuration.media = pCaps->GetMediaCooldotID(pPage->abPrivate.wMediaId & 0xFF);
     configuration.printMode = wHalftonePrintMode;

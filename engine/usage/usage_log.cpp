@@ -8,11 +8,14 @@
 #include <charconv>
 
 #include "common/c32/percis.h"
+#include "engine/engine_log.h"
 #include "platform/win/code_page.h"
 #include "platform/win/machine_root.h"
 
 namespace qx::usage {
 namespace {
+
+constexpr int32_t kUsageLogUnavailable = -4;
 
 std::u16string SettingOr(PerPUMP& store, LPCWSTR name, std::u16string_view fallback)
 {
@@ -41,8 +44,7 @@ std::u16string LogDirectory(PerPUMP& store)
     if (!configured.empty()) {
         return configured;
     }
-    const std::string path = MachineDirectory("usage").string();
-    return std::u16string(path.begin(), path.end());
+    return Utf8ToUtf16(MachineDirectory("usage").string());
 }
 
 std::u16string JoinPath(const std::u16string& directory, std::u16string_view name)
@@ -122,6 +124,8 @@ std::unique_ptr<UsageLogFile> UsageLogOpen(std::u16string_view driverName)
     const DWORD limit = UsageLogLimit(SettingOr(store, u"LogFileSize", u""));
     const int fd = OpenForAppend(Utf16ToUtf8(path));
     if (fd < 0) {
+        // Printing goes on without the log; the log's absence is recorded once per page.
+        qx::engine::LogError(kUsageLogUnavailable, u"usage_log", __LINE__);
         return nullptr;
     }
     // Held for the whole append so records of concurrent jobs never interleave.

@@ -1,9 +1,11 @@
 #include "engine/usage/usage_log.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -143,6 +145,42 @@ TEST_F(UsageLogTest, RecordReachingTheLimitIsDropped)
         ASSERT_EQ(UsageLogWriteJob(&dc_, false, nullptr), 1);
         EXPECT_EQ(LogBytes().size(), after) << before;
     }
+}
+
+// Without a configured directory the log goes to the machine root's usage directory, whose
+// name may hold any characters.
+TEST_F(UsageLogTest, TheDefaultDirectoryUnderANonAsciiRootIsUsedAsItIs)
+{
+    const std::filesystem::path root = qx::MachineRoot() / "Pr\u00fcfger\u00e4t \u65e5\u672c";
+    std::filesystem::create_directory(root);
+    const std::string previous = qx::MachineRoot().string();
+    setenv("QX_ROOT", root.c_str(), 1);
+    const int written = UsageLogWriteJob(&dc_, true, nullptr);
+    const bool exists = std::filesystem::exists(root / "usage" / "QELTAFRC.log");
+    setenv("QX_ROOT", previous.c_str(), 1);
+    EXPECT_EQ(written, 1);
+    EXPECT_TRUE(exists);
+}
+
+// A record that cannot be appended (the file may not grow past its size here) is a failure,
+// not a page logged, and leaves no part of itself behind.
+TEST_F(UsageLogTest, ARecordThatCannotBeWrittenIsAFailure)
+{
+    {
+        std::ofstream file(directory_ / "QELTAFRC.log", std::ios::binary);
+        file << "old";
+    }
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit capped = previous;
+    capped.rlim_cur = 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
+    const int written = UsageLogWriteJob(&dc_, true, nullptr);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(LogBytes(), (Bytes{'o', 'l', 'd'}));
 }
 
 TEST_F(UsageLogTest, OverLongPathIsRefused)

@@ -71,8 +71,9 @@ int UsageLogWriteJob(DeviceContext* dc, bool firstPage, const qx::usage::UsageDo
         return 0;
     }
     const std::vector<BYTE> record = qx::usage::UsagePageRecord(PageFacts(*dc, *dc->pPageData, firstPage), counts);
-    if (file->Limit() != 0 && file->Size() + record.size() < file->Limit()) {
-        file->Append(record);
+    // A full log drops the record quietly; a record that could not be written is a failure.
+    if (file->Limit() != 0 && file->Size() + record.size() < file->Limit() && !file->Append(record)) {
+        return 0;
     }
     return 1;
 }

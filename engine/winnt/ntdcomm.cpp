@@ -30,9 +30,10 @@ bool Bind(HMODULE module, const char* name, Fn& function)
     return true;
 }
 
+// The spooler's ways of saying the job was cancelled or aborted under us.
 bool IsCancelError(DWORD error)
 {
-    return error == ERROR_PRINT_CANCELLED || error == ERROR_OPERATION_ABORTED;
+    return error == ERROR_PRINT_CANCELLED || error == ERROR_OPERATION_ABORTED || error == ERROR_CANCELLED;
 }
 
 } // namespace
@@ -174,13 +175,12 @@ LONG DataCommPath::OutputToPath(DeviceContext*, const BYTE* data, size_t length,
         *written = std::min<size_t>(count, chunk);
         return 0;
     }
-    const DWORD error = GetLastError();
-    if (error == ERROR_CANCELLED) {
-        // The user cancelled the job at the spooler: its bytes drain, the cancel state ends it.
+    if (IsCancelError(GetLastError())) {
+        // The job was cancelled at the spooler: its bytes drain, the cancel state ends it.
         *written = length;
         return 0;
     }
-    return IsCancelError(error) ? kJobCancelled : kPathWriteFailed;
+    return kPathWriteFailed;
 }
 
 LONG DataCommPath::OutputAll(DeviceContext* dc, const BYTE* data, size_t length, size_t* sent)

@@ -47,6 +47,11 @@ protected:
         printer_ = OpenPrinter(kPrinter);
         ASSERT_EQ(VPCapabilities::VPCapGetPointer(caps_, *printer_), 0);
         ASSERT_TRUE(OpenPrinterW(kPrinter, &handle_, nullptr));
+        ASSERT_NO_FATAL_FAILURE(StartDocument());
+    }
+
+    void StartDocument()
+    {
         WCHAR doc[] = u"job";
         WCHAR type[] = u"RAW";
         DOC_INFO_1W info{doc, nullptr, type};
@@ -119,23 +124,36 @@ TEST_F(DataCommPathTest, PartialAcceptsAreRetriedInOrderBeforeADirectWrite)
     EXPECT_EQ(FinishJob(), expected);
 }
 
-TEST_F(DataCommPathTest, SpoolerErrorsEndInCancelExceptAUserCancelWhichDrains)
+// A cancel or abort reported by the spooler drains the bytes: the write counts as done and the
+// job goes on to the next write (the job's cancel state ends it). Any other spooler failure
+// drops the buffer and ends in a cancel. The first spooler call (the flush of the buffered
+// bytes) fails; the job file shows what went out after it.
+TEST_F(DataCommPathTest, SpoolerCancelErrorsDrainAndOtherErrorsEndInCancel)
 {
     struct Case {
         DWORD error;
         LONG expected;
     };
-    for (const Case c : {Case{ERROR_CANCELLED, 0}, Case{ERROR_PRINT_CANCELLED, -6}, Case{ERROR_OPERATION_ABORTED, -6},
+    const Bytes buffered = Counting(100, 1);
+    const Bytes direct = Counting(kPathBufferSize + 1, 9);
+    const Bytes tail = {0x1B, 'E'};
+    for (const Case c : {Case{ERROR_CANCELLED, 0}, Case{ERROR_PRINT_CANCELLED, 0}, Case{ERROR_OPERATION_ABORTED, 0},
                          Case{ERROR_WRITE_FAULT, -6}}) {
         SCOPED_TRACE(c.error);
         auto path = OpenedPath();
-        const Bytes data = Counting(kPathBufferSize + 1);
+        ASSERT_EQ(path->WritePath(nullptr, buffered.data(), buffered.size(), nullptr), 0);
         qx::spool::SetWriteBehaviourForTests({.failCall = 1, .failError = c.error});
         size_t written = 0;
-        EXPECT_EQ(path->WritePath(nullptr, data.data(), data.size(), &written), c.expected);
-        EXPECT_EQ(written, c.expected == 0 ? data.size() : 0u);
+        EXPECT_EQ(path->WritePath(nullptr, direct.data(), direct.size(), &written), c.expected);
+        EXPECT_EQ(written, c.expected == 0 ? direct.size() : 0u);
         EXPECT_EQ(path->DataInOutputBuffer(), 0);
         qx::spool::SetWriteBehaviourForTests({});
+        ASSERT_EQ(path->WritePath(nullptr, tail.data(), tail.size(), nullptr), 0);
+        ASSERT_EQ(path->ClosePath(nullptr), 0);
+        Bytes expected = c.expected == 0 ? direct : Bytes{};
+        expected.insert(expected.end(), tail.begin(), tail.end());
+        EXPECT_EQ(FinishJob(), expected);
+        ASSERT_NO_FATAL_FAILURE(StartDocument());
     }
 }
 

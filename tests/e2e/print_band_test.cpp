@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/c32/percis.h"
@@ -131,6 +134,61 @@ void ExpectDumpHoldsBand(const std::filesystem::path& path, BITMAP_OBJ& band, bo
 
 // A blank filler side that cannot be written fails like any other page instead of passing
 // as printed.
+// Jobs on one printer in one process share its virtual printer: of two threads starting a job
+// at the same moment exactly one gets it, the other is told a job is running.
+TEST_F(PrintBand, TwoThreadsStartingJobsOnOnePrinterGetOneJob)
+{
+    VirtualPrinter* vp = dc_.pVirtualPrinter;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::latch start(2);
+        std::array<DWORD, 2> tokens{};
+        std::array<int32_t, 2> statuses{};
+        auto run = [&](size_t i) {
+            start.arrive_and_wait();
+            statuses[i] = vp->StartJob(&dc_, &tokens[i]);
+        };
+        std::thread first(run, 0);
+        std::thread second(run, 1);
+        first.join();
+        second.join();
+        std::array<int32_t, 2> sorted = statuses;
+        std::ranges::sort(sorted);
+        ASSERT_EQ(sorted, (std::array<int32_t, 2>{-900, 0}));
+        const size_t winner = statuses[0] == 0 ? 0 : 1;
+        EXPECT_EQ(tokens[winner], 17u);
+        EXPECT_EQ(tokens[1 - winner], 0u);
+        ASSERT_EQ(vp->EndJob(&dc_, tokens[winner]), 0);
+    }
+}
+
+// Without a black band the masks are the colour band's size at the black resolution (twice
+// the colour one in this print mode); one that does not fit 16 bits is refused, never cut short.
+TEST_F(PrintBand, MasksTooLargeForTheirSizeFieldsAreRefused)
+{
+    page_.printMode.wBlackXRes = 2 * page_.printMode.wColourXRes;
+    struct Case {
+        WORD width;
+        WORD rows;
+    };
+    for (const Case c : {Case{40000, 2}, Case{64, 33000}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.rows);
+        BITMAP_OBJ wide;
+        int32_t status = 0;
+        wide.Create(&dc_, c.width, c.rows, 3, 8, 0, &status, 0, 1);
+        ASSERT_EQ(status, 0);
+        VirtualPrinter* vp = dc_.pVirtualPrinter;
+        DWORD token = 0;
+        ASSERT_EQ(vp->StartJob(&dc_, &token), 0);
+        const WORD res = page_.printMode.wBlackYRes;
+        ASSERT_EQ(vp->StartPage(&dc_, &page_, res, res, res), 0);
+        ASSERT_EQ(vp->TopOfPage(&dc_, &page_), 0);
+        EXPECT_EQ(vp->SetGraphicsMode(&dc_, &page_, &wide, 300, 300, nullptr, 600, 600), -5);
+        EXPECT_EQ(vp->EndJob(&dc_, token), 0);
+        wide.Free();
+    }
+}
+
 TEST_F(PrintBand, ABlankSideThatCannotBeWrittenReportsItsFailure)
 {
     VirtualPrinter* vp = dc_.pVirtualPrinter;

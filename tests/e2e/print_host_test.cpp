@@ -4,21 +4,32 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/engine_test_support.h"
 #include "inc/vp_registry.h"
+#include "platform/spool/spool_admin.h"
+#include "platform/spool/winspool.h"
+#include "platform/win/machine_root.h"
 #include "tests/e2e/e2e_job.h"
 #include "tests/support/pcl_job_decoder.h"
+#include "tools/qxprint/job_copy.h"
 #include "tools/qxprint/page_printer.h"
 #include "tools/qxprint/rgb_image.h"
 
 namespace {
 
 using qx::e2e::FileBytes;
+using namespace std::string_literals;
 using qx::print::RgbImage;
 
 // The decoded page read at the colour resolution: which inks a colour dot got. The black
@@ -222,6 +233,54 @@ TEST_F(PrintHost, ACancelledPageEndsWithResetAndExitAndNothingAfter)
     EXPECT_LT(bytes.size(), complete.size() / 2);
 }
 
+// The files of the spool's job directory: what a reader of the spool would take as jobs.
+std::set<std::string> SpoolFiles()
+{
+    std::set<std::string> names;
+    const auto jobs = qx::MachineDirectory("spool") / "jobs";
+    if (std::filesystem::exists(jobs))
+        for (const auto& entry : std::filesystem::directory_iterator(jobs))
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A page that fails (here the spooler refuses a write) drops its spool job: no job file, no
+// new file in the spool, and the failure reported.
+TEST_F(PrintHost, AFailedPageLeavesNothingThatLooksPrinted)
+{
+    const RgbImage image = TextPage();
+    qx::print::EnsurePrinter(qx::print::Model::Qx7);
+    const auto before = SpoolFiles();
+    qx::spool::SetWriteBehaviourForTests({.failCall = 3, .failError = ERROR_WRITE_FAULT});
+    const auto result = qx::print::PrintImage(image, qx::print::Model::Qx7);
+    qx::spool::SetWriteBehaviourForTests({});
+    EXPECT_LT(result.status, 0);
+    EXPECT_TRUE(result.jobFile.empty());
+    EXPECT_EQ(SpoolFiles(), before);
+}
+
+// A finished page the spooler cannot commit (its temporary job file is gone when the job ends)
+// is reported with the spooler's error, and leaves nothing behind either.
+TEST_F(PrintHost, AJobTheSpoolerCannotFinishReportsTheSpoolersError)
+{
+    const RgbImage image = TextPage();
+    qx::print::EnsurePrinter(qx::print::Model::Qx7);
+    const auto jobs = qx::MachineDirectory("spool") / "jobs";
+    std::filesystem::create_directories(jobs);
+    const auto before = SpoolFiles();
+    std::filesystem::path removed;
+    const auto result = qx::print::PrintImage(image, qx::print::Model::Qx7, [&](int band) {
+        for (const auto& entry : std::filesystem::directory_iterator(jobs))
+            if (band == 0 && entry.path().extension() == ".tmp")
+                std::filesystem::remove(removed = entry.path());
+    });
+    ASSERT_FALSE(removed.empty());
+    EXPECT_EQ(result.status, qx::print::kJobNotCommitted);
+    EXPECT_NE(result.spoolerError, 0u);
+    EXPECT_TRUE(result.jobFile.empty());
+    EXPECT_EQ(SpoolFiles(), before);
+}
+
 } // namespace
 
 namespace {
@@ -255,4 +314,173 @@ TEST(PrintHostImages, BadFilesGiveAnImageError)
     std::filesystem::remove_all(dir);
 }
 
+// Copies into an --out directory never replace what is there: a second job of the same name
+// takes the next free name, a symbolic link at the name is left pointing where it did, and no
+// temporary stays behind.
+TEST(PrintHostOut, CopiesTakeTheNextFreeNameAndReplaceNothing)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("qxprint-out-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "spool");
+    const auto job = dir / "spool" / "job1.prn";
+    std::ofstream(job, std::ios::binary) << "first";
+    const auto out = dir / "out";
+    EXPECT_EQ(qx::print::CopyJobFile(job, out), out / "job1.prn");
+    std::ofstream(job, std::ios::binary | std::ios::trunc) << "second";
+    EXPECT_EQ(qx::print::CopyJobFile(job, out), out / "job1-1.prn");
+    std::filesystem::create_symlink(dir / "victim", out / "job1-2.prn");
+    EXPECT_EQ(qx::print::CopyJobFile(job, out), out / "job1-3.prn");
+    EXPECT_FALSE(std::filesystem::exists(dir / "victim"));
+    const auto text = [](const std::filesystem::path& path) {
+        const auto bytes = FileBytes(path);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(text(out / "job1.prn"), "first");
+    EXPECT_EQ(text(out / "job1-1.prn"), "second");
+    EXPECT_EQ(text(out / "job1-3.prn"), "second");
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        files += entry.path().filename().string().starts_with(".") ? 100 : 1;
+    EXPECT_EQ(files, 4u) << "three copies and the link, no temporary";
+    EXPECT_THROW(qx::print::CopyJobFile(dir / "missing.prn", out), std::runtime_error);
+    std::filesystem::remove_all(dir);
+}
+
+// The largest single allocation made through operator new while a test watches.
+std::atomic<bool> gWatchAllocations{false};
+std::atomic<size_t> gLargestAllocation{0};
+
+// A PNG of the given header (8-bit RGB) whose image data is `dataBytes` zero bytes (filter
+// bytes included).
+std::string PngClaiming(uint32_t width, uint32_t height, bool interlaced, size_t dataBytes)
+{
+    const auto chunk = [](const char* type, const std::string& data) {
+        std::string bytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = static_cast<char>(data.size() >> (24 - 8 * i));
+        const std::string body = type + data;
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+        std::string tail(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            tail[i] = static_cast<char>(crc >> (24 - 8 * i));
+        return bytes + body + tail;
+    };
+    std::string header(13, '\0');
+    for (int i = 0; i < 4; ++i) {
+        header[i] = static_cast<char>(width >> (24 - 8 * i));
+        header[4 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    header[8] = 8;
+    header[9] = 2;
+    header[12] = interlaced ? 1 : 0;
+    const std::string raw(dataBytes, '\0');
+    std::string packed(compressBound(raw.size()), '\0');
+    uLongf packedSize = packed.size();
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+              raw.size(), 9);
+    packed.resize(packedSize);
+    return "\x89PNG\r\n\x1a\n"s + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
+// An image header that claims far more pixels than the file holds costs no more memory than
+// the data there is; an image past the size limits is refused with libpng's structures freed
+// (the sanitizer build reports any leak).
+TEST(PrintHostImages, LyingHeadersAreRefusedBeforeTheyCostMemory)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("qxprint-lying-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::pair<const char*, std::string> cases[] = {
+        {"lying.ppm", "P6\n20000 5000\n255\n"},
+        {"lying.png", PngClaiming(20000, 5000, false, 60001)},
+        {"lying-interlaced.png", PngClaiming(20000, 5000, true, 60001)},
+        {"oversized.png", PngClaiming(20000, 20000, false, 60001)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        gLargestAllocation = 0;
+        gWatchAllocations = true;
+        EXPECT_THROW(qx::print::ReadImage(dir / name), qx::print::ImageError);
+        gWatchAllocations = false;
+        EXPECT_LT(gLargestAllocation.load(), size_t{4} << 20);
+    }
+    // 3 x 2: two rows of a filter byte and 9 bytes; interlaced, passes 1, 4 and 6 hold one
+    // pixel each and pass 7 the second row.
+    std::ofstream(dir / "small.png", std::ios::binary) << PngClaiming(3, 2, false, 2 * 10);
+    std::ofstream(dir / "small-interlaced.png", std::ios::binary) << PngClaiming(3, 2, true, 3 * 4 + 10);
+    for (const char* name : {"small.png", "small-interlaced.png"}) {
+        const RgbImage image = qx::print::ReadImage(dir / name);
+        EXPECT_EQ(image.rgb, std::vector<uint8_t>(3 * 2 * 3, 0)) << name;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
+
+// Every form of the global operators, so that the library's nothrow and array forms are
+// counted too and are freed by the same allocator.
+namespace {
+
+void* Allocate(size_t size) noexcept
+{
+    if (gWatchAllocations.load(std::memory_order_relaxed)) {
+        size_t largest = gLargestAllocation.load();
+        while (size > largest && !gLargestAllocation.compare_exchange_weak(largest, size)) {
+        }
+    }
+    return std::malloc(size != 0 ? size : 1);
+}
+
+} // namespace
+
+void* operator new(size_t size)
+{
+    if (void* block = Allocate(size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* operator new[](size_t size)
+{
+    return operator new(size);
+}
+
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    return Allocate(size);
+}
+
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    return Allocate(size);
+}
+
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, size_t) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block, size_t) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}

@@ -81,7 +81,9 @@ Table InkTable(const InkTableUse& use)
 
 Tables InkTables(const ModeTable& table)
 {
-    Tables tables;
+    // 201 and 202 belong to the library's table set though no mode record names them: normal
+    // quality on plain paper with black, and on special media with composite black.
+    Tables tables{InkTable({201, 1, 0, true}), InkTable({202, 1, 2, false})};
     for (const InkTableUse& use : ShippedInkTables(table))
         tables.push_back(InkTable(use));
     return tables;

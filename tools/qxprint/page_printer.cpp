@@ -17,11 +17,13 @@
 #include "platform/spool/driver_ui.h"
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
+#include "platform/win/last_error.h"
 
 namespace qx::print {
 namespace {
 
 constexpr WORD kBandRows = 64;
+constexpr int32_t kJobCancelledStatus = -6;
 
 // The job record as the spooler prepares it when the host creates its device context: the
 // printer's own settings with the host's choices (normal quality, default tone and neutral
@@ -129,13 +131,33 @@ public:
             return result;
         result.planeRowBytes = PlaneRowBytes();
         result.status = PrintPage(image, afterBand, result);
-        EndDocPrinter(state_.hPrinter);
+        if (!CommitOrDrop(result))
+            return result;
         if (const auto path = qx::spool::JobFilePath(dc_.dwJobId))
             result.jobFile = *path;
         return result;
     }
 
 private:
+    // A printed page, or a cancelled one whose stream ends in the printer's reset, is handed
+    // to the spooler; any other failure drops the spool job so nothing is left that looks
+    // printed. False when no job file results.
+    bool CommitOrDrop(PrintResult& result)
+    {
+        const bool cancelled = result.status == kJobCancelledStatus && JvxCheckCancel(&dc_, 0, nullptr) != 0;
+        if (result.status < 0 && !cancelled) {
+            AbortPrinter(state_.hPrinter);
+            return false;
+        }
+        if (!EndDocPrinter(state_.hPrinter)) {
+            result.spoolerError = GetLastError();
+            if (result.status >= 0)
+                result.status = kJobNotCommitted;
+            return false;
+        }
+        return true;
+    }
+
     int32_t Open()
     {
         PerPrinterErr error = PerPrinterOK;

@@ -13,8 +13,12 @@ namespace qx::print {
 
 enum class Model { Qx7, Qx5 };
 
+// The spooler did not take the finished job (its error is in spoolerError).
+inline constexpr int32_t kJobNotCommitted = -1107;
+
 struct PrintResult {
-    int32_t status = 0; // the engine's status; negative is failure
+    int32_t status = 0;       // the engine's status; negative is failure
+    uint32_t spoolerError = 0; // the spooler's error when it refused to finish the job
     std::filesystem::path jobFile;
     std::vector<size_t> planeRowBytes; // bytes of each plane row index of a raster row
     uint32_t placedWidth = 0;          // the image on the page, in colour pixels from the top left
@@ -22,7 +26,8 @@ struct PrintResult {
 };
 
 // Called after each band with its number; it may cancel the job (the job's cancel word is
-// polled after every band, and a cancelled job ends with -6 and an aborted stream).
+// polled after every band, and a cancelled job ends with -6 and an aborted stream). A job
+// that fails otherwise leaves no job file.
 using BandHook = std::function<void(int band)>;
 
 // Installs the printer of the model in the spooler when it is missing; returns its name.

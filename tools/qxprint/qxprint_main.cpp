@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/qxprint/job_copy.h"
 #include "tools/qxprint/page_printer.h"
 #include "tools/qxprint/plane_pngs.h"
 #include "tools/qxprint/rgb_image.h"
@@ -54,16 +55,15 @@ int Run(const Options& options)
     const qx::print::RgbImage image = qx::print::ReadImage(options.image);
     const qx::print::PrintResult result = qx::print::PrintImage(image, options.model);
     if (result.status < 0 || result.jobFile.empty()) {
-        std::cerr << "qxprint: the job failed with status " << result.status << "\n";
+        std::cerr << "qxprint: the job failed with status " << result.status;
+        if (result.spoolerError != 0)
+            std::cerr << " (spooler error " << result.spoolerError << ")";
+        std::cerr << "\n";
         return 1;
     }
     std::filesystem::path jobFile = result.jobFile;
-    if (options.outDirectory) {
-        std::filesystem::create_directories(*options.outDirectory);
-        const auto target = *options.outDirectory / jobFile.filename();
-        std::filesystem::copy_file(jobFile, target, std::filesystem::copy_options::overwrite_existing);
-        jobFile = target;
-    }
+    if (options.outDirectory)
+        jobFile = qx::print::CopyJobFile(jobFile, *options.outDirectory);
     std::cout << "Job file: " << jobFile.string() << "\n";
     if (options.pngDirectory)
         for (const auto& png : qx::print::WritePlanePngs(jobFile, result.planeRowBytes, *options.pngDirectory))

@@ -53,14 +53,86 @@ uint64_t HeaderNumber(std::istream& in)
     png_longjmp(png, 1);
 }
 
+// Why an image of this size is refused, or null.
+const char* ImageSizeProblem(uint64_t width, uint64_t height)
+{
+    if (width == 0 || height == 0)
+        return "the image is empty";
+    if (width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels)
+        return "the image is too large";
+    return nullptr;
+}
+
+// Deflate expands at most about 1032 times, and a pixel takes at least one bit.
+constexpr uint64_t kMostPixelsPerPngByte = 1032 * 8;
+
+// libpng's read structures, freed on every path out.
+class PngReader {
+public:
+    explicit PngReader(std::string& error)
+        : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, PngFailed, nullptr)),
+          info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr)
+    {
+    }
+    ~PngReader() { png_destroy_read_struct(&png_, &info_, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+
+    png_structp png() const { return png_; }
+    png_infop info() const { return info_; }
+
+private:
+    png_structp png_;
+    png_infop info_;
+};
+
+// The libpng calls, inside its error rules: a failure longjmps back here over C frames only,
+// and everything changed after setjmp lives outside this function. The pixel buffer grows as
+// rows arrive, so a header that lies about the size costs no more than the data it has;
+// interlaced images need the whole buffer at once and are first held against the file size.
+bool ReadPngInto(const PngReader& reader, FILE* file, uint64_t fileSize, RgbImage& image)
+{
+    png_structp png = reader.png();
+    png_infop info = reader.info();
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    png_init_io(png, file);
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_read_info(png, info);
+    image.width = png_get_image_width(png, info);
+    image.height = png_get_image_height(png, info);
+    if (const char* problem = ImageSizeProblem(image.width, image.height))
+        png_error(png, problem);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_strip_alpha(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const size_t rowBytes = size_t{image.width} * 3;
+    if (png_get_rowbytes(png, info) != rowBytes)
+        png_error(png, "unexpected row layout");
+    if (passes > 1) {
+        if (uint64_t{image.width} * image.height > fileSize * kMostPixelsPerPngByte)
+            png_error(png, "the header claims more pixels than the file holds");
+        image.rgb.resize(rowBytes * image.height);
+    }
+    for (int pass = 0; pass < passes; ++pass)
+        for (uint32_t y = 0; y < image.height; ++y) {
+            if (passes == 1)
+                image.rgb.resize(rowBytes * (y + 1));
+            png_read_row(png, image.rgb.data() + rowBytes * y, nullptr);
+        }
+    png_read_end(png, nullptr);
+    return true;
+}
+
 } // namespace
 
 void CheckImageSize(uint64_t width, uint64_t height)
 {
-    if (width == 0 || height == 0)
-        throw ImageError("the image is empty");
-    if (width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels)
-        throw ImageError("the image is too large (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+    if (const char* problem = ImageSizeProblem(width, height))
+        throw ImageError(std::string(problem) + " (" + std::to_string(width) + "x" + std::to_string(height) + ")");
 }
 
 RgbImage ReadPpm(const std::filesystem::path& path)
@@ -77,6 +149,13 @@ RgbImage ReadPpm(const std::filesystem::path& path)
     CheckImageSize(width, height);
     if (maxValue == 0 || maxValue > 255)
         throw ImageError("PPM maximum value must be 1 to 255");
+    // The header is held against the bytes that follow it before anything is allocated.
+    const std::streamoff dataStart = in.tellg();
+    in.seekg(0, std::ios::end);
+    const std::streamoff dataEnd = in.tellg();
+    in.seekg(dataStart);
+    if (dataStart < 0 || dataEnd - dataStart < static_cast<std::streamoff>(width * height * 3))
+        throw ImageError("PPM pixel data is cut short");
     RgbImage image{static_cast<uint32_t>(width), static_cast<uint32_t>(height), {}};
     image.rgb.resize(width * height * 3);
     if (!in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size())))
@@ -90,40 +169,15 @@ RgbImage ReadPpm(const std::filesystem::path& path)
 RgbImage ReadPng(const std::filesystem::path& path)
 {
     File file = OpenFile(path, "rb");
+    std::error_code sizeError;
+    const uint64_t fileSize = std::filesystem::file_size(path, sizeError);
     std::string error;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, PngFailed, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
+    const PngReader reader(error);
+    if (reader.info() == nullptr)
         throw ImageError("out of memory reading PNG");
-    }
     RgbImage image;
-    std::vector<png_bytep> rows;
-    if (setjmp(png_jmpbuf(png)) != 0) {
-        png_destroy_read_struct(&png, &info, nullptr);
+    if (!ReadPngInto(reader, file.get(), sizeError ? 0 : fileSize, image))
         throw ImageError("bad PNG " + path.string() + ": " + error);
-    }
-    png_init_io(png, file.get());
-    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
-    png_read_info(png, info);
-    CheckImageSize(png_get_image_width(png, info), png_get_image_height(png, info));
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_strip_alpha(png);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    image.width = png_get_image_width(png, info);
-    image.height = png_get_image_height(png, info);
-    if (png_get_rowbytes(png, info) != size_t{image.width} * 3)
-        png_error(png, "unexpected row layout");
-    image.rgb.resize(size_t{image.width} * image.height * 3);
-    rows.resize(image.height);
-    for (uint32_t y = 0; y < image.height; ++y)
-        rows[y] = image.rgb.data() + size_t{y} * image.width * 3;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
     return image;
 }
 
