@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,6 +81,12 @@ std::array<uint8_t, 3> HueColour(int hue, int step)
     return out;
 }
 
+// Grey step g of kGreys, from white to black.
+uint8_t GreyValue(int g)
+{
+    return static_cast<uint8_t>(255 - (255 * g + 8) / 16);
+}
+
 struct Patch {
     int row;   // step 0..7, or kSteps for the grey ramp
     int index; // hue, or grey step
@@ -111,7 +116,7 @@ RgbImage Chart()
             if (p.row < kSteps) {
                 rgb = HueColour(p.index, p.row);
             } else {
-                rgb.fill(static_cast<uint8_t>(255 - (255 * p.index + 8) / 16));
+                rgb.fill(GreyValue(p.index));
             }
             std::copy(rgb.begin(), rgb.end(), image.rgb.begin() + (size_t{y} * image.width + x) * 3);
         }
@@ -226,8 +231,7 @@ double HueInput(int hue, int step)
 
 double GreyInput(int g)
 {
-    const auto v = static_cast<uint8_t>(255 - (255 * g + 8) / 16);
-    const uint8_t rgb[3] = {v, v, v};
+    const uint8_t rgb[3] = {GreyValue(g), GreyValue(g), GreyValue(g)};
     return InputLightness(rgb);
 }
 
@@ -267,11 +271,6 @@ TEST(ToneChart, LightnessFollowsTheInputAlongEveryHueAndTheGreyRamp)
         ExpectDarkerStep(m.grey[g], m.grey[g + 1], GreyInput(g), GreyInput(g + 1),
                          greys + " at step " + std::to_string(g + 1));
     EXPECT_LT(m.grey[kGreys - 1], m.grey[kGreys - 2]) << greys;
-    if (HasFailure()) {
-        std::printf("red:%s\n%s\n", Ramp(&m.hue[0][0], kSteps, kHues).c_str(), greys.c_str());
-        for (int hue = 0; hue < kHues; ++hue)
-            std::printf("hue %d:%s\n", hue, Ramp(&m.hue[0][hue], kSteps, kHues).c_str());
-    }
 }
 
 } // namespace
