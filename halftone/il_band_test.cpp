@@ -91,7 +91,7 @@ TEST_F(Bands, ABlankBandSendsOneEmptyRasterPerOutputRow)
 
 TEST_F(Bands, RowsComeAtTheColourRateAndBlackRowsTwiceAsFast)
 {
-    ILConfiguration c = RgbConfiguration(20, 0, 1, 300, 64);
+    ILConfiguration c = RgbConfiguration(20, 0, 0, 300, 64);
     c.inputFormat = kInputChunkyRow;
     ASSERT_EQ(host.Configure(c, PrinterPlanes()), kILOk);
     InputRow grey;
@@ -225,7 +225,7 @@ TEST_F(Bands, SkippingWhiteKeepsTheDitherPhase)
 
 TEST_F(Bands, ARasterOutOfTheInkOrderIsRefused)
 {
-    ILConfiguration c = RgbConfiguration(20, 0, 1, 300, 64);
+    ILConfiguration c = RgbConfiguration(20, 0, 0, 300, 64);
     ASSERT_EQ(host.Configure(c, {Plane(kInkCyan, 4, 300, 300), Plane(kInkMagenta, 4, 300, 300),
                                  Plane(kInkYellow, 4, 300, 300), Plane(kInkBlack, 2, 600, 600)}),
               kILOk);

@@ -14,18 +14,18 @@ namespace qx::halftone::test {
 namespace {
 
 // Black one-bit, colour by default at the four levels the shipped colour records print.
-std::vector<ILPlaneDesc> Kcmy(uint16_t resolution, uint16_t levels = 4)
+std::vector<ILPlaneDesc> Kcmy(uint16_t resolution, uint16_t levels = 4, uint16_t blackLevels = 2)
 {
-    return {Plane(kInkBlack, 2, resolution, resolution), Plane(kInkCyan, levels, resolution, resolution),
+    return {Plane(kInkBlack, blackLevels, resolution, resolution), Plane(kInkCyan, levels, resolution, resolution),
             Plane(kInkMagenta, levels, resolution, resolution), Plane(kInkYellow, levels, resolution, resolution)};
 }
 
-// The plane layout both printers use in print mode 20: black at 600 dpi, colour at 300 dpi
-// with four levels, bands at 300 dpi.
-std::vector<ILPlaneDesc> PrinterPlanes()
+// The plane layouts both printers use in print mode 20: colour at 300 dpi with four levels,
+// bands at 300 dpi, and black at 600 dpi with two levels or at 300 dpi with four.
+std::vector<ILPlaneDesc> PrinterPlanes(bool fourLevelBlack = false)
 {
-    return {Plane(kInkBlack, 2, 600, 600), Plane(kInkCyan, 4, 300, 300), Plane(kInkMagenta, 4, 300, 300),
-            Plane(kInkYellow, 4, 300, 300)};
+    const ILPlaneDesc black = fourLevelBlack ? Plane(kInkBlack, 4, 300, 300) : Plane(kInkBlack, 2, 600, 600);
+    return {black, Plane(kInkCyan, 4, 300, 300), Plane(kInkMagenta, 4, 300, 300), Plane(kInkYellow, 4, 300, 300)};
 }
 
 class Configuration : public ::testing::Test {
@@ -113,7 +113,7 @@ TEST_F(Configuration, RecordsAreChosenByModeQualityAndMedia)
     const Case cases[] = {
         {21, 0, 0, kILOk, 9},         {21, 0, 1, kILOk, 5},         {21, 0, 2, kILOk, 0},
         {21, 0, 3, kILOk, 0},         {22, 0, 0, kILOk, 6},         {21, 3, 2, kILRefused, 0},
-        {21, 4, 0, kILRefused, 0},    {22, 12, 1, kILOk, 5},        {20, 0, 1, kILOk, 5},
+        {21, 4, 0, kILRefused, 0},    {22, 12, 1, kILOk, 5},        {20, 0, 0, kILOk, 9},
         {17, 0, 0, kILNoResource, 0}, {14, 0, 0, kILRefused, 0},    {21, 1, 0, kILRefused, 0},
         {21, 19, 0, kILRefused, 0},   {21, 0, 4, kILRefused, 0},
     };
@@ -195,7 +195,7 @@ TEST_F(Configuration, PlanesNoRoutineWritesAreRefused)
           Plane(kInkYellow, 8, 600, 300)},
          kILRefused},
         {"eight levels dithered", 21, kInputChunkyRow, 300, Kcmy(300, 8), kILRefused},
-        {"eight levels diffused", 20, kInputChunkyRow, 300, Kcmy(300, 8), kILOk},
+        {"eight levels diffused", 20, kInputChunkyRow, 300, Kcmy(300, 8, 4), kILOk},
         {"four levels dithered", 21, kInputChunkyRow, 300, Kcmy(300, 4), kILOk},
     };
     for (const Case& c : cases) {
@@ -237,13 +237,22 @@ TEST_F(Configuration, PlanesThatCannotHoldTheirRecordsTopLevelAreRefused)
     }
 }
 
+// The printers' black has four levels at normal quality, except on the paper of media 11,
+// and at every quality on the photo papers (media 5 and 9); quality 3 is the best quality
+// asked another way.
+bool PrinterBlackHasFourLevels(uint32_t media, uint32_t quality)
+{
+    return media == 5 || media == 9 || (quality == 1 && media != 11);
+}
+
 TEST_F(Configuration, PrintMode20ServesEveryMediaAndQualityOfThePrinters)
 {
     for (const uint32_t media : {0u, 10u, 16u, 11u, 5u, 9u, 15u}) {
         for (uint32_t quality = 0; quality <= 3; ++quality) {
             ILConfiguration c = RgbConfiguration(20, media, quality, 300, 64);
             c.inputFormat = kInputChunkyRow;
-            EXPECT_EQ(host.Configure(c, PrinterPlanes()), kILOk) << "media " << media << " quality " << quality;
+            EXPECT_EQ(host.Configure(c, PrinterPlanes(PrinterBlackHasFourLevels(media, quality))), kILOk)
+                << "media " << media << " quality " << quality;
         }
     }
 }

@@ -338,7 +338,8 @@ TEST(TableResources, ModeRowsOfPrintModes21And22AreTheShippedOnes)
 }
 
 // Print mode 20 copies row 9 (and fills its empty quality-2 records of columns 1, 3, 5
-// from quality 1) with ink tables 350 to 366 in table order.
+// from quality 1) with ink tables 350 to 366 in table order; its black records follow its
+// black plane (the test below).
 TEST(TableResources, PrintMode20RowNamesItsOwnInkTables)
 {
     int next = 150;
@@ -352,6 +353,7 @@ TEST(TableResources, PrintMode20RowNamesItsOwnInkTables)
                 continue;
             }
             model[0] = static_cast<uint8_t>(next++);
+            model[5] = record[5];
             EXPECT_EQ(record, model) << "quality " << q << " column " << c;
         }
     }
@@ -361,6 +363,46 @@ TEST(TableResources, PrintMode20RowNamesItsOwnInkTables)
         for (int c = 0; c < 8; ++c)
             EXPECT_EQ(Record(11, q, c), std::vector<uint8_t>(9, 0));
     }
+}
+
+// The levels a diffusion record prints: 0 up to one above its highest base level.
+int RecordLevels(uint16_t id)
+{
+    const Bytes record = Table(id);
+    int top = 0;
+    for (int v = 0; v < 256; ++v)
+        top = std::max<int>(top, record[4 * v]);
+    return top + 2;
+}
+
+// The fewest levels of the printers' black planes a record serves: print mode 20 (row 8)
+// prints two-bit black at normal quality and on the photo papers (columns 6 and 7), but
+// column 1's normal-quality record also serves a paper's best quality, with one-bit black;
+// every other mode and place prints one-bit black.
+int BlackPlaneLevels(int row, int quality, int column)
+{
+    const bool twoBit = row == 8 && ((quality == 1 && column != 1) || column == 6 || column == 7);
+    return twoBit ? 4 : 2;
+}
+
+// Black from the ink tables reaches every level of its plane: a record with fewer levels
+// caps black at its own top, and one with more is refused.
+TEST(TableResources, EveryBlackRecordHasTheBlackPlanesLevels)
+{
+    int checked = 0;
+    for (int row = 0; row < 12; ++row) {
+        for (int q = 0; q < 3; ++q) {
+            for (int c = 0; c < 8; ++c) {
+                const std::vector<uint8_t> record = Record(row, q, c);
+                if (record[3] == 0 || record[5] == 0) // black off, or the dither method's no record
+                    continue;
+                ++checked;
+                EXPECT_EQ(RecordLevels(static_cast<uint16_t>(700 + record[5])), BlackPlaneLevels(row, q, c))
+                    << "row " << row << " quality " << q << " column " << c << " record " << 700 + record[5];
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST(TableResources, OtherRowsNameTablesThatAreNotShipped)

@@ -54,8 +54,6 @@ std::map<uint16_t, bool> NamedTables()
     return tables;
 }
 
-// The heaviest node of the model carries two full inks.
-constexpr int kInkLimit = 2 * 255;
 
 TEST(InkTables, EveryNamedTableIsShipped)
 {
@@ -148,8 +146,29 @@ TEST(InkTables, NoInkGrowsAsTheColourLightens)
     }
 }
 
+// Total ink a table may put on a node, in full inks, by the paper and quality of the first
+// record that names it: plain, coated and heavy, glossy photo, the rest; draft takes 0.3
+// less.
+std::map<uint16_t, double> InkLimits()
+{
+    const std::span<const uint8_t> modes = Table(900);
+    std::map<uint16_t, double> limits = {{201, 2.3}, {202, 1.8}};
+    for (int row : {8, 9, 10}) {
+        for (int q = 0; q < 3; ++q) {
+            for (int c = 0; c < 8; ++c) {
+                const uint8_t ink = modes[row * 216 + q * 72 + c * 9];
+                const double paper = c == 0 ? 2.3 : c == 1 ? 2.5 : c >= 6 ? 2.8 : 1.8;
+                if (ink != 0)
+                    limits.emplace(static_cast<uint16_t>(200 + ink), q == 0 ? paper - 0.3 : paper);
+            }
+        }
+    }
+    return limits;
+}
+
 TEST(InkTables, NoNodePassesTheInkLimit)
 {
+    const std::map<uint16_t, double> limits = InkLimits();
     for (const auto& [id, black] : AllTables()) {
         const InkTable t(id);
         int most = 0;
@@ -159,7 +178,8 @@ TEST(InkTables, NoNodePassesTheInkLimit)
                     most = std::max(most, t.At(r, g, b).Total());
             }
         }
-        EXPECT_LE(most, kInkLimit) << id;
+        // A byte per ink rounds each of four inks by up to half a step.
+        EXPECT_LE(most, limits.at(id) * 255 + 2) << id;
     }
 }
 

@@ -29,15 +29,64 @@ PaperClass PaperOf(int column)
 }
 
 constexpr double kDraftLimitCut = 0.3;
-constexpr double kReplacement = 0.8;
+constexpr double kReplacement = 0.75;
 constexpr double kReplacementWithoutBlack = 1.0 / 3.0;
-// With these replacements the heaviest node carries two full inks.
-constexpr double kHeaviestNode = 2.0;
 
 // A node's colour: node i of 0..16 stands for (i x 255) >> 4.
 int NodeColour(int node)
 {
     return (node * 255) >> 4;
+}
+
+// Inks on a 0..1 scale before the ink limit.
+struct InkShares {
+    double k, c, m, y;
+};
+
+// The share of the grey component n taken out of an ink that stands d above it: all of
+// kReplacement on a grey (d = 0), falling off fast as the ink carries the colour's hue.
+double Removal(double grey, double above)
+{
+    const double keep = 1.0 - above;
+    return kReplacement * grey * keep * keep * keep * keep;
+}
+
+InkShares SharesAt(double gamma, bool black, int red, int green, int blue)
+{
+    const auto demand = [&](int channel) { return std::pow(1.0 - channel / 255.0, gamma); };
+    const double c = demand(red);
+    const double m = demand(green);
+    const double y = demand(blue);
+    const double grey = std::min({c, m, y});
+    if (!black) {
+        const double removed = kReplacementWithoutBlack * grey;
+        return {0.0, c - removed, m - removed, y - removed};
+    }
+    return {grey, c - Removal(grey, c - grey), m - Removal(grey, m - grey), y - Removal(grey, y - grey)};
+}
+
+template <typename Visit>
+void ForEachNode(Visit&& visit)
+{
+    for (int r = 0; r <= 16; ++r) {
+        for (int g = 0; g <= 16; ++g) {
+            for (int b = 0; b <= 16; ++b)
+                visit(NodeColour(r), NodeColour(g), NodeColour(b));
+        }
+    }
+}
+
+// The largest scale of the colour inks that keeps every node within the limit.
+double ColourScale(double gamma, bool black, double limit)
+{
+    double scale = 1.0;
+    ForEachNode([&](int red, int green, int blue) {
+        const InkShares s = SharesAt(gamma, black, red, green, blue);
+        const double colours = s.c + s.m + s.y;
+        if (s.k + colours > limit)
+            scale = std::min(scale, (limit - s.k) / colours);
+    });
+    return scale;
 }
 
 } // namespace
@@ -46,21 +95,14 @@ InkModel InkModelFor(const InkTableUse& use)
 {
     const PaperClass paper = PaperOf(use.column);
     const double limit = use.quality == 0 ? paper.limit - kDraftLimitCut : paper.limit;
-    return {paper.gamma, use.blackEnabled ? kReplacement : kReplacementWithoutBlack,
-            std::min(1.0, limit / kHeaviestNode), use.blackEnabled};
+    return {paper.gamma, ColourScale(paper.gamma, use.blackEnabled, limit), use.blackEnabled};
 }
 
 Inks InkAt(const InkModel& model, int red, int green, int blue)
 {
-    const auto demand = [&](int channel) { return std::pow(1.0 - channel / 255.0, model.gamma); };
-    const double c = demand(red);
-    const double m = demand(green);
-    const double y = demand(blue);
-    const double grey = std::min({c, m, y});
-    const double removed = model.replacement * grey;
+    const InkShares s = SharesAt(model.gamma, model.black, red, green, blue);
     const double scale = 255.0 * model.colourScale;
-    return {ToByte(model.black ? 255.0 * grey : 0.0), ToByte(scale * (c - removed)), ToByte(scale * (m - removed)),
-            ToByte(scale * (y - removed))};
+    return {ToByte(255.0 * s.k), ToByte(scale * s.c), ToByte(scale * s.m), ToByte(scale * s.y)};
 }
 
 Table InkTable(const InkTableUse& use)
@@ -68,14 +110,10 @@ Table InkTable(const InkTableUse& use)
     const InkModel model = InkModelFor(use);
     Table table{use.id, {}};
     table.bytes.reserve(17 * 17 * 17 * 4);
-    for (int r = 0; r <= 16; ++r) {
-        for (int g = 0; g <= 16; ++g) {
-            for (int b = 0; b <= 16; ++b) {
-                const Inks inks = InkAt(model, NodeColour(r), NodeColour(g), NodeColour(b));
-                table.bytes.insert(table.bytes.end(), {inks.k, inks.c, inks.m, inks.y});
-            }
-        }
-    }
+    ForEachNode([&](int red, int green, int blue) {
+        const Inks inks = InkAt(model, red, green, blue);
+        table.bytes.insert(table.bytes.end(), {inks.k, inks.c, inks.m, inks.y});
+    });
     return table;
 }
 
