@@ -4,20 +4,23 @@
 
 #include "render/engine/engine_test_support.h"
 #include "render/engine/glyph.h"
+#include "render/engine/rop3.h"
 #include "tests/support/rop3_reference.h"
 
 namespace qx::render {
 namespace {
 
 using test::BitmapRecord;
+using test::BitmapRowBytes;
 using test::EngineBand;
 
 TEST(Blit, CopyOfWhiteSetsEveryBitAndMidGreyFollowsTheMatrix) {
   EngineBand b(kModeMono0, 16, 2);
   b.band.bits.assign(b.band.bits.size(), 0);
   // 8-bit grey source without palette: 255 then 128.
-  std::vector<uint8_t> pixels(2 * BitmapRowBytes(8, 16), 0);
-  for (int x = 0; x < 16; ++x) pixels[x] = 255, pixels[20 + x] = 128;
+  const int rowBytes = BitmapRowBytes(8, 16);
+  std::vector<uint8_t> pixels(2 * rowBytes, 0);
+  for (int x = 0; x < 16; ++x) pixels[x] = 255, pixels[rowBytes + x] = 128;
   const auto record = BitmapRecord(3, 16, 2, 1, 8, {}, pixels);
   b.SelectBitmap(record);
   b->backgroundMode = 2;
@@ -88,8 +91,9 @@ TEST(Blit, EverySourceCodeAgainstTheReferenceWithAPattern) {
 TEST(Blit, ClipSkipsRowsAboveTheBandAndDropsBitmapsBelow) {
   EngineBand b(kModeIndex8, 8, 4, 10);
   b->clip = 1;
-  std::vector<uint8_t> pixels(6 * 8);
-  for (int r = 0; r < 6; ++r) pixels[r * 8] = static_cast<uint8_t>(r + 1);
+  const int rowBytes = BitmapRowBytes(8, 1);
+  std::vector<uint8_t> pixels(6 * rowBytes);
+  for (int r = 0; r < 6; ++r) pixels[r * rowBytes] = static_cast<uint8_t>(r + 1);
   const auto record = BitmapRecord(3, 1, 6, 1, 8, {}, pixels);
   b.SelectBitmap(record);
   b->backgroundMode = 2;
@@ -130,7 +134,7 @@ TEST(Blit, PlanarGreySourceSetsTheSameBitInAllPlanes) {
 TEST(ScaledBlit, FactorTwoSmoothsAndDrawsTwiceTheSize) {
   EngineBand b(kModeMono0, 200, 100);
   b.band.bits.assign(b.band.bits.size(), 0);
-  const auto record = BitmapRecord(3, 100, 50, 1, 1, {}, std::vector<uint8_t>(BitmapRowBytes(1, 100) * 50, 0xFF));
+  const auto record = BitmapRecord(3, 100, 50, 1, 1, {0x000000, 0xFFFFFF}, std::vector<uint8_t>(BitmapRowBytes(1, 100) * 50, 0xFF));
   b.SelectBitmap(record);
   b->backgroundMode = 2;
   ASSERT_EQ(REBltBitmapScaled(b.engine, 2), 0);
@@ -143,7 +147,7 @@ TEST(ScaledBlit, FactorTwoSmoothsAndDrawsTwiceTheSize) {
 TEST(ScaledBlit, LargeBitmapsGoInChunksAndCoverEveryRow) {
   EngineBand b(kModeMono0, 3200, 400);
   b.band.bits.assign(b.band.bits.size(), 0);
-  const auto record = BitmapRecord(3, 800, 100, 1, 1, {}, std::vector<uint8_t>(BitmapRowBytes(1, 800) * 100, 0xFF));
+  const auto record = BitmapRecord(3, 800, 100, 1, 1, {0x000000, 0xFFFFFF}, std::vector<uint8_t>(BitmapRowBytes(1, 800) * 100, 0xFF));
   b.SelectBitmap(record);
   b->backgroundMode = 2;
   ASSERT_EQ(REBltBitmapScaled(b.engine, 4), 0);

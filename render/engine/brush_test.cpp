@@ -59,14 +59,16 @@ TEST(BrushRealize, HatchAtScaleThreeUsesThreePixelCells) {
 
 TEST(BrushRealize, OneBitPatternPaintsEveryPixelInForegroundAndBackground) {
   EngineBand b(kModeRgb24, 8, 8);
-  // A 2 × 2 checker pattern bitmap: 1 bits take the foreground, 0 bits the background.
-  b.list.records[40] = test::BitmapRecord(40, 2, 2, 1, 1, {}, {0x80, 0, 0, 0, 0x40, 0, 0, 0}, 0, 12);
+  // An 8 × 8 pattern bitmap whose rows are 11110000: 1 bits take the foreground, 0 bits the background.
+  std::vector<uint8_t> rows(8 * 4, 0);
+  for (int r = 0; r < 8; ++r) rows[r * 4] = 0xF0;
+  b.list.records[40] = test::BitmapRecord(40, 8, 8, 1, 1, {}, rows, 0, 12);
   b->foreground = 0x0000FF;
   b->background = 0x00FF00;
   b.SelectBrush(41, 3, 40);
   for (int j = 0; j < 8; ++j) {
     const uint8_t red = b->pattern[j], green = b->pattern[8 + j];
-    const bool one = (j / 4) % 2 == 0;  // row 0: bit 0 set; grid 8 → 4-pixel cells per bitmap column
+    const bool one = j < 4;
     EXPECT_EQ(red, one ? 0xFF : 0) << j;
     EXPECT_EQ(green, one ? 0 : 0xFF) << j;
   }

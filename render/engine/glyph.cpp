@@ -152,7 +152,7 @@ void REScaleBitmapRows(const BitmapView& kept, BitmapView& enlarged, uint8_t* ou
           const uint32_t bit = kept.firstPixel + p;
           if (!((src[bit / 8] >> (7 - bit % 8)) & 1)) continue;
           for (uint32_t a = 0; a < factor; ++a) {
-            const uint32_t to = p * factor + a;
+            const uint32_t to = enlarged.firstPixel + p * factor + a;
             dst[to / 8] |= static_cast<uint8_t>(0x80 >> (to % 8));
           }
         } else {
@@ -177,7 +177,11 @@ int32_t REBltBitmapScaled(RenderEngine* e, uint16_t factor) {
   enlarged.width = static_cast<uint16_t>(newWidth);
   enlarged.bytesPerRow = static_cast<uint32_t>((kept.bitsPerPixel * newWidth + 7) / 8);
   enlarged.firstPixel = 0;
-  enlarged.paletteCount = kept.paletteCount;
+  if (factor == 2 && mono && kept.width > 8) {
+    // The smoother doubles whole stored rows, the bits before the first pixel included.
+    enlarged.bytesPerRow = 2 * kept.bytesPerRow;
+    enlarged.firstPixel = static_cast<uint8_t>(2 * kept.firstPixel);
+  }
   const uint64_t total = static_cast<uint64_t>(enlarged.RowStride()) * factor * kept.height;
   uint32_t chunkRows = kept.height;
   if (total > 65535) chunkRows = std::max<uint32_t>(1, kept.height / static_cast<uint32_t>(total / 65536 + 1));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "render/engine/brush.h"
 #include "render/engine/engine_test_support.h"
 
 namespace qx::render {

@@ -21,7 +21,9 @@ constexpr uint32_t kModes[] = {kModeMono0, kModeMono1, kModePlanar, kModeIndex8,
 // format, and that raster is the golden one.
 TEST(EveryOpPage, RasterIsTheSameForEveryBandHeightAndMatchesItsGolden) {
   const std::map<uint32_t, uint64_t> golden = {
-      {kModeMono0, 0}, {kModeMono1, 0}, {kModePlanar, 0}, {kModeIndex8, 0}, {kModeRgb24, 0}};
+      {kModeMono0, 17847563134966603199ull},  {kModeMono1, 352835703047685909ull},
+      {kModePlanar, 14004354573012670016ull}, {kModeIndex8, 14257853039731035767ull},
+      {kModeRgb24, 18415562608318982258ull}};
   for (const uint32_t mode : kModes) {
     std::vector<uint8_t> reference;
     for (const int height : {test::kTestPageRows, 64, 7, 1}) {
@@ -68,6 +70,11 @@ class BandPlay : public ::testing::Test {
     EXPECT_EQ(REOpenPage(&list_, nullptr, kModeIndex8, nullptr, nullptr, &page_, 0), 0);
   }
   ~BandPlay() override { REClosePage(&list_.engine); }
+  void Reopen() {
+    if (list_.engine == nullptr) {
+      ASSERT_EQ(REOpenPage(&list_, nullptr, kModeIndex8, nullptr, nullptr, &page_, 0), 0);
+    }
+  }
   int32_t Play(const std::vector<uint8_t>& record, KVRECT rows = {0, 0, 16, 4}) {
     return REPlayBand(list_.engine, &band_.desc, rows, record.data());
   }
@@ -78,7 +85,7 @@ class BandPlay : public ::testing::Test {
 
 TEST_F(BandPlay, UnknownOpsFailAndCloseTheEngine) {
   for (const uint8_t op : {37, 80, 82, 83, 104, 255}) {
-    if (list_.engine == nullptr) ASSERT_EQ(REOpenPage(&list_, nullptr, kModeIndex8, nullptr, nullptr, &page_, 0), 0);
+    Reopen();
     EXPECT_EQ(Play(BandOps().Op(op).Record(1, 0, 3)), kREUnsupported) << int(op);
     EXPECT_EQ(list_.engine, nullptr);
   }
@@ -94,11 +101,11 @@ TEST_F(BandPlay, OperandsBeyondTheRecordAreAFaultNotTheStatusSoFar) {
       BandOps().Rop(0xF0).Record(1, 0, 3, false),                         // no op 20
   };
   for (const auto& record : records) {
-    if (list_.engine == nullptr) ASSERT_EQ(REOpenPage(&list_, nullptr, kModeIndex8, nullptr, nullptr, &page_, 0), 0);
+    Reopen();
     EXPECT_EQ(Play(record), kREFault);
   }
   // The op-byte count of the header bounds the ops, even when the record is longer.
-  ASSERT_EQ(REOpenPage(&list_, nullptr, kModeIndex8, nullptr, nullptr, &page_, 0), 0);
+  Reopen();
   std::vector<uint8_t> record = BandOps().Rop(0xF0).Record(1, 0, 3);
   record[20] = 2;  // op 20 lies outside the counted bytes
   EXPECT_EQ(Play(record), kREFault);
@@ -106,10 +113,10 @@ TEST_F(BandPlay, OperandsBeyondTheRecordAreAFaultNotTheStatusSoFar) {
 
 TEST_F(BandPlay, MissingObjectsAndWrongTypesAreRefused) {
   EXPECT_EQ(Play(BandOps().Select(77).Record(1, 0, 3)), kREUnsupported);
-  ASSERT_EQ(REOpenPage(&list_, nullptr, kModeIndex8, nullptr, nullptr, &page_, 0), 0);
+  Reopen();
   list_.records[8] = BandOps().Record(8, 0, 3);
   EXPECT_EQ(Play(BandOps().Select(8).Record(1, 0, 3)), kREUnsupported) << "a band record is no object";
-  ASSERT_EQ(REOpenPage(&list_, nullptr, kModeIndex8, nullptr, nullptr, &page_, 0), 0);
+  Reopen();
   EXPECT_EQ(Play(BandOps().Op(81).Word(1).Record(1, 0, 3)), kREUnsupported) << "blit without a bitmap";
 }
 

@@ -31,9 +31,15 @@ TEST(Rop3, OperandUseFollowsTheCode) {
     withoutPattern += !Rop3UsesPattern(code);
     withoutDest += !Rop3UsesDest(code);
     for (int v = 0; v < 256; v += 17) {
-      if (!Rop3UsesSource(code)) EXPECT_EQ(Rop3ByteOps[code](0x3C, v, 0x96), Rop3ByteOps[code](0x3C, 0, 0x96));
-      if (!Rop3UsesPattern(code)) EXPECT_EQ(Rop3ByteOps[code](0x3C, 0x96, v), Rop3ByteOps[code](0x3C, 0x96, 0));
-      if (!Rop3UsesDest(code)) EXPECT_EQ(Rop3ByteOps[code](v, 0x3C, 0x96), Rop3ByteOps[code](0, 0x3C, 0x96));
+      if (!Rop3UsesSource(code)) {
+        EXPECT_EQ(Rop3ByteOps[code](0x3C, v, 0x96), Rop3ByteOps[code](0x3C, 0, 0x96));
+      }
+      if (!Rop3UsesPattern(code)) {
+        EXPECT_EQ(Rop3ByteOps[code](0x3C, 0x96, v), Rop3ByteOps[code](0x3C, 0x96, 0));
+      }
+      if (!Rop3UsesDest(code)) {
+        EXPECT_EQ(Rop3ByteOps[code](v, 0x3C, 0x96), Rop3ByteOps[code](0, 0x3C, 0x96));
+      }
     }
   }
   EXPECT_EQ(withoutSource, 16);

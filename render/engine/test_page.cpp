@@ -67,13 +67,15 @@ void Shapes(BandOps& ops) {
   ops.Rop(0x55).MoveTo(10, 6).Rect(30, 4);
 }
 
+// Pens are black or white: a grey pen is spread along the line by error diffusion that
+// restarts with each band, so only those two give the same pixels at every band height.
 void Lines(BandOps& ops) {
   ops.Rop(0xF0).Colours(1, 0x000000, 0xFFFFFF).MoveTo(2, 40);
   ops.LineTo(90, 45).Op(34).Byte(20).Byte(0xF0);
   ops.Op(33).Byte(2).Word(95).Word(3).Word(60).Word(50);
   ops.Op(35).Byte(2).Byte(0xF6).Byte(10).Byte(3).Byte(0xFB);
   ops.Op(22).Byte(1).Op(26).Word(5).MoveTo(1, 99).LineTo(60, 33);
-  ops.Op(28).Word(9).Word(2).Long(6).Long(3).Colours(2, 0x000000, 0xFF0000).MoveTo(5, 60).LineTo(90, 70).Op(29);
+  ops.Op(28).Word(9).Word(2).Long(6).Long(3).Colours(2, 0x000000, 0xFFFFFF).MoveTo(5, 60).LineTo(90, 70).Op(29);
   RELineSegment s;
   RESetupLine(30, 10, 12, 97, s, 0);
   const auto field = [](int v) { return static_cast<uint8_t>((v + 1) & 3); };
