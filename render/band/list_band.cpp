@@ -72,7 +72,8 @@ void RBListBand::Register(BYTE shortOp, BYTE longOp, SHORT& reg, SHORT value)
 {
     if (value == reg)
         return;
-    const int delta = static_cast<WORD>(value) - static_cast<WORD>(reg);
+    // The player's registers are 16 bits wide: the difference wraps as theirs does.
+    const int delta = static_cast<SHORT>(static_cast<WORD>(static_cast<WORD>(value) - static_cast<WORD>(reg)));
     if (FitsByte(delta)) {
         ops_.Put8(shortOp);
         ops_.Put8(static_cast<BYTE>(delta));

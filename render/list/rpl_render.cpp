@@ -18,8 +18,8 @@ int32_t PlayBand(RenderPrimitiveList* list, RPLBandEntry& entry, BITMAP_DESC* ta
     std::memcpy(&header, entry.address, sizeof header);
     if (header.hdr.wType != kRPLBand || header.hdr.dwLength != entry.length)
         return kRLFailed;
-    const int top = (header.wFirstRow + fromRow) & 0xFFFF;
-    const int last = std::min<int>((header.wFirstRow + toRow) & 0xFFFF, header.wLastRow);
+    const int top = header.wFirstRow + fromRow;
+    const int last = std::min<int>(header.wFirstRow + toRow, header.wLastRow);
     if (top > last)
         return kRLFailed;
     const int bottom = last + 1;
