@@ -94,7 +94,7 @@ const OpCase kCases[] = {
          b.PutGlyphRun(2, 40, {20, 0});
          b.PutGlyphRun(3, 40, {220, 0});
      },
-     {16, 40, 0, 0, 0, 3, 10, 100, 2, 0, 0, 0, 0, 10, 1, 2, 0xC8, 0, 100, 1, 0, 0, 2, 20}},
+     {16, 40, 0, 0, 0, 3, 10, 100, 2, 0, 0, 0, 0, 10, 1, 2, 220, 0, 100, 1, 0, 0, 2, 20}},
 };
 
 class ListBandOps : public testing::TestWithParam<OpCase> {};
