@@ -1,5 +1,6 @@
 // Opening and closing a page's list, and the chain of node blocks that files objects by id.
 #include <new>
+#include <vector>
 
 #include "render/list/rpl_store.h"
 #include "render/memory/rb_services.h"
@@ -31,13 +32,17 @@ DWORD IdLimit(const RenderPrimitiveList* list)
     return list->spoolIds > received ? list->spoolIds : received;
 }
 
+// Newest first: a collection finds the blocks it made last fastest.
 void FreeEntries(RenderPrimitiveList* list, DeviceContext* dc)
 {
-    for (RPLNode* node = list->firstNode; node != nullptr; node = node->next)
-        for (RPLEntry& entry : node->entries)
-            RBFree(dc, &entry.block, kMemRecords);
-    for (WORD band = 0; list->bands != nullptr && band < list->bandCount; ++band)
+    for (WORD band = list->bands != nullptr ? list->bandCount : 0; band-- > 0;)
         RBFree(dc, &list->bands[band].block, kMemRecords);
+    std::vector<RPLNode*> nodes;
+    for (RPLNode* node = list->firstNode; node != nullptr; node = node->next)
+        nodes.push_back(node);
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node)
+        for (DWORD i = kRPLNodeIds; i-- > 0;)
+            RBFree(dc, &(*node)->entries[i].block, kMemRecords);
 }
 
 void FreeNodes(RenderPrimitiveList* list, DeviceContext* dc)
