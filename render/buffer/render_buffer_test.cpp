@@ -69,8 +69,7 @@ TEST(RBPage, BatchNumberWrapsToOneAndBandsForgetTheirBatch)
         buffer.NextBatch();
     band->ScanLine(4, 5, 6);
     page.Close();
-    const Bytes ops = BandOps(page.list, 0);
-    EXPECT_EQ(std::count(ops.begin(), ops.end(), BYTE{50}), 2);
+    EXPECT_EQ(OpCodes(BandOps(page.list, 0)), (Bytes{50, 50, 20}));
 }
 
 TEST(RBPage, SolidBrushesAreColoursOtherBrushesOneRecordPerPage)

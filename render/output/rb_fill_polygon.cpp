@@ -36,7 +36,7 @@ public:
             if (xMajor_) {
                 error_ += 2 * minor_ - 2 * major_;
                 x_ += step_;
-                while (error_ <= 0) {
+                while (error_ <= 0 && minor_ > 0) {
                     error_ += 2 * minor_;
                     x_ += step_;
                 }
@@ -55,6 +55,9 @@ public:
 private:
     void Enter(size_t segment)
     {
+        // A level segment covers no row: the edge is at its end at once.
+        while (segment + 1 < chain_->points.size() && chain_->points[segment + 1].y == chain_->points[segment].y)
+            ++segment;
         segment_ = segment;
         if (segment + 1 >= chain_->points.size()) {
             done_ = true;

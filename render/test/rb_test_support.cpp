@@ -63,6 +63,20 @@ long OperandBytes(BYTE op, const BYTE* at, const BYTE* end)
 
 } // namespace
 
+Bytes OpCodes(const Bytes& ops)
+{
+    Bytes codes;
+    for (const BYTE* at = ops.data(); at < ops.data() + ops.size();) {
+        const BYTE op = *at++;
+        codes.push_back(op);
+        const long operands = OperandBytes(op, at, ops.data() + ops.size());
+        if (operands < 0)
+            break;
+        at += operands;
+    }
+    return codes;
+}
+
 PAGESTUFFtag Page(WORD bands, WORD bandHeight, WORD lastHeight, SHORT width, BYTE flags)
 {
     PAGESTUFFtag page{};

@@ -83,6 +83,9 @@ std::vector<PlayedBand> PlayAll(RenderPrimitiveList& list);
 // The ops after the header of band record `band` (0-based) as stored in the list.
 Bytes BandOps(RenderPrimitiveList& list, WORD band);
 
+// The op codes of a band's op bytes, in order (operands skipped).
+Bytes OpCodes(const Bytes& ops);
+
 // Op bytes of every op up to and including op 20, following continuation records; empty
 // (and `error` −1622) at an op the player does not know.
 int32_t WalkOps(RenderPrimitiveList& list, const BYTE* record, PlayedBand& played);
