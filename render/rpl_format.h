@@ -71,6 +71,39 @@ inline constexpr BYTE kRPLStartBackgroundMode = 1;
 inline constexpr DWORD kRPLStartForeground = 0x000000;
 inline constexpr DWORD kRPLStartBackground = 0xFFFFFF;
 
+// Records of 16-bit fields only: aligned as they stand.
+struct RPLRect16 {
+    SHORT left, top, right, bottom;
+};
+static_assert(sizeof(RPLRect16) == 8);
+
+struct RPLScanEntry { // one span of op 50
+    SHORT y;
+    SHORT x;
+    SHORT spanEnd; // exclusive
+};
+static_assert(sizeof(RPLScanEntry) == 6);
+
+struct KVPOINT {
+    SHORT x;
+    SHORT y;
+};
+static_assert(sizeof(KVPOINT) == 4);
+
+struct KVRECT { // right and bottom exclusive
+    SHORT left;
+    SHORT top;
+    SHORT right;
+    SHORT bottom;
+};
+static_assert(sizeof(KVRECT) == 8);
+
+struct Res_2d {
+    SHORT x;
+    SHORT y;
+};
+static_assert(sizeof(Res_2d) == 4);
+
 #pragma pack(push, 1)
 
 // ---- Records --------------------------------------------------------------------------------
@@ -132,10 +165,6 @@ static_assert(sizeof(RPLBitmapHeader) == 34);
 static_assert(offsetof(RPLBitmapHeader, wHeight) == 14 && offsetof(RPLBitmapHeader, wWidthBytes) == 20);
 static_assert(offsetof(RPLBitmapHeader, wPaletteEntries) == 28 && offsetof(RPLBitmapHeader, dwBitsAddress) == 30);
 
-struct RPLRect16 {
-    SHORT left, top, right, bottom;
-};
-static_assert(sizeof(RPLRect16) == 8);
 
 // Type 11, one strip of a stretched DIB: header, n × {blue, green, red}, padding of 0-3 bytes
 // to a multiple of 4, then the pixels.
@@ -189,12 +218,6 @@ struct RPLLineSegmentOp {
 };
 static_assert(sizeof(RPLLineSegmentOp) == 19);
 
-struct RPLScanEntry { // one span of op 50
-    SHORT y;
-    SHORT x;
-    SHORT spanEnd; // exclusive
-};
-static_assert(sizeof(RPLScanEntry) == 6);
 
 // ---- Spool mode: object index, trailer, band table ------------------------------------------
 // Positions are stored complemented (~position) so that 0 means "none".
@@ -234,25 +257,8 @@ struct RPLSpoolBand { // one per band, right after the trailer
 static_assert(sizeof(RPLSpoolBand) == 6);
 
 // ---- Records passed in by the back end --------------------------------------------------------
-struct KVPOINT {
-    SHORT x;
-    SHORT y;
-};
-static_assert(sizeof(KVPOINT) == 4);
 
-struct KVRECT { // right and bottom exclusive
-    SHORT left;
-    SHORT top;
-    SHORT right;
-    SHORT bottom;
-};
-static_assert(sizeof(KVRECT) == 8);
 
-struct Res_2d {
-    SHORT x;
-    SHORT y;
-};
-static_assert(sizeof(Res_2d) == 4);
 
 struct DRAWMODE {
     WORD Rop2;    // binary raster operation 1-16
