@@ -132,7 +132,8 @@ using RPFillScanRowsFn = int32_t (*)(DeviceContext* dc, const BITMAP_DESC* band,
 // RPBitBlt: width × height at (x, y) of the band under any ROP3 with the source (null for
 // codes that do not use it) and the brush (null: the solid foreground). `colourTable` holds
 // `colourCount` entries of blue, green, red for 1-, 4- and 8-bit sources; `firstBit` is the
-// bit offset of a one-bit source's rows. → 0, or 1 when it cannot start.
+// bit offset of a one-bit source's rows. A brush made from a one-bit bitmap is redrawn in the
+// call's colours (foreground for its 1 bits) before use. → 0, or 1 when it cannot start.
 using RPBitBltFn = int32_t (*)(DeviceContext* dc, const BITMAP_DESC* band, int32_t x, int32_t y, int32_t width,
                                int32_t height, const BITMAP_DESC* source, DWORD rop3, const RPBrush* brush,
                                const RPColours* colours, DWORD colourCount, const BYTE* colourTable,
@@ -153,19 +154,22 @@ struct RPCapabilities {
 
 using RPGetCapabilitiesFn = RPCapabilities* (*)(RPCapabilities* table);
 
-// The exports of QELTAR24; only RPGetCapabilities is looked up by name.
+// The exports of QELTAR24; only RPGetCapabilities is looked up by name. The module hides
+// everything else.
+#define RP_EXPORT __attribute__((visibility("default")))
 extern "C" {
-RPCapabilities* RPGetCapabilities(RPCapabilities* table);
-int32_t RPRealizeBrush(DeviceContext* dc, void* brush, RPBrush* out, DWORD origin, DWORD xScale, DWORD yScale,
-                       DWORD textColour, DWORD bkColour);
-int32_t RPPixel(DeviceContext* dc, const BITMAP_DESC* band, int32_t x, int32_t y, DWORD colour, DWORD rop3);
-int32_t RPDrawLine(DeviceContext* dc, const BITMAP_DESC* band, const RPLineSegment* segment, DWORD unused1,
-                   DWORD unused2, DWORD rop3, DWORD colour);
-int32_t RPFillScanRows(DeviceContext* dc, const BITMAP_DESC* band, int32_t count, const RPSpan* spans,
-                       const RPBrush* brush, DWORD unused1, DWORD unused2, DWORD rop3);
-int32_t RPBitBlt(DeviceContext* dc, const BITMAP_DESC* band, int32_t x, int32_t y, int32_t width, int32_t height,
-                 const BITMAP_DESC* source, DWORD rop3, const RPBrush* brush, const RPColours* colours,
-                 DWORD colourCount, const BYTE* colourTable, int32_t firstBit);
-int32_t RPStretchDIBits();
-void MODULE();
+RP_EXPORT RPCapabilities* RPGetCapabilities(RPCapabilities* table);
+RP_EXPORT int32_t RPRealizeBrush(DeviceContext* dc, void* brush, RPBrush* out, DWORD origin, DWORD xScale,
+                                 DWORD yScale, DWORD textColour, DWORD bkColour);
+RP_EXPORT int32_t RPPixel(DeviceContext* dc, const BITMAP_DESC* band, int32_t x, int32_t y, DWORD colour,
+                          DWORD rop3);
+RP_EXPORT int32_t RPDrawLine(DeviceContext* dc, const BITMAP_DESC* band, const RPLineSegment* segment,
+                             DWORD unused1, DWORD unused2, DWORD rop3, DWORD colour);
+RP_EXPORT int32_t RPFillScanRows(DeviceContext* dc, const BITMAP_DESC* band, int32_t count, const RPSpan* spans,
+                                 const RPBrush* brush, DWORD unused1, DWORD unused2, DWORD rop3);
+RP_EXPORT int32_t RPBitBlt(DeviceContext* dc, const BITMAP_DESC* band, int32_t x, int32_t y, int32_t width,
+                           int32_t height, const BITMAP_DESC* source, DWORD rop3, const RPBrush* brush,
+                           const RPColours* colours, DWORD colourCount, const BYTE* colourTable, int32_t firstBit);
+RP_EXPORT int32_t RPStretchDIBits();
+RP_EXPORT void MODULE();
 }

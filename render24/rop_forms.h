@@ -1,0 +1,32 @@
+#pragma once
+// The raster operations in reverse-Polish form: one string per ROP3 code over the operands
+// D (destination), S (source) and P (pattern), the constant 0 and the operators a, o, x and
+// n. On bytes, a takes the smaller value, o the larger, x the exclusive or and n 255 - v;
+// on 0 and 255 they agree with the bitwise operations the code's truth table defines.
+#include <cstdint>
+#include <string_view>
+
+namespace qx::render24 {
+
+// The deepest evaluation stack any form needs.
+inline constexpr int kRopStackDepth = 6;
+
+std::string_view RopForm(uint8_t code);
+
+// A code uses the source unless each nibble is 0x0, 0x5, 0xA or 0xF, and the pattern unless
+// its two nibbles are equal.
+constexpr bool RopUsesSource(uint8_t code)
+{
+    return ((code >> 2) & 0x33) != (code & 0x33);
+}
+
+constexpr bool RopUsesPattern(uint8_t code)
+{
+    return (code >> 4) != (code & 0x0F);
+}
+
+// One byte of the code's form evaluated on one stack: the reference the row kernels are
+// measured against.
+uint8_t RopEvaluateByte(uint8_t code, uint8_t pattern, uint8_t source, uint8_t dest);
+
+} // namespace qx::render24
