@@ -16,11 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool clip = data[0] & 0x80;
   test::BandOps ops;
   for (size_t i = 1; i < size; ++i) ops.Byte(data[i]);
+  static RenderPrimitiveList list = [] {
+    RenderPrimitiveList objects;
+    test::RecordEveryOpPage(objects, 20);
+    return objects;
+  }();
+  const std::vector<uint8_t> record =
+      ops.Record(1000, static_cast<uint16_t>(top), static_cast<uint16_t>(top + 19), false);
   for (const uint32_t mode : kModes) {
-    RenderPrimitiveList list;
-    test::RecordEveryOpPage(list, 20);
-    const std::vector<uint8_t> record =
-        ops.Record(1000, static_cast<uint16_t>(top), static_cast<uint16_t>(top + 19), false);
     PAGESTUFFtag page = test::PageOf(test::kTestPageWidth, test::kTestPageRows, 20);
     if (REOpenPage(&list, nullptr, mode, nullptr, nullptr, &page, 0) != 0) return 0;
     test::BandBitmap band(mode, test::kTestPageWidth, 20);

@@ -91,7 +91,8 @@ TEST_F(ExternalTest, GlyphLeftOfColumnZeroStartsThreeBitsIn) {
   EXPECT_EQ(calls_.y, 4);
   EXPECT_EQ(calls_.width, 2);
   EXPECT_EQ(calls_.firstBit, 3);
-  EXPECT_EQ(calls_.colours.dwBackground, 0xFFFFFFu);
+  const DWORD background = calls_.colours.dwBackground;  // a packed field: read by value
+  EXPECT_EQ(background, 0xFFFFFFu);
 }
 
 TEST_F(ExternalTest, LinesInsideTheBandGoWholeOthersPixelByPixel) {
