@@ -45,7 +45,8 @@ protected:
     {
         page_.Close();
         std::vector<Bytes> found;
-        for (const auto& [id, bytes] : PlayAll(page_.list)[0].objects) {
+        const std::vector<PlayedBand> bands = PlayAll(page_.list);
+        for (const auto& [id, bytes] : bands[0].objects) {
             RPLRecordHeader header;
             std::memcpy(&header, bytes.data(), sizeof header);
             if (header.wType == type)
