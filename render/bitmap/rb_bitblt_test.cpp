@@ -116,10 +116,10 @@ TEST(RBTarget, MemoryBitmapsAreDrawnAtOnce)
               1);
     ASSERT_NE(page.handle.target, nullptr);
     EXPECT_EQ(page.handle.target->Mode(), 0u);
-    const std::vector<std::string> expected = {"begin 20x20", "colours 2 0 0", "at 2,3 100", "rop 240",
-                                               "brush 0", "fill 10x5"};
-    EXPECT_EQ(std::vector<std::string>(engine.calls.begin(), engine.calls.begin() + 2), std::vector<std::string>(expected.begin(), expected.begin() + 2));
-    EXPECT_NE(std::find(engine.calls.begin(), engine.calls.end(), "fill 10x5"), engine.calls.end());
+    ASSERT_FALSE(engine.calls.empty());
+    EXPECT_EQ(engine.calls.front(), "begin 20x20");
+    EXPECT_NE(std::find(engine.calls.begin(), engine.calls.end(), "brush 0"), engine.calls.end());
+    EXPECT_EQ(engine.calls.back(), "fill 10x5");
 
     RBOutput(&page.handle, &rgbBitmap, 6, 2, corners, nullptr, &brush, &mode, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(page.handle.target->Mode(), 15u) << "a new target buffer for the other format";

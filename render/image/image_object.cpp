@@ -76,13 +76,10 @@ RBRef RBImageObject::Ref() const
 void RBImageObject::Release()
 {
     if (record_ != nullptr && !buffer_.EngineMode() && !RBFailed(dc_)) {
-        static constexpr BYTE kZeros[4] = {};
         const DWORD paletteBytes = 3 * DWORD{paletteEntries_};
         const DWORD padding = RPLImagePixelOffset(paletteEntries_) - sizeof(RPLImageHeader) - paletteBytes;
-        if (buffer_.PutRecord(true, record_, sizeof(RPLImageHeader)) &&
-            buffer_.PutRecord(false, palette_, static_cast<WORD>(paletteBytes)) &&
-            buffer_.PutRecord(false, kZeros, static_cast<WORD>(padding)))
-            buffer_.PutRecord(false, pixels_, static_cast<WORD>(pixelBytes_));
+        buffer_.PutPictureRecord(record_, sizeof(RPLImageHeader), palette_, static_cast<WORD>(paletteBytes),
+                                 static_cast<WORD>(padding), pixels_, static_cast<WORD>(pixelBytes_));
     }
     RBFree(dc_, &block_, kMemGeneral);
     record_ = nullptr;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "render/bitmap/bitmap_object.h"
-#include "render/buffer/render_buffer.h"
+#include "render/buffer/rb_geometry.h"
 #include "render/image/dib_view.h"
 #include "render/image/image_object.h"
 #include "render/image/rb_stretch.h"
@@ -40,17 +40,6 @@ std::vector<BYTE> Palette(const DibView& dib, bool substituteBlack)
     return palette;
 }
 
-bool Intersect(const KVRECT& a, const KVRECT& b, KVRECT& out)
-{
-    out = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    return out.left < out.right && out.top < out.bottom;
-}
-
-KVRECT Turn(const KVRECT& r, int height)
-{
-    return {static_cast<SHORT>(height - r.bottom), r.left, static_cast<SHORT>(height - r.top), r.right};
-}
-
 void Prepare(RBBand& band, const Call& call)
 {
     if (call.mode != nullptr)
@@ -58,11 +47,6 @@ void Prepare(RBBand& band, const Call& call)
     else
         band.SetColors(2, 0x000000, 0xFFFFFF);
     band.SetRopBrush(call.rop3, call.brush);
-}
-
-WORD BandOf(const RenderBuffer& buffer, int row)
-{
-    return static_cast<WORD>(row / buffer.Page().wBandHeight);
 }
 
 // ---- Image road -----------------------------------------------------------------------------
@@ -165,7 +149,7 @@ struct ImageRoad {
             perStrip = sourceHeight * perStrip / destHeight;
         perStrip = std::max(perStrip, 1);
         RenderBuffer& buffer = *call.buffer;
-        for (int b = BandOf(buffer, visible.bottom - 1); b >= BandOf(buffer, visible.top); --b) {
+        for (int b = RBBandOf(buffer, visible.bottom - 1); b >= RBBandOf(buffer, visible.top); --b) {
             RBBand* band = buffer.GetBand(static_cast<WORD>(b));
             if (band == nullptr || RBFailed(buffer.Dc()))
                 return 0;
@@ -243,7 +227,7 @@ struct ScalingRoad {
         const DWORD rowBytes = std::max<DWORD>(1, RPLBitmapRowBytes(bitsPixel, visible.right - visible.left, 0));
         const int perStrip = std::max<int>(1, static_cast<int>((kRPLMaxRecord - RPLBitmapPixelOffset(n)) / (rowBytes * planes)));
         for (int bottom = visible.bottom - 1; bottom >= visible.top;) {
-            RBBand* band = buffer.GetBand(BandOf(buffer, bottom));
+            RBBand* band = buffer.GetBand(RBBandOf(buffer, bottom));
             if (band == nullptr || RBFailed(buffer.Dc()))
                 return 0;
             const int top = std::max({int{band->FirstRow()}, int{visible.top}, bottom - perStrip + 1});
@@ -317,7 +301,7 @@ WORD RBStretch(const RBStretchArgs& a)
     const bool rotated = page.bRotated != 0;
     const KVRECT whole{0, 0, page.sWidth, static_cast<SHORT>(page.wRows)};
     call.clip = whole;
-    if (a.clip != nullptr && !Intersect(whole, *a.clip, call.clip))
+    if (a.clip != nullptr && !RBIntersect(whole, *a.clip, call.clip))
         return 0;
     call.handle = a.handle;
     call.mode = a.drawMode;
@@ -346,8 +330,8 @@ WORD RBStretch(const RBStretchArgs& a)
             return 0;
         road.visible = road.dest;
         if (rotated) {
-            road.source = Turn(road.source, dib.DibHeight());
-            road.dest = road.visible = Turn(road.dest, page.wRows);
+            road.source = RBTurnRect(road.source, dib.DibHeight());
+            road.dest = road.visible = RBTurnRect(road.dest, page.wRows);
         }
         road.dib.Open(a.info, a.bits, rotated);
         return road.Run();
@@ -356,12 +340,12 @@ WORD RBStretch(const RBStretchArgs& a)
         dib.Compression() != 19)
         return 0;
     ImageRoad road{call, {}, source, dest, {}, {}, Palette(dib, a.substituteBlack != 0), a.bits, rotated};
-    if (!Intersect(call.clip, dest, road.visible))
+    if (!RBIntersect(call.clip, dest, road.visible))
         return 0;
     if (rotated) {
-        road.source = Turn(source, dib.DibHeight());
-        road.dest = Turn(dest, page.wRows);
-        road.visible = Turn(road.visible, page.wRows);
+        road.source = RBTurnRect(source, dib.DibHeight());
+        road.dest = RBTurnRect(dest, page.wRows);
+        road.visible = RBTurnRect(road.visible, page.wRows);
     }
     road.visibleSource = ScaleMapper::VisibleSource(road.source, road.dest, road.visible);
     if (!road.dib.Open(a.info, a.bits, rotated))
