@@ -105,13 +105,10 @@ DWORD RBBitmapObject::PutEmbedded(RenderBuffer& buffer)
 
 void RBBitmapObject::PutStrip()
 {
-    static constexpr BYTE kZeros[4] = {};
     const DWORD paletteBytes = 3 * DWORD{paletteEntries_};
     const DWORD padding = RPLBitmapPixelOffset(paletteEntries_) - sizeof(RPLBitmapHeader) - paletteBytes;
-    if (buffer_->PutRecord(true, record_, sizeof(RPLBitmapHeader)) &&
-        buffer_->PutRecord(false, palette_, static_cast<WORD>(paletteBytes)) &&
-        buffer_->PutRecord(false, kZeros, static_cast<WORD>(padding)))
-        buffer_->PutRecord(false, pixels_, static_cast<WORD>(pixelBytes_));
+    buffer_->PutPictureRecord(record_, sizeof(RPLBitmapHeader), palette_, static_cast<WORD>(paletteBytes),
+                              static_cast<WORD>(padding), pixels_, static_cast<WORD>(pixelBytes_));
     written_ = true;
 }
 

@@ -197,6 +197,15 @@ void RenderBuffer::WriteTrailer()
     RBWriteData(page_.bList, dc_, spoolBands_, static_cast<WORD>(sizeof(RPLSpoolBand) * page_.wBands), &position);
 }
 
+void RenderBuffer::PutPictureRecord(const BYTE* header, WORD headerBytes, const BYTE* palette, WORD paletteBytes,
+                                    WORD padding, const BYTE* pixels, WORD pixelBytes)
+{
+    static constexpr BYTE kZeros[4] = {};
+    if (PutRecord(true, header, headerBytes) && PutRecord(false, palette, paletteBytes) &&
+        PutRecord(false, kZeros, padding))
+        PutRecord(false, pixels, pixelBytes);
+}
+
 RBRef RenderBuffer::PutBrush(RBPhysBrush& brush)
 {
     if (EngineMode())

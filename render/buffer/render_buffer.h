@@ -102,6 +102,10 @@ public:
     // 1 written (or nothing to write), 0 failed. A header goes indexed, the rest not.
     int PutRecord(bool indexed, const void* bytes, WORD length);
     RBRef PutBrush(RBPhysBrush& brush);
+    // A bitmap or image record in four writes: header (indexed), the caller's palette,
+    // zero padding, pixels; stops at the first that fails.
+    void PutPictureRecord(const BYTE* header, WORD headerBytes, const BYTE* palette, WORD paletteBytes,
+                          WORD padding, const BYTE* pixels, WORD pixelBytes);
     // Opens a new batch; on wrap every band forgets its open batch.
     void NextBatch();
 

@@ -2,6 +2,7 @@
 // bands far from the one being received or played go first, then large objects before
 // small ones. Each sweep visits every record once.
 #include <initializer_list>
+#include <vector>
 
 #include "render/list/rpl_store.h"
 
@@ -27,14 +28,20 @@ public:
         }
     }
 
-    // Objects in memory, not locked, of at least (need − released) × m / 12 bytes.
+    // Objects in memory, not locked, of at least (need − released) × m / 12 bytes. Newest
+    // first: the record collection finds the blocks it made last fastest, which keeps a
+    // sweep linear in the records it frees.
     void Objects(DWORD m)
     {
         const DWORD floor = (need_ - released_) * m / 12;
-        for (RPLNode* node = list_->firstNode; node != nullptr && !Done(); node = node->next)
-            for (RPLEntry& entry : node->entries) {
+        if (nodes_.empty())
+            for (RPLNode* node = list_->firstNode; node != nullptr; node = node->next)
+                nodes_.push_back(node);
+        for (auto node = nodes_.rbegin(); node != nodes_.rend(); ++node)
+            for (DWORD i = kRPLNodeIds; i-- > 0;) {
                 if (Done())
                     return;
+                RPLEntry& entry = (*node)->entries[i];
                 if (entry.address != nullptr && !(entry.flags & kRPLEntryLocked) && entry.length >= floor)
                     released_ += RLSwapOutEntry(list_, entry);
             }
@@ -44,6 +51,7 @@ private:
     RenderPrimitiveList* list_;
     DWORD need_;
     DWORD released_ = 0;
+    std::vector<RPLNode*> nodes_;
 };
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "render/buffer/render_buffer.h"
+#include "render/buffer/rb_geometry.h"
 #include "render/output/rb_draw_setup.h"
 #include "render/rb_module.h"
 #include "render/rb_status.h"
@@ -19,16 +19,6 @@ bool DrawsWithoutBrush(const DRAWMODE* mode)
 {
     return mode != nullptr &&
            (mode->Rop2 == kRop2Black || mode->Rop2 == kRop2Nop || mode->Rop2 == kRop2White || mode->Rop2 == kRop2Invert);
-}
-
-KVRECT TurnRect(const KVRECT& r, int height)
-{
-    return {static_cast<SHORT>(height - r.bottom), r.left, static_cast<SHORT>(height - r.top), r.right};
-}
-
-WORD BandIndex(const RenderBuffer& buffer, int row)
-{
-    return static_cast<WORD>(static_cast<WORD>(row) / buffer.Page().wBandHeight);
 }
 
 class Output {
@@ -65,15 +55,15 @@ public:
         if (!forced && s_.brush == 0 && !s_.PenVisible())
             return kOutputDone;
         KVRECT area{};
-        if (!Intersect(r, s_.clip, area))
+        if (!RBIntersect(r, s_.clip, area))
             return kOutputDone;
         KVRECT outline = r;
         if (Rotated()) {
-            area = TurnRect(area, Height());
-            outline = TurnRect(outline, Height());
+            area = RBTurnRect(area, Height());
+            outline = RBTurnRect(outline, Height());
         }
         if (s_.brush != 0 || forced) {
-            for (int b = BandIndex(buffer_, area.top); b <= BandIndex(buffer_, area.bottom - 1); ++b) {
+            for (int b = RBBandOf(buffer_, area.top); b <= RBBandOf(buffer_, area.bottom - 1); ++b) {
                 RBBand* band = buffer_.GetBand(static_cast<WORD>(b));
                 if (band == nullptr)
                     return kOutputFailed;
@@ -87,7 +77,7 @@ public:
         if (s_.PenVisible()) {
             RBDrawState pen = s_;
             if (Rotated())
-                pen.clip = TurnRect(s_.clip, Height());
+                pen.clip = RBTurnRect(s_.clip, Height());
             const SHORT x0 = outline.left, y0 = outline.top;
             const SHORT x1 = static_cast<SHORT>(outline.right - 1), y1 = static_cast<SHORT>(outline.bottom - 1);
             const KVPOINT corners[5] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
@@ -103,7 +93,7 @@ public:
         std::vector<KVPOINT> points(a_.points, a_.points + a_.count);
         RBDrawState state = s_;
         if (Rotated()) {
-            state.clip = TurnRect(s_.clip, Height());
+            state.clip = RBTurnRect(s_.clip, Height());
             for (KVPOINT& p : points)
                 p = {static_cast<SHORT>(Height() - p.y - 1), p.x};
         }
@@ -139,7 +129,7 @@ public:
             return kOutputDone;
         RBDrawState state = s_;
         if (Rotated()) {
-            state.clip = TurnRect(s_.clip, Height());
+            state.clip = RBTurnRect(s_.clip, Height());
             for (KVPOINT& p : points)
                 p = {static_cast<SHORT>(Height() - p.y - 1), p.x};
         }
@@ -156,18 +146,11 @@ private:
     bool Rotated() const { return buffer_.Page().bRotated != 0; }
     int Height() const { return buffer_.Page().wRows; }
 
-    static bool Intersect(const KVRECT& a, const KVRECT& b, KVRECT& out)
-    {
-        out = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-               std::min(a.bottom, b.bottom)};
-        return out.left < out.right && out.top < out.bottom;
-    }
-
     WORD Filled(WORD style, std::vector<KVPOINT>& points, const std::vector<DWORD>& counts)
     {
         RBDrawState state = s_;
         if (Rotated()) {
-            state.clip = TurnRect(s_.clip, Height());
+            state.clip = RBTurnRect(s_.clip, Height());
             for (KVPOINT& p : points)
                 p = {static_cast<SHORT>(Height() - p.y), p.x};
         }
@@ -189,7 +172,7 @@ private:
 
     bool Span(int row, int start, int end, bool pen)
     {
-        RBBand* band = buffer_.GetBand(BandIndex(buffer_, row));
+        RBBand* band = buffer_.GetBand(RBBandOf(buffer_, row));
         if (band == nullptr)
             return false;
         Prepare(*band, pen);
@@ -206,7 +189,7 @@ private:
     {
         const auto x = static_cast<SHORT>(Height() - row - 1);
         for (int top = start; top < end;) {
-            RBBand* band = buffer_.GetBand(BandIndex(buffer_, top));
+            RBBand* band = buffer_.GetBand(RBBandOf(buffer_, top));
             if (band == nullptr)
                 return false;
             const int bottom = std::min(end, band->LastRow() + 1);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "render/buffer/render_buffer.h"
+#include "render/buffer/rb_geometry.h"
 #include "render/output/rb_clip_line.h"
 #include "render/output/rb_output.h"
 #include "render/rpl_playback.h"
@@ -15,11 +15,6 @@ namespace {
 int Length(int dx, int dy)
 {
     return std::max(std::abs(dx), std::abs(dy));
-}
-
-WORD BandOf(const RenderBuffer& buffer, int row)
-{
-    return static_cast<WORD>(static_cast<WORD>(row) / buffer.Page().wBandHeight);
 }
 
 void Prepare(RBBand& band, const RBDrawState& state, bool styled, WORD& position, int length)
@@ -38,8 +33,8 @@ void ReadyMade(SHORT x0, SHORT y0, SHORT x1, SHORT y1, const RBDrawState& state,
     RELineSegment line;
     RESetupLine(x0, y0, x1, y1, line, state.penKind);
     RenderBuffer& buffer = *state.buffer;
-    const int from = BandOf(buffer, line.y1);
-    const int to = BandOf(buffer, line.y2);
+    const int from = RBBandOf(buffer, line.y1);
+    const int to = RBBandOf(buffer, line.y2);
     const int step = to < from ? -1 : 1;
     for (int b = from;; b += step) {
         if (RBBand* band = buffer.GetBand(static_cast<WORD>(b)); band != nullptr) {
@@ -58,8 +53,8 @@ void ReadyMade(SHORT x0, SHORT y0, SHORT x1, SHORT y1, const RBDrawState& state,
 void Plain(SHORT x0, SHORT y0, SHORT x1, SHORT y1, const RBDrawState& state, bool styled, WORD& position)
 {
     RenderBuffer& buffer = *state.buffer;
-    const int from = BandOf(buffer, y0);
-    const int to = BandOf(buffer, y1);
+    const int from = RBBandOf(buffer, y0);
+    const int to = RBBandOf(buffer, y1);
     const int step = to < from ? -1 : 1;
     for (int b = from;; b += step) {
         if (RBBand* band = buffer.GetBand(static_cast<WORD>(b)); band != nullptr) {
