@@ -14,6 +14,7 @@
 #include "render/list/rpl_store.h"
 #include "render/memory/rb_services.h"
 #include "render/rb_exports.h"
+#include "platform/gdi/bitmap_info.h"
 #include "render/test/rb_test_support.h"
 
 namespace qx::render {
@@ -122,7 +123,9 @@ Rasters PlayEveryFormat(RenderPrimitiveList& list, DeviceContext* dc, PAGESTUFFt
   return rasters;
 }
 
-Rasters InMemory(DWORD ceiling) {
+using DrawFn = void (*)(RBDEVICE&, DeviceContext*);
+
+Rasters InMemory(DWORD ceiling, DrawFn draw = Draw) {
   Job job(ceiling, false);
   PAGESTUFFtag page = Page(0);
   RenderPrimitiveList list{};
@@ -130,7 +133,7 @@ Rasters InMemory(DWORD ceiling) {
   job.page.lists[0] = &list;
   RBDEVICE handle{};
   RBOpenPage(&handle, &page, 0, nullptr, &job.dc);
-  Draw(handle, &job.dc);
+  draw(handle, &job.dc);
   EXPECT_EQ(RBClosePage(&handle, &job.dc), 0);
   Rasters rasters = PlayEveryFormat(list, &job.dc, page);
   RLClosePage(&list, &job.dc);
@@ -173,6 +176,105 @@ TEST(Playback, DirectSpooledAndSwappedPagesGiveTheSameRaster) {
     EXPECT_NE(std::count(direct[m].begin(), direct[m].end(), 0xFF), static_cast<long>(direct[m].size())) << "ink";
     EXPECT_EQ(swapped[m], direct[m]) << "swapped, mode " << kModes[m];
     EXPECT_EQ(spooled[m], direct[m]) << "spooled, mode " << kModes[m];
+  }
+}
+
+// Device-independent bitmaps of 1, 4, 8 and 24 bits, and the 4- and 8-bit ones run-length
+// encoded, each drawn reduced, enlarged and doubled.
+struct Dib {
+  std::vector<BYTE> info;  // header and colour table
+  std::vector<BYTE> bits;
+  const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
+};
+
+constexpr int kDibWidth = 24, kDibHeight = 16;
+
+BYTE Index(int x, int y, int colours) { return static_cast<BYTE>((x / 3 + y / 2 * 5) % colours); }
+
+Dib MakeDib(int bitCount, DWORD compression) {
+  const int colours = bitCount == 24 ? 0 : 1 << std::min(bitCount, 8);
+  Dib dib;
+  dib.info.assign(sizeof(BITMAPINFOHEADER) + 4 * colours, 0);
+  BITMAPINFOHEADER h{40, kDibWidth, kDibHeight, 1, static_cast<WORD>(bitCount), compression, 0, 0, 0,
+                     static_cast<DWORD>(colours), 0};
+  for (int c = 0; c < colours; ++c) {
+    BYTE* q = dib.info.data() + sizeof h + 4 * c;
+    q[0] = static_cast<BYTE>(c * 37), q[1] = static_cast<BYTE>(c * 91), q[2] = static_cast<BYTE>(255 - c * 13);
+  }
+  const int stride = (kDibWidth * bitCount + 31) / 32 * 4;
+  for (int row = 0; row < kDibHeight; ++row) {  // bottom-up
+    const int y = kDibHeight - 1 - row;
+    std::vector<BYTE> line(stride, 0);
+    for (int x = 0; x < kDibWidth; ++x) {
+      const BYTE v = Index(x, y, std::max(colours, 2));
+      if (bitCount == 24) line[3 * x] = static_cast<BYTE>(x * 10), line[3 * x + 1] = static_cast<BYTE>(y * 15), line[3 * x + 2] = v;
+      else if (bitCount == 8) line[x] = v;
+      else if (bitCount == 4) line[x / 2] |= static_cast<BYTE>(v << (x % 2 == 0 ? 4 : 0));
+      else if (v & 1) line[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+    }
+    if (compression == BI_RGB) {
+      dib.bits.insert(dib.bits.end(), line.begin(), line.end());
+      continue;
+    }
+    // Repeated runs of one pixel (8 bits) or of one byte's two pixels (4 bits), then end of line.
+    for (int x = 0; x < kDibWidth; x += bitCount == 8 ? 1 : 2) {
+      dib.bits.push_back(bitCount == 8 ? 1 : 2);
+      dib.bits.push_back(bitCount == 8 ? line[x] : line[x / 2]);
+    }
+    dib.bits.push_back(0);
+    dib.bits.push_back(0);
+  }
+  if (compression != BI_RGB) {
+    dib.bits.push_back(0);
+    dib.bits.push_back(1);
+  }
+  h.biSizeImage = static_cast<DWORD>(dib.bits.size());
+  std::memcpy(dib.info.data(), &h, sizeof h);
+  return dib;
+}
+
+int g_bitCount = 8;
+DWORD g_compression = BI_RGB;
+
+void DrawImages(RBDEVICE& handle, DeviceContext* dc) {
+  const Dib dib = MakeDib(g_bitCount, g_compression);
+  DRAWMODE mode{};
+  mode.Rop2 = 13;
+  mode.bkMode = 2;
+  mode.bkColor = 0xFFFFFF;
+  struct Place {
+    SHORT x, y;
+    WORD width, height;
+  };
+  for (const Place p : {Place{10, 10, 12, 8}, Place{40, 20, 100, 90}, Place{200, 60, 48, 32}, Place{300, 5, 24, 16}}) {
+    RBStretchDIBits(&handle, dc, 0, p.x, p.y, p.width, p.height, 0, 0, kDibWidth, kDibHeight, dib.bits.data(),
+                    dib.Info(), nullptr, 0x00CC0020, nullptr, &mode, nullptr, 0, nullptr, 0);
+  }
+}
+
+TEST(Playback, RunLengthEncodedImagesPlayAsTheirPlainTwins) {
+  for (const int bitCount : {4, 8}) {
+    g_bitCount = bitCount;
+    g_compression = BI_RGB;
+    const Rasters plain = InMemory(1000000, DrawImages);
+    g_compression = bitCount == 8 ? BI_RLE8 : BI_RLE4;
+    const Rasters encoded = InMemory(1000000, DrawImages);
+    for (size_t m = 0; m < std::size(kModes); ++m) {
+      EXPECT_NE(std::count(plain[m].begin(), plain[m].end(), 0xFF), static_cast<long>(plain[m].size()));
+      EXPECT_EQ(encoded[m], plain[m]) << bitCount << " bits, mode " << kModes[m];
+    }
+  }
+}
+
+TEST(Playback, ImagesOfEveryDepthDrawInk) {
+  for (const int bitCount : {1, 4, 8, 24}) {
+    g_bitCount = bitCount;
+    g_compression = BI_RGB;
+    const Rasters rasters = InMemory(1000000, DrawImages);
+    for (size_t m = 0; m < std::size(kModes); ++m) {
+      EXPECT_NE(std::count(rasters[m].begin(), rasters[m].end(), 0xFF), static_cast<long>(rasters[m].size()))
+          << bitCount << " bits, mode " << kModes[m];
+    }
   }
 }
 
