@@ -93,15 +93,13 @@ std::vector<uint8_t> BrushRecord(uint32_t id, uint16_t style, uint32_t value, ui
 }
 
 uint16_t BitmapRowBytes(uint8_t bits, uint16_t width, uint8_t firstPixel) {
-  return static_cast<uint16_t>(((bits * (width + firstPixel) + 31) / 8) & ~3u);
+  return static_cast<uint16_t>(RPLBitmapRowBytes(bits, width, firstPixel));
 }
 
 std::vector<uint8_t> BitmapRecord(uint32_t id, uint16_t width, uint16_t height, uint8_t planes, uint8_t bits,
                                   const std::vector<uint32_t>& palette, const std::vector<uint8_t>& pixels,
                                   uint8_t firstPixel, uint16_t type) {
-  const size_t head = 34 + 3 * palette.size();
-  const size_t start = head + 4 - head % 4;
-  std::vector<uint8_t> v(start);
+  std::vector<uint8_t> v(RPLBitmapPixelOffset(static_cast<DWORD>(palette.size())));
   v[13] = firstPixel;
   Put16(v, 14, height);
   Put16(v, 16, width);
@@ -122,8 +120,7 @@ std::vector<uint8_t> BitmapRecord(uint32_t id, uint16_t width, uint16_t height, 
 std::vector<uint8_t> ImageRecord(uint32_t id, const ImageRects& r, uint8_t bitsPerPixel, uint16_t rowBytes,
                                  const std::vector<uint32_t>& palette, const std::vector<uint8_t>& pixels,
                                  uint8_t compression, uint32_t blackRemap, uint8_t phase) {
-  const size_t head = 90 + 3 * palette.size();
-  std::vector<uint8_t> v((head + 3) & ~size_t{3});
+  std::vector<uint8_t> v(RPLImagePixelOffset(static_cast<DWORD>(palette.size())));
   PutRect(v, 12, r.source);
   PutRect(v, 20, r.destination);
   PutRect(v, 28, r.bits);

@@ -108,19 +108,19 @@ int32_t Select(RenderEngine* e, uint32_t id, bool brushOnly) {
   if (record.empty()) return kREUnsupported;
   const auto header = ReadRecordHeader(record);
   const uint16_t type = header ? header->type : 0;
-  if (brushOnly && type != kRecordBrush) {
+  if (brushOnly && type != kRPLBrush) {
     UnlockObject(*e, id);
     return kREUnsupported;
   }
   switch (type) {
-    case kRecordGlyphSet:
+    case kRPLGlyphSet:
       ReleaseGlyphSet(e);
       e->glyphSetId = id;
       e->glyphSet = record;
       return kREOk;
-    case kRecordBrush:
+    case kRPLBrush:
       return SelectBrushRecord(e, id, record);
-    case kRecordBitmap: {
+    case kRPLBitmap: {
       const auto bitmap = ParseBitmap(record);
       if (!bitmap) break;
       ReleaseBitmap(e);
@@ -129,7 +129,7 @@ int32_t Select(RenderEngine* e, uint32_t id, bool brushOnly) {
       e->hasBitmap = true;
       return kREOk;
     }
-    case kRecordImage: {
+    case kRPLImage: {
       const auto image = ParseImage(record);
       if (!image) break;
       ReleaseImage(e);
@@ -138,7 +138,7 @@ int32_t Select(RenderEngine* e, uint32_t id, bool brushOnly) {
       e->hasImage = true;
       return kREOk;
     }
-    case kRecordContinuation:
+    case kRPLBandContinuation:
       if (!EnterRecord(e, record)) break;
       if (e->continuationId == 0) RLReleaseBand(e->list);
       else UnlockObject(*e, e->continuationId);

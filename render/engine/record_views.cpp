@@ -1,5 +1,7 @@
 #include "render/engine/record_views.h"
 
+#include "render/rpl_format.h"
+
 namespace qx::render {
 
 std::optional<RecordHeader> ReadRecordHeader(std::span<const uint8_t> record) {
@@ -36,8 +38,7 @@ std::optional<BitmapView> ParseBitmap(std::span<const uint8_t> record) {
   v.bitsPerPixel = p[19];
   v.bytesPerRow = ReadU16(p + 20);
   v.paletteCount = ReadU16(p + 28);
-  const size_t paletteEnd = 34 + 3 * static_cast<size_t>(v.paletteCount);
-  const size_t pixels = paletteEnd + 4 - paletteEnd % 4;  // 1 to 4 bytes of padding, never 0
+  const size_t pixels = RPLBitmapPixelOffset(v.paletteCount);
   if (pixels > header->length) return std::nullopt;
   v.palette = p + 34;
   v.bits = p + pixels;
@@ -68,8 +69,7 @@ std::optional<ImageView> ParseImage(std::span<const uint8_t> record) {
   v.bitsPerPixel = p[75];
   v.bytesPerRow = ReadU16(p + 76);
   v.paletteCount = ReadU16(p + 84);
-  const size_t paletteEnd = 90 + 3 * static_cast<size_t>(v.paletteCount);
-  const size_t pixels = paletteEnd + (4 - paletteEnd % 4) % 4;
+  const size_t pixels = RPLImagePixelOffset(v.paletteCount);
   if (pixels > header->length) return std::nullopt;
   v.palette = p + 90;
   v.bits = p + pixels;

@@ -5,17 +5,12 @@
 #include <optional>
 #include <span>
 
+#include "render/rpl_format.h"
+
 namespace qx::render {
 
-inline constexpr uint16_t kRecordGlyphSet = 1;
-inline constexpr uint16_t kRecordBrush = 2;
-inline constexpr uint16_t kRecordBitmap = 3;
-inline constexpr uint16_t kRecordBand = 4;
-inline constexpr uint16_t kRecordContinuation = 9;
-inline constexpr uint16_t kRecordImage = 11;
-inline constexpr uint16_t kRecordPattern = 12;
-inline constexpr size_t kRecordHeaderBytes = 12;
-inline constexpr size_t kBandHeaderBytes = 22;
+inline constexpr size_t kRecordHeaderBytes = sizeof(RPLRecordHeader);
+inline constexpr size_t kBandHeaderBytes = sizeof(RPLBandHeader);
 
 inline uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline int16_t ReadS16(const uint8_t* p) { return static_cast<int16_t>(ReadU16(p)); }
