@@ -4,6 +4,8 @@
 
 #include "render/engine/engine_test_support.h"
 #include "render/engine/interpreter.h"
+#include "render24/render24_fixture.h"
+#include "tests/support/machine_root.h"
 
 namespace qx::render {
 namespace {
@@ -118,6 +120,36 @@ TEST_F(ExternalTest, BrushesAreRealisedAndReleasedWithTheirPattern) {
   EXPECT_EQ(calls_.released, 1);
   CloseExternalRenderer(b_.engine);
   EXPECT_EQ(calls_.released, 2);
+}
+
+}  // namespace
+}  // namespace qx::render
+
+namespace qx::render {
+namespace {
+
+// The real renderer behind the adapters draws a band as the engine's own three-plane format
+// does: brush fills under pattern codes and straight solid lines.
+TEST(ExternalModule, RendererDrawsTheBandAsTheRgbFormat) {
+  render24::fixture::TestBand colourBand(48, 8, 0xFF);
+  const render24::fixture::Renderer renderer(qx::test::DriverDirectory());
+  test::EngineBand internal(kModeRgb24, 48, 8);
+  test::EngineBand external(kModeRgb24, 48, 8);
+  external->cache.clear();
+  ASSERT_EQ(BindExternalRenderer(external.engine, nullptr, renderer.table()), 0);
+  external->deviceContext = colourBand.dc();
+  const auto record = test::BandOps()
+                          .Colours(2, 0x000000, 0xFFFFFF)
+                          .Select(kPlainColourId + 0x0000FF)
+                          .Rop(0xF0).MoveTo(2, 1).Rect(20, 5)
+                          .Rop(0x5A).MoveTo(10, 0).Rect(8, 8)
+                          .Rop(0xF0).MoveTo(0, 7).LineTo(40, 7).MoveTo(44, 0).LineTo(44, 8)
+                          .Record(1, 0, 7);
+  const KVRECT rows{0, 0, 48, 8};
+  ASSERT_EQ(REPlayBand(internal.engine, &internal.band.desc, rows, record.data()), 0);
+  ASSERT_EQ(REPlayBand(external.engine, const_cast<BITMAP_DESC*>(colourBand.desc()), rows, record.data()), 0);
+  EXPECT_EQ(colourBand.Bytes(), internal.band.bits);
+  EXPECT_EQ(colourBand.Pixel(2, 3), 0x0000FFu);
 }
 
 }  // namespace
