@@ -161,6 +161,10 @@ extern "C" INT RBBitBlt(RBDEVICE* handle, void* target, SHORT destX, SHORT destY
             return 1;
         if (const int done = NoSourceBlit(blit, rop, brush, drawMode); done >= 0)
             return done;
+        // Strips of a rotated page would need the source turned with them; nothing here blits
+        // a source onto a rotated page (glyph bitmaps come with the text output).
+        if (blit.buffer->Page().bRotated != 0)
+            return 0;
         if (source == nullptr || source->bmBits == nullptr ||
             !((source->bmPlanes == 1 && source->bmBitsPixel == 1) || (source->bmPlanes == 3 && source->bmBitsPixel == 8)))
             return 0;

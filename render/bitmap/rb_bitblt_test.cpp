@@ -27,7 +27,7 @@ TEST_F(BlitTest, ABlitOutsideThePageRecordsNothing)
     BITMAP_DESC source{0, 1, 1, 4, 1, 1, bits, 4, &job_.dc};
     EXPECT_EQ(RBBitBlt(&page_.handle, &job_.dc, 400, 5, &source, 0, 0, 1, 1, 0x00CC0020, nullptr, &mode_, 1), 1);
     page_.Close();
-    EXPECT_EQ(page_.list.recordsReceived, 0u);
+    EXPECT_EQ(+page_.list.recordsReceived, 0u);
 }
 
 TEST_F(BlitTest, BlacknessIsAFillWithTheBlackPlainBrush)
@@ -53,9 +53,9 @@ TEST_F(BlitTest, ATallMonoSourceIsOneStripPerBandWithItsPalette)
         const Bytes& record = bands[band].objects.begin()->second;
         RPLBitmapHeader header;
         std::memcpy(&header, record.data(), sizeof header);
-        EXPECT_EQ(header.wHeight, band < 7 ? 256 : 2000 - 7 * 256);
-        EXPECT_EQ(header.wWidthBytes, 16);
-        EXPECT_EQ(header.hdr.dwLength, 34 + 6 + 4 + 16u * header.wHeight);
+        EXPECT_EQ(+header.wHeight, band < 7 ? 256 : 2000 - 7 * 256);
+        EXPECT_EQ(+header.wWidthBytes, 16);
+        EXPECT_EQ(+header.hdr.dwLength, 34 + 6 + 4 + 16u * header.wHeight);
         EXPECT_EQ(Bytes(record.begin() + 34, record.begin() + 44), (Bytes{0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}))
             << "text colour for 0 bits, background for 1 bits, blue first, then 4 zero bytes";
         EXPECT_EQ(record[44], 0xF0);
@@ -75,7 +75,7 @@ TEST(RBRealize, SizesHatchesAndPatterns)
     RBPhysBrush hatched{};
     RPLLogBrush horizontal{kBrushHatched, 0, 0, {}};
     RBRealizeObject(&page.handle, &job.dc, 2, &horizontal, &hatched, nullptr);
-    EXPECT_EQ(hatched.record.brush.wHatch, 1) << "turned on a rotated page";
+    EXPECT_EQ(+hatched.record.brush.wHatch, 1) << "turned on a rotated page";
 
     BYTE bits[8 * 4];
     for (int r = 0; r < 8; ++r)
@@ -88,12 +88,12 @@ TEST(RBRealize, SizesHatchesAndPatterns)
     page.handle.page->Page().bRotated = 0;
     ASSERT_EQ(RBRealizeObject(&page.handle, &job.dc, 2, &logical, &brush, nullptr), sizeof(RBPhysBrush));
     ASSERT_NE(brush.pattern, nullptr);
-    EXPECT_EQ(brush.pattern->Pixels()[0], 0x0F) << "inverted";
+    EXPECT_EQ(+brush.pattern->Pixels()[0], 0x0F) << "inverted";
     EXPECT_EQ(Bytes(brush.record.brush.abRest, brush.record.brush.abRest + 8), Bytes(8, 0)) << "no address recorded";
     const RBRef id = page.Buffer().PutBrush(brush);
-    EXPECT_EQ(brush.record.brush.dwColour, id - 1) << "the pattern record is written first";
+    EXPECT_EQ(+brush.record.brush.dwColour, id - 1) << "the pattern record is written first";
     RBRealizeObject(&page.handle, &job.dc, -2, nullptr, &brush, nullptr);
-    EXPECT_EQ(brush.pattern, nullptr);
+    EXPECT_EQ(+brush.pattern, nullptr);
     RBRealizeObject(&page.handle, &job.dc, -2, nullptr, &brush, nullptr);
 }
 
@@ -127,7 +127,7 @@ TEST(RBTarget, MemoryBitmapsAreDrawnAtOnce)
                        nullptr),
               0xFFFF);
     page.Close();
-    EXPECT_EQ(page.list.recordsReceived, 0u) << "nothing reaches the page's list";
+    EXPECT_EQ(+page.list.recordsReceived, 0u) << "nothing reaches the page's list";
 }
 
 } // namespace
