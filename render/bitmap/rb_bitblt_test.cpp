@@ -62,6 +62,28 @@ TEST_F(BlitTest, ATallMonoSourceIsOneStripPerBandWithItsPalette)
     }
 }
 
+TEST_F(BlitTest, AMagnifiedBlitCoversScaleRowsPerSourceRow)
+{
+    std::vector<BYTE> bits(4 * 200, 0x0F);
+    BITMAP_DESC source{0, 16, 200, 4, 1, 1, bits.data(), 4 * 200, &job_.dc};
+    EXPECT_EQ(RBBitBlt(&page_.handle, &job_.dc, 5, 100, &source, 0, 0, 16, 200, 0x00CC0020, nullptr, &mode_, 2), 1);
+    page_.Close();
+    const std::vector<PlayedBand> bands = PlayAll(page_.list);
+    // Destination rows 200..599 at scale 2: source rows 0..27 in band 0, then 128 per band.
+    const WORD expected[] = {28, 128, 44};
+    for (WORD band = 0; band < 3; ++band) {
+        ASSERT_EQ(bands[band].objects.size(), 1u) << band;
+        RPLBitmapHeader header;
+        std::memcpy(&header, bands[band].objects.begin()->second.data(), sizeof header);
+        EXPECT_EQ(+header.wHeight, expected[band]) << band;
+        const Bytes codes = OpCodes(BandOps(page_.list, band));
+        EXPECT_NE(std::find(codes.begin(), codes.end(), BYTE{81}), codes.end());
+    }
+    const Bytes ops = BandOps(page_.list, 0);
+    const Bytes blit = {81, 2, 0};
+    EXPECT_NE(std::search(ops.begin(), ops.end(), blit.begin(), blit.end()), ops.end()) << "factor 2";
+}
+
 TEST(RBRealize, SizesHatchesAndPatterns)
 {
     RenderJob job;
