@@ -84,6 +84,35 @@ TEST_F(BlitTest, AMagnifiedBlitCoversScaleRowsPerSourceRow)
     EXPECT_NE(std::search(ops.begin(), ops.end(), blit.begin(), blit.end()), ops.end()) << "factor 2";
 }
 
+TEST(RBBlitRotated, TheStripHoldsTheSourceInPageOrientation)
+{
+    RenderJob job;
+    PAGESTUFFtag description = Page(3, 100, 100, 300);
+    description.bRotated = 1;
+    RecordedPage page(job, description);
+    // Source 8 × 2: row 0 = 1000 0000, row 1 = 0100 0000.
+    BYTE bits[8] = {0x80, 0, 0, 0, 0x40, 0, 0, 0};
+    BITMAP_DESC source{0, 8, 2, 4, 1, 1, bits, 8, &job.dc};
+    DRAWMODE mode{};
+    mode.Rop2 = 13;
+    EXPECT_EQ(RBBitBlt(&page.handle, &job.dc, 10, 20, &source, 0, 0, 8, 2, 0x00CC0020, nullptr, &mode, 1), 1);
+    page.Close();
+    const std::vector<PlayedBand> bands = PlayAll(page.list);
+    ASSERT_EQ(bands[0].objects.size(), 1u);
+    const Bytes& record = bands[0].objects.begin()->second;
+    RPLBitmapHeader header;
+    std::memcpy(&header, record.data(), sizeof header);
+    EXPECT_EQ(+header.wWidth, 2) << "source rows across";
+    EXPECT_EQ(+header.wHeight, 8) << "source columns down";
+    const BYTE* pixels = record.data() + RPLBitmapPixelOffset(2);
+    // Strip row 0 is source column 0 read from the bottom row up: 0 then 1.
+    EXPECT_EQ(pixels[0], 0x40);
+    EXPECT_EQ(pixels[4], 0x80) << "column 1: row 1 set, read first";
+    // Placed at the turned corner: x = 300 − 22 = 278, y = 10.
+    const Bytes codes = OpCodes(BandOps(page.list, 0));
+    EXPECT_NE(std::find(codes.begin(), codes.end(), BYTE{81}), codes.end());
+}
+
 TEST(RBRealize, SizesHatchesAndPatterns)
 {
     RenderJob job;
