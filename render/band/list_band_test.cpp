@@ -120,11 +120,11 @@ TEST(ListBand, ContinuesInANewRecordAtTheBudget)
     const RPLBandEntry& entry = page.list.bands[3];
     RPLBandHeader header;
     std::memcpy(&header, entry.address, sizeof header);
-    EXPECT_EQ(header.hdr.dwId, firstId);
-    EXPECT_EQ(header.hdr.wType, kRPLBand);
-    EXPECT_EQ(header.wFirstRow, 30);
-    EXPECT_EQ(header.wLastRow, 39);
-    EXPECT_LE(header.hdr.dwLength, 2638u);
+    EXPECT_EQ(+header.hdr.dwId, firstId);
+    EXPECT_EQ(+header.hdr.wType, kRPLBand);
+    EXPECT_EQ(+header.wFirstRow, 30);
+    EXPECT_EQ(+header.wLastRow, 39);
+    EXPECT_LE(+header.hdr.dwLength, 2638u);
     // The record ends by selecting its continuation, which carries the band on.
     const BYTE* tail = entry.address + header.hdr.dwLength - 5;
     ASSERT_EQ(tail[0], 16);
@@ -134,10 +134,10 @@ TEST(ListBand, ContinuesInANewRecordAtTheBudget)
     ASSERT_NE(continuation, nullptr);
     RPLBandHeader second;
     std::memcpy(&second, continuation, sizeof second);
-    EXPECT_EQ(second.hdr.wType, kRPLBandContinuation);
-    EXPECT_EQ(second.hdr.wBand, 3);
-    EXPECT_EQ(second.wFirstRow, 30);
-    EXPECT_EQ(second.wLastRow, 39);
+    EXPECT_EQ(+second.hdr.wType, kRPLBandContinuation);
+    EXPECT_EQ(+second.hdr.wBand, 3);
+    EXPECT_EQ(+second.wFirstRow, 30);
+    EXPECT_EQ(+second.wLastRow, 39);
     // Every op of the band is played, the last record ending with op 20.
     PlayedBand played = PlayAll(page.list)[3];
     EXPECT_GT(played.records.size(), 1000 * 5u); // three records of 5-byte fills

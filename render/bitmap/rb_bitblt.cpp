@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "render/bitmap/bitmap_object.h"
-#include "render/buffer/render_buffer.h"
+#include "render/buffer/rb_geometry.h"
 #include "render/output/rb_draw_setup.h"
 #include "render/rb_exports.h"
 #include "render/rb_status.h"
@@ -66,20 +66,33 @@ int NoSourceBlit(const Blit& blit, DWORD rop, void* brush, const DRAWMODE* drawM
     return result != 0 && result != kOutputRefused ? 1 : 0;
 }
 
-// Copies `rows` source rows from `srcRow` into the strip.
-void CopyRows(const Blit& blit, RBBitmapObject& strip, int srcRow, int rows, int width)
+// Copies strip rows from the source: `rows` source rows from `first` on an unrotated page;
+// on a rotated page strip row j is source column `first` + j, read from the bottom source
+// row up, so that the strip holds the source in page orientation.
+void CopyRows(const Blit& blit, RBBitmapObject& strip, int first, int rows, int width, bool rotated)
 {
     const BITMAP_DESC& src = *blit.source;
     const DWORD planeStride = src.bmWidthBytes;
     const DWORD rowStride = planeStride * src.bmPlanes;
     const bool mono = src.bmBitsPixel == 1;
-    const DWORD first = mono ? blit.srcX / 8 : blit.srcX;
-    const DWORD bytes = mono ? (blit.srcX % 8 + width + 7) / 8 : width;
     for (int r = 0; r < rows; ++r)
         for (int plane = 0; plane < src.bmPlanes; ++plane) {
-            const BYTE* from = src.bmBits + (srcRow + r) * rowStride + plane * planeStride + first;
             BYTE* to = strip.Pixels() + (r * strip.Planes() + plane) * strip.RowBytes();
-            std::memcpy(to, from, std::min<DWORD>(bytes, strip.RowBytes()));
+            if (!rotated) {
+                const DWORD start = mono ? blit.srcX / 8 : blit.srcX;
+                const DWORD bytes = mono ? (blit.srcX % 8 + width + 7) / 8 : width;
+                const BYTE* from = src.bmBits + (first + r) * rowStride + plane * planeStride + start;
+                std::memcpy(to, from, std::min<DWORD>(bytes, strip.RowBytes()));
+                continue;
+            }
+            const int column = first + r;
+            for (int i = 0; i < width; ++i) {
+                const BYTE* from = src.bmBits + (blit.srcY + width - 1 - i) * rowStride + plane * planeStride;
+                if (mono)
+                    to[i / 8] |= static_cast<BYTE>(((from[column / 8] >> (7 - column % 8)) & 1) << (7 - i % 8));
+                else
+                    to[i] = from[column];
+            }
         }
 }
 
@@ -87,30 +100,33 @@ int Strips(Blit& blit)
 {
     RenderBuffer& buffer = *blit.buffer;
     const BITMAP_DESC& src = *blit.source;
-    const int width = (blit.dest.right - blit.dest.left + blit.scale - 1) / blit.scale;
-    const BYTE firstPixel = src.bmBitsPixel == 1 ? static_cast<BYTE>(blit.srcX % 8) : 0;
+    const bool rotated = buffer.Page().bRotated != 0;
+    // The destination as the page is drawn; on a rotated page source rows run across it.
+    const KVRECT dest = rotated ? RBTurnRect(blit.dest, buffer.Page().wRows) : blit.dest;
+    const int width = (dest.right - dest.left + blit.scale - 1) / blit.scale;
+    const BYTE firstPixel = src.bmBitsPixel == 1 && !rotated ? static_cast<BYTE>(blit.srcX % 8) : 0;
     const DWORD rowBytes = RPLBitmapRowBytes(src.bmBitsPixel, width, firstPixel) * src.bmPlanes;
     const DWORD header = RPLBitmapPixelOffset(blit.paletteEntries);
     const int maxRows = std::max<int>(1, rowBytes == 0 ? 1 : (kRPLMaxRecord - header) / rowBytes);
-    int srcRow = blit.srcY;
-    for (int row = blit.dest.top; row < blit.dest.bottom;) {
-        RBBand* band = buffer.GetBand(static_cast<WORD>(row / buffer.Page().wBandHeight));
+    int first = rotated ? blit.srcX : blit.srcY;
+    for (int row = dest.top; row < dest.bottom;) {
+        RBBand* band = buffer.GetBand(RBBandOf(buffer, row));
         if (band == nullptr || RBFailed(buffer.Dc()))
             return 0;
-        const int bandEnd = std::min<int>(band->LastRow() + 1, blit.dest.bottom);
+        const int bandEnd = std::min<int>(band->LastRow() + 1, dest.bottom);
         const int rows = std::min(maxRows, (bandEnd - row + blit.scale - 1) / blit.scale);
-        auto strip = RBBitmapObject::Create(firstPixel, src.bmBitsPixel, src.bmPlanes, blit.dest.left,
-                                            static_cast<SHORT>(row), static_cast<SHORT>(blit.dest.left + width),
+        auto strip = RBBitmapObject::Create(firstPixel, src.bmBitsPixel, src.bmPlanes, dest.left,
+                                            static_cast<SHORT>(row), static_cast<SHORT>(dest.left + width),
                                             static_cast<SHORT>(row + rows), blit.paletteEntries, blit.palette, buffer,
                                             false);
         if (strip == nullptr || !strip->HasRecord())
             return 0;
-        CopyRows(blit, *strip, srcRow, rows, width);
+        CopyRows(blit, *strip, first, rows, width, rotated);
         band->SetColors(blit.mode, blit.foreground, blit.background);
         band->SetRopBrush(blit.rop3, blit.brush);
-        band->BltBitmap(blit.dest.left, static_cast<SHORT>(row), strip->Ref(), blit.scale);
+        band->BltBitmap(dest.left, static_cast<SHORT>(row), strip->Ref(), blit.scale);
         strip->Release();
-        srcRow += rows;
+        first += rows;
         row += rows * blit.scale;
     }
     return 1;

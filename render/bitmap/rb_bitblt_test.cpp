@@ -27,7 +27,7 @@ TEST_F(BlitTest, ABlitOutsideThePageRecordsNothing)
     BITMAP_DESC source{0, 1, 1, 4, 1, 1, bits, 4, &job_.dc};
     EXPECT_EQ(RBBitBlt(&page_.handle, &job_.dc, 400, 5, &source, 0, 0, 1, 1, 0x00CC0020, nullptr, &mode_, 1), 1);
     page_.Close();
-    EXPECT_EQ(page_.list.recordsReceived, 0u);
+    EXPECT_EQ(+page_.list.recordsReceived, 0u);
 }
 
 TEST_F(BlitTest, BlacknessIsAFillWithTheBlackPlainBrush)
@@ -53,13 +53,64 @@ TEST_F(BlitTest, ATallMonoSourceIsOneStripPerBandWithItsPalette)
         const Bytes& record = bands[band].objects.begin()->second;
         RPLBitmapHeader header;
         std::memcpy(&header, record.data(), sizeof header);
-        EXPECT_EQ(header.wHeight, band < 7 ? 256 : 2000 - 7 * 256);
-        EXPECT_EQ(header.wWidthBytes, 16);
-        EXPECT_EQ(header.hdr.dwLength, 34 + 6 + 4 + 16u * header.wHeight);
+        EXPECT_EQ(+header.wHeight, band < 7 ? 256 : 2000 - 7 * 256);
+        EXPECT_EQ(+header.wWidthBytes, 16);
+        EXPECT_EQ(+header.hdr.dwLength, 34 + 6 + 4 + 16u * header.wHeight);
         EXPECT_EQ(Bytes(record.begin() + 34, record.begin() + 44), (Bytes{0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}))
             << "text colour for 0 bits, background for 1 bits, blue first, then 4 zero bytes";
         EXPECT_EQ(record[44], 0xF0);
     }
+}
+
+TEST_F(BlitTest, AMagnifiedBlitCoversScaleRowsPerSourceRow)
+{
+    std::vector<BYTE> bits(4 * 200, 0x0F);
+    BITMAP_DESC source{0, 16, 200, 4, 1, 1, bits.data(), 4 * 200, &job_.dc};
+    EXPECT_EQ(RBBitBlt(&page_.handle, &job_.dc, 5, 100, &source, 0, 0, 16, 200, 0x00CC0020, nullptr, &mode_, 2), 1);
+    page_.Close();
+    const std::vector<PlayedBand> bands = PlayAll(page_.list);
+    // Destination rows 200..599 at scale 2: source rows 0..27 in band 0, then 128 per band.
+    const WORD expected[] = {28, 128, 44};
+    for (WORD band = 0; band < 3; ++band) {
+        ASSERT_EQ(bands[band].objects.size(), 1u) << band;
+        RPLBitmapHeader header;
+        std::memcpy(&header, bands[band].objects.begin()->second.data(), sizeof header);
+        EXPECT_EQ(+header.wHeight, expected[band]) << band;
+        const Bytes codes = OpCodes(BandOps(page_.list, band));
+        EXPECT_NE(std::find(codes.begin(), codes.end(), BYTE{81}), codes.end());
+    }
+    const Bytes ops = BandOps(page_.list, 0);
+    const Bytes blit = {81, 2, 0};
+    EXPECT_NE(std::search(ops.begin(), ops.end(), blit.begin(), blit.end()), ops.end()) << "factor 2";
+}
+
+TEST(RBBlitRotated, TheStripHoldsTheSourceInPageOrientation)
+{
+    RenderJob job;
+    PAGESTUFFtag description = Page(3, 100, 100, 300);
+    description.bRotated = 1;
+    RecordedPage page(job, description);
+    // Source 8 × 2: row 0 = 1000 0000, row 1 = 0100 0000.
+    BYTE bits[8] = {0x80, 0, 0, 0, 0x40, 0, 0, 0};
+    BITMAP_DESC source{0, 8, 2, 4, 1, 1, bits, 8, &job.dc};
+    DRAWMODE mode{};
+    mode.Rop2 = 13;
+    EXPECT_EQ(RBBitBlt(&page.handle, &job.dc, 10, 20, &source, 0, 0, 8, 2, 0x00CC0020, nullptr, &mode, 1), 1);
+    page.Close();
+    const std::vector<PlayedBand> bands = PlayAll(page.list);
+    ASSERT_EQ(bands[0].objects.size(), 1u);
+    const Bytes& record = bands[0].objects.begin()->second;
+    RPLBitmapHeader header;
+    std::memcpy(&header, record.data(), sizeof header);
+    EXPECT_EQ(+header.wWidth, 2) << "source rows across";
+    EXPECT_EQ(+header.wHeight, 8) << "source columns down";
+    const BYTE* pixels = record.data() + RPLBitmapPixelOffset(2);
+    // Strip row 0 is source column 0 read from the bottom row up: 0 then 1.
+    EXPECT_EQ(pixels[0], 0x40);
+    EXPECT_EQ(pixels[4], 0x80) << "column 1: row 1 set, read first";
+    // Placed at the turned corner: x = 300 − 22 = 278, y = 10.
+    const Bytes codes = OpCodes(BandOps(page.list, 0));
+    EXPECT_NE(std::find(codes.begin(), codes.end(), BYTE{81}), codes.end());
 }
 
 TEST(RBRealize, SizesHatchesAndPatterns)
@@ -75,7 +126,7 @@ TEST(RBRealize, SizesHatchesAndPatterns)
     RBPhysBrush hatched{};
     RPLLogBrush horizontal{kBrushHatched, 0, 0, {}};
     RBRealizeObject(&page.handle, &job.dc, 2, &horizontal, &hatched, nullptr);
-    EXPECT_EQ(hatched.record.brush.wHatch, 1) << "turned on a rotated page";
+    EXPECT_EQ(+hatched.record.brush.wHatch, 1) << "turned on a rotated page";
 
     BYTE bits[8 * 4];
     for (int r = 0; r < 8; ++r)
@@ -88,12 +139,12 @@ TEST(RBRealize, SizesHatchesAndPatterns)
     page.handle.page->Page().bRotated = 0;
     ASSERT_EQ(RBRealizeObject(&page.handle, &job.dc, 2, &logical, &brush, nullptr), sizeof(RBPhysBrush));
     ASSERT_NE(brush.pattern, nullptr);
-    EXPECT_EQ(brush.pattern->Pixels()[0], 0x0F) << "inverted";
+    EXPECT_EQ(+brush.pattern->Pixels()[0], 0x0F) << "inverted";
     EXPECT_EQ(Bytes(brush.record.brush.abRest, brush.record.brush.abRest + 8), Bytes(8, 0)) << "no address recorded";
     const RBRef id = page.Buffer().PutBrush(brush);
-    EXPECT_EQ(brush.record.brush.dwColour, id - 1) << "the pattern record is written first";
+    EXPECT_EQ(+brush.record.brush.dwColour, id - 1) << "the pattern record is written first";
     RBRealizeObject(&page.handle, &job.dc, -2, nullptr, &brush, nullptr);
-    EXPECT_EQ(brush.pattern, nullptr);
+    EXPECT_EQ(+brush.pattern, nullptr);
     RBRealizeObject(&page.handle, &job.dc, -2, nullptr, &brush, nullptr);
 }
 
@@ -127,7 +178,7 @@ TEST(RBTarget, MemoryBitmapsAreDrawnAtOnce)
                        nullptr),
               0xFFFF);
     page.Close();
-    EXPECT_EQ(page.list.recordsReceived, 0u) << "nothing reaches the page's list";
+    EXPECT_EQ(+page.list.recordsReceived, 0u) << "nothing reaches the page's list";
 }
 
 } // namespace

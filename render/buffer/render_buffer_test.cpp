@@ -47,11 +47,11 @@ TEST(RBPage, SpoolPageWithNothingDrawnWritesNothing)
 {
     RenderJob job(1000000, true);
     RecordedPage page(job, Page(3, 100, 40, 2400, kRPLFlagSpool));
-    EXPECT_EQ(page.page.wTrailerSize, 10 + 6 * 3);
+    EXPECT_EQ(+page.page.wTrailerSize, 10 + 6 * 3);
     EXPECT_EQ(page.Close(), 0);
-    EXPECT_EQ(page.page.wTrailerSize, 10 + 6 * 3);
-    EXPECT_EQ(page.page.dwTrailerPosition, 0u);
-    EXPECT_EQ(job.page.spooled, 0u);
+    EXPECT_EQ(+page.page.wTrailerSize, 10 + 6 * 3);
+    EXPECT_EQ(+page.page.dwTrailerPosition, 0u);
+    EXPECT_EQ(+job.page.spooled, 0u);
 }
 
 TEST(RBPage, BatchNumberWrapsToOneAndBandsForgetTheirBatch)
@@ -83,13 +83,13 @@ TEST(RBPage, SolidBrushesAreColoursOtherBrushesOneRecordPerPage)
         if (pageNumber == 0) {
             ASSERT_EQ(RBRealizeObject(&page.handle, &job.dc, 2, &solid, &red, nullptr), sizeof(RBPhysBrush));
             ASSERT_EQ(RBRealizeObject(&page.handle, &job.dc, 2, &hatch, &hatched, nullptr), sizeof(RBPhysBrush));
-            EXPECT_EQ(hatched.record.brush.wHatch, 4);
+            EXPECT_EQ(+hatched.record.brush.wHatch, 4);
         }
         EXPECT_EQ(page.Buffer().PutBrush(red), 0xFF0000FFu);
         const RBRef id = page.Buffer().PutBrush(hatched);
         EXPECT_EQ(page.Buffer().PutBrush(hatched), id) << "written once per page";
         EXPECT_EQ(id, 1u) << "page-local ids";
-        EXPECT_EQ(page.list.objectCount, 1u);
+        EXPECT_EQ(+page.list.objectCount, 1u);
     }
 }
 

@@ -70,10 +70,10 @@ TEST_F(StretchTest, AReducedFourBitDibIsScaledIntoBitmaps)
     ASSERT_EQ(bitmaps.size(), 1u);
     RPLBitmapHeader header;
     std::memcpy(&header, bitmaps[0].data(), sizeof header);
-    EXPECT_EQ(header.wWidth, 50);
-    EXPECT_EQ(header.wHeight, 50);
-    EXPECT_EQ(header.bBitsPixel, 4);
-    EXPECT_EQ(header.wPaletteEntries, 16);
+    EXPECT_EQ(+header.wWidth, 50);
+    EXPECT_EQ(+header.wHeight, 50);
+    EXPECT_EQ(+header.bBitsPixel, 4);
+    EXPECT_EQ(+header.wPaletteEntries, 16);
     // Destination pixel i of the top row is the top-left source pixel 2i: 0, 2, 4, ...
     const BYTE* row0 = bitmaps[0].data() + RPLBitmapPixelOffset(16);
     EXPECT_EQ(row0[0], 0x02);
@@ -104,8 +104,8 @@ TEST_F(StretchTest, OneBitDibsAreImagesAndBlackIsSubstitutedInThePalette)
     ASSERT_EQ(images.size(), 1u);
     RPLImageHeader header;
     std::memcpy(&header, images[0].data(), sizeof header);
-    EXPECT_EQ(header.dwSubstituteBlack, 1u);
-    EXPECT_EQ(header.wPaletteEntries, 256);
+    EXPECT_EQ(+header.dwSubstituteBlack, 1u);
+    EXPECT_EQ(+header.wPaletteEntries, 256);
     const BYTE* palette = images[0].data() + sizeof header;
     EXPECT_EQ(Bytes(palette, palette + 6), (Bytes{2, 2, 2, 10, 20, 30}));
 

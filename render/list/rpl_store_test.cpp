@@ -71,8 +71,8 @@ std::vector<PlayedBand> SpooledAndReplayed()
     RecordedPage page(job, TestPage(kRPLFlagSpool));
     Draw(page);
     EXPECT_EQ(page.Close(), 0);
-    EXPECT_EQ(page.page.wTrailerSize, RPLTrailerSize(kBands));
-    EXPECT_NE(page.page.dwTrailerPosition, 0u);
+    EXPECT_EQ(+page.page.wTrailerSize, RPLTrailerSize(kBands));
+    EXPECT_NE(+page.page.dwTrailerPosition, 0u);
     // Replay: the spool file is the swap file of the list.
     RBDeleteSwapFile(&job.dc);
     job.dc.pSwapFile = new CSFile(*SFGetCSFile(job.spoolFile));
@@ -82,7 +82,7 @@ std::vector<PlayedBand> SpooledAndReplayed()
     RPLSpoolTrailer header;
     std::memcpy(&header, trailer.data(), sizeof header);
     // One full index block and a second one; band records are listed in the band table.
-    EXPECT_EQ(header.dwIds, kRPLIndexEntries + header.wLastCount + DWORD{kBands});
+    EXPECT_EQ(+header.dwIds, kRPLIndexEntries + header.wLastCount + DWORD{kBands});
     PAGESTUFFtag replayPage = TestPage();
     RenderPrimitiveList replay{};
     EXPECT_EQ(RLOpenPage(&replay, &replayPage, 0, nullptr, &job.dc), 0);
@@ -177,8 +177,8 @@ TEST_F(StreamTest, IdsBeyondOneNodeGetANewNode)
 {
     for (DWORD id = 1; id <= 3639; ++id)
         ASSERT_EQ(Write(Object(id, kRPLBrush, 28)), 0);
-    EXPECT_NE(list_.firstNode->next, nullptr);
-    EXPECT_EQ(list_.firstNode->next->firstId, 3639u);
+    EXPECT_NE(+list_.firstNode->next, nullptr);
+    EXPECT_EQ(+list_.firstNode->next->firstId, 3639u);
     EXPECT_NE(RLLockObject(&list_, 3639), nullptr);
 }
 
@@ -224,7 +224,7 @@ TEST_F(StreamTest, ABadOpFailsTheBandAndClosesTheEngine)
     FakeEngine engine(list_);
     ASSERT_NE(list_.engine, nullptr);
     EXPECT_EQ(RLRenderRPL(&list_, 1, nullptr, 0, 99), kRLFailed);
-    EXPECT_EQ(list_.engine, nullptr) << "the engine is closed after a failed band";
+    EXPECT_EQ(+list_.engine, nullptr) << "the engine is closed after a failed band";
     EXPECT_EQ(RLRenderRPL(&list_, 2, nullptr, 0, 99), 1) << "a band without a record plays as empty";
     EXPECT_EQ(RLRenderRPL(&list_, 5, nullptr, 0, 99), kRLBadBand);
 }

@@ -1,5 +1,7 @@
 // The drawing exports that record lines and fills: RBOutput and RBPixel.
-#include "render/buffer/render_buffer.h"
+#include <algorithm>
+
+#include "render/buffer/rb_geometry.h"
 #include "render/output/rb_draw_setup.h"
 #include "render/rb_exports.h"
 #include "render/rb_status.h"
@@ -50,19 +52,22 @@ extern "C" DWORD RBPixel(RBDEVICE* handle, void* target, SHORT x, SHORT y, DWORD
             return 1;
         const bool rotated = page.bRotated != 0;
         for (int i = 0; i < height; ++i) {
-            const int row = rotated ? x0 : y0 + i;
-            RBBand* band = buffer->GetBand(static_cast<WORD>(row / page.wBandHeight));
-            if (band == nullptr || RBFailed(dc))
-                return kPixelFailed;
-            band->SetColors(static_cast<BYTE>(drawMode->bkMode), colour, drawMode->bkColor);
-            band->SetRopBrush(RBRop3OfRop2(drawMode->Rop2), 0);
-            band->SetLineStyle(0, nullptr);
-            if (rotated) {
-                const auto column = static_cast<SHORT>(page.wRows - (y0 + i) - 1);
-                band->LineTo(column, static_cast<SHORT>(x0), column, static_cast<SHORT>(x0 + width));
-            } else {
-                band->LineTo(static_cast<SHORT>(x0), static_cast<SHORT>(row), static_cast<SHORT>(x0 + width),
-                             static_cast<SHORT>(row));
+            // Rotated: the row becomes a column of `width` page rows, cut at band edges.
+            const auto column = static_cast<SHORT>(page.wRows - (y0 + i) - 1);
+            for (int top = rotated ? x0 : y0 + i, end = rotated ? x0 + width : top + 1; top < end;) {
+                RBBand* band = buffer->GetBand(RBBandOf(*buffer, top));
+                if (band == nullptr || RBFailed(dc))
+                    return kPixelFailed;
+                const int bottom = std::min<int>(end, band->LastRow() + 1);
+                band->SetColors(static_cast<BYTE>(drawMode->bkMode), colour, drawMode->bkColor);
+                band->SetRopBrush(RBRop3OfRop2(drawMode->Rop2), 0);
+                band->SetLineStyle(0, nullptr);
+                if (rotated)
+                    band->LineTo(column, static_cast<SHORT>(top), column, static_cast<SHORT>(bottom));
+                else
+                    band->LineTo(static_cast<SHORT>(x0), static_cast<SHORT>(top), static_cast<SHORT>(x0 + width),
+                                 static_cast<SHORT>(top));
+                top = bottom;
             }
         }
         return 1;

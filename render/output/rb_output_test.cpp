@@ -216,5 +216,22 @@ TEST(RBPixelTest, AMagnifiedPixelIsOneLinePerRow)
     EXPECT_EQ(BandOps(page.list, 0), (Bytes{21, 0xF0, 1, 8, 3, 6, 34, 0, 2, 1, 1, 3, static_cast<BYTE>(-2), 34, 0, 2, 20}));
 }
 
+TEST(RBPixelTest, OnARotatedPageEachRowIsAColumn)
+{
+    RenderJob job;
+    PAGESTUFFtag description = Page(3, 100, 100, 300);
+    description.bRotated = 1;
+    RecordedPage page(job, description);
+    DRAWMODE mode{};
+    mode.Rop2 = 13;
+    mode.bkMode = 1;
+    mode.bkColor = 0xFFFFFF;
+    EXPECT_EQ(RBPixel(&page.handle, &job.dc, 3, 4, 0, &mode, 2, 2), 1u);
+    page.Close();
+    // Rows 8 and 9 become columns 291 and 290, each from page row 6 to 8.
+    EXPECT_EQ(BandOps(page.list, 0),
+              (Bytes{21, 0xF0, 1, 6, 2, 0x23, 0x01, 34, 2, 0, 1, static_cast<BYTE>(-2), 3, static_cast<BYTE>(-1), 34, 2, 0, 20}));
+}
+
 } // namespace
 } // namespace qx::render::test
