@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "render/engine/image.h"
-#include "render/engine/interpreter.h"
-#include "render/engine/rop3.h"
-#include "render/engine/test_page.h"
+#include "render/engine/image/image.h"
+#include "render/engine/play/interpreter.h"
+#include "render/engine/raster/rop3.h"
+#include "render/engine/test/test_page.h"
 
 using namespace qx::render;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/engine/test_page.h"
+#include "render/engine/test/test_page.h"
 
 using namespace qx::render;
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "render/engine/fill_rect.h"
+#include "render/engine/raster/fill_rect.h"
 
 namespace qx::render {
 

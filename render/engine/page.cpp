@@ -3,13 +3,13 @@
 #include <memory>
 #include <new>
 
-#include "render/engine/blit.h"
-#include "render/engine/brush.h"
-#include "render/engine/external.h"
-#include "render/engine/fill_rect.h"
-#include "render/engine/glyph.h"
-#include "render/engine/image.h"
-#include "render/engine/line.h"
+#include "render/engine/raster/blit.h"
+#include "render/engine/brush/brush.h"
+#include "render/engine/external/external.h"
+#include "render/engine/raster/fill_rect.h"
+#include "render/engine/raster/glyph.h"
+#include "render/engine/image/image.h"
+#include "render/engine/raster/line.h"
 
 namespace qx::render {
 namespace {

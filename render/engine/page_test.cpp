@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "render/engine/brush.h"
-#include "render/engine/engine_test_support.h"
-#include "render/engine/external.h"
+#include "render/engine/brush/brush.h"
+#include "render/engine/test/engine_test_support.h"
+#include "render/engine/external/external.h"
 
 namespace qx::render {
 namespace {

@@ -1,10 +1,10 @@
-#include "render/engine/line.h"
+#include "render/engine/raster/line.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "render/engine/engine_test_support.h"
+#include "render/engine/test/engine_test_support.h"
 
 namespace qx::render {
 namespace {

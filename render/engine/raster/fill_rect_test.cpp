@@ -1,10 +1,10 @@
-#include "render/engine/fill_rect.h"
+#include "render/engine/raster/fill_rect.h"
 
 #include <gtest/gtest.h>
 
-#include "render/engine/engine_test_support.h"
-#include "render/engine/brush.h"
-#include "render/engine/interpreter.h"
+#include "render/engine/test/engine_test_support.h"
+#include "render/engine/brush/brush.h"
+#include "render/engine/play/interpreter.h"
 
 namespace qx::render {
 namespace {

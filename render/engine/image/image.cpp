@@ -1,7 +1,7 @@
 // Scaling maps each output pixel to its source block by integer proportion from the whole
 // destination's origin, so a strip played in any band lands exactly where it would in one
 // band: neighbouring bands stay seamless.
-#include "render/engine/image.h"
+#include "render/engine/image/image.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,12 +1,12 @@
 // Every operand is checked against the record before it is read; a record that ends early or
 // names a bad object ends the band with a fault, and the objects it selected are released.
-#include "render/engine/interpreter.h"
+#include "render/engine/play/interpreter.h"
 
 #include <algorithm>
 
-#include "render/engine/brush.h"
-#include "render/engine/glyph.h"
-#include "render/engine/rop3.h"
+#include "render/engine/brush/brush.h"
+#include "render/engine/raster/glyph.h"
+#include "render/engine/raster/rop3.h"
 
 namespace qx::render {
 namespace {

@@ -2,7 +2,7 @@
 // with objects handed in as records rather than list ids.
 #include <exception>
 
-#include "render/engine/interpreter.h"
+#include "render/engine/play/interpreter.h"
 
 using namespace qx::render;
 

@@ -1,10 +1,10 @@
-#include "render/engine/line.h"
+#include "render/engine/raster/line.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "render/engine/fill_rect.h"
-#include "render/engine/rop3.h"
+#include "render/engine/raster/fill_rect.h"
+#include "render/engine/raster/rop3.h"
 
 namespace qx::render {
 

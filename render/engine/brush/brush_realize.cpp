@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/engine/brush.h"
+#include "render/engine/brush/brush.h"
 
 namespace qx::render {
 namespace {

@@ -3,7 +3,7 @@
 // plotter per band format that applies pen colour, ROP3, dashes and band clipping.
 #include <cstdint>
 
-#include "render/engine/fill_rect.h"
+#include "render/engine/raster/fill_rect.h"
 
 #include "render/engine/render_engine.h"
 

@@ -1,7 +1,7 @@
 // Both tables are built from one template: the code is split on the pattern, then on the
 // source, then on the destination (Shannon expansion at compile time), so every routine is a
 // few straight logic operations and reads only the operands its code depends on.
-#include "render/engine/rop3.h"
+#include "render/engine/raster/rop3.h"
 
 #include <array>
 #include <cstring>

@@ -1,13 +1,13 @@
 // Every target pixel consumes one source pixel and one threshold entry in order, whether it
 // changes or not, so masking and transparency never shift the picture.
-#include "render/engine/blit.h"
+#include "render/engine/raster/blit.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "render/engine/brush.h"
-#include "render/engine/fill_rect.h"
-#include "render/engine/rop3.h"
+#include "render/engine/brush/brush.h"
+#include "render/engine/raster/fill_rect.h"
+#include "render/engine/raster/rop3.h"
 
 namespace qx::render {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/engine/engine_test_support.h"
+#include "render/engine/test/engine_test_support.h"
 
 namespace qx::render::test {
 

@@ -1,12 +1,12 @@
-#include "render/engine/interpreter.h"
+#include "render/engine/play/interpreter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "render/engine/engine_test_support.h"
-#include "render/engine/test_page.h"
+#include "render/engine/test/engine_test_support.h"
+#include "render/engine/test/test_page.h"
 #include "tools/qxprint/rgb_image.h"
 
 namespace qx::render {

@@ -1,4 +1,4 @@
-#include "render/engine/engine_test_support.h"
+#include "render/engine/test/engine_test_support.h"
 
 #include <cstring>
 
@@ -176,7 +176,7 @@ uint64_t Hash(const std::vector<uint8_t>& bytes) {
 
 }  // namespace qx::render::test
 
-#include "render/engine/interpreter.h"
+#include "render/engine/play/interpreter.h"
 
 namespace qx::render::test {
 

@@ -1,13 +1,13 @@
-#include "render/engine/external.h"
+#include "render/engine/external/external.h"
 
 #include <algorithm>
 #include <memory>
 #include <string_view>
 
 #include "platform/module/module.h"
-#include "render/engine/fill_rect.h"
-#include "render/engine/glyph.h"
-#include "render/engine/line.h"
+#include "render/engine/raster/fill_rect.h"
+#include "render/engine/raster/glyph.h"
+#include "render/engine/raster/line.h"
 
 namespace qx::render {
 namespace {

@@ -1,10 +1,10 @@
-#include "render/engine/blit.h"
+#include "render/engine/raster/blit.h"
 
 #include <gtest/gtest.h>
 
-#include "render/engine/engine_test_support.h"
-#include "render/engine/glyph.h"
-#include "render/engine/rop3.h"
+#include "render/engine/test/engine_test_support.h"
+#include "render/engine/raster/glyph.h"
+#include "render/engine/raster/rop3.h"
 #include "tests/support/rop3_reference.h"
 
 namespace qx::render {

@@ -1,4 +1,4 @@
-#include "render/engine/rop3.h"
+#include "render/engine/raster/rop3.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // buffer draws at once.
 #include <exception>
 
-#include "render/engine/blit.h"
-#include "render/engine/interpreter.h"
+#include "render/engine/raster/blit.h"
+#include "render/engine/play/interpreter.h"
 
 using namespace qx::render;
 

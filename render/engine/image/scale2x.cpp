@@ -1,7 +1,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/engine/image.h"
+#include "render/engine/image/image.h"
 
 namespace qx::render {
 namespace {

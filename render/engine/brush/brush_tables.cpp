@@ -1,5 +1,5 @@
 // The built-in threshold matrices and hatch masters.
-#include "render/engine/brush.h"
+#include "render/engine/brush/brush.h"
 
 namespace qx::render {
 

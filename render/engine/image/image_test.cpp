@@ -1,10 +1,10 @@
-#include "render/engine/image.h"
+#include "render/engine/image/image.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "render/engine/engine_test_support.h"
+#include "render/engine/test/engine_test_support.h"
 
 namespace qx::render {
 namespace {

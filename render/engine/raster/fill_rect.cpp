@@ -1,9 +1,9 @@
-#include "render/engine/fill_rect.h"
+#include "render/engine/raster/fill_rect.h"
 
 #include <algorithm>
 
-#include "render/engine/brush.h"
-#include "render/engine/rop3.h"
+#include "render/engine/brush/brush.h"
+#include "render/engine/raster/rop3.h"
 
 namespace qx::render {
 

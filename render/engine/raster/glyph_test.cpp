@@ -1,9 +1,9 @@
-#include "render/engine/glyph.h"
+#include "render/engine/raster/glyph.h"
 
 #include <gtest/gtest.h>
 
-#include "render/engine/brush.h"
-#include "render/engine/engine_test_support.h"
+#include "render/engine/brush/brush.h"
+#include "render/engine/test/engine_test_support.h"
 
 namespace qx::render {
 namespace {

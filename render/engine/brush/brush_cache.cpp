@@ -2,7 +2,7 @@
 // by the free entries. A miss takes the first free entry, or the least recently used one.
 #include <new>
 
-#include "render/engine/brush.h"
+#include "render/engine/brush/brush.h"
 
 namespace qx::render {
 

@@ -1,4 +1,4 @@
-#include "render/engine/test_page.h"
+#include "render/engine/test/test_page.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "render/engine/external.h"
+#include "render/engine/external/external.h"
 
 #include <gtest/gtest.h>
 
-#include "render/engine/engine_test_support.h"
-#include "render/engine/interpreter.h"
+#include "render/engine/test/engine_test_support.h"
+#include "render/engine/play/interpreter.h"
 #include "render24/render24_fixture.h"
 #include "tests/support/machine_root.h"
 

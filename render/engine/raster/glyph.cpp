@@ -1,11 +1,11 @@
-#include "render/engine/glyph.h"
+#include "render/engine/raster/glyph.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "render/engine/fill_rect.h"
-#include "render/engine/image.h"
+#include "render/engine/raster/fill_rect.h"
+#include "render/engine/image/image.h"
 
 namespace qx::render {
 

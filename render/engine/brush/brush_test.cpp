@@ -1,8 +1,8 @@
-#include "render/engine/brush.h"
+#include "render/engine/brush/brush.h"
 
 #include <gtest/gtest.h>
 
-#include "render/engine/engine_test_support.h"
+#include "render/engine/test/engine_test_support.h"
 
 namespace qx::render {
 namespace {
