@@ -1,0 +1,185 @@
+#include "render/engine/play/interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "render/engine/test/engine_test_support.h"
+#include "render/engine/test/test_page.h"
+#include "tools/qxprint/rgb_image.h"
+
+namespace qx::render {
+namespace {
+
+using test::BandBitmap;
+using test::BandOps;
+
+constexpr uint32_t kModes[] = {kModeMono0, kModeMono1, kModePlanar, kModeIndex8, kModeRgb24};
+
+// The every-op page played with bands of 1, 7, 64 rows and the whole page gives one raster per
+// format, and that raster is the golden one.
+TEST(EveryOpPage, RasterIsTheSameForEveryBandHeightAndMatchesItsGolden) {
+  const std::map<uint32_t, uint64_t> golden = {
+      {kModeMono0, 17847563134966603199ull},  {kModeMono1, 352835703047685909ull},
+      {kModePlanar, 14004354573012670016ull}, {kModeIndex8, 14257853039731035767ull},
+      {kModeRgb24, 18415562608318982258ull}};
+  for (const uint32_t mode : kModes) {
+    std::vector<uint8_t> reference;
+    for (const int height : {test::kTestPageRows, 64, 7, 1}) {
+      RenderPrimitiveList list;
+      test::RecordEveryOpPage(list, height);
+      const std::vector<uint8_t> raster = test::PlayPage(list, mode, height);
+      ASSERT_FALSE(raster.empty()) << "mode " << mode << " height " << height;
+      for (const auto& [id, locks] : list.locks) EXPECT_EQ(locks, 0) << "object " << id << " left locked";
+      EXPECT_EQ(list.bandReleases, static_cast<int>(test::BandIds(height).size()));
+      if (reference.empty()) reference = raster;
+      else ASSERT_EQ(raster, reference) << "mode " << mode << " height " << height;
+    }
+    EXPECT_EQ(test::Hash(reference), golden.at(mode)) << "mode " << mode;
+  }
+}
+
+// The page in three 8-bit planes, kept as a picture a person can open.
+TEST(EveryOpPage, PictureMatchesThePngFixture) {
+  RenderPrimitiveList list;
+  test::RecordEveryOpPage(list, 7);
+  const std::vector<uint8_t> raster = test::PlayPage(list, kModeRgb24, 7);
+  ASSERT_FALSE(raster.empty());
+  const BandBitmap layout(kModeRgb24, test::kTestPageWidth, 1);
+  const uint32_t stride = RowStride(layout.desc), plane = layout.desc.bmWidthBytes;
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < test::kTestPageRows; ++y) {
+    for (int x = 0; x < test::kTestPageWidth; ++x) {
+      for (int k = 0; k < 3; ++k) rgb.push_back(raster[y * stride + k * plane + x]);
+    }
+  }
+  const std::filesystem::path fixture = std::filesystem::path(QX_RENDER_ENGINE_TESTDATA) / "every_op_page.png";
+  if (std::getenv("QX_UPDATE_FIXTURES") != nullptr) {
+    qx::print::WritePng(fixture, test::kTestPageWidth, test::kTestPageRows, 3, rgb);
+  }
+  const qx::print::RgbImage expected = qx::print::ReadPng(fixture);
+  ASSERT_EQ(expected.width, static_cast<uint32_t>(test::kTestPageWidth));
+  EXPECT_EQ(expected.rgb, rgb);
+}
+
+class BandPlay : public ::testing::Test {
+ protected:
+  BandPlay() : band_(kModeIndex8, 16, 4) {
+    page_ = test::PageOf(16, 8, 4);
+    EXPECT_EQ(REOpenPage(&list_, nullptr, kModeIndex8, nullptr, nullptr, &page_, 0), 0);
+  }
+  ~BandPlay() override { REClosePage(&list_.engine); }
+  void Reopen() {
+    if (list_.engine == nullptr) {
+      ASSERT_EQ(REOpenPage(&list_, nullptr, kModeIndex8, nullptr, nullptr, &page_, 0), 0);
+    }
+  }
+  int32_t Play(const std::vector<uint8_t>& record, KVRECT rows = {0, 0, 16, 4}) {
+    return REPlayBand(list_.engine, &band_.desc, rows, record.data());
+  }
+  PAGESTUFFtag page_{};
+  RenderPrimitiveList list_;
+  BandBitmap band_;
+};
+
+TEST_F(BandPlay, UnknownOpsFailAndCloseTheEngine) {
+  for (const uint8_t op : {37, 80, 82, 83, 104, 255}) {
+    Reopen();
+    EXPECT_EQ(Play(BandOps().Op(op).Record(1, 0, 3)), kREUnsupported) << int(op);
+    EXPECT_EQ(list_.engine, nullptr);
+  }
+}
+
+TEST_F(BandPlay, OperandsBeyondTheRecordAreAFaultNotTheStatusSoFar) {
+  const std::vector<std::vector<uint8_t>> records = {
+      BandOps().Op(65).Word(1).Record(1, 0, 3, false),                    // cut operands
+      BandOps().Op(50).Word(40).Word(0).Record(1, 0, 3, false),           // scan list longer than the record
+      BandOps().Op(28).Word(4).Word(300).Record(1, 0, 3, false),          // dash array longer than the record
+      BandOps().Op(33).Byte(9).Word(1).Record(1, 0, 3, false),            // line list
+      BandOps().Op(100).Byte(5).Byte(0).Record(1, 0, 3, false),           // glyph run
+      BandOps().Rop(0xF0).Record(1, 0, 3, false),                         // no op 20
+  };
+  for (const auto& record : records) {
+    Reopen();
+    EXPECT_EQ(Play(record), kREFault);
+  }
+  // The op-byte count of the header bounds the ops, even when the record is longer.
+  Reopen();
+  std::vector<uint8_t> record = BandOps().Rop(0xF0).Record(1, 0, 3);
+  record[20] = 2;  // op 20 lies outside the counted bytes
+  EXPECT_EQ(Play(record), kREFault);
+}
+
+TEST_F(BandPlay, MissingObjectsAndWrongTypesAreRefused) {
+  EXPECT_EQ(Play(BandOps().Select(77).Record(1, 0, 3)), kREUnsupported);
+  Reopen();
+  list_.records[8] = BandOps().Record(8, 0, 3);
+  EXPECT_EQ(Play(BandOps().Select(8).Record(1, 0, 3)), kREUnsupported) << "a band record is no object";
+  Reopen();
+  EXPECT_EQ(Play(BandOps().Op(81).Word(1).Record(1, 0, 3)), kREUnsupported) << "blit without a bitmap";
+}
+
+TEST_F(BandPlay, BandBitmapIsCheckedForEveryBandAndARefusalKeepsTheEngine) {
+  const auto record = BandOps().Rop(0x00).MoveTo(0, 0).Rect(16, 4).Record(1, 0, 3);
+  ASSERT_EQ(Play(record), 0);
+  BandBitmap narrow(kModeIndex8, 8, 4);
+  EXPECT_EQ(REPlayBand(list_.engine, &narrow.desc, KVRECT{0, 0, 16, 4}, record.data()), kREUnsupported);
+  BandBitmap planar(kModeRgb24, 16, 4);
+  EXPECT_EQ(REPlayBand(list_.engine, &planar.desc, KVRECT{0, 0, 16, 4}, record.data()), kREUnsupported);
+  ASSERT_NE(list_.engine, nullptr);
+  EXPECT_EQ(Play(record), 0);
+}
+
+TEST_F(BandPlay, ClipIsSetOnlyWhenTheRowsDifferFromTheHeader) {
+  const auto record = BandOps().Rop(0x00).MoveTo(0, 0).Rect(16, 8).Record(1, 0, 3);
+  ASSERT_EQ(Play(record), 0);
+  EXPECT_EQ(list_.engine->clip, 0);
+  ASSERT_EQ(Play(record, KVRECT{0, 1, 16, 3}), 0);
+  EXPECT_EQ(list_.engine->clip, 1);
+}
+
+TEST_F(BandPlay, SpansScanListsAndPlainColours) {
+  const auto record = BandOps()
+                          .Select(kPlainColourId + 0x0000FF)
+                          .Rop(0xF0)
+                          .MoveTo(3, 0)
+                          .Op(4).Word(3)
+                          .Op(48)                       // width 0, still moves down
+                          .Op(50).Word(0)               // nothing, registers kept
+                          .Op(49).Byte(1).Byte(4)       // x 4, end 7 on row 1
+                          .Op(50).Word(1).Word(3).Word(10).Word(12)
+                          .Op(64).Byte(1).Byte(2)       // at (4, 2) after the list restored y
+                          .Record(1, 0, 3);
+  ASSERT_EQ(Play(record), 0);
+  EXPECT_EQ(band_.Byte(3, 0), 0xFF);
+  EXPECT_EQ(band_.Byte(4, 1), 0xFF) << "red's index without a palette is its red byte";
+  EXPECT_EQ(band_.Byte(7, 1), 0xFF);
+  band_.bits.assign(band_.bits.size(), 0);
+  ASSERT_EQ(Play(record), 0);
+  EXPECT_EQ(band_.Byte(3, 0), 0);
+  EXPECT_EQ(band_.Byte(4, 1), 0xFF);
+  EXPECT_EQ(band_.Byte(6, 1), 0xFF);
+  EXPECT_EQ(band_.Byte(7, 1), 0);
+  EXPECT_EQ(band_.Byte(10, 3), 0xFF);
+  EXPECT_EQ(band_.Byte(4, 2), 0xFF);
+  EXPECT_EQ(band_.Byte(5, 2), 0xFF);
+  EXPECT_EQ(band_.Byte(6, 2), 0);
+}
+
+TEST_F(BandPlay, BlitWithoutSourceFillsAndReleasesTheBitmap) {
+  list_.records[5] = test::BitmapRecord(5, 4, 2, 1, 8, {}, std::vector<uint8_t>(8, 9));
+  const auto record = BandOps()
+                          .Select(5).Rop(0xAA).Op(81).Word(1)
+                          .Select(kPlainColourId + 0x000033).Select(5).Rop(0xF0).MoveTo(1, 1).Op(81).Word(1)
+                          .Record(1, 0, 3);
+  ASSERT_EQ(Play(record), 0);
+  EXPECT_EQ(list_.locks[5], 0);
+  EXPECT_EQ(band_.Byte(0, 0), 0xFF);
+  EXPECT_EQ(band_.Byte(1, 1), 0x33);
+  EXPECT_EQ(band_.Byte(4, 2), 0x33);
+  EXPECT_EQ(band_.Byte(5, 2), 0xFF);
+}
+
+}  // namespace
+}  // namespace qx::render
