@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "inc/capability_records.h" // Res_2d
 #include "platform/win/types.h"
 
 // ---- Record types -------------------------------------------------------------------------
@@ -248,10 +249,6 @@ struct KVRECT { // right and bottom exclusive
 };
 static_assert(sizeof(KVRECT) == 8);
 
-struct Res_2d {
-    SHORT x;
-    SHORT y;
-};
 static_assert(sizeof(Res_2d) == 4);
 
 struct DRAWMODE {

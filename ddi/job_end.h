@@ -1,0 +1,24 @@
+#pragma once
+// The end of a job: the trailer of the front-end spool file and its replay, and the release of
+// everything the back end holds for the job.
+#include "ddi/ddi_job.h"
+
+class CSPerPrinter;
+class SpoolFile;
+
+namespace ddi {
+
+// The trailer after the last page: the device context image, the page count, one record per
+// page and the trailer's position.
+inline constexpr DWORD kPageRecordSize = 14;
+inline constexpr DWORD kTrailerFixedSize = kDeviceContextSize + 2 + 4;
+
+// Writes the trailer and replays the document (spool mode), or completes the N-up sheet.
+void DDIEndDocBackEnd(DeviceContext* dc);
+// Prints the document of a finished spool file through a device context rebuilt from its
+// trailer. Takes the file object over (it is destroyed, and the file deleted, at the end).
+int32_t ReplaySpoolFile(SpoolFile* file, CSPerPrinter* printer);
+int32_t DDIDisableJob(DeviceContext* dc);
+void DDINotifyJobEnd(const ImageCodecHook* hook, CSPerPrinter* printer, DWORD aborted);
+
+} // namespace ddi
