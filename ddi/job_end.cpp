@@ -101,7 +101,7 @@ void DDIEndDocBackEnd(DeviceContext* dc)
         }
     }
     if (dc->dwSpoolMode != 0 && dc->lLastError >= 0) {
-        const int32_t replayed = reader != nullptr ? ReplaySpoolFile(reader, dc->pPrinter) : kDDISpoolRange;
+        const int32_t replayed = reader != nullptr ? ReplaySpoolFile(reader, dc->pPrinter, dc->pSpoolJobState) : kDDISpoolRange;
         if (replayed < 0)
             dc->lLastError = replayed;
     } else if (reader != nullptr) {

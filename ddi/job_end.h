@@ -16,8 +16,8 @@ inline constexpr DWORD kTrailerFixedSize = kDeviceContextSize + 2 + 4;
 // Writes the trailer and replays the document (spool mode), or completes the N-up sheet.
 void DDIEndDocBackEnd(DeviceContext* dc);
 // Prints the document of a finished spool file through a device context rebuilt from its
-// trailer. Takes the file object over (it is destroyed, and the file deleted, at the end).
-int32_t ReplaySpoolFile(SpoolFile* file, CSPerPrinter* printer);
+// trailer, into the spooler job of `spoolerJob` (when given). Takes the file object over (it is destroyed, and the file deleted, at the end).
+int32_t ReplaySpoolFile(SpoolFile* file, CSPerPrinter* printer, SpoolJobState* spoolerJob);
 int32_t DDIDisableJob(DeviceContext* dc);
 void DDINotifyJobEnd(const ImageCodecHook* hook, CSPerPrinter* printer, DWORD aborted);
 

@@ -136,7 +136,7 @@ int32_t PrintDocument(DeviceContext* dc, SpoolFile* file, const Trailer& trailer
 
 } // namespace
 
-int32_t ReplaySpoolFile(SpoolFile* file, CSPerPrinter* printer)
+int32_t ReplaySpoolFile(SpoolFile* file, CSPerPrinter* printer, SpoolJobState* spoolerJob)
 {
     if (file == nullptr || printer == nullptr)
         return kDDISpoolRange;
@@ -148,6 +148,7 @@ int32_t ReplaySpoolFile(SpoolFile* file, CSPerPrinter* printer)
         status = DCReadImage(trailer.image.data(), kDeviceContextSize, dc.get());
     if (status >= 0) {
         dc->hRenderDevice = nullptr;
+        dc->pSpoolJobState = spoolerJob;
         status = DCCreate(kDCCreateRebuild, kDCFinishClearSpare, dc.get(), printer, nullptr, nullptr, nullptr);
         built = status >= 0;
         dc->wPageCount = trailer.pages;

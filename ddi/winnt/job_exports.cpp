@@ -4,6 +4,7 @@
 
 #include "common/c32/csperprinter.h"
 #include "ddi/ddi_page.h"
+#include "ddi/ime_module.h"
 #include "ddi/job_end.h"
 #include "ddi/page_layout.h"
 #include "ddi/render_link.h"
@@ -133,7 +134,7 @@ int32_t CreateBackEndSpoolFile(const WCHAR* fileName, CSPerPrinter* printer)
         const int32_t status = SFCreateBackEndSpoolFile(&file, fileName);
         if (status < 0)
             return status;
-        return ReplaySpoolFile(file, printer);
+        return ReplaySpoolFile(file, printer, nullptr);
     } catch (...) {
         return kDDIFault;
     }
