@@ -121,6 +121,9 @@ struct DDIJobData {
 
     // The pages of the front-end spool file, in the order they ended.
     std::vector<SpoolPageRecord> spoolPages;
+
+    // The drawing calls' own job state (realized objects, image accumulator), made on first use.
+    std::shared_ptr<void> drawing;
 };
 
 inline DDIJobData* JobDataOf(const DeviceContext* dc)
