@@ -127,6 +127,7 @@ int32_t MarkingPass(DeviceContext* dc, DDIJobData& job, const LayoutAnswers& ans
 int32_t EndPass(DeviceContext* dc, const WatermarkPlan& watermark, SHORT band[4])
 {
     DrawFeaturesAndLateWatermark(dc, watermark);
+    CurrentDrawingSink().EndPage(dc);
     const int32_t status = DDIEndPage(dc);
     if (IsTiledLayout(LayoutWord(*dc))) {
         DDINextTile(dc);

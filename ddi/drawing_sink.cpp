@@ -2,18 +2,11 @@
 
 #include <atomic>
 
+#include "ddi/draw/drawing_calls.h"
+
 namespace ddi {
 namespace {
 
-// No drawing call is mapped yet: every drawing packet is taken and dropped, and no font is a
-// device font.
-class UnmappedDrawing final : public DrawingSink {
-public:
-    BOOL Draw(DeviceContext*, DWORD) override { return TRUE; }
-    BOOL QueryDeviceFont(DeviceContext*) override { return FALSE; }
-};
-
-UnmappedDrawing unmapped;
 std::atomic<DrawingSink*> current{nullptr};
 
 } // namespace
@@ -21,7 +14,7 @@ std::atomic<DrawingSink*> current{nullptr};
 DrawingSink& CurrentDrawingSink()
 {
     DrawingSink* sink = current.load();
-    return sink != nullptr ? *sink : unmapped;
+    return sink != nullptr ? *sink : draw::BuiltInDrawingSink();
 }
 
 void SetDrawingSink(DrawingSink* sink)

@@ -19,6 +19,9 @@ public:
     // The page borders and the watermark that the page machine draws around a pass.
     virtual void DrawPageFeatures(DeviceContext*) {}
     virtual void DrawWatermark(DeviceContext*, const DDIWatermark&) {}
+    // The page's drawing is over (pending images are drawn), and the job's.
+    virtual void EndPage(DeviceContext*) {}
+    virtual void EndJob(DeviceContext*) {}
 };
 
 // The process's sink; a test may put its own in place (null restores the built-in one).

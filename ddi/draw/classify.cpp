@@ -274,10 +274,11 @@ DWORD DDIColorToPhysical(DeviceContext* dc, DWORD colour)
     const DWORD key = complemented ? Complement(colour) : colour;
     SHORT* index = p->job.colourIndex;
     const WORD length = p->page.paletteMark;
-    const SHORT* end = index + length;
-    const SHORT* at = std::lower_bound(index, end, key, [&](SHORT n, DWORD c) { return p->entries()[n] < c; });
+    SHORT* end = index + length;
+    DWORD* entries = p->entries();
+    SHORT* at = std::lower_bound(index, end, key, [entries](SHORT n, DWORD c) { return entries[n & 0xFF] < c; });
     WORD n;
-    if (at != end && p->entries()[*at] == key) {
+    if (at != end && entries[*at & 0xFF] == key) {
         n = static_cast<WORD>(*at);
     } else {
         if (p->job.paletteCount >= kPaletteStop) {

@@ -14,6 +14,7 @@ using OutputFn = WORD(void*, void*, WORD, WORD, const KVPOINT*, void*, void*, co
 using StretchFn = WORD(void*, DeviceContext*, INT, SHORT, SHORT, WORD, WORD, WORD, WORD, WORD, WORD, const void*,
                        const BITMAPINFO*, INT*, DWORD, void*, const DRAWMODE*, const KVRECT*, INT, void*, INT);
 using RealizeFn = DWORD(void*, void*, SHORT, void*, void*, const void*);
+using TextFn = int32_t(void*, DeviceContext*, void*, const BYTE*, Res_2d, const WCHAR*, const KVRECT*);
 
 template <class Function>
 Function* Bound(const char* name)
@@ -52,6 +53,12 @@ public:
     {
         RealizeFn* f = Bound<RealizeFn>("RBRealizeObject");
         return f != nullptr ? f(device, dc, style, logical, physical, nullptr) : 0;
+    }
+    int32_t NTTextOut(void* device, DeviceContext* dc, const BYTE* packet, Res_2d resolution, const WCHAR* printer,
+                      const KVRECT* clip) override
+    {
+        TextFn* f = Bound<TextFn>("RBNTTextOut");
+        return f != nullptr ? f(device, dc, nullptr, packet, resolution, printer, clip) : 0;
     }
 };
 

@@ -23,6 +23,9 @@ public:
     // Size of the engine object (a null physical record asks for it); a negative style
     // deletes it.
     virtual DWORD RealizeObject(void* device, DeviceContext* dc, SHORT style, void* logical, void* physical) = 0;
+    // Device text drawn by the operating system into the plane: 1 done, 0 or negative failed.
+    virtual int32_t NTTextOut(void* device, DeviceContext* dc, const BYTE* packet, Res_2d resolution,
+                              const WCHAR* printer, const KVRECT* clip) = 0;
 };
 
 PlaneRecorder& CurrentPlaneRecorder();

@@ -4,6 +4,7 @@
 
 #include "common/c32/csperprinter.h"
 #include "ddi/ddi_page.h"
+#include "ddi/drawing_sink.h"
 #include "ddi/ime_module.h"
 #include "ddi/job_end.h"
 #include "ddi/page_layout.h"
@@ -49,6 +50,8 @@ void FreeBrushes(DDISpoolJobState& state)
 
 void ReleaseJobObjects(DeviceContext* dc, DDIJobData& job)
 {
+    ddi::CurrentDrawingSink().EndJob(dc);
+    job.drawing.reset();
     if (job.currentPage != nullptr)
         job.currentPage->CloseRenderBuffers(dc);
     delete job.codecHook;
