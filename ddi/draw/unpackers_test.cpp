@@ -192,3 +192,21 @@ TEST_F(Unpackers, TextThatCannotBeDrawnStillSucceeds)
 
 } // namespace
 } // namespace ddi::draw::test
+
+namespace ddi::draw::test {
+namespace {
+
+TEST_F(Unpackers, PatternBlitWithAClipFillsEachClipRectangle)
+{
+    Bytes blit;
+    blit.Put<DWORD>(KM_BITBLT).Put<DWORD>(0).Put<DWORD>(0).Put<DWORD>(1).Put<DWORD>(1).Put<LONG>(5).Put<LONG>(5)
+        .Put<LONG>(13).Put<LONG>(13).Zeros(24).Put<DWORD>(kKMBrushSolid).Put<DWORD>(0xFF).Zeros(12)
+        .Put<DWORD>(0xF0F0).Put<DWORD>(0).Append(ClipPacket(Rects(5)));
+    Group({blit.data});
+    EXPECT_TRUE(KMUnpack(&dc_, KM_BITBLT));
+    EXPECT_EQ(Drawn(), 5u);
+    EXPECT_EQ(dc_.lLastError, 0);
+}
+
+} // namespace
+} // namespace ddi::draw::test
