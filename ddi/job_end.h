@@ -27,6 +27,10 @@ struct SpoolTrailer {
 // every page must lie before it. 0 or -1602.
 int32_t ReadSpoolTrailer(SpoolFile* file, SpoolTrailer& trailer);
 
+// Appends the trailer after the job's last page; write failures land in the device context's
+// error status.
+void WriteSpoolTrailer(DeviceContext* dc, SpoolFile* file);
+
 // Writes the trailer and replays the document (spool mode), or completes the N-up sheet.
 void DDIEndDocBackEnd(DeviceContext* dc);
 // Prints the document of a finished spool file through a device context rebuilt from its
