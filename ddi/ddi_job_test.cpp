@@ -49,7 +49,6 @@ protected:
     void TearDown() override
     {
         if (job_ != nullptr) {
-            DrvSplAbort(job_);
             DrvSplEndDoc(job_);
             DrvSplClose(job_);
         }
