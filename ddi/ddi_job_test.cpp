@@ -10,14 +10,17 @@
 #include "common/c32/csperprinter.h"
 #include "ddi/ddi_handlers.h"
 #include "ddi/ddi_page.h"
+#include "ddi/job_dialogs.h"
 #include "ddi/job_end.h"
 #include "ddi/winnt/spooler_entry.h"
 #include "engine/engine_test_support.h"
 #include "inc/km_packets.h"
 #include "inc/spool_file.h"
+#include "inc/vp_registry.h"
 #include "kmd/default_record.h"
 #include "platform/spool/winspool.h"
 #include "platform/win/code_page.h"
+#include "platform/win/last_error.h"
 
 namespace ddi {
 namespace {
@@ -220,6 +223,83 @@ TEST_F(PacketJob, ReplayRefusesADamagedTrailer)
     const DWORD hugeLength = p;
     std::memcpy(pastTrailer.data() + p + 1593 + 6, &hugeLength, 4);
     EXPECT_EQ(check(pastTrailer), -1602);
+}
+
+// The user cancels the print-time dialog at the first band: the band fails with
+// ERROR_CANCELLED and every later write fails; under application fix 0x400 the band answers
+// success and the job goes on.
+class CancellingDialogs final : public JobDialogs {
+public:
+    DialogAnswer PrintTimeOptions(DeviceContext*) override { return DialogAnswer::Cancelled; }
+    DialogAnswer BlackPenWarning(DeviceContext*) override { return DialogAnswer::Cancelled; }
+    DialogAnswer Preview(DeviceContext*) override { return DialogAnswer::Cancelled; }
+};
+
+TEST_F(PacketJob, CancelledFirstBand)
+{
+    CancellingDialogs dialogs;
+    SetJobDialogs(&dialogs);
+    for (const DWORD fix : {0u, 0x400u}) {
+        PRIVDEVMODE record = kmdtest::LetterRecord();
+        record.dwAppFixBits = fix;
+        Open(record);
+        Dc().dwOptions |= kDCOptionPrintDialog;
+        ASSERT_TRUE(Write(Control(KM_STARTPAGE)));
+        SetLastError(0);
+        const BOOL band = Write(Control(KM_STARTBANDING));
+        int32_t cancelWord = 0;
+        JvxGetCancelState(Dc().pPrinter, static_cast<int32_t>(Dc().dwCancelSelector), &cancelWord);
+        EXPECT_EQ(cancelWord, 1) << fix;
+        if (fix == 0) {
+            EXPECT_FALSE(band);
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANCELLED));
+            EXPECT_FALSE(Write(Control(KM_NEXTBAND))) << "after a failure every write fails";
+        } else {
+            EXPECT_TRUE(band);
+        }
+        JvxSetCancelState(Dc().pPrinter, static_cast<int32_t>(Dc().dwCancelSelector), 0);
+        DrvSplEndDoc(job_);
+        DrvSplClose(job_);
+        job_ = nullptr;
+        EndDocPrinter(printer_);
+        jobId_ = 0;
+    }
+    SetJobDialogs(nullptr);
+}
+
+// Three jobs at once on a printer pooled over two ports: the second takes the free port, the
+// third finds both in use and fails with -15, leaving the others' busy marks alone.
+TEST(PooledPrinter, JobsTakeFreePortsUntilNoneIsLeft)
+{
+    constexpr char16_t kPooled[] = u"QX7 pooled";
+    qx::engine::test::InstallPrinter(kPooled, u"KV QX7 Series Printer", u"LPT1:,LPT2:");
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(kPooled, &printer, nullptr));
+    const PRIVDEVMODE record = kmdtest::LetterRecord();
+    std::vector<HANDLE> jobs;
+    std::vector<BOOL> started;
+    for (DWORD id = 1; id <= 3; ++id) {
+        HANDLE job = KVDrvSplStartDoc(printer, 100 + id, 0);
+        std::vector<BYTE> packet = StartDoc(record);
+        DWORD written = 0;
+        started.push_back(DrvSplWritePrinter(job, packet.data(), static_cast<DWORD>(packet.size()), &written));
+        jobs.push_back(job);
+    }
+    EXPECT_TRUE(started[0]);
+    EXPECT_TRUE(started[1]);
+    EXPECT_FALSE(started[2]);
+    const auto* first = static_cast<DeviceContext*>(jobs[0]);
+    const auto* second = static_cast<DeviceContext*>(jobs[1]);
+    EXPECT_EQ(static_cast<DeviceContext*>(jobs[2])->lLastError, -15);
+    EXPECT_NE(std::u16string(first->pPrinter->GetCStr(CSPerPrinterPortName)),
+              std::u16string(second->pPrinter->GetCStr(CSPerPrinterPortName)));
+    EXPECT_TRUE(VPIsVPBusy(first->pPrinter)) << "the failed start leaves the busy mark of the others";
+    EXPECT_EQ(JobStateOf(first)->pooledPrinter, 1u);
+    for (HANDLE job : jobs) {
+        DrvSplEndDoc(job);
+        DrvSplClose(job);
+    }
+    ClosePrinter(printer);
 }
 
 } // namespace

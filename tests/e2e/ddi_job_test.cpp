@@ -259,21 +259,6 @@ TEST_F(BackEndJob, CancelWordStopsTheReplay)
     EXPECT_TRUE(InkPerPage(job.bytes).empty());
 }
 
-TEST_F(BackEndJob, CancelNotReportedUnderApplicationFix)
-{
-    PRIVDEVMODE record = Record();
-    record.dwAppFixBits |= 0x400;
-    const JobOutcome job = Print(record, 2, [](qx::host::Job&, int page) {
-        if (page != 2)
-            return;
-        PerPrinterErr error = PerPrinterOK;
-        CSPerPrinter identity(error, nullptr, kPrinter);
-        JvxSetCancelState(&identity, 1, 1);
-    });
-    ASSERT_EQ(job.pagesCompleted.size(), 2u);
-    EXPECT_TRUE(job.pagesCompleted[1]);
-}
-
 TEST_F(BackEndJob, RestartInTheMiddleOfTheDocument)
 {
     PRIVDEVMODE record = Record();
