@@ -22,7 +22,7 @@ int32_t DDIEndPage(DeviceContext* dc);
 // Job and page state back to their start. 0 (or the page reset's result).
 int32_t DDIResetJobState(DeviceContext* dc);
 int32_t DDIResetPageState(DeviceContext* dc);
-// The job-wide decisions at the first band of the job. 0 or a negative status (also stored).
+// The job-wide decisions at the first band of the job. 0 or a negative status.
 int32_t DDIFirstBand(DeviceContext* dc);
 
 // Reads the per-machine word "Bidi" into *result (when given). FALSE when the store cannot

@@ -35,6 +35,21 @@ BOOL DDIIsPageCurrent(const DeviceContext* dc)
     return dc->pPageData == &job->currentPage->pageData && dc->pCurrentPage == job->currentPage ? TRUE : FALSE;
 }
 
+BYTE DDIOptionByte(const DeviceContext* dc)
+{
+    const DDIJobData* job = JobDataOf(dc);
+    if (job == nullptr)
+        return 0;
+    BYTE option = 0;
+    if (job->currentPage != nullptr && job->currentPage->colour.Present() && job->currentPage->colour.format == 10)
+        option |= kOptionIndexedColours;
+    if ((dc->dwPageScanMode & (kScanBandsFromPrintMode | kScanResetup)) == 0)
+        option |= kOptionNoClassification;
+    if ((dc->dwPageScanMode & kScanClassifyWhileMarking) != 0)
+        option |= kOptionClassifyWhileMarking;
+    return option;
+}
+
 DDIPage::DDIPage(DeviceContext* dc, WORD number, DDIPage* templatePage, int32_t* status)
 {
     const int32_t result = Init(dc, static_cast<SHORT>(number), templatePage);

@@ -87,5 +87,13 @@ private:
 // name for -0xFFFF, every other value unchanged.
 uintptr_t DDIRendererId(int32_t format);
 
+// The option byte that the marking reads: 0x08 the colour plane holds palette indices,
+// 0x20 the classifiers return at once (the page-scan mode keeps no page-scan map), 0x40 the
+// primitives are classified while they are marked (page-scan mode 0x4000).
+inline constexpr BYTE kOptionIndexedColours = 0x08;
+inline constexpr BYTE kOptionNoClassification = 0x20;
+inline constexpr BYTE kOptionClassifyWhileMarking = 0x40;
+BYTE DDIOptionByte(const DeviceContext* dc);
+
 // 1 when the device context's page data and current page are the job's current page.
 BOOL DDIIsPageCurrent(const DeviceContext* dc);

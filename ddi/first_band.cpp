@@ -161,11 +161,11 @@ int32_t DDICreateDocument(Document** out, DeviceContext* dc, WORD presentation, 
     return *out == nullptr ? kDDINoMemory : status;
 }
 
+// The band machine stores a failure as the error status, except a cancellation that
+// application fix 0x400 keeps from the engine.
 int32_t DDIFirstBand(DeviceContext* dc)
 {
     const int32_t status = FirstBand(dc);
-    if (status < 0)
-        dc->lLastError = status;
     return status < 0 ? status : 0;
 }
 

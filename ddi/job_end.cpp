@@ -35,7 +35,9 @@ std::vector<SpoolPageRecord> TrailerRecords(const DeviceContext* dc, DDIJobData&
     return records;
 }
 
-void WriteTrailer(DeviceContext* dc, SpoolFile* file)
+} // namespace
+
+void WriteSpoolTrailer(DeviceContext* dc, SpoolFile* file)
 {
     const DWORD position = SFNextWritePosition(file);
     std::array<BYTE, kDeviceContextSize> image{};
@@ -58,6 +60,8 @@ void WriteTrailer(DeviceContext* dc, SpoolFile* file)
         dc->szSpoolFileName[n] = 0;
     }
 }
+
+namespace {
 
 // The back end's reading side over the front end's open file: the replay reads what was
 // written through the descriptor that wrote it, never the file reopened by its name.
@@ -85,7 +89,7 @@ void DDIEndDocBackEnd(DeviceContext* dc)
     if (dc->dwSpoolMode != 0 && dc->pSpoolFile != nullptr) {
         CSMutex mutex(u"QELTAPrintBEJob");
         mutex.Aquire();
-        WriteTrailer(dc, dc->pSpoolFile);
+        WriteSpoolTrailer(dc, dc->pSpoolFile);
         if (dc->lLastError < 0)
             SFDeleteSpoolFile(dc->pSpoolFile);
         else

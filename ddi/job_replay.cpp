@@ -17,21 +17,14 @@
 namespace ddi {
 namespace {
 
-struct Trailer {
-    DWORD position = 0; // P
-    WORD pages = 0;     // N
-    std::array<BYTE, kDeviceContextSize> image{};
-    std::vector<SpoolPageRecord> records;
-};
-
 bool ReadExactly(SpoolFile* file, DWORD position, WORD count, void* buffer)
 {
     return position <= 0x7FFFFFFF && SFReadBytes(file, static_cast<int32_t>(position), count, buffer) == count;
 }
 
-// The trailer, read whole and checked: it must end the file exactly, and every page must lie
-// before it.
-int32_t ReadTrailer(SpoolFile* file, Trailer& trailer)
+} // namespace
+
+int32_t ReadSpoolTrailer(SpoolFile* file, SpoolTrailer& trailer)
 {
     const int32_t size = SFGetSize(file);
     if (size < static_cast<int32_t>(kTrailerFixedSize))
@@ -62,6 +55,8 @@ int32_t ReadTrailer(SpoolFile* file, Trailer& trailer)
     return 0;
 }
 
+namespace {
+
 WORD OutputOptions(const DeviceContext& dc, WORD pages)
 {
     if (pages == 1)
@@ -85,7 +80,7 @@ int32_t SetTwoSided(DeviceContext* dc, Document& document)
     return document.SetOutputOptions(options);
 }
 
-int32_t RegisterPages(DeviceContext* dc, Document& document, SpoolFile* file, const Trailer& trailer)
+int32_t RegisterPages(DeviceContext* dc, Document& document, SpoolFile* file, const SpoolTrailer& trailer)
 {
     DDIJobData& job = *dc->pJobData;
     for (WORD k = 1; k <= trailer.pages; ++k) {
@@ -110,7 +105,7 @@ int32_t RegisterPages(DeviceContext* dc, Document& document, SpoolFile* file, co
     return 0;
 }
 
-int32_t PrintDocument(DeviceContext* dc, SpoolFile* file, const Trailer& trailer, CSPerPrinter* printer,
+int32_t PrintDocument(DeviceContext* dc, SpoolFile* file, const SpoolTrailer& trailer, CSPerPrinter* printer,
                       Document*& document)
 {
     int32_t status = DDICheckCancel(dc);
@@ -140,8 +135,8 @@ int32_t ReplaySpoolFile(SpoolFile* file, CSPerPrinter* printer, SpoolJobState* s
 {
     if (file == nullptr || printer == nullptr)
         return kDDISpoolRange;
-    Trailer trailer;
-    int32_t status = ReadTrailer(file, trailer);
+    SpoolTrailer trailer;
+    int32_t status = ReadSpoolTrailer(file, trailer);
     auto dc = std::make_unique<DeviceContext>();
     bool built = false;
     if (status >= 0)

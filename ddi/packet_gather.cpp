@@ -1,5 +1,7 @@
 #include "ddi/packet_gather.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +14,9 @@ constexpr DWORD kBulkTotalAt = 12;
 constexpr DWORD kBulkContinuationsAt = 38;
 constexpr DWORD kBulkHeaderMin = kBulkContinuationsAt + 4;
 constexpr DWORD kErrorNoticeSize = 12;
+// The bulk data block grows with the bytes that arrive, up to the announced total: an
+// announcement alone never claims memory.
+constexpr size_t kBulkInitialBytes = 0x40000;
 
 DWORD ReadU32(const BYTE* bytes, DWORD at)
 {
@@ -62,6 +67,25 @@ GatherResult Completion(const DDISpoolJobState& state, DWORD typeWord, bool byBu
     return {Gathered::Complete, groupType, byBulk, 0};
 }
 
+size_t BulkCapacity(size_t held, size_t total)
+{
+    return std::min(total, std::max(kBulkInitialBytes, std::bit_ceil(std::max<size_t>(held, 1))));
+}
+
+// Room for `more` bytes after `held` in the data block; false without memory.
+bool MakeRoom(BYTE*& block, size_t held, size_t more, size_t total)
+{
+    const size_t capacity = BulkCapacity(held, total);
+    if (held + more <= capacity)
+        return true;
+    const size_t grown = BulkCapacity(held + more, total);
+    auto* bigger = static_cast<BYTE*>(std::realloc(block, grown));
+    if (bigger == nullptr)
+        return false;
+    block = bigger;
+    return true;
+}
+
 GatherResult Continuation(DDISpoolJobState& state, const BYTE* chunk, DWORD size)
 {
     if (state.chunkCount < 2)
@@ -73,6 +97,8 @@ GatherResult Continuation(DDISpoolJobState& state, const BYTE* chunk, DWORD size
     const DWORD held = state.chunkSizes[last];
     if (size > total - held)
         return Refused(kDDIFault);
+    if (!MakeRoom(state.chunks[last], held, size, total))
+        return Refused(kDDINoMemory);
     if (size != 0)
         std::memcpy(state.chunks[last] + held, chunk, size);
     state.chunkSizes[last] = held + size;
@@ -101,7 +127,8 @@ GatherResult BulkHeader(DDISpoolJobState& state, BYTE* chunk, DWORD size)
     }
     BYTE* copy = CopyOf(chunk, size);
     const DWORD total = ReadU32(chunk, kBulkTotalAt);
-    BYTE* data = copy != nullptr ? static_cast<BYTE*>(std::calloc(total == 0 ? 1 : total, 1)) : nullptr;
+    const size_t room = std::max<size_t>(BulkCapacity(0, total), 1);
+    BYTE* data = copy != nullptr ? static_cast<BYTE*>(std::malloc(room)) : nullptr;
     if (data == nullptr) {
         std::free(copy);
         return Refused(kDDINoMemory);

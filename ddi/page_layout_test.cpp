@@ -116,6 +116,18 @@ TEST_F(Layout, HalfPageOneAboveTheOther)
     EXPECT_EQ(std::vector<SHORT>(band, band + 4), (std::vector<SHORT>{0, 2000, 1000, 4000}));
 }
 
+TEST_F(Layout, OptionByteFollowsThePlanesAndThePageScanMode)
+{
+    DDIPage page(&dc_, 0, nullptr, nullptr);
+    job_.currentPage = &page;
+    EXPECT_EQ(DDIOptionByte(&dc_), kOptionNoClassification);
+    page.colour.kind = 2;
+    page.colour.format = 10;
+    dc_.dwPageScanMode = kScanBandsFromPrintMode | kScanClassifyWhileMarking;
+    EXPECT_EQ(DDIOptionByte(&dc_), kOptionIndexedColours | kOptionClassifyWhileMarking);
+    job_.currentPage = nullptr;
+}
+
 TEST(NupGrid, TableAndUnknownCodes)
 {
     EXPECT_EQ(DDINupGrid(4).perSheet, 6);

@@ -66,6 +66,10 @@ int32_t RenderBand(DeviceContext* dc, PlaneRun& run, const BandWalk& walk, int b
     const int top = BandTop(walk, page, b);
     const WORD h = b == walk.n ? page.wLastBandHeight : page.wBandHeight;
     run.bitmap->Fill(0xFF);
+    run.y = static_cast<SHORT>(page.yOrg + top);
+    // A plane whose recording the page's second set-up moved to the black plane plays blank.
+    if (run.plane->list == nullptr)
+        return 0;
     const int32_t result = ddi::CurrentRenderLink().RLRenderRPL(run.plane->List(), static_cast<WORD>(b),
                                                                 run.bitmap->pDesc, 0, static_cast<WORD>(h - 1));
     if (result < 0) {
@@ -76,7 +80,6 @@ int32_t RenderBand(DeviceContext* dc, PlaneRun& run, const BandWalk& walk, int b
     run.inked = result != 1;
     if (walk.reverse)
         ddi::Rotate180(*run.bitmap, h);
-    run.y = static_cast<SHORT>(page.yOrg + top);
     return 0;
 }
 
@@ -216,7 +219,7 @@ struct Playback {
     {
         for (int k = from; walk.reverse ? k > to : k < to; walk.reverse ? --k : ++k)
             for (PlaneRun* run : {&black, &colour})
-                if (run->Present())
+                if (run->Present() && run->plane->list != nullptr)
                     ddi::CurrentRenderLink().RLFreeRPL(run->plane->List(), static_cast<WORD>(k));
     }
 

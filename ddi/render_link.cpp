@@ -1,5 +1,7 @@
-// The production link binds the render buffer's exports by name from QELTAWPS, which this
-// module links against; an export that is missing makes its call fail with -1610.
+// The production link binds the render buffer's, list store's and render engine's exports by
+// name from QELTAWPS, loaded from this module's directory on first use and kept for the
+// process. QELTAWPS loads only once its render engine is built in; until then, and for an
+// export it lacks, the call fails with -16.
 #include "ddi/render_link.h"
 
 #include <atomic>
@@ -20,10 +22,16 @@ using REOpenFn = int32_t(RenderPrimitiveList*, RenderEngine**, uintptr_t, const 
                          const PAGESTUFFtag*, BYTE);
 using RECloseFn = int32_t(RenderEngine**);
 
+HMODULE RenderModule()
+{
+    static const HMODULE module = LoadLibraryW(u"QELTAWPS.DLL");
+    return module;
+}
+
 template <class Function>
 Function* Bind(const char* name)
 {
-    HMODULE module = GetModuleHandleW(u"QELTAWPS");
+    HMODULE module = RenderModule();
     return module != nullptr ? reinterpret_cast<Function*>(GetProcAddress(module, name)) : nullptr;
 }
 
@@ -63,6 +71,7 @@ public:
     {
         return Call<REOpenFn>("REOpenPage", list, nullptr, mode, palette, dc, page, paletteCount);
     }
+    // The engine is in the list's first field.
     int32_t REClosePage(RenderPrimitiveList* list) override
     {
         return Call<RECloseFn>("REClosePage", reinterpret_cast<RenderEngine**>(list));

@@ -13,7 +13,8 @@ struct RenderPrimitiveList;
 
 namespace ddi {
 
-inline constexpr int32_t kRenderUnavailable = -1610;
+// A render export that QELTAWPS does not have.
+inline constexpr int32_t kRenderUnavailable = -16;
 
 class RenderLink {
 public:

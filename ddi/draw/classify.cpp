@@ -342,7 +342,7 @@ WORD DDIClassifyOutput(DDIPage* page, DeviceContext* dc, WORD style, WORD count,
                        const DDIPen* pen, const DDIBrush* brush, const DRAWMODE* drawMode, const KVRECT* clip,
                        const WORD* counts, PSIAREA* area)
 {
-    if (points == nullptr || page == nullptr)
+    if (points == nullptr || page == nullptr || (DDIOptionByte(dc) & kOptionNoClassification) != 0)
         return 1;
     if (counts != nullptr) {
         DWORD sum = 0;
@@ -384,7 +384,7 @@ WORD DDIClassifyOutput(DDIPage* page, DeviceContext* dc, WORD style, WORD count,
 
 WORD DDIClassifyImage(DDIPage* page, DeviceContext* dc, const ImageCall& image, PSIAREA* area)
 {
-    if (page == nullptr || image.info == nullptr)
+    if (page == nullptr || image.info == nullptr || (DDIOptionByte(dc) & kOptionNoClassification) != 0)
         return image.srcHeight;
     PSIAREA own{};
     own.left = image.destX;
@@ -404,7 +404,7 @@ WORD DDIClassifyImage(DDIPage* page, DeviceContext* dc, const ImageCall& image, 
     case 0x00550009: case 0x008800C6: Set(own, kAreaNonCopy); break;
     case 0x00B8074A: case 0x00E20746:
         if (h.biPlanes == 1 && h.biBitCount == 1 && image.flag != 0) {
-            if (JobDataOf(dc)->colourPlaneCode == 3)
+            if ((DDIOptionByte(dc) & kOptionIndexedColours) != 0)
                 RefusePalette(dc, false);
         } else {
             Set(own, kAreaNonCopy);

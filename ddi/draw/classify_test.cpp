@@ -14,6 +14,7 @@ protected:
             page_->pageData.palette[index] = index * 0x010101u;
         page_->paletteMark = 2;
         job_.colourPlaneCode = 3;
+        page_->colour.format = 10;
     }
 };
 

@@ -129,6 +129,7 @@ protected:
         dc_.wSize = kDeviceContextSize;
         dc_.pSpoolJobState = state_.get();
         dc_.pJobData = &job_;
+        dc_.dwPageScanMode = kScanBandsFromPrintMode;
         state_->brushList = &brushes_;
         PUBLICPAGEDATA pd{};
         pd.pfSheet.dwWidth = 2400;

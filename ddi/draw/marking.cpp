@@ -150,8 +150,7 @@ bool NearBlackSubstitution(const DeviceContext* dc)
 
 bool IndexedColours(const DeviceContext* dc)
 {
-    const DDIJobData* job = JobDataOf(dc);
-    return job != nullptr && job->colourPlaneCode == 3;
+    return (DDIOptionByte(dc) & kOptionIndexedColours) != 0;
 }
 
 WORD DDIMarkOutput(DDIPage& page, DeviceContext* dc, const Primitive& p)

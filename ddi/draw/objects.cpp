@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ddi/ddi_page.h"
 #include "ddi/draw/classify.h"
 #include "ddi/draw/draw_job.h"
 #include "ddi/draw/image_accumulator.h"
@@ -45,8 +46,7 @@ void TakeInto(DDIBrush& from, DDIBrush& to)
 
 bool KeepsPalette(DeviceContext* dc)
 {
-    const DDIJobData* job = JobDataOf(dc);
-    return job != nullptr && job->colourPlaneCode == 3;
+    return (DDIOptionByte(dc) & kOptionIndexedColours) != 0;
 }
 
 // A pattern accepted as given: 1×1, 3×1, 1×8, 3×8 or 1×16 (planes × bits).

@@ -45,6 +45,7 @@ public:
         dc.wSize = kDeviceContextSize;
         dc.pSpoolJobState = state.get();
         dc.pJobData = &job;
+        dc.dwPageScanMode = kScanBandsFromPrintMode;
         state->brushList = &brushes;
         PUBLICPAGEDATA& pd = page.pageData;
         pd.pfSheet.dwWidth = 2400;

@@ -253,7 +253,7 @@ BOOL MapTextOut(DeviceContext* dc, BYTE* p, const ClipRecord* clip)
     if (job->scanPass != 0) {
         result = static_cast<WORD>(DDIClassifyText(page, dc, p, nullptr, clipArg));
     } else {
-        if ((dc->dwPageScanMode & kScanClassifyWhileMarking) != 0)
+        if ((DDIOptionByte(dc) & kOptionClassifyWhileMarking) != 0)
             DDIClassifyText(page, dc, p, nullptr, clipArg);
         result = MapTextOutDevice(page, dc, p, clipArg);
     }

@@ -171,7 +171,7 @@ WORD Draw(DeviceContext* dc, DDIPage& page, const Primitive& p)
     if (job.scanPass != 0)
         return DDIClassifyOutput(&page, dc, p.style, p.count, p.points, p.pen, p.brush, p.drawMode, p.clip, p.counts,
                                  nullptr);
-    if ((dc->dwPageScanMode & kScanClassifyWhileMarking) != 0)
+    if ((DDIOptionByte(dc) & kOptionClassifyWhileMarking) != 0)
         DDIClassifyOutput(&page, dc, p.style, p.count, p.points, p.pen, p.brush, p.drawMode, p.clip, p.counts, nullptr);
     const bool whitePen = p.pen != nullptr && (p.pen->pen.colour & 0xFFFFFF) == kWhite;
     const bool whiteBrush =
@@ -305,7 +305,7 @@ WORD StretchDIBitsWin16(DeviceContext* dc, WORD get, SHORT destX, SHORT destY, S
     if (job->scanPass != 0) {
         result = DDIClassifyImage(&page, dc, image, nullptr);
     } else {
-        if ((dc->dwPageScanMode & kScanClassifyWhileMarking) != 0)
+        if ((DDIOptionByte(dc) & kOptionClassifyWhileMarking) != 0)
             DDIClassifyImage(&page, dc, image, nullptr);
         DrawJob* draw = DrawJobOf(dc);
         if (draw != nullptr && draw->accumulator != nullptr && draw->accumulator->AddBand(image))

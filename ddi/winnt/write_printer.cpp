@@ -169,6 +169,7 @@ BOOL DrvSplWritePrinter(HANDLE job, LPVOID buffer, DWORD size, LPDWORD written)
         }
     } else {
         count = size;
+        result = static_cast<DeviceContext*>(job)->lLastError < 0 ? FALSE : TRUE;
     }
     if (written != nullptr)
         *written = count;

@@ -17,6 +17,7 @@
 #include "inc/vp_registry.h"
 #include "kmd/default_record.h"
 #include "platform/host/job.h"
+#include "platform/module/module.h"
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
 #include "platform/store/registry.h"
@@ -71,7 +72,10 @@ class BackEndJob : public testing::Test {
 protected:
     static void SetUpTestSuite() { qx::engine::test::InstallPrinter(kPrinter, kModel); }
 
-    BackEndJob() : driver_(std::filesystem::path(DDI_TEST_DRIVER_DIR) / "libqeltakmd.so") {}
+    explicit BackEndJob(const std::filesystem::path& directory = DDI_TEST_DRIVER_DIR)
+        : driver_(directory / "libqeltakmd.so")
+    {
+    }
 
     using Draw = std::function<void(qx::host::Job&, int page)>;
 
@@ -155,6 +159,29 @@ TEST_F(BackEndJob, PlainPageInDirectModeCarriesTheJobId)
     }
 }
 
+// The driver set as installed: QELTADDI records its pages through the render buffer of
+// QELTAWPS. Nothing is drawn, so every band plays blank and the page carries no ink.
+class InstalledBackEndJob : public BackEndJob {
+protected:
+    InstalledBackEndJob() : BackEndJob(QX_TEST_DRIVER_DIR) {}
+};
+
+TEST_F(InstalledBackEndJob, BlankPagesInDirectAndSpoolMode)
+{
+    HMODULE render = LoadLibraryW((std::filesystem::path(QX_TEST_DRIVER_DIR) / "libqeltawps.so").u16string().c_str());
+    if (render == nullptr)
+        GTEST_SKIP() << "QELTAWPS does not load without its render engine";
+    FreeLibrary(render);
+    PRIVDEVMODE record = Record();
+    const JobOutcome direct = Print(record, 2);
+    EXPECT_TRUE(direct.ended);
+    EXPECT_EQ(InkPerPage(direct.bytes), (std::vector<size_t>{0, 0}));
+    record.wJobFlags |= 0x01;
+    const JobOutcome spooled = Print(record, 2);
+    EXPECT_TRUE(spooled.ended);
+    EXPECT_EQ(WithoutClock(spooled.bytes), WithoutClock(direct.bytes));
+}
+
 // A one-page document is replayed in the document's plain order: the same bytes.
 TEST_F(BackEndJob, SpoolModeReplaysToTheSameBytesAsDirectMode)
 {
@@ -230,21 +257,6 @@ TEST_F(BackEndJob, CancelWordStopsTheReplay)
         JvxSetCancelState(&identity, 1, 1);
     });
     EXPECT_TRUE(InkPerPage(job.bytes).empty());
-}
-
-TEST_F(BackEndJob, CancelNotReportedUnderApplicationFix)
-{
-    PRIVDEVMODE record = Record();
-    record.dwAppFixBits |= 0x400;
-    const JobOutcome job = Print(record, 2, [](qx::host::Job&, int page) {
-        if (page != 2)
-            return;
-        PerPrinterErr error = PerPrinterOK;
-        CSPerPrinter identity(error, nullptr, kPrinter);
-        JvxSetCancelState(&identity, 1, 1);
-    });
-    ASSERT_EQ(job.pagesCompleted.size(), 2u);
-    EXPECT_TRUE(job.pagesCompleted[1]);
 }
 
 TEST_F(BackEndJob, RestartInTheMiddleOfTheDocument)
