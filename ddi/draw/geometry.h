@@ -19,6 +19,25 @@ int DDIClipSegment16(Point32 p, Point32 q, KVPOINT (&out)[4]);
 // Rectangle `index` of the clip record, clamped; none past its total.
 std::optional<KVRECT> DDIClipRect(const ClipRecord* clip, DWORD index);
 
+// Calls `draw` once per clip rectangle (once with none when there is no clip record), the
+// draw mode restored before each call, since a drawing call may change it.
+template <class Draw>
+void PerClipRect(const ClipRecord* clip, DRAWMODE& mode, Draw draw)
+{
+    const DRAWMODE saved = mode;
+    if (clip == nullptr) {
+        draw(static_cast<KVRECT*>(nullptr));
+        return;
+    }
+    for (DWORD i = 0; i < clip->total; ++i) {
+        std::optional<KVRECT> rect = DDIClipRect(clip, i);
+        if (!rect)
+            break;
+        mode = saved;
+        draw(&*rect);
+    }
+}
+
 struct PointRuns {
     std::vector<KVPOINT> points;
     std::vector<DWORD> lengths; // points per run

@@ -14,22 +14,6 @@ namespace {
 constexpr DWORD kSrcCopy = 0xCCCC;
 constexpr DWORD kBackgroundKeeps = 0x00AA0029;
 
-template <class Draw>
-void PerClipRect(const ClipRecord* clip, DRAWMODE& mode, Draw draw)
-{
-    const DRAWMODE saved = mode;
-    if (clip == nullptr) {
-        draw(static_cast<KVRECT*>(nullptr));
-        return;
-    }
-    for (DWORD i = 0; i < clip->total; ++i) {
-        std::optional<KVRECT> rect = DDIClipRect(clip, i);
-        if (!rect)
-            break;
-        mode = saved;
-        draw(&*rect);
-    }
-}
 
 BOOL BlitImage(DeviceContext* dc, KMSurface* source, const ClipRecord* clip, const Rect32& t, const Point32& s,
                DDIBrush* brush, DRAWMODE& mode, DWORD rop4, DWORD imageFlag)

@@ -21,24 +21,6 @@ DRAWMODE ModeFor(DWORD mix, const KMBrush* fill)
     return mode;
 }
 
-// Calls `draw` once per clip rectangle (once without one when there is no clip record),
-// with the draw mode restored before each call.
-template <class Draw>
-void PerClipRect(const ClipRecord* clip, DRAWMODE& mode, Draw draw)
-{
-    const DRAWMODE saved = mode;
-    if (clip == nullptr) {
-        draw(static_cast<KVRECT*>(nullptr));
-        return;
-    }
-    for (DWORD i = 0; i < clip->total; ++i) {
-        std::optional<KVRECT> rect = DDIClipRect(clip, i);
-        if (!rect)
-            break;
-        mode = saved;
-        draw(&*rect);
-    }
-}
 
 bool IsPaintedPath(DWORD flags)
 {

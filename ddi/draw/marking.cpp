@@ -21,16 +21,6 @@ bool TreatBlack(const DDIPage& page)
     return BackEndOf(page.pageData).treatBlack != 0;
 }
 
-PlaneTarget BlackTarget(DDIPage& page, const DeviceContext* dc)
-{
-    return {&page.black, JobDataOf(dc)->blackPlaneCode, page.pageData.xDeviceRes, page.pageData.yDeviceRes};
-}
-
-PlaneTarget ColourTarget(DDIPage& page, const DeviceContext* dc)
-{
-    return {&page.colour, JobDataOf(dc)->colourPlaneCode, page.pageData.xResB, page.pageData.xResB};
-}
-
 // value × plane ÷ reported, in 16 bits.
 SHORT Scale(int value, WORD plane, WORD reported)
 {
@@ -142,6 +132,17 @@ WORD ChoosePlanes(DDIPage& page, DeviceContext* dc, const Primitive& p)
 }
 
 } // namespace
+
+PlaneTarget BlackTarget(DDIPage& page, const DeviceContext* dc)
+{
+    return {&page.black, JobDataOf(dc)->blackPlaneCode, page.pageData.xDeviceRes, page.pageData.yDeviceRes};
+}
+
+PlaneTarget ColourTarget(DDIPage& page, const DeviceContext* dc, bool ownY)
+{
+    const WORD y = ownY ? page.pageData.yResB : page.pageData.xResB;
+    return {&page.colour, JobDataOf(dc)->colourPlaneCode, page.pageData.xResB, y};
+}
 
 bool NearBlackSubstitution(const DeviceContext* dc)
 {

@@ -30,6 +30,11 @@ struct PlaneTarget {
     WORD yRes;
 };
 
+PlaneTarget BlackTarget(DDIPage& page, const DeviceContext* dc);
+// The colour plane at its x resolution on both axes, as primitives are marked; images take
+// its own y resolution.
+PlaneTarget ColourTarget(DDIPage& page, const DeviceContext* dc, bool ownY = false);
+
 WORD DDIMarkOutput(DDIPage& page, DeviceContext* dc, const Primitive& p);
 WORD DDIMarkPlane(DeviceContext* dc, const Primitive& p, const PlaneTarget& target, DDIPage& page, bool whiteBrush,
                   bool whitePen);

@@ -33,8 +33,7 @@ SHORT Scale(int value, WORD plane, WORD reported)
 // The white rectangle under the image in the black plane.
 WORD MarkImageKnockout(DDIPage& page, DeviceContext* dc, const ImageCall& image)
 {
-    const PlaneTarget target{&page.black, JobDataOf(dc)->blackPlaneCode, page.pageData.xDeviceRes,
-                             page.pageData.yDeviceRes};
+    const PlaneTarget target = BlackTarget(page, dc);
     DRAWMODE mode = image.drawMode != nullptr ? *image.drawMode : MakeDrawMode(kRop2CopyPen, kOpaque, kWhite, 0);
     mode.TextColor = kWhite;
     mode.bkColor = kWhite;
@@ -187,10 +186,8 @@ WORD DDIMarkImage(DDIPage& page, DeviceContext* dc, ImageCall image)
         return 0;
     const bool black = page.black.Present();
     const bool colour = page.colour.Present();
-    const PlaneTarget blackTarget{&page.black, JobDataOf(dc)->blackPlaneCode, page.pageData.xDeviceRes,
-                                  page.pageData.yDeviceRes};
-    const PlaneTarget colourTarget{&page.colour, JobDataOf(dc)->colourPlaneCode, page.pageData.xResB,
-                                   page.pageData.yResB};
+    const PlaneTarget blackTarget = BlackTarget(page, dc);
+    const PlaneTarget colourTarget = ColourTarget(page, dc, true);
     if (!black && !colour)
         return 0;
     if (!black || !colour) {

@@ -180,10 +180,8 @@ WORD MapTextOutDevice(DDIPage& page, DeviceContext* dc, BYTE* p, const KVRECT* c
     dc->pPrinter->GetStr(0, printer, 257);
     const bool black = page.black.Present();
     const bool colour = page.colour.Present();
-    const PlaneTarget blackTarget{&page.black, JobDataOf(dc)->blackPlaneCode, page.pageData.xDeviceRes,
-                                  page.pageData.yDeviceRes};
-    const PlaneTarget colourTarget{&page.colour, JobDataOf(dc)->colourPlaneCode, page.pageData.xResB,
-                                   page.pageData.yResB};
+    const PlaneTarget blackTarget = BlackTarget(page, dc);
+    const PlaneTarget colourTarget = ColourTarget(page, dc, true);
     if (!black && !colour)
         return 0;
     bool toBlack = black && !colour;

@@ -244,39 +244,39 @@ BOOL KMUnpackStrokeAndFillPath(DeviceContext* dc)
                    Load<DWORD>(p + 48));
 }
 
-BOOL KMUnpackLineTo(DeviceContext* dc)
+// The main packet of a clipped call with one brush: clip flag at 4, brush kind and value at 8.
+struct ClippedCall {
+    const BYTE* packet = nullptr;
+    Clip clip;
+    KMBrush local{};
+    const KMBrush* brush = nullptr;
+};
+
+bool ReadClippedCall(DeviceContext* dc, DWORD length, ClippedCall& call)
 {
     DDISpoolJobState* state = StateOf(dc);
     GroupReader reader(*state);
-    const BYTE* p = MainPacket(reader, 56);
-    if (p == nullptr)
+    call.packet = MainPacket(reader, length);
+    return call.packet != nullptr && ReadClipIf(reader, Load<DWORD>(call.packet + 4), call.clip) &&
+           LookUpBrush(*state, Load<DWORD>(call.packet + 8), Load<DWORD>(call.packet + 12), call.local, call.brush);
+}
+
+BOOL KMUnpackLineTo(DeviceContext* dc)
+{
+    ClippedCall call;
+    if (!ReadClippedCall(dc, 56, call))
         return FALSE;
-    Clip clip;
-    if (!ReadClipIf(reader, Load<DWORD>(p + 4), clip))
-        return FALSE;
-    KMBrush local{};
-    const KMBrush* brush = nullptr;
-    if (!LookUpBrush(*state, Load<DWORD>(p + 8), Load<DWORD>(p + 12), local, brush))
-        return FALSE;
-    return MapLineTo(dc, clip.get(), brush, Load<LONG>(p + 16), Load<LONG>(p + 20), Load<LONG>(p + 24),
+    const BYTE* p = call.packet;
+    return MapLineTo(dc, call.clip.get(), call.brush, Load<LONG>(p + 16), Load<LONG>(p + 20), Load<LONG>(p + 24),
                      Load<LONG>(p + 28), Load<DWORD>(p + 52));
 }
 
 BOOL KMUnpackPaint(DeviceContext* dc)
 {
-    DDISpoolJobState* state = StateOf(dc);
-    GroupReader reader(*state);
-    const BYTE* p = MainPacket(reader, 32);
-    if (p == nullptr)
+    ClippedCall call;
+    if (!ReadClippedCall(dc, 32, call))
         return FALSE;
-    Clip clip;
-    if (!ReadClipIf(reader, Load<DWORD>(p + 4), clip))
-        return FALSE;
-    KMBrush local{};
-    const KMBrush* brush = nullptr;
-    if (!LookUpBrush(*state, Load<DWORD>(p + 8), Load<DWORD>(p + 12), local, brush))
-        return FALSE;
-    return MapPaint(dc, clip.get(), brush, Load<DWORD>(p + 28));
+    return MapPaint(dc, call.clip.get(), call.brush, Load<DWORD>(call.packet + 28));
 }
 
 BOOL KMUnpackTextOut(DeviceContext* dc)
