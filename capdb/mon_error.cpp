@@ -4,6 +4,7 @@
 #include "capdb/error_messages.h"
 #include "common/c32/percis.h"
 #include "common/csversion.h"
+#include "capdb/dialogs/error_owner.h"
 #include "inc/monitor.h"
 #include "platform/module/resource.h"
 #include "platform/store/eventlog.h"
@@ -66,7 +67,7 @@ WORD Monitor::MonDoError(DWORD messageCode, const WCHAR* caption, const WCHAR* e
             return 1;
         const std::u16string text = LoadedString(ErrorCaptionId(messageCode), kBoxCaptionTextLength) + u"\n\n" +
                                     LoadedString(ErrorTextId(messageCode), kErrorTextLength);
-        return static_cast<WORD>(MessageBoxW(owner, text.c_str(), caption, BoxStyleOf(messageCode) | MB_SYSTEMMODAL));
+        return ShowErrorBox(owner, messageCode, caption, text, BoxStyleOf(messageCode) | MB_SYSTEMMODAL);
     });
 }
 

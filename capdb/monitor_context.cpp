@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "capdb/dialogs/dialog_framework.h"
 #include "inc/monitor.h"
 #include "platform/win/last_error.h"
 #include "platform/win/wide_string.h"
@@ -59,6 +60,8 @@ WORD Monitor::MonFreeMonitor(void* context)
 {
     return qx::CatchToLastError<WORD>(0, [&]() -> WORD {
         ContextList& list = Contexts();
+        if (MonContextReferences(context) == 1)
+            InfoDlgProc::DeleteDlgProc(context);
         const std::scoped_lock lock(list.lock);
         const auto it = Live(list.contexts, context);
         if (it == list.contexts.end())
@@ -69,3 +72,13 @@ WORD Monitor::MonFreeMonitor(void* context)
         return 0;
     });
 }
+
+SHORT MonContextReferences(const void* context)
+{
+    ContextList& list = Contexts();
+    const std::scoped_lock lock(list.lock);
+    const auto it = Live(list.contexts, context);
+    return it == list.contexts.end() ? 0 : it->references;
+}
+
+bool MonIsLiveContext(const void* context) { return context && MonContextReferences(context) > 0; }

@@ -23,6 +23,9 @@ public:
     static HGLOBAL MonResource(const WCHAR* name, const WCHAR* type, DWORD* size);
     // Found and loaded, not locked; the caller frees it.
     static HGLOBAL MonLoadTemplate(const WCHAR* name);
+    static HMENU MonLoadMenu(const WCHAR* name);
+    // A bitmap of QELTAMON itself; null for id 0.
+    static HBITMAP MonLoadMonBitmap(WORD id);
 
     static WORD MonLoadErrorString(DWORD messageCode, WCHAR* buffer, SHORT length);
     static WORD MonLoadErrorCaption(DWORD messageCode, WCHAR* buffer, SHORT length);
@@ -32,6 +35,11 @@ public:
     static WORD MonDoMessage(HWND owner, const WCHAR* caption, const WCHAR* text, WORD type);
 
     static void* MonUseMonitor(const WCHAR* name);
+
+    // Help of the printer's help files by topic; 0, or -16 when the printer cannot be bound.
+    static LONG MonDoLink(HWND owner, WORD topic, const WCHAR* printerName, const WCHAR* port);
+    static LONG MonDoContextLink(HWND owner, WORD controlId, WORD topic, SHORT kind, const WCHAR* printerName,
+                                 const WCHAR* port);
     static WORD MonFreeMonitor(void* context);
     static WORD MonGetPrinterIndexAndKVC(const WCHAR* printer, WCHAR* out, SHORT length);
 
@@ -40,6 +48,10 @@ private:
     static int ErrorShouldBeLogged(const WCHAR* eventSource);
     static BOOL PlatformIsWinNT();
 };
+
+// The references a live context holds, 0 for a pointer that is no live context.
+SHORT MonContextReferences(const void* context);
+bool MonIsLiveContext(const void* context);
 
 // The flat exports, bound by name or ordinal.
 extern "C" {
@@ -55,4 +67,9 @@ WORD MonLoadString(void* context, WORD id, WCHAR* buffer, SHORT length);
 HGLOBAL MonLoadTemplate(void* context, const WCHAR* name);
 WORD MonResourceString(WORD id, WCHAR* buffer, SHORT length);
 void* MonUseMonitor(const WCHAR* name);
+LONG MonDoLink(HWND owner, WORD topic, const WCHAR* printerName, const WCHAR* port);
+LONG MonDoContextLink(HWND owner, WORD controlId, WORD topic, SHORT kind, const WCHAR* printerName,
+                      const WCHAR* port);
+int MonDoHelpLink(WORD topic, const char* printerName);
+HMENU MonLoadMenu(void* context, const WCHAR* name);
 }

@@ -26,6 +26,8 @@ public:
     static int LoadKVC(WORD baseId, WORD subId, BYTE* dest, DWORD size);
     static WORD DefaultPaperSize();
     static int Is_Report6x6(WORD mediaId, WORD quality, int flag);
+    // The model's printer picture, a bitmap of QELTAMON; null for an unknown model.
+    static HBITMAP LoadKVCPrinterBitmap(const WCHAR* modelName);
 
     // 0 paper table, 1 media table, 2 print modes, 3 binary-resource directory.
     LONG LoadTable(WORD which);

@@ -22,7 +22,9 @@ inline bool IS_INTRESOURCE(const void* nameOrId)
     return (reinterpret_cast<ULONG_PTR>(nameOrId) >> 16) == 0;
 }
 
+#define RT_CURSOR MAKEINTRESOURCEW(1)
 #define RT_BITMAP MAKEINTRESOURCEW(2)
+#define RT_ICON MAKEINTRESOURCEW(3)
 #define RT_MENU MAKEINTRESOURCEW(4)
 #define RT_DIALOG MAKEINTRESOURCEW(5)
 #define RT_STRING MAKEINTRESOURCEW(6)

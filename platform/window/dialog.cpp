@@ -1,0 +1,424 @@
+// Dialogs: creation from templates, the modal loop, the dialog manager's default handling
+// and keyboard navigation, and the dialog item helpers.
+#include "platform/window/dialog_template.h"
+#include "platform/window/window_impl.h"
+
+#include "platform/module/resource.h"
+#include "platform/win/last_error.h"
+#include "platform/win/wide_string.h"
+
+#include <algorithm>
+#include <string>
+
+namespace qx::window {
+namespace {
+
+struct DialogState : ControlState {
+    bool modal = false;
+    bool ended = false;
+    INT_PTR result = 0;
+    HFONT font = nullptr;
+};
+
+DialogState* StateOf(HWND dialog)
+{
+    const auto window = Find(dialog);
+    return window && window->kind == Kind::Dialog ? static_cast<DialogState*>(window->control.get()) : nullptr;
+}
+
+// Dialog units of an 8-point dialog font.
+constexpr int kBaseX = 6;
+constexpr int kBaseY = 13;
+
+int ScaleX(const DialogTemplate& t, int units) { return units * kBaseX * t.pointSize / (4 * 8); }
+int ScaleY(const DialogTemplate& t, int units) { return units * kBaseY * t.pointSize / (8 * 8); }
+
+bool IsTabStop(HWND window)
+{
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+
+bool ReturnsValueDirectly(UINT message)
+{
+    return message == WM_INITDIALOG || message == WM_QUERYDRAGICON ||
+           (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC);
+}
+
+HWND DefaultButton(HWND dialog)
+{
+    const LRESULT id = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+    if (HIWORD(static_cast<DWORD_PTR>(id)) == DC_HASDEFID)
+        return GetDlgItem(dialog, LOWORD(static_cast<DWORD_PTR>(id)));
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        WCHAR name[16];
+        GetClassNameW(child, name, 16);
+        if (qx::EqualsNoCase(name, u"button") && (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            return child;
+    }
+    return GetDlgItem(dialog, IDOK);
+}
+
+void Command(HWND dialog, int id)
+{
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+HFONT DialogFont(const DialogTemplate& t)
+{
+    LOGFONTW font{};
+    font.lfHeight = -(t.pointSize * 96 + 36) / 72;
+    font.lfWeight = FW_NORMAL;
+    std::copy_n(t.face.begin(), std::min<size_t>(t.face.size(), LF_FACESIZE - 1), font.lfFaceName);
+    return CreateFontIndirectW(&font);
+}
+
+HWND CreateFromTemplate(HINSTANCE instance, const void* bytes, HWND owner, DLGPROC procedure, LPARAM param,
+                        bool modal)
+{
+    const auto parsed = ParseDialogTemplate(TemplateText(bytes));
+    if (!parsed) {
+        SetLastError(1812); // ERROR_RESOURCE_DATA_NOT_FOUND
+        return nullptr;
+    }
+    const DialogTemplate& t = *parsed;
+    const bool child = (t.style & WS_CHILD) != 0;
+    POINT origin{0, 0};
+    if (owner && IsWindow(owner))
+        ClientToScreen(owner, &origin);
+    if (child)
+        origin = {0, 0};
+    const HWND dialog = CreateWindowExW(t.exStyle, u"#32770", t.caption.c_str(), t.style & ~WS_VISIBLE, 0, 0, 0, 0,
+                                        owner, nullptr, instance, nullptr);
+    if (!dialog)
+        return nullptr;
+    const auto window = Find(dialog);
+    auto state = std::make_unique<DialogState>();
+    state->modal = modal;
+    state->font = DialogFont(t);
+    const HFONT font = state->font;
+    window->control = std::move(state);
+    window->font = font;
+    window->dialogWords[DWLP_DLGPROC / 8] = reinterpret_cast<LONG_PTR>(procedure);
+    const int extraX = 2 * FrameWidth(*window);
+    const int extraY = 2 * FrameWidth(*window) + CaptionHeight(*window);
+    SetWindowPos(dialog, nullptr, origin.x + ScaleX(t, t.units.left), origin.y + ScaleY(t, t.units.top),
+                 ScaleX(t, t.units.right - t.units.left) + extraX, ScaleY(t, t.units.bottom - t.units.top) + extraY,
+                 SWP_NOZORDER);
+    for (const TemplateItem& item : t.items) {
+        const HWND control = CreateWindowExW(
+            item.exStyle, item.className.c_str(), item.text.c_str(), item.style, ScaleX(t, item.units.left),
+            ScaleY(t, item.units.top), ScaleX(t, item.units.right - item.units.left),
+            ScaleY(t, item.units.bottom - item.units.top), dialog,
+            reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)), instance, nullptr);
+        if (!control) {
+            DestroyWindow(dialog);
+            return nullptr;
+        }
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+    }
+    HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    if (SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && first && IsWindow(first))
+        SetFocus(first);
+    if (IsWindow(dialog) && ((t.style & WS_VISIBLE) || modal)) {
+        const DialogState* s = StateOf(dialog);
+        if (s && !s->ended)
+            ShowWindow(dialog, SW_SHOWNORMAL);
+    }
+    return IsWindow(dialog) ? dialog : nullptr;
+}
+
+const void* TemplateResource(HINSTANCE instance, LPCWSTR name)
+{
+    const HRSRC found = FindResourceW(instance, name, RT_DIALOG);
+    return found ? LockResource(LoadResource(instance, found)) : nullptr;
+}
+
+} // namespace
+
+bool IsDialog(HWND window) { return StateOf(window) != nullptr; }
+
+HWND ActiveDialogOf(Queue& queue)
+{
+    if (queue.active && IsDialog(queue.active) && IsWindowVisible(queue.active))
+        return queue.active;
+    HWND newest = nullptr;
+    for (HWND window : AllWindows())
+        if (IsDialog(window) && IsWindowVisible(window) && GetWindowThreadProcessId(window, nullptr) == queue.threadId &&
+            window != GetDesktopWindow())
+            newest = window;
+    return newest;
+}
+
+LRESULT DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto procedure = reinterpret_cast<DLGPROC>(GetWindowLongPtrW(dialog, DWLP_DLGPROC));
+    if (procedure) {
+        const INT_PTR handled = procedure(dialog, message, wParam, lParam);
+        if (handled)
+            return ReturnsValueDirectly(message) ? handled : GetWindowLongPtrW(dialog, DWLP_MSGRESULT);
+    }
+    if (!IsWindow(dialog))
+        return 0;
+    switch (message) {
+    case WM_CLOSE:
+        Command(dialog, IDCANCEL);
+        return 0;
+    case WM_ERASEBKGND: {
+        const HDC dc = reinterpret_cast<HDC>(wParam);
+        auto brush = reinterpret_cast<HBRUSH>(SendMessageW(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
+        if (!brush)
+            brush = GetSysColorBrush(COLOR_BTNFACE);
+        RECT client{};
+        GetClientRect(dialog, &client);
+        FillRect(dc, &client, brush);
+        return 1;
+    }
+    case WM_NCDESTROY:
+        if (DialogState* state = StateOf(dialog); state && state->font) {
+            DeleteObject(state->font);
+            state->font = nullptr;
+        }
+        return 0;
+    case DM_GETDEFID:
+        return 0;
+    default:
+        return DefWindowProcW(dialog, message, wParam, lParam);
+    }
+}
+
+} // namespace qx::window
+
+using namespace qx::window;
+
+extern "C" {
+
+HWND CreateDialogIndirectParamW(HINSTANCE instance, const void* dialogTemplate, HWND owner, DLGPROC procedure,
+                                LPARAM param)
+{
+    return CreateFromTemplate(instance, dialogTemplate, owner, procedure, param, false);
+}
+
+HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC procedure, LPARAM param)
+{
+    const void* bytes = TemplateResource(instance, name);
+    return bytes ? CreateDialogIndirectParamW(instance, bytes, owner, procedure, param) : nullptr;
+}
+
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const void* dialogTemplate, HWND owner, DLGPROC procedure,
+                                LPARAM param)
+{
+    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+    if (ownerWasEnabled)
+        EnableWindow(owner, FALSE);
+    const HWND dialog = CreateFromTemplate(instance, dialogTemplate, owner, procedure, param, true);
+    if (!dialog) {
+        if (ownerWasEnabled)
+            EnableWindow(owner, TRUE);
+        return -1;
+    }
+    const auto window = Find(dialog);
+    const auto* state = static_cast<DialogState*>(window->control.get());
+    CurrentQueue().active = dialog;
+    for (int idleRound = 0; !state->ended && IsWindow(dialog);) {
+        MSG message{};
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(message.wParam));
+                break;
+            }
+            if (!IsDialogMessageW(dialog, &message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+            continue;
+        }
+        if (!RunIdle(dialog, idleRound++))
+            WaitMessage();
+    }
+    const INT_PTR result = state->ended ? state->result : IDCANCEL;
+    if (ownerWasEnabled)
+        EnableWindow(owner, TRUE);
+    DestroyWindow(dialog);
+    if (owner && IsWindow(owner))
+        CurrentQueue().active = TopLevelOf(owner);
+    return result;
+}
+
+INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC procedure, LPARAM param)
+{
+    const void* bytes = TemplateResource(instance, name);
+    return bytes ? DialogBoxIndirectParamW(instance, bytes, owner, procedure, param) : -1;
+}
+
+BOOL EndDialog(HWND dialog, INT_PTR result)
+{
+    DialogState* state = StateOf(dialog);
+    if (!state)
+        return FALSE;
+    state->ended = true;
+    state->result = result;
+    ShowWindow(dialog, SW_HIDE);
+    Wake(CurrentQueue());
+    return TRUE;
+}
+
+LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DialogProc(dialog, message, wParam, lParam);
+}
+
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
+{
+    std::vector<HWND> items;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        items.push_back(child);
+    if (items.empty())
+        return nullptr;
+    if (previous)
+        std::reverse(items.begin(), items.end());
+    const auto at = std::find(items.begin(), items.end(), control);
+    const size_t start = at == items.end() ? items.size() - 1 : static_cast<size_t>(at - items.begin());
+    for (size_t step = 1; step <= items.size(); ++step) {
+        const HWND candidate = items[(start + step) % items.size()];
+        if (IsTabStop(candidate))
+            return candidate;
+    }
+    return nullptr;
+}
+
+BOOL IsDialogMessageW(HWND dialog, MSG* message)
+{
+    if (!message || !IsWindow(dialog) || !message->hwnd)
+        return FALSE;
+    if (message->hwnd != dialog && TopLevelOf(message->hwnd) != dialog)
+        return FALSE;
+    if (message->message == WM_KEYDOWN) {
+        const LRESULT wants = SendMessageW(message->hwnd, WM_GETDLGCODE, message->wParam, reinterpret_cast<LPARAM>(message));
+        switch (static_cast<int>(message->wParam)) {
+        case VK_TAB:
+            if (wants & (DLGC_WANTTAB | DLGC_WANTALLKEYS))
+                break;
+            if (const HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0))
+                SetFocus(next);
+            return TRUE;
+        case VK_ESCAPE:
+            if (wants & DLGC_WANTALLKEYS)
+                break;
+            Command(dialog, IDCANCEL);
+            return TRUE;
+        case VK_RETURN: {
+            if (wants & DLGC_WANTALLKEYS)
+                break;
+            HWND focus = GetFocus();
+            WCHAR name[16] = {};
+            GetClassNameW(focus, name, 16);
+            const DWORD type = static_cast<DWORD>(GetWindowLongW(focus, GWL_STYLE)) & BS_TYPEMASK;
+            const bool pushButton = qx::EqualsNoCase(name, u"button") && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+            const HWND target = pushButton ? focus : DefaultButton(dialog);
+            Command(dialog, target ? GetDlgCtrlID(target) : IDOK);
+            return TRUE;
+        }
+        case VK_F1: {
+            DispatchMessageW(message);
+            const HWND focus = GetFocus() ? GetFocus() : dialog;
+            RECT rect{};
+            GetWindowRect(focus, &rect);
+            HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, GetDlgCtrlID(focus), focus, 0, {rect.left, rect.top}};
+            SendMessageW(focus, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+            return TRUE;
+        }
+        default:
+            break;
+        }
+    }
+    TranslateMessage(message);
+    DispatchMessageW(message);
+    return TRUE;
+}
+
+LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const HWND item = GetDlgItem(dialog, id);
+    return item ? SendMessageW(item, message, wParam, lParam) : 0;
+}
+
+BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text) { return SetWindowTextW(GetDlgItem(dialog, id), text); }
+
+UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR buffer, int size)
+{
+    const HWND item = GetDlgItem(dialog, id);
+    if (!item) {
+        if (buffer && size > 0)
+            buffer[0] = 0;
+        return 0;
+    }
+    return static_cast<UINT>(GetWindowTextW(item, buffer, size));
+}
+
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned)
+{
+    const std::string text = isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(value);
+    const std::u16string wide(text.begin(), text.end());
+    return SetDlgItemTextW(dialog, id, wide.c_str());
+}
+
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned)
+{
+    if (translated)
+        *translated = FALSE;
+    WCHAR text[64] = {};
+    if (!GetDlgItem(dialog, id))
+        return 0;
+    GetDlgItemTextW(dialog, id, text, 64);
+    const WCHAR* p = text;
+    while (*p == u' ')
+        ++p;
+    bool negative = false;
+    if (isSigned && *p == u'-') {
+        negative = true;
+        ++p;
+    }
+    uint64_t value = 0;
+    const WCHAR* digits = p;
+    for (; *p >= u'0' && *p <= u'9'; ++p) {
+        value = value * 10 + static_cast<uint64_t>(*p - u'0');
+        if (value > (isSigned ? 0x80000000ull : 0xFFFFFFFFull))
+            return 0;
+    }
+    while (*p == u' ')
+        ++p;
+    if (p == digits || *p != 0 || (isSigned && !negative && value > 0x7FFFFFFFull))
+        return 0;
+    if (translated)
+        *translated = TRUE;
+    return negative ? static_cast<UINT>(-static_cast<int64_t>(value)) : static_cast<UINT>(value);
+}
+
+BOOL CheckDlgButton(HWND dialog, int id, UINT check)
+{
+    const HWND item = GetDlgItem(dialog, id);
+    if (!item)
+        return FALSE;
+    SendMessageW(item, BM_SETCHECK, check, 0);
+    return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int id)
+{
+    return static_cast<UINT>(SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0));
+}
+
+BOOL MapDialogRect(HWND dialog, RECT* rect)
+{
+    if (!rect || !IsDialog(dialog))
+        return FALSE;
+    rect->left = rect->left * kBaseX / 4;
+    rect->right = rect->right * kBaseX / 4;
+    rect->top = rect->top * kBaseY / 8;
+    rect->bottom = rect->bottom * kBaseY / 8;
+    return TRUE;
+}
+
+} // extern "C"

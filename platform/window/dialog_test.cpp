@@ -1,0 +1,153 @@
+// Dialogs from templates: the modal loop, keyboard navigation, the standard controls under
+// scripted input, and a process without a user.
+#include "platform/window/headless.h"
+#include "platform/window/winuser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kTemplate[] = R"(DIALOG 0 0 160 90
+STYLE WS_POPUP|WS_CAPTION|WS_SYSMENU|DS_MODALFRAME
+CAPTION "Test dialog"
+FONT 8 "MS Shell Dlg"
+CONTROL "&Name:" 100 static SS_LEFT 5 5 40 10
+CONTROL "" 101 edit WS_TABSTOP|WS_BORDER 50 5 100 12
+CONTROL "Check" 102 button WS_TABSTOP|BS_AUTOCHECKBOX 5 22 60 10
+CONTROL "One" 103 button WS_TABSTOP|WS_GROUP|BS_AUTORADIOBUTTON 5 35 60 10
+CONTROL "Two" 104 button BS_AUTORADIOBUTTON 5 47 60 10
+CONTROL "" 105 combobox WS_TABSTOP|CBS_DROPDOWNLIST 80 22 70 50
+CONTROL "OK" 1 button WS_TABSTOP|WS_GROUP|BS_DEFPUSHBUTTON 50 70 50 14
+CONTROL "Cancel" 2 button WS_TABSTOP 105 70 50 14
+)";
+
+struct Record {
+    std::vector<std::string> events;
+};
+
+INT_PTR TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* record = reinterpret_cast<Record*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    switch (message) {
+    case WM_INITDIALOG:
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        reinterpret_cast<Record*>(lParam)->events.push_back("init");
+        SendDlgItemMessageW(dialog, 105, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Letter"));
+        SendDlgItemMessageW(dialog, 105, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"A4"));
+        SendDlgItemMessageW(dialog, 105, CB_SETCURSEL, 0, 0);
+        return TRUE;
+    case WM_COMMAND:
+        if (record)
+            record->events.push_back("command " + std::to_string(LOWORD(wParam)) + "/" + std::to_string(HIWORD(wParam)));
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)
+            EndDialog(dialog, LOWORD(wParam) == IDOK ? 77 : IDCANCEL);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+class DialogTest : public testing::Test {
+protected:
+    void SetUp() override { qx::window::ResetForTest(); }
+    void TearDown() override { qx::window::ResetForTest(); }
+};
+
+TEST_F(DialogTest, ModalDialogEndsWithTheValuePassedToEndDialog)
+{
+    Record record;
+    int round = 0;
+    qx::window::SetIdleScript([&](HWND active) {
+        if (round++ == 0) {
+            qx::window::Type(u"Jo", GetDlgItem(active, 101));
+            qx::window::Click(GetDlgItem(active, 102));
+            qx::window::Click(GetDlgItem(active, 104));
+            qx::window::Choose(GetDlgItem(active, 105), 1);
+            return true;
+        }
+        if (round == 2) {
+            WCHAR text[16];
+            GetDlgItemTextW(active, 101, text, 16);
+            EXPECT_EQ(std::u16string(text), u"Jo");
+            EXPECT_EQ(IsDlgButtonChecked(active, 102), BST_CHECKED);
+            EXPECT_EQ(IsDlgButtonChecked(active, 104), BST_CHECKED);
+            EXPECT_EQ(IsDlgButtonChecked(active, 103), BST_UNCHECKED);
+            EXPECT_EQ(SendDlgItemMessageW(active, 105, CB_GETCURSEL, 0, 0), 1);
+            qx::window::Click(GetDlgItem(active, IDOK));
+            return true;
+        }
+        return false;
+    });
+    const INT_PTR result =
+        DialogBoxIndirectParamW(nullptr, kTemplate, nullptr, TestDialogProc, reinterpret_cast<LPARAM>(&record));
+    EXPECT_EQ(result, 77);
+    EXPECT_EQ(record.events.front(), "init");
+    EXPECT_EQ(record.events.back(), "command 1/0");
+}
+
+TEST_F(DialogTest, TabMovesAlongTabStopsAndEscapeCancels)
+{
+    Record record;
+    const HWND dialog =
+        CreateDialogIndirectParamW(nullptr, kTemplate, nullptr, TestDialogProc, reinterpret_cast<LPARAM>(&record));
+    ASSERT_TRUE(dialog);
+    ShowWindow(dialog, SW_SHOW);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 101) << "the first tab stop has the focus";
+    const std::vector<int> forward{102, 103, 105, 1, 2, 101};
+    for (int id : forward) {
+        qx::window::PressKey(VK_TAB);
+        qx::window::PumpMessages();
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), id);
+    }
+    qx::window::PressKey(VK_TAB, true);
+    qx::window::PumpMessages();
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 2);
+    qx::window::PressKey(VK_ESCAPE);
+    qx::window::PumpMessages();
+    EXPECT_EQ(record.events.back(), "command 2/0");
+    DestroyWindow(dialog);
+}
+
+TEST_F(DialogTest, ANonInteractiveProcessNeverBlocksOnAModalDialog)
+{
+    Record record;
+    const INT_PTR result =
+        DialogBoxIndirectParamW(nullptr, kTemplate, nullptr, TestDialogProc, reinterpret_cast<LPARAM>(&record));
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(DialogTest, BrokenTemplatesMakeNoDialog)
+{
+    for (const char* bad : {"", "DIALOG 0 0 10", "DIALOG 0 0 10 10\nCONTROL \"x\" 1 button 0 0 0 10",
+                            "DIALOG 0 0 10 10\nCAPTION \"open", "DIALOG 0 0 10 10\nBOGUS 1",
+                            "DIALOG 0 0 10 10\nCONTROL \"x\" 1 nosuchclass 0 0 0 10 10"}) {
+        EXPECT_EQ(DialogBoxIndirectParamW(nullptr, bad, nullptr, TestDialogProc, 0), -1) << bad;
+    }
+}
+
+TEST_F(DialogTest, DialogItemIntegersReadBackWithTheirTranslationFlag)
+{
+    Record record;
+    const HWND dialog =
+        CreateDialogIndirectParamW(nullptr, kTemplate, nullptr, TestDialogProc, reinterpret_cast<LPARAM>(&record));
+    struct Case {
+        const char16_t* text;
+        BOOL isSigned;
+        UINT value;
+        BOOL translated;
+    };
+    for (const Case& c : {Case{u"123", FALSE, 123, TRUE}, Case{u" 7 ", FALSE, 7, TRUE}, Case{u"-5", TRUE, static_cast<UINT>(-5), TRUE},
+                          Case{u"-5", FALSE, 0, FALSE}, Case{u"4294967296", FALSE, 0, FALSE}, Case{u"12a", FALSE, 0, FALSE},
+                          Case{u"", FALSE, 0, FALSE}}) {
+        SetDlgItemTextW(dialog, 101, c.text);
+        BOOL translated = 2;
+        EXPECT_EQ(GetDlgItemInt(dialog, 101, &translated, c.isSigned), c.value);
+        EXPECT_EQ(translated, c.translated);
+    }
+    DestroyWindow(dialog);
+}
+
+} // namespace

@@ -1,0 +1,463 @@
+// Drawing into device contexts: pixels, blits with their raster operations and the colour
+// and monochrome conversions, shapes, lines, focus rectangles, bitmaps and icons.
+#include "platform/window/gdi_impl.h"
+
+#include "platform/module/resource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace qx::window {
+namespace {
+
+COLORREF Rop3(BYTE rop, COLORREF p, COLORREF s, COLORREF d)
+{
+    COLORREF result = 0;
+    for (int index = 0; index < 8; ++index) {
+        if (!((rop >> index) & 1))
+            continue;
+        const COLORREF pp = (index & 4) ? p : ~p;
+        const COLORREF ss = (index & 2) ? s : ~s;
+        const COLORREF dd = (index & 1) ? d : ~d;
+        result |= pp & ss & dd;
+    }
+    return result & 0xFFFFFF;
+}
+
+COLORREF BrushColour(const Dc& dc)
+{
+    const GdiObject* brush = Object(dc.state.brush);
+    const COLORREF colour = brush ? brush->colour : 0xFFFFFF;
+    return dc.canvas && dc.canvas->mono ? ToMono(colour) : colour;
+}
+
+bool BrushIsHollow(const Dc& dc)
+{
+    const GdiObject* brush = Object(dc.state.brush);
+    return !brush || brush->hollow;
+}
+
+const GdiObject* Pen(const Dc& dc) { return Object(dc.state.pen); }
+
+// The source pixel as the target takes it.
+COLORREF ConvertSource(const Dc& target, const Dc& source, COLORREF pixel)
+{
+    const bool targetMono = target.canvas->mono;
+    if (source.canvas->mono && !targetMono)
+        return pixel ? target.state.bkColour : target.state.textColour;
+    if (!source.canvas->mono && targetMono)
+        return pixel == source.state.bkColour ? 0xFFFFFF : 0;
+    return pixel;
+}
+
+bool UsesSource(BYTE rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
+
+void Blit(Dc& target, RECT to, const Dc* source, int sx, int sy, int sw, int sh, DWORD rop)
+{
+    if (!target.canvas)
+        return;
+    const BYTE code = static_cast<BYTE>((rop >> 16) & 0xFF);
+    const bool withSource = UsesSource(code);
+    if (withSource && (!source || !source->canvas))
+        return;
+    const RECT area = DrawArea(target);
+    const COLORREF pattern = BrushColour(target);
+    const int width = to.right - to.left;
+    const int height = to.bottom - to.top;
+    if (width <= 0 || height <= 0)
+        return;
+    for (LONG y = std::max(to.top, area.top); y < std::min(to.bottom, area.bottom); ++y) {
+        for (LONG x = std::max(to.left, area.left); x < std::min(to.right, area.right); ++x) {
+            COLORREF s = 0;
+            if (withSource) {
+                const int px = sx + static_cast<int>((static_cast<int64_t>(x - to.left) * sw) / width);
+                const int py = sy + static_cast<int>((static_cast<int64_t>(y - to.top) * sh) / height);
+                if (px < 0 || py < 0 || px >= source->canvas->width || py >= source->canvas->height)
+                    continue;
+                s = ConvertSource(target, *source, source->canvas->At(px, py));
+            }
+            target.canvas->Put(x, y, Rop3(code, pattern, s, target.canvas->At(x, y)));
+        }
+    }
+}
+
+RECT DeviceRect(const Dc& dc, int left, int top, int right, int bottom)
+{
+    const POINT a = ToDevice(dc, left, top);
+    const POINT b = ToDevice(dc, right, bottom);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+void Line(Dc& dc, POINT a, POINT b, COLORREF colour, int style, bool lastPixel)
+{
+    const int dx = std::abs(b.x - a.x);
+    const int dy = -std::abs(b.y - a.y);
+    const int stepX = a.x < b.x ? 1 : -1;
+    const int stepY = a.y < b.y ? 1 : -1;
+    int error = dx + dy;
+    int count = 0;
+    for (POINT p = a;; ++count) {
+        const bool end = p.x == b.x && p.y == b.y;
+        if (end && !lastPixel)
+            break;
+        if (style != PS_DOT || count % 2 == 0)
+            PlotDevice(dc, p.x, p.y, colour);
+        if (end)
+            break;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            p.x += stepX;
+        }
+        if (twice <= dx) {
+            error += dx;
+            p.y += stepY;
+        }
+    }
+}
+
+void StrokeWithPen(Dc& dc, POINT a, POINT b)
+{
+    const GdiObject* pen = Pen(dc);
+    if (!pen || pen->penStyle == PS_NULL)
+        return;
+    for (int w = 0; w < pen->penWidth; ++w)
+        Line(dc, {a.x + w, a.y + w}, {b.x + w, b.y + w}, pen->colour, pen->penStyle, false);
+}
+
+// Even-odd scan fill of a polygon in device coordinates.
+void FillPolygon(Dc& dc, const std::vector<POINT>& points, COLORREF colour)
+{
+    if (points.size() < 3)
+        return;
+    LONG top = points[0].y, bottom = points[0].y;
+    for (const POINT& p : points) {
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    std::vector<int> crossings;
+    for (LONG y = top; y < bottom; ++y) {
+        crossings.clear();
+        const double scan = y + 0.5;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const POINT& a = points[i];
+            const POINT& b = points[(i + 1) % points.size()];
+            if ((a.y <= scan) == (b.y <= scan))
+                continue;
+            const double x = a.x + (scan - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y);
+            crossings.push_back(static_cast<int>(std::lround(x)));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (size_t i = 0; i + 1 < crossings.size(); i += 2)
+            FillDevice(dc, {crossings[i], y, crossings[i + 1], y + 1}, colour);
+    }
+}
+
+// A packed device-independent bitmap as a canvas; null when the bytes are not one.
+std::shared_ptr<Canvas> DecodeDib(const BYTE* bytes, size_t size)
+{
+    if (!bytes || size < sizeof(BITMAPINFOHEADER))
+        return nullptr;
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, bytes, sizeof header);
+    const int bpp = header.biBitCount;
+    if (header.biSize < sizeof header || header.biSize > size || header.biWidth <= 0 || header.biWidth > 4096 ||
+        header.biHeight == 0 || std::abs(header.biHeight) > 4096 || header.biCompression != 0 ||
+        (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32))
+        return nullptr;
+    const size_t colours = bpp <= 8 ? (header.biClrUsed ? header.biClrUsed : (1u << bpp)) : 0;
+    if (colours > 256)
+        return nullptr;
+    const size_t paletteOffset = header.biSize;
+    const size_t bitsOffset = paletteOffset + colours * 4;
+    const int width = header.biWidth;
+    const int height = std::abs(header.biHeight);
+    const size_t stride = ((static_cast<size_t>(width) * static_cast<size_t>(bpp) + 31) / 32) * 4;
+    if (bitsOffset > size || stride * static_cast<size_t>(height) > size - bitsOffset)
+        return nullptr;
+    auto canvas = std::make_shared<Canvas>(width, height, false, 0);
+    for (int row = 0; row < height; ++row) {
+        const BYTE* line = bytes + bitsOffset + stride * static_cast<size_t>(row);
+        const int y = header.biHeight > 0 ? height - 1 - row : row;
+        for (int x = 0; x < width; ++x) {
+            COLORREF colour = 0;
+            if (bpp <= 8) {
+                const size_t bit = static_cast<size_t>(x) * static_cast<size_t>(bpp);
+                const unsigned index = (line[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
+                if (index >= colours)
+                    continue;
+                const BYTE* q = bytes + paletteOffset + index * 4;
+                colour = RGB(q[2], q[1], q[0]);
+            } else {
+                const BYTE* p = line + static_cast<size_t>(x) * static_cast<size_t>(bpp / 8);
+                colour = RGB(p[2], p[1], p[0]);
+            }
+            canvas->Put(x, y, colour);
+        }
+    }
+    return canvas;
+}
+
+std::shared_ptr<Canvas> ResourceDib(HINSTANCE instance, LPCWSTR name, LPCWSTR type)
+{
+    const HRSRC found = FindResourceW(instance, name, type);
+    if (!found)
+        return nullptr;
+    const HGLOBAL loaded = LoadResource(instance, found);
+    return DecodeDib(static_cast<const BYTE*>(LockResource(loaded)), SizeofResource(instance, found));
+}
+
+// The system's own icons: a disc in the icon's colour.
+std::shared_ptr<Canvas> SystemIcon(WORD id)
+{
+    COLORREF colour = 0x00C0C0;
+    if (id == 32513)
+        colour = 0x0000FF; // IDI_HAND
+    else if (id == 32514 || id == 32516)
+        colour = 0xFF0000; // IDI_QUESTION, IDI_ASTERISK
+    auto canvas = std::make_shared<Canvas>(32, 32, false, kIconTransparent);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if ((x - 15.5) * (x - 15.5) + (y - 15.5) * (y - 15.5) <= 15 * 15)
+                canvas->Put(x, y, colour);
+    return canvas;
+}
+
+} // namespace
+
+} // namespace qx::window
+
+using namespace qx::window;
+
+extern "C" {
+
+COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour)
+{
+    Dc* dc = DcOf(handle);
+    if (!dc)
+        return CLR_INVALID;
+    const POINT p = ToDevice(*dc, x, y);
+    PlotDevice(*dc, p.x, p.y, colour);
+    return colour;
+}
+
+COLORREF GetPixel(HDC handle, int x, int y)
+{
+    const Dc* dc = DcOf(handle);
+    if (!dc || !dc->canvas)
+        return CLR_INVALID;
+    const POINT p = ToDevice(*dc, x, y);
+    const RECT area = DrawArea(*dc);
+    if (p.x < area.left || p.y < area.top || p.x >= area.right || p.y >= area.bottom)
+        return CLR_INVALID;
+    return dc->canvas->At(p.x, p.y);
+}
+
+BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop)
+{
+    return StretchBlt(target, x, y, width, height, source, sx, sy, width, height, rop);
+}
+
+BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
+                DWORD rop)
+{
+    Dc* to = DcOf(target);
+    const Dc* from = source ? DcOf(source) : nullptr;
+    if (!to || (source && !from))
+        return FALSE;
+    if (width < 0 || height < 0 || sw < 0 || sh < 0)
+        return FALSE; // mirrored blits are not used by the dialogs
+    const RECT rect = DeviceRect(*to, x, y, x + width, y + height);
+    POINT s{sx, sy};
+    if (from)
+        s = ToDevice(*from, sx, sy);
+    Blit(*to, rect, from, s.x, s.y, sw, sh, rop);
+    return TRUE;
+}
+
+BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
+{
+    Dc* dc = DcOf(handle);
+    if (!dc)
+        return FALSE;
+    Blit(*dc, DeviceRect(*dc, x, y, x + width, y + height), nullptr, 0, 0, 0, 0, rop);
+    return TRUE;
+}
+
+int FillRect(HDC handle, const RECT* rect, HBRUSH brush)
+{
+    Dc* dc = DcOf(handle);
+    const GdiObject* b = Object(brush);
+    if (!dc || !rect || !b)
+        return 0;
+    if (!b->hollow)
+        FillDevice(*dc, DeviceRect(*dc, rect->left, rect->top, rect->right, rect->bottom), b->colour);
+    return 1;
+}
+
+int FrameRect(HDC handle, const RECT* rect, HBRUSH brush)
+{
+    Dc* dc = DcOf(handle);
+    const GdiObject* b = Object(brush);
+    if (!dc || !rect || !b)
+        return 0;
+    const RECT r = DeviceRect(*dc, rect->left, rect->top, rect->right, rect->bottom);
+    FillDevice(*dc, {r.left, r.top, r.right, r.top + 1}, b->colour);
+    FillDevice(*dc, {r.left, r.bottom - 1, r.right, r.bottom}, b->colour);
+    FillDevice(*dc, {r.left, r.top, r.left + 1, r.bottom}, b->colour);
+    FillDevice(*dc, {r.right - 1, r.top, r.right, r.bottom}, b->colour);
+    return 1;
+}
+
+BOOL InvertRect(HDC handle, const RECT* rect)
+{
+    return rect ? PatBlt(handle, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, DSTINVERT)
+                : FALSE;
+}
+
+BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
+{
+    Dc* dc = DcOf(handle);
+    if (!dc)
+        return FALSE;
+    const RECT r = DeviceRect(*dc, left, top, right, bottom);
+    if (!BrushIsHollow(*dc))
+        FillDevice(*dc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, BrushColour(*dc));
+    StrokeWithPen(*dc, {r.left, r.top}, {r.right - 1, r.top});
+    StrokeWithPen(*dc, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1});
+    StrokeWithPen(*dc, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1});
+    StrokeWithPen(*dc, {r.left, r.bottom - 1}, {r.left, r.top});
+    return TRUE;
+}
+
+BOOL Ellipse(HDC handle, int left, int top, int right, int bottom)
+{
+    Dc* dc = DcOf(handle);
+    if (!dc)
+        return FALSE;
+    const RECT r = DeviceRect(*dc, left, top, right, bottom);
+    const double cx = (r.left + r.right - 1) / 2.0, cy = (r.top + r.bottom - 1) / 2.0;
+    const double rx = (r.right - r.left) / 2.0, ry = (r.bottom - r.top) / 2.0;
+    if (rx <= 0 || ry <= 0)
+        return TRUE;
+    const GdiObject* pen = Pen(*dc);
+    for (LONG y = r.top; y < r.bottom; ++y) {
+        for (LONG x = r.left; x < r.right; ++x) {
+            const double d = ((x - cx) / rx) * ((x - cx) / rx) + ((y - cy) / ry) * ((y - cy) / ry);
+            if (d > 1.0)
+                continue;
+            const bool edge = d > (1.0 - 2.0 / std::min(rx, ry));
+            if (edge && pen && pen->penStyle != PS_NULL)
+                PlotDevice(*dc, x, y, pen->colour);
+            else if (!BrushIsHollow(*dc))
+                PlotDevice(*dc, x, y, BrushColour(*dc));
+        }
+    }
+    return TRUE;
+}
+
+BOOL Polygon(HDC handle, const POINT* points, int count)
+{
+    Dc* dc = DcOf(handle);
+    if (!dc || !points || count < 2)
+        return FALSE;
+    std::vector<POINT> device;
+    for (int i = 0; i < count; ++i)
+        device.push_back(ToDevice(*dc, points[i].x, points[i].y));
+    if (!BrushIsHollow(*dc))
+        FillPolygon(*dc, device, BrushColour(*dc));
+    for (size_t i = 0; i < device.size(); ++i)
+        StrokeWithPen(*dc, device[i], device[(i + 1) % device.size()]);
+    return TRUE;
+}
+
+BOOL Polyline(HDC handle, const POINT* points, int count)
+{
+    Dc* dc = DcOf(handle);
+    if (!dc || !points || count < 2)
+        return FALSE;
+    for (int i = 0; i + 1 < count; ++i)
+        StrokeWithPen(*dc, ToDevice(*dc, points[i].x, points[i].y), ToDevice(*dc, points[i + 1].x, points[i + 1].y));
+    return TRUE;
+}
+
+BOOL MoveToEx(HDC handle, int x, int y, POINT* previous)
+{
+    Dc* dc = DcOf(handle);
+    if (!dc)
+        return FALSE;
+    if (previous)
+        *previous = dc->state.position;
+    dc->state.position = {x, y};
+    return TRUE;
+}
+
+BOOL LineTo(HDC handle, int x, int y)
+{
+    Dc* dc = DcOf(handle);
+    if (!dc)
+        return FALSE;
+    StrokeWithPen(*dc, ToDevice(*dc, dc->state.position.x, dc->state.position.y), ToDevice(*dc, x, y));
+    dc->state.position = {x, y};
+    return TRUE;
+}
+
+BOOL DrawFocusRect(HDC handle, const RECT* rect)
+{
+    Dc* dc = DcOf(handle);
+    if (!dc || !rect || !dc->canvas)
+        return FALSE;
+    // A dotted frame drawn by inverting, so a second call removes it.
+    const RECT r = DeviceRect(*dc, rect->left, rect->top, rect->right, rect->bottom);
+    const RECT area = DrawArea(*dc);
+    auto flip = [&](LONG x, LONG y) {
+        if (x >= area.left && x < area.right && y >= area.top && y < area.bottom && ((x + y) % 2 == 0))
+            dc->canvas->Put(x, y, ~dc->canvas->At(x, y) & 0xFFFFFF);
+    };
+    for (LONG x = r.left; x < r.right; ++x) {
+        flip(x, r.top);
+        if (r.bottom - 1 > r.top)
+            flip(x, r.bottom - 1);
+    }
+    for (LONG y = r.top + 1; y < r.bottom - 1; ++y) {
+        flip(r.left, y);
+        if (r.right - 1 > r.left)
+            flip(r.right - 1, y);
+    }
+    return TRUE;
+}
+
+BOOL DrawIcon(HDC handle, int x, int y, HICON icon)
+{
+    Dc* dc = DcOf(handle);
+    const auto canvas = BitmapCanvas(reinterpret_cast<HBITMAP>(icon));
+    if (!dc || !canvas)
+        return FALSE;
+    const POINT at = ToDevice(*dc, x, y);
+    for (int row = 0; row < canvas->height; ++row)
+        for (int column = 0; column < canvas->width; ++column)
+            if (const COLORREF c = canvas->At(column, row); c != kIconTransparent)
+                PlotDevice(*dc, at.x + column, at.y + row, c);
+    return TRUE;
+}
+
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name)
+{
+    auto canvas = ResourceDib(instance, name, RT_BITMAP);
+    return canvas ? NewBitmap(std::move(canvas)) : nullptr;
+}
+
+HICON LoadIconW(HINSTANCE instance, LPCWSTR name)
+{
+    std::shared_ptr<Canvas> canvas;
+    if (!instance && IS_INTRESOURCE(name))
+        canvas = SystemIcon(static_cast<WORD>(reinterpret_cast<uintptr_t>(name)));
+    else
+        canvas = ResourceDib(instance, name, RT_ICON);
+    return canvas ? reinterpret_cast<HICON>(NewBitmap(std::move(canvas))) : nullptr;
+}
+
+BOOL DestroyIcon(HICON icon) { return DeleteObject(reinterpret_cast<HGDIOBJ>(icon)); }
+
+} // extern "C"

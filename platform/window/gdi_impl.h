@@ -1,0 +1,99 @@
+#pragma once
+// Inside the drawing interface: pixel canvases, the drawing objects and device contexts.
+#include "platform/window/wingdi.h"
+#include "platform/window/winuser.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace qx::gdi {
+class Font;
+}
+
+namespace qx::window {
+
+// Pixels as COLORREF values; a monochrome canvas holds only black (0) and white (0xFFFFFF).
+struct Canvas {
+    int width = 0;
+    int height = 0;
+    bool mono = false;
+    std::vector<COLORREF> pixels;
+
+    Canvas(int w, int h, bool isMono, COLORREF fill);
+    COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    void Put(int x, int y, COLORREF colour);
+};
+
+// Icons are packed bitmaps; their pixels of this colour are transparent.
+inline constexpr COLORREF kIconTransparent = 0xFF00FF;
+
+// A colour as a monochrome surface takes it: white for light colours, black for dark ones.
+COLORREF ToMono(COLORREF colour);
+
+enum class ObjectKind { Brush, Pen, Font, Bitmap, Region, Palette };
+
+struct GdiObject {
+    explicit GdiObject(ObjectKind k) : kind(k) {}
+    ObjectKind kind;
+    bool stock = false;
+    COLORREF colour = 0;
+    bool hollow = false;
+    int penStyle = PS_SOLID;
+    int penWidth = 1;
+    LOGFONTW font{};
+    std::shared_ptr<qx::gdi::Font> realized;
+    std::shared_ptr<Canvas> bitmap;
+    RECT region{};
+    std::vector<PALETTEENTRY> palette;
+    // A bitmap can be selected into one memory DC at a time.
+    HDC selectedInto = nullptr;
+};
+
+struct DcState {
+    HBRUSH brush;
+    HPEN pen;
+    HFONT font;
+    HBITMAP bitmap;
+    COLORREF textColour = 0;
+    COLORREF bkColour = 0xFFFFFF;
+    int bkMode = OPAQUE;
+    POINT position{};
+    POINT brushOrigin{};
+    POINT viewportOrigin{};
+    POINT windowOrigin{};
+    bool hasClip = false;
+    RECT clip{};
+};
+
+struct Dc {
+    std::shared_ptr<Canvas> canvas;
+    HWND window = nullptr;
+    // The device origin of the DC on the canvas and the area it may draw in.
+    POINT origin{};
+    RECT bounds{};
+    DcState state;
+    std::vector<DcState> saved;
+    bool memory = false;
+};
+
+std::mutex& GdiLock();
+GdiObject* Object(const void* handle);
+Dc* DcOf(HDC dc);
+HDC NewDc(std::unique_ptr<Dc> dc);
+void FreeDc(HDC dc);
+HGDIOBJ NewObject(std::unique_ptr<GdiObject> object);
+HBITMAP NewBitmap(std::shared_ptr<Canvas> canvas);
+std::shared_ptr<Canvas> BitmapCanvas(HBITMAP bitmap);
+
+// Logical to canvas coordinates, and the rectangle drawing may touch on the canvas.
+POINT ToDevice(const Dc& dc, int x, int y);
+RECT DrawArea(const Dc& dc);
+// Fills a canvas rectangle (already in canvas coordinates) within the draw area.
+void FillDevice(Dc& dc, RECT rect, COLORREF colour);
+// A pixel with the raster operation of the DC's pen (plain copy).
+void PlotDevice(Dc& dc, int x, int y, COLORREF colour);
+// A realized font for the DC's selected font.
+qx::gdi::Font* RealizedFont(HFONT font);
+
+} // namespace qx::window

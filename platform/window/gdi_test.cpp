@@ -1,0 +1,122 @@
+// Drawing on memory surfaces: the blits' colour and monochrome rules, text, and a snapshot.
+#include "platform/window/headless.h"
+#include "platform/window/wingdi.h"
+#include "platform/window/winuser.h"
+
+#include "tests/support/rop3_reference.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GdiTest : public testing::Test {
+protected:
+    void SetUp() override { qx::window::ResetForTest(); }
+    void TearDown() override { qx::window::ResetForTest(); }
+};
+
+struct Surface {
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+    Surface(int w, int h, bool mono)
+    {
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = mono ? CreateBitmap(w, h, 1, 1, nullptr) : CreateCompatibleBitmap(GetDC(nullptr), w, h);
+        old = SelectObject(dc, bitmap);
+    }
+    ~Surface()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+};
+
+TEST_F(GdiTest, MonochromeBlitsFollowTheBackgroundAndTextColours)
+{
+    Surface colour(2, 1, false);
+    Surface mono(2, 1, true);
+    SetPixel(colour.dc, 0, 0, RGB(0x80, 0, 0));
+    SetPixel(colour.dc, 1, 0, RGB(1, 2, 3));
+    SetBkColor(colour.dc, RGB(0x80, 0, 0));
+    ASSERT_TRUE(BitBlt(mono.dc, 0, 0, 2, 1, colour.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(GetPixel(mono.dc, 0, 0), 0xFFFFFFu) << "the source background becomes white";
+    EXPECT_EQ(GetPixel(mono.dc, 1, 0), 0u);
+    Surface target(2, 1, false);
+    SetTextColor(target.dc, RGB(10, 20, 30));
+    SetBkColor(target.dc, RGB(200, 100, 50));
+    BitBlt(target.dc, 0, 0, 2, 1, mono.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(GetPixel(target.dc, 0, 0), RGB(200, 100, 50)) << "white takes the target's background colour";
+    EXPECT_EQ(GetPixel(target.dc, 1, 0), RGB(10, 20, 30)) << "black takes its text colour";
+}
+
+TEST_F(GdiTest, RasterOperationsMatchTheTruthTables)
+{
+    const COLORREF p = 0xF0F0F0, s = 0xCCCCCC, d = 0xAAAAAA;
+    for (DWORD rop : {SRCCOPY, SRCAND, SRCINVERT, SRCPAINT, PATCOPY, PATINVERT, DSTINVERT, MERGECOPY, SRCERASE}) {
+        Surface source(1, 1, false);
+        Surface target(1, 1, false);
+        SetPixel(source.dc, 0, 0, s);
+        SetPixel(target.dc, 0, 0, d);
+        HBRUSH brush = CreateSolidBrush(p);
+        HGDIOBJ old = SelectObject(target.dc, brush);
+        BitBlt(target.dc, 0, 0, 1, 1, source.dc, 0, 0, rop);
+        SelectObject(target.dc, old);
+        DeleteObject(brush);
+        const uint8_t code = static_cast<uint8_t>(rop >> 16);
+        const auto byte = [&](int shift) {
+            return static_cast<COLORREF>(qx::test::Rop3Reference(code, static_cast<uint8_t>(p >> shift),
+                                                                 static_cast<uint8_t>(s >> shift),
+                                                                 static_cast<uint8_t>(d >> shift)))
+                   << shift;
+        };
+        const COLORREF expected = byte(0) | byte(8) | byte(16);
+        EXPECT_EQ(GetPixel(target.dc, 0, 0), expected) << std::hex << rop;
+    }
+}
+
+TEST_F(GdiTest, TextHasExtentsAndInkInsideItsRectangle)
+{
+    Surface surface(120, 30, false);
+    RECT all{0, 0, 120, 30};
+    FillRect(surface.dc, &all, StockObjectAs<HBRUSH>((WHITE_BRUSH)));
+    SelectObject(surface.dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentPoint32W(surface.dc, u"Hello", 5, &size));
+    EXPECT_GT(size.cx, 15);
+    EXPECT_GT(size.cy, 8);
+    RECT measure{0, 0, 40, 1};
+    const int height = DrawTextW(surface.dc, u"one two three four", -1, &measure, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_GE(height, 2 * size.cy) << "word breaks wrap onto more lines";
+    RECT box{10, 5, 110, 25};
+    DrawTextW(surface.dc, u"Hello", -1, &box, DT_LEFT | DT_SINGLELINE);
+    int ink = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (GetPixel(surface.dc, x, y) == 0) {
+                ++ink;
+                EXPECT_TRUE(x >= 10 && y >= 5) << x << "," << y;
+            }
+    EXPECT_GT(ink, 20);
+}
+
+TEST_F(GdiTest, SnapshotOfADialogIsStableAndWritesAPng)
+{
+    constexpr char kTemplate[] = "DIALOG 0 0 100 40\nCAPTION \"Snap\"\nCONTROL \"OK\" 1 button WS_TABSTOP 25 20 50 14\n";
+    const HWND dialog = CreateDialogIndirectParamW(nullptr, kTemplate, nullptr,
+                                                   [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_TRUE(dialog);
+    ShowWindow(dialog, SW_SHOW);
+    const auto first = qx::window::Snapshot(dialog);
+    const auto second = qx::window::Snapshot(dialog);
+    EXPECT_EQ(first.width, 156);
+    EXPECT_GT(first.height, 40);
+    EXPECT_EQ(qx::window::PictureHash(first), qx::window::PictureHash(second));
+    const auto path = std::filesystem::path(testing::TempDir()) / "snap.png";
+    EXPECT_TRUE(qx::window::WritePng(first, path));
+    EXPECT_GT(std::filesystem::file_size(path), 100u);
+    DestroyWindow(dialog);
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#pragma once
+// Inside the window system: the window records, the per-thread queues and the registries.
+#include "platform/window/wingdi.h"
+#include "platform/window/winuser.h"
+
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qx::window {
+
+struct Canvas;
+
+// A message sent from another thread, waiting for its reply.
+struct SentMessage {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    LRESULT result = 0;
+    bool done = false;
+    struct Queue* sender = nullptr;
+};
+
+// The message queue of one thread.
+struct Queue {
+    DWORD threadId = 0;
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<MSG> posted;
+    std::deque<SentMessage*> sent;
+    bool quit = false;
+    int quitCode = 0;
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND capture = nullptr;
+    int sendDepth = 0;
+};
+
+Queue& CurrentQueue();
+Queue* QueueOfThread(DWORD threadId);
+// Runs the messages other threads sent to this one.
+void ServiceSentMessages(Queue& queue);
+void Wake(Queue& queue);
+
+enum class Kind { Generic, Dialog, Button, Edit, Static, ListBox, ComboBox, ScrollBar };
+
+// Per-class state of a standard control.
+struct ControlState {
+    virtual ~ControlState() = default;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    DWORD threadId = 0;
+    Kind kind = Kind::Generic;
+    std::u16string className;
+    HWND parent = nullptr;
+    HWND owner = nullptr;
+    std::vector<HWND> children;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    LONG_PTR id = 0;
+    HINSTANCE instance = nullptr;
+    WNDPROC procedure = nullptr;
+    LONG_PTR userData = 0;
+    std::array<LONG_PTR, 3> dialogWords{};
+    // Relative to the parent's client area; the screen for top-level windows.
+    RECT rect{};
+    std::u16string text;
+    HFONT font = nullptr;
+    HBRUSH background = nullptr;
+    bool destroying = false;
+    bool needsPaint = false;
+    bool needsErase = false;
+    std::unique_ptr<ControlState> control;
+    // Top-level windows: the picture of the window and its children.
+    std::shared_ptr<Canvas> canvas;
+};
+
+// Every call that reads or changes the window records holds this lock, never while a
+// window procedure runs.
+std::recursive_mutex& TableLock();
+std::shared_ptr<Window> Find(HWND window);
+std::shared_ptr<Window> FindLocked(HWND window);
+HWND Register(std::shared_ptr<Window> window);
+void Unregister(HWND window);
+std::vector<HWND> AllWindows();
+
+// Geometry.
+int CaptionHeight(const Window& window);
+int FrameWidth(const Window& window);
+RECT ClientRectOnScreen(HWND window);
+RECT WindowRectOnScreen(HWND window);
+HWND TopLevelOf(HWND window);
+bool IsVisibleChain(HWND window);
+
+// The class procedures of the standard controls.
+LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ScrollBarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT DialogProc(HWND, UINT, WPARAM, LPARAM);
+
+// Sends WM_COMMAND (id, code, window) to the window's parent.
+void NotifyParent(HWND window, WORD code);
+// The colour message a control sends its parent; the brush it answers, or null.
+HBRUSH ControlColour(HWND window, HDC dc, UINT message);
+// The font a window draws with (its own, else the dialog font).
+HFONT WindowFont(HWND window);
+
+// Painting.
+void MarkForPaint(HWND window, bool erase);
+// A window of this thread waiting for WM_PAINT, or null.
+HWND NextWindowToPaint(DWORD threadId);
+void PaintTree(HWND window);
+void DrawNonClient(HWND window);
+
+// Dialogs.
+bool IsDialog(HWND window);
+HWND ActiveDialogOf(Queue& queue);
+// The idle step of a loop: the idle script, or the no-user answer. False when nothing was done.
+bool RunIdle(HWND active, int idleRound);
+
+// Timers: posts WM_TIMER for every timer that is due.
+void FireDueTimers();
+void KillTimersOf(HWND window);
+
+// The message a script posts to a list or combo box to choose an entry as a person would.
+UINT ChooseMessage();
+
+// Input state.
+void SetKeyDown(int virtualKey, bool down);
+
+// Help journal.
+void RecordHelp(HWND owner, LPCWSTR file, UINT command, ULONG_PTR data);
+
+} // namespace qx::window
