@@ -74,7 +74,7 @@ public:
         }
         const auto* b = static_cast<const BYTE*>(bits);
         if (b != nullptr && info != nullptr)
-            call.bits.assign(b, b + std::min<size_t>(info->bmiHeader.biSizeImage != 0 ? info->bmiHeader.biSizeImage : 64, 4096));
+            call.bits.assign(b, b + std::min<size_t>(info->bmiHeader.biSizeImage != 0 ? info->bmiHeader.biSizeImage : 64, size_t{1} << 20));
         if (info != nullptr) {
             const auto* h = reinterpret_cast<const BYTE*>(info);
             call.header.assign(h, h + sizeof(BITMAPINFOHEADER) + 4 * std::min<DWORD>(info->bmiHeader.biClrUsed, 256));

@@ -2,6 +2,8 @@
 // What the drawing calls keep for a job beside the job data: the realized-object cache, the
 // area a paint call classified for its rectangles, and the internal-realization mark.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ddi/ddi_job.h"
 #include "ddi/draw/objects.h"
@@ -17,6 +19,8 @@ struct DrawJob {
     const PSIAREA* paintArea = nullptr;
     bool internalRealize = false;
     std::shared_ptr<ImageAccumulator> accumulator;
+    // The printer's device-font names, which the job's font list points at.
+    std::vector<std::u16string> deviceFonts;
 };
 
 // The job's drawing state, made on first use; null without job data.

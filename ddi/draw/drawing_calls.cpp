@@ -4,6 +4,7 @@
 #include "ddi/draw/image_accumulator.h"
 #include "ddi/draw/page_features.h"
 #include "ddi/draw/unpackers.h"
+#include "ddi/draw/watermark_draw.h"
 
 namespace ddi::draw {
 namespace {
@@ -11,8 +12,13 @@ namespace {
 class DrawingCalls final : public DrawingSink {
 public:
     BOOL Draw(DeviceContext* dc, DWORD groupType) override { return KMUnpack(dc, groupType); }
-    BOOL QueryDeviceFont(DeviceContext*) override { return FALSE; }
+    BOOL QueryDeviceFont(DeviceContext* dc) override { return DDIQueryDeviceFont(dc); }
     void DrawPageFeatures(DeviceContext* dc) override { DDIDrawPageFeatures(dc); }
+    void DrawWatermark(DeviceContext* dc, const DDIWatermark& watermark) override
+    {
+        DDIWatermark copy = watermark;
+        DDIDrawWatermark(dc, &copy);
+    }
     void EndPage(DeviceContext* dc) override { FlushImages(dc); }
     void EndJob(DeviceContext* dc) override { FinishDrawing(dc); }
 };
