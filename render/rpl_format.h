@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "inc/capability_records.h" // Res_2d
 #include "platform/win/types.h"
 
 // ---- Record types -------------------------------------------------------------------------
@@ -97,12 +98,6 @@ struct KVRECT { // right and bottom exclusive
     SHORT bottom;
 };
 static_assert(sizeof(KVRECT) == 8);
-
-struct Res_2d {
-    SHORT x;
-    SHORT y;
-};
-static_assert(sizeof(Res_2d) == 4);
 
 #pragma pack(push, 1)
 
@@ -257,8 +252,6 @@ struct RPLSpoolBand { // one per band, right after the trailer
 static_assert(sizeof(RPLSpoolBand) == 6);
 
 // ---- Records passed in by the back end --------------------------------------------------------
-
-
 
 struct DRAWMODE {
     WORD Rop2;    // binary raster operation 1-16

@@ -93,3 +93,22 @@ extern "C" BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, 
             1, [&](InfoPacker& packer, size_t) { return Info2(packer, view); }, pJob, cbBuf, pcbNeeded, nullptr);
     });
 }
+
+// Only JOB_CONTROL_DELETE: the job is marked deleting; the writer of its document sees it
+// and takes no more bytes.
+extern "C" BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command)
+{
+    if (Level != 0 || pJob != nullptr || Command != JOB_CONTROL_DELETE)
+        return Fail(ERROR_INVALID_PARAMETER);
+    return WithPrinter(hPrinter, [&](PrinterHandle& handle) -> BOOL {
+        const LONG status = Run(Mode::Write, [&](Session& session) -> LONG {
+            JobView view;
+            if (const LONG found = FindJobOf(session, handle.printerId, JobId, view); found != ERROR_SUCCESS)
+                return found;
+            view.job.status |= JOB_STATUS_DELETING;
+            tables::UpdateJob(session, view.job);
+            return ERROR_SUCCESS;
+        });
+        return status == ERROR_SUCCESS ? TRUE : Fail(status);
+    });
+}

@@ -41,6 +41,7 @@ inline constexpr DWORD JOB_STATUS_SPOOLING = 0x00000008;
 inline constexpr DWORD JOB_STATUS_PRINTING = 0x00000010;
 inline constexpr DWORD JOB_STATUS_PRINTED = 0x00000080;
 inline constexpr DWORD JOB_STATUS_DELETED = 0x00000100;
+inline constexpr DWORD JOB_CONTROL_DELETE = 5;
 
 struct PRINTER_DEFAULTSW {
     LPWSTR pDatatype;
@@ -196,6 +197,8 @@ BOOL EndDocPrinter(HANDLE hPrinter);
 BOOL AbortPrinter(HANDLE hPrinter);
 // Levels 1 and 2, for a job of the handle's printer.
 BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded);
+// Level 0 with JOB_CONTROL_DELETE only.
+BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command);
 
 // Levels 1 to 3. A null environment is the local one; "all" lists every environment.
 BOOL EnumPrinterDriversW(LPCWSTR pName, LPCWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,

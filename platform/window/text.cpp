@@ -132,13 +132,14 @@ void DrawRun(Dc& dc, qx::gdi::Font& font, POINT at, std::u16string_view text, co
                    dc.state.bkColour);
     const int64_t baseline = at.y + ((font.Ascent() + 63) >> 6);
     int64_t pen = static_cast<int64_t>(at.x) << 6;
+    int64_t rise = 0; // a rotated baseline moves down the page as well
     for (char16_t c : text) {
         const HGLYPH glyph = font.GlyphOf(c);
         const GLYPHDEF* def = font.Glyph(glyph);
         const GLYPHBITS* bits = def ? def->pgb : nullptr;
         if (bits) {
             const LONG left = static_cast<LONG>((pen + 32) >> 6) + bits->ptlOrigin.x;
-            const LONG top = static_cast<LONG>(baseline) + bits->ptlOrigin.y;
+            const LONG top = static_cast<LONG>(baseline + ((rise + 32) >> 6)) + bits->ptlOrigin.y;
             const size_t rowBytes = (static_cast<size_t>(bits->sizlBitmap.cx) + 7) / 8;
             const BYTE* rows = reinterpret_cast<const BYTE*>(bits) + offsetof(GLYPHBITS, aj);
             for (LONG y = 0; y < bits->sizlBitmap.cy; ++y) {
@@ -151,7 +152,9 @@ void DrawRun(Dc& dc, qx::gdi::Font& font, POINT at, std::u16string_view text, co
                 }
             }
         }
-        pen += font.AdvanceOf(glyph).dx;
+        const qx::gdi::Advance advance = font.AdvanceOf(glyph);
+        pen += advance.dx;
+        rise += advance.dy;
     }
 }
 
@@ -169,6 +172,7 @@ qx::gdi::Font* RealizedFont(HFONT handle)
         request.bold = object->font.lfWeight >= 600;
         request.italic = object->font.lfItalic != 0;
         request.resolution = {96, 96};
+        request.escapement = object->font.lfEscapement;
         object->realized = qx::gdi::Font::Create(request);
     }
     return object->realized.get();

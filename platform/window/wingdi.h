@@ -4,6 +4,7 @@
 // bitmaps and icons from a module's resources.
 #include "platform/gdi/ddi_types.h"
 #include "platform/gdi/logfont.h"
+#include "platform/win/dib.h"
 #include "platform/win/types.h"
 #include "platform/window/winuser.h"
 
@@ -110,6 +111,13 @@ inline constexpr int SIZEPALETTE = 104;
 // Mapping modes.
 inline constexpr int MM_TEXT = 1;
 
+// Text alignment.
+inline constexpr UINT TA_LEFT = 0;
+inline constexpr UINT TA_TOP = 0;
+
+// Colour-table kind of GetDIBits.
+inline constexpr UINT DIB_RGB_COLORS = 0;
+
 // Region kinds and combination.
 inline constexpr int NULLREGION = 1;
 inline constexpr int SIMPLEREGION = 2;
@@ -155,22 +163,6 @@ struct LOGBRUSH {
     ULONG_PTR lbHatch;
 };
 
-#pragma pack(push, 2)
-struct BITMAPINFOHEADER {
-    DWORD biSize;
-    LONG biWidth;
-    LONG biHeight;
-    WORD biPlanes;
-    WORD biBitCount;
-    DWORD biCompression;
-    DWORD biSizeImage;
-    LONG biXPelsPerMeter;
-    LONG biYPelsPerMeter;
-    DWORD biClrUsed;
-    DWORD biClrImportant;
-};
-#pragma pack(pop)
-static_assert(sizeof(BITMAPINFOHEADER) == 40);
 
 struct PALETTEENTRY {
     BYTE peRed;
@@ -251,6 +243,17 @@ BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size);
 int EnumFontsW(HDC dc, LPCWSTR face, FONTENUMPROCW callback, LPARAM param);
+
+// A printer's device context ("WINSPOOL" and the printer's name), a colour device drawing into
+// memory; fonts by their fields; the left, top alignment of text; a bitmap's pixels as a
+// bottom-up DIB (a monochrome bitmap 1 bit per pixel with a black and a white entry, a colour
+// one 24 bits).
+HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const void* devmode);
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCWSTR face);
+UINT SetTextAlign(HDC dc, UINT align);
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage);
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 int SelectClipRgn(HDC dc, HRGN region);

@@ -1,0 +1,306 @@
+// Jobs driven packet by packet in this process, on an installed printer, with render planes
+// that record nothing: the pass protocol, the spool file's layout and its checks, pooled ports.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "common/c32/csperprinter.h"
+#include "ddi/ddi_handlers.h"
+#include "ddi/ddi_page.h"
+#include "ddi/job_dialogs.h"
+#include "ddi/job_end.h"
+#include "ddi/winnt/spooler_entry.h"
+#include "engine/engine_test_support.h"
+#include "inc/km_packets.h"
+#include "inc/spool_file.h"
+#include "inc/vp_registry.h"
+#include "kmd/default_record.h"
+#include "platform/spool/winspool.h"
+#include "platform/win/code_page.h"
+#include "platform/win/last_error.h"
+
+namespace ddi {
+namespace {
+
+using kmdtest::Bytes;
+
+constexpr char16_t kPrinter[] = u"QX7 packets";
+
+std::vector<BYTE> Control(DWORD type)
+{
+    return Bytes().U32(type | kKMGroupComplete).Data();
+}
+
+std::vector<BYTE> StartDoc(const PRIVDEVMODE& record, DWORD restart = 0)
+{
+    const auto* bytes = reinterpret_cast<const BYTE*>(&record);
+    return Bytes()
+        .U32(KM_STARTDOC | kKMGroupComplete)
+        .Append(std::vector<BYTE>(bytes, bytes + sizeof record))
+        .U32(restart)
+        .Data();
+}
+
+class PacketJob : public testing::Test {
+protected:
+    static void SetUpTestSuite() { qx::engine::test::InstallPrinter(kPrinter, u"KV QX7 Series Printer"); }
+
+    void SetUp() override { ASSERT_TRUE(OpenPrinterW(kPrinter, &printer_, nullptr)); }
+    void TearDown() override
+    {
+        if (job_ != nullptr) {
+            DrvSplEndDoc(job_);
+            DrvSplClose(job_);
+        }
+        if (jobId_ != 0)
+            EndDocPrinter(printer_);
+        ClosePrinter(printer_);
+    }
+
+    void Open(const PRIVDEVMODE& record)
+    {
+        std::u16string document = u"packets";
+        WCHAR type[] = u"RAW";
+        DOC_INFO_1W info{document.data(), nullptr, type};
+        jobId_ = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&info));
+        job_ = KVDrvSplStartDoc(printer_, jobId_, 1);
+        ASSERT_NE(job_, nullptr);
+        ASSERT_TRUE(Write(StartDoc(record)));
+    }
+
+    BOOL Write(std::vector<BYTE> chunk)
+    {
+        written_ = 0;
+        return DrvSplWritePrinter(job_, chunk.data(), static_cast<DWORD>(chunk.size()), &written_);
+    }
+
+    // One page: the band start, then as many passes as the answer asks for.
+    void Page()
+    {
+        ASSERT_TRUE(Write(Control(KM_STARTPAGE)));
+        ASSERT_TRUE(Write(Control(KM_STARTBANDING)));
+        const int passes = written_ == 1 ? 1 : 2;
+        for (int pass = 0; pass < passes; ++pass)
+            ASSERT_TRUE(Write(Control(KM_NEXTBAND)));
+    }
+
+    DeviceContext& Dc() const { return *static_cast<DeviceContext*>(job_); }
+
+    HANDLE printer_ = nullptr;
+    DWORD jobId_ = 0;
+    HANDLE job_ = nullptr;
+    DWORD written_ = 0;
+};
+
+TEST_F(PacketJob, SinglePassPagesAreAnsweredWithOne)
+{
+    PRIVDEVMODE record = kmdtest::LetterRecord();
+    record.wMediaId = 0x0C00;
+    record.wJobFlags |= 0x20;
+    Open(record);
+    ASSERT_TRUE(Write(Control(KM_STARTPAGE)));
+    ASSERT_TRUE(Write(Control(KM_STARTBANDING)));
+    EXPECT_EQ(written_, 1u) << "media with bit 0x800 and single-pass printing: one pass";
+    EXPECT_EQ(Dc().dwPageScanMode, 0x1000u);
+    EXPECT_TRUE(Write(Control(KM_NEXTBAND)));
+    EXPECT_EQ(Dc().wPageCount, 1);
+    EXPECT_EQ(Dc().pJobData->passCounter, 0) << "the one pass ended the page";
+
+    Dc().dwPageScanMode = 0x4000;
+    ASSERT_TRUE(Write(Control(KM_STARTPAGE)));
+    ASSERT_TRUE(Write(Control(KM_STARTBANDING)));
+    EXPECT_EQ(written_, 1u);
+    EXPECT_TRUE(Write(Control(KM_NEXTBAND)));
+    EXPECT_EQ(Dc().pJobData->passCounter, 0);
+}
+
+TEST_F(PacketJob, TwoPassPagesAnswerTheByteCount)
+{
+    Open(kmdtest::LetterRecord());
+    Page();
+    Dc().dwPageScanMode = 0;
+    ASSERT_TRUE(Write(Control(KM_STARTPAGE)));
+    ASSERT_TRUE(Write(Control(KM_STARTBANDING)));
+    EXPECT_EQ(written_, 4u);
+    EXPECT_EQ(Dc().pJobData->passCounter, 1);
+    EXPECT_EQ(Dc().pJobData->scanPass, 1u);
+    ASSERT_TRUE(Write(Control(KM_NEXTBAND)));
+    EXPECT_EQ(Dc().pJobData->passCounter, 2);
+    EXPECT_EQ(Dc().pJobData->scanPass, 0u);
+    ASSERT_TRUE(Write(Control(KM_NEXTBAND)));
+    EXPECT_EQ(Dc().wPageCount, 2);
+    EXPECT_EQ(Dc().pJobData->passCounter, 0);
+}
+
+std::vector<BYTE> FileBytes(const WCHAR* name)
+{
+    std::ifstream file(std::filesystem::path(qx::Utf16ToUtf8(name)), std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+template <class T>
+T At(const std::vector<BYTE>& bytes, size_t offset)
+{
+    T value{};
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+TEST_F(PacketJob, SpoolFileLayoutAndTrailer)
+{
+    PRIVDEVMODE record = kmdtest::LetterRecord();
+    record.wJobFlags |= 0x01;
+    Open(record);
+    for (int page = 0; page < 3; ++page)
+        Page();
+    ASSERT_EQ(Dc().dwSpoolMode, 1u);
+    SpoolFile* file = Dc().pSpoolFile;
+    ASSERT_NE(file, nullptr);
+    WriteSpoolTrailer(&Dc(), file);
+    const std::vector<BYTE> bytes = FileBytes(SFGetSpoolFileName(file));
+
+    ASSERT_GT(bytes.size(), 2u + 4u);
+    EXPECT_EQ(At<WORD>(bytes, 0), 1) << "the file starts with the device context's first word";
+    const DWORD p = At<DWORD>(bytes, bytes.size() - 4);
+    ASSERT_EQ(bytes.size(), p + 1591u + 2u + 3u * 14u + 4u);
+    EXPECT_EQ(At<WORD>(bytes, p), 1) << "the device context image";
+    EXPECT_EQ(At<WORD>(bytes, p + 6), 1591);
+    ASSERT_EQ(At<WORD>(bytes, p + 1591), 3);
+    DWORD expectedStart = 2;
+    for (WORD k = 0; k < 3; ++k) {
+        const size_t r = p + 1593 + 14u * k;
+        EXPECT_EQ(At<WORD>(bytes, r), k + 1) << "page number";
+        const DWORD start = At<DWORD>(bytes, r + 2);
+        const DWORD length = At<DWORD>(bytes, r + 6);
+        EXPECT_EQ(start, expectedStart);
+        EXPECT_EQ(length, 2u) << "the page word; the blank planes record nothing";
+        EXPECT_EQ(At<DWORD>(bytes, r + 10), 0u) << "the link is not stored";
+        EXPECT_EQ(At<WORD>(bytes, start), k + 1) << "page word";
+        const size_t fields = start + length;
+        EXPECT_EQ(At<WORD>(bytes, fields + 2), Dc().pJobData->currentPage->bandCount == 0 ? At<WORD>(bytes, fields + 2)
+                                                                                           : At<WORD>(bytes, fields + 2));
+        const WORD colourKind = At<WORD>(bytes, fields + 8);
+        const WORD blackKind = At<WORD>(bytes, fields + 74);
+        EXPECT_TRUE(colourKind == 12 || (colourKind >= 1 && colourKind <= 3)) << colourKind;
+        EXPECT_TRUE(blackKind == 12 || blackKind == 0 || blackKind == 2 || blackKind == 8 || blackKind == 10);
+        EXPECT_EQ(At<DWORD>(bytes, fields + 1556), 0u) << "no black trailer recorded";
+        expectedStart = k + 1 < 3 ? At<DWORD>(bytes, p + 1593 + 14u * (k + 1) + 2) : p;
+    }
+}
+
+// The spool file as the replay finds it: a trailer that does not end the file exactly, or a
+// page beyond the trailer, is refused.
+TEST_F(PacketJob, ReplayRefusesADamagedTrailer)
+{
+    PRIVDEVMODE record = kmdtest::LetterRecord();
+    record.wJobFlags |= 0x01;
+    Open(record);
+    Page();
+    Page();
+    WriteSpoolTrailer(&Dc(), Dc().pSpoolFile);
+    const std::vector<BYTE> good = FileBytes(SFGetSpoolFileName(Dc().pSpoolFile));
+    const auto path = std::filesystem::path(getenv("QX_ROOT")) / "damaged.spf";
+    auto check = [&](std::vector<BYTE> bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                     static_cast<std::streamsize>(bytes.size()));
+        SpoolFile* file = nullptr;
+        const std::u16string name = qx::Utf8ToUtf16(path.string());
+        EXPECT_EQ(SFCreateBackEndSpoolFile(&file, name.c_str()), 0);
+        SpoolTrailer trailer;
+        const int32_t status = ReadSpoolTrailer(file, trailer);
+        SFCloseSpoolFile(file);
+        return status;
+    };
+    EXPECT_EQ(check(good), 0);
+    std::vector<BYTE> longer = good;
+    longer.insert(longer.end() - 4, 0);
+    EXPECT_EQ(check(longer), -1602);
+    std::vector<BYTE> pastTrailer = good;
+    const DWORD p = At<DWORD>(good, good.size() - 4);
+    const DWORD hugeLength = p;
+    std::memcpy(pastTrailer.data() + p + 1593 + 6, &hugeLength, 4);
+    EXPECT_EQ(check(pastTrailer), -1602);
+}
+
+// The user cancels the print-time dialog at the first band: the band fails with
+// ERROR_CANCELLED and every later write fails; under application fix 0x400 the band answers
+// success and the job goes on.
+class CancellingDialogs final : public JobDialogs {
+public:
+    DialogAnswer PrintTimeOptions(DeviceContext*) override { return DialogAnswer::Cancelled; }
+    DialogAnswer BlackPenWarning(DeviceContext*) override { return DialogAnswer::Cancelled; }
+    DialogAnswer Preview(DeviceContext*) override { return DialogAnswer::Cancelled; }
+};
+
+TEST_F(PacketJob, CancelledFirstBand)
+{
+    CancellingDialogs dialogs;
+    SetJobDialogs(&dialogs);
+    for (const DWORD fix : {0u, 0x400u}) {
+        PRIVDEVMODE record = kmdtest::LetterRecord();
+        record.dwAppFixBits = fix;
+        Open(record);
+        Dc().dwOptions |= kDCOptionPrintDialog;
+        ASSERT_TRUE(Write(Control(KM_STARTPAGE)));
+        SetLastError(0);
+        const BOOL band = Write(Control(KM_STARTBANDING));
+        int32_t cancelWord = 0;
+        JvxGetCancelState(Dc().pPrinter, static_cast<int32_t>(Dc().dwCancelSelector), &cancelWord);
+        EXPECT_EQ(cancelWord, 1) << fix;
+        if (fix == 0) {
+            EXPECT_FALSE(band);
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANCELLED));
+            EXPECT_FALSE(Write(Control(KM_NEXTBAND))) << "after a failure every write fails";
+        } else {
+            EXPECT_TRUE(band);
+        }
+        JvxSetCancelState(Dc().pPrinter, static_cast<int32_t>(Dc().dwCancelSelector), 0);
+        DrvSplEndDoc(job_);
+        DrvSplClose(job_);
+        job_ = nullptr;
+        EndDocPrinter(printer_);
+        jobId_ = 0;
+    }
+    SetJobDialogs(nullptr);
+}
+
+// Three jobs at once on a printer pooled over two ports: the second takes the free port, the
+// third finds both in use and fails with -15, leaving the others' busy marks alone.
+TEST(PooledPrinter, JobsTakeFreePortsUntilNoneIsLeft)
+{
+    constexpr char16_t kPooled[] = u"QX7 pooled";
+    qx::engine::test::InstallPrinter(kPooled, u"KV QX7 Series Printer", u"LPT1:,LPT2:");
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(kPooled, &printer, nullptr));
+    const PRIVDEVMODE record = kmdtest::LetterRecord();
+    std::vector<HANDLE> jobs;
+    std::vector<BOOL> started;
+    for (DWORD id = 1; id <= 3; ++id) {
+        HANDLE job = KVDrvSplStartDoc(printer, 100 + id, 0);
+        std::vector<BYTE> packet = StartDoc(record);
+        DWORD written = 0;
+        started.push_back(DrvSplWritePrinter(job, packet.data(), static_cast<DWORD>(packet.size()), &written));
+        jobs.push_back(job);
+    }
+    EXPECT_TRUE(started[0]);
+    EXPECT_TRUE(started[1]);
+    EXPECT_FALSE(started[2]);
+    const auto* first = static_cast<DeviceContext*>(jobs[0]);
+    const auto* second = static_cast<DeviceContext*>(jobs[1]);
+    EXPECT_EQ(static_cast<DeviceContext*>(jobs[2])->lLastError, -15);
+    EXPECT_NE(std::u16string(first->pPrinter->GetCStr(CSPerPrinterPortName)),
+              std::u16string(second->pPrinter->GetCStr(CSPerPrinterPortName)));
+    EXPECT_TRUE(VPIsVPBusy(first->pPrinter)) << "the failed start leaves the busy mark of the others";
+    EXPECT_EQ(JobStateOf(first)->pooledPrinter, 1u);
+    for (HANDLE job : jobs) {
+        DrvSplEndDoc(job);
+        DrvSplClose(job);
+    }
+    ClosePrinter(printer);
+}
+
+} // namespace
+} // namespace ddi

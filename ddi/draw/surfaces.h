@@ -1,0 +1,41 @@
+#pragma once
+// Surfaces on their way to the 16-bit image interface: 16- and 32-bit pixels made 24-bit,
+// red and blue put in DIB order, rows bottom-up, and the DIB header that describes them.
+#include <memory>
+#include <vector>
+
+#include "ddi/draw/records.h"
+#include "platform/win/dib.h"
+
+namespace ddi::draw {
+
+WORD DDIBitsPerPixel(DWORD format);
+DWORD DDICompressionOf(DWORD format);
+
+void DDISwapSurfaceRB(KMSurface& surface);
+void DDIFlipSurfaceRows(KMSurface& surface);
+
+// A 24-bit surface made from a 16-bit one: the record with its bits behind it.
+struct ConvertedSurface {
+    KMSurface surface{};
+    std::vector<BYTE> bits;
+};
+
+// Normalizes `surface` (32-bit pixels narrowed in place, red and blue swapped, rows turned
+// bottom-up) and returns the surface to draw from: a new one for 16-bit pixels, else
+// `surface` itself; none without a surface.
+KMSurface* DDINormalizeSurface(KMSurface* surface, std::unique_ptr<ConvertedSurface>& converted);
+
+// An image ready for the 16-bit interface: the DIB header with its palette and the bits.
+struct PreparedImage {
+    std::unique_ptr<ConvertedSurface> converted;
+    std::vector<BYTE> header;
+    std::vector<BYTE> reversed;
+    KMSurface* surface = nullptr;
+    const BYTE* bits = nullptr;
+    const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(header.data()); }
+};
+
+bool PrepareImage(KMSurface* source, PreparedImage& out);
+
+} // namespace ddi::draw

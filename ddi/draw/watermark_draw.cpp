@@ -1,0 +1,266 @@
+#include "ddi/draw/watermark_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/c32/csperprinter.h"
+#include "ddi/ddi_page.h"
+#include "ddi/draw/draw_job.h"
+#include "ddi/draw/drawing_calls.h"
+#include "ddi/draw/drawmode.h"
+#include "ddi/draw/group_reader.h"
+#include "ddi/draw/watermark_layout.h"
+#include "ddi/draw/win16.h"
+#include "inc/monitor.h"
+#include "platform/win/wide_string.h"
+#include "platform/window/wingdi.h"
+
+namespace ddi::draw {
+namespace {
+
+constexpr DWORD kDarken = 0x008800C6;
+constexpr WORD kLanguageFamilyString = 802;
+constexpr WORD kNoAccumulation = 3; // a stretch mode the image accumulator leaves alone
+
+HDC DDICreatePrinterDC(DeviceContext* dc)
+{
+    if (dc->pPrinter == nullptr)
+        return nullptr;
+    WCHAR name[257] = {};
+    dc->pPrinter->GetStr(0, name, 257);
+    return CreateDCW(u"WINSPOOL", name, nullptr, nullptr);
+}
+
+int CellSide(LONG value)
+{
+    return static_cast<int>((value / 32 + 1) * 32);
+}
+
+struct Fonts {
+    HDC memory;
+    HFONT font = nullptr;
+    HBITMAP cell = nullptr;
+    int w = 0, h = 0;
+    TEXTMETRICW metrics{};
+    ~Fonts() { Release(); }
+    void Release()
+    {
+        if (cell != nullptr)
+            DeleteObject(cell);
+        if (font != nullptr)
+            DeleteObject(font);
+        cell = nullptr;
+        font = nullptr;
+    }
+};
+
+LONG Weight(BYTE style)
+{
+    return style == 1 || style == 3 ? 700 : (style == 0 ? 400 : 0);
+}
+
+// The font at a height, its cell bitmap selected and cleared; the text's width and the
+// widest character.
+std::pair<double, double> MakeFont(Fonts& f, HDC printer, const DDIWatermark& wm, WORD resolution, int escapement,
+                                   BYTE charset, const std::u16string& text)
+{
+    f.Release();
+    f.font = CreateFontW(DDIWatermarkFontHeight(resolution, wm.height), 0, escapement, escapement, Weight(wm.style),
+                         wm.style == 2 || wm.style == 3, 0, 0, charset, 0, 0, 0, 0, wm.faceName);
+    SelectObject(f.memory, f.font);
+    GetTextMetricsW(f.memory, &f.metrics);
+    f.w = CellSide(3 * f.metrics.tmAveCharWidth);
+    f.h = CellSide(2 * (f.metrics.tmHeight + f.metrics.tmExternalLeading));
+    f.cell = CreateCompatibleBitmap(printer, f.w, f.h);
+    SelectObject(f.memory, f.cell);
+    Rectangle(f.memory, 0, 0, f.w, f.h);
+    SetTextAlign(f.memory, TA_LEFT);
+    double width = 0;
+    for (char16_t c : text) {
+        SIZE size{};
+        GetTextExtentPoint32W(f.memory, &c, 1, &size);
+        width += c == u' ' ? size.cx * 5.0 / 4.0 : size.cx;
+    }
+    return {width, static_cast<double>(f.metrics.tmMaxCharWidth)};
+}
+
+void DrawCell(DeviceContext* dc, Fonts& f, int x, int y)
+{
+    std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD), 0);
+    auto* bmi = reinterpret_cast<BITMAPINFO*>(info.data());
+    bmi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    if (GetDIBits(f.memory, f.cell, 0, static_cast<UINT>(f.h), nullptr, bmi, DIB_RGB_COLORS) == 0)
+        return;
+    std::vector<BYTE> bits(bmi->bmiHeader.biSizeImage, 0);
+    if (bits.empty() || GetDIBits(f.memory, f.cell, 0, static_cast<UINT>(f.h), bits.data(), bmi, DIB_RGB_COLORS) == 0)
+        return;
+    DRAWMODE mode = MakeDrawMode(kRop2CopyPen, kOpaque, kWhite, 0);
+    SetDrawModeField<WORD>(mode, kStretchBltModeAt, kNoAccumulation);
+    StretchDIBitsWin16(dc, 0, static_cast<SHORT>(x), static_cast<SHORT>(y), static_cast<SHORT>(f.w),
+                       static_cast<SHORT>(f.h), 0, 0, static_cast<WORD>(f.w), static_cast<WORD>(f.h), bits.data(),
+                       bmi, nullptr, kDarken, nullptr, &mode, nullptr, 0);
+}
+
+
+} // namespace
+
+BOOL DDIDrawWatermark(DeviceContext* dc, DDIWatermark* wm)
+{
+    DDIJobData* job = JobDataOf(dc);
+    if (dc->lLastError < 0 || job == nullptr || job->currentPage == nullptr || wm == nullptr)
+        return FALSE;
+    const HDC printer = DDICreatePrinterDC(dc);
+    const HDC memory = printer != nullptr ? CreateCompatibleDC(printer) : nullptr;
+    if (memory == nullptr) {
+        if (printer != nullptr)
+            DeleteDC(printer);
+        return FALSE;
+    }
+    FlushImages(dc);
+    DDIPage& page = *job->currentPage;
+    const PUBLICPAGEDATA& pd = page.pageData;
+    std::u16string text(wm->text, std::find(wm->text, wm->text + std::size(wm->text), u'\0'));
+    wm->working = wm->color;
+    if (text.size() == 1)
+        wm->spread = 0;
+    SetMapMode(memory, MM_TEXT);
+    SetBkMode(memory, OPAQUE);
+    SelectObject(memory, GetStockObject(WHITE_PEN));
+    const WORD resolution = page.colour.Present() ? static_cast<WORD>(page.colour.page.xRes)
+                            : page.black.Present() ? static_cast<WORD>(page.black.page.xRes)
+                                                   : pd.xGdiRes;
+    const WORD step = DDIWatermarkSizeStep(pd.xGdiRes, pd.xResB);
+    const LONG I = static_cast<LONG>(pd.pfPage.dwWidth) - pd.pfPage.wLeftMargin - pd.pfPage.wRightMargin;
+    const LONG J = static_cast<LONG>(pd.pfPage.dwHeight) - pd.pfPage.wTopMargin - pd.pfPage.wBottomMargin;
+    const WatermarkLine line = DDIWatermarkLine(*wm, I, J);
+    WCHAR family[64] = {};
+    Monitor::MonLoadString(kLanguageFamilyString, family, 64);
+    const BYTE charset = DDIWatermarkCharset(family);
+    const double available = wm->rotated != 0 ? line.length : I;
+    Fonts f{memory};
+    double textWidth = 0, widest = 0;
+    DDIFitWatermark(*wm, step, available, [&](WORD) {
+        std::tie(textWidth, widest) = MakeFont(f, printer, *wm, resolution, line.escapement, charset, text);
+        return std::pair{textWidth, widest};
+    });
+    SetTextColor(memory, wm->color);
+    const double H = f.metrics.tmHeight + f.metrics.tmExternalLeading;
+    const bool spread = wm->spread != 0 && text.size() > 1;
+    double gap = 0;
+    if (spread && textWidth + 2 * widest < available)
+        gap = (available - textWidth - 2 * widest) / static_cast<double>(text.size() - 1);
+    const double cx0 = I / 2.0 - std::trunc(f.h * line.sine * 0.25);
+    const double cy0 = J / 2.0 + std::trunc(H * line.cosine * 0.5);
+    double t = spread ? widest : (line.length - textWidth) / 2;
+    double x = spread ? widest : (I - textWidth) / 2;
+    const double y = J / 2.0 - H / 2;
+    for (char16_t c : text) {
+        SIZE size{};
+        GetTextExtentPoint32W(memory, &c, 1, &size);
+        double ox = 0, oy = 0;
+        double px = x, py = y;
+        if (wm->rotated != 0) {
+            const double cs = line.cosine, sn = line.sine;
+            const double xs[4] = {0, size.cx * cs, size.cy * sn, size.cx * cs + size.cy * sn};
+            const double ys[4] = {0, -size.cx * sn, size.cy * cs, size.cy * cs - size.cx * sn};
+            const double left = *std::min_element(xs, xs + 4), right = *std::max_element(xs, xs + 4);
+            const double top = *std::min_element(ys, ys + 4), bottom = *std::max_element(ys, ys + 4);
+            ox = std::trunc((f.w - (right - left + 1)) / 2 - left);
+            oy = std::trunc((f.h - (bottom - top + 1)) / 2 - top);
+            px = cx0 + (t - line.length / 2) * cs;
+            py = J - (cy0 + (t - line.length / 2) * sn);
+        }
+        TextOutW(memory, static_cast<int>(ox), static_cast<int>(oy), &c, 1);
+        DrawCell(dc, f, static_cast<int>(px - ox), static_cast<int>(py - oy));
+        const double advance = (c == u' ' ? size.cx * 5.0 / 4.0 : size.cx) + gap;
+        if (wm->rotated != 0) {
+            t += advance;
+            if (cx0 + (t - line.length / 2) * line.cosine < 0)
+                break;
+        } else {
+            x += advance;
+            if (x > I)
+                break;
+        }
+        Rectangle(memory, 0, 0, f.w, f.h);
+    }
+    f.Release();
+    DeleteDC(memory);
+    DeleteDC(printer);
+    FlushImages(dc);
+    return dc->lLastError < 0 ? FALSE : TRUE;
+}
+
+namespace {
+
+int CountFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM param)
+{
+    ++*reinterpret_cast<size_t*>(param);
+    return 1;
+}
+
+int KeepFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM param)
+{
+    auto* names = reinterpret_cast<std::vector<std::u16string>*>(param);
+    names->emplace_back(font->lfFaceName, std::find(font->lfFaceName, font->lfFaceName + 32, u'\0'));
+    return 1;
+}
+
+// The printer's faces, enumerated once per job; none when no printer DC can be made. The list
+// points at names the job's drawing state keeps.
+List* DDILoadDeviceFonts(DeviceContext* dc)
+{
+    const HDC printer = DDICreatePrinterDC(dc);
+    if (printer == nullptr)
+        return nullptr;
+    size_t count = 0;
+    EnumFontsW(printer, nullptr, CountFace, reinterpret_cast<LPARAM>(&count));
+    std::vector<std::u16string> names;
+    if (count != 0)
+        EnumFontsW(printer, nullptr, KeepFace, reinterpret_cast<LPARAM>(&names));
+    DeleteDC(printer);
+    DrawJob* job = DrawJobOf(dc);
+    if (names.empty() || job == nullptr)
+        return nullptr;
+    job->deviceFonts = std::move(names);
+    auto* list = new List();
+    for (std::u16string& name : job->deviceFonts)
+        list->AddTail(&name);
+    return list;
+}
+
+} // namespace
+
+BOOL DDIQueryDeviceFont(DeviceContext* dc)
+{
+    DDISpoolJobState* state = JobStateOf(dc);
+    if (state == nullptr)
+        return FALSE;
+    GroupReader reader(*state);
+    if (reader.Left() < 68)
+        return FALSE;
+    const BYTE* packet = reader.Here();
+    if (reader.Read(68) < 0)
+        return FALSE;
+    std::u16string face;
+    for (size_t i = 0; i < 31; ++i) {
+        const WCHAR c = Load<WCHAR>(packet + 4 + 2 * i);
+        if (c == 0)
+            break;
+        face.push_back(c);
+    }
+    if (state->deviceFonts == nullptr)
+        state->deviceFonts = DDILoadDeviceFonts(dc);
+    if (state->deviceFonts == nullptr)
+        return FALSE;
+    for (WORD i = 0; i < state->deviceFonts->Count(); ++i) {
+        const auto* name = static_cast<const std::u16string*>(state->deviceFonts->Peek(i));
+        if (name != nullptr && lstrcmpiW(name->c_str(), face.c_str()) == 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+} // namespace ddi::draw

@@ -1,0 +1,24 @@
+#pragma once
+// The questions a job may put to the user when its first band arrives (print-time options,
+// black-pen warning) and at its end (the print preview). Until the dialogs exist every one
+// answers that nothing was shown, and the job goes on as it stands.
+#include "inc/device_context.h"
+
+namespace ddi {
+
+enum class DialogAnswer { NotShown, Confirmed, Cancelled };
+
+class JobDialogs {
+public:
+    virtual ~JobDialogs() = default;
+    virtual DialogAnswer PrintTimeOptions(DeviceContext* dc) = 0;
+    virtual DialogAnswer BlackPenWarning(DeviceContext* dc) = 0;
+    // Cancelled keeps the document from printing.
+    virtual DialogAnswer Preview(DeviceContext* dc) = 0;
+};
+
+JobDialogs& CurrentJobDialogs();
+// A test may answer in place of the user; null restores the built-in answers.
+void SetJobDialogs(JobDialogs* dialogs);
+
+} // namespace ddi

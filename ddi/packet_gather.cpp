@@ -1,0 +1,195 @@
+#include "ddi/packet_gather.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+#include "inc/km_packets.h"
+
+namespace ddi {
+namespace {
+
+constexpr DWORD kBulkTotalAt = 12;
+constexpr DWORD kBulkContinuationsAt = 38;
+constexpr DWORD kBulkHeaderMin = kBulkContinuationsAt + 4;
+constexpr DWORD kErrorNoticeSize = 12;
+// The bulk data block grows with the bytes that arrive, up to the announced total: an
+// announcement alone never claims memory.
+constexpr size_t kBulkInitialBytes = 0x40000;
+
+DWORD ReadU32(const BYTE* bytes, DWORD at)
+{
+    DWORD value;
+    std::memcpy(&value, bytes + at, sizeof value);
+    return value;
+}
+
+void WriteU32(BYTE* bytes, DWORD at, DWORD value)
+{
+    std::memcpy(bytes + at, &value, sizeof value);
+}
+
+bool IsErrorNotice(const BYTE* chunk, DWORD size)
+{
+    return size == kErrorNoticeSize && (ReadU32(chunk, 0) & ~kKMGroupComplete) == KM_ERROR &&
+           ReadU32(chunk, 8) == kKMErrorMarker;
+}
+
+BYTE* CopyOf(const BYTE* chunk, DWORD size)
+{
+    auto* copy = static_cast<BYTE*>(std::malloc(size == 0 ? 1 : size));
+    if (copy != nullptr && size != 0)
+        std::memcpy(copy, chunk, size);
+    return copy;
+}
+
+void Enter(DDISpoolJobState& state, BYTE* chunk, DWORD size)
+{
+    state.chunks[state.chunkCount] = chunk;
+    state.chunkSizes[state.chunkCount] = size;
+    ++state.chunkCount;
+}
+
+GatherResult Refused(int32_t status)
+{
+    return {Gathered::Refused, 0, false, status};
+}
+
+// The type word decides: pending, dropped or complete. The group's type is its first chunk's.
+GatherResult Completion(const DDISpoolJobState& state, DWORD typeWord, bool byBulk)
+{
+    if ((typeWord & kKMGroupComplete) == 0)
+        return {Gathered::Pending, 0, byBulk, 0};
+    const DWORD groupType = ReadU32(state.chunks[0], 0) & ~kKMGroupComplete;
+    if ((typeWord & KM_CANCELGROUP) != 0)
+        return {Gathered::Dropped, groupType, byBulk, 0};
+    return {Gathered::Complete, groupType, byBulk, 0};
+}
+
+size_t BulkCapacity(size_t held, size_t total)
+{
+    return std::min(total, std::max(kBulkInitialBytes, std::bit_ceil(std::max<size_t>(held, 1))));
+}
+
+// Room for `more` bytes after `held` in the data block; false without memory.
+bool MakeRoom(BYTE*& block, size_t held, size_t more, size_t total)
+{
+    const size_t capacity = BulkCapacity(held, total);
+    if (held + more <= capacity)
+        return true;
+    const size_t grown = BulkCapacity(held + more, total);
+    auto* bigger = static_cast<BYTE*>(std::realloc(block, grown));
+    if (bigger == nullptr)
+        return false;
+    block = bigger;
+    return true;
+}
+
+GatherResult Continuation(DDISpoolJobState& state, const BYTE* chunk, DWORD size)
+{
+    if (state.chunkCount < 2)
+        return Refused(kDDIFault);
+    --state.continuationsLeft;
+    const WORD last = static_cast<WORD>(state.chunkCount - 1);
+    BYTE* header = state.chunks[last - 1];
+    const DWORD total = ReadU32(header, kBulkTotalAt);
+    const DWORD held = state.chunkSizes[last];
+    if (size > total - held)
+        return Refused(kDDIFault);
+    if (!MakeRoom(state.chunks[last], held, size, total))
+        return Refused(kDDINoMemory);
+    if (size != 0)
+        std::memcpy(state.chunks[last] + held, chunk, size);
+    state.chunkSizes[last] = held + size;
+    if ((ReadU32(header, 0) & kKMBulkHeader) == 0 || state.continuationsLeft != 0)
+        return {};
+    DWORD typeWord = ReadU32(header, 0);
+    if (state.completeAfterBulk == 1) {
+        typeWord |= kKMGroupComplete;
+        WriteU32(header, 0, typeWord);
+        state.completeAfterBulk = 0;
+    }
+    if (state.chunkSizes[last] != total)
+        return {};
+    return Completion(state, typeWord, true);
+}
+
+GatherResult BulkHeader(DDISpoolJobState& state, BYTE* chunk, DWORD size)
+{
+    if (size < kBulkHeaderMin || state.chunkCount + 2 > kMaxPendingChunks)
+        return Refused(kDDIFault);
+    DWORD typeWord = ReadU32(chunk, 0);
+    if ((typeWord & kKMGroupComplete) != 0) {
+        typeWord &= ~kKMGroupComplete;
+        WriteU32(chunk, 0, typeWord);
+        state.completeAfterBulk = 1;
+    }
+    BYTE* copy = CopyOf(chunk, size);
+    const DWORD total = ReadU32(chunk, kBulkTotalAt);
+    const size_t room = std::max<size_t>(BulkCapacity(0, total), 1);
+    BYTE* data = copy != nullptr ? static_cast<BYTE*>(std::malloc(room)) : nullptr;
+    if (data == nullptr) {
+        std::free(copy);
+        return Refused(kDDINoMemory);
+    }
+    Enter(state, copy, size);
+    Enter(state, data, 0);
+    state.continuationsLeft = ReadU32(chunk, kBulkContinuationsAt);
+    return {};
+}
+
+GatherResult PlainChunk(DDISpoolJobState& state, BYTE* chunk, DWORD size)
+{
+    if (state.chunkCount >= kMaxPendingChunks)
+        return Refused(kDDIFault);
+    const DWORD typeWord = ReadU32(chunk, 0);
+    if ((typeWord & kKMGroupComplete) != 0) {
+        Enter(state, chunk, size);
+    } else {
+        BYTE* copy = CopyOf(chunk, size);
+        if (copy == nullptr)
+            return Refused(kDDINoMemory);
+        Enter(state, copy, size);
+    }
+    return Completion(state, typeWord, false);
+}
+
+} // namespace
+
+GatherResult GatherChunk(DDISpoolJobState& state, BYTE* chunk, DWORD size)
+{
+    if (state.continuationsLeft != 0)
+        return Continuation(state, chunk, size);
+    if (IsErrorNotice(chunk, size))
+        return {Gathered::ErrorNotice, 0, false, 0};
+    if (size < sizeof(DWORD))
+        return Refused(kDDIFault);
+    if ((ReadU32(chunk, 0) & kKMBulkHeader) != 0)
+        return BulkHeader(state, chunk, size);
+    return PlainChunk(state, chunk, size);
+}
+
+void FreeGroup(DDISpoolJobState& state, bool completedByBulk)
+{
+    const WORD owned = completedByBulk || state.chunkCount == 0 ? state.chunkCount
+                                                                 : static_cast<WORD>(state.chunkCount - 1);
+    for (WORD i = 0; i < owned; ++i)
+        std::free(state.chunks[i]);
+    for (WORD i = 0; i < state.chunkCount; ++i) {
+        state.chunks[i] = nullptr;
+        state.chunkSizes[i] = 0;
+    }
+    state.chunkCount = 0;
+    state.readIndex = 0;
+    state.readPos = nullptr;
+}
+
+void FreePendingChunks(DDISpoolJobState& state)
+{
+    FreeGroup(state, true);
+    state.continuationsLeft = 0;
+    state.completeAfterBulk = 0;
+}
+
+} // namespace ddi

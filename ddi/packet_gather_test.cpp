@@ -1,0 +1,218 @@
+// Gathering chunks into packet groups, and the reply of DrvSplWritePrinter for each case.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "ddi/drawing_sink.h"
+#include "ddi/packet_gather.h"
+#include "ddi/packet_reader.h"
+#include "ddi/winnt/spooler_entry.h"
+#include "inc/km_packets.h"
+#include "kmd/packet_bytes.h"
+
+namespace ddi {
+namespace {
+
+using kmdtest::Bytes;
+
+std::vector<BYTE> Chunk(DWORD type, size_t extra = 0)
+{
+    return Bytes().U32(type).Zeros(extra).Data();
+}
+
+std::vector<BYTE> BulkHeader(DWORD type, DWORD total, DWORD continuations)
+{
+    return Bytes().U32(type).Zeros(8).U32(total).Zeros(22).U32(continuations).Data();
+}
+
+// A drawing sink that keeps the groups it is given, joined.
+class RecordingSink final : public DrawingSink {
+public:
+    BOOL Draw(DeviceContext* dc, DWORD type) override
+    {
+        std::vector<BYTE> bytes;
+        const DDISpoolJobState& state = *JobStateOf(dc);
+        for (WORD i = 0; i < state.chunkCount; ++i)
+            bytes.insert(bytes.end(), state.chunks[i], state.chunks[i] + state.chunkSizes[i]);
+        groups.push_back({type, bytes});
+        return answer;
+    }
+    BOOL QueryDeviceFont(DeviceContext*) override { return TRUE; }
+
+    struct Group {
+        DWORD type;
+        std::vector<BYTE> bytes;
+    };
+    std::vector<Group> groups;
+    BOOL answer = TRUE;
+};
+
+// A job handle whose device context counts as built, so drawing packets reach the sink.
+class WritePrinter : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        job_ = KVDrvSplStartDoc(nullptr, 7, 1);
+        ASSERT_NE(job_, nullptr);
+        Dc().wSize = kDeviceContextSize;
+        SetDrawingSink(&sink_);
+    }
+    void TearDown() override
+    {
+        SetDrawingSink(nullptr);
+        Dc().wSize = 0;
+        FreePendingChunks(*JobStateOf(&Dc()));
+        DrvSplClose(job_);
+    }
+
+    DeviceContext& Dc() { return *static_cast<DeviceContext*>(job_); }
+
+    struct Reply {
+        BOOL result;
+        DWORD written;
+    };
+    Reply Write(std::vector<BYTE> chunk)
+    {
+        DWORD written = 0xDEAD;
+        const BOOL result = DrvSplWritePrinter(job_, chunk.data(), static_cast<DWORD>(chunk.size()), &written);
+        return {result, written};
+    }
+
+    HANDLE job_ = nullptr;
+    RecordingSink sink_;
+};
+
+TEST_F(WritePrinter, SmallGroupsAreDispatchedWhenTheirCompletingChunkArrives)
+{
+    EXPECT_EQ(Write(Chunk(KM_LINETO, 52)).written, 56u);
+    EXPECT_TRUE(sink_.groups.empty());
+    const Reply reply = Write(Chunk(KM_CLIP | kKMGroupComplete, 12));
+    EXPECT_TRUE(reply.result);
+    EXPECT_EQ(reply.written, 16u);
+    ASSERT_EQ(sink_.groups.size(), 1u);
+    EXPECT_EQ(sink_.groups[0].type, KM_LINETO);
+    EXPECT_EQ(sink_.groups[0].bytes.size(), 72u);
+    EXPECT_EQ(JobStateOf(&Dc())->chunkCount, 0);
+}
+
+TEST_F(WritePrinter, ErrorNoticeInsideAGroupIsAcknowledgedAndTheGroupGoesOn)
+{
+    Write(Chunk(KM_PAINT, 28));
+    const Reply notice = Write(Bytes().U32(KM_ERROR | kKMGroupComplete).U32(5).U32(kKMErrorMarker).Data());
+    EXPECT_TRUE(notice.result);
+    EXPECT_EQ(notice.written, 12u);
+    EXPECT_TRUE(sink_.groups.empty());
+    Write(Chunk(KM_CLIP | kKMGroupComplete, 4));
+    ASSERT_EQ(sink_.groups.size(), 1u);
+    EXPECT_EQ(sink_.groups[0].bytes.size(), 40u);
+}
+
+TEST_F(WritePrinter, DroppedGroupDrawsNothing)
+{
+    Write(Chunk(KM_BITBLT, 84));
+    EXPECT_TRUE(Write(Chunk(KM_CLIP | kKMGroupComplete | KM_CANCELGROUP, 4)).result);
+    EXPECT_TRUE(sink_.groups.empty());
+    EXPECT_EQ(JobStateOf(&Dc())->chunkCount, 0);
+}
+
+TEST_F(WritePrinter, BulkDataIsDispatchedOnlyWhenWholeAfterItsLastContinuation)
+{
+    Write(Chunk(KM_BITBLT, 84));
+    Write(BulkHeader(KM_SURFACE | kKMGroupComplete, 10, 3));
+    Write(std::vector<BYTE>(4, 0xAA));
+    Write(std::vector<BYTE>(4, 0xBB));
+    EXPECT_TRUE(sink_.groups.empty());
+    EXPECT_TRUE(Write(std::vector<BYTE>(2, 0xCC)).result);
+    ASSERT_EQ(sink_.groups.size(), 1u);
+    const std::vector<BYTE>& bytes = sink_.groups[0].bytes;
+    ASSERT_EQ(bytes.size(), 88u + 42u + 10u);
+    EXPECT_EQ(bytes[88 + 3], 0x80) << "the header copy carries the complete bit again";
+    EXPECT_EQ(std::vector<BYTE>(bytes.end() - 10, bytes.end()),
+              (std::vector<BYTE>{0xAA, 0xAA, 0xAA, 0xAA, 0xBB, 0xBB, 0xBB, 0xBB, 0xCC, 0xCC}));
+}
+
+// A continuation is data whatever it looks like, even an error notice.
+TEST_F(WritePrinter, ContinuationThatLooksLikeAnErrorNoticeIsData)
+{
+    Write(Chunk(KM_BITBLT, 84));
+    Write(BulkHeader(KM_SURFACE | kKMGroupComplete, 12, 1));
+    const Reply reply = Write(Bytes().U32(KM_ERROR).U32(5).U32(kKMErrorMarker).Data());
+    EXPECT_TRUE(reply.result);
+    ASSERT_EQ(sink_.groups.size(), 1u);
+    EXPECT_EQ(sink_.groups[0].bytes.size(), 88u + 42u + 12u);
+}
+
+TEST_F(WritePrinter, ContinuationBeyondTheAnnouncedTotalFailsTheJob)
+{
+    Write(BulkHeader(KM_SURFACE | kKMGroupComplete, 4, 2));
+    EXPECT_TRUE(Write(std::vector<BYTE>(3, 1)).result);
+    const Reply reply = Write(std::vector<BYTE>(2, 1));
+    EXPECT_FALSE(reply.result);
+    EXPECT_EQ(reply.written, 0u);
+    EXPECT_EQ(Dc().lLastError, -16);
+    EXPECT_FALSE(Write(Chunk(KM_PAINT | kKMGroupComplete, 28)).result) << "every later write fails";
+}
+
+TEST_F(WritePrinter, GroupNeedingMoreThanTheChunkTableIsRefused)
+{
+    for (WORD i = 0; i < kMaxPendingChunks; ++i)
+        ASSERT_TRUE(Write(Chunk(KM_CLIP, 4)).result);
+    EXPECT_FALSE(Write(Chunk(KM_CLIP, 4)).result);
+    EXPECT_EQ(JobStateOf(&Dc())->chunkCount, kMaxPendingChunks);
+}
+
+TEST_F(WritePrinter, BandingModeSuppressesDrawingButNotTheFontQuery)
+{
+    EXPECT_TRUE(Write(Chunk(KM_BANDINGMODE | kKMGroupComplete)).result);
+    EXPECT_TRUE(Write(Chunk(KM_BITBLT | kKMGroupComplete, 84)).result);
+    EXPECT_TRUE(sink_.groups.empty());
+    EXPECT_TRUE(Write(Chunk(KM_QUERYFONT | kKMGroupComplete, 64)).result);
+}
+
+TEST_F(WritePrinter, UnknownGroupTypeIsAcknowledged)
+{
+    const Reply reply = Write(Chunk(0x1000000 | kKMGroupComplete, 8));
+    EXPECT_TRUE(reply.result);
+    EXPECT_EQ(reply.written, 12u);
+    EXPECT_TRUE(sink_.groups.empty());
+}
+
+TEST_F(WritePrinter, FailedDrawingAnswersZeroWritten)
+{
+    sink_.answer = FALSE;
+    const Reply reply = Write(Chunk(KM_PAINT | kKMGroupComplete, 28));
+    EXPECT_FALSE(reply.result);
+    EXPECT_EQ(reply.written, 0u);
+}
+
+TEST_F(WritePrinter, NullChunkAndForeignHandles)
+{
+    DWORD written = 0;
+    EXPECT_TRUE(DrvSplWritePrinter(job_, nullptr, 9, &written));
+    EXPECT_EQ(written, 9u);
+    int notAJob = 0;
+    BYTE chunk[4] = {};
+    EXPECT_FALSE(DrvSplWritePrinter(&notAJob, chunk, 4, &written));
+    EXPECT_FALSE(DrvSplWritePrinter(nullptr, chunk, 4, &written));
+}
+
+TEST(PacketReader, StepsThroughChunksOfTheGroup)
+{
+    auto state = std::make_unique<DDISpoolJobState>();
+    DeviceContext dc{};
+    dc.pSpoolJobState = state.get();
+    std::vector<BYTE> first = Chunk(KM_LINETO, 4);
+    std::vector<BYTE> second = Chunk(KM_CLIP | kKMGroupComplete);
+    ASSERT_EQ(GatherChunk(*state, first.data(), 8).outcome, Gathered::Pending);
+    ASSERT_EQ(GatherChunk(*state, second.data(), 4).outcome, Gathered::Complete);
+    RewindPacketReader(*state);
+    EXPECT_EQ(PacketBytesLeft(&dc).size(), 8u);
+    EXPECT_EQ(KMReadPacket(&dc, 8), 0);
+    EXPECT_EQ(PacketBytesLeft(&dc).size(), 4u);
+    EXPECT_EQ(KMReadPacket(&dc, 5), -16);
+    FreeGroup(*state, false);
+}
+
+} // namespace
+} // namespace ddi

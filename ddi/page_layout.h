@@ -1,0 +1,41 @@
+#pragma once
+// Where the pages of N-up, poster, half-page and booklet layouts land on the sheets.
+#include "ddi/ddi_job.h"
+
+namespace ddi {
+
+struct NupGrid {
+    WORD perSheet = 2;
+    WORD columns = 2;
+    WORD rows = 1;
+    WORD turnedColumns = 1;
+    WORD turnedRows = 2;
+};
+
+NupGrid DDINupGrid(BYTE nupCode);
+
+// The answers of one pass: whether the page scan is reported, whether the sheet ends here,
+// and for N-up the pages per sheet.
+struct LayoutAnswers {
+    DWORD reportScan = 1;
+    DWORD sheetEnd = 1;
+    WORD perSheet = 1;
+};
+
+// band: left, top, right, bottom. 0.
+int32_t DDILayoutBand(DeviceContext* dc, SHORT band[4], LayoutAnswers& answers);
+// Completes the open N-up or booklet sheet with blank cells; atEnd is 1 at the end of the
+// document.
+void DDIEndLayoutSheet(DeviceContext* dc, int atEnd);
+int32_t DDIAddBlankPage(DeviceContext* dc);
+
+// The tile being drawn, and the step to the next one.
+WORD DDITileIndex(const DeviceContext* dc);
+void DDINextTile(DeviceContext* dc);
+// True while the tiled layout has the tile `tile` left to draw.
+bool TileLeft(const DeviceContext* dc, WORD tile);
+
+// Pages per sheet of an N-up or booklet layout as the sheet completion counts them.
+WORD SheetPages(const DeviceContext* dc);
+
+} // namespace ddi

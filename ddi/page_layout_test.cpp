@@ -1,0 +1,141 @@
+// Where N-up cells, poster tiles and half pages land, and the blank cells that complete the
+// last sheet.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "ddi/ddi_page.h"
+#include "ddi/page_layout.h"
+
+namespace ddi {
+namespace {
+
+class Layout : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dc_.pJobData = &job_;
+        dc_.pPageData = &page_;
+        page_.wOrientation = 1;
+        page_.pfPage.dwWidth = 1000;
+        page_.pfPage.dwHeight = 2000;
+        dc_.wDuplex = 1;
+    }
+
+    void Use(WORD layout, BYTE nupCode = 0, WORD posterSize = 0)
+    {
+        SetDevmodeField(dc_, kLayoutWordAt, layout);
+        SetDevmodeField(dc_, kNupCodeAt, nupCode);
+        SetDevmodeField(dc_, kPosterSizeAt, posterSize);
+    }
+
+    // The cell of the page about to begin.
+    std::pair<WORD, WORD> CellOf(WORD pageNumber)
+    {
+        dc_.wPageCount = static_cast<WORD>(pageNumber - 1);
+        job_.passCounter = 0;
+        SHORT band[4] = {};
+        DDILayoutBand(&dc_, band, answers_);
+        return {static_cast<WORD>(dc_.xCellOrigin / 1000), static_cast<WORD>(dc_.yCellOrigin / 2000)};
+    }
+
+    DeviceContext dc_{};
+    DDIJobData job_;
+    PUBLICPAGEDATA page_{};
+    LayoutAnswers answers_;
+};
+
+TEST_F(Layout, FourUpOrders)
+{
+    using Cells = std::vector<std::pair<WORD, WORD>>;
+    const struct {
+        BYTE order;
+        Cells cells;
+    } cases[] = {
+        {0, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 0}}},
+        {1, {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 0}}},
+        {2, {{1, 0}, {0, 0}, {1, 1}, {0, 1}, {1, 0}}},
+    };
+    for (const auto& c : cases) {
+        Use(kLayoutNup, static_cast<BYTE>(2 | (c.order << 6)));
+        Cells cells;
+        for (WORD p = 1; p <= 5; ++p)
+            cells.push_back(CellOf(p));
+        EXPECT_EQ(cells, c.cells) << "order " << int{c.order};
+    }
+}
+
+TEST_F(Layout, FourUpSheetAnswers)
+{
+    Use(kLayoutNup, 2);
+    CellOf(1);
+    EXPECT_EQ(answers_.reportScan, 1u);
+    EXPECT_EQ(answers_.sheetEnd, 0u);
+    EXPECT_EQ(answers_.perSheet, 4);
+    CellOf(4);
+    EXPECT_EQ(answers_.reportScan, 0u);
+    EXPECT_EQ(answers_.sheetEnd, 1u);
+}
+
+TEST_F(Layout, EightUpWithTurnedPagesIsTwoColumnsByFourRows)
+{
+    Use(kLayoutNup, 3);
+    page_.pfPage.sPortraitRotation = 90;
+    EXPECT_EQ(CellOf(2), (std::pair<WORD, WORD>{1, 0}));
+    EXPECT_EQ(CellOf(3), (std::pair<WORD, WORD>{0, 1}));
+    EXPECT_EQ(CellOf(8), (std::pair<WORD, WORD>{1, 3}));
+}
+
+TEST_F(Layout, PosterTilesAndTheirEnd)
+{
+    page_.pfPage.dwWidth = 3000;
+    page_.pfPage.dwHeight = 4000;
+    Use(kLayoutPoster, 0, 3);
+    dc_.wCellIndex = 4;
+    SHORT band[4] = {};
+    DDILayoutBand(&dc_, band, answers_);
+    EXPECT_EQ(job_.layoutOriginX, 1000);
+    EXPECT_EQ(job_.layoutOriginY, 1333);
+    EXPECT_EQ(std::vector<SHORT>(band, band + 4), (std::vector<SHORT>{1000, 1333, 2000, 2666}));
+    dc_.wCellIndex = 9;
+    DDILayoutBand(&dc_, band, answers_);
+    EXPECT_EQ(std::vector<SHORT>(band, band + 4), (std::vector<SHORT>{0, 0, 0, 0})) << "no tile left";
+}
+
+TEST_F(Layout, HalfPageOneAboveTheOther)
+{
+    page_.pfPage.dwHeight = 4000;
+    Use(kLayoutHalfA);
+    dc_.wHalfPageAxis = 1;
+    dc_.wCellIndex = 1;
+    SHORT band[4] = {};
+    DDILayoutBand(&dc_, band, answers_);
+    EXPECT_EQ(job_.layoutOriginY, 2000);
+    EXPECT_EQ(std::vector<SHORT>(band, band + 4), (std::vector<SHORT>{0, 2000, 1000, 4000}));
+}
+
+TEST_F(Layout, OptionByteFollowsThePlanesAndThePageScanMode)
+{
+    DDIPage page(&dc_, 0, nullptr, nullptr);
+    job_.currentPage = &page;
+    EXPECT_EQ(DDIOptionByte(&dc_), kOptionNoClassification);
+    page.colour.kind = 2;
+    page.colour.format = 10;
+    dc_.dwPageScanMode = kScanBandsFromPrintMode | kScanClassifyWhileMarking;
+    EXPECT_EQ(DDIOptionByte(&dc_), kOptionIndexedColours | kOptionClassifyWhileMarking);
+    job_.currentPage = nullptr;
+}
+
+TEST(NupGrid, TableAndUnknownCodes)
+{
+    EXPECT_EQ(DDINupGrid(4).perSheet, 6);
+    EXPECT_EQ(DDINupGrid(4).turnedColumns, 2);
+    EXPECT_EQ(DDINupGrid(4).turnedRows, 3);
+    EXPECT_EQ(DDINupGrid(6).perSheet, 16);
+    EXPECT_EQ(DDINupGrid(0x3F).perSheet, 2);
+}
+
+} // namespace
+} // namespace ddi

@@ -1,0 +1,320 @@
+// Playing a recorded page band by band: each plane's list rendered into its band bitmap, the
+// bands handed to the virtual printer, and recorded band data freed below the row the printer
+// part has released.
+#include <cstring>
+
+#include "ddi/band_bitmap.h"
+#include "ddi/ddi_handlers.h"
+#include "ddi/ddi_job.h"
+#include "ddi/ddi_page.h"
+#include "ddi/page_backend.h"
+#include "ddi/render_link.h"
+#include "inc/temp_file.h"
+#include "inc/virtual_printer.h"
+
+namespace {
+
+constexpr int32_t kPrinterCancelled = -1400;
+constexpr DWORD kBlankBandScaling = 0x40000;
+constexpr size_t kBlankFactorSelectorAt = 42;
+constexpr size_t kFirstBlankFactorAt = 50;
+constexpr size_t kSecondBlankFactorAt = 60;
+
+template <class T>
+T PrintModeField(const PrintMode& mode, size_t offset)
+{
+    T value;
+    std::memcpy(&value, reinterpret_cast<const BYTE*>(&mode) + offset, sizeof value);
+    return value;
+}
+
+struct Resolution {
+    WORD x = 0;
+    WORD y = 0;
+};
+
+// One plane during playback.
+struct PlaneRun {
+    RenderPlane* plane = nullptr;
+    BITMAP_OBJ* bitmap = nullptr;
+    Resolution res;
+    bool inked = false;
+    SHORT y = 0;
+
+    bool Present() const { return plane != nullptr && plane->Present(); }
+    WORD Rows() const { return bitmap->pDesc->bmHeight; }
+};
+
+struct BandWalk {
+    int n = 0;
+    bool reverse = false;
+    int R = 1; // rows of the driving band bitmap
+    int L = 1; // last band rows of the driving plane
+};
+
+int BandTop(const BandWalk& walk, const PAGESTUFFtag& page, int b)
+{
+    if (!walk.reverse)
+        return (b - 1) * page.wBandHeight;
+    return b < walk.n ? (walk.n - b - 1) * page.wBandHeight + page.wLastBandHeight : 0;
+}
+
+// The band's rows into the plane's bitmap; a negative result stops the playback.
+int32_t RenderBand(DeviceContext* dc, PlaneRun& run, const BandWalk& walk, int b)
+{
+    const PAGESTUFFtag& page = run.plane->page;
+    const int top = BandTop(walk, page, b);
+    const WORD h = b == walk.n ? page.wLastBandHeight : page.wBandHeight;
+    run.bitmap->Fill(0xFF);
+    run.y = static_cast<SHORT>(page.yOrg + top);
+    // A plane whose recording the page's second set-up moved to the black plane plays blank.
+    if (run.plane->list == nullptr)
+        return 0;
+    const int32_t result = ddi::CurrentRenderLink().RLRenderRPL(run.plane->List(), static_cast<WORD>(b),
+                                                                run.bitmap->pDesc, 0, static_cast<WORD>(h - 1));
+    if (result < 0) {
+        const int32_t status = dc->lLastError < 0 ? dc->lLastError : result;
+        ddi::LogStatus(status, u"ddipage", __LINE__);
+        return status;
+    }
+    run.inked = result != 1;
+    if (walk.reverse)
+        ddi::Rotate180(*run.bitmap, h);
+    return 0;
+}
+
+LONG BlankLength(const PUBLICPAGEDATA& pd, const PlaneRun& sizing, bool colourPresent)
+{
+    LONG length = sizing.Rows() * 2400 / (sizing.res.y != 0 ? sizing.res.y : 1);
+    if ((pd.printMode.dwFlags & kBlankBandScaling) != 0) {
+        const bool second = colourPresent && PrintModeField<BYTE>(pd.printMode, kBlankFactorSelectorAt) > 1;
+        const WORD factor = PrintModeField<WORD>(pd.printMode, second ? kSecondBlankFactorAt : kFirstBlankFactorAt);
+        length = factor * length / (sizing.res.y != 0 ? sizing.res.y : 1);
+    }
+    return length;
+}
+
+bool FirstPlayed(const BandWalk& walk, int b)
+{
+    return walk.reverse ? (b == walk.n || b == walk.n - 1) : b == 1;
+}
+
+// Next band and keep band from the two rows the printer part returned.
+int BandFromRow(const BandWalk& walk, int row)
+{
+    if (!walk.reverse) {
+        int band = row / walk.R + 1;
+        if (band == walk.n && row % walk.R >= walk.L)
+            ++band;
+        return band;
+    }
+    return row >= walk.L ? walk.n - 1 - (row - walk.L) / walk.R : walk.n;
+}
+
+} // namespace
+
+int32_t DDIPage::OpenEngines(DeviceContext* dc)
+{
+    ddi::RenderLink& link = ddi::CurrentRenderLink();
+    const PUBLICPAGEDATA& pd = *dc->pPageData;
+    for (RenderPlane* plane : {&black, &colour}) {
+        if (!plane->Present() || plane->list == nullptr)
+            continue;
+        const void* palette = plane == &colour && (dc->dwPageScanMode & kScanBandsFromPrintMode) == 0 ? pd.palette : nullptr;
+        link.REOpenPage(plane->List(), DDIRendererId(plane->format), palette, dc, &plane->page,
+                        static_cast<BYTE>(pd.wPaletteCount));
+    }
+    return 0;
+}
+
+void DDIPage::CloseEngines()
+{
+    for (RenderPlane* plane : {&black, &colour})
+        if (plane->Present() && plane->list != nullptr)
+            ddi::CurrentRenderLink().REClosePage(plane->List());
+}
+
+int32_t DDIPage::PrepareBandBitmaps(DeviceContext* dc)
+{
+    const bool rotated = Rotated();
+    for (auto [plane, slot] : {std::pair{&black, &dc->pBlackBand}, std::pair{&colour, &dc->pColourBand}}) {
+        if (!plane->Present() || *slot != nullptr)
+            continue;
+        const WORD width = rotated ? plane->page.wRows : static_cast<WORD>(plane->page.sWidth);
+        auto bitmap = std::make_unique<BITMAP_OBJ>();
+        int32_t status = 0;
+        bitmap->Create(dc, width, plane->page.wBandHeight, static_cast<BYTE>(plane->planes), plane->bitsPerPixel, 0,
+                       &status, 0xFF, 1);
+        if (status < 0)
+            return status;
+        *slot = bitmap.release();
+    }
+    return 0;
+}
+
+void DDIPage::FreeSwapFile(DeviceContext* dc)
+{
+    if (dc->pSwapFile == nullptr || unspoolFile != nullptr || dc->dwSpoolMode != 0)
+        return;
+    dc->pSwapFile->CloseTheFile();
+    dc->pSwapFile->DeleteTheFile();
+    delete dc->pSwapFile;
+    dc->pSwapFile = nullptr;
+}
+
+namespace {
+
+struct Playback {
+    DeviceContext* dc;
+    DDIPage& page;
+    PlaneRun black;
+    PlaneRun colour;
+    BandWalk walk;
+    LONG freeAfter;
+
+    VirtualPrinter& Printer() const { return *dc->pVirtualPrinter; }
+
+    int32_t Prepare()
+    {
+        PUBLICPAGEDATA& pd = *dc->pPageData;
+        const PlaneRun& driving = black.Present() && (!colour.Present() || black.res.y <= colour.res.y) ? black : colour;
+        walk.n = page.bandCount;
+        walk.reverse = pd.wOrientation == 2 && pd.pfPage.sLandscapeRotation == 270;
+        if (driving.Present()) {
+            walk.R = driving.Rows() != 0 ? driving.Rows() : 1;
+            walk.L = driving.plane->page.wLastBandHeight;
+        }
+        int32_t status = Printer().StartPage(dc, &pd, driving.res.y, pd.xGdiRes, pd.yGdiRes);
+        if (status >= 0)
+            status = Printer().TopOfPage(dc, &pd);
+        if (status >= 0)
+            status = Printer().SetGraphicsMode(dc, &pd, colour.bitmap, colour.res.x, colour.res.y, black.bitmap,
+                                               black.res.x, black.res.y);
+        return status;
+    }
+
+    void SetLastRows(bool last)
+    {
+        for (PlaneRun* run : {&black, &colour})
+            if (run->Present())
+                run->bitmap->pDesc->bmHeight = last ? run->plane->page.wLastBandHeight : run->plane->page.wBandHeight;
+    }
+
+    int32_t SendBand(int b, SHORT& freeRow, SHORT& nextRow)
+    {
+        PUBLICPAGEDATA& pd = *dc->pPageData;
+        const bool blank = !black.inked && !colour.inked;
+        if (blank && !FirstPlayed(walk, b)) {
+            const PlaneRun& sizing = colour.Present() ? colour : black;
+            freeRow = nextRow = static_cast<SHORT>(sizing.y + sizing.Rows());
+            return Printer().ReceiveBlankBand(dc, BlankLength(pd, sizing, colour.Present()));
+        }
+        const SHORT colourX = colour.Present() ? colour.plane->page.xOrg : 0;
+        const SHORT blackX = black.Present() ? black.plane->page.xOrg : 0;
+        return Printer().ReceiveBitmaps(dc, &pd, colourX, colour.y, colour.bitmap, colour.res.x, colour.res.y, nullptr,
+                                        blackX, black.y, black.bitmap, black.res.x, black.res.y, &freeRow, &nextRow);
+    }
+
+    void FreeBands(int from, int to)
+    {
+        for (int k = from; walk.reverse ? k > to : k < to; walk.reverse ? --k : ++k)
+            for (PlaneRun* run : {&black, &colour})
+                if (run->Present() && run->plane->list != nullptr)
+                    ddi::CurrentRenderLink().RLFreeRPL(run->plane->List(), static_cast<WORD>(k));
+    }
+
+    int32_t PlayBand(int b)
+    {
+        for (PlaneRun* run : {&black, &colour}) {
+            run->inked = false;
+            if (run->Present())
+                if (const int32_t status = RenderBand(dc, *run, walk, b); status < 0)
+                    return status;
+        }
+        return 0;
+    }
+
+    int32_t Run()
+    {
+        int32_t status = Prepare();
+        if (status < 0 || (!black.Present() && !colour.Present()))
+            return status;
+        int b = walk.reverse ? walk.n : 1;
+        int keepBefore = b;
+        for (;;) {
+            if ((status = PlayBand(b)) < 0)
+                return status;
+            SetLastRows(b == walk.n);
+            SHORT freeRow = 0;
+            SHORT nextRow = 0;
+            status = SendBand(b, freeRow, nextRow);
+            SetLastRows(false);
+            if (status == kPrinterCancelled)
+                status = kDDICancelled;
+            if (status < 0 || (status = ddi::DDICheckCancel(dc)) < 0)
+                return status;
+            const int next = BandFromRow(walk, nextRow);
+            int keep = BandFromRow(walk, freeRow);
+            const bool done = walk.reverse ? next <= 0 : next >= walk.n + 1;
+            if (!done && (next < 1 || next > walk.n))
+                return kDDIFault;
+            if (done)
+                keep = walk.reverse ? 0 : walk.n + 1;
+            if (freeAfter == 1) {
+                FreeBands(keepBefore, keep);
+                keepBefore = keep;
+            }
+            if (done)
+                return 0;
+            b = next;
+        }
+    }
+};
+
+PlaneRun RunOf(RenderPlane& plane, BITMAP_OBJ* bitmap, bool rotated)
+{
+    PlaneRun run;
+    if (!plane.Present())
+        return run;
+    run.plane = &plane;
+    run.bitmap = bitmap;
+    run.res = {static_cast<WORD>(plane.page.xRes), static_cast<WORD>(plane.page.yRes)};
+    if (rotated)
+        run.res = {run.res.y, run.res.x};
+    return run;
+}
+
+} // namespace
+
+int32_t DDIPage::RenderPage(DeviceContext* dc, LONG freeAfter, LONG, LONG, LONG)
+{
+    if (DDIJobData* job = JobDataOf(dc))
+        job->currentPage = this;
+    dc->pCurrentPage = this;
+    dc->pPageData = &pageData;
+    const bool playback = ddi::BackEndOf(pageData).playback != 0;
+    int32_t status = 0;
+    if (unspoolFile != nullptr && playback)
+        status = UnspoolPage(unspoolFile, dc, unspoolStart, unspoolLength);
+    else if (playback)
+        status = OpenEngines(dc);
+    if (status >= 0)
+        status = PrepareBandBitmaps(dc);
+    if (status >= 0 && dc->pVirtualPrinter == nullptr)
+        status = kDDIFault;
+    if (status >= 0) {
+        const bool rotated = Rotated();
+        Playback play{dc, *this, RunOf(black, dc->pBlackBand, rotated), RunOf(colour, dc->pColourBand, rotated), {},
+                      freeAfter};
+        status = play.Run();
+        if (status >= 0)
+            status = dc->pVirtualPrinter->EndPage(dc);
+    }
+    if (freeAfter == 1) {
+        CloseEngines();
+        FreeBandBitmaps(dc);
+        FreeSwapFile(dc);
+    }
+    ddi::SetPlayback(pageData, 0);
+    return status;
+}

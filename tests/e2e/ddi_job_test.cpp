@@ -1,0 +1,295 @@
+// Whole jobs through the graphics back end: the engine host drives the real driver entry,
+// which hands its packet stream to QELTADDI; the spooler captures the printer's bytes. The
+// back end of the test driver directory plays each page's first band with a mark as wide as
+// the page number (8 bytes per page), so pages can be told apart in the bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/c32/csjobid.h"
+#include "common/c32/csnames.h"
+#include "common/c32/csperprinter.h"
+#include "engine/engine_test_support.h"
+#include "inc/vp_registry.h"
+#include "kmd/default_record.h"
+#include "platform/host/job.h"
+#include "platform/module/module.h"
+#include "platform/spool/spool_admin.h"
+#include "platform/spool/winspool.h"
+#include "platform/store/registry.h"
+#include "platform/sync/thread.h"
+#include "platform/win/last_error.h"
+#include "tests/e2e/e2e_job.h"
+#include "tests/support/pcl_job_decoder.h"
+
+namespace {
+
+constexpr char16_t kPrinter[] = u"QX7 back end";
+constexpr char16_t kModel[] = u"KV QX7 Series Printer";
+
+struct JobOutcome {
+    bool started = false;
+    bool ended = false;
+    std::vector<bool> pagesCompleted;
+    DWORD lastError = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// What a job's pages hold: per page, the count of bytes with ink in it (the mark grows with
+// the page number).
+std::vector<size_t> InkPerPage(const std::vector<uint8_t>& job)
+{
+    const size_t rowBytes[] = {1024};
+    std::vector<size_t> ink;
+    for (const qx::test::DecodedPage& page : qx::test::DecodeJob(job, rowBytes).pages) {
+        size_t inked = 0;
+        for (const qx::test::PlaneImage& plane : page.planes)
+            for (const auto& row : plane.rows)
+                inked += static_cast<size_t>(std::count_if(row.begin(), row.end(), [](uint8_t b) { return b != 0; }));
+        ink.push_back(inked);
+    }
+    return ink;
+}
+
+// The job without its clock lines.
+std::vector<uint8_t> WithoutClock(const std::vector<uint8_t>& job)
+{
+    std::string text(job.begin(), job.end());
+    for (const char* key : {"@PJL SET DATE", "@PJL SET TIME"}) {
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key)) {
+            const size_t end = text.find('\n', at);
+            text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+        }
+    }
+    return {text.begin(), text.end()};
+}
+
+class BackEndJob : public testing::Test {
+protected:
+    static void SetUpTestSuite() { qx::engine::test::InstallPrinter(kPrinter, kModel); }
+
+    explicit BackEndJob(const std::filesystem::path& directory = DDI_TEST_DRIVER_DIR)
+        : driver_(directory / "libqeltakmd.so")
+    {
+    }
+
+    using Draw = std::function<void(qx::host::Job&, int page)>;
+
+    JobOutcome Print(const PRIVDEVMODE& record, int pages, const Draw& between = {},
+                     const std::function<void(HANDLE, DWORD)>& beforeEnd = {})
+    {
+        JobOutcome outcome;
+        HANDLE printer = nullptr;
+        EXPECT_TRUE(OpenPrinterW(kPrinter, &printer, nullptr));
+        std::u16string document = u"Back end";
+        WCHAR type[] = u"RAW";
+        DOC_INFO_1W info{document.data(), nullptr, type};
+        const DWORD jobId = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&info));
+        {
+            qx::host::JobSettings settings;
+            const auto* bytes = reinterpret_cast<const BYTE*>(&record);
+            settings.devmode.assign(bytes, bytes + sizeof record);
+            settings.deviceName = kPrinter;
+            settings.printer = printer;
+            settings.jobId = jobId;
+            qx::host::Job job(driver_, settings);
+            outcome.started = job.StartDoc();
+            for (int page = 1; page <= pages && outcome.started; ++page) {
+                job.StartPage();
+                if (between)
+                    between(job, page);
+                outcome.pagesCompleted.push_back(job.EndPage().completed);
+                if (!outcome.pagesCompleted.back())
+                    outcome.lastError = GetLastError();
+            }
+            if (beforeEnd)
+                beforeEnd(printer, jobId);
+            outcome.ended = job.EndDoc();
+        }
+        EndDocPrinter(printer);
+        ClosePrinter(printer);
+        if (const auto path = qx::spool::JobFilePath(jobId))
+            outcome.bytes = qx::e2e::FileBytes(*path);
+        return outcome;
+    }
+
+    static PRIVDEVMODE Record()
+    {
+        PRIVDEVMODE record = kmdtest::LetterRecord();
+        return record;
+    }
+
+    qx::host::Driver driver_;
+};
+
+std::u16string ComputerName()
+{
+    WCHAR name[128] = {};
+    CSGetComputerName(name, sizeof name);
+    return name;
+}
+
+TEST_F(BackEndJob, PlainPageInDirectModeCarriesTheJobId)
+{
+    const JobOutcome job = Print(Record(), 1);
+    ASSERT_TRUE(job.started);
+    EXPECT_TRUE(job.ended);
+    ASSERT_FALSE(job.bytes.empty());
+    EXPECT_EQ(InkPerPage(job.bytes).size(), 1u);
+
+    const std::u16string computer = ComputerName();
+    WCHAR user[80] = {};
+    CSGetDefaultUserName(user, sizeof user);
+    char id[CSJobIdBytes] = {};
+    CSGenerateJobID(id, computer.c_str(), 256, user, sizeof user);
+    const std::string text(job.bytes.begin(), job.bytes.end());
+    EXPECT_NE(text.find("@PJL JOB NAME=\"" + std::string(id) + "\""), std::string::npos);
+
+    PerPrinterErr error = PerPrinterOK;
+    CSPerPrinter identity(error, nullptr, kPrinter);
+    EXPECT_FALSE(VPIsVPBusy(&identity)) << "the busy mark is cleared";
+    const auto temp = std::filesystem::path(getenv("QX_ROOT")) / "temp";
+    if (std::filesystem::exists(temp)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(temp))
+            EXPECT_NE(entry.path().filename().string().rfind("rbp", 0), 0u) << "swap file left: " << entry.path();
+    }
+}
+
+// The driver set as installed: QELTADDI records its pages through the render buffer of
+// QELTAWPS. Nothing is drawn, so every band plays blank and the page carries no ink.
+class InstalledBackEndJob : public BackEndJob {
+protected:
+    InstalledBackEndJob() : BackEndJob(QX_TEST_DRIVER_DIR) {}
+};
+
+TEST_F(InstalledBackEndJob, BlankPagesInDirectAndSpoolMode)
+{
+    HMODULE render = LoadLibraryW((std::filesystem::path(QX_TEST_DRIVER_DIR) / "libqeltawps.so").u16string().c_str());
+    if (render == nullptr)
+        GTEST_SKIP() << "QELTAWPS does not load without its render engine";
+    FreeLibrary(render);
+    PRIVDEVMODE record = Record();
+    const JobOutcome direct = Print(record, 2);
+    EXPECT_TRUE(direct.ended);
+    EXPECT_EQ(InkPerPage(direct.bytes), (std::vector<size_t>{0, 0}));
+    record.wJobFlags |= 0x01;
+    const JobOutcome spooled = Print(record, 2);
+    EXPECT_TRUE(spooled.ended);
+    EXPECT_EQ(WithoutClock(spooled.bytes), WithoutClock(direct.bytes));
+}
+
+// A one-page document is replayed in the document's plain order: the same bytes.
+TEST_F(BackEndJob, SpoolModeReplaysToTheSameBytesAsDirectMode)
+{
+    PRIVDEVMODE record = Record();
+    const JobOutcome direct = Print(record, 1);
+    record.wJobFlags |= 0x01;
+    const JobOutcome spooled = Print(record, 1);
+    ASSERT_FALSE(direct.bytes.empty());
+    EXPECT_TRUE(spooled.ended);
+    EXPECT_EQ(WithoutClock(spooled.bytes), WithoutClock(direct.bytes));
+}
+
+// Spooled documents of more pages are replayed collated and from the last page, so the
+// sheets stack in order face up.
+TEST_F(BackEndJob, SpooledDocumentIsReplayedFromItsLastPage)
+{
+    PRIVDEVMODE record = Record();
+    const std::vector<size_t> direct = InkPerPage(Print(record, 3).bytes);
+    record.wJobFlags |= 0x01;
+    const std::vector<size_t> spooled = InkPerPage(Print(record, 3).bytes);
+    ASSERT_EQ(direct.size(), 3u);
+    EXPECT_LT(direct[0], direct[1]);
+    EXPECT_LT(direct[1], direct[2]);
+    EXPECT_EQ(spooled, std::vector<size_t>(direct.rbegin(), direct.rend()));
+}
+
+TEST_F(BackEndJob, CollatedCopiesPrintTheDocumentOncePerCopy)
+{
+    PRIVDEVMODE record = Record();
+    record.dm.dmCopies = 2;
+    record.dm.dmCollate = 1;
+    const std::vector<size_t> ink = InkPerPage(Print(record, 3).bytes);
+    ASSERT_EQ(ink.size(), 6u);
+    EXPECT_GT(ink[0], ink[1]);
+    EXPECT_GT(ink[1], ink[2]);
+    EXPECT_EQ(std::vector<size_t>(ink.begin(), ink.begin() + 3), std::vector<size_t>(ink.begin() + 3, ink.end()));
+}
+
+TEST_F(BackEndJob, FivePagesFourUpFillTwoSheets)
+{
+    PRIVDEVMODE record = Record();
+    record.wLayout = 16;
+    record.bNupCode = 2;
+    record.laidOutGeometry = PAGEGEOMETRY{203, 265, 1200, 1569, 75, 12, 2550, 3300};
+    record.wLaidOutXResolution = 300;
+    record.wLaidOutYResolution = 300;
+    const JobOutcome job = Print(record, 5);
+    EXPECT_TRUE(job.ended);
+    EXPECT_EQ(InkPerPage(job.bytes).size(), 2u);
+}
+
+TEST_F(BackEndJob, JobDeletedBeforeItsEndPrintsNothing)
+{
+    PRIVDEVMODE record = Record();
+    record.wJobFlags |= 0x01;
+    const JobOutcome job = Print(record, 1, {}, [](HANDLE printer, DWORD jobId) {
+        EXPECT_TRUE(SetJobW(printer, jobId, 0, nullptr, JOB_CONTROL_DELETE));
+    });
+    EXPECT_TRUE(InkPerPage(job.bytes).empty());
+}
+
+// A spooled job whose cancel word is set while it is recorded is not replayed, and its end
+// reports the failure.
+TEST_F(BackEndJob, CancelWordStopsTheReplay)
+{
+    PRIVDEVMODE record = Record();
+    record.wJobFlags |= 0x01;
+    const JobOutcome job = Print(record, 2, [](qx::host::Job&, int page) {
+        if (page != 2)
+            return;
+        PerPrinterErr error = PerPrinterOK;
+        CSPerPrinter identity(error, nullptr, kPrinter);
+        JvxSetCancelState(&identity, 1, 1);
+    });
+    EXPECT_TRUE(InkPerPage(job.bytes).empty());
+}
+
+TEST_F(BackEndJob, RestartInTheMiddleOfTheDocument)
+{
+    PRIVDEVMODE record = Record();
+    PRIVDEVMODE turned = record;
+    turned.dm.dmOrientation = 2;
+    const JobOutcome job = Print(record, 2, [&](qx::host::Job& host, int page) {
+        if (page == 1)
+            return;
+        host.EndPage();
+        const auto* bytes = reinterpret_cast<const BYTE*>(&turned);
+        EXPECT_TRUE(host.ResetDC(std::vector<BYTE>(bytes, bytes + sizeof turned)));
+        host.StartPage();
+    });
+    EXPECT_TRUE(job.ended);
+    EXPECT_EQ(InkPerPage(job.bytes).size(), 3u);
+}
+
+TEST_F(BackEndJob, LowerSpoolPriorityHoldsUntilTheJobEnds)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"software\\velmora\\kv printers\\debug", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD on = 1;
+    RegSetValueExW(key, u"lower_spool_priority", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+    DWORD during = 0;
+    Print(Record(), 1, [&](qx::host::Job&, int) { during = GetPriorityClass(GetCurrentProcess()); });
+    RegDeleteValueW(key, u"lower_spool_priority");
+    RegCloseKey(key);
+    EXPECT_EQ(during, IDLE_PRIORITY_CLASS);
+    EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), NORMAL_PRIORITY_CLASS);
+}
+
+} // namespace
