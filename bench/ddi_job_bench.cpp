@@ -84,7 +84,7 @@ bool PrintSpooledJob(HANDLE printer, int pages)
 {
     const DWORD jobId = qx::bench::StartRawDocument(printer, u"bench");
     PRIVDEVMODE record = kmdtest::LetterRecord();
-    record.wJobFlags |= 0x01;
+    record.pdmFlags |= 0x01;
     record.dm.dmCopies = 3;
     record.dm.dmCollate = 1;
     HANDLE job = ddi::KVDrvSplStartDoc(printer, jobId, 1);

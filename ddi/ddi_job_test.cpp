@@ -98,8 +98,8 @@ protected:
 TEST_F(PacketJob, SinglePassPagesAreAnsweredWithOne)
 {
     PRIVDEVMODE record = kmdtest::LetterRecord();
-    record.wMediaId = 0x0C00;
-    record.wJobFlags |= 0x20;
+    record.pdmMediaType = 0x0C00;
+    record.pdmFlags |= 0x20;
     Open(record);
     ASSERT_TRUE(Write(Control(KM_STARTPAGE)));
     ASSERT_TRUE(Write(Control(KM_STARTBANDING)));
@@ -152,7 +152,7 @@ T At(const std::vector<BYTE>& bytes, size_t offset)
 TEST_F(PacketJob, SpoolFileLayoutAndTrailer)
 {
     PRIVDEVMODE record = kmdtest::LetterRecord();
-    record.wJobFlags |= 0x01;
+    record.pdmFlags |= 0x01;
     Open(record);
     for (int page = 0; page < 3; ++page)
         Page();
@@ -196,7 +196,7 @@ TEST_F(PacketJob, SpoolFileLayoutAndTrailer)
 TEST_F(PacketJob, ReplayRefusesADamagedTrailer)
 {
     PRIVDEVMODE record = kmdtest::LetterRecord();
-    record.wJobFlags |= 0x01;
+    record.pdmFlags |= 0x01;
     Open(record);
     Page();
     Page();
@@ -241,7 +241,7 @@ TEST_F(PacketJob, CancelledFirstBand)
     SetJobDialogs(&dialogs);
     for (const DWORD fix : {0u, 0x400u}) {
         PRIVDEVMODE record = kmdtest::LetterRecord();
-        record.dwAppFixBits = fix;
+        record.pdmAppFixBits = fix;
         Open(record);
         Dc().dwOptions |= kDCOptionPrintDialog;
         ASSERT_TRUE(Write(Control(KM_STARTPAGE)));

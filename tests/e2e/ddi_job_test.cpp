@@ -176,7 +176,7 @@ TEST_F(InstalledBackEndJob, BlankPagesInDirectAndSpoolMode)
     const JobOutcome direct = Print(record, 2);
     EXPECT_TRUE(direct.ended);
     EXPECT_EQ(InkPerPage(direct.bytes), (std::vector<size_t>{0, 0}));
-    record.wJobFlags |= 0x01;
+    record.pdmFlags |= 0x01;
     const JobOutcome spooled = Print(record, 2);
     EXPECT_TRUE(spooled.ended);
     EXPECT_EQ(WithoutClock(spooled.bytes), WithoutClock(direct.bytes));
@@ -187,7 +187,7 @@ TEST_F(BackEndJob, SpoolModeReplaysToTheSameBytesAsDirectMode)
 {
     PRIVDEVMODE record = Record();
     const JobOutcome direct = Print(record, 1);
-    record.wJobFlags |= 0x01;
+    record.pdmFlags |= 0x01;
     const JobOutcome spooled = Print(record, 1);
     ASSERT_FALSE(direct.bytes.empty());
     EXPECT_TRUE(spooled.ended);
@@ -200,7 +200,7 @@ TEST_F(BackEndJob, SpooledDocumentIsReplayedFromItsLastPage)
 {
     PRIVDEVMODE record = Record();
     const std::vector<size_t> direct = InkPerPage(Print(record, 3).bytes);
-    record.wJobFlags |= 0x01;
+    record.pdmFlags |= 0x01;
     const std::vector<size_t> spooled = InkPerPage(Print(record, 3).bytes);
     ASSERT_EQ(direct.size(), 3u);
     EXPECT_LT(direct[0], direct[1]);
@@ -223,11 +223,11 @@ TEST_F(BackEndJob, CollatedCopiesPrintTheDocumentOncePerCopy)
 TEST_F(BackEndJob, FivePagesFourUpFillTwoSheets)
 {
     PRIVDEVMODE record = Record();
-    record.wLayout = 16;
-    record.bNupCode = 2;
-    record.laidOutGeometry = PAGEGEOMETRY{203, 265, 1200, 1569, 75, 12, 2550, 3300};
-    record.wLaidOutXResolution = 300;
-    record.wLaidOutYResolution = 300;
+    record.pdmLayout = 16;
+    record.pdmNup = 2;
+    SetLogicalPage(record, PAGEGEOMETRY{203, 265, 1200, 1569, 75, 12, 2550, 3300});
+    record.pdmLogXRes = 300;
+    record.pdmLogYRes = 300;
     const JobOutcome job = Print(record, 5);
     EXPECT_TRUE(job.ended);
     EXPECT_EQ(InkPerPage(job.bytes).size(), 2u);
@@ -236,7 +236,7 @@ TEST_F(BackEndJob, FivePagesFourUpFillTwoSheets)
 TEST_F(BackEndJob, JobDeletedBeforeItsEndPrintsNothing)
 {
     PRIVDEVMODE record = Record();
-    record.wJobFlags |= 0x01;
+    record.pdmFlags |= 0x01;
     const JobOutcome job = Print(record, 1, {}, [](HANDLE printer, DWORD jobId) {
         EXPECT_TRUE(SetJobW(printer, jobId, 0, nullptr, JOB_CONTROL_DELETE));
     });
@@ -248,7 +248,7 @@ TEST_F(BackEndJob, JobDeletedBeforeItsEndPrintsNothing)
 TEST_F(BackEndJob, CancelWordStopsTheReplay)
 {
     PRIVDEVMODE record = Record();
-    record.wJobFlags |= 0x01;
+    record.pdmFlags |= 0x01;
     const JobOutcome job = Print(record, 2, [](qx::host::Job&, int page) {
         if (page != 2)
             return;
