@@ -127,7 +127,6 @@ private:
     // Spool mode.
     CSMemBlock* indexBlock_ = nullptr;
     RPLIndexBlock* index_ = nullptr;
-    WORD indexNumber_ = 0;
     CSMemBlock* spoolBandsBlock_ = nullptr;
     RPLSpoolBand* spoolBands_ = nullptr;
     uintptr_t mode_;
