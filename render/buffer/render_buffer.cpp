@@ -9,6 +9,7 @@
 #include "render/bitmap/bitmap_object.h"
 #include "render/memory/rb_services.h"
 #include "render/rb_status.h"
+#include "render/text/glyph_set.h"
 
 namespace qx::render {
 namespace {
@@ -93,10 +94,19 @@ bool RenderBuffer::Init(PAGESTUFFtag* callerPage)
 
 RenderBuffer::~RenderBuffer()
 {
+    if (glyphSet_ != nullptr)
+        glyphSet_->Close();
     bands_.clear(); // each band writes its last record
     WriteTrailer();
     RBFree(dc_, &indexBlock_, kMemGeneral);
     RBFree(dc_, &spoolBandsBlock_, kMemGeneral);
+}
+
+RBGlyphSet& RenderBuffer::GlyphSet()
+{
+    if (glyphSet_ == nullptr)
+        glyphSet_ = std::make_unique<RBGlyphSet>(*this);
+    return *glyphSet_;
 }
 
 RBBand* RenderBuffer::GetBand(WORD index)

@@ -20,6 +20,7 @@ namespace qx::render {
 
 class RenderBuffer;
 class RBBitmapObject;
+class RBGlyphSet;
 
 // A realized brush: the template of its brush record.
 struct RBPhysBrush {
@@ -108,6 +109,8 @@ public:
                           WORD padding, const BYTE* pixels, WORD pixelBytes);
     // Opens a new batch; on wrap every band forgets its open batch.
     void NextBatch();
+    // The page's glyph set, made at first use; its pending record is written at close.
+    RBGlyphSet& GlyphSet();
 
     // Engine mode: the memory bitmap drawn into, and its render engine.
     BITMAP_DESC* target = nullptr;
@@ -123,11 +126,11 @@ private:
     DWORD flags_;
     DeviceContext* dc_;
     std::vector<std::unique_ptr<RBBand>> bands_;
+    std::unique_ptr<RBGlyphSet> glyphSet_;
     DWORD ids_ = 0;
     // Spool mode.
     CSMemBlock* indexBlock_ = nullptr;
     RPLIndexBlock* index_ = nullptr;
-    WORD indexNumber_ = 0;
     CSMemBlock* spoolBandsBlock_ = nullptr;
     RPLSpoolBand* spoolBands_ = nullptr;
     uintptr_t mode_;

@@ -2,17 +2,20 @@
 // swapped under a small record ceiling plays back the same lists; records split across
 // blocks are assembled; failures are refused before anything is allocated and stay.
 #include <cstring>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "common/c32/csfile.h"
 #include "inc/spool_file.h"
 #include "render/memory/rb_services.h"
+#include "render/band/list_band.h"
 #include "render/rb_exports.h"
 #include "render/rb_status.h"
 #include "render/rpl_playback.h"
 #include "render/test/fake_engine.h"
 #include "render/test/rb_test_support.h"
+#include "render/text/glyph_set.h"
 
 namespace qx::render::test {
 namespace {
@@ -20,7 +23,26 @@ namespace {
 constexpr WORD kBands = 8;
 constexpr int kBrushes = 7000; // more objects than one spool index block holds
 
-// A page of hatched-brush fills (one brush record each), 1-bit blits, lines and spans.
+// Glyphs of two glyph sets placed as runs across the bands.
+void DrawGlyphs(RecordedPage& page)
+{
+    RenderBuffer& buffer = page.Buffer();
+    for (int i = 0; i < 300; ++i) {
+        const auto width = static_cast<WORD>(8 + i % 40);
+        const DWORD bytes = RBGlyphSet::GlyphBytes(width, 12);
+        CSMemBlock* block = nullptr;
+        void* bits = nullptr;
+        if (RBAllocate(&page.job.dc, &block, &bits, kMemGeneral, bytes) < 0)
+            return;
+        std::memset(bits, i, bytes);
+        const BYTE glyph = buffer.GlyphSet().Add(block, static_cast<const BYTE*>(bits), width, 12);
+        auto* band = static_cast<RBListBand*>(buffer.GetBand(static_cast<WORD>(i % kBands)));
+        const auto row = static_cast<SHORT>(i % kBands * 100 + i % 80);
+        band->PutGlyphRun(glyph, buffer.GlyphSet().Id(), {static_cast<SHORT>(i * 6 % 1900), row});
+    }
+}
+
+// A page of hatched-brush fills (one brush record each), 1-bit blits, lines, spans and glyphs.
 void Draw(RecordedPage& page)
 {
     DeviceContext* dc = &page.job.dc;
@@ -49,6 +71,7 @@ void Draw(RecordedPage& page)
     RBOutput(&page.handle, dc, 18, 3, line, &pen, nullptr, &mode, nullptr, nullptr, nullptr, nullptr);
     for (WORD b = 0; b < kBrushes; ++b)
         RBRealizeObject(&page.handle, dc, -2, nullptr, &brushes[b], nullptr);
+    DrawGlyphs(page);
 }
 
 PAGESTUFFtag TestPage(BYTE flags = 0)
@@ -109,9 +132,15 @@ TEST(ListStore, SpoolingAndSwappingPlayTheSameListsAsMemory)
 {
     const std::vector<PlayedBand> direct = Direct(1000000);
     size_t objects = 0;
-    for (const PlayedBand& band : direct)
+    std::set<DWORD> glyphSets;
+    for (const PlayedBand& band : direct) {
         objects += band.objects.size();
+        for (const auto& [id, record] : band.objects)
+            if (record[4] == kRPLGlyphSet)
+                glyphSets.insert(id);
+    }
     ASSERT_GT(objects, size_t{kRPLIndexEntries});
+    ASSERT_GE(glyphSets.size(), 2u);
     ExpectSameLists(SpooledAndReplayed(), direct, "spooled and replayed");
     ExpectSameLists(Direct(150000), direct, "packed into the shared block and swapped out");
 }

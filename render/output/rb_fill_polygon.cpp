@@ -26,6 +26,13 @@ public:
 
     int X() const { return x_; }
     int Top() const { return chain_->points.front().y; }
+    // Both chains start at one vertex, and the walk is on its row.
+    bool SharesTopVertex(const Edge& other, int row) const
+    {
+        const KVPOINT a = chain_->points.front();
+        const KVPOINT b = other.chain_->points.front();
+        return row == a.y && a.x == b.x && a.y == b.y && x_ == other.x_;
+    }
     int Direction() const { return chain_->direction; }
     bool Done() const { return done_; }
 
@@ -137,7 +144,7 @@ public:
                 active.push_back(pending[next++]);
             std::erase_if(active, [](const Edge& e) { return e.Done(); });
             std::stable_sort(active.begin(), active.end(), [](const Edge& a, const Edge& b) { return a.X() < b.X(); });
-            Crossings(active, crossings);
+            Crossings(active, row, crossings);
             if (crossings.size() >= 2 && row >= state_.clip.top && !Spans(row, crossings))
                 return 0;
             for (Edge& edge : active)
@@ -147,13 +154,25 @@ public:
     }
 
 private:
-    void Crossings(const std::vector<Edge>& active, std::vector<int>& crossings) const
+    // Non-zero winding takes an edge between two non-zero counts as inactive. Two edges that
+    // start at one vertex inside the filled area are both inactive, so that the span runs on
+    // through the vertex instead of being cut there.
+    void Crossings(const std::vector<Edge>& active, int row, std::vector<int>& crossings) const
     {
         crossings.clear();
         int winding = 0;
-        for (const Edge& edge : active) {
+        for (size_t i = 0; i < active.size(); ++i) {
+            const Edge& edge = active[i];
             const int before = winding;
             winding += edge.Direction();
+            if (!evenOdd_ && i + 1 < active.size() && edge.SharesTopVertex(active[i + 1], row)) {
+                const int after = winding + active[i + 1].Direction();
+                if (before != 0 && after != 0) {
+                    winding = after;
+                    ++i;
+                    continue;
+                }
+            }
             if (evenOdd_ || before == 0 || winding == 0)
                 crossings.push_back(edge.X());
         }

@@ -150,6 +150,26 @@ TEST_F(OutputTest, PolygonSpansShareABatchPerBand)
     }
 }
 
+TEST_F(OutputTest, WindingSpanRunsOnThroughAVertexInsideTheFill)
+{
+    // A W whose middle peak (6, 3) lies inside the fill: under non-zero winding its row is
+    // one span; even-odd filling cuts it at the peak.
+    const std::vector<KVPOINT> w = {{0, 0}, {3, 10}, {6, 3}, {9, 10}, {12, 0}};
+    EXPECT_EQ(Output(20, w, false, true), 1);
+    EXPECT_EQ(Output(22, w, false, true), 1);
+    const Bytes ops = Ops(0);
+    const auto span = [](BYTE y, BYTE x, BYTE end) { return Bytes{y, 0, x, 0, end, 0}; };
+    Bytes winding = {50, 14, 0};
+    for (const Bytes& s : {span(0, 0, 12), span(1, 0, 12), span(2, 1, 11), span(3, 1, 11), span(4, 1, 6),
+                           span(4, 6, 11), span(5, 2, 5), span(5, 7, 11), span(6, 2, 5), span(6, 7, 10),
+                           span(7, 2, 4), span(7, 8, 10), span(8, 2, 4), span(8, 8, 10)})
+        winding.insert(winding.end(), s.begin(), s.end());
+    const auto batch = std::search(ops.begin(), ops.end(), winding.begin(), winding.end());
+    ASSERT_NE(batch, ops.end());
+    const Bytes cut = {3, 0, 1, 0, 6, 0, 3, 0, 6, 0, 11, 0};
+    EXPECT_NE(std::search(batch + static_cast<long>(winding.size()), ops.end(), cut.begin(), cut.end()), ops.end());
+}
+
 TEST_F(OutputTest, StylesThatAreNotDrawn)
 {
     const KVRECT clip{100, 0, 200, 300};
