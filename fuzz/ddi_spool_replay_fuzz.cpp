@@ -4,20 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "ddi/ddi_page.h"
 #include "ddi/job_end.h"
 #include "inc/spool_file.h"
 #include "inc/temp_file.h"
-#include "platform/win/code_page.h"
+#include "fuzz/spool_input.h"
 
 namespace {
 
-std::string g_path;
+const qx::fuzz::SpoolInput* g_input = nullptr;
 
 void ReadPages(SpoolFile* file, const ddi::SpoolTrailer& trailer)
 {
@@ -36,24 +34,13 @@ void ReadPages(SpoolFile* file, const ddi::SpoolTrailer& trailer)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char root[] = "/tmp/qx-ddi-replay-fuzz-XXXXXX";
-    if (mkdtemp(root) == nullptr)
-        std::abort();
-    setenv("QX_ROOT", root, 1);
-    g_path = std::string(root) + "/input.spf";
+    g_input = new qx::fuzz::SpoolInput("qx-ddi-replay-fuzz");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    {
-        std::ofstream out(g_path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    SpoolFile* file = nullptr;
-    const std::u16string name = qx::Utf8ToUtf16(g_path);
-    if (SFCreateBackEndSpoolFile(&file, name.c_str()) != 0)
-        std::abort();
+    SpoolFile* file = g_input->Open(data, size);
     ddi::SpoolTrailer trailer;
     if (ddi::ReadSpoolTrailer(file, trailer) == 0)
         ReadPages(file, trailer);

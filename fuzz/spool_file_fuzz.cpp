@@ -4,20 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "inc/device_context.h"
 #include "inc/page_data.h"
 #include "inc/page_scan.h"
 #include "inc/spool_file.h"
-#include "platform/win/code_page.h"
+#include "fuzz/spool_input.h"
 
 namespace {
 
-std::string g_path;
+const qx::fuzz::SpoolInput* g_input = nullptr;
 
 void ReadPage(SpoolFile* sf, DeviceContext& dc)
 {
@@ -57,24 +55,13 @@ void ReadContext(SpoolFile* sf)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char root[] = "/tmp/qx-spool-fuzz-XXXXXX";
-    if (mkdtemp(root) == nullptr)
-        std::abort();
-    setenv("QX_ROOT", root, 1);
-    g_path = std::string(root) + "/input.spf";
+    g_input = new qx::fuzz::SpoolInput("qx-spool-fuzz");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    {
-        std::ofstream out(g_path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    SpoolFile* sf = nullptr;
-    const std::u16string name = qx::Utf8ToUtf16(g_path);
-    if (SFCreateBackEndSpoolFile(&sf, name.c_str()) != 0)
-        std::abort();
+    SpoolFile* sf = g_input->Open(data, size);
     DeviceContext dc{};
     ReadPage(sf, dc);
     SFSkipBytes(sf, static_cast<WORD>(size & 0xFFFF));

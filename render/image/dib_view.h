@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gdi/bitmap_info.h"
+#include "platform/win/dib.h"
 #include "render/image/rle_reader.h"
 
 namespace qx::render {

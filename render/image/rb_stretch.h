@@ -1,6 +1,6 @@
 #pragma once
 // The arguments of RBStretchDIBits and its clipping of a stretch.
-#include "platform/gdi/bitmap_info.h"
+#include "platform/win/dib.h"
 #include "render/rpl_format.h"
 
 struct DeviceContext;

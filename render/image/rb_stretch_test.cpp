@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/gdi/bitmap_info.h"
+#include "platform/win/dib.h"
 #include "render/image/rle_reader.h"
 #include "render/rb_exports.h"
 #include "render/rpl_playback.h"

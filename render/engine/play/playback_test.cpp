@@ -14,7 +14,7 @@
 #include "render/list/rpl_store.h"
 #include "render/memory/rb_services.h"
 #include "render/rb_exports.h"
-#include "platform/gdi/bitmap_info.h"
+#include "platform/win/dib.h"
 #include "render/test/rb_test_support.h"
 
 namespace qx::render {
