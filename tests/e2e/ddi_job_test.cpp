@@ -41,11 +41,16 @@ struct JobOutcome {
 
 // What a job's pages hold: per page, the count of bytes with ink in it (the mark grows with
 // the page number).
-std::vector<size_t> InkPerPage(const std::vector<uint8_t>& job)
+qx::test::DecodedJob Decoded(const std::vector<uint8_t>& job)
 {
     const size_t rowBytes[] = {1024};
+    return qx::test::DecodeJob(job, rowBytes);
+}
+
+std::vector<size_t> InkPerPage(const qx::test::DecodedJob& job)
+{
     std::vector<size_t> ink;
-    for (const qx::test::DecodedPage& page : qx::test::DecodeJob(job, rowBytes).pages) {
+    for (const qx::test::DecodedPage& page : job.pages) {
         size_t inked = 0;
         for (const qx::test::PlaneImage& plane : page.planes)
             for (const auto& row : plane.rows)
@@ -53,6 +58,11 @@ std::vector<size_t> InkPerPage(const std::vector<uint8_t>& job)
         ink.push_back(inked);
     }
     return ink;
+}
+
+std::vector<size_t> InkPerPage(const std::vector<uint8_t>& job)
+{
+    return InkPerPage(Decoded(job));
 }
 
 // The job without its clock lines.
@@ -99,7 +109,11 @@ protected:
             qx::host::Job job(driver_, settings);
             outcome.started = job.StartDoc();
             for (int page = 1; page <= pages && outcome.started; ++page) {
-                job.StartPage();
+                if (!job.StartPage()) {
+                    outcome.pagesCompleted.push_back(false);
+                    outcome.lastError = GetLastError();
+                    break;
+                }
                 if (between)
                     between(job, page);
                 outcome.pagesCompleted.push_back(job.EndPage().completed);
@@ -231,6 +245,62 @@ TEST_F(BackEndJob, FivePagesFourUpFillTwoSheets)
     const JobOutcome job = Print(record, 5);
     EXPECT_TRUE(job.ended);
     EXPECT_EQ(InkPerPage(job.bytes).size(), 2u);
+}
+
+// A poster of n x n Letter sheets: the laid-out page is the sheet enlarged n times, drawn at n
+// times the resolution.
+PRIVDEVMODE PosterRecord(PRIVDEVMODE record, WORD n)
+{
+    record.pdmLayout = 8;
+    record.pdmPosterSize = n;
+    record.pdmTargetPaper = record.dm.dmPaperSize;
+    const PAGEGEOMETRY sheet = PhysicalPageOf(record);
+    const auto times = [n](WORD value) { return static_cast<WORD>(value * n); };
+    SetLogicalPage(record, PAGEGEOMETRY{times(sheet.wWidthMM), times(sheet.wHeightMM), times(sheet.wPrintableWidth),
+                                        times(sheet.wPrintableHeight), times(sheet.wOffsetX), times(sheet.wOffsetY),
+                                        times(sheet.wPhysicalWidth), times(sheet.wPhysicalHeight)});
+    record.pdmLogXRes = times(record.pdmXRes);
+    record.pdmLogYRes = times(record.pdmYRes);
+    return record;
+}
+
+// A Tabloid page split over two Letter sheets, each holding one half turned.
+PRIVDEVMODE HalfPageRecord(PRIVDEVMODE record, WORD layout)
+{
+    record.pdmLayout = layout;
+    record.dm.dmPaperSize = 3;
+    record.pdmPaperSizeCopy = 3;
+    record.pdmTargetPaper = 1;
+    SetLogicalPage(record, PAGEGEOMETRY{269, 421, 3150, 4976, 75, 12, 3300, 5100});
+    return record;
+}
+
+// Tiled layouts print one sheet per tile of the laid-out page, and drop the pages after the
+// first. Each tile is a page of its own, so the sheets carry growing marks.
+TEST_F(BackEndJob, TiledLayoutsPrintOneSheetPerTile)
+{
+    struct Case {
+        const char* name;
+        PRIVDEVMODE record;
+        size_t sheets;
+    };
+    const Case cases[] = {{"2 x 2 poster", PosterRecord(Record(), 2), 4},
+                          {"half-page split", HalfPageRecord(Record(), 0x100), 2},
+                          {"half-page split of a large page", HalfPageRecord(Record(), 0x200), 2}};
+    const size_t letterRows = PhysicalPageOf(Record()).wPrintableHeight;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JobOutcome job = Print(c.record, 2);
+        EXPECT_TRUE(job.ended);
+        EXPECT_EQ(job.pagesCompleted, (std::vector<bool>{true, true}));
+        const qx::test::DecodedJob sheets = Decoded(job.bytes);
+        const std::vector<size_t> ink = InkPerPage(sheets);
+        ASSERT_EQ(ink.size(), c.sheets);
+        EXPECT_TRUE(std::is_sorted(ink.begin(), ink.end()));
+        EXPECT_EQ(std::adjacent_find(ink.begin(), ink.end()), ink.end());
+        for (const qx::test::DecodedPage& sheet : sheets.pages)
+            EXPECT_LE(sheet.rowCount, letterRows) << "a sheet holds one tile, not the whole laid-out page";
+    }
 }
 
 TEST_F(BackEndJob, JobDeletedBeforeItsEndPrintsNothing)
