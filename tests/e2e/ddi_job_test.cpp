@@ -208,30 +208,37 @@ TEST_F(BackEndJob, SpoolModeReplaysToTheSameBytesAsDirectMode)
     EXPECT_EQ(WithoutClock(spooled.bytes), WithoutClock(direct.bytes));
 }
 
-// Spooled documents of more pages are replayed collated and from the last page, so the
-// sheets stack in order face up.
-TEST_F(BackEndJob, SpooledDocumentIsReplayedFromItsLastPage)
+// The order the sheets leave the printer in, read from the job's bytes: a 3-page document
+// printed plainly is the reference for pages 1, 2 and 3. A spooled document of more than one
+// page is replayed collated and from its last page, so that the face-up stack comes out in
+// order; collated copies switch the job to spooling.
+TEST_F(BackEndJob, PageOrderFollowsCopiesCollationAndSpooling)
 {
-    PRIVDEVMODE record = Record();
-    const std::vector<size_t> direct = InkPerPage(Print(record, 3).bytes);
-    record.pdmFlags |= 0x01;
-    const std::vector<size_t> spooled = InkPerPage(Print(record, 3).bytes);
-    ASSERT_EQ(direct.size(), 3u);
-    EXPECT_LT(direct[0], direct[1]);
-    EXPECT_LT(direct[1], direct[2]);
-    EXPECT_EQ(spooled, std::vector<size_t>(direct.rbegin(), direct.rend()));
-}
-
-TEST_F(BackEndJob, CollatedCopiesPrintTheDocumentOncePerCopy)
-{
-    PRIVDEVMODE record = Record();
-    record.dm.dmCopies = 2;
-    record.dm.dmCollate = 1;
-    const std::vector<size_t> ink = InkPerPage(Print(record, 3).bytes);
-    ASSERT_EQ(ink.size(), 6u);
-    EXPECT_GT(ink[0], ink[1]);
-    EXPECT_GT(ink[1], ink[2]);
-    EXPECT_EQ(std::vector<size_t>(ink.begin(), ink.begin() + 3), std::vector<size_t>(ink.begin() + 3, ink.end()));
+    const std::vector<size_t> pages = InkPerPage(Print(Record(), 3).bytes);
+    ASSERT_EQ(pages.size(), 3u);
+    ASSERT_LT(pages[0], pages[1]);
+    ASSERT_LT(pages[1], pages[2]);
+    struct Case {
+        const char* name;
+        WORD flags;
+        short copies;
+        short collate;
+        std::vector<int> order;
+    };
+    const Case cases[] = {{"spooled", 0x01, 1, 0, {3, 2, 1}},
+                          {"2 collated copies", 0, 2, 1, {3, 2, 1, 3, 2, 1}},
+                          {"2 uncollated copies", 0, 2, 0, {1, 1, 2, 2, 3, 3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PRIVDEVMODE record = Record();
+        record.pdmFlags |= c.flags;
+        record.dm.dmCopies = c.copies;
+        record.dm.dmCollate = c.collate;
+        std::vector<size_t> expected;
+        for (int page : c.order)
+            expected.push_back(pages[static_cast<size_t>(page - 1)]);
+        EXPECT_EQ(InkPerPage(Print(record, 3).bytes), expected);
+    }
 }
 
 TEST_F(BackEndJob, FivePagesFourUpFillTwoSheets)
