@@ -44,34 +44,25 @@ void LayoutTile(DeviceContext* dc, DDIJobData& job, const PUBLICPAGEDATA& pd, SH
         return;
     }
     const Printable page = PrintableOf(pd.pfPage);
+    const TileExtent tile = TileExtentOf(dc, pd);
     const bool fix = (AppFix(*dc) & kFixTinyBand) != 0;
     if (layout == kLayoutPoster) {
         const WORD n = PosterSize(*dc);
-        const SHORT cw = static_cast<SHORT>(page.width / n);
-        const SHORT ch = static_cast<SHORT>(page.height / n);
         if (fix) {
             const Printable second = PrintableOf(pd.pfSheet);
             SetOrigin(job, static_cast<SHORT>((t % n) * second.width), static_cast<SHORT>((t / n) * second.height));
         } else {
-            SetOrigin(job, static_cast<SHORT>((t % n) * cw), static_cast<SHORT>((t / n) * ch));
+            SetOrigin(job, static_cast<SHORT>((t % n) * tile.width), static_cast<SHORT>((t / n) * tile.height));
         }
-        SetBand(band, job.layoutOriginX, job.layoutOriginY, static_cast<SHORT>(job.layoutOriginX + cw),
-                static_cast<SHORT>(job.layoutOriginY + ch));
-        dc->cxCell = static_cast<WORD>(cw);
-        dc->cyCell = static_cast<WORD>(ch);
     } else if (dc->wHalfPageAxis == 1) {
-        const SHORT half = static_cast<SHORT>(page.height / 2);
-        SetOrigin(job, 0, static_cast<SHORT>(t * half));
-        SetBand(band, 0, job.layoutOriginY, page.width, static_cast<SHORT>(job.layoutOriginY + half));
-        dc->cxCell = static_cast<WORD>(page.width);
-        dc->cyCell = static_cast<WORD>(half);
+        SetOrigin(job, 0, static_cast<SHORT>(t * tile.height));
     } else {
-        const SHORT half = static_cast<SHORT>(page.width / 2);
-        SetOrigin(job, static_cast<SHORT>(t * half), 0);
-        SetBand(band, job.layoutOriginX, 0, static_cast<SHORT>(job.layoutOriginX + half), page.height);
-        dc->cxCell = static_cast<WORD>(half);
-        dc->cyCell = static_cast<WORD>(page.height);
+        SetOrigin(job, static_cast<SHORT>(t * tile.width), 0);
     }
+    SetBand(band, job.layoutOriginX, job.layoutOriginY, static_cast<SHORT>(job.layoutOriginX + tile.width),
+            static_cast<SHORT>(job.layoutOriginY + tile.height));
+    dc->cxCell = static_cast<WORD>(tile.width);
+    dc->cyCell = static_cast<WORD>(tile.height);
     if (fix)
         SetBand(band, 0, 0, page.width, page.height);
 }
@@ -138,6 +129,18 @@ bool TileLeft(const DeviceContext* dc, WORD tile)
         return tile < n * n;
     }
     return tile <= 1;
+}
+
+TileExtent TileExtentOf(const DeviceContext* dc, const PUBLICPAGEDATA& pd)
+{
+    const Printable page = PrintableOf(pd.pfPage);
+    if (LayoutWord(*dc) == kLayoutPoster) {
+        const WORD n = PosterSize(*dc) != 0 ? PosterSize(*dc) : 1;
+        return {static_cast<SHORT>(page.width / n), static_cast<SHORT>(page.height / n)};
+    }
+    if (dc->wHalfPageAxis == 1)
+        return {page.width, static_cast<SHORT>(page.height / 2)};
+    return {static_cast<SHORT>(page.width / 2), page.height};
 }
 
 int32_t DDILayoutBand(DeviceContext* dc, SHORT band[4], LayoutAnswers& answers)

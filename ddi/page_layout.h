@@ -35,6 +35,14 @@ void DDINextTile(DeviceContext* dc);
 // True while the tiled layout has the tile `tile` left to draw.
 bool TileLeft(const DeviceContext* dc, WORD tile);
 
+// The printable extent of one tile (poster) or half (half-page) of the laid-out page: what
+// one sheet of a tiled layout prints.
+struct TileExtent {
+    SHORT width = 0;
+    SHORT height = 0;
+};
+TileExtent TileExtentOf(const DeviceContext* dc, const PUBLICPAGEDATA& pd);
+
 // Pages per sheet of an N-up or booklet layout as the sheet completion counts them.
 WORD SheetPages(const DeviceContext* dc);
 

@@ -9,6 +9,7 @@
 #include "ddi/ddi_job.h"
 #include "ddi/ddi_page.h"
 #include "ddi/page_backend.h"
+#include "ddi/page_layout.h"
 #include "ddi/render_link.h"
 #include "inc/page_scan.h"
 #include "inc/temp_file.h"
@@ -198,9 +199,22 @@ private:
                                     pd_.abPrivate.wCustomHeight, (Options() & 0x4000) != 0, (Options() & 0x8000) != 0);
     }
 
-    PAPERFORMAT ScaledPageFormat(PlaneRes res) const
+    // A sheet of a tiled layout prints one tile of the laid-out page, so its planes span the
+    // tile: planes over the whole page would send rows wider than the sheet's raster.
+    PAPERFORMAT LaidOutFormat() const
     {
         PAPERFORMAT out = pd_.pfPage;
+        if (!ddi::IsTiledLayout(Layout()))
+            return out;
+        const ddi::TileExtent tile = ddi::TileExtentOf(dc_, pd_);
+        out.dwWidth = static_cast<DWORD>(std::max<SHORT>(tile.width, 0)) + out.wLeftMargin + out.wRightMargin;
+        out.dwHeight = static_cast<DWORD>(std::max<SHORT>(tile.height, 0)) + out.wTopMargin + out.wBottomMargin;
+        return out;
+    }
+
+    PAPERFORMAT ScaledPageFormat(PlaneRes res) const
+    {
+        PAPERFORMAT out = LaidOutFormat();
         const DWORD fx = pd_.xGdiRes != 0 ? res.x / pd_.xGdiRes : 1;
         const DWORD fy = pd_.yGdiRes != 0 ? res.y / pd_.yGdiRes : 1;
         if (fx > 1) {

@@ -41,11 +41,16 @@ struct JobOutcome {
 
 // What a job's pages hold: per page, the count of bytes with ink in it (the mark grows with
 // the page number).
-std::vector<size_t> InkPerPage(const std::vector<uint8_t>& job)
+qx::test::DecodedJob Decoded(const std::vector<uint8_t>& job)
 {
     const size_t rowBytes[] = {1024};
+    return qx::test::DecodeJob(job, rowBytes);
+}
+
+std::vector<size_t> InkPerPage(const qx::test::DecodedJob& job)
+{
     std::vector<size_t> ink;
-    for (const qx::test::DecodedPage& page : qx::test::DecodeJob(job, rowBytes).pages) {
+    for (const qx::test::DecodedPage& page : job.pages) {
         size_t inked = 0;
         for (const qx::test::PlaneImage& plane : page.planes)
             for (const auto& row : plane.rows)
@@ -53,6 +58,11 @@ std::vector<size_t> InkPerPage(const std::vector<uint8_t>& job)
         ink.push_back(inked);
     }
     return ink;
+}
+
+std::vector<size_t> InkPerPage(const std::vector<uint8_t>& job)
+{
+    return InkPerPage(Decoded(job));
 }
 
 // The job without its clock lines.
@@ -99,7 +109,11 @@ protected:
             qx::host::Job job(driver_, settings);
             outcome.started = job.StartDoc();
             for (int page = 1; page <= pages && outcome.started; ++page) {
-                job.StartPage();
+                if (!job.StartPage()) {
+                    outcome.pagesCompleted.push_back(false);
+                    outcome.lastError = GetLastError();
+                    break;
+                }
                 if (between)
                     between(job, page);
                 outcome.pagesCompleted.push_back(job.EndPage().completed);
@@ -194,30 +208,37 @@ TEST_F(BackEndJob, SpoolModeReplaysToTheSameBytesAsDirectMode)
     EXPECT_EQ(WithoutClock(spooled.bytes), WithoutClock(direct.bytes));
 }
 
-// Spooled documents of more pages are replayed collated and from the last page, so the
-// sheets stack in order face up.
-TEST_F(BackEndJob, SpooledDocumentIsReplayedFromItsLastPage)
+// The order the sheets leave the printer in, read from the job's bytes: a 3-page document
+// printed plainly is the reference for pages 1, 2 and 3. A spooled document of more than one
+// page is replayed collated and from its last page, so that the face-up stack comes out in
+// order; collated copies switch the job to spooling.
+TEST_F(BackEndJob, PageOrderFollowsCopiesCollationAndSpooling)
 {
-    PRIVDEVMODE record = Record();
-    const std::vector<size_t> direct = InkPerPage(Print(record, 3).bytes);
-    record.pdmFlags |= 0x01;
-    const std::vector<size_t> spooled = InkPerPage(Print(record, 3).bytes);
-    ASSERT_EQ(direct.size(), 3u);
-    EXPECT_LT(direct[0], direct[1]);
-    EXPECT_LT(direct[1], direct[2]);
-    EXPECT_EQ(spooled, std::vector<size_t>(direct.rbegin(), direct.rend()));
-}
-
-TEST_F(BackEndJob, CollatedCopiesPrintTheDocumentOncePerCopy)
-{
-    PRIVDEVMODE record = Record();
-    record.dm.dmCopies = 2;
-    record.dm.dmCollate = 1;
-    const std::vector<size_t> ink = InkPerPage(Print(record, 3).bytes);
-    ASSERT_EQ(ink.size(), 6u);
-    EXPECT_GT(ink[0], ink[1]);
-    EXPECT_GT(ink[1], ink[2]);
-    EXPECT_EQ(std::vector<size_t>(ink.begin(), ink.begin() + 3), std::vector<size_t>(ink.begin() + 3, ink.end()));
+    const std::vector<size_t> pages = InkPerPage(Print(Record(), 3).bytes);
+    ASSERT_EQ(pages.size(), 3u);
+    ASSERT_LT(pages[0], pages[1]);
+    ASSERT_LT(pages[1], pages[2]);
+    struct Case {
+        const char* name;
+        WORD flags;
+        short copies;
+        short collate;
+        std::vector<int> order;
+    };
+    const Case cases[] = {{"spooled", 0x01, 1, 0, {3, 2, 1}},
+                          {"2 collated copies", 0, 2, 1, {3, 2, 1, 3, 2, 1}},
+                          {"2 uncollated copies", 0, 2, 0, {1, 1, 2, 2, 3, 3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PRIVDEVMODE record = Record();
+        record.pdmFlags |= c.flags;
+        record.dm.dmCopies = c.copies;
+        record.dm.dmCollate = c.collate;
+        std::vector<size_t> expected;
+        for (int page : c.order)
+            expected.push_back(pages[static_cast<size_t>(page - 1)]);
+        EXPECT_EQ(InkPerPage(Print(record, 3).bytes), expected);
+    }
 }
 
 TEST_F(BackEndJob, FivePagesFourUpFillTwoSheets)
@@ -231,6 +252,62 @@ TEST_F(BackEndJob, FivePagesFourUpFillTwoSheets)
     const JobOutcome job = Print(record, 5);
     EXPECT_TRUE(job.ended);
     EXPECT_EQ(InkPerPage(job.bytes).size(), 2u);
+}
+
+// A poster of n x n Letter sheets: the laid-out page is the sheet enlarged n times, drawn at n
+// times the resolution.
+PRIVDEVMODE PosterRecord(PRIVDEVMODE record, WORD n)
+{
+    record.pdmLayout = 8;
+    record.pdmPosterSize = n;
+    record.pdmTargetPaper = record.dm.dmPaperSize;
+    const PAGEGEOMETRY sheet = PhysicalPageOf(record);
+    const auto times = [n](WORD value) { return static_cast<WORD>(value * n); };
+    SetLogicalPage(record, PAGEGEOMETRY{times(sheet.wWidthMM), times(sheet.wHeightMM), times(sheet.wPrintableWidth),
+                                        times(sheet.wPrintableHeight), times(sheet.wOffsetX), times(sheet.wOffsetY),
+                                        times(sheet.wPhysicalWidth), times(sheet.wPhysicalHeight)});
+    record.pdmLogXRes = times(record.pdmXRes);
+    record.pdmLogYRes = times(record.pdmYRes);
+    return record;
+}
+
+// A Tabloid page split over two Letter sheets, each holding one half turned.
+PRIVDEVMODE HalfPageRecord(PRIVDEVMODE record, WORD layout)
+{
+    record.pdmLayout = layout;
+    record.dm.dmPaperSize = 3;
+    record.pdmPaperSizeCopy = 3;
+    record.pdmTargetPaper = 1;
+    SetLogicalPage(record, PAGEGEOMETRY{269, 421, 3150, 4976, 75, 12, 3300, 5100});
+    return record;
+}
+
+// Tiled layouts print one sheet per tile of the laid-out page, and drop the pages after the
+// first. Each tile is a page of its own, so the sheets carry growing marks.
+TEST_F(BackEndJob, TiledLayoutsPrintOneSheetPerTile)
+{
+    struct Case {
+        const char* name;
+        PRIVDEVMODE record;
+        size_t sheets;
+    };
+    const Case cases[] = {{"2 x 2 poster", PosterRecord(Record(), 2), 4},
+                          {"half-page split", HalfPageRecord(Record(), 0x100), 2},
+                          {"half-page split of a large page", HalfPageRecord(Record(), 0x200), 2}};
+    const size_t letterRows = PhysicalPageOf(Record()).wPrintableHeight;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JobOutcome job = Print(c.record, 2);
+        EXPECT_TRUE(job.ended);
+        EXPECT_EQ(job.pagesCompleted, (std::vector<bool>{true, true}));
+        const qx::test::DecodedJob sheets = Decoded(job.bytes);
+        const std::vector<size_t> ink = InkPerPage(sheets);
+        ASSERT_EQ(ink.size(), c.sheets);
+        EXPECT_TRUE(std::is_sorted(ink.begin(), ink.end()));
+        EXPECT_EQ(std::adjacent_find(ink.begin(), ink.end()), ink.end());
+        for (const qx::test::DecodedPage& sheet : sheets.pages)
+            EXPECT_LE(sheet.rowCount, letterRows) << "a sheet holds one tile, not the whole laid-out page";
+    }
 }
 
 TEST_F(BackEndJob, JobDeletedBeforeItsEndPrintsNothing)
