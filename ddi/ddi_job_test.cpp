@@ -2,12 +2,17 @@
 // that record nothing: the pass protocol, the spool file's layout and its checks, pooled ports.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "common/c32/csjobid.h"
+#include "common/c32/csnames.h"
+#include "common/c32/csosinfo.h"
 #include "common/c32/csperprinter.h"
+#include "common/c32/percis.h"
 #include "ddi/ddi_handlers.h"
 #include "ddi/ddi_page.h"
 #include "ddi/job_dialogs.h"
@@ -265,6 +270,90 @@ TEST_F(PacketJob, CancelledFirstBand)
         jobId_ = 0;
     }
     SetJobDialogs(nullptr);
+}
+
+// Which dialogs a job asks for, by where the job comes from. A job queued from another
+// computer (its machine name differs from this one's) or printed under Terminal Server shows
+// no dialog and is not held for a preview; the job ID then names the job's own computer.
+class RecordingDialogs final : public JobDialogs {
+public:
+    DialogAnswer PrintTimeOptions(DeviceContext*) override { return Asked(printTime); }
+    DialogAnswer BlackPenWarning(DeviceContext*) override { return Asked(warning); }
+    DialogAnswer Preview(DeviceContext*) override { return Asked(preview); }
+
+    int printTime = 0;
+    int warning = 0;
+    int preview = 0;
+
+private:
+    static DialogAnswer Asked(int& count)
+    {
+        ++count;
+        return DialogAnswer::Confirmed;
+    }
+};
+
+enum class Origin { Local, OtherComputer, TerminalServer };
+
+void SetTerminalServer(DWORD on)
+{
+    PerPrinterErr error = PerPrinterOK;
+    PerMachine machine(error);
+    ASSERT_EQ(machine.StoreDWord(CSTerminalServerSwitch, on), PerPrinterOK);
+}
+
+TEST_F(PacketJob, DialogsAndPreviewOnlyForJobsOfThisComputer)
+{
+    constexpr char kClient[] = "CLIENT-PC";
+    struct Case {
+        Origin origin;
+        DWORD options;
+        int printTime, warning, preview;
+    } const cases[] = {
+        {Origin::Local, kDCOptionPrintDialog | kDCOptionPreview, 1, 0, 1},
+        {Origin::Local, kDCOptionShowWarning, 0, 1, 0},
+        {Origin::OtherComputer, kDCOptionPrintDialog | kDCOptionPreview, 0, 0, 0},
+        {Origin::OtherComputer, kDCOptionShowWarning | kDCOptionPreview, 0, 0, 0},
+        {Origin::TerminalServer, kDCOptionPrintDialog | kDCOptionPreview, 0, 0, 0},
+    };
+    WCHAR user[80] = {};
+    CSGetDefaultUserName(user, sizeof user);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "origin " << static_cast<int>(c.origin) << ", options " << std::hex
+                                        << c.options);
+        RecordingDialogs dialogs;
+        SetJobDialogs(&dialogs);
+        if (c.origin == Origin::OtherComputer)
+            setenv("QX_COMPUTER_NAME", kClient, 1);
+        else if (c.origin == Origin::TerminalServer)
+            SetTerminalServer(1);
+        Open(kmdtest::LetterRecord());
+        unsetenv("QX_COMPUTER_NAME");
+        Dc().dwOptions |= c.options;
+        Page();
+
+        const bool local = c.origin == Origin::Local;
+        EXPECT_EQ((Dc().dwFlags & kDCRemoteJob) != 0, c.origin == Origin::OtherComputer);
+        EXPECT_EQ(Dc().dwOptions & c.options, local ? c.options : 0u) << "the dialog options are dropped";
+        EXPECT_EQ(Dc().dwSpoolMode, (c.options & kDCOptionPreview) != 0 && local ? 1u : 0u)
+            << "a preview holds the document in the spool file";
+        if (c.origin == Origin::OtherComputer) {
+            char expected[CSJobIdBytes] = {};
+            CSGenerateJobID(expected, u"CLIENT-PC", 256, user, sizeof user);
+            EXPECT_STREQ(Dc().szJobId, expected);
+        }
+        DrvSplEndDoc(job_);
+        DrvSplClose(job_);
+        job_ = nullptr;
+        EndDocPrinter(printer_);
+        jobId_ = 0;
+        SetJobDialogs(nullptr);
+        if (c.origin == Origin::TerminalServer)
+            SetTerminalServer(0);
+        EXPECT_EQ(dialogs.printTime, c.printTime);
+        EXPECT_EQ(dialogs.warning, c.warning);
+        EXPECT_EQ(dialogs.preview, c.preview);
+    }
 }
 
 // Three jobs at once on a printer pooled over two ports: the second takes the free port, the

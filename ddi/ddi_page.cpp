@@ -59,6 +59,13 @@ DDIPage::DDIPage(DeviceContext* dc, WORD number, DDIPage* templatePage, int32_t*
     ddi::SetPlayback(pageData, 1);
 }
 
+RenderPrimitiveList* DDIPage::RenderList(BYTE selector)
+{
+    if (selector == 1)
+        return black.List();
+    return selector == 2 ? colour.List() : nullptr;
+}
+
 int32_t DDIPage::Init(DeviceContext* dc, SHORT number, Page* templatePage)
 {
     pageNumber = static_cast<WORD>(number);

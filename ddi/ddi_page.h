@@ -2,11 +2,12 @@
 // One printed page of the back end: its render planes (a black plane and a colour plane, each
 // with a render buffer recording into a render primitive list), its page data and page-scan
 // map, and where it lies in a spool file. The Document plays it band by band into the
-// virtual printer.
+// virtual printer. The render buffers find the page's lists through RBPageServices.
 #include <memory>
 
 #include "inc/page.h"
 #include "inc/page_data.h"
+#include "inc/rb_page_services.h"
 #include "render/rpl_format.h"
 
 class PageScanInfo;
@@ -29,7 +30,7 @@ struct RenderPlane {
     RenderPrimitiveList* List() const { return reinterpret_cast<RenderPrimitiveList*>(list.get()); }
 };
 
-class DDIPage final : public Page {
+class DDIPage final : public Page, public RBPageServices {
 public:
     // *status receives Init's result.
     DDIPage(DeviceContext* dc, WORD pageNumber, DDIPage* templatePage, int32_t* status);
@@ -41,6 +42,12 @@ public:
     int32_t RenderPage(DeviceContext* dc, LONG freeAfter, LONG, LONG, LONG) override;
     int32_t ClosePage(DeviceContext* dc, LONG detach) override;
     DWORD GetPageData() override { return pageSkip; }
+
+    // List 1 records the black plane, list 2 the colour plane.
+    RenderPrimitiveList* RenderList(BYTE selector) override;
+    void AddSpooledBytes(DWORD bytes) override { spoolBytes += bytes; }
+    // No image codec of this back end tells the size of a compression-19 image.
+    int32_t ImageCodecSize(const void*, DWORD*) override { return -1; }
     void SetPageData(DWORD skip) { pageSkip = skip; }
 
     // Decides the page's print mode and planes and opens their recording targets.

@@ -14,8 +14,14 @@
 
 namespace {
 
+// $QX_COMPUTER_NAME, when set, names the machine in place of the host, so one host can
+// stand for a client and its print server.
 bool HostName(std::string& name)
 {
+    if (const char* given = std::getenv("QX_COMPUTER_NAME"); given && *given) {
+        name = given;
+        return true;
+    }
     char buffer[256] = {};
     if (gethostname(buffer, sizeof buffer - 1) != 0) {
         SetLastError(qx::WinErrorFromErrno(errno));

@@ -1,5 +1,5 @@
 #pragma once
-// The machine's and the user's names. `size` is in characters (W) or bytes (A). On
+// The machine's and the user's names; the machine is $QX_COMPUTER_NAME when set, else the host. `size` is in characters (W) or bytes (A). On
 // success it receives the length without the terminator (computer name) or with it
 // (user name), as the system does; when the buffer is too small the call fails with
 // ERROR_BUFFER_OVERFLOW (computer name) or ERROR_INSUFFICIENT_BUFFER (user name) and

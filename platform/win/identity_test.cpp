@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
@@ -33,6 +34,18 @@ TEST(Identity, ComputerNameIsTheHostNameWithTheSystemsSizeRules)
     size = 256;
     ASSERT_TRUE(GetComputerNameA(narrow, &size));
     EXPECT_STREQ(narrow, host);
+}
+
+TEST(Identity, ComputerNameCanStandForAnotherMachine)
+{
+    ASSERT_EQ(setenv("QX_COMPUTER_NAME", "CLIENT-PC", 1), 0);
+    WCHAR name[256];
+    DWORD size = 256;
+    const BOOL named = GetComputerNameW(name, &size);
+    unsetenv("QX_COMPUTER_NAME");
+    ASSERT_TRUE(named);
+    EXPECT_EQ(std::u16string(name), u"CLIENT-PC");
+    EXPECT_EQ(size, 9u);
 }
 
 TEST(Identity, UserNameIsTheLoginNameWithTheSystemsSizeRules)

@@ -196,6 +196,38 @@ TEST_F(InstalledBackEndJob, BlankPagesInDirectAndSpoolMode)
     EXPECT_EQ(WithoutClock(spooled.bytes), WithoutClock(direct.bytes));
 }
 
+// A watermark of black text at 53 degrees on three pages with nothing else drawn: its ink is
+// on the first page only when the record asks for that, else on every page alike. Spooled
+// documents are replayed from their last page.
+TEST_F(InstalledBackEndJob, WatermarkOnTheFirstPageOnlyOrOnEveryPage)
+{
+    constexpr WORD kFirstPageOnly = 0x400;
+    constexpr WORD kCustomAngle = 0x2000;
+    for (const bool spooled : {false, true}) {
+        SCOPED_TRACE(spooled ? "spooled" : "direct");
+        PRIVDEVMODE record = Record();
+        record.pdmFlags |= kJobFlagWatermark | (spooled ? 0x01 : 0);
+        record.pdmWatermarkColor = 0;
+        record.pdmWatermarkFlags = kCustomAngle | 53;
+        const JobOutcome every = Print(record, 3);
+        EXPECT_TRUE(every.ended);
+        std::vector<size_t> everyPage = InkPerPage(every.bytes);
+        record.pdmWatermarkFlags |= kFirstPageOnly;
+        const JobOutcome first = Print(record, 3);
+        EXPECT_TRUE(first.ended);
+        std::vector<size_t> firstOnly = InkPerPage(first.bytes);
+        if (spooled) {
+            std::reverse(everyPage.begin(), everyPage.end());
+            std::reverse(firstOnly.begin(), firstOnly.end());
+        }
+
+        ASSERT_EQ(everyPage.size(), 3u);
+        EXPECT_GT(everyPage[0], 0u);
+        EXPECT_EQ(everyPage, std::vector<size_t>(3, everyPage[0]));
+        EXPECT_EQ(firstOnly, (std::vector<size_t>{everyPage[0], 0, 0}));
+    }
+}
+
 // A one-page document is replayed in the document's plain order: the same bytes.
 TEST_F(BackEndJob, SpoolModeReplaysToTheSameBytesAsDirectMode)
 {
