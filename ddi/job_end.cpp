@@ -23,8 +23,6 @@
 namespace ddi {
 namespace {
 
-constexpr WORD kBasicDuplexAt = 2;
-
 // The page records that go into the trailer: no more than the page count says.
 std::vector<SpoolPageRecord> TrailerRecords(const DeviceContext* dc, DDIJobData& job)
 {

@@ -67,7 +67,7 @@ std::vector<BYTE> BaseRecord()
     devmode->dm.dmDriverExtra = kDevmodePrivateSize;
     devmode->dm.dmPrintQuality = 300;
     devmode->dm.dmYResolution = 300;
-    devmode->dwSignature = devmode->dwSignature2 = kPrivDevmodeSignature;
+    devmode->pdmSignature = devmode->pdmEndSignature = kPrivDevmodeSignature;
     const auto word = [&](size_t offset, WORD value) { std::memcpy(record.data() + offset, &value, sizeof value); };
     word(952, 256);
     word(954, 64);
@@ -91,7 +91,7 @@ std::vector<BYTE> RecordFrom(const uint8_t* data, size_t size)
             auto* devmode = reinterpret_cast<PRIVDEVMODE*>(record.data());
             devmode->dm.dmSize = kDevmodePublicSize;
             devmode->dm.dmDriverExtra = kDevmodePrivateSize;
-            devmode->dwSignature = devmode->dwSignature2 = kPrivDevmodeSignature;
+            devmode->pdmSignature = devmode->pdmEndSignature = kPrivDevmodeSignature;
         }
         return record;
     }

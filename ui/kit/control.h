@@ -28,6 +28,7 @@ public:
     void SetEnabled(int flag) override;
     void Subclass() override;
 
+    using CWndObject::Init;
     virtual void Init(CDialogBase* owner, short page, short keyId, short itemId, short textId, short helpId,
                       int visible, int enabled);
     virtual LRESULT SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
