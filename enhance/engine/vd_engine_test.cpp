@@ -129,8 +129,10 @@ TEST(StageChoice, DigitsPickTheVariants)
     EXPECT_NE(dynamic_cast<ToneCorrector*>(shipped->tone.get()), nullptr);
 
     auto withoutSse = choose(u"3211", false);
-    EXPECT_EQ(typeid(*withoutSse->interpolator), typeid(Interpolator2x));
-    EXPECT_EQ(typeid(*withoutSse->filter), typeid(ClassFilterStage));
+    const auto& withoutSseInterpolator = *withoutSse->interpolator;
+    const auto& withoutSseFilter = *withoutSse->filter;
+    EXPECT_EQ(typeid(withoutSseInterpolator), typeid(Interpolator2x));
+    EXPECT_EQ(typeid(withoutSseFilter), typeid(ClassFilterStage));
 
     auto others = choose(u"4302", true);
     EXPECT_NE(dynamic_cast<Interpolator2xTree*>(others->interpolator.get()), nullptr);
@@ -139,8 +141,10 @@ TEST(StageChoice, DigitsPickTheVariants)
     EXPECT_NE(dynamic_cast<IdentityTone*>(others->tone.get()), nullptr);
 
     auto plain = choose(u"2100", true);
-    EXPECT_EQ(typeid(*plain->interpolator), typeid(Interpolator2x));
-    EXPECT_EQ(typeid(*plain->filter), typeid(ClassFilterStage));
+    const auto& plainInterpolator = *plain->interpolator;
+    const auto& plainFilter = *plain->filter;
+    EXPECT_EQ(typeid(plainInterpolator), typeid(Interpolator2x));
+    EXPECT_EQ(typeid(plainFilter), typeid(ClassFilterStage));
 
     auto none = choose(u"", true);
     EXPECT_NE(dynamic_cast<InterpolatorNone*>(none->interpolator.get()), nullptr);

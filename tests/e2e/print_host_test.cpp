@@ -37,7 +37,7 @@ using qx::print::RgbImage;
 // and Y; a dot is inked when any bit row of its group has its bit.
 class InkedPage {
 public:
-    InkedPage(const qx::print::PrintResult& result) : result_(result)
+    explicit InkedPage(const qx::print::PrintResult& result)
     {
         page_ = qx::e2e::FirstPage(FileBytes(result.jobFile), result.planeRowBytes);
         const size_t colourBytes = result.planeRowBytes.back();
@@ -78,7 +78,6 @@ private:
         return x / 8 < bytes.size() && (bytes[x / 8] & (0x80 >> (x % 8))) != 0;
     }
 
-    const qx::print::PrintResult& result_;
     qx::test::DecodedPage page_;
     size_t factor_ = 1;
     size_t colourBits_ = 1;
