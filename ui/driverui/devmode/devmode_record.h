@@ -17,7 +17,7 @@ bool IsValidDevmode(const DEVMODEW* dm);
 WORD SpecVersionFromSize(const DEVMODEW* dm);
 
 // Copies what both records hold of the public and private parts; dst keeps its driver
-// version, sizes and its own spec version. 1, or 0 when either version is 0.
+// version, its sizes and its own dmSpecVersion. 1, or 0 when either version is 0.
 int CopyDevmode(DEVMODEW* dst, const DEVMODEW* src);
 
 // The 1508 bytes of the driver defaults for the printer, with the model's default bin.
