@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/fuzz_machine_root.h"
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winddiui.h"
 #include "ui/driverui/devmode/devmode_record.h"
@@ -54,10 +55,7 @@ void Convert(DEVMODEW* incoming)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char root[] = "/tmp/qx-devmode-fuzz-XXXXXX";
-    if (mkdtemp(root) == nullptr)
-        std::abort();
-    setenv("QX_ROOT", root, 1);
+    qx::fuzz::UseOwnMachineRoot("qx-devmode-fuzz");
     qx::spool::DriverInstall driver;
     driver.name = u"KV QX7 Series Printer";
     driver.directory = QX_DRIVER_DIR;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/fuzz_machine_root.h"
 #include "common/c32/csfile.h"
 #include "render/memory/rb_services.h"
 #include "render/rpl_playback.h"
@@ -74,10 +75,7 @@ void Spooled(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char root[] = "/tmp/qx-rpl-fuzz-XXXXXX";
-    if (mkdtemp(root) == nullptr)
-        std::abort();
-    setenv("QX_ROOT", root, 1);
+    qx::fuzz::UseOwnMachineRoot("qx-rpl-fuzz");
     return 0;
 }
 

@@ -47,7 +47,7 @@ bool ReadSource(const BltRequest& request, SourceFormat& format)
     if (!usable) {
         format.width = request.width;
         format.height = request.height;
-        return !RopUsesSource(request.code);
+        return !rop3::ReadsSource(request.code);
     }
     const BITMAP_DESC& desc = *request.source;
     format.kind = kind;
@@ -130,12 +130,12 @@ int32_t BitBlt(DeviceContext* dc, const BltRequest& request)
         one = TableEntry(request.colourTable, 1);
     }
     RopRows rows(request.code, request.forceProgram);
-    if (RopUsesPattern(request.code))
+    if (rop3::ReadsPattern(request.code))
         SetPattern(request, clip, rows);
     SetSource(request, format, zero, one, rows);
 
     BITMAP_OBJ source = AttachBitmap(format.kind != 0 ? request.source : nullptr);
-    const bool readsSource = format.kind != 0 && RopUsesSource(request.code);
+    const bool readsSource = format.kind != 0 && rop3::ReadsSource(request.code);
     for (int r = 0; r < clip.rows; ++r) {
         const int row = clip.y + r;
         if (!(r == 0 ? band.Select(row) : band.Next()))

@@ -106,10 +106,12 @@ void FillPatternSpan(PdOp op, uint8_t* const (&planes)[kPlanes], int row, int fi
     const size_t width = static_cast<size_t>(brush.cxPattern);
     const uint8_t* pattern =
         brush.pPattern + static_cast<size_t>(Wrap(brush.yOrigin + row, brush.cyPattern)) * width * kPlanes;
+    size_t at = static_cast<size_t>(Wrap(first - brush.xOrigin, brush.cxPattern));
     for (int column = first; column < end; ++column) {
-        const size_t at = static_cast<size_t>(Wrap(column - brush.xOrigin, brush.cxPattern));
         const uint8_t bytes[kPlanes] = {pattern[at], pattern[width + at], pattern[2 * width + at]};
         ApplyPd(op, planes, column, bytes);
+        if (++at == width)
+            at = 0;
     }
 }
 

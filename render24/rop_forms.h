@@ -6,24 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "inc/rop3_codes.h"
+
 namespace qx::render24 {
 
 // The deepest evaluation stack any form needs.
 inline constexpr int kRopStackDepth = 6;
 
 std::string_view RopForm(uint8_t code);
-
-// A code uses the source unless each nibble is 0x0, 0x5, 0xA or 0xF, and the pattern unless
-// its two nibbles are equal.
-constexpr bool RopUsesSource(uint8_t code)
-{
-    return ((code >> 2) & 0x33) != (code & 0x33);
-}
-
-constexpr bool RopUsesPattern(uint8_t code)
-{
-    return (code >> 4) != (code & 0x0F);
-}
 
 // One byte of the code's form evaluated on one stack: the reference the row kernels are
 // measured against.

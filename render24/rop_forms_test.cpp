@@ -32,8 +32,8 @@ TEST(RopForms, NameAnOperandExactlyWhenTheCodeDependsOnIt)
         const auto code = static_cast<uint8_t>(value);
         const bool sourceMatters = Rop3Reference(code, 0xF0, 0xCC, 0xAA) != Rop3Reference(code, 0xF0, 0x33, 0xAA);
         const bool patternMatters = Rop3Reference(code, 0xF0, 0xCC, 0xAA) != Rop3Reference(code, 0x0F, 0xCC, 0xAA);
-        EXPECT_EQ(RopUsesSource(code), sourceMatters) << value;
-        EXPECT_EQ(RopUsesPattern(code), patternMatters) << value;
+        EXPECT_EQ(rop3::ReadsSource(code), sourceMatters) << value;
+        EXPECT_EQ(rop3::ReadsPattern(code), patternMatters) << value;
         EXPECT_EQ(RopForm(code).find('S') != std::string_view::npos, sourceMatters) << RopForm(code);
         EXPECT_EQ(RopForm(code).find('P') != std::string_view::npos, patternMatters) << RopForm(code);
     }

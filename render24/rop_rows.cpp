@@ -9,8 +9,8 @@
 namespace qx::render24 {
 
 RopRows::RopRows(uint8_t code, bool forceProgram)
-    : usesSource_(RopUsesSource(code)),
-      usesPattern_(RopUsesPattern(code)),
+    : usesSource_(rop3::ReadsSource(code)),
+      usesPattern_(rop3::ReadsPattern(code)),
       kernel_(forceProgram ? nullptr : RopFastKernel(code)),
       program_(code)
 {

@@ -236,8 +236,9 @@ void ImageAccumulator::DrawBands(bool corrected)
 {
     DDIJobData* job = JobDataOf(dc_);
     DDIPage* page = job != nullptr ? job->currentPage : nullptr;
+    std::vector<BYTE> bits;
     for (const Band& band : bands_) {
-        std::vector<BYTE> bits(band.bytes);
+        bits.resize(band.bytes);
         if (file_->ReadTheFile(bits.data(), band.bytes) != band.bytes) {
             dc_->lLastError = kDDIFault;
             continue;

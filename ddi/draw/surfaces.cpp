@@ -157,14 +157,7 @@ bool PrepareImage(KMSurface* source, PreparedImage& out)
     std::memcpy(out.header.data(), &h, sizeof h);
     if (s.paletteCount != 0)
         std::memcpy(out.header.data() + sizeof h, s.palette, 4 * size_t{s.paletteCount});
-    out.bits = s.bits;
-    if ((s.flags & kSurfaceTopDown) != 0 && s.bits != nullptr) {
-        const size_t stride = static_cast<DWORD>(s.stride);
-        out.reversed.resize(s.size);
-        for (LONG y = 0; y < s.height; ++y)
-            std::memcpy(out.reversed.data() + stride * y, s.bits + stride * (s.height - 1 - y), stride);
-        out.bits = out.reversed.data();
-    }
+    out.bits = s.bits; // normalising left the rows bottom-up
     return true;
 }
 

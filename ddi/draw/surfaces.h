@@ -30,7 +30,6 @@ KMSurface* DDINormalizeSurface(KMSurface* surface, std::unique_ptr<ConvertedSurf
 struct PreparedImage {
     std::unique_ptr<ConvertedSurface> converted;
     std::vector<BYTE> header;
-    std::vector<BYTE> reversed;
     KMSurface* surface = nullptr;
     const BYTE* bits = nullptr;
     const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(header.data()); }

@@ -71,7 +71,12 @@ private:
     void BuildRasterMode(RASTERMODE& mode) const;
     void SeparateBlack(BITMAP_OBJ& mask, BYTE limit);
     void SeparatePlanarBlack(BITMAP_OBJ& mask);
-    void MarkBlack(BITMAP_OBJ& mask, int row, int x) const;
+    struct BlackScale {
+        int x;
+        int y;
+    };
+    BlackScale BlackMaskScale() const;
+    static void MarkBlack(BITMAP_OBJ& mask, BlackScale scale, int row, int x);
     void SeparateBands(const PUBLICPAGEDATA& pd);
     int32_t RenderBand(DeviceContext* dc, SHORT colourY, SHORT blackY, SHORT* nextY);
     bool HalfHeight() const;

@@ -110,13 +110,18 @@ void VPRenderer::SeparateBands(const PUBLICPAGEDATA& pd)
     }
 }
 
-void VPRenderer::MarkBlack(BITMAP_OBJ& mask, int row, int x) const
+// How many mask dots a colour dot covers across and down; the same for the whole band.
+VPRenderer::BlackScale VPRenderer::BlackMaskScale() const
 {
-    const int xFactor = wColourXRes != 0 ? std::max(1, wBlackXRes / wColourXRes) : 1;
-    const int yFactor = wColourYRes != 0 ? std::max(1, wBlackYRes / wColourYRes) : 1;
-    for (int dy = 0; dy < yFactor; ++dy)
-        for (int dx = 0; dx < xFactor; ++dx)
-            SetMaskBit(mask, row * yFactor + dy, x * xFactor + dx);
+    return {wColourXRes != 0 ? std::max(1, wBlackXRes / wColourXRes) : 1,
+            wColourYRes != 0 ? std::max(1, wBlackYRes / wColourYRes) : 1};
+}
+
+void VPRenderer::MarkBlack(BITMAP_OBJ& mask, BlackScale scale, int row, int x)
+{
+    for (int dy = 0; dy < scale.y; ++dy)
+        for (int dx = 0; dx < scale.x; ++dx)
+            SetMaskBit(mask, row * scale.y + dy, x * scale.x + dx);
 }
 
 // Three 1-bit planes with 0 for ink: a dot inked in all three is black; it leaves the planes
@@ -127,6 +132,7 @@ void VPRenderer::SeparatePlanarBlack(BITMAP_OBJ& mask)
     if (band.bmPlanes < 3 || band.bmBitsPixel != 1)
         return;
     const int bytes = (band.bmWidth + 7) / 8;
+    const BlackScale scale = BlackMaskScale();
     for (WORD r = 0; r < band.bmHeight && pColourBand->SelectRow(r) == 0; ++r) {
         BYTE* c = pColourBand->GetRow(0);
         BYTE* m = pColourBand->GetRow(1);
@@ -140,7 +146,7 @@ void VPRenderer::SeparatePlanarBlack(BITMAP_OBJ& mask)
             y[i] |= black;
             for (int bit = 0; bit < 8; ++bit)
                 if ((black & (0x80 >> bit)) != 0)
-                    MarkBlack(mask, r, i * 8 + bit);
+                    MarkBlack(mask, scale, r, i * 8 + bit);
         }
     }
 }
@@ -157,28 +163,30 @@ void VPRenderer::SeparateBlack(BITMAP_OBJ& mask, BYTE limit)
     const bool chunky = printMode.wBandFormat == 64;
     if ((!chunky && printMode.wBandFormat != 2) || band.bmBitsPixel != 8 || (chunky && band.bmPlanes < 3))
         return;
+    const BlackScale scale = BlackMaskScale();
+    const bool tracksSeen = bKVADevice && chunky;
     for (WORD r = 0; r < band.bmHeight; ++r) {
         if (pColourBand->SelectRow(r) != 0)
             break;
         BYTE* red = pColourBand->GetRow(0);
-        BYTE* green = printMode.wBandFormat == 64 ? pColourBand->GetRow(1) : nullptr;
-        BYTE* blue = printMode.wBandFormat == 64 ? pColourBand->GetRow(2) : nullptr;
+        BYTE* green = chunky ? pColourBand->GetRow(1) : nullptr;
+        BYTE* blue = chunky ? pColourBand->GetRow(2) : nullptr;
         for (int x = 0; x < band.bmWidth; ++x) {
             bool black = false;
-            if (printMode.wBandFormat == 64 && red[x] == green[x] && red[x] == blue[x] && red[x] <= limit) {
+            if (chunky && red[x] == green[x] && red[x] == blue[x] && red[x] <= limit) {
                 red[x] = green[x] = blue[x] = 255;
                 black = true;
-            } else if (printMode.wBandFormat == 2 && red[x] <= limit) {
+            } else if (!chunky && red[x] <= limit) {
                 red[x] = 255;
                 black = true;
             }
             if (!black) {
                 const bool white = red[x] == 255 && (green == nullptr || (green[x] == 255 && blue[x] == 255));
-                bColourSeen |= bKVADevice && printMode.wBandFormat == 64 && !white;
+                bColourSeen |= tracksSeen && !white;
                 continue;
             }
-            bBlackSeen |= bKVADevice && printMode.wBandFormat == 64;
-            MarkBlack(mask, r, x);
+            bBlackSeen |= tracksSeen;
+            MarkBlack(mask, scale, r, x);
         }
     }
 }

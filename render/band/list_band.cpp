@@ -311,14 +311,13 @@ void RBListBand::PutGlyphRun(BYTE glyph, DWORD glyphSet, const KVPOINT& position
     const int dy = position.y - y_;
     const int dx = position.x - x_;
     const bool open = batchKind_ == Batch::Glyph && batchNumber_ == buffer_.BatchNumber();
-    if (!open || glyphSet != selected_ || restartRun_ || batchCount_ >= 255 || !FitsByte(dy) || !FitsByte(dx)) {
+    if (!open || glyphSet != selected_ || batchCount_ >= 255 || !FitsByte(dy) || !FitsByte(dx)) {
         SelectObject(glyphSet);
         MoveTo(position.y, position.x);
         Reserve(5);
         StartBatch(Batch::Glyph, rplop::kGlyphRun, 1);
         ops_.Put8(0);
         ops_.Put8(0);
-        restartRun_ = false;
     } else {
         if (counted_ + 3 < threshold_) {
             Reserve(3);
@@ -342,7 +341,6 @@ void RBListBand::PutGlyph(BYTE glyph, DWORD glyphSet, const KVPOINT& position)
     Reserve(2);
     ops_.Put8(rplop::kGlyph);
     ops_.Put8(static_cast<BYTE>(glyph - 1));
-    restartRun_ = true;
     Forget();
 }
 

@@ -55,7 +55,6 @@ private:
     WORD batchCount_ = 0;
     DWORD batchOffset_ = 0;
     Batch batchKind_ = Batch::None;
-    bool restartRun_ = false;
     bool continued_ = false;
     SHORT y_ = kRPLStartY;
     SHORT x_ = kRPLStartX;

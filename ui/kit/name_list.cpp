@@ -17,7 +17,6 @@ constexpr int kTypedNameLength = 31;
 CNameList::~CNameList()
 {
     Clear();
-    count_ = 0;
     current_ = 0;
 }
 
@@ -100,8 +99,7 @@ void CNameList::Add(const WCHAR* name)
         if (list_.Append(it, entry) != 0)
             delete entry;
     }
-    count_ = static_cast<short>(list_.Count());
-    current_ = static_cast<short>(count_ - 1);
+    current_ = static_cast<short>(list_.Count() - 1);
 }
 
 void CNameList::AddUnique(HWND box, const WCHAR* name)
@@ -117,7 +115,7 @@ void CNameList::AddUnique(HWND box, const WCHAR* name)
 }
 
 short CNameList::GetCurSel() { return current_; }
-short CNameList::GetCount() { return count_; }
+short CNameList::GetCount() { return static_cast<short>(list_.Count()); }
 
 void CNameList::DeleteCurrent(HWND box)
 {
@@ -128,7 +126,6 @@ void CNameList::DeleteCurrent(HWND box)
         list_.Delete(it);
     }
     current_ = current_ >= 2 ? static_cast<short>(current_ - 1) : 0;
-    count_ = static_cast<short>(list_.Count());
     ClearBox(box);
     Fill(box);
 }
@@ -141,7 +138,6 @@ void CNameList::Clear()
         delete static_cast<NameEntry*>(list_.Peek(it));
         list_.Delete(it);
     }
-    count_ = 0;
 }
 
 void CNameList::Fill(HWND box)

@@ -42,7 +42,6 @@ private:
 
     CSList list_;
     short defaultId_ = 0;
-    short count_ = 0;
     short current_ = 0;
 };
 

@@ -209,7 +209,7 @@ int32_t Fill(RenderEngine* e, int32_t width, int32_t height) {
 int32_t Blit(RenderEngine* e, uint16_t factor) {
   if (!e->hasBitmap) return kREUnsupported;
   int32_t status = kREOk;
-  if (!Rop3UsesSource(e->rop3)) {
+  if (!rop3::ReadsSource(e->rop3)) {
     if (e->rop3 != 0xAA) status = Fill(e, e->bitmap.width, e->bitmap.height);
   } else if (factor == 1) {
     status = e->BltBitmap != nullptr ? e->BltBitmap(e) : kREOk;
@@ -223,7 +223,7 @@ int32_t Blit(RenderEngine* e, uint16_t factor) {
 int32_t Image(RenderEngine* e) {
   if (!e->hasImage) return kREUnsupported;
   int32_t status = kREOk;
-  if (!Rop3UsesSource(e->rop3)) {
+  if (!rop3::ReadsSource(e->rop3)) {
     if (e->rop3 != 0xAA) status = Fill(e, e->image.destination.Width(), e->image.destination.Height());
   } else if (e->DrawImage != nullptr) {
     status = e->DrawImage(e);

@@ -17,7 +17,7 @@ enum class Path { kCopy, kSourceOnly, kBrush };
 Path PathOf(const RenderEngine& e) {
   const uint8_t r = e.rop3;
   if (r == 0xCC) return e.backgroundMode == 1 ? Path::kSourceOnly : Path::kCopy;
-  if (!Rop3UsesPattern(r)) return Path::kSourceOnly;
+  if (!rop3::ReadsPattern(r)) return Path::kSourceOnly;
   return Path::kBrush;
 }
 

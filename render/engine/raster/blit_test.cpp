@@ -67,7 +67,7 @@ TEST(Blit, EverySourceCodeAgainstTheReferenceWithAPattern) {
   for (int i = 0; i < 36; ++i) pixels[i] = static_cast<uint8_t>(i * 37 + 5);
   const auto record = BitmapRecord(3, 12, 1, 3, 8, {}, pixels);
   for (int code = 0; code < 256; ++code) {
-    if (!Rop3UsesSource(code)) continue;
+    if (!rop3::ReadsSource(code)) continue;
     EngineBand b(kModeRgb24, 16, 1);
     for (int i = 0; i < 16 * 3; ++i) b.band.bits[i] = static_cast<uint8_t>(i * 11 + 3);
     const std::vector<uint8_t> before = b.band.bits;
@@ -79,7 +79,7 @@ TEST(Blit, EverySourceCodeAgainstTheReferenceWithAPattern) {
     ASSERT_EQ(b->BltBitmap(b.engine), 0);
     for (int k = 0; k < 3; ++k) {
       for (int x = 3; x < 15; ++x) {
-        const uint8_t p = Rop3UsesPattern(code) ? Component(0x336699, k) : 0;
+        const uint8_t p = rop3::ReadsPattern(code) ? Component(0x336699, k) : 0;
         const uint8_t s = pixels[k * 12 + (x - 3)];
         ASSERT_EQ(b.band.Byte(x, 0, k), qx::test::Rop3Reference(code, p, s, before[k * 16 + x]))
             << "code " << code << " plane " << k << " x " << x;

@@ -174,7 +174,7 @@ void BrushByteRows(const RenderEngine& e, const ClippedRect& r, int planes) {
 }
 
 // A code that needs the source has none here and paints black.
-uint8_t FillCode(uint8_t rop3) { return Rop3UsesSource(rop3) ? 0x00 : rop3; }
+uint8_t FillCode(uint8_t rop3) { return rop3::ReadsSource(rop3) ? 0x00 : rop3; }
 
 template <bool kOneBit>
 int32_t FillRect(RenderEngine* e, uint16_t width, uint16_t height, int planes) {

@@ -44,7 +44,7 @@ uint32_t ByteOp(uint32_t d, uint32_t s, uint32_t p) {
 // `n` bytes with the pattern contiguous: eight at a time, then the tail.
 template <unsigned C>
 inline void RunContiguous(uint8_t* d, const uint8_t* s, const uint8_t* p, unsigned n) {
-  constexpr bool kS = Rop3UsesSource(C), kP = Rop3UsesPattern(C), kD = Rop3UsesDest(C);
+  constexpr bool kS = rop3::ReadsSource(C), kP = rop3::ReadsPattern(C), kD = Rop3UsesDest(C);
   unsigned i = 0;
   for (; i + 8 <= n; i += 8) {
     uint64_t dw = 0, sw = 0, pw = 0;
@@ -70,7 +70,7 @@ void SpanOp(uint8_t* d, const uint8_t* s, const uint8_t* pattern, uint16_t count
     std::memset(d, C, count);
   } else if constexpr (C == 0xAA) {
     // Destination unchanged: nothing is read or written.
-  } else if constexpr (!Rop3UsesPattern(C)) {
+  } else if constexpr (!rop3::ReadsPattern(C)) {
     RunContiguous<C>(d, s, nullptr, count);
   } else {
     unsigned remaining = count;
@@ -83,7 +83,7 @@ void SpanOp(uint8_t* d, const uint8_t* s, const uint8_t* pattern, uint16_t count
       if constexpr (C == 0xF0) std::memcpy(d, pattern, n);
       else RunContiguous<C>(d, s, pattern, n);
       d += n;
-      if constexpr (Rop3UsesSource(C)) s += n;
+      if constexpr (rop3::ReadsSource(C)) s += n;
       pattern += n;
       left = static_cast<uint16_t>(left - n);
       remaining -= n;

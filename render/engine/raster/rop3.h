@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 
+#include "inc/rop3_codes.h"
+
 namespace qx::render {
 
-constexpr bool Rop3UsesPattern(uint8_t code) { return (code >> 4) != (code & 0x0F); }
-constexpr bool Rop3UsesSource(uint8_t code) { return ((code >> 4) % 5 != 0) || ((code & 0x0F) % 5 != 0); }
 constexpr bool Rop3UsesDest(uint8_t code) { return ((code ^ (code >> 1)) & 0x55) != 0; }
 
 // Combines destination, source and pattern (low 8 bits of each count); returns the 8-bit result.

@@ -27,14 +27,14 @@ TEST(Rop3, EveryByteKernelMatchesTheTruthTable) {
 TEST(Rop3, OperandUseFollowsTheCode) {
   int withoutSource = 0, withoutPattern = 0, withoutDest = 0;
   for (int code = 0; code < 256; ++code) {
-    withoutSource += !Rop3UsesSource(code);
-    withoutPattern += !Rop3UsesPattern(code);
+    withoutSource += !rop3::ReadsSource(code);
+    withoutPattern += !rop3::ReadsPattern(code);
     withoutDest += !Rop3UsesDest(code);
     for (int v = 0; v < 256; v += 17) {
-      if (!Rop3UsesSource(code)) {
+      if (!rop3::ReadsSource(code)) {
         EXPECT_EQ(Rop3ByteOps[code](0x3C, v, 0x96), Rop3ByteOps[code](0x3C, 0, 0x96));
       }
-      if (!Rop3UsesPattern(code)) {
+      if (!rop3::ReadsPattern(code)) {
         EXPECT_EQ(Rop3ByteOps[code](0x3C, 0x96, v), Rop3ByteOps[code](0x3C, 0x96, 0));
       }
       if (!Rop3UsesDest(code)) {
@@ -77,7 +77,7 @@ TEST(Rop3, EverySpanKernelMatchesTheTruthTableWithPatternWrap) {
 TEST(Rop3, SpanKernelsWithoutSourceAcceptANullSource) {
   const uint8_t pattern[3] = {0x12, 0x34, 0x56};
   for (int code = 0; code < 256; ++code) {
-    if (Rop3UsesSource(code)) continue;
+    if (rop3::ReadsSource(code)) continue;
     std::vector<uint8_t> d(21, 0x9C);
     Rop3SpanOps[code](d.data(), nullptr, pattern, 21, 3, 3);
     for (int i = 0; i < 21; ++i) ASSERT_EQ(d[i], Rop3Reference(code, pattern[i % 3], 0, 0x9C)) << code;
