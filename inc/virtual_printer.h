@@ -14,6 +14,9 @@ class VPCapabilities;
 class VPRenderer;
 struct DeviceContext;
 struct PUBLICPAGEDATA;
+namespace qx::engine::test {
+struct VirtualPrinterAccess;
+}
 
 // How the back end asks a job to stop; only driver mode 1 makes AbortJob act.
 using CANCEL_STATE = int32_t;
@@ -74,6 +77,9 @@ public:
     int32_t EndPage(DeviceContext* dc);
 
 private:
+    // Tests put a recording encapsulator in place of the printer's own.
+    friend struct qx::engine::test::VirtualPrinterAccess;
+
     int32_t FinishJob(DeviceContext* dc, int abort);
     void CallImageHeader(DeviceContext* dc, SHORT x, SHORT y, BITMAP_OBJ* band, WORD xDpi, WORD yDpi,
                          void* palette);

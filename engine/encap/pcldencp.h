@@ -44,10 +44,14 @@ public:
     virtual LONG StartRowBlock(DeviceContext* dc, int rowCount, WORD firstColourRow, SHORT* lastRow,
                                DWORD rowFlags) = 0;
     virtual LONG SendPlaneRow(DeviceContext* dc, BYTE* row, int length, int used, WORD planeRow) = 0;
-    // Whole bands for a device that takes them (a KVA device); the printers here take rows,
-    // so these send nothing.
-    virtual LONG SendBlackBand(DeviceContext*, BITMAP_OBJ*) { return 0; }
-    virtual LONG SendColourBand(DeviceContext*, BITMAP_OBJ*) { return 0; }
+    // A row slot of seven values that no caller fills.
+    virtual LONG SendRowSpare(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD) = 0;
+    // Whole bands for a device that takes them (a KVA device).
+    virtual LONG SendBlackBand(DeviceContext* dc, BITMAP_OBJ* band) = 0;
+    virtual LONG SendColourBand(DeviceContext* dc, BITMAP_OBJ* band) = 0;
+    // One text element for a device that prints text itself: position in dots from the
+    // printable area's corner, character size, the characters.
+    virtual LONG SendText(DeviceContext* dc, LONG x, LONG y, LONG charSize, const WCHAR* text, WORD length) = 0;
     virtual LONG StartPageLog(DeviceContext* dc, PUBLICPAGEDATA* page) = 0;
     virtual LONG EndPageLog(DeviceContext* dc) = 0;
     virtual LONG SetBandScale(DeviceContext* dc, WORD value) = 0;
@@ -93,6 +97,11 @@ public:
     LONG StartRowBlock(DeviceContext* dc, int rowCount, WORD firstColourRow, SHORT* lastRow,
                        DWORD rowFlags) override;
     LONG SendPlaneRow(DeviceContext* dc, BYTE* row, int length, int used, WORD planeRow) override;
+    // The printers here take raster rows only: these send nothing.
+    LONG SendRowSpare(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD) override { return 0; }
+    LONG SendBlackBand(DeviceContext*, BITMAP_OBJ*) override { return 0; }
+    LONG SendColourBand(DeviceContext*, BITMAP_OBJ*) override { return 0; }
+    LONG SendText(DeviceContext*, LONG, LONG, LONG, const WCHAR*, WORD) override { return 0; }
     LONG StartPageLog(DeviceContext* dc, PUBLICPAGEDATA* page) override;
     LONG EndPageLog(DeviceContext* dc) override;
     LONG SetBandScale(DeviceContext*, WORD value) override;
@@ -111,6 +120,10 @@ public:
     // seed rows on both sides.
     LONG SetBlackAreaMode(DeviceContext* dc, int leave);
     int NeedsSimplexCode(DeviceContext* dc, WORD paperCode, WORD mediaId) const;
+    // Today's UTC date as days since 1994 (0 before).
+    WORD GetDayNumber() const;
+    // Today's UTC date, or this library's file date when that is a later month, as yyddd.
+    DWORD GetDateCode() const;
 
 protected:
     LONG Write(DeviceContext* dc, const void* bytes, size_t length);

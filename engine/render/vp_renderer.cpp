@@ -237,9 +237,20 @@ int32_t VPRenderer::ReceiveBlankBand(DeviceContext*, LONG height)
     return flushed;
 }
 
-int32_t VPRenderer::ReceiveText(DeviceContext*, TEXTLISTELM*, SHORT)
+// Each element moves by the page's margins beyond the smallest ones; its character size is
+// four times the page's x resolution over its height.
+int32_t VPRenderer::ReceiveText(DeviceContext* dc, TEXTLISTELM* text, SHORT count)
 {
-    // Both encapsulators of this system print text through the raster only.
+    if (pEncap == nullptr)
+        return kVPNoJob;
+    for (SHORT i = 0; text != nullptr && i < count; ++i) {
+        const TEXTLISTELM& element = text[i];
+        const LONG size = element.wHeight != 0 ? 4 * LONG{wStartB} / element.wHeight : 0;
+        const int32_t status = pEncap->SendText(dc, LONG{element.x} + xTextOffset, LONG{element.y} + yTextOffset,
+                                                size, element.pText, element.cChars);
+        if (status < 0)
+            return status;
+    }
     return 0;
 }
 

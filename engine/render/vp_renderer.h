@@ -124,6 +124,8 @@ private:
     int32_t SendPendingMove(DeviceContext* dc, WORD yResolution);
     int32_t SendKVABlackBand(DeviceContext* dc);
     int32_t SendKVAColourBand(DeviceContext* dc);
+    static std::array<DWORD, 3> ColourAdjustCodes(WORD adjust);
+    void AdjustKVAColourBand(const DeviceContext& dc);
     void FillPlanarBlack(BYTE* rows, WORD kRows, WORD length, int position, bool withSource);
     int32_t SendPlanarBand(DeviceContext* dc);
     int32_t SendPlanarBlock(DeviceContext* dc, ILOutputRowDesc* block, WORD rowCount, WORD kRows);

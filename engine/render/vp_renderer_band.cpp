@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 
 #include "engine/dc_devmode.h"
 #include "engine/render/vp_renderer.h"
@@ -208,6 +209,8 @@ int32_t VPRenderer::RenderBand(DeviceContext* dc, SHORT colourY, SHORT blackY, S
         pColourBand = nullptr;
     if (pBlackBand != nullptr && pBlackBand->SelectRow(0) != 0)
         pBlackBand = nullptr;
+    if (bKVADevice && pColourBand != nullptr)
+        AdjustKVAColourBand(*dc);
     if (HalfHeight()) {
         HalveBand();
         pBlackSource = pHalfMask.get();
@@ -221,6 +224,12 @@ int32_t VPRenderer::RenderBand(DeviceContext* dc, SHORT colourY, SHORT blackY, S
     if (bKVADevice || !NeedsHalftoning())
         return SendDirectBand(dc);
     return HalftoneBand(dc);
+}
+
+// The three colour fields of the adjustment word (bits 12-15, 4-7, 8-11) as adjustment codes.
+std::array<DWORD, 3> VPRenderer::ColourAdjustCodes(WORD adjust)
+{
+    return {kAdjustCodes[(adjust >> 12) & 0xF], kAdjustCodes[(adjust >> 4) & 0xF], kAdjustCodes[(adjust >> 8) & 0xF]};
 }
 
 int32_t VPRenderer::PrepareConfiguration()
@@ -252,9 +261,8 @@ int32_t VPRenderer::PrepareConfiguration()
     configuration.quality = quality == 0 ? ((jobFlags & (kJobFlagBestAlt | kJobFlagBestAlt2)) != 0 ? 3 : 0)
                             : quality == 2 ? 2 : 1;
     configuration.toneCurveCode = kCurveCodes[pPage->abPrivate.wToneSetting & 0xF];
-    configuration.colorAdjustCodes[0] = kAdjustCodes[(adjust >> 12) & 0xF];
-    configuration.colorAdjustCodes[1] = kAdjustCodes[(adjust >> 4) & 0xF];
-    configuration.colorAdjustCodes[2] = kAdjustCodes[(adjust >> 8) & 0xF];
+    const std::array<DWORD, 3> adjustCodes = ColourAdjustCodes(adjust);
+    std::copy(adjustCodes.begin(), adjustCodes.end(), configuration.colorAdjustCodes);
     configuration.gainCode = kCurveCodes[adjust & 0xF];
     configuration.method8Flag = (jobFlags & kJobFlagMethod8) != 0;
     if (configuration.method8Flag) {
