@@ -49,8 +49,8 @@ public:
     // Whole bands for a device that takes them (a KVA device).
     virtual LONG SendBlackBand(DeviceContext* dc, BITMAP_OBJ* band) = 0;
     virtual LONG SendColourBand(DeviceContext* dc, BITMAP_OBJ* band) = 0;
-    // One text element for a device that prints text itself: position in dots from the
-    // printable area's corner, character size, the characters.
+    // One text element (position, character size, characters) for a device that prints text
+    // itself.
     virtual LONG SendText(DeviceContext* dc, LONG x, LONG y, LONG charSize, const WCHAR* text, WORD length) = 0;
     virtual LONG StartPageLog(DeviceContext* dc, PUBLICPAGEDATA* page) = 0;
     virtual LONG EndPageLog(DeviceContext* dc) = 0;
