@@ -30,6 +30,7 @@
 namespace {
 
 using qx::e2e::FileBytes;
+using qx::e2e::WithoutClock;
 using qx::print::RgbImage;
 
 constexpr std::string_view kSmallPage[] = {"--paper", "A6 Card", "--quality", "draft"};
@@ -84,19 +85,6 @@ Ink InkOf(const qx::test::InkLevels& page)
             ink.bottom = std::max(ink.bottom, y + 1);
         }
     return ink;
-}
-
-// The job without its clock lines.
-std::vector<uint8_t> WithoutClock(const std::vector<uint8_t>& job)
-{
-    std::string text(job.begin(), job.end());
-    for (const char* key : {"@PJL SET DATE", "@PJL SET TIME"}) {
-        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key)) {
-            const size_t end = text.find('\n', at);
-            text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
-        }
-    }
-    return {text.begin(), text.end()};
 }
 
 std::set<std::string> FilesIn(const std::filesystem::path& directory)

@@ -47,6 +47,15 @@ struct Pictures {
     std::array<std::vector<uint8_t>, 4> inks;
 };
 
+// The printable width across the sheet in the pictures' dots, `dots` standing for `bound`.
+uint32_t PrintableWidth(const PRIVDEVMODE& record, uint32_t dots, uint32_t bound)
+{
+    const uint32_t across = record.pdmLayout == kLayoutBooklet
+                                ? std::max(record.pdmPrintableWidth, record.pdmPrintableHeight)
+                                : std::min(record.pdmPrintableWidth, record.pdmPrintableHeight);
+    return bound == 0 ? dots : static_cast<uint32_t>(uint64_t{dots} * across / bound);
+}
+
 std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -63,9 +72,10 @@ std::vector<std::filesystem::path> WritePagePictures(const std::filesystem::path
 {
     const std::vector<uint8_t> bytes = FileBytes(jobFile);
     const auto components = qx::test::RasterComponents(bytes);
-    // Rows are no wider than the sheet's longer side, whichever way it is turned.
-    const uint32_t sheet = std::max(record.pdmPageWidth, record.pdmPageHeight);
-    const std::vector<size_t> rowBytes = qx::test::PlaneRowBytes(components, sheet, record.pdmXRes);
+    // Rows are read as wide as the sheet's longer side, whichever way it is turned; they cross
+    // its shorter side, the longer one only for a booklet's doubled sheet.
+    const uint32_t bound = std::max(record.pdmPageWidth, record.pdmPageHeight);
+    const std::vector<size_t> rowBytes = qx::test::PlaneRowBytes(components, bound, record.pdmXRes);
     if (rowBytes.empty())
         throw ImageError(jobFile.string() + " configures no raster");
     qx::test::DecodedJob job = qx::test::DecodeJob(bytes, rowBytes);
@@ -73,9 +83,10 @@ std::vector<std::filesystem::path> WritePagePictures(const std::filesystem::path
     std::vector<std::filesystem::path> written;
     for (size_t n = 0; n < job.pages.size(); ++n) {
         const qx::test::InkLevels levels(std::move(job.pages[n]), rowBytes);
-        Pictures pictures(levels.Width(), std::max<uint32_t>(levels.Height(), 1));
+        const uint32_t width = std::min(levels.Width(), PrintableWidth(record, levels.Width(), bound));
+        Pictures pictures(width, std::max<uint32_t>(levels.Height(), 1));
         for (uint32_t y = 0; y < levels.Height(); ++y)
-            for (uint32_t x = 0; x < levels.Width(); ++x)
+            for (uint32_t x = 0; x < width; ++x)
                 pictures.Set(x, y, {levels.Coverage(0, x, y), levels.Coverage(1, x, y), levels.Coverage(2, x, y),
                                     levels.Coverage(3, x, y)});
         const std::string page = "page" + std::to_string(n + 1);
