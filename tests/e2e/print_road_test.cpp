@@ -234,6 +234,43 @@ TEST_F(PrintRoad, DirectAndSpoolModeGiveTheSameBytes)
     EXPECT_EQ(jobs[1], jobs[0]);
 }
 
+// What the command line asks for is still in the record the driver gets, once the driver's
+// user interface has merged and laid it out.
+TEST_F(PrintRoad, LayoutOptionsReachThePreparedRecord)
+{
+    const std::u16string printer = qx::print::EnsurePrinter(qx::print::Model::Qx7);
+    const auto choices = qx::print::LoadModelChoices(printer);
+    ASSERT_TRUE(choices);
+    const auto prepared = [&](std::vector<std::string_view> arguments) {
+        arguments.push_back("x.txt");
+        const auto options = qx::print::ParseArguments(arguments);
+        const auto record = qx::print::PrepareJobRecord(printer, qx::print::RecordChoicesFor(options.job, *choices));
+        EXPECT_TRUE(record);
+        return record.value_or(PRIVDEVMODE{});
+    };
+    const PRIVDEVMODE nup = prepared({"--paper", "A4", "--pages-per-sheet", "4", "--copies", "2", "--collate"});
+    EXPECT_EQ(nup.dm.dmPaperSize, 9);
+    EXPECT_EQ(nup.pdmLayout, kLayoutPagesPerSheet);
+    EXPECT_EQ(nup.pdmNup & 0x3F, 2);
+    EXPECT_EQ(nup.dm.dmCopies, 2);
+    EXPECT_EQ(nup.dm.dmCollate, 1);
+    EXPECT_NE(nup.dm.dmLogPixels, 0) << "the cell resolution of the laid-out page";
+    const PRIVDEVMODE poster = prepared({"--poster", "3", "--orientation", "landscape"});
+    EXPECT_EQ(poster.pdmLayout, kLayoutPoster);
+    EXPECT_EQ(poster.pdmPosterSize, 3);
+    EXPECT_EQ(poster.dm.dmOrientation, 2);
+    EXPECT_EQ(poster.pdmLogPageWidth, 3 * poster.pdmPageWidth);
+    const PRIVDEVMODE booklet = prepared({"--booklet", "--duplex", "long-edge", "--watermark", "DRAFT"});
+    EXPECT_EQ(booklet.pdmLayout, kLayoutBooklet);
+    EXPECT_EQ(booklet.pdmDuplex, 2);
+    EXPECT_NE(booklet.pdmFlags & kJobFlagWatermark, 0);
+    const PRIVDEVMODE scaled = prepared({"--scale", "50", "--media", "Photo Paper", "--quality", "best"});
+    EXPECT_EQ(scaled.pdmLayout, kLayoutScaled);
+    EXPECT_EQ(scaled.pdmLogXRes, scaled.pdmXRes / 2);
+    EXPECT_EQ(scaled.pdmMediaType, 0x040D);
+    EXPECT_EQ(scaled.pdmPrintQuality, 0);
+}
+
 // Each bad input is refused with one line and leaves no job anywhere.
 TEST_F(PrintRoad, BadInputIsRefusedWithOneLineAndLeavesNothing)
 {
@@ -246,10 +283,11 @@ TEST_F(PrintRoad, BadInputIsRefusedWithOneLineAndLeavesNothing)
     const std::string binary = File("program.txt", std::string("\x7F" "ELF\x02\x01\x01\x00\x00\x00", 10));
     const std::string huge = File("huge.ppm", "P6\n60000 60000\n255\n" + std::string(64, '\x40'));
     const std::string text = File("fine.txt", "fine\n");
+    const std::string missing = (dir_ / "missing.txt").string();
     const std::vector<std::vector<std::string_view>> cases = {
         {truncated},         {lying},     {binary},           {huge},
         {"--paper", "Napkin", text},      {"--frobnicate", text},           {"--media", "Premium Inkjet Paper", "--quality", "draft", text},
-        {text, (dir_ / "missing.txt").string()},
+        {text, missing},
     };
     const auto spool = qx::MachineDirectory("spool") / "jobs";
     const auto spooled = FilesIn(spool);

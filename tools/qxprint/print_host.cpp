@@ -24,13 +24,19 @@ struct Stop {
     std::string message;
 };
 
-ModelChoices ChoicesOf(Model model)
+// The model's printer in the spooler and what it offers.
+struct ModelPrinter {
+    std::u16string name;
+    ModelChoices choices;
+};
+
+ModelPrinter PrinterOf(Model model)
 {
-    const std::u16string printer = EnsurePrinter(model);
+    std::u16string printer = EnsurePrinter(model);
     auto choices = printer.empty() ? std::nullopt : LoadModelChoices(printer);
     if (!choices)
         throw Stop{kFailed, "cannot install the printer's driver from " + DriverDirectory().string()};
-    return std::move(*choices);
+    return {std::move(printer), std::move(*choices)};
 }
 
 std::vector<InputFile> ReadInputs(const HostOptions& options)
@@ -50,15 +56,15 @@ std::vector<InputFile> ReadInputs(const HostOptions& options)
 
 int Print(const HostOptions& options, std::ostream& out, FILE* progress)
 {
-    const ModelChoices choices = ChoicesOf(options.job.model);
+    const ModelPrinter model = PrinterOf(options.job.model);
+    const std::u16string& printer = model.name;
     RecordChoices choose;
     try {
-        choose = RecordChoicesFor(options.job, choices);
+        choose = RecordChoicesFor(options.job, model.choices);
     } catch (const OptionError& error) {
         throw Stop{kBadCommandLine, error.what()};
     }
     const std::vector<InputFile> inputs = ReadInputs(options);
-    const std::u16string printer = EnsurePrinter(options.job.model);
     const auto record = PrepareJobRecord(printer, choose);
     if (!record)
         throw Stop{kFailed, "the driver refused the job's settings"};
@@ -74,9 +80,12 @@ int Print(const HostOptions& options, std::ostream& out, FILE* progress)
     }
     out << "Printed " << job.pages << (job.pages == 1 ? " page" : " pages") << " on the "
         << Utf16ToUtf8(printer) << ". Job file: " << job.file.string() << "\n";
-    if (options.pngPages)
-        for (const auto& picture : WritePagePictures(job.file, *record, *options.pngPages))
-            out << "Page picture: " << picture.string() << "\n";
+    if (!options.pngPages)
+        return kPrinted;
+    if (!std::filesystem::is_regular_file(job.file))
+        throw Stop{kFailed, "the job went to a device, so there are no page pictures"};
+    for (const auto& picture : WritePagePictures(job.file, *record, *options.pngPages))
+        out << "Page picture: " << picture.string() << "\n";
     return kPrinted;
 }
 
@@ -92,7 +101,7 @@ int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out,
             throw Stop{kBadCommandLine, error.what()};
         }
         if (options.help) {
-            out << HelpText(ChoicesOf(Model::Qx7), ChoicesOf(Model::Qx5));
+            out << HelpText(PrinterOf(Model::Qx7).choices, PrinterOf(Model::Qx5).choices);
             return kPrinted;
         }
         return Print(options, out, progress);
