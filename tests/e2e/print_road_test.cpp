@@ -250,25 +250,25 @@ TEST_F(PrintRoad, LayoutOptionsReachThePreparedRecord)
     };
     const PRIVDEVMODE nup = prepared({"--paper", "A4", "--pages-per-sheet", "4", "--copies", "2", "--collate"});
     EXPECT_EQ(nup.dm.dmPaperSize, 9);
-    EXPECT_EQ(nup.pdmLayout, kLayoutPagesPerSheet);
+    EXPECT_EQ(+nup.pdmLayout, kLayoutPagesPerSheet);
     EXPECT_EQ(nup.pdmNup & 0x3F, 2);
     EXPECT_EQ(nup.dm.dmCopies, 2);
     EXPECT_EQ(nup.dm.dmCollate, 1);
     EXPECT_NE(nup.dm.dmLogPixels, 0) << "the cell resolution of the laid-out page";
     const PRIVDEVMODE poster = prepared({"--poster", "3", "--orientation", "landscape"});
-    EXPECT_EQ(poster.pdmLayout, kLayoutPoster);
-    EXPECT_EQ(poster.pdmPosterSize, 3);
+    EXPECT_EQ(+poster.pdmLayout, kLayoutPoster);
+    EXPECT_EQ(+poster.pdmPosterSize, 3);
     EXPECT_EQ(poster.dm.dmOrientation, 2);
-    EXPECT_EQ(poster.pdmLogPageWidth, 3 * poster.pdmPageWidth);
+    EXPECT_EQ(+poster.pdmLogPageWidth, 3 * poster.pdmPageWidth);
     const PRIVDEVMODE booklet = prepared({"--booklet", "--duplex", "long-edge", "--watermark", "DRAFT"});
-    EXPECT_EQ(booklet.pdmLayout, kLayoutBooklet);
-    EXPECT_EQ(booklet.pdmDuplex, 2);
+    EXPECT_EQ(+booklet.pdmLayout, kLayoutBooklet);
+    EXPECT_EQ(+booklet.pdmDuplex, 2);
     EXPECT_NE(booklet.pdmFlags & kJobFlagWatermark, 0);
     const PRIVDEVMODE scaled = prepared({"--scale", "50", "--media", "Photo Paper", "--quality", "best"});
-    EXPECT_EQ(scaled.pdmLayout, kLayoutScaled);
-    EXPECT_EQ(scaled.pdmLogXRes, scaled.pdmXRes / 2);
-    EXPECT_EQ(scaled.pdmMediaType, 0x040D);
-    EXPECT_EQ(scaled.pdmPrintQuality, 0);
+    EXPECT_EQ(+scaled.pdmLayout, kLayoutScaled);
+    EXPECT_EQ(+scaled.pdmLogXRes, scaled.pdmXRes / 2);
+    EXPECT_EQ(+scaled.pdmMediaType, 0x040D);
+    EXPECT_EQ(+scaled.pdmPrintQuality, 0);
 }
 
 // Each bad input is refused with one line and leaves no job anywhere.

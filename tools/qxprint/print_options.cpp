@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstring>
-#include <functional>
-#include <map>
 #include <sstream>
 
 #include "platform/win/code_page.h"
@@ -188,8 +187,10 @@ void ChooseWatermark(const JobOptions& options, PRIVDEVMODE& record)
     if (!options.watermark)
         return;
     record.pdmFlags |= kWatermarkOn;
-    std::fill(std::begin(record.pdmWatermarkText), std::end(record.pdmWatermarkText), u'\0');
-    std::copy(options.watermark->begin(), options.watermark->end(), record.pdmWatermarkText);
+    // The text sits at an odd offset of the packed record: written as bytes.
+    BYTE* text = reinterpret_cast<BYTE*>(&record) + offsetof(PRIVDEVMODE, pdmWatermarkText);
+    std::memset(text, 0, sizeof record.pdmWatermarkText);
+    std::memcpy(text, options.watermark->data(), options.watermark->size() * sizeof(char16_t));
     if (options.watermarkFirstPageOnly)
         record.pdmWatermarkFlags |= kFirstPageOnlyWatermark;
     else

@@ -1,6 +1,8 @@
 // The command line and what it writes into the job record.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -70,29 +72,31 @@ TEST(PrintOptions, BadCommandLinesAreRefusedWithOneLine)
 TEST(PrintOptions, EachOptionReachesItsRecordField)
 {
     EXPECT_EQ(Record({"--paper", "a4"}).dm.dmPaperSize, 9);
-    EXPECT_EQ(Record({"--paper", "a4"}).pdmTargetPaper, 9);
+    EXPECT_EQ(+Record({"--paper", "a4"}).pdmTargetPaper, 9);
     EXPECT_EQ(Record({"--orientation", "landscape"}).dm.dmOrientation, 2);
-    EXPECT_EQ(Record({"--media", "Photo Paper"}).pdmMediaType, 0x040D);
-    EXPECT_EQ(Record({"--quality", "draft"}).pdmPrintQuality, 2);
+    EXPECT_EQ(+Record({"--media", "Photo Paper"}).pdmMediaType, 0x040D);
+    EXPECT_EQ(+Record({"--quality", "draft"}).pdmPrintQuality, 2);
     const PRIVDEVMODE copies = Record({"--copies", "3", "--collate"});
     EXPECT_EQ(copies.dm.dmCopies, 3);
     EXPECT_EQ(copies.dm.dmCollate, 1);
     const PRIVDEVMODE nup = Record({"--pages-per-sheet", "6"});
-    EXPECT_EQ(nup.pdmLayout, kLayoutPagesPerSheet);
+    EXPECT_EQ(+nup.pdmLayout, kLayoutPagesPerSheet);
     EXPECT_EQ(nup.pdmNup & 0x3F, 4);
     const PRIVDEVMODE poster = Record({"--poster", "3"});
-    EXPECT_EQ(poster.pdmLayout, kLayoutPoster);
-    EXPECT_EQ(poster.pdmPosterSize, 3);
-    EXPECT_EQ(Record({"--booklet"}).pdmLayout, kLayoutBooklet);
+    EXPECT_EQ(+poster.pdmLayout, kLayoutPoster);
+    EXPECT_EQ(+poster.pdmPosterSize, 3);
+    EXPECT_EQ(+Record({"--booklet"}).pdmLayout, kLayoutBooklet);
     const PRIVDEVMODE scaled = Record({"--scale", "50"});
-    EXPECT_EQ(scaled.pdmLayout, kLayoutScaled);
-    EXPECT_EQ(scaled.pdmScale, 50);
-    EXPECT_EQ(Record({"--duplex", "short-edge"}).pdmDuplex, 3);
-    EXPECT_EQ(Record({"--duplex", "long-edge"}).pdmDuplex, 2);
+    EXPECT_EQ(+scaled.pdmLayout, kLayoutScaled);
+    EXPECT_EQ(+scaled.pdmScale, 50);
+    EXPECT_EQ(+Record({"--duplex", "short-edge"}).pdmDuplex, 3);
+    EXPECT_EQ(+Record({"--duplex", "long-edge"}).pdmDuplex, 2);
     const PRIVDEVMODE watermark = Record({"--watermark", "DRAFT", "--watermark-first-page"});
     EXPECT_NE(watermark.pdmFlags & kJobFlagWatermark, 0);
     EXPECT_NE(watermark.pdmWatermarkFlags & 0x400, 0);
-    EXPECT_EQ(std::u16string(watermark.pdmWatermarkText), u"DRAFT");
+    char16_t text[6] = {};
+    std::memcpy(text, reinterpret_cast<const BYTE*>(&watermark) + offsetof(PRIVDEVMODE, pdmWatermarkText), 10);
+    EXPECT_EQ(std::u16string(text), u"DRAFT");
 }
 
 TEST(PrintOptions, ValuesTheModelDoesNotHaveAreRefused)
