@@ -1,7 +1,6 @@
 #include "tools/qxprint/document.h"
 
 #include <array>
-#include <cstring>
 #include <fstream>
 
 #include "platform/win/code_page.h"

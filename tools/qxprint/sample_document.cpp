@@ -3,7 +3,9 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
 
+#include "platform/win/code_page.h"
 #include "tools/qxprint/sample_image.h"
 
 namespace qx::print {
@@ -24,7 +26,7 @@ struct Face {
 constexpr std::array<Face, 3> kFaces = {{{u"Arial", u"Liberation Sans"},
                                          {u"Times New Roman", u"Liberation Serif"},
                                          {u"Courier New", u"Liberation Mono"}}};
-constexpr std::array<double, 5> kSizes = {8, 10, 12, 18, 24};
+constexpr std::array<int, 5> kSizes = {8, 10, 12, 18, 24};
 
 void DrawFaces(Job& job, const PageArea& area)
 {
@@ -38,12 +40,9 @@ void DrawFaces(Job& job, const PageArea& area)
     for (const Face& face : kFaces) {
         baseline += area.Points(8);
         line(FontSpec{face.family, area.Points(16), true}, face.label, Rgb(0, 60, 140));
-        for (const double size : kSizes) {
-            const std::u16string points = std::u16string(1, static_cast<char16_t>(u'0' + static_cast<int>(size) / 10)) +
-                                          static_cast<char16_t>(u'0' + static_cast<int>(size) % 10);
-            line(FontSpec{face.family, area.Points(size)}, points + u" pt: The quick brown fox jumps over the lazy dog.",
-                 Rgb(0, 0, 0));
-        }
+        for (const int size : kSizes)
+            line(FontSpec{face.family, area.Points(size)},
+                 Utf8ToUtf16(std::to_string(size)) + u" pt: The quick brown fox jumps over the lazy dog.", Rgb(0, 0, 0));
         line(FontSpec{face.family, area.Points(12), true}, u"Bold: Sphinx of black quartz, judge my vow.", Rgb(0, 0, 0));
         line(FontSpec{face.family, area.Points(12), false, true}, u"Italic: Pack my box with five dozen liquor jugs.",
              Rgb(0, 0, 0));
