@@ -28,6 +28,8 @@
 
 namespace {
 
+using qx::e2e::WithoutClock;
+
 constexpr char16_t kPrinter[] = u"QX7 back end";
 constexpr char16_t kModel[] = u"KV QX7 Series Printer";
 
@@ -63,19 +65,6 @@ std::vector<size_t> InkPerPage(const qx::test::DecodedJob& job)
 std::vector<size_t> InkPerPage(const std::vector<uint8_t>& job)
 {
     return InkPerPage(Decoded(job));
-}
-
-// The job without its clock lines.
-std::vector<uint8_t> WithoutClock(const std::vector<uint8_t>& job)
-{
-    std::string text(job.begin(), job.end());
-    for (const char* key : {"@PJL SET DATE", "@PJL SET TIME"}) {
-        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key)) {
-            const size_t end = text.find('\n', at);
-            text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
-        }
-    }
-    return {text.begin(), text.end()};
 }
 
 class BackEndJob : public testing::Test {

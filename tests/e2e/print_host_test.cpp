@@ -1,5 +1,6 @@
-// Whole pages through the print host: the bundled sample photo and a text-like page come out
-// as a job whose decoded planes follow the input; the same job twice gives the same bytes;
+// Whole pages fed straight into the virtual printer (the engine's page printer, below the
+// print host's road): the bundled sample photo and a text-like page come out as a job whose
+// decoded planes follow the input; the same job twice gives the same bytes;
 // a job cancelled between bands ends its stream with reset and universal exit.
 #include <gtest/gtest.h>
 
@@ -22,7 +23,6 @@
 #include "platform/win/machine_root.h"
 #include "tests/e2e/e2e_job.h"
 #include "tests/support/pcl_job_decoder.h"
-#include "tools/qxprint/job_copy.h"
 #include "tools/qxprint/page_printer.h"
 #include "tools/qxprint/rgb_image.h"
 
@@ -310,38 +310,6 @@ TEST(PrintHostImages, BadFilesGiveAnImageError)
     const RgbImage ppm = qx::print::ReadImage(dir / "ok.ppm");
     EXPECT_EQ(ppm.width, 2u);
     EXPECT_EQ(ppm.rgb, (std::vector<uint8_t>{255, 0, 0, 0, 255, 0}));
-    std::filesystem::remove_all(dir);
-}
-
-// Copies into an --out directory never replace what is there: a second job of the same name
-// takes the next free name, a symbolic link at the name is left pointing where it did, and no
-// temporary stays behind.
-TEST(PrintHostOut, CopiesTakeTheNextFreeNameAndReplaceNothing)
-{
-    const auto dir = std::filesystem::temp_directory_path() / ("qxprint-out-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "spool");
-    const auto job = dir / "spool" / "job1.prn";
-    std::ofstream(job, std::ios::binary) << "first";
-    const auto out = dir / "out";
-    EXPECT_EQ(qx::print::CopyJobFile(job, out), out / "job1.prn");
-    std::ofstream(job, std::ios::binary | std::ios::trunc) << "second";
-    EXPECT_EQ(qx::print::CopyJobFile(job, out), out / "job1-1.prn");
-    std::filesystem::create_symlink(dir / "victim", out / "job1-2.prn");
-    EXPECT_EQ(qx::print::CopyJobFile(job, out), out / "job1-3.prn");
-    EXPECT_FALSE(std::filesystem::exists(dir / "victim"));
-    const auto text = [](const std::filesystem::path& path) {
-        const auto bytes = FileBytes(path);
-        return std::string(bytes.begin(), bytes.end());
-    };
-    EXPECT_EQ(text(out / "job1.prn"), "first");
-    EXPECT_EQ(text(out / "job1-1.prn"), "second");
-    EXPECT_EQ(text(out / "job1-3.prn"), "second");
-    size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(out))
-        files += entry.path().filename().string().starts_with(".") ? 100 : 1;
-    EXPECT_EQ(files, 4u) << "three copies and the link, no temporary";
-    EXPECT_THROW(qx::print::CopyJobFile(dir / "missing.prn", out), std::runtime_error);
     std::filesystem::remove_all(dir);
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/e2e/e2e_job.h"
+#include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
 #include "tools/qxprint/page_printer.h"
 #include "tools/qxprint/rgb_image.h"
@@ -124,68 +125,6 @@ RgbImage Chart()
     return image;
 }
 
-// The decoded page as ink levels at the colour resolution. The first bit rows hold black,
-// the rest cyan, magenta and yellow with equal bit rows each. A plane at the colour width
-// has a bit row per bit of its level; a wider (one-bit) black plane has a row per black row
-// of a colour row and its dots are read as shares of the colour dot. The two bit rows of a
-// two-bit plane come Gray-coded: the first row holds low ^ high.
-class InkLevels {
-public:
-    explicit InkLevels(const qx::print::PrintResult& result)
-        : page_(qx::e2e::FirstPage(qx::e2e::FileBytes(result.jobFile), result.planeRowBytes))
-    {
-        const std::vector<size_t>& bytes = result.planeRowBytes;
-        colourBytes_ = bytes.back();
-        size_t colourRows = 0;
-        for (size_t i = bytes.size(); i > 0 && bytes[i - 1] == colourBytes_; --i)
-            ++colourRows;
-        colourBits_ = std::min<size_t>(colourRows / 3, 2);
-        blackRows_ = bytes.size() - 3 * colourBits_;
-        blackFactor_ = bytes.front() / colourBytes_;
-        blackBits_ = blackFactor_ == 1 ? blackRows_ : 1;
-    }
-
-    // Coverage 0..1 of ink 0 K, 1 C, 2 M, 3 Y at a colour dot.
-    double Coverage(int ink, uint32_t x, uint32_t y) const
-    {
-        if (ink == 0 && blackBits_ == 1) {
-            int dots = 0;
-            for (size_t r = 0; r < blackRows_; ++r)
-                for (size_t dx = 0; dx < blackFactor_; ++dx)
-                    dots += Bit(r, y, x * blackFactor_ + dx);
-            return double(dots) / double(blackRows_ * blackFactor_);
-        }
-        const size_t first = ink == 0 ? 0 : blackRows_ + (ink - 1) * colourBits_;
-        const size_t bits = ink == 0 ? blackBits_ : colourBits_;
-        return double(Level(first, bits, x, y)) / double((1 << bits) - 1);
-    }
-
-private:
-    int Level(size_t first, size_t bits, uint32_t x, uint32_t y) const
-    {
-        if (bits == 1)
-            return Bit(first, y, x);
-        const int high = Bit(first + 1, y, x);
-        const int low = Bit(first, y, x) ^ high;
-        return low | high << 1;
-    }
-
-    int Bit(size_t plane, size_t row, size_t x) const
-    {
-        if (plane >= page_.planes.size() || row >= page_.planes[plane].rows.size())
-            return 0;
-        const auto& bytes = page_.planes[plane].rows[row];
-        return x / 8 < bytes.size() && (bytes[x / 8] & (0x80 >> (x % 8))) != 0 ? 1 : 0;
-    }
-
-    qx::test::DecodedPage page_;
-    size_t colourBytes_ = 1;
-    size_t colourBits_ = 1;
-    size_t blackRows_ = 1;
-    size_t blackFactor_ = 1;
-    size_t blackBits_ = 1;
-};
-
 struct Measured {
     std::array<std::array<double, kHues>, kSteps> hue{}; // [step][hue]
     std::array<double, kGreys> grey{};
@@ -194,7 +133,8 @@ struct Measured {
 // Mean coverage per ink over each patch's interior, turned into printed L*.
 Measured PrintedLightness(const RgbImage& chart, const qx::print::PrintResult& result)
 {
-    const InkLevels page(result);
+    const qx::test::InkLevels page(qx::e2e::FirstPage(qx::e2e::FileBytes(result.jobFile), result.planeRowBytes),
+                                   result.planeRowBytes);
     std::array<std::array<std::array<double, 5>, kHues>, kRows> sums{}; // K C M Y, dots
     for (uint32_t y = 0; y < result.placedHeight; ++y) {
         const auto iy = static_cast<uint32_t>(uint64_t{y} * chart.height / result.placedHeight);

@@ -1,7 +1,5 @@
 #include "tools/qxprint/page_printer.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -14,10 +12,10 @@
 #include "inc/spool_job_state.h"
 #include "inc/virtual_printer.h"
 #include "inc/vp_registry.h"
-#include "platform/spool/driver_ui.h"
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
 #include "platform/win/last_error.h"
+#include "tools/qxprint/job_record.h"
 
 namespace qx::print {
 namespace {
@@ -25,60 +23,30 @@ namespace {
 constexpr WORD kBandRows = 64;
 constexpr int32_t kJobCancelledStatus = -6;
 
-// The job record as the spooler prepares it when the host creates its device context: the
-// printer's own settings with the host's choices (normal quality, default tone and neutral
-// colour adjustments, on plain paper without page flag 0x08, which asks the halftoning for a
-// tint) merged in and laid out by the driver's user interface.
+// The job record as the spooler prepares it when the host creates its device context, with
+// the host's choices: normal quality, default tone and neutral colour adjustments, on plain
+// paper without page flag 0x08, which asks the halftoning for a tint.
 struct JobRecord {
-    std::array<BYTE, 1508> bytes{};
+    std::array<BYTE, kJobRecordSize> bytes{};
     DCJOBFIELDS fields{};
 
     bool Prepare(const std::u16string& printerName)
     {
-        std::u16string name = printerName;
-        HANDLE printer = nullptr;
-        if (!OpenPrinterW(name.c_str(), &printer, nullptr))
+        const auto prepared = PrepareJobRecord(printerName, [](PRIVDEVMODE& record) {
+            record.pdmMediaType = 0x0400;
+            record.pdmTargetPaper = 1;
+        });
+        if (!prepared)
             return false;
-        std::array<BYTE, 1508> application{};
-        auto* devmode = reinterpret_cast<DEVMODEW*>(application.data());
-        bool prepared = DocumentPropertiesW(nullptr, printer, name.data(), devmode, nullptr, DM_COPY) == 1;
-        Set(application, 227, 0x0400);
-        Set(application, 246, 1);
-        DOCEVENT_CREATEDCPRE input{nullptr, name.data(), devmode, FALSE};
-        DEVMODEW* record = nullptr;
-        prepared = prepared && DocumentEvent(printer, nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof input, &input,
-                                             sizeof record, &record) == DOCUMENTEVENT_SUCCESS && record != nullptr;
-        if (prepared) {
-            std::memcpy(bytes.data(), record, bytes.size());
-            DocumentEvent(printer, nullptr, DOCUMENTEVENT_CREATEDCPOST, sizeof record, &record, 0, nullptr);
-            DEVMODEW job{};
-            std::memcpy(&job, bytes.data(), sizeof job);
-            fields = DCJOBFIELDS{static_cast<WORD>(job.dmCollate), static_cast<WORD>(job.dmColor),
-                                 static_cast<WORD>(job.dmPaperSize), static_cast<WORD>(job.dmOrientation),
-                                 static_cast<WORD>(job.dmDefaultSource), Word(934), static_cast<WORD>(job.dmCopies)};
-        }
-        ClosePrinter(printer);
-        return prepared;
-    }
-    WORD Word(size_t offset) const
-    {
-        WORD value = 0;
-        std::memcpy(&value, bytes.data() + offset, sizeof value);
-        return value;
-    }
-    static void Set(std::array<BYTE, 1508>& record, size_t offset, WORD value)
-    {
-        std::memcpy(record.data() + offset, &value, sizeof value);
+        std::memcpy(bytes.data(), &*prepared, bytes.size());
+        const DEVMODEW& job = prepared->dm;
+        fields = DCJOBFIELDS{static_cast<WORD>(job.dmCollate), static_cast<WORD>(job.dmColor),
+                             static_cast<WORD>(job.dmPaperSize), static_cast<WORD>(job.dmOrientation),
+                             static_cast<WORD>(job.dmDefaultSource), prepared->pdmDuplex,
+                             static_cast<WORD>(job.dmCopies)};
+        return true;
     }
 };
-
-std::filesystem::path DriverDirectory()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&DCCreate), &info) == 0 || info.dli_fname == nullptr)
-        return {};
-    return std::filesystem::absolute(info.dli_fname).parent_path();
-}
 
 size_t BitsPerDot(WORD format)
 {
@@ -291,22 +259,6 @@ private:
 };
 
 } // namespace
-
-std::u16string EnsurePrinter(Model model)
-{
-    const std::u16string driverName = model == Model::Qx7 ? u"KV QX7 Series Printer" : u"KV QX5 Printer";
-    const std::u16string printer = model == Model::Qx7 ? u"QX7" : u"QX5";
-    qx::spool::DriverInstall driver;
-    driver.name = driverName;
-    driver.directory = DriverDirectory();
-    driver.driverPath = u"libqeltakmd.so";
-    driver.dataFile = u"libqeltamon.so";
-    driver.configFile = u"libqeltagui.so";
-    if (qx::spool::InstallDriver(driver) != ERROR_SUCCESS)
-        return {};
-    const LONG status = qx::spool::AddPrinter(printer, driverName, u"LPT1:", PRINTER_ATTRIBUTE_LOCAL);
-    return status == ERROR_SUCCESS || status == ERROR_PRINTER_ALREADY_EXISTS ? printer : std::u16string{};
-}
 
 PrintResult PrintImage(const RgbImage& image, Model model, const BandHook& afterBand)
 {

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "tools/qxprint/printer_setup.h"
 #include "tools/qxprint/rgb_image.h"
 
 namespace qx::print {
-
-enum class Model { Qx7, Qx5 };
 
 // The spooler did not take the finished job (its error is in spoolerError).
 inline constexpr int32_t kJobNotCommitted = -1107;
@@ -29,9 +28,6 @@ struct PrintResult {
 // polled after every band, and a cancelled job ends with -6 and an aborted stream). A job
 // that fails otherwise leaves no job file.
 using BandHook = std::function<void(int band)>;
-
-// Installs the printer of the model in the spooler when it is missing; returns its name.
-std::u16string EnsurePrinter(Model model);
 
 PrintResult PrintImage(const RgbImage& image, Model model, const BandHook& afterBand = {});
 

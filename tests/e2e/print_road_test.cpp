@@ -1,0 +1,365 @@
+// The print host on the whole print road: files drawn with application drawing calls through
+// the real driver entry, back end, render engine, print job engine and halftoning, the job's
+// bytes decoded as the printer reads them. Pages are A6 cards, to stay quick, at the quality
+// whose print mode has the colour planes from the first band on.
+#include <gtest/gtest.h>
+
+#include <pty.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/c32/percis.h"
+#include "platform/spool/spool_admin.h"
+#include "platform/win/machine_root.h"
+#include "tests/e2e/e2e_job.h"
+#include "tests/support/ink_levels.h"
+#include "tests/support/pcl_job_decoder.h"
+#include "tools/qxprint/document.h"
+#include "tools/qxprint/model_choices.h"
+#include "tools/qxprint/print_host.h"
+#include "tools/qxprint/print_job.h"
+#include "tools/qxprint/print_options.h"
+
+namespace {
+
+using qx::e2e::FileBytes;
+using qx::e2e::WithoutClock;
+using qx::print::RgbImage;
+
+constexpr std::string_view kSmallPage[] = {"--paper", "A6 Card", "--quality", "draft"};
+// Rows are read at most this wide: wider than any page here.
+constexpr uint32_t kRowBound = 2400;
+
+struct HostRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// The job's pages as ink levels at the colour resolution.
+std::vector<qx::test::InkLevels> Pages(const std::vector<uint8_t>& job)
+{
+    const auto components = qx::test::RasterComponents(job);
+    const std::vector<size_t> rowBytes = qx::test::PlaneRowBytes(components, kRowBound, 300);
+    qx::test::DecodedJob decoded = qx::test::DecodeJob(job, rowBytes);
+    std::vector<qx::test::InkLevels> pages;
+    for (auto& page : decoded.pages)
+        pages.emplace_back(std::move(page), rowBytes);
+    return pages;
+}
+
+// Where a page has ink of the given inks, and how much of each ink it has.
+struct Ink {
+    uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;
+    std::array<double, 4> amount{}; // K C M Y, summed coverage
+    size_t dots = 0;                // dots with any ink
+
+    uint32_t Width() const { return right > left ? right - left : 0; }
+    uint32_t Height() const { return bottom > top ? bottom - top : 0; }
+};
+
+Ink InkOf(const qx::test::InkLevels& page)
+{
+    Ink ink;
+    for (uint32_t y = 0; y < page.Height(); ++y)
+        for (uint32_t x = 0; x < page.Width(); ++x) {
+            bool any = false;
+            for (int i = 0; i < 4; ++i) {
+                const double c = page.Coverage(i, x, y);
+                ink.amount[i] += c;
+                any = any || c > 0;
+            }
+            if (!any)
+                continue;
+            ++ink.dots;
+            ink.left = std::min(ink.left, x);
+            ink.top = std::min(ink.top, y);
+            ink.right = std::max(ink.right, x + 1);
+            ink.bottom = std::max(ink.bottom, y + 1);
+        }
+    return ink;
+}
+
+std::set<std::string> FilesIn(const std::filesystem::path& directory)
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
+        names.insert(it->path().filename().string());
+    return names;
+}
+
+class PrintRoad : public testing::Test {
+protected:
+    // Text goes to the driver as glyph images: the per-machine switch that would let it use
+    // the printer's own fonts is off.
+    static void SetUpTestSuite()
+    {
+        PerPrinterErr error = PerPrinterOK;
+        PerMachine store(error);
+        ASSERT_EQ(error, PerPrinterOK);
+        store.StoreWord(u"UserModeText", 0);
+    }
+
+    PrintRoad() : dir_(std::filesystem::temp_directory_path() / ("qxprint-road-" + std::to_string(::getpid())))
+    {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "out");
+    }
+    ~PrintRoad() override { std::filesystem::remove_all(dir_); }
+
+    // The print host's program with the arguments, the small page and a job file in out/.
+    HostRun Print(std::vector<std::string_view> arguments, FILE* progress = nullptr)
+    {
+        const std::string port = (dir_ / "out" / "job.prn").string();
+        arguments.insert(arguments.begin(), std::begin(kSmallPage), std::end(kSmallPage));
+        arguments.insert(arguments.end(), {"--port", port});
+        std::ostringstream out;
+        std::ostringstream err;
+        HostRun run;
+        run.status = qx::print::RunPrintHost(arguments, out, err, progress);
+        run.out = out.str();
+        run.err = err.str();
+        return run;
+    }
+
+    std::vector<uint8_t> JobBytes() const { return FileBytes(dir_ / "out" / "job.prn"); }
+
+    std::string File(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        return (dir_ / name).string();
+    }
+
+    // 200 x 100: the top half in `colour`, the bottom half white.
+    static RgbImage HalfColoured(std::array<uint8_t, 3> colour)
+    {
+        RgbImage image{200, 100, std::vector<uint8_t>(200 * 100 * 3, 255)};
+        for (size_t i = 0; i < 200 * 50; ++i)
+            std::copy(colour.begin(), colour.end(), image.rgb.begin() + static_cast<ptrdiff_t>(i * 3));
+        return image;
+    }
+
+    std::filesystem::path dir_;
+};
+
+// A wide image fitted to the page fills its width; its dark top half is all the ink there
+// is, a quarter of the width high. (Draft on plain paper prints one black plane.)
+TEST_F(PrintRoad, ImagesPrintInkWhereTheirPixelsAreDarkAndNoneWhereWhite)
+{
+    for (const char* file : {"red.png", "blue.ppm"}) {
+        SCOPED_TRACE(file);
+        const RgbImage image = HalfColoured(file[0] == 'r' ? std::array<uint8_t, 3>{90, 0, 0} : std::array<uint8_t, 3>{0, 0, 90});
+        const std::string path = (dir_ / file).string();
+        if (std::string_view(file).ends_with(".png"))
+            qx::print::WritePng(path, image.width, image.height, 3, image.rgb);
+        else
+            qx::print::WritePpm(path, image);
+        const HostRun run = Print({path});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto pages = Pages(JobBytes());
+        ASSERT_EQ(pages.size(), 1u);
+        const Ink ink = InkOf(pages[0]);
+        ASSERT_GT(ink.Width(), 300u);
+        EXPECT_NEAR(ink.Height(), ink.Width() / 4.0, ink.Width() * 0.03);
+        const double area = double(ink.Width()) * ink.Height();
+        EXPECT_GT(ink.amount[0], area * 0.5);
+    }
+}
+
+// Text prints in black ink only, in the top lines of the page, and a form feed starts a page.
+TEST_F(PrintRoad, TextPrintsBlackInTheLinesItFillsAndPaginates)
+{
+    const HostRun run = Print({File("note.txt", "HELLO, PRINTER\nsecond line\n\fpage two\n")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto pages = Pages(JobBytes());
+    ASSERT_EQ(pages.size(), 2u);
+    const Ink first = InkOf(pages[0]);
+    EXPECT_GT(first.amount[0], 0);
+    EXPECT_EQ(first.amount[1] + first.amount[2] + first.amount[3], 0);
+    // Two lines of 10-point text at 300 dots per inch: 2 x 50 dots, 14 characters of 25.
+    EXPECT_LT(first.top, 20u);
+    EXPECT_LT(first.bottom, 110u);
+    EXPECT_NEAR(first.Width(), 14 * 25, 30);
+    EXPECT_GT(first.left, 0u) << "the printable area starts inside the sheet's margin";
+    EXPECT_GT(InkOf(pages[1]).amount[0], 0);
+}
+
+TEST_F(PrintRoad, TheSameJobTwiceGivesTheSameBytes)
+{
+    const std::string text = File("note.txt", "same\n");
+    const std::string image = (dir_ / "image.ppm").string();
+    qx::print::WritePpm(image, HalfColoured({0, 128, 0}));
+    ASSERT_EQ(Print({image, text}).status, 0);
+    const auto first = JobBytes();
+    ASSERT_EQ(Print({image, text}).status, 0);
+    EXPECT_EQ(WithoutClock(JobBytes()), WithoutClock(first));
+    EXPECT_EQ(Pages(first).size(), 2u);
+}
+
+// The record asks the back end to spool the pages and replay them: a document of one page
+// replays to the bytes it prints directly.
+TEST_F(PrintRoad, DirectAndSpoolModeGiveTheSameBytes)
+{
+    const std::u16string printer = qx::print::EnsurePrinter(qx::print::Model::Qx7);
+    const auto choices = qx::print::LoadModelChoices(printer);
+    ASSERT_TRUE(choices);
+    const std::vector<std::string_view> arguments = {"--paper", "A6 Card", "--quality", "draft", "x"};
+    const auto options = qx::print::ParseArguments(arguments);
+    const auto choose = qx::print::RecordChoicesFor(options.job, *choices);
+    const std::string path = (dir_ / "image.ppm").string();
+    qx::print::WritePpm(path, HalfColoured({0, 0, 0}));
+    const std::vector<qx::print::InputFile> files = {qx::print::ReadInput(path)};
+    std::vector<std::vector<uint8_t>> jobs;
+    for (const bool spool : {false, true}) {
+        const auto record = qx::print::PrepareJobRecord(printer, [&](PRIVDEVMODE& r) {
+            choose(r);
+            r.pdmFlags = static_cast<WORD>(spool ? r.pdmFlags | 0x01 : r.pdmFlags & ~0x01);
+        });
+        ASSERT_TRUE(record);
+        const auto job = qx::print::PrintDocument({printer, std::nullopt}, *record, u"modes",
+                                                  [&](const qx::print::PageArea& area) {
+                                                      return qx::print::LayOutFiles(files, area);
+                                                  });
+        jobs.push_back(WithoutClock(FileBytes(job.file)));
+    }
+    ASSERT_FALSE(Pages(jobs[0]).empty());
+    EXPECT_EQ(jobs[1], jobs[0]);
+}
+
+// What the command line asks for is still in the record the driver gets, once the driver's
+// user interface has merged and laid it out.
+TEST_F(PrintRoad, LayoutOptionsReachThePreparedRecord)
+{
+    const std::u16string printer = qx::print::EnsurePrinter(qx::print::Model::Qx7);
+    const auto choices = qx::print::LoadModelChoices(printer);
+    ASSERT_TRUE(choices);
+    const auto prepared = [&](std::vector<std::string_view> arguments) {
+        arguments.push_back("x.txt");
+        const auto options = qx::print::ParseArguments(arguments);
+        const auto record = qx::print::PrepareJobRecord(printer, qx::print::RecordChoicesFor(options.job, *choices));
+        EXPECT_TRUE(record);
+        return record.value_or(PRIVDEVMODE{});
+    };
+    const PRIVDEVMODE nup = prepared({"--paper", "A4", "--pages-per-sheet", "4", "--copies", "2", "--collate"});
+    EXPECT_EQ(nup.dm.dmPaperSize, 9);
+    EXPECT_EQ(+nup.pdmLayout, kLayoutPagesPerSheet);
+    EXPECT_EQ(nup.pdmNup & 0x3F, 2);
+    EXPECT_EQ(nup.dm.dmCopies, 2);
+    EXPECT_EQ(nup.dm.dmCollate, 1);
+    EXPECT_NE(nup.dm.dmLogPixels, 0) << "the cell resolution of the laid-out page";
+    const PRIVDEVMODE poster = prepared({"--poster", "3", "--orientation", "landscape"});
+    EXPECT_EQ(+poster.pdmLayout, kLayoutPoster);
+    EXPECT_EQ(+poster.pdmPosterSize, 3);
+    EXPECT_EQ(poster.dm.dmOrientation, 2);
+    EXPECT_EQ(+poster.pdmLogPageWidth, 3 * poster.pdmPageWidth);
+    const PRIVDEVMODE booklet = prepared({"--booklet", "--duplex", "long-edge", "--watermark", "DRAFT"});
+    EXPECT_EQ(+booklet.pdmLayout, kLayoutBooklet);
+    EXPECT_EQ(+booklet.pdmDuplex, 2);
+    EXPECT_NE(booklet.pdmFlags & kJobFlagWatermark, 0);
+    const PRIVDEVMODE scaled = prepared({"--scale", "50", "--media", "Photo Paper", "--quality", "best"});
+    EXPECT_EQ(+scaled.pdmLayout, kLayoutScaled);
+    EXPECT_EQ(+scaled.pdmLogXRes, scaled.pdmXRes / 2);
+    EXPECT_EQ(+scaled.pdmMediaType, 0x040D);
+    EXPECT_EQ(+scaled.pdmPrintQuality, 0);
+}
+
+// Each bad input is refused with one line and leaves no job anywhere.
+TEST_F(PrintRoad, BadInputIsRefusedWithOneLineAndLeavesNothing)
+{
+    RgbImage sample{40, 40, std::vector<uint8_t>(40 * 40 * 3, 90)};
+    const std::string png = (dir_ / "whole.png").string();
+    qx::print::WritePng(png, sample.width, sample.height, 3, sample.rgb);
+    const auto pngBytes = FileBytes(png);
+    const std::string truncated = File("cut.png", std::string(pngBytes.begin(), pngBytes.begin() + 60));
+    const std::string lying = File("lying.ppm", "P6\n400 300\n255\n" + std::string(1000, '\x40'));
+    const std::string binary = File("program.txt", std::string("\x7F" "ELF\x02\x01\x01\x00\x00\x00", 10));
+    const std::string huge = File("huge.ppm", "P6\n60000 60000\n255\n" + std::string(64, '\x40'));
+    const std::string text = File("fine.txt", "fine\n");
+    const std::string missing = (dir_ / "missing.txt").string();
+    const std::vector<std::vector<std::string_view>> cases = {
+        {truncated},         {lying},     {binary},           {huge},
+        {"--paper", "Napkin", text},      {"--frobnicate", text},           {"--media", "Premium Inkjet Paper", "--quality", "draft", text},
+        {text, missing},
+    };
+    const auto spool = qx::MachineDirectory("spool") / "jobs";
+    const auto spooled = FilesIn(spool);
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments.front());
+        const HostRun run = Print(arguments);
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(run.err.starts_with("qxprint: ")) << run.err;
+        EXPECT_TRUE(FilesIn(dir_ / "out").empty());
+        EXPECT_EQ(FilesIn(spool), spooled);
+    }
+}
+
+// A job that fails after its first page has gone to the driver leaves no file at its port
+// and nothing in the spool that looks whole.
+TEST_F(PrintRoad, AJobFailingHalfWayLeavesNoFile)
+{
+    const std::u16string printer = qx::print::EnsurePrinter(qx::print::Model::Qx7);
+    const auto record = qx::print::PrepareJobRecord(printer, {});
+    ASSERT_TRUE(record);
+    const auto spool = qx::MachineDirectory("spool") / "jobs";
+    const auto spooled = FilesIn(spool);
+    const qx::print::LayOut failing = [](const qx::print::PageArea&) {
+        qx::print::Document document;
+        document.pages.push_back([](qx::host::Job& job) {
+            job.FillRect({0, 0, 100, 100}, qx::host::Brush::Solid(qx::host::Rgb(0, 0, 0)));
+        });
+        document.pages.push_back([](qx::host::Job&) { throw std::runtime_error("the page cannot be drawn"); });
+        return document;
+    };
+    EXPECT_THROW(qx::print::PrintDocument({printer, dir_ / "out" / "job.prn"}, *record, u"fails", failing),
+                 std::runtime_error);
+    EXPECT_TRUE(FilesIn(dir_ / "out").empty());
+    EXPECT_EQ(FilesIn(spool), spooled);
+}
+
+// A port may be a directory (a job file in it) or a device node (the bytes as they are).
+TEST_F(PrintRoad, PortsNameDirectoriesAndDevices)
+{
+    const std::string text = File("note.txt", "port\n");
+    std::vector<std::string_view> arguments(std::begin(kSmallPage), std::end(kSmallPage));
+    const std::string directory = (dir_ / "out").string();
+    for (const std::string_view port : {std::string_view(directory), std::string_view("/dev/null")}) {
+        SCOPED_TRACE(port);
+        std::vector<std::string_view> call = arguments;
+        call.insert(call.end(), {"--port", port, text});
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(qx::print::RunPrintHost(call, out, err, nullptr), 0) << err.str();
+        EXPECT_NE(out.str().find(std::string(port)), std::string::npos) << out.str();
+    }
+    EXPECT_EQ(FilesIn(dir_ / "out").size(), 1u);
+}
+
+// On a terminal each page is announced on a line of its own.
+TEST_F(PrintRoad, ATerminalSeesOneLinePerPage)
+{
+    int controller = -1;
+    int terminal = -1;
+    ASSERT_EQ(::openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
+    FILE* progress = ::fdopen(terminal, "w");
+    const HostRun run = Print({File("two.txt", "one\fthree\n")}, progress);
+    std::fclose(progress);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string seen(256, '\0');
+    const ssize_t got = ::read(controller, seen.data(), seen.size());
+    ::close(controller);
+    seen.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    seen.erase(std::remove(seen.begin(), seen.end(), '\r'), seen.end());
+    EXPECT_EQ(seen, "page 1 of 2\npage 2 of 2\n");
+    EXPECT_EQ(Print({File("quiet.txt", "quiet\n")}, stderr).status, 0);
+}
+
+} // namespace

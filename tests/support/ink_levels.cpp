@@ -1,0 +1,114 @@
+#include "tests/support/ink_levels.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace qx::test {
+namespace {
+
+constexpr size_t kComponentBytes = 6; // x, y (big-endian), 0, level count
+constexpr uint8_t kFormatOfComponents = 2;
+
+unsigned BitsOf(unsigned levels)
+{
+    unsigned bits = 1;
+    while ((1u << bits) < levels)
+        ++bits;
+    return bits;
+}
+
+uint16_t BigEndian(const uint8_t* bytes)
+{
+    return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
+}
+
+} // namespace
+
+InkLevels::InkLevels(DecodedPage page, std::span<const size_t> bytes) : page_(std::move(page))
+{
+    if (bytes.empty())
+        return;
+    colourBytes_ = std::max<size_t>(bytes.back(), 1);
+    size_t colourRows = 0;
+    for (size_t i = bytes.size(); i > 0 && bytes[i - 1] == colourBytes_; --i)
+        ++colourRows;
+    colourBits_ = std::clamp<size_t>(colourRows / 3, 1, 2);
+    blackRows_ = bytes.size() > 3 * colourBits_ ? bytes.size() - 3 * colourBits_ : 1;
+    blackFactor_ = std::max<size_t>(bytes.front() / colourBytes_, 1);
+    blackBits_ = blackFactor_ == 1 ? blackRows_ : 1;
+}
+
+double InkLevels::Coverage(int ink, uint32_t x, uint32_t y) const
+{
+    if (ink == 0 && blackBits_ == 1) {
+        int dots = 0;
+        for (size_t r = 0; r < blackRows_; ++r)
+            for (size_t dx = 0; dx < blackFactor_; ++dx)
+                dots += Bit(r, y, x * blackFactor_ + dx);
+        return double(dots) / double(blackRows_ * blackFactor_);
+    }
+    const size_t first = ink == 0 ? 0 : blackRows_ + (ink - 1) * colourBits_;
+    const size_t bits = ink == 0 ? blackBits_ : colourBits_;
+    return double(Level(first, bits, x, y)) / double((1 << bits) - 1);
+}
+
+int InkLevels::Level(size_t first, size_t bits, uint32_t x, uint32_t y) const
+{
+    if (bits == 1)
+        return Bit(first, y, x);
+    const int high = Bit(first + 1, y, x);
+    const int low = Bit(first, y, x) ^ high;
+    return low | high << 1;
+}
+
+int InkLevels::Bit(size_t plane, size_t row, size_t x) const
+{
+    if (plane >= page_.planes.size() || row >= page_.planes[plane].rows.size())
+        return 0;
+    const auto& bytes = page_.planes[plane].rows[row];
+    return x / 8 < bytes.size() && (bytes[x / 8] & (0x80 >> (x % 8))) != 0 ? 1 : 0;
+}
+
+std::vector<RasterComponent> RasterComponents(std::span<const uint8_t> job)
+{
+    const std::string_view text(reinterpret_cast<const char*>(job.data()), job.size());
+    for (size_t at = text.find("\033*g"); at != std::string_view::npos; at = text.find("\033*g", at + 1)) {
+        size_t end = at + 3;
+        size_t length = 0;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9' && length < 0x10000)
+            length = length * 10 + static_cast<size_t>(text[end++] - '0');
+        if (end >= text.size() || text[end] != 'W' || text.size() - end - 1 < length || length < 2)
+            continue;
+        const uint8_t* data = job.data() + end + 1;
+        const size_t count = data[1];
+        if (data[0] != kFormatOfComponents || length != 2 + count * kComponentBytes)
+            continue;
+        std::vector<RasterComponent> components;
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* entry = data + 2 + i * kComponentBytes;
+            components.push_back({BigEndian(entry), BigEndian(entry + 2), entry[5]});
+        }
+        return components;
+    }
+    return {};
+}
+
+std::vector<size_t> PlaneRowBytes(std::span<const RasterComponent> components, uint32_t dots, uint16_t resolution)
+{
+    if (components.empty() || resolution == 0)
+        return {};
+    const auto colour = std::min_element(components.begin(), components.end(), [](const auto& a, const auto& b) {
+        return a.xResolution < b.xResolution;
+    });
+    const uint16_t colourX = std::max<uint16_t>(colour->xResolution, 1);
+    const uint16_t colourY = std::max<uint16_t>(colour->yResolution, 1);
+    const size_t colourBytes = (uint64_t{dots} * colourX / resolution + 7) / 8;
+    std::vector<size_t> bytes;
+    for (const RasterComponent& component : components) {
+        const size_t rows = BitsOf(component.levels) * std::max<size_t>(component.yResolution / colourY, 1);
+        bytes.insert(bytes.end(), rows, colourBytes * std::max<size_t>(component.xResolution / colourX, 1));
+    }
+    return bytes;
+}
+
+} // namespace qx::test

@@ -1,0 +1,55 @@
+#pragma once
+// A decoded page read as ink levels, the way the printer reads it. The first bit rows of a
+// raster row hold black, the rest cyan, magenta and yellow with equal bit rows each. A plane
+// at the colour width has a bit row per bit of its level; a wider (one-bit) black plane has
+// a row per black row of a colour row and its dots are read as shares of the colour dot. The
+// two bit rows of a two-bit plane come Gray-coded: the first row holds low ^ high.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "tests/support/pcl_job_decoder.h"
+
+namespace qx::test {
+
+class InkLevels {
+public:
+    // `planeRowBytes` as the page was decoded with.
+    InkLevels(DecodedPage page, std::span<const size_t> planeRowBytes);
+
+    // Coverage 0..1 of ink 0 K, 1 C, 2 M, 3 Y at a colour dot.
+    double Coverage(int ink, uint32_t x, uint32_t y) const;
+    // The page's size in colour dots.
+    uint32_t Width() const { return static_cast<uint32_t>(colourBytes_ * 8); }
+    uint32_t Height() const { return static_cast<uint32_t>(page_.rowCount); }
+
+private:
+    int Level(size_t first, size_t bits, uint32_t x, uint32_t y) const;
+    int Bit(size_t plane, size_t row, size_t x) const;
+
+    DecodedPage page_;
+    size_t colourBytes_ = 1;
+    size_t colourBits_ = 1;
+    size_t blackRows_ = 1;
+    size_t blackFactor_ = 1;
+    size_t blackBits_ = 1;
+};
+
+// One component of a page's Configure Raster Data block: its resolution and its levels.
+struct RasterComponent {
+    uint16_t xResolution = 0;
+    uint16_t yResolution = 0;
+    unsigned levels = 2;
+};
+
+// The components of the job's first Configure Raster Data block (ESC *g#W, format 2: black
+// first, then the colours), empty when the job has none.
+std::vector<RasterComponent> RasterComponents(std::span<const uint8_t> job);
+
+// Bytes per plane row index of a raster row for rows `dots` wide at resolution `resolution`,
+// rounded up to whole bytes at the colour resolution: a bound the decoder can read the rows
+// of a page at most that wide with. Empty without components.
+std::vector<size_t> PlaneRowBytes(std::span<const RasterComponent> components, uint32_t dots, uint16_t resolution);
+
+} // namespace qx::test

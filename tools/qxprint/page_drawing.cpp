@@ -1,0 +1,81 @@
+#include "tools/qxprint/page_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qx::print {
+namespace {
+
+constexpr double kPointsPerInch = 72.0;
+constexpr COLORREF kBlack = qx::host::Rgb(0, 0, 0);
+
+} // namespace
+
+PageArea PageArea::Of(const qx::host::Job& job)
+{
+    const GDIINFO& info = job.GdiInfo();
+    return {static_cast<LONG>(info.ulHorzRes), static_cast<LONG>(info.ulVertRes),
+            SIZE{static_cast<LONG>(info.ulLogPixelsX), static_cast<LONG>(info.ulLogPixelsY)}};
+}
+
+LONG PageArea::Points(double points) const
+{
+    return std::max<LONG>(1, static_cast<LONG>(std::lround(points * resolution.cy / kPointsPerInch)));
+}
+
+qx::host::Image SourceBitmap(const RgbImage& image)
+{
+    qx::host::Image bitmap = qx::host::Image::Blank(static_cast<LONG>(image.width), static_cast<LONG>(image.height), BMF_24BPP);
+    for (uint32_t y = 0; y < image.height; ++y) {
+        const uint8_t* from = image.Pixel(0, y);
+        BYTE* to = bitmap.bits.data() + size_t{y} * static_cast<size_t>(bitmap.stride);
+        for (uint32_t x = 0; x < image.width; ++x, from += 3, to += 3) {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+        }
+    }
+    return bitmap;
+}
+
+RECTL FittedRect(const PageArea& area, uint32_t width, uint32_t height)
+{
+    // Compare the two aspect ratios in whole numbers: area.width / width vs area.height / height.
+    const bool widthBound = int64_t{area.width} * height <= int64_t{area.height} * width;
+    const LONG w = widthBound ? area.width : static_cast<LONG>(int64_t{area.height} * width / height);
+    const LONG h = widthBound ? static_cast<LONG>(int64_t{area.width} * height / width) : area.height;
+    const LONG left = (area.width - w) / 2;
+    const LONG top = (area.height - h) / 2;
+    return {left, top, left + std::max<LONG>(w, 1), top + std::max<LONG>(h, 1)};
+}
+
+void DrawImagePage(qx::host::Job& job, const PageArea& area, const RgbImage& image)
+{
+    job.StretchBlt(SourceBitmap(image), FittedRect(area, image.width, image.height));
+}
+
+TextStyle TextFileStyle(const PageArea& area)
+{
+    qx::host::FontSpec font;
+    font.family = u"Courier New";
+    font.emHeight = area.Points(10);
+    return {font, font.emHeight * 6 / 5};
+}
+
+size_t LinesPerPage(const PageArea& area, const TextStyle& style)
+{
+    return static_cast<size_t>(std::max<LONG>(1, area.height / std::max<LONG>(1, style.lineHeight)));
+}
+
+void DrawTextPage(qx::host::Job& job, const TextPage& lines, const TextStyle& style)
+{
+    // The baseline sits an em below the top of its line.
+    LONG baseline = style.font.emHeight;
+    for (const std::u16string& line : lines) {
+        if (!line.empty())
+            job.TextOut(style.font, line, {0, baseline}, kBlack);
+        baseline += style.lineHeight;
+    }
+}
+
+} // namespace qx::print

@@ -1,0 +1,39 @@
+#pragma once
+// Pages drawn the way an application draws them, with drawing calls on the job, inside the
+// page's printable area.
+#include "platform/host/job.h"
+#include "tools/qxprint/rgb_image.h"
+#include "tools/qxprint/text_layout.h"
+
+namespace qx::print {
+
+// The printable area of a page in device pixels, and the device resolution.
+struct PageArea {
+    LONG width = 0;
+    LONG height = 0;
+    SIZE resolution{300, 300};
+
+    static PageArea Of(const qx::host::Job& job);
+    // An em height of `points` at the vertical resolution.
+    LONG Points(double points) const;
+};
+
+// The image as a bottom-up-free 24-bit source bitmap (blue, green, red), rows padded to 4 bytes.
+qx::host::Image SourceBitmap(const RgbImage& image);
+
+// The largest rectangle of the image's shape that fits the area, centred.
+RECTL FittedRect(const PageArea& area, uint32_t width, uint32_t height);
+
+void DrawImagePage(qx::host::Job& job, const PageArea& area, const RgbImage& image);
+
+struct TextStyle {
+    qx::host::FontSpec font;
+    LONG lineHeight = 0;
+};
+
+// The face and size of text files: Liberation Mono (the stand-in for Courier New), 10 points.
+TextStyle TextFileStyle(const PageArea& area);
+size_t LinesPerPage(const PageArea& area, const TextStyle& style);
+void DrawTextPage(qx::host::Job& job, const TextPage& lines, const TextStyle& style);
+
+} // namespace qx::print

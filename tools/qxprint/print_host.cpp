@@ -1,0 +1,117 @@
+#include "tools/qxprint/print_host.h"
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/win/code_page.h"
+#include "tools/qxprint/document.h"
+#include "tools/qxprint/job_record.h"
+#include "tools/qxprint/model_choices.h"
+#include "tools/qxprint/page_pictures.h"
+#include "tools/qxprint/print_job.h"
+#include "tools/qxprint/print_options.h"
+#include "tools/qxprint/progress.h"
+#include "tools/qxprint/sample_document.h"
+#include "tools/qxprint/text_file.h"
+
+namespace qx::print {
+namespace {
+
+// A step that cannot go on; its message is the one line the person reads.
+struct Stop {
+    int status;
+    std::string message;
+};
+
+// The model's printer in the spooler and what it offers.
+struct ModelPrinter {
+    std::u16string name;
+    ModelChoices choices;
+};
+
+ModelPrinter PrinterOf(Model model)
+{
+    std::u16string printer = EnsurePrinter(model);
+    auto choices = printer.empty() ? std::nullopt : LoadModelChoices(printer);
+    if (!choices)
+        throw Stop{kFailed, "cannot install the printer's driver from " + DriverDirectory().string()};
+    return {std::move(printer), std::move(*choices)};
+}
+
+std::vector<InputFile> ReadInputs(const HostOptions& options)
+{
+    std::vector<InputFile> inputs;
+    for (const auto& path : options.files) {
+        try {
+            inputs.push_back(ReadInput(path));
+        } catch (const ImageError& error) {
+            throw Stop{kFailed, error.what()};
+        } catch (const TextError& error) {
+            throw Stop{kFailed, error.what()};
+        }
+    }
+    return inputs;
+}
+
+int Print(const HostOptions& options, std::ostream& out, FILE* progress)
+{
+    const ModelPrinter model = PrinterOf(options.job.model);
+    const std::u16string& printer = model.name;
+    RecordChoices choose;
+    try {
+        choose = RecordChoicesFor(options.job, model.choices);
+    } catch (const OptionError& error) {
+        throw Stop{kBadCommandLine, error.what()};
+    }
+    const std::vector<InputFile> inputs = ReadInputs(options);
+    const auto record = PrepareJobRecord(printer, choose);
+    if (!record)
+        throw Stop{kFailed, "the driver refused the job's settings"};
+    const std::u16string name = options.files.empty() ? std::u16string(kSampleDocumentName) : DocumentName(inputs);
+    const LayOut layOut = [&](const PageArea& area) {
+        return options.files.empty() ? SampleDocument(area) : LayOutFiles(inputs, area);
+    };
+    PrintedJob job;
+    try {
+        job = PrintDocument({printer, options.port}, *record, name, layOut, TerminalProgress(progress));
+    } catch (const JobError& error) {
+        throw Stop{kFailed, std::string("the job failed: ") + error.what()};
+    }
+    out << "Printed " << job.pages << (job.pages == 1 ? " page" : " pages") << " on the "
+        << Utf16ToUtf8(printer) << ". Job file: " << job.file.string() << "\n";
+    if (!options.pngPages)
+        return kPrinted;
+    if (!std::filesystem::is_regular_file(job.file))
+        throw Stop{kFailed, "the job went to a device, so there are no page pictures"};
+    for (const auto& picture : WritePagePictures(job.file, *record, *options.pngPages))
+        out << "Page picture: " << picture.string() << "\n";
+    return kPrinted;
+}
+
+} // namespace
+
+int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err, FILE* progress)
+{
+    try {
+        HostOptions options;
+        try {
+            options = ParseArguments(arguments);
+        } catch (const OptionError& error) {
+            throw Stop{kBadCommandLine, error.what()};
+        }
+        if (options.help) {
+            out << HelpText(PrinterOf(Model::Qx7).choices, PrinterOf(Model::Qx5).choices);
+            return kPrinted;
+        }
+        return Print(options, out, progress);
+    } catch (const Stop& stop) {
+        err << "qxprint: " << stop.message << "\n";
+        return stop.status;
+    } catch (const std::exception& error) {
+        err << "qxprint: " << error.what() << "\n";
+        return kFailed;
+    }
+}
+
+} // namespace qx::print

@@ -1,0 +1,55 @@
+#include "tools/qxprint/text_file.h"
+
+#include <fstream>
+
+#include "platform/win/code_page.h"
+
+namespace qx::print {
+namespace {
+
+bool AllowedControl(char16_t c)
+{
+    return c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+} // namespace
+
+std::u16string DecodeText(std::string_view bytes, const std::string& name)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    // Malformed bytes decode to replacement characters, which do not encode back to them.
+    const std::u16string decoded = Utf8ToUtf16(bytes);
+    if (Utf16ToUtf8(decoded) != bytes)
+        throw TextError(name + " is not UTF-8 text");
+    std::u16string text;
+    text.reserve(decoded.size());
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        const char16_t c = decoded[i];
+        if ((c < 0x20 || c == 0x7F) && !AllowedControl(c))
+            throw TextError(name + " is not text (control character " + std::to_string(c) + " at character " +
+                            std::to_string(i) + ")");
+        if (c != u'\r')
+            text.push_back(c);
+        else if (i + 1 == decoded.size() || decoded[i + 1] != u'\n')
+            text.push_back(u'\n');
+    }
+    return text;
+}
+
+std::u16string ReadTextFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const uint64_t size = std::filesystem::file_size(path, error);
+    if (error)
+        throw TextError("cannot read " + path.string() + ": " + error.message());
+    if (size > kMaxTextBytes)
+        throw TextError(path.string() + " is larger than " + std::to_string(kMaxTextBytes >> 20) + " MB of text");
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(size, '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(size)))
+        throw TextError("cannot read " + path.string());
+    return DecodeText(bytes, path.string());
+}
+
+} // namespace qx::print

@@ -1,0 +1,108 @@
+#include "tools/qxprint/text_layout.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/gdi/font.h"
+
+namespace qx::print {
+namespace {
+
+constexpr int64_t kSubpixels = 64; // 26.6
+
+// Tabs to spaces at every kTabColumns characters.
+std::u16string ExpandTabs(std::u16string_view line)
+{
+    std::u16string expanded;
+    for (char16_t c : line) {
+        if (c != u'\t') {
+            expanded.push_back(c);
+            continue;
+        }
+        do
+            expanded.push_back(u' ');
+        while (expanded.size() % kTabColumns != 0);
+    }
+    return expanded;
+}
+
+// Appends the lines one paragraph wraps into; the spaces where a line wraps are dropped.
+void WrapParagraph(std::u16string_view paragraph, TextMeasure& measure, int64_t width, std::vector<std::u16string>& lines)
+{
+    const std::u16string text = ExpandTabs(paragraph);
+    size_t start = 0;
+    do {
+        size_t end = start;
+        size_t lastSpace = std::u16string::npos;
+        for (int64_t used = 0; end < text.size(); ++end) {
+            const int64_t advance = measure.Advance(text[end]);
+            if (end > start && used + advance > width)
+                break;
+            if (text[end] == u' ')
+                lastSpace = end;
+            used += advance;
+        }
+        const bool wrapped = end < text.size();
+        if (wrapped && text[end] != u' ' && lastSpace != std::u16string::npos && lastSpace > start)
+            end = lastSpace;
+        size_t last = end;
+        while (wrapped && last > start && text[last - 1] == u' ')
+            --last;
+        lines.emplace_back(text.substr(start, last - start));
+        start = text.find_first_not_of(u' ', end);
+    } while (start != std::u16string::npos && start < text.size());
+}
+
+} // namespace
+
+TextMeasure::TextMeasure(const qx::host::FontSpec& spec, SIZE resolution)
+{
+    const qx::gdi::FontRequest request{spec.family, spec.emHeight,  spec.bold,       spec.italic,
+                                       spec.underline, spec.strikeOut, spec.escapement, resolution};
+    font_ = qx::gdi::Font::Create(request);
+    if (!font_)
+        throw std::runtime_error("no font for the text");
+}
+
+TextMeasure::~TextMeasure() = default;
+
+int64_t TextMeasure::Advance(char16_t c)
+{
+    return font_->AdvanceOf(font_->GlyphOf(c)).dx;
+}
+
+LONG TextMeasure::Width(std::u16string_view text)
+{
+    int64_t width = 0;
+    for (char16_t c : text)
+        width += Advance(c);
+    return static_cast<LONG>((width + kSubpixels - 1) / kSubpixels);
+}
+
+std::vector<TextPage> LayOutText(std::u16string_view text, TextMeasure& measure, LONG width, size_t linesPerPage)
+{
+    std::vector<TextPage> pages(1);
+    const size_t perPage = std::max<size_t>(linesPerPage, 1);
+    for (size_t at = 0;;) {
+        const size_t end = std::min(text.find_first_of(u"\n\f", at), text.size());
+        if (at == text.size() && at > 0)
+            break; // nothing follows the last line end
+        std::vector<std::u16string> lines;
+        WrapParagraph(text.substr(at, end - at), measure, int64_t{width} * kSubpixels, lines);
+        for (std::u16string& line : lines) {
+            if (pages.back().size() == perPage)
+                pages.emplace_back();
+            pages.back().push_back(std::move(line));
+        }
+        if (end == text.size())
+            break;
+        if (text[end] == u'\f')
+            pages.emplace_back();
+        at = end + 1;
+    }
+    if (pages.size() > 1 && pages.back().empty())
+        pages.pop_back(); // a form feed ending the text
+    return pages;
+}
+
+} // namespace qx::print

@@ -1,0 +1,42 @@
+#pragma once
+// Text set in lines no wider than the page's printable width and in pages of as many lines
+// as its height holds, measured in the face the page is drawn in.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/drawing.h"
+
+namespace qx::gdi {
+class Font;
+}
+
+namespace qx::print {
+
+// Widths of text in one face at one device resolution, in device pixels.
+class TextMeasure {
+public:
+    // Throws std::runtime_error when the face cannot be loaded.
+    TextMeasure(const qx::host::FontSpec& font, SIZE resolution);
+    ~TextMeasure();
+    TextMeasure(const TextMeasure&) = delete;
+    TextMeasure& operator=(const TextMeasure&) = delete;
+
+    // Advance of one character, in 26.6 pixels.
+    int64_t Advance(char16_t c);
+    LONG Width(std::u16string_view text);
+
+private:
+    std::unique_ptr<qx::gdi::Font> font_;
+};
+
+using TextPage = std::vector<std::u16string>;
+
+inline constexpr size_t kTabColumns = 8;
+
+// Lines wrap at the last space that lets them fit, or inside a word longer than the width;
+// a form feed starts a new page. An empty text gives one empty page.
+std::vector<TextPage> LayOutText(std::u16string_view text, TextMeasure& measure, LONG width, size_t linesPerPage);
+
+} // namespace qx::print

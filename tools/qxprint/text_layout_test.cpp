@@ -1,0 +1,43 @@
+// Text set in lines and pages, measured in a monospaced face so widths count characters.
+#include <gtest/gtest.h>
+
+#include "tools/qxprint/text_layout.h"
+
+namespace {
+
+using qx::print::TextPage;
+
+class TextLayout : public testing::Test {
+protected:
+    TextLayout() : measure_(qx::host::FontSpec{u"Courier New", 40}, SIZE{300, 300})
+    {
+        advance_ = measure_.Width(u"0123456789") / 10;
+    }
+
+    // Pages of lines at most `columns` characters wide.
+    std::vector<TextPage> Lay(std::u16string_view text, int columns, size_t lines = 100)
+    {
+        return qx::print::LayOutText(text, measure_, advance_ * columns + advance_ / 2, lines);
+    }
+
+    qx::print::TextMeasure measure_;
+    LONG advance_ = 0;
+};
+
+TEST_F(TextLayout, LinesWrapAtTheLastSpaceThatFitsAndLongWordsBreak)
+{
+    EXPECT_EQ(Lay(u"aaaa bbbb cccc", 9), (std::vector<TextPage>{{u"aaaa bbbb", u"cccc"}}));
+    EXPECT_EQ(Lay(u"abcdefghijkl", 5), (std::vector<TextPage>{{u"abcde", u"fghij", u"kl"}}));
+    EXPECT_EQ(Lay(u"ab     cd", 4), (std::vector<TextPage>{{u"ab", u"cd"}}));
+    EXPECT_EQ(Lay(u"one\n\ntwo\n", 10), (std::vector<TextPage>{{u"one", u"", u"two"}}));
+    EXPECT_EQ(Lay(u"\tx\ty", 20), (std::vector<TextPage>{{u"        x       y"}}));
+}
+
+TEST_F(TextLayout, PagesHoldTheirLinesAndFormFeedsStartNewOnes)
+{
+    EXPECT_EQ(Lay(u"1\n2\n3\n4\n5", 10, 2), (std::vector<TextPage>{{u"1", u"2"}, {u"3", u"4"}, {u"5"}}));
+    EXPECT_EQ(Lay(u"a\fb\f", 10), (std::vector<TextPage>{{u"a"}, {u"b"}}));
+    EXPECT_EQ(Lay(u"", 10), (std::vector<TextPage>{{u""}}));
+}
+
+} // namespace
