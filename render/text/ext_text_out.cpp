@@ -232,9 +232,13 @@ void ExtText::Blit(SHORT left, SHORT top, WORD width, WORD height, const KVRECT&
     std::vector<BYTE>& scaled = Scratch().scaled;
     const auto rowBytes = static_cast<WORD>(RBGlyphRowBytes(width));
     BITMAP_DESC source{0, width, height, rowBytes, 1, 1, scaled.data(), static_cast<DWORD>(rowBytes) * height, dc_};
+    // The raster operation keeps the destination under the glyph's 0 bits; an opaque mode keeps
+    // the blit from also dropping its 1 bits, which take the background entry of the source.
+    DRAWMODE opaque = mode_;
+    opaque.bkMode = 2;
     RBBitBlt(handle_, target_, cut.left, cut.top, &source, static_cast<WORD>(cut.left - left),
              static_cast<WORD>(cut.top - top), static_cast<WORD>(cut.right - cut.left),
-             static_cast<WORD>(cut.bottom - cut.top), kGlyphBlitRop, &brush_, &mode_, 1);
+             static_cast<WORD>(cut.bottom - cut.top), kGlyphBlitRop, &brush_, &opaque, 1);
 }
 
 // The glyph op in every band the glyph's rows touch.
