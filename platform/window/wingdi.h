@@ -301,7 +301,10 @@ BOOL DPtoLP(HDC dc, POINT* points, int count);
 BOOL LPtoDP(HDC dc, POINT* points, int count);
 DWORD SetMapperFlags(HDC dc, DWORD flags);
 BOOL GdiFlush();
+// Fonts from a file for this process only; the number of fonts added.
+int AddFontResourceExW(LPCWSTR file, DWORD flags, void* reserved);
 }
+inline constexpr DWORD FR_PRIVATE = 0x10;
 
 // Every drawing object is an HGDIOBJ, as the system's headers let C++ callers pass them.
 template <typename Handle>

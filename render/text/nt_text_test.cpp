@@ -2,13 +2,17 @@
 // page's list played by the render engine, the ink read back from the bands.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "inc/km_packets.h"
 #include "platform/win/global_memory.h"
 #include "platform/window/display.h"
 #include "render/rb_exports.h"
 #include "render/rb_status.h"
+#include "platform/window/wingdi.h"
+#include "render/text/box_font.h"
 #include "render/text/nt_text.h"
 #include "render/text/text_test_support.h"
 
@@ -157,6 +161,82 @@ TEST(NTTextSurface, BookletTurnsTheSurfaceAgainstThePage)
     EXPECT_EQ(s->width, 512);
     EXPECT_EQ(s->height, 384);
     GlobalUnlock(page.Buffer().ntTextSurface);
+}
+
+// The box font, added for the process once: its glyphs' ink is known to the pixel.
+class BoxFontText : public NTText {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string folder = (std::filesystem::temp_directory_path() / "qxboxfont-XXXXXX").string();
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        directory_ = folder;
+        const auto file = directory_ / "qxbox.ttf";
+        ASSERT_TRUE(test::WriteBoxFont(file));
+        ASSERT_EQ(AddFontResourceExW(file.u16string().c_str(), FR_PRIVATE, nullptr), 1);
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+
+    // The raster of boxes given in page pixels.
+    PageRaster Boxes(std::initializer_list<KVRECT> boxes) const
+    {
+        PageRaster raster{page.page.sWidth, page.page.wRows, {}};
+        raster.ink.assign(static_cast<size_t>(raster.width) * raster.height, 0);
+        for (const KVRECT& box : boxes)
+            for (int y = box.top; y < box.bottom; ++y)
+                for (int x = box.left; x < box.right; ++x)
+                    raster.ink[static_cast<size_t>(y) * raster.width + x] = 1;
+        return raster;
+    }
+
+    static inline std::filesystem::path directory_;
+};
+
+// At 64 pixels to the em on the 600-dpi packet, 32 on the page: a font unit is 1/64 pixel.
+constexpr int Px(int units)
+{
+    return units / 64;
+}
+
+TEST_F(BoxFontText, GlyphsLandOnTheirPixels)
+{
+    // H from (200, 400), I 32 packet pixels further: on the page baselines at row 200.
+    const RECTL ink{150, 300, 300, 460};
+    ASSERT_EQ(Draw(TextPacket(u"QX Box", u"HI", 64, 200, 400, 32, ink)), 1);
+    EXPECT_TRUE(SurfaceIsWhite(page.Buffer()));
+    const PageRaster expected = Boxes(
+        {{static_cast<SHORT>(100 + Px(test::kBoxH.left)), static_cast<SHORT>(200 - Px(test::kBoxH.top)),
+          static_cast<SHORT>(100 + Px(test::kBoxH.right)), static_cast<SHORT>(200 - Px(test::kBoxH.bottom))},
+         {static_cast<SHORT>(116 + Px(test::kBoxI.left)), static_cast<SHORT>(200 - Px(test::kBoxI.top)),
+          static_cast<SHORT>(116 + Px(test::kBoxI.right)), static_cast<SHORT>(200 - Px(test::kBoxI.bottom))}});
+    const PageRaster played = Played();
+    EXPECT_EQ(played.Count(), expected.Count());
+    EXPECT_EQ(played.ink, expected.ink);
+}
+
+TEST_F(BoxFontText, TheInkRectangleCutsExactly)
+{
+    // The rectangle ends at page column 106 and row 190: the H's right part and its lower rows go.
+    ASSERT_EQ(Draw(TextPacket(u"QX Box", u"H", 64, 200, 400, 0, RECTL{150, 300, 212, 380})), 1);
+    const PageRaster played = Played();
+    EXPECT_EQ(played.ink, Boxes({{102, 184, 106, 190}}).ink);
+}
+
+TEST_F(BoxFontText, AQuarterTurnedTransformTurnsTheGlyph)
+{
+    auto packet = TextPacket(u"QX Box", u"H", 64, 200, 400, 0, RECTL{100, 300, 300, 420});
+    KM_TEXTOUT_PACKET head{};
+    std::memcpy(&head, packet.data(), sizeof head);
+    const FLOAT s = 64.0f / 2048, turned[6] = {0, -s, s, 0, 0, 0}; // the baseline runs up the page
+    std::memcpy(head.xform, turned, sizeof turned);
+    std::memcpy(packet.data(), &head, sizeof head);
+    ASSERT_EQ(Draw(packet), 1);
+    // Glyph x runs up from the baseline point (100, 200), glyph height to the left.
+    EXPECT_EQ(Played().ink, Boxes({{100 - 16, 200 - 10, 100, 200 - 2}}).ink);
 }
 
 } // namespace
