@@ -180,9 +180,25 @@ private:
         advance_ += slot->linearHoriAdvance / 65536.0 +
                     (style_.simulateBold ? style_.em * kBoldShare : 0);
         const PointF step{slot->advance.x / 64.0, -slot->advance.y / 64.0};
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0)
+        if (Visible(slot, wholeX, wholeY) && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0)
             Blit(slot->bitmap, static_cast<LONG>(wholeX) + slot->bitmap_left, static_cast<LONG>(wholeY) - slot->bitmap_top);
         pen_ = {pen_.x + step.x, pen_.y + step.y};
+    }
+
+    // Whether the glyph's outline reaches the draw area and is no more than twice the canvas
+    // across; others are not rendered, so that a huge transform costs nothing.
+    bool Visible(FT_GlyphSlot slot, double x, double y) const
+    {
+        if (slot->format != FT_GLYPH_FORMAT_OUTLINE || !dc_.canvas)
+            return false;
+        FT_BBox box{};
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const double limit = 2.0 * std::max(dc_.canvas->width, dc_.canvas->height) + 64;
+        if ((box.xMax - box.xMin) / 64.0 > limit || (box.yMax - box.yMin) / 64.0 > limit)
+            return false;
+        const RECT area = DrawArea(dc_);
+        return x + box.xMax / 64.0 >= area.left && x + box.xMin / 64.0 <= area.right &&
+               y - box.yMin / 64.0 >= area.top && y - box.yMax / 64.0 <= area.bottom;
     }
 
     void Blit(const FT_Bitmap& bitmap, LONG left, LONG top)

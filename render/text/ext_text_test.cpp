@@ -23,9 +23,11 @@ struct BoxGlyph {
 };
 
 // A font whose glyphs are filled boxes: cell 12 rows, baseline 10 rows down.
-std::vector<BYTE> BoxFont(const std::vector<BoxGlyph>& glyphs, BYTE charSet = 0, BYTE underline = 0)
+std::vector<BYTE> BoxFont(const std::vector<BoxGlyph>& glyphs, BYTE charSet = 0, BYTE underline = 0,
+                          SHORT escapement = 0)
 {
     RBFONTINFO info{};
+    info.sEscapement = escapement;
     info.bCharSet = charSet;
     info.wCellHeight = 12;
     info.wAscent = 10;
@@ -158,6 +160,33 @@ TEST_F(ExtText, SingleByteFontsReadTheSameBytesApart)
 {
     Draw(10, 10, "\x82\xA0", font); // neither byte has a glyph
     EXPECT_EQ(Played().Count(), 0);
+}
+
+TEST_F(ExtText, EscapementRunsTheTextUpwards)
+{
+    const auto upwards = BoxFont(kGlyphs, 0, 0, 900);
+    // 16 columns of advance and a 12-row cell, turned a quarter: 12 wide, 16 high.
+    EXPECT_EQ(Draw(20, 60, "AA", upwards), 0x0010000Cu);
+    ExpectInk(Boxes(page.page, {{21, 62, 27, 70}, {21, 54, 27, 62}}));
+}
+
+TEST_F(ExtText, CallerWidthsPlaceTheGlyphs)
+{
+    const SHORT widths[2] = {20, 3};
+    EXPECT_EQ(RBExtTextOut(&page.handle, &job.dc, 20, 30, nullptr, reinterpret_cast<const BYTE*>("AA"), 2, font.data(),
+                           &mode, nullptr, widths, nullptr, 0, nullptr, {300, 300}, 0),
+              0x000C0000u | 23);
+    ExpectInk(Boxes(page.page, {{21, 32, 27, 40}, {41, 32, 47, 40}}));
+}
+
+TEST_F(ExtText, OpaqueRectangleTakesTheBackgroundAndClips)
+{
+    mode.bkColor = 0x000000;
+    const KVRECT opaque{10, 10, 30, 20};
+    RBExtTextOut(&page.handle, &job.dc, 25, 10, nullptr, reinterpret_cast<const BYTE*>("B"), 1, font.data(), &mode,
+                 nullptr, nullptr, &opaque, 2 | 4, nullptr, {300, 300}, 0);
+    // B would reach column 35; clipped to the rectangle it is blitted inside it, black on black.
+    ExpectInk(Boxes(page.page, {{10, 10, 30, 20}}));
 }
 
 TEST_F(ExtText, MeasuringDrawsNothing)
