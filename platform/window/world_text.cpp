@@ -26,6 +26,7 @@ namespace {
 // as a share of the em.
 constexpr double kItalicSlant = 0.2;
 constexpr double kBoldShare = 1.0 / 32;
+constexpr double kFarOff = 1e9;
 
 // FreeType and its faces, one per font file, used under one lock.
 struct Faces {
@@ -165,6 +166,9 @@ public:
 private:
     void DrawGlyph(FT_UInt index)
     {
+        // A pen thrown far off by the transform draws nothing more.
+        if (!(std::abs(pen_.x) < kFarOff && std::abs(pen_.y) < kFarOff))
+            return;
         const double wholeX = std::floor(pen_.x), wholeY = std::floor(pen_.y);
         FT_Matrix matrix{Fixed(glyphToDevice_.a), Fixed(glyphToDevice_.b), Fixed(glyphToDevice_.c),
                          Fixed(glyphToDevice_.d)};
@@ -270,10 +274,13 @@ private:
             minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
             minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
         }
-        const LONG left = std::max<LONG>(area.left, static_cast<LONG>(std::floor(minX)));
-        const LONG right = std::min<LONG>(area.right, static_cast<LONG>(std::ceil(maxX)));
-        const LONG top = std::max<LONG>(area.top, static_cast<LONG>(std::floor(minY)));
-        const LONG bottom = std::min<LONG>(area.bottom, static_cast<LONG>(std::ceil(maxY)));
+        const auto within = [](double v, LONG low, LONG high) {
+            return static_cast<LONG>(std::clamp(v, static_cast<double>(low), static_cast<double>(high)));
+        };
+        const LONG left = within(std::floor(minX), area.left, area.right);
+        const LONG right = within(std::ceil(maxX), area.left, area.right);
+        const LONG top = within(std::floor(minY), area.top, area.bottom);
+        const LONG bottom = within(std::ceil(maxY), area.top, area.bottom);
         for (LONG y = top; y < bottom; ++y)
             for (LONG x = left; x < right; ++x)
                 if (Inside(q, x + 0.5, y + 0.5))

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "platform/window/display.h"
 #include "platform/window/wingdi.h"
@@ -132,6 +133,8 @@ TEST(WorldTransform, OnlyInAdvancedModeAndInvertedByDPtoLP)
     EXPECT_TRUE(SetWorldTransform(dc, &turn));
     const XFORM singular{1, 1, 1, 1, 0, 0};
     EXPECT_FALSE(SetWorldTransform(dc, &singular));
+    const XFORM endless{1, 0, 0, 1, std::numeric_limits<FLOAT>::infinity(), 0};
+    EXPECT_FALSE(SetWorldTransform(dc, &endless));
 
     POINT p{3, 5};
     ASSERT_TRUE(LPtoDP(dc, &p, 1));

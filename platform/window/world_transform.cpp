@@ -14,6 +14,16 @@ bool IsIdentity(const XFORM& x)
     return x.eM11 == 1 && x.eM12 == 0 && x.eM21 == 0 && x.eM22 == 1 && x.eDx == 0 && x.eDy == 0;
 }
 
+// A transform the system accepts: finite and invertible.
+bool Usable(const XFORM& x)
+{
+    for (FLOAT v : {x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy})
+        if (!std::isfinite(v))
+            return false;
+    const double det = static_cast<double>(x.eM11) * x.eM22 - static_cast<double>(x.eM12) * x.eM21;
+    return det != 0 && std::isfinite(det);
+}
+
 double Determinant(const XFORM& x)
 {
     return static_cast<double>(x.eM11) * x.eM22 - static_cast<double>(x.eM12) * x.eM21;
@@ -70,7 +80,7 @@ int GetGraphicsMode(HDC handle)
 BOOL SetWorldTransform(HDC handle, const XFORM* xform)
 {
     Dc* dc = DcOf(handle);
-    if (dc == nullptr || xform == nullptr || dc->state.graphicsMode != GM_ADVANCED || Determinant(*xform) == 0)
+    if (dc == nullptr || xform == nullptr || dc->state.graphicsMode != GM_ADVANCED || !Usable(*xform))
         return FALSE;
     dc->state.world = *xform;
     return TRUE;
@@ -95,7 +105,7 @@ BOOL ModifyWorldTransform(HDC handle, const XFORM* xform, DWORD mode)
     default:
         return FALSE;
     }
-    if (Determinant(result) == 0)
+    if (!Usable(result))
         return FALSE;
     dc->state.world = result;
     return TRUE;

@@ -28,7 +28,8 @@ std::optional<RBFontView> RBFontView::Open(const void* block)
     for (DWORD i = 0; i < info.wGlyphs; ++i) {
         const RBFONTGLYPH g = EntryAt(view.base_, i);
         const uint64_t bytes = uint64_t{RBGlyphRowBytes(g.wWidth)} * g.wHeight;
-        if (g.dwBits < table || g.dwBits + bytes > info.dwSize || (i > 0 && EntryAt(view.base_, i - 1).wCode >= g.wCode))
+        if (g.wWidth > kRBMaxGlyphExtent || g.wHeight > kRBMaxGlyphExtent || g.dwBits < table ||
+            g.dwBits + bytes > info.dwSize || (i > 0 && EntryAt(view.base_, i - 1).wCode >= g.wCode))
             return std::nullopt;
     }
     return view;

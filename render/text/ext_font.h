@@ -42,10 +42,13 @@ static_assert(offsetof(RBFONTINFO, wGlyphs) == 28);
 #pragma pack(pop)
 
 inline constexpr WORD kRBFontTwoByte = 0x20;
+// Glyphs are at most this many pixels across and down (and twice that once scaled).
+inline constexpr WORD kRBMaxGlyphExtent = 4096;
 
 namespace qx::render {
 
-// A font block whose table and bits lie inside its stated size.
+// A font block whose table and bits lie inside its stated size, its codes ascending and its
+// glyphs no larger than kRBMaxGlyphExtent.
 class RBFontView {
 public:
     // Nothing for a block that is not whole.

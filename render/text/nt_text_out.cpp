@@ -82,6 +82,11 @@ struct Scaling {
     FLOAT FactorY() const { return packet.y != 0 ? static_cast<FLOAT>(page.y) / static_cast<FLOAT>(packet.y) : 1; }
 };
 
+SHORT Short(LONG v)
+{
+    return static_cast<SHORT>(std::clamp<LONG>(v, -32768, 32767));
+}
+
 bool SetTransform(HDC dc, const TextPacket& packet, const Scaling& scaling)
 {
     XFORM world{};
@@ -161,8 +166,8 @@ void DrawPacket(RBDEVICE* handle, DeviceContext* dc, NTTextSurface& s, const Tex
         SetTextAlign(s.memoryDc, TA_BASELINE);
         KVRECT pageClip{};
         if (clip != nullptr)
-            pageClip = {static_cast<SHORT>(scaling.X(clip->left)), static_cast<SHORT>(scaling.Y(clip->top)),
-                        static_cast<SHORT>(scaling.X(clip->right)), static_cast<SHORT>(scaling.Y(clip->bottom))};
+            pageClip = {Short(scaling.X(clip->left)), Short(scaling.Y(clip->top)), Short(scaling.X(clip->right)),
+                        Short(scaling.Y(clip->bottom))};
         DrawGlyphs(s.memoryDc, packet, scaling);
         GdiFlush();
         if (RECT ink{}; InkRect(s, packet, scaling, ink)) {
