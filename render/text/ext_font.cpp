@@ -18,6 +18,10 @@ std::optional<RBFontView> RBFontView::Open(const void* block)
 {
     if (block == nullptr)
         return std::nullopt;
+    DWORD size = 0;
+    std::memcpy(&size, block, sizeof size);
+    if (size < sizeof(RBFONTINFO))
+        return std::nullopt;
     RBFontView view;
     view.base_ = static_cast<const BYTE*>(block);
     std::memcpy(&view.info_, block, sizeof view.info_);

@@ -201,6 +201,8 @@ TEST_F(ExtText, RefusedCalls)
     const DWORD size = 40; // the table runs past the stated size
     std::memcpy(broken.data(), &size, sizeof size);
     EXPECT_EQ(Draw(20, 30, "A", broken), 0x80000000u);
+    const std::vector<BYTE> shorter = {4, 0, 0, 0}; // a block of its size field alone
+    EXPECT_EQ(Draw(20, 30, "A", shorter), 0x80000000u);
     EXPECT_EQ(RBExtTextOut(nullptr, &job.dc, 0, 0, nullptr, reinterpret_cast<const BYTE*>("A"), 1, font.data(), &mode,
                            nullptr, nullptr, nullptr, 0, nullptr, {300, 300}, 0),
               0x80000000u);
