@@ -32,4 +32,17 @@ WORD RBStretchDIBits(RBDEVICE* handle, DeviceContext* dc, INT setOrGet, SHORT de
 // Size of the physical object (pens, brushes, fonts); 0 refused. A negative style deletes.
 DWORD RBRealizeObject(RBDEVICE* handle, void* target, SHORT style, void* logicalObject, void* physicalObject,
                       const TEXTXFORM* xform);
+// Text drawn by the operating system from a text packet: 1 done (or nothing to draw), 0 when
+// the page's text surface cannot be made, -1610 without a render buffer, -16 for a packet
+// whose contents lie outside its stated size.
+int32_t RBNTTextOut(RBDEVICE* handle, DeviceContext* dc, void* reserved, const BYTE* packet, Res_2d resolution,
+                    const WCHAR* printer, const KVRECT* clip);
+// Frees the page's text surface.
+void RBNTTextClosePage(RBDEVICE* handle, DeviceContext* dc);
+// A string of a realized bitmap font (RBFONTINFO): the text extent (width low, height high),
+// or 0x80000000 on failure. A negative count only measures. Options: 2 fill the opaque
+// rectangle with the background colour, 4 clip to it.
+DWORD RBExtTextOut(RBDEVICE* handle, DeviceContext* dc, SHORT x, SHORT y, const KVRECT* clip, const BYTE* text,
+                   SHORT count, const void* font, const DRAWMODE* drawMode, const TEXTXFORM* xform, const SHORT* widths,
+                   const KVRECT* opaque, WORD options, void* osDC, Res_2d fontRes, DWORD reserved);
 }

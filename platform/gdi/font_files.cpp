@@ -60,11 +60,33 @@ const std::map<std::string, std::filesystem::path>& InstalledFiles()
     return files;
 }
 
+struct PrivateFonts {
+    std::mutex mutex;
+    std::map<std::u16string, std::filesystem::path> byFamily;
+};
+
+PrivateFonts& Private()
+{
+    static PrivateFonts* fonts = new PrivateFonts;
+    return *fonts;
+}
+
 } // namespace
+
+void AddPrivateFontFile(std::u16string_view family, const std::filesystem::path& file)
+{
+    std::lock_guard lock(Private().mutex);
+    Private().byFamily[Folded(family)] = file;
+}
 
 std::optional<FontFile> FindFontFile(std::u16string_view family, bool bold, bool italic)
 {
     const std::u16string folded = Folded(family);
+    {
+        std::lock_guard lock(Private().mutex);
+        if (const auto found = Private().byFamily.find(folded); found != Private().byFamily.end())
+            return bold || italic ? std::nullopt : std::optional<FontFile>(FontFile{found->second, FontKind::Swiss});
+    }
     const Stand* stand = &kOthers;
     for (const Stand& candidate : kStands) {
         if (candidate.family == folded)

@@ -16,7 +16,11 @@ struct FontFile {
 };
 
 // Liberation Sans, Serif and Mono for Arial, Times New Roman and Courier New (any case),
-// DejaVu Sans for every other family; found under /usr/share/fonts.
+// DejaVu Sans for every other family; found under /usr/share/fonts. A family added as a
+// private font comes first, in its regular style only.
 std::optional<FontFile> FindFontFile(std::u16string_view family, bool bold, bool italic);
+
+// A font file the process added for itself, served under its family name.
+void AddPrivateFontFile(std::u16string_view family, const std::filesystem::path& file);
 
 } // namespace qx::gdi

@@ -13,15 +13,37 @@ class Font;
 
 namespace qx::window {
 
+// A one-bit DIB section's pixels: its bits, rows bottom-up, each bit naming one of two colours.
+struct DibBits {
+    std::vector<BYTE> bits;
+    size_t stride = 0;
+    COLORREF colours[2] = {0, 0xFFFFFF};
+
+    bool Bit(int x, int y, int height) const
+    {
+        return (bits[static_cast<size_t>(height - 1 - y) * stride + static_cast<size_t>(x >> 3)] & (0x80 >> (x & 7))) != 0;
+    }
+    // Sets the bit of the colour nearer to `colour` in brightness.
+    void Put(int x, int y, int height, COLORREF colour);
+};
+
 // Pixels as COLORREF values; a monochrome canvas holds only black (0) and white (0xFFFFFF).
+// A DIB section's canvas keeps its pixels in the section's bits instead.
 struct Canvas {
     int width = 0;
     int height = 0;
     bool mono = false;
     std::vector<COLORREF> pixels;
+    std::unique_ptr<DibBits> dib;
 
     Canvas(int w, int h, bool isMono, COLORREF fill);
-    COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    Canvas(int w, int h, std::unique_ptr<DibBits> section);
+    COLORREF At(int x, int y) const
+    {
+        if (dib)
+            return dib->colours[dib->Bit(x, y, height) ? 1 : 0];
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
     void Put(int x, int y, COLORREF colour);
 };
 
@@ -64,6 +86,10 @@ struct DcState {
     POINT windowOrigin{};
     bool hasClip = false;
     RECT clip{};
+    // Advanced graphics mode: the world transform maps logical to page space.
+    int graphicsMode = GM_COMPATIBLE;
+    XFORM world{1, 0, 0, 1, 0, 0};
+    UINT textAlign = TA_LEFT | TA_TOP;
 };
 
 struct Dc {

@@ -105,6 +105,10 @@ void Canvas::Put(int x, int y, COLORREF colour)
 {
     if (x < 0 || y < 0 || x >= width || y >= height)
         return;
+    if (dib) {
+        dib->Put(x, y, height, colour);
+        return;
+    }
     pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
         mono ? ToMono(colour) : (colour & 0xFFFFFF);
 }

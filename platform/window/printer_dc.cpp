@@ -2,8 +2,10 @@
 // interface to render text themselves.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/win/wide_string.h"
+#include "platform/window/display.h"
 #include "platform/window/gdi_impl.h"
 
 using namespace qx::window;
@@ -12,7 +14,7 @@ extern "C" {
 
 HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR, const void*)
 {
-    if (driver == nullptr || device == nullptr || device[0] == 0 || !qx::EqualsNoCase(driver, u"WINSPOOL"))
+    if (driver == nullptr || !InformationDeviceExists(driver, device))
         return nullptr;
     // A colour device: bitmaps made compatible with it are colour bitmaps.
     const HDC dc = CreateCompatibleDC(nullptr);
@@ -45,10 +47,13 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
     return CreateFontIndirectW(&font);
 }
 
-// Text is drawn from its cell's left and top; that is the only alignment there is here.
-UINT SetTextAlign(HDC dc, UINT)
+// Text is drawn from its cell's top or from its baseline; the horizontal alignment is left.
+UINT SetTextAlign(HDC handle, UINT align)
 {
-    return DcOf(dc) != nullptr ? TA_LEFT | TA_TOP : 0xFFFFFFFF;
+    Dc* dc = DcOf(handle);
+    if (dc == nullptr)
+        return GDI_ERROR;
+    return std::exchange(dc->state.textAlign, align & TA_BASELINE);
 }
 
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT)

@@ -1,6 +1,7 @@
 // Text on device contexts: fonts realized through FreeType, metrics and extents, and the
 // line layout of DrawTextW.
 #include "platform/window/gdi_impl.h"
+#include "platform/window/world.h"
 
 #include "platform/gdi/font.h"
 #include "platform/win/wide_string.h"
@@ -245,7 +246,11 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
 
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count)
 {
-    return count >= 0 ? ExtTextOutW(dc, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr) : FALSE;
+    if (count < 0 || (text == nullptr && count > 0))
+        return FALSE;
+    if (Dc* state = DcOf(dc); state != nullptr && UsesWorldText(*state))
+        return WorldTextOut(*state, x, y, std::u16string_view(text, static_cast<size_t>(count)));
+    return ExtTextOutW(dc, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
 }
 
 BOOL GetTextMetricsW(HDC handle, TEXTMETRICW* metrics)

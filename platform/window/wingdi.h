@@ -271,6 +271,41 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 BOOL DestroyIcon(HICON icon);
 }
 
+// World transforms: logical to page space, [x y 1] times the matrix.
+struct XFORM {
+    FLOAT eM11;
+    FLOAT eM12;
+    FLOAT eM21;
+    FLOAT eM22;
+    FLOAT eDx;
+    FLOAT eDy;
+};
+inline constexpr int GM_COMPATIBLE = 1;
+inline constexpr int GM_ADVANCED = 2;
+inline constexpr DWORD MWT_IDENTITY = 1;
+inline constexpr DWORD MWT_LEFTMULTIPLY = 2;
+inline constexpr DWORD MWT_RIGHTMULTIPLY = 3;
+inline constexpr UINT TA_BOTTOM = 8;
+inline constexpr UINT TA_BASELINE = 24;
+inline constexpr UINT GDI_ERROR = 0xFFFFFFFF;
+
+extern "C" {
+// One-bit sections only: the caller draws through the DC and reads or writes the bits itself.
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+int SetGraphicsMode(HDC dc, int mode);
+int GetGraphicsMode(HDC dc);
+BOOL SetWorldTransform(HDC dc, const XFORM* xform);
+BOOL ModifyWorldTransform(HDC dc, const XFORM* xform, DWORD mode);
+BOOL GetWorldTransform(HDC dc, XFORM* xform);
+BOOL DPtoLP(HDC dc, POINT* points, int count);
+BOOL LPtoDP(HDC dc, POINT* points, int count);
+DWORD SetMapperFlags(HDC dc, DWORD flags);
+BOOL GdiFlush();
+// Fonts from a file for this process only; the number of fonts added.
+int AddFontResourceExW(LPCWSTR file, DWORD flags, void* reserved);
+}
+inline constexpr DWORD FR_PRIVATE = 0x10;
+
 // Every drawing object is an HGDIOBJ, as the system's headers let C++ callers pass them.
 template <typename Handle>
 concept GdiHandle = std::is_same_v<Handle, HBRUSH> || std::is_same_v<Handle, HPEN> || std::is_same_v<Handle, HFONT> ||

@@ -101,6 +101,7 @@ extern "C" LONG RBClosePage(RBDEVICE* handle, DeviceContext* dc)
     if (dc == nullptr || handle == nullptr || handle->page == nullptr)
         return kRBBadPage;
     try {
+        RBNTTextClosePage(handle, dc);
         CloseTarget(handle);
         delete handle->page;
         handle->page = nullptr;

@@ -10,6 +10,7 @@
 #include "render/memory/rb_services.h"
 #include "render/rb_status.h"
 #include "render/text/glyph_set.h"
+#include "render/text/nt_text.h"
 
 namespace qx::render {
 namespace {
@@ -94,6 +95,7 @@ bool RenderBuffer::Init(PAGESTUFFtag* callerPage)
 
 RenderBuffer::~RenderBuffer()
 {
+    RBFreeTextSurface(*this);
     if (glyphSet_ != nullptr)
         glyphSet_->Close();
     bands_.clear(); // each band writes its last record

@@ -115,6 +115,10 @@ public:
     // Engine mode: the memory bitmap drawn into, and its render engine.
     BITMAP_DESC* target = nullptr;
     RenderEngine* engine = nullptr;
+    // Text drawn by the operating system: the page's one-bit surface (a global block), and
+    // whether any such text reached the page.
+    HGLOBAL ntTextSurface = nullptr;
+    bool systemText = false;
 
 private:
     RenderBuffer(uintptr_t mode, DeviceContext* dc, RBDEVICE* owner, bool engine);

@@ -50,6 +50,18 @@ FakeEngine* FakeEngine::Current()
     return g_current;
 }
 
+std::vector<PlayedBand> PlayAll(RenderPrimitiveList& list)
+{
+    std::vector<PlayedBand> bands;
+    FakeEngine engine(list);
+    for (WORD band = 1; band <= list.bandCount; ++band) {
+        engine.played = PlayedBand{};
+        const int32_t status = RLRenderRPL(&list, band, nullptr, 0, 0xFFFF);
+        bands.push_back(status == 0 ? engine.played : PlayedBand{});
+    }
+    return bands;
+}
+
 } // namespace qx::render::test
 
 using qx::render::test::FakeEngine;

@@ -8,7 +8,6 @@
 #include "render/rb_exports.h"
 #include "render/rb_status.h"
 #include "render/rpl_playback.h"
-#include "render/test/fake_engine.h"
 
 namespace qx::render::test {
 namespace {
@@ -189,18 +188,6 @@ int32_t WalkOps(RenderPrimitiveList& list, const BYTE* record, PlayedBand& playe
             return kREBadOp;
         record = next;
     }
-}
-
-std::vector<PlayedBand> PlayAll(RenderPrimitiveList& list)
-{
-    std::vector<PlayedBand> bands;
-    FakeEngine engine(list);
-    for (WORD band = 1; band <= list.bandCount; ++band) {
-        engine.played = PlayedBand{};
-        const int32_t status = RLRenderRPL(&list, band, nullptr, 0, 0xFFFF);
-        bands.push_back(status == 0 ? engine.played : PlayedBand{});
-    }
-    return bands;
 }
 
 Bytes BandOps(RenderPrimitiveList& list, WORD band)

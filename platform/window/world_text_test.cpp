@@ -1,0 +1,221 @@
+// One-bit DIB sections, world transforms and text drawn under them, and information contexts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+
+#include "platform/window/display.h"
+#include "platform/window/wingdi.h"
+
+namespace {
+
+struct InkBox {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1; // right, bottom exclusive
+    int count = 0;
+};
+
+// A white one-bit section (0 black, 1 white) selected into a memory DC.
+class Surface {
+public:
+    Surface(int width, int height) : width_(width), height_(height)
+    {
+        dc_ = CreateCompatibleDC(nullptr);
+        info_.header.biSize = sizeof(BITMAPINFOHEADER);
+        info_.header.biWidth = width;
+        info_.header.biHeight = height;
+        info_.header.biPlanes = 1;
+        info_.header.biBitCount = 1;
+        info_.colours[1] = {0xFF, 0xFF, 0xFF, 0};
+        section_ = CreateDIBSection(dc_, reinterpret_cast<const BITMAPINFO*>(&info_), DIB_RGB_COLORS, &bits_, nullptr, 0);
+        if (section_ != nullptr) {
+            std::memset(bits_, 0xFF, Stride() * static_cast<size_t>(height));
+            previous_ = SelectObject(dc_, section_);
+        }
+        SetBkMode(dc_, TRANSPARENT);
+    }
+    ~Surface()
+    {
+        SelectObject(dc_, previous_);
+        DeleteObject(section_);
+        DeleteDC(dc_);
+    }
+
+    HDC Dc() const { return dc_; }
+    HBITMAP Section() const { return section_; }
+    size_t Stride() const { return (static_cast<size_t>(width_) + 31) / 32 * 4; }
+    // Pixel (x, y) of the picture, y counted from the top.
+    bool Ink(int x, int y) const
+    {
+        const auto* row = static_cast<const BYTE*>(bits_) + static_cast<size_t>(height_ - 1 - y) * Stride();
+        return (row[x / 8] & (0x80 >> (x % 8))) == 0;
+    }
+    InkBox Box() const
+    {
+        InkBox box;
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                if (Ink(x, y)) {
+                    box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                           std::max(box.bottom, y + 1), box.count + 1};
+                }
+        return box;
+    }
+
+private:
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[2];
+    } info_{};
+    int width_, height_;
+    HDC dc_ = nullptr;
+    HBITMAP section_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    void* bits_ = nullptr;
+};
+
+HFONT Font(LONG height, LONG weight = FW_NORMAL, BYTE italic = 0, BYTE underline = 0, BYTE strikeOut = 0,
+           const char16_t* face = u"Arial")
+{
+    LOGFONTW font{};
+    font.lfHeight = height;
+    font.lfWeight = weight;
+    font.lfItalic = italic;
+    font.lfUnderline = underline;
+    font.lfStrikeOut = strikeOut;
+    for (int i = 0; face[i] != 0; ++i)
+        font.lfFaceName[i] = face[i];
+    return CreateFontIndirectW(&font);
+}
+
+InkBox DrawH(Surface& surface, HFONT font, int x, int y)
+{
+    const HGDIOBJ previous = SelectObject(surface.Dc(), font);
+    EXPECT_TRUE(TextOutW(surface.Dc(), x, y, u"H", 1));
+    SelectObject(surface.Dc(), previous);
+    DeleteObject(font);
+    return surface.Box();
+}
+
+TEST(DibSection, DrawingReachesTheBottomUpBits)
+{
+    Surface surface(40, 10);
+    ASSERT_NE(surface.Section(), nullptr);
+    SetPixel(surface.Dc(), 0, 0, 0x000000);
+    SetPixel(surface.Dc(), 39, 9, 0x101010);
+    EXPECT_TRUE(surface.Ink(0, 0));
+    EXPECT_TRUE(surface.Ink(39, 9));
+    EXPECT_EQ(surface.Box().count, 2);
+    EXPECT_EQ(GetPixel(surface.Dc(), 0, 0), 0x000000u);
+    EXPECT_EQ(GetPixel(surface.Dc(), 1, 0), 0xFFFFFFu);
+}
+
+TEST(DibSection, RefusesWhatItCannotHold)
+{
+    const HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 16, 16, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = &info;
+    EXPECT_EQ(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    EXPECT_EQ(bits, nullptr);
+    info.bmiHeader.biBitCount = 1;
+    info.bmiHeader.biHeight = 0;
+    EXPECT_EQ(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    DeleteDC(dc);
+}
+
+TEST(WorldTransform, OnlyInAdvancedModeAndInvertedByDPtoLP)
+{
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const XFORM turn{0, 2, -2, 0, 10, 20}; // a quarter turn, doubled, moved
+    EXPECT_FALSE(SetWorldTransform(dc, &turn));
+    EXPECT_EQ(SetGraphicsMode(dc, GM_ADVANCED), GM_COMPATIBLE);
+    EXPECT_TRUE(SetWorldTransform(dc, &turn));
+    const XFORM singular{1, 1, 1, 1, 0, 0};
+    EXPECT_FALSE(SetWorldTransform(dc, &singular));
+    const XFORM endless{1, 0, 0, 1, std::numeric_limits<FLOAT>::infinity(), 0};
+    EXPECT_FALSE(SetWorldTransform(dc, &endless));
+
+    POINT p{3, 5};
+    ASSERT_TRUE(LPtoDP(dc, &p, 1));
+    EXPECT_EQ(p.x, 3 * 0 + 5 * -2 + 10);
+    EXPECT_EQ(p.y, 3 * 2 + 5 * 0 + 20);
+    ASSERT_TRUE(DPtoLP(dc, &p, 1));
+    EXPECT_EQ(p.x, 3);
+    EXPECT_EQ(p.y, 5);
+
+    const XFORM half{0.5f, 0, 0, 0.5f, 0, 0};
+    ASSERT_TRUE(ModifyWorldTransform(dc, &half, MWT_RIGHTMULTIPLY));
+    XFORM now{};
+    ASSERT_TRUE(GetWorldTransform(dc, &now));
+    EXPECT_FLOAT_EQ(now.eM12, 1);
+    EXPECT_FLOAT_EQ(now.eDx, 5);
+    EXPECT_EQ(SetGraphicsMode(dc, GM_COMPATIBLE), 0); // not while a transform is set
+    ASSERT_TRUE(ModifyWorldTransform(dc, nullptr, MWT_IDENTITY));
+    EXPECT_EQ(SetGraphicsMode(dc, GM_COMPATIBLE), GM_ADVANCED);
+    DeleteDC(dc);
+}
+
+TEST(WorldText, GlyphsSitOnTheBaselineAndFollowTheTransform)
+{
+    Surface plain(200, 120);
+    SetTextAlign(plain.Dc(), TA_BASELINE);
+    const InkBox h = DrawH(plain, Font(-40), 20, 80);
+    // A capital H of a 40-pixel em: about 29 pixels tall, standing on the baseline.
+    EXPECT_EQ(h.bottom, 80);
+    EXPECT_GE(h.top, 80 - 40);
+    EXPECT_LE(h.top, 80 - 25);
+    EXPECT_GE(h.left, 20);
+    EXPECT_LE(h.left, 26);
+
+    Surface scaled(200, 120);
+    SetTextAlign(scaled.Dc(), TA_BASELINE);
+    SetGraphicsMode(scaled.Dc(), GM_ADVANCED);
+    const XFORM half{0.5f, 0, 0, 0.5f, 0, 0};
+    SetWorldTransform(scaled.Dc(), &half);
+    const InkBox small = DrawH(scaled, Font(-40), 40, 160);
+    EXPECT_EQ(small.bottom, 80);
+    EXPECT_NEAR(small.bottom - small.top, (h.bottom - h.top) / 2.0, 1);
+    EXPECT_NEAR(small.right - small.left, (h.right - h.left) / 2.0, 1);
+}
+
+TEST(WorldText, TopAlignmentPutsTheCellBelowThePoint)
+{
+    Surface surface(200, 120);
+    const InkBox h = DrawH(surface, Font(-40), 20, 10);
+    EXPECT_GE(h.top, 10);
+    EXPECT_LE(h.bottom, 10 + 40);
+}
+
+TEST(WorldText, UnderlineStrikeOutBoldAndItalic)
+{
+    auto drawn = [](HFONT font) {
+        Surface surface(200, 120);
+        SetTextAlign(surface.Dc(), TA_BASELINE);
+        return DrawH(surface, font, 20, 80);
+    };
+    const InkBox regular = drawn(Font(-40));
+    const InkBox underlined = drawn(Font(-40, FW_NORMAL, 0, 1));
+    EXPECT_GT(underlined.bottom, 80); // below the baseline
+    EXPECT_GT(underlined.count, regular.count);
+    const InkBox struck = drawn(Font(-40, FW_NORMAL, 0, 0, 1));
+    EXPECT_EQ(struck.bottom, 80);
+    EXPECT_GT(struck.count, regular.count);
+    EXPECT_GT(drawn(Font(-40, FW_BOLD)).count, regular.count);
+    const InkBox italic = drawn(Font(-40, FW_NORMAL, 1));
+    EXPECT_GT(italic.right, regular.right); // the top leans right
+}
+
+TEST(InformationContext, DisplayAndPrinter)
+{
+    const HDC display = CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
+    EXPECT_NE(display, nullptr);
+    DeleteDC(display);
+    qx::window::SetDisplayAvailable(false);
+    EXPECT_EQ(CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr), nullptr);
+    qx::window::SetDisplayAvailable(true);
+    EXPECT_EQ(CreateDCW(u"WINSPOOL", u"No Such Printer", nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateDCW(u"WINSPOOL", nullptr, nullptr, nullptr), nullptr);
+}
+
+} // namespace
