@@ -24,6 +24,7 @@ constexpr char16_t kPrinter[] = u"QX7 layouts";
 constexpr WORD kSpoolFlag = 0x01;
 constexpr WORD kBordersFlag = 0x08;
 constexpr WORD kFirstPageOnly = 0x400;
+constexpr SHORT kCardPaper = 267;
 
 // Ink is looked at in squares of 8 x 8 dots: bars lie further apart than that, and the
 // search stays quick.
@@ -35,7 +36,10 @@ struct Box {
     size_t right = 0; // exclusive
     size_t bottom = 0;
 
-    bool Holds(double x, double y) const { return x >= double(left) && x < double(right) && y >= double(top) && y < double(bottom); }
+    bool Holds(double x, double y) const
+    {
+        return x >= double(left) && x < double(right) && y >= double(top) && y < double(bottom);
+    }
 };
 
 // One group of touching ink squares: its centre in dots and rows of the plane.
@@ -49,60 +53,79 @@ bool Inked(const PlaneImage& plane, size_t row, size_t dot)
     return ((plane.rows[row][dot / 8] >> (7 - dot % 8)) & 1) != 0;
 }
 
+// The plane in squares of kSquare rows by 8 dots (one byte), 1 where a square has ink.
+struct InkSquares {
+    size_t rows = 0;
+    size_t columns = 0;
+    std::vector<uint8_t> marks;
+};
+
+InkSquares SquaresOf(const PlaneImage& plane)
+{
+    InkSquares squares;
+    squares.rows = (plane.rows.size() + kSquare - 1) / kSquare;
+    squares.columns = plane.rows.empty() ? 0 : plane.rows.front().size();
+    squares.marks.assign(squares.rows * squares.columns, 0);
+    for (size_t r = 0; r < plane.rows.size(); ++r)
+        for (size_t c = 0; c < squares.columns; ++c)
+            squares.marks[r / kSquare * squares.columns + c] |= plane.rows[r][c] != 0 ? 1 : 0;
+    return squares;
+}
+
+// The blob of touching squares that holds `start`, marked as taken (2).
+Blob TakeBlob(InkSquares& squares, size_t start)
+{
+    double sumX = 0, sumY = 0;
+    size_t count = 0;
+    std::vector<size_t> pending{start};
+    squares.marks[start] = 2;
+    while (!pending.empty()) {
+        const size_t at = pending.back();
+        pending.pop_back();
+        const size_t r = at / squares.columns, c = at % squares.columns;
+        sumX += double(c * 8 + 4);
+        sumY += double(r * kSquare + kSquare / 2);
+        ++count;
+        const auto visit = [&](size_t next) {
+            if (squares.marks[next] == 1) {
+                squares.marks[next] = 2;
+                pending.push_back(next);
+            }
+        };
+        if (r > 0)
+            visit(at - squares.columns);
+        if (r + 1 < squares.rows)
+            visit(at + squares.columns);
+        if (c > 0)
+            visit(at - 1);
+        if (c + 1 < squares.columns)
+            visit(at + 1);
+    }
+    return {sumX / double(count), sumY / double(count)};
+}
+
 std::vector<Blob> Blobs(const PlaneImage& plane)
 {
-    const size_t rows = (plane.rows.size() + kSquare - 1) / kSquare;
-    const size_t columns = plane.rows.empty() ? 0 : plane.rows.front().size();
-    std::vector<uint8_t> ink(rows * columns, 0);
-    for (size_t r = 0; r < plane.rows.size(); ++r)
-        for (size_t c = 0; c < columns; ++c)
-            ink[r / kSquare * columns + c] |= plane.rows[r][c] != 0 ? 1 : 0;
+    InkSquares squares = SquaresOf(plane);
     std::vector<Blob> blobs;
-    std::vector<size_t> pending;
-    for (size_t start = 0; start < ink.size(); ++start) {
-        if (ink[start] != 1)
-            continue;
-        double sumX = 0, sumY = 0;
-        size_t count = 0;
-        ink[start] = 2;
-        pending.push_back(start);
-        while (!pending.empty()) {
-            const size_t at = pending.back();
-            pending.pop_back();
-            const size_t r = at / columns, c = at % columns;
-            sumX += double(c * 8 + 4);
-            sumY += double(r * kSquare + kSquare / 2);
-            ++count;
-            const auto visit = [&](size_t next) {
-                if (ink[next] == 1) {
-                    ink[next] = 2;
-                    pending.push_back(next);
-                }
-            };
-            if (r > 0)
-                visit(at - columns);
-            if (r + 1 < rows)
-                visit(at + columns);
-            if (c > 0)
-                visit(at - 1);
-            if (c + 1 < columns)
-                visit(at + 1);
-        }
-        blobs.push_back({sumX / double(count), sumY / double(count)});
-    }
+    for (size_t at = 0; at < squares.marks.size(); ++at)
+        if (squares.marks[at] == 1)
+            blobs.push_back(TakeBlob(squares, at));
     return blobs;
 }
 
 int BlobsIn(const std::vector<Blob>& blobs, const Box& box)
 {
-    return static_cast<int>(std::count_if(blobs.begin(), blobs.end(), [&](const Blob& b) { return box.Holds(b.x, b.y); }));
+    const auto inside = [&](const Blob& blob) { return box.Holds(blob.x, blob.y); };
+    return static_cast<int>(std::count_if(blobs.begin(), blobs.end(), inside));
 }
 
-// k bars down the left half of `area` (page coordinates), each 1/48 of the area high.
-void DrawBars(qx::host::Job& job, int k, const RECTL& area)
+// k bars down the left half of `area` (page coordinates), each 1/`fraction` of the area high
+// and as far from the next: at most (fraction - 2) / 2 bars.
+void DrawBars(qx::host::Job& job, int k, const RECTL& area, LONG fraction = 20)
 {
     const LONG w = area.right - area.left, h = area.bottom - area.top;
-    const LONG bar = h / 48;
+    const LONG bar = h / fraction;
     for (LONG i = 0; i < k; ++i) {
         const LONG top = area.top + h / 8 + 2 * i * bar;
         job.FillRect(RECTL{area.left + w / 8, top, area.left + w / 2, top + bar}, qx::host::Brush::Solid(0));
@@ -117,6 +140,12 @@ RECTL WholePage(const qx::host::Job& job)
 void PageBars(qx::host::Job& job, int page)
 {
     DrawBars(job, page, WholePage(job));
+}
+
+// Thinner bars, for the Letter pages under a watermark.
+void ThinPageBars(qx::host::Job& job, int page)
+{
+    DrawBars(job, page, WholePage(job), 48);
 }
 
 // Where plane 0 (the black plane) puts the sheet: its dots and rows per device unit of the
@@ -187,11 +216,21 @@ class LayoutJob : public testing::Test {
 protected:
     static void SetUpTestSuite() { qx::engine::test::InstallPrinter(kPrinter, u"KV QX7 Series Printer"); }
 
-    // Letter at draft quality: the quickest pages to print.
-    static PRIVDEVMODE Application()
+    // Letter at draft quality.
+    static PRIVDEVMODE LetterApplication()
     {
         PRIVDEVMODE record = kmdtest::LetterRecord();
         record.pdmPrintQuality = 0;
+        return record;
+    }
+
+    // A 4 x 6 inch card at draft quality: the quickest pages to print.
+    static PRIVDEVMODE Application()
+    {
+        PRIVDEVMODE record = LetterApplication();
+        record.dm.dmPaperSize = kCardPaper;
+        record.pdmPaperSizeCopy = kCardPaper;
+        record.pdmTargetPaper = kCardPaper;
         return record;
     }
 
@@ -305,11 +344,37 @@ PlaneImage WithoutCellEdges(PlaneImage plane, const SheetGrid& grid, size_t colu
     return plane;
 }
 
+constexpr size_t kFrameNear = 8;
+
+// A frame of four sides, each within kFrameNear of the box's edge, or no ink at all.
+void ExpectFrame(const PlaneImage& plane, const Box& box, bool framed)
+{
+    const FullLines frame = FullLinesIn(plane, box);
+    if (!framed) {
+        EXPECT_EQ(frame.inked, 0u) << "a blank cell is left unframed";
+        return;
+    }
+    ASSERT_FALSE(frame.rows.empty());
+    ASSERT_FALSE(frame.columns.empty());
+    EXPECT_LT(frame.rows.front() - box.top, kFrameNear) << "top side";
+    EXPECT_LT(box.bottom - frame.rows.back(), kFrameNear) << "bottom side";
+    EXPECT_LT(frame.columns.front() - box.left, kFrameNear) << "left side";
+    EXPECT_LT(box.right - frame.columns.back(), kFrameNear) << "right side";
+}
+
+size_t InkOutside(const PlaneImage& plane, const Box& box)
+{
+    size_t outside = 0;
+    for (size_t row = 0; row < plane.rows.size(); ++row)
+        for (size_t dot = 0; dot < plane.rows[row].size() * 8; ++dot)
+            outside += !box.Holds(double(dot), double(row)) && Inked(plane, row, dot) ? 1 : 0;
+    return outside;
+}
+
 // The page borders of an N-up job frame each drawn cell just inside its edges and never
 // reach into the next cell; the blank cells that fill the sheet get none.
 TEST_F(LayoutJob, BordersFrameEachNupCellFromInside)
 {
-    constexpr size_t kNear = 8;
     PRIVDEVMODE application = Nup(Application(), 0x02);
     application.pdmFlags |= kBordersFlag;
     const PRIVDEVMODE record = Prepared(application);
@@ -321,26 +386,12 @@ TEST_F(LayoutJob, BordersFrameEachNupCellFromInside)
         const SheetGrid grid = NupGridOf(job, record);
         for (size_t cell = 0; cell < 4; ++cell) {
             SCOPED_TRACE(cell);
-            const Box box = grid.Cell(cell % 2, cell / 2);
-            const FullLines frame = FullLinesIn(plane, box);
-            if (cell >= size_t(pages)) {
-                EXPECT_EQ(frame.inked, 0u) << "a blank cell is left unframed";
-                continue;
-            }
-            ASSERT_FALSE(frame.rows.empty());
-            ASSERT_FALSE(frame.columns.empty());
-            EXPECT_LT(frame.rows.front() - box.top, kNear) << "top side";
-            EXPECT_LT(box.bottom - frame.rows.back(), kNear) << "bottom side";
-            EXPECT_LT(frame.columns.front() - box.left, kNear) << "left side";
-            EXPECT_LT(box.right - frame.columns.back(), kNear) << "right side";
+            ExpectFrame(plane, grid.Cell(cell % 2, cell / 2), cell < size_t(pages));
         }
-        const Box sheet = grid.Cell(0, 0);
-        size_t outside = 0;
-        for (size_t row = 0; row < plane.rows.size(); ++row)
-            for (size_t dot = 0; dot < plane.rows[row].size() * 8; ++dot)
-                outside += pages == 1 && !sheet.Holds(double(dot), double(row)) && Inked(plane, row, dot) ? 1 : 0;
-        EXPECT_EQ(outside, 0u) << "one page's frame stays in its cell";
-        const std::vector<Blob> bars = Blobs(WithoutCellEdges(plane, grid, 2, 2, kNear));
+        if (pages == 1) {
+            EXPECT_EQ(InkOutside(plane, grid.Cell(0, 0)), 0u) << "one page's frame stays in its cell";
+        }
+        const std::vector<Blob> bars = Blobs(WithoutCellEdges(plane, grid, 2, 2, kFrameNear));
         std::vector<int> perCell;
         for (size_t cell = 0; cell < 4; ++cell)
             perCell.push_back(BlobsIn(bars, grid.Cell(cell % 2, cell / 2)));
@@ -349,24 +400,36 @@ TEST_F(LayoutJob, BordersFrameEachNupCellFromInside)
     }
 }
 
-// A 2 x 2 poster of one page: each quarter of the page, marked with its own number of bars,
-// prints on a sheet of its own, row by row.
-TEST_F(LayoutJob, PosterPrintsEachTileOnItsOwnSheet)
+// Draws tile t (row by row over columns x rows tiles of the page) with t + 1 bars.
+qx::e2e::BackEndPrinter::Draw TileBars(LONG columns, LONG rows)
 {
-    PRIVDEVMODE application = Application();
-    application.pdmLayout = kLayoutPoster;
-    application.pdmPosterSize = 2;
-    application.pdmTargetPaper = static_cast<WORD>(application.dm.dmPaperSize);
-    const PRIVDEVMODE record = Prepared(application);
-    const qx::test::DecodedJob job = PrintDecoded(record, 1, [](qx::host::Job& host, int) {
+    return [columns, rows](qx::host::Job& host, int) {
         const RECTL page = WholePage(host);
-        const LONG w = page.right / 2, h = page.bottom / 2;
-        for (int tile = 0; tile < 4; ++tile) {
-            const LONG x = (tile % 2) * w, y = (tile / 2) * h;
-            DrawBars(host, tile + 1, RECTL{x, y, x + w, y + h});
+        const LONG w = page.right / columns, h = page.bottom / rows;
+        for (LONG tile = 0; tile < columns * rows; ++tile) {
+            const LONG x = (tile % columns) * w, y = (tile / columns) * h;
+            DrawBars(host, static_cast<int>(tile + 1), RECTL{x, y, x + w, y + h});
         }
-    });
-    EXPECT_EQ(BarsPerSheet(job), (std::vector<int>{1, 2, 3, 4}));
+    };
+}
+
+// Tiled layouts of one page: a 2 x 2 poster prints each quarter of the page, marked with its
+// own number of bars, on a sheet of its own, row by row; a Tabloid page split over two Letter
+// sheets prints its upper half first.
+TEST_F(LayoutJob, TiledLayoutsPrintEachTileOnItsOwnSheet)
+{
+    PRIVDEVMODE poster = Application();
+    poster.pdmLayout = kLayoutPoster;
+    poster.pdmPosterSize = 2;
+    poster.pdmTargetPaper = static_cast<WORD>(poster.dm.dmPaperSize);
+    EXPECT_EQ(BarsPerSheet(PrintDecoded(Prepared(poster), 1, TileBars(2, 2))), (std::vector<int>{1, 2, 3, 4}));
+
+    PRIVDEVMODE halves = Application();
+    halves.pdmLayout = kLayoutFirstHalf;
+    halves.dm.dmPaperSize = 3;
+    halves.pdmPaperSizeCopy = 3;
+    halves.pdmTargetPaper = 1;
+    EXPECT_EQ(BarsPerSheet(PrintDecoded(Prepared(halves), 1, TileBars(1, 2))), (std::vector<int>{1, 2}));
 }
 
 // Per sheet side, the bar counts of its two halves: the second half starts where the
@@ -424,21 +487,21 @@ std::vector<std::vector<uint8_t>> Rows(const DecodedPage& page)
     return rows;
 }
 
-// A watermark over drawn pages adds ink to the first page only when asked, and leaves the
-// other pages exactly as they print without it.
+// A watermark over drawn Letter pages adds ink to the first page only when asked, and leaves
+// the other pages exactly as they print without it.
 TEST_F(LayoutJob, WatermarkMarksTheFirstPageOnlyWhenAsked)
 {
     constexpr WORD kCustomAngle = 0x2000;
-    const PRIVDEVMODE plainRecord = Prepared(Application());
-    const qx::test::DecodedJob plain = PrintDecoded(plainRecord, 3);
+    const PRIVDEVMODE plainRecord = Prepared(LetterApplication());
+    const qx::test::DecodedJob plain = PrintDecoded(plainRecord, 3, ThinPageBars);
     ASSERT_EQ(plain.pages.size(), 3u);
     for (const bool firstOnly : {true, false}) {
         SCOPED_TRACE(firstOnly ? "first page only" : "every page");
-        PRIVDEVMODE application = Application();
+        PRIVDEVMODE application = LetterApplication();
         application.pdmFlags |= kJobFlagWatermark;
         application.pdmWatermarkColor = 0;
         application.pdmWatermarkFlags = static_cast<WORD>(kCustomAngle | 53 | (firstOnly ? kFirstPageOnly : 0));
-        const qx::test::DecodedJob marked = PrintDecoded(Prepared(application), 3);
+        const qx::test::DecodedJob marked = PrintDecoded(Prepared(application), 3, ThinPageBars);
         ASSERT_EQ(marked.pages.size(), 3u);
         const std::vector<size_t> plainInk = qx::e2e::InkPerPage(plain);
         const std::vector<size_t> markedInk = qx::e2e::InkPerPage(marked);
