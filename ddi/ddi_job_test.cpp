@@ -1,5 +1,6 @@
 // Jobs driven packet by packet in this process, on an installed printer, with render planes
-// that record nothing: the pass protocol, the spool file's layout and its checks, pooled ports.
+// that record nothing: the pass protocol, the spool file's layout and its checks, pooled ports
+// (also against a job that a second process holds).
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -394,12 +395,6 @@ TEST(PooledPrinter, JobsTakeFreePortsUntilNoneIsLeft)
     }
     ClosePrinter(printer);
 }
-
-} // namespace
-} // namespace ddi
-
-namespace ddi {
-namespace {
 
 constexpr char16_t kPooledTwo[] = u"QX7 pooled across processes";
 
