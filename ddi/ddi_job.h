@@ -196,4 +196,19 @@ inline DWORD AppFix(const DeviceContext& dc) { return DevmodeField<DWORD>(dc, kA
 inline WORD BookletMode(const DeviceContext& dc) { return DevmodeField<WORD>(dc, kBookletModeAt); }
 inline WORD PosterSize(const DeviceContext& dc) { return DevmodeField<WORD>(dc, kPosterSizeAt); }
 inline bool IsTiledLayout(WORD layout) { return layout == kLayoutPoster || layout == kLayoutHalfA || layout == kLayoutHalfB; }
+
+// What every drawing call adds to its coordinates to reach the page's render planes: the
+// N-up cell origin under N-up. A tiled layout's planes span its current tile, and the engine
+// already hands the tile's drawing over relative to the tile's origin, so the layout origin
+// is not added again: that would move every tile but the first off its planes.
+struct DrawingShift {
+    LONG x = 0;
+    LONG y = 0;
+};
+inline DrawingShift DrawingShiftOf(const DeviceContext& dc)
+{
+    if (LayoutWord(dc) != kLayoutNup)
+        return {};
+    return {dc.xCellOrigin, dc.yCellOrigin};
+}
 } // namespace ddi

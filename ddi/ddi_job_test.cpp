@@ -1,6 +1,11 @@
 // Jobs driven packet by packet in this process, on an installed printer, with render planes
-// that record nothing: the pass protocol, the spool file's layout and its checks, pooled ports.
+// that record nothing: the pass protocol, the spool file's layout and its checks, pooled ports
+// (also against a job that a second process holds).
 #include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -385,6 +390,87 @@ TEST(PooledPrinter, JobsTakeFreePortsUntilNoneIsLeft)
     EXPECT_TRUE(VPIsVPBusy(first->pPrinter)) << "the failed start leaves the busy mark of the others";
     EXPECT_EQ(JobStateOf(first)->pooledPrinter, 1u);
     for (HANDLE job : jobs) {
+        DrvSplEndDoc(job);
+        DrvSplClose(job);
+    }
+    ClosePrinter(printer);
+}
+
+constexpr char16_t kPooledTwo[] = u"QX7 pooled across processes";
+
+HANDLE StartPooledJob(HANDLE printer, DWORD id)
+{
+    HANDLE job = KVDrvSplStartDoc(printer, id, 0);
+    std::vector<BYTE> packet = StartDoc(kmdtest::LetterRecord());
+    DWORD written = 0;
+    DrvSplWritePrinter(job, packet.data(), static_cast<DWORD>(packet.size()), &written);
+    return job;
+}
+
+std::string PortOf(HANDLE job)
+{
+    const auto* dc = static_cast<DeviceContext*>(job);
+    if (dc->lLastError < 0)
+        return std::to_string(dc->lLastError);
+    const std::u16string port = dc->pPrinter->GetCStr(CSPerPrinterPortName);
+    return std::string(port.begin(), port.end());
+}
+
+// The other process of the test below: holds a job on the pooled printer until told to end.
+TEST(PooledPrinter, HeldByAnotherProcessChild)
+{
+    const char* root = std::getenv("QX_POOL_ROOT");
+    if (root == nullptr)
+        GTEST_SKIP() << "runs as the other process of a pooled-port test";
+    setenv("QX_ROOT", root, 1);
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(kPooledTwo, &printer, nullptr));
+    HANDLE job = StartPooledJob(printer, 900);
+    const std::filesystem::path dir(root);
+    { std::ofstream(dir / "child-port.tmp") << PortOf(job); }
+    std::filesystem::rename(dir / "child-port.tmp", dir / "child-port");
+    for (int i = 0; i < 1000 && !std::filesystem::exists(dir / "child-release"); ++i)
+        usleep(10000);
+    DrvSplEndDoc(job);
+    DrvSplClose(job);
+    ClosePrinter(printer);
+}
+
+// A job of another process holds the first port of a pooled printer: this process's jobs
+// take the second port, then find none left (-15); once the other process has ended its job
+// the first port is free again.
+TEST(PooledPrinter, PortsHeldByAnotherProcessAreInUse)
+{
+    qx::engine::test::InstallPrinter(kPooledTwo, u"KV QX7 Series Printer", u"LPT1:,LPT2:");
+    const std::filesystem::path root(std::getenv("QX_ROOT"));
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=PooledPrinter.HeldByAnotherProcessChild";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    setenv("QX_POOL_ROOT", root.c_str(), 1);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ);
+    unsetenv("QX_POOL_ROOT");
+    ASSERT_EQ(spawned, 0);
+    for (int i = 0; i < 1000 && !std::filesystem::exists(root / "child-port"); ++i)
+        usleep(10000);
+    std::string childPort;
+    std::ifstream(root / "child-port") >> childPort;
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(kPooledTwo, &printer, nullptr));
+    HANDLE second = StartPooledJob(printer, 901);
+    HANDLE third = StartPooledJob(printer, 902);
+    const std::string secondPort = PortOf(second);
+    const std::string thirdPort = PortOf(third);
+    std::ofstream(root / "child-release") << 1;
+    int exit = -1;
+    waitpid(child, &exit, 0);
+    HANDLE after = StartPooledJob(printer, 903);
+    EXPECT_EQ(childPort, "LPT1:");
+    EXPECT_EQ(secondPort, "LPT2:");
+    EXPECT_EQ(thirdPort, "-15");
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0);
+    EXPECT_EQ(PortOf(after), "LPT1:");
+    for (HANDLE job : {second, third, after}) {
         DrvSplEndDoc(job);
         DrvSplClose(job);
     }

@@ -140,8 +140,9 @@ int32_t SelectFreePort(CSPerPrinter& printer)
         if (++seen > ports)
             return kDDIPortsBusy;
         printer.SelectPooledPort(current.data());
+        // In use: a job of this process holds the port, or a job of another process does.
         VirtualPrinter* vp = nullptr;
-        if (VPFindPointer(&printer, &vp) != 0)
+        if (VPFindPointer(&printer, &vp) != 0 && !VPIsVPBusy(&printer))
             return 0;
         if (!printer.FindNextPort(current.data(), next.data(), CSPortNameChars) || next[0] == 0 ||
             std::u16string_view(next.data()) == std::u16string_view(current.data()))

@@ -10,6 +10,8 @@
 #include "common/csstring.h"
 #include "engine/vp.h"
 #include "inc/device_context.h"
+#include "platform/sync/mutex.h"
+#include "platform/win/handle_table.h"
 
 namespace qx::engine {
 namespace {
@@ -22,6 +24,8 @@ struct VPRegistryEntry {
     VirtualPrinter* pVirtualPrinter = nullptr;
     std::u16string key;
     DWORD dwBusy = 0;
+    // Held while the busy mark is set (see BusyClaimName).
+    HANDLE hBusyClaim = nullptr;
     LONG lCancel[kSelectors] = {};
     // Device contexts holding the object through VPGetPointer.
     DWORD dwUsers = 0;
@@ -58,6 +62,48 @@ std::u16string VPRegistryMakeKey(const CSPerPrinter& printer)
             key += CSiToupper(*c);
     }
     return key;
+}
+
+// On Windows every job of a printer runs in the spooler's one process, so the busy mark of
+// this process's table is the machine's; here each print host is a process of its own. A set
+// busy mark therefore also holds a system-wide named mutex of its key, so that a job started
+// in another process sees the printer's port in use.
+std::u16string BusyClaimName(const std::u16string& key)
+{
+    return u"QELTAvpbusy|" + key;
+}
+
+void ClaimBusy(VPRegistryEntry& entry)
+{
+    if (entry.hBusyClaim != nullptr)
+        return;
+    HANDLE claim = CreateMutexW(nullptr, FALSE, BusyClaimName(entry.key).c_str());
+    if (claim != nullptr && WaitForSingleObject(claim, 0) == WAIT_OBJECT_0)
+        entry.hBusyClaim = claim;
+    else if (claim != nullptr)
+        CloseHandle(claim);
+}
+
+void ReleaseBusy(VPRegistryEntry& entry)
+{
+    if (entry.hBusyClaim == nullptr)
+        return;
+    ReleaseMutex(entry.hBusyClaim);
+    CloseHandle(entry.hBusyClaim);
+    entry.hBusyClaim = nullptr;
+}
+
+// Another process holds the busy mark of the key.
+bool BusyElsewhere(const std::u16string& key)
+{
+    HANDLE claim = CreateMutexW(nullptr, FALSE, BusyClaimName(key).c_str());
+    if (claim == nullptr)
+        return false;
+    const DWORD waited = WaitForSingleObject(claim, 0);
+    if (waited == WAIT_OBJECT_0)
+        ReleaseMutex(claim);
+    CloseHandle(claim);
+    return waited == WAIT_TIMEOUT;
 }
 
 VPRegistryEntry* VPRegistryFind(const CSPerPrinter& printer)
@@ -124,6 +170,8 @@ void DestroyVPRegistry()
     if (g_registry == nullptr)
         return;
     for (VPRegistryEntry*& entry : g_registry->slots) {
+        if (entry != nullptr)
+            ReleaseBusy(*entry);
         delete entry;
         entry = nullptr;
     }
@@ -178,6 +226,7 @@ extern "C" int32_t VPDestroy(VirtualPrinter* vp)
                 --entry->dwUsers;
                 return 0;
             }
+            ReleaseBusy(*entry);
             delete entry;
             g_registry->slots[i] = nullptr;
             delete vp;
@@ -209,18 +258,34 @@ bool ValidSelector(int32_t selector)
 
 extern "C" BOOL VPIsVPBusy(CSPerPrinter* printer)
 {
-    return WithEntry(printer, FALSE, [](VPRegistryEntry& entry) { return entry.dwBusy != 0 ? TRUE : FALSE; });
+    return Guarded(FALSE, [&] {
+        RegistryLock lock;
+        if (!lock || printer == nullptr)
+            return FALSE;
+        const VPRegistryEntry* entry = VPRegistryFind(*printer);
+        if (entry != nullptr && entry->dwBusy != 0)
+            return TRUE;
+        return BusyElsewhere(VPRegistryMakeKey(*printer)) ? TRUE : FALSE;
+    });
 }
 
 extern "C" int32_t VPSetVPBusy(CSPerPrinter* printer)
 {
-    WithEntry(printer, 0, [](VPRegistryEntry& entry) { return static_cast<int32_t>(entry.dwBusy = 1); });
+    WithEntry(printer, 0, [](VPRegistryEntry& entry) {
+        entry.dwBusy = 1;
+        ClaimBusy(entry);
+        return 0;
+    });
     return 0;
 }
 
 extern "C" int32_t VPSetVPNotBusy(CSPerPrinter* printer)
 {
-    WithEntry(printer, 0, [](VPRegistryEntry& entry) { return static_cast<int32_t>(entry.dwBusy = 0); });
+    WithEntry(printer, 0, [](VPRegistryEntry& entry) {
+        entry.dwBusy = 0;
+        ReleaseBusy(entry);
+        return 0;
+    });
     return 0;
 }
 

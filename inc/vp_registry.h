@@ -25,6 +25,8 @@ int32_t VPFindPointer(CSPerPrinter* printer, VirtualPrinter** out);
 // it is not registered.
 int32_t VPDestroy(VirtualPrinter* vp);
 
+// A busy mark is seen by every process of the machine root: TRUE also while a job of
+// another process holds the printer's mark.
 BOOL VPIsVPBusy(CSPerPrinter* printer);
 int32_t VPSetVPBusy(CSPerPrinter* printer);
 int32_t VPSetVPNotBusy(CSPerPrinter* printer);

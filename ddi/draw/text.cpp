@@ -231,13 +231,9 @@ BOOL MapTextOut(DeviceContext* dc, BYTE* p, const ClipRecord* clip)
     std::optional<KVRECT> rect = DDIClipRect(clip, 0);
     if (rect && (rect->right <= rect->left || rect->bottom <= rect->top))
         rect.reset();
-    const WORD layout = LayoutWord(*dc);
-    LONG dx = layout != 0 ? job->layoutOriginX : 0;
-    LONG dy = layout != 0 ? job->layoutOriginY : 0;
-    if (layout == kLayoutNup) {
-        dx += dc->xCellOrigin;
-        dy += dc->yCellOrigin;
-    }
+    const DrawingShift shift = DrawingShiftOf(*dc);
+    const LONG dx = shift.x;
+    const LONG dy = shift.y;
     if (rect) {
         rect->left = static_cast<SHORT>(rect->left + dx);
         rect->right = static_cast<SHORT>(rect->right + dx);

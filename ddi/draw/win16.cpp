@@ -18,7 +18,6 @@ constexpr WORD kRop2Not = 6;
 constexpr WORD kRop2NoOp = 11;
 constexpr WORD kRop2White = 16;
 constexpr WORD kProfilerStretchDIB = 0;
-constexpr WORD kLayoutPlain = 0;
 constexpr WORD kLayoutKeepsZero = 64;
 constexpr DWORD kClipToCell = 4;
 
@@ -48,16 +47,10 @@ class LayoutShift {
 public:
     LayoutShift(DeviceContext* dc, KVRECT* clip, const void* points) : clip_(clip)
     {
-        const WORD layout = LayoutWord(*dc);
         const DDIJobData& job = *JobDataOf(dc);
-        if (layout == kLayoutNup) {
-            dx_ += static_cast<SHORT>(dc->xCellOrigin);
-            dy_ += static_cast<SHORT>(dc->yCellOrigin);
-        }
-        if (layout != kLayoutPlain) {
-            dx_ += job.layoutOriginX;
-            dy_ += job.layoutOriginY;
-        }
+        const DrawingShift shift = DrawingShiftOf(*dc);
+        dx_ = static_cast<SHORT>(shift.x);
+        dy_ = static_cast<SHORT>(shift.y);
         if (clip_ != nullptr && clip_ != points && (dx_ != 0 || dy_ != 0 || (job.layoutFlags & kClipToCell) != 0)) {
             saved_ = *clip_;
             Move(*clip_, 1);

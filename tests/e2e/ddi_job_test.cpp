@@ -23,110 +23,40 @@
 #include "platform/store/registry.h"
 #include "platform/sync/thread.h"
 #include "platform/win/last_error.h"
-#include "tests/e2e/e2e_job.h"
+#include "tests/e2e/backend_job.h"
 #include "tests/support/pcl_job_decoder.h"
 
 namespace {
 
-using qx::e2e::WithoutClock;
-
 constexpr char16_t kPrinter[] = u"QX7 back end";
 constexpr char16_t kModel[] = u"KV QX7 Series Printer";
 
-struct JobOutcome {
-    bool started = false;
-    bool ended = false;
-    std::vector<bool> pagesCompleted;
-    DWORD lastError = 0;
-    std::vector<uint8_t> bytes;
-};
+using qx::e2e::InkPerPage;
+using qx::e2e::JobOutcome;
+using qx::e2e::WithoutClock;
 
-// What a job's pages hold: per page, the count of bytes with ink in it (the mark grows with
-// the page number).
 qx::test::DecodedJob Decoded(const std::vector<uint8_t>& job)
 {
-    const size_t rowBytes[] = {1024};
-    return qx::test::DecodeJob(job, rowBytes);
-}
-
-std::vector<size_t> InkPerPage(const qx::test::DecodedJob& job)
-{
-    std::vector<size_t> ink;
-    for (const qx::test::DecodedPage& page : job.pages) {
-        size_t inked = 0;
-        for (const qx::test::PlaneImage& plane : page.planes)
-            for (const auto& row : plane.rows)
-                inked += static_cast<size_t>(std::count_if(row.begin(), row.end(), [](uint8_t b) { return b != 0; }));
-        ink.push_back(inked);
-    }
-    return ink;
-}
-
-std::vector<size_t> InkPerPage(const std::vector<uint8_t>& job)
-{
-    return InkPerPage(Decoded(job));
+    return qx::e2e::Decoded(job);
 }
 
 class BackEndJob : public testing::Test {
 protected:
     static void SetUpTestSuite() { qx::engine::test::InstallPrinter(kPrinter, kModel); }
 
-    explicit BackEndJob(const std::filesystem::path& directory = DDI_TEST_DRIVER_DIR)
-        : driver_(directory / "libqeltakmd.so")
-    {
-    }
+    explicit BackEndJob(const std::filesystem::path& directory = DDI_TEST_DRIVER_DIR) : printer_(kPrinter, directory) {}
 
-    using Draw = std::function<void(qx::host::Job&, int page)>;
+    using Draw = qx::e2e::BackEndPrinter::Draw;
 
     JobOutcome Print(const PRIVDEVMODE& record, int pages, const Draw& between = {},
-                     const std::function<void(HANDLE, DWORD)>& beforeEnd = {})
+                     const qx::e2e::BackEndPrinter::BeforeEnd& beforeEnd = {})
     {
-        JobOutcome outcome;
-        HANDLE printer = nullptr;
-        EXPECT_TRUE(OpenPrinterW(kPrinter, &printer, nullptr));
-        std::u16string document = u"Back end";
-        WCHAR type[] = u"RAW";
-        DOC_INFO_1W info{document.data(), nullptr, type};
-        const DWORD jobId = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&info));
-        {
-            qx::host::JobSettings settings;
-            const auto* bytes = reinterpret_cast<const BYTE*>(&record);
-            settings.devmode.assign(bytes, bytes + sizeof record);
-            settings.deviceName = kPrinter;
-            settings.printer = printer;
-            settings.jobId = jobId;
-            qx::host::Job job(driver_, settings);
-            outcome.started = job.StartDoc();
-            for (int page = 1; page <= pages && outcome.started; ++page) {
-                if (!job.StartPage()) {
-                    outcome.pagesCompleted.push_back(false);
-                    outcome.lastError = GetLastError();
-                    break;
-                }
-                if (between)
-                    between(job, page);
-                outcome.pagesCompleted.push_back(job.EndPage().completed);
-                if (!outcome.pagesCompleted.back())
-                    outcome.lastError = GetLastError();
-            }
-            if (beforeEnd)
-                beforeEnd(printer, jobId);
-            outcome.ended = job.EndDoc();
-        }
-        EndDocPrinter(printer);
-        ClosePrinter(printer);
-        if (const auto path = qx::spool::JobFilePath(jobId))
-            outcome.bytes = qx::e2e::FileBytes(*path);
-        return outcome;
+        return printer_.Print(record, pages, between, beforeEnd);
     }
 
-    static PRIVDEVMODE Record()
-    {
-        PRIVDEVMODE record = kmdtest::LetterRecord();
-        return record;
-    }
+    static PRIVDEVMODE Record() { return kmdtest::LetterRecord(); }
 
-    qx::host::Driver driver_;
+    qx::e2e::BackEndPrinter printer_;
 };
 
 std::u16string ComputerName()

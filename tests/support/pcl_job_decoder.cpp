@@ -65,6 +65,8 @@ public:
 
     void Apply(const PclCommand& command)
     {
+        if (command.group == "*p")
+            Position(command);
         if (command.group != "*b")
             return;
         const long value = WholeValue(command.value);
@@ -133,6 +135,14 @@ private:
         PadPlanes();
         page_.planes[plane_].rows.push_back(seed);
         ++plane_;
+    }
+
+    void Position(const PclCommand& command)
+    {
+        const char axis = static_cast<char>(command.terminator & ~0x20);
+        const bool relative = !command.value.empty() && (command.value[0] == '+' || command.value[0] == '-');
+        if ((axis == 'X' || axis == 'Y') && !relative)
+            page_.moves.push_back({rows_, axis, WholeValue(command.value)});
     }
 
     void EndRow()

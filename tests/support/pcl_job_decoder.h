@@ -30,9 +30,18 @@ struct PlaneImage {
     std::vector<std::vector<uint8_t>> rows;
 };
 
+// An absolute cursor position (ESC *p # X or Y) and the raster row count of the page when it
+// came: a page printed in parts (booklet halves) starts each part with one.
+struct CursorMove {
+    size_t row = 0;
+    char axis = 0;
+    long value = 0;
+};
+
 struct DecodedPage {
     std::vector<PlaneImage> planes;
     size_t rowCount = 0;
+    std::vector<CursorMove> moves;
 };
 
 struct DecodedJob {

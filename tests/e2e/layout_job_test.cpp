@@ -1,0 +1,558 @@
+// The layouts of a job as the printer prints them: the engine host draws each page of a
+// document through the installed driver set, and the job's bytes are decoded back into
+// sheets. Page k draws k black bars, so each group of bars on a sheet names the page it came
+// from, and where the group lies tells which cell, tile or half the page landed in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/engine_test_support.h"
+#include "kmd/default_record.h"
+#include "tests/e2e/backend_job.h"
+
+namespace {
+
+using qx::e2e::JobOutcome;
+using qx::test::DecodedPage;
+using qx::test::PlaneImage;
+
+constexpr char16_t kPrinter[] = u"QX7 layouts";
+constexpr WORD kSpoolFlag = 0x01;
+constexpr WORD kBordersFlag = 0x08;
+constexpr WORD kFirstPageOnly = 0x400;
+constexpr SHORT kCardPaper = 267;
+
+// Ink is looked at in squares of 8 x 8 dots: bars lie further apart than that, and the
+// search stays quick.
+constexpr size_t kSquare = 8;
+
+struct Box {
+    size_t left = 0;
+    size_t top = 0;
+    size_t right = 0; // exclusive
+    size_t bottom = 0;
+
+    bool Holds(double x, double y) const
+    {
+        return x >= double(left) && x < double(right) && y >= double(top) && y < double(bottom);
+    }
+};
+
+// One group of touching ink squares: its centre in dots and rows of the plane.
+struct Blob {
+    double x = 0;
+    double y = 0;
+};
+
+bool Inked(const PlaneImage& plane, size_t row, size_t dot)
+{
+    return ((plane.rows[row][dot / 8] >> (7 - dot % 8)) & 1) != 0;
+}
+
+// The plane in squares of kSquare rows by 8 dots (one byte), 1 where a square has ink.
+struct InkSquares {
+    size_t rows = 0;
+    size_t columns = 0;
+    std::vector<uint8_t> marks;
+};
+
+InkSquares SquaresOf(const PlaneImage& plane)
+{
+    InkSquares squares;
+    squares.rows = (plane.rows.size() + kSquare - 1) / kSquare;
+    squares.columns = plane.rows.empty() ? 0 : plane.rows.front().size();
+    squares.marks.assign(squares.rows * squares.columns, 0);
+    for (size_t r = 0; r < plane.rows.size(); ++r)
+        for (size_t c = 0; c < squares.columns; ++c)
+            squares.marks[r / kSquare * squares.columns + c] |= plane.rows[r][c] != 0 ? 1 : 0;
+    return squares;
+}
+
+// The blob of touching squares that holds `start`, marked as taken (2).
+Blob TakeBlob(InkSquares& squares, size_t start)
+{
+    double sumX = 0, sumY = 0;
+    size_t count = 0;
+    std::vector<size_t> pending{start};
+    squares.marks[start] = 2;
+    while (!pending.empty()) {
+        const size_t at = pending.back();
+        pending.pop_back();
+        const size_t r = at / squares.columns, c = at % squares.columns;
+        sumX += double(c * 8 + 4);
+        sumY += double(r * kSquare + kSquare / 2);
+        ++count;
+        const auto visit = [&](size_t next) {
+            if (squares.marks[next] == 1) {
+                squares.marks[next] = 2;
+                pending.push_back(next);
+            }
+        };
+        if (r > 0)
+            visit(at - squares.columns);
+        if (r + 1 < squares.rows)
+            visit(at + squares.columns);
+        if (c > 0)
+            visit(at - 1);
+        if (c + 1 < squares.columns)
+            visit(at + 1);
+    }
+    return {sumX / double(count), sumY / double(count)};
+}
+
+std::vector<Blob> Blobs(const PlaneImage& plane)
+{
+    InkSquares squares = SquaresOf(plane);
+    std::vector<Blob> blobs;
+    for (size_t at = 0; at < squares.marks.size(); ++at)
+        if (squares.marks[at] == 1)
+            blobs.push_back(TakeBlob(squares, at));
+    return blobs;
+}
+
+int BlobsIn(const std::vector<Blob>& blobs, const Box& box)
+{
+    const auto inside = [&](const Blob& blob) { return box.Holds(blob.x, blob.y); };
+    return static_cast<int>(std::count_if(blobs.begin(), blobs.end(), inside));
+}
+
+// k bars down the left half of `area` (page coordinates), each 1/`fraction` of the area high
+// and as far from the next: at most (fraction - 2) / 2 bars.
+void DrawBars(qx::host::Job& job, int k, const RECTL& area, LONG fraction = 20)
+{
+    const LONG w = area.right - area.left, h = area.bottom - area.top;
+    const LONG bar = h / fraction;
+    for (LONG i = 0; i < k; ++i) {
+        const LONG top = area.top + h / 8 + 2 * i * bar;
+        job.FillRect(RECTL{area.left + w / 8, top, area.left + w / 2, top + bar}, qx::host::Brush::Solid(0));
+    }
+}
+
+RECTL WholePage(const qx::host::Job& job)
+{
+    return {0, 0, LONG(job.GdiInfo().ulHorzRes), LONG(job.GdiInfo().ulVertRes)};
+}
+
+void PageBars(qx::host::Job& job, int page)
+{
+    DrawBars(job, page, WholePage(job));
+}
+
+// Thinner bars, for the Letter pages under a watermark.
+void ThinPageBars(qx::host::Job& job, int page)
+{
+    DrawBars(job, page, WholePage(job), 48);
+}
+
+// Where plane 0 (the black plane) puts the sheet: its dots and rows per device unit of the
+// record, read from the job's own raster configuration and page unit, and the extent of one
+// cell in device units.
+struct SheetGrid {
+    double dotsPerUnit = 1;
+    double rowsPerUnit = 1;
+    double cellWidth = 0;
+    double cellHeight = 0;
+
+    Box Cell(size_t column, size_t row) const
+    {
+        const double w = cellWidth * dotsPerUnit, h = cellHeight * rowsPerUnit;
+        return {size_t(double(column) * w), size_t(double(row) * h), size_t(double(column + 1) * w),
+                size_t(double(row + 1) * h)};
+    }
+};
+
+unsigned BigEndian16(const std::vector<uint8_t>& data, size_t at)
+{
+    return at + 1 < data.size() ? unsigned(data[at] << 8 | data[at + 1]) : 0;
+}
+
+// An N-up sheet: the pages are laid out at the sheet's resolution, each its own (logical
+// page) extent from the sheet's printable corner.
+SheetGrid NupGridOf(const qx::test::DecodedJob& job, const PRIVDEVMODE& record)
+{
+    unsigned blackDpi = 0, rowDpi = 0;
+    for (const qx::test::PclCommand& command : job.commands) {
+        if (command.group == "*g" && command.terminator == 'W')
+            blackDpi = BigEndian16(command.data, 2);
+        if (command.group == "&u" && command.terminator == 'D')
+            rowDpi = unsigned(std::stoul(command.value));
+    }
+    EXPECT_NE(blackDpi, 0u);
+    EXPECT_NE(rowDpi, 0u);
+    const PAGEGEOMETRY cell = LogicalPageOf(record);
+    return {double(blackDpi) / record.pdmXRes, double(rowDpi) / record.pdmYRes, double(cell.wPrintableWidth),
+            double(cell.wPrintableHeight)};
+}
+
+// Per sheet, the bar count of each cell of a columns x rows grid, row by row.
+using Sheets = std::vector<std::vector<int>>;
+
+Sheets BarsPerCell(const qx::test::DecodedJob& job, const SheetGrid& grid, size_t columns, size_t rows)
+{
+    Sheets sheets;
+    for (const DecodedPage& page : job.pages) {
+        const std::vector<Blob> blobs = page.planes.empty() ? std::vector<Blob>{} : Blobs(page.planes[0]);
+        std::vector<int>& cells = sheets.emplace_back();
+        for (size_t row = 0; row < rows; ++row)
+            for (size_t column = 0; column < columns; ++column)
+                cells.push_back(BlobsIn(blobs, grid.Cell(column, row)));
+    }
+    return sheets;
+}
+
+std::vector<int> BarsPerSheet(const qx::test::DecodedJob& job)
+{
+    std::vector<int> bars;
+    for (const DecodedPage& page : job.pages)
+        bars.push_back(page.planes.empty() ? 0 : static_cast<int>(Blobs(page.planes[0]).size()));
+    return bars;
+}
+
+class LayoutJob : public testing::Test {
+protected:
+    static void SetUpTestSuite() { qx::engine::test::InstallPrinter(kPrinter, u"KV QX7 Series Printer"); }
+
+    // Letter at draft quality.
+    static PRIVDEVMODE LetterApplication()
+    {
+        PRIVDEVMODE record = kmdtest::LetterRecord();
+        record.pdmPrintQuality = 0;
+        return record;
+    }
+
+    // A 4 x 6 inch card at draft quality: the quickest pages to print.
+    static PRIVDEVMODE Application()
+    {
+        PRIVDEVMODE record = LetterApplication();
+        record.dm.dmPaperSize = kCardPaper;
+        record.pdmPaperSizeCopy = kCardPaper;
+        record.pdmTargetPaper = kCardPaper;
+        return record;
+    }
+
+    // The record as the spooler prepares it for the driver.
+    PRIVDEVMODE Prepared(const PRIVDEVMODE& application) const
+    {
+        const std::optional<PRIVDEVMODE> record = printer_.Prepared(application);
+        EXPECT_TRUE(record.has_value());
+        return record.value_or(application);
+    }
+
+    qx::test::DecodedJob PrintDecoded(const PRIVDEVMODE& record, int pages,
+                                      const qx::e2e::BackEndPrinter::Draw& draw = PageBars) const
+    {
+        const JobOutcome job = printer_.Print(record, pages, draw);
+        EXPECT_TRUE(job.ended);
+        return qx::e2e::Decoded(job.bytes);
+    }
+
+    qx::e2e::BackEndPrinter printer_{kPrinter, QX_TEST_DRIVER_DIR};
+};
+
+PRIVDEVMODE Nup(PRIVDEVMODE record, BYTE code)
+{
+    record.pdmLayout = kLayoutPagesPerSheet;
+    record.pdmNup = code;
+    return record;
+}
+
+// Grids that keep the pages upright, in each of the four placement orders (bits 6 and 7 of
+// the code): row by row or column by column, from the left or from the right. The last sheet
+// is filled with blank cells.
+TEST_F(LayoutJob, NupPlacesEachPageInItsCell)
+{
+    struct Case {
+        const char* name;
+        BYTE code;
+        size_t columns;
+        size_t rows;
+        Sheets sheets;
+    };
+    const Case cases[] = {
+        {"4-up by rows", 0x02, 2, 2, {{1, 2, 3, 4}, {5, 0, 0, 0}}},
+        {"4-up by columns", 0x42, 2, 2, {{1, 3, 2, 4}, {5, 0, 0, 0}}},
+        {"4-up by rows from the right", 0x82, 2, 2, {{2, 1, 4, 3}, {0, 5, 0, 0}}},
+        {"4-up by columns from the right", 0xC2, 2, 2, {{3, 1, 4, 2}, {0, 5, 0, 0}}},
+        {"9-up", 0x05, 3, 3, {{1, 2, 3, 4, 5, 0, 0, 0, 0}}},
+        {"16-up", 0x06, 4, 4, {{1, 2, 3, 4, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PRIVDEVMODE record = Prepared(Nup(Application(), c.code));
+        const qx::test::DecodedJob job = PrintDecoded(record, 5);
+        EXPECT_EQ(BarsPerCell(job, NupGridOf(job, record), c.columns, c.rows), c.sheets);
+    }
+}
+
+// The rows and columns of `box` inked over at least nine tenths of its extent: the sides of a
+// frame drawn in it.
+struct FullLines {
+    std::vector<size_t> rows;
+    std::vector<size_t> columns;
+    size_t inked = 0;
+};
+
+FullLines FullLinesIn(const PlaneImage& plane, const Box& box)
+{
+    FullLines lines;
+    const size_t bottom = std::min(box.bottom, plane.rows.size());
+    std::vector<size_t> perColumn(box.right - box.left, 0);
+    for (size_t row = box.top; row < bottom; ++row) {
+        size_t dots = 0;
+        for (size_t dot = box.left; dot < box.right; ++dot) {
+            const bool ink = Inked(plane, row, dot);
+            dots += ink ? 1 : 0;
+            perColumn[dot - box.left] += ink ? 1 : 0;
+        }
+        lines.inked += dots;
+        if (dots * 10 >= (box.right - box.left) * 9)
+            lines.rows.push_back(row);
+    }
+    for (size_t dot = box.left; dot < box.right; ++dot)
+        if (perColumn[dot - box.left] * 10 >= (box.bottom - box.top) * 9)
+            lines.columns.push_back(dot);
+    return lines;
+}
+
+// The plane with every dot within `margin` of a cell's edges cleared: the bars alone.
+PlaneImage WithoutCellEdges(PlaneImage plane, const SheetGrid& grid, size_t columns, size_t rows, size_t margin)
+{
+    const auto near = [margin](size_t at, size_t edge) { return at + margin > edge && at < edge + margin; };
+    std::vector<size_t> edgeDots;
+    for (size_t column = 0; column <= columns; ++column) {
+        const size_t edge = grid.Cell(column, 0).left;
+        for (size_t dot = edge > margin ? edge - margin : 0; dot < edge + margin; ++dot)
+            edgeDots.push_back(dot);
+    }
+    for (size_t row = 0; row < plane.rows.size(); ++row) {
+        std::vector<uint8_t>& bytes = plane.rows[row];
+        bool edgeRow = false;
+        for (size_t r = 0; r <= rows; ++r)
+            edgeRow = edgeRow || near(row, grid.Cell(0, r).top);
+        if (edgeRow) {
+            std::fill(bytes.begin(), bytes.end(), 0);
+            continue;
+        }
+        for (const size_t dot : edgeDots)
+            if (dot / 8 < bytes.size())
+                bytes[dot / 8] &= static_cast<uint8_t>(~(0x80 >> (dot % 8)));
+    }
+    return plane;
+}
+
+constexpr size_t kFrameNear = 8;
+
+// A frame of four sides, each within kFrameNear of the box's edge, or no ink at all.
+void ExpectFrame(const PlaneImage& plane, const Box& box, bool framed)
+{
+    const FullLines frame = FullLinesIn(plane, box);
+    if (!framed) {
+        EXPECT_EQ(frame.inked, 0u) << "a blank cell is left unframed";
+        return;
+    }
+    ASSERT_FALSE(frame.rows.empty());
+    ASSERT_FALSE(frame.columns.empty());
+    EXPECT_LT(frame.rows.front() - box.top, kFrameNear) << "top side";
+    EXPECT_LT(box.bottom - frame.rows.back(), kFrameNear) << "bottom side";
+    EXPECT_LT(frame.columns.front() - box.left, kFrameNear) << "left side";
+    EXPECT_LT(box.right - frame.columns.back(), kFrameNear) << "right side";
+}
+
+size_t InkOutside(const PlaneImage& plane, const Box& box)
+{
+    size_t outside = 0;
+    for (size_t row = 0; row < plane.rows.size(); ++row)
+        for (size_t dot = 0; dot < plane.rows[row].size() * 8; ++dot)
+            outside += !box.Holds(double(dot), double(row)) && Inked(plane, row, dot) ? 1 : 0;
+    return outside;
+}
+
+// The page borders of an N-up job frame each drawn cell just inside its edges and never
+// reach into the next cell; the blank cells that fill the sheet get none.
+TEST_F(LayoutJob, BordersFrameEachNupCellFromInside)
+{
+    PRIVDEVMODE application = Nup(Application(), 0x02);
+    application.pdmFlags |= kBordersFlag;
+    const PRIVDEVMODE record = Prepared(application);
+    for (const int pages : {1, 3}) {
+        SCOPED_TRACE(pages);
+        const qx::test::DecodedJob job = PrintDecoded(record, pages);
+        ASSERT_EQ(job.pages.size(), 1u);
+        const PlaneImage& plane = job.pages[0].planes.at(0);
+        const SheetGrid grid = NupGridOf(job, record);
+        for (size_t cell = 0; cell < 4; ++cell) {
+            SCOPED_TRACE(cell);
+            ExpectFrame(plane, grid.Cell(cell % 2, cell / 2), cell < size_t(pages));
+        }
+        if (pages == 1) {
+            EXPECT_EQ(InkOutside(plane, grid.Cell(0, 0)), 0u) << "one page's frame stays in its cell";
+        }
+        const std::vector<Blob> bars = Blobs(WithoutCellEdges(plane, grid, 2, 2, kFrameNear));
+        std::vector<int> perCell;
+        for (size_t cell = 0; cell < 4; ++cell)
+            perCell.push_back(BlobsIn(bars, grid.Cell(cell % 2, cell / 2)));
+        const std::vector<int> expected = pages == 1 ? std::vector<int>{1, 0, 0, 0} : std::vector<int>{1, 2, 3, 0};
+        EXPECT_EQ(perCell, expected);
+    }
+}
+
+// Draws tile t (row by row over columns x rows tiles of the page) with t + 1 bars.
+qx::e2e::BackEndPrinter::Draw TileBars(LONG columns, LONG rows)
+{
+    return [columns, rows](qx::host::Job& host, int) {
+        const RECTL page = WholePage(host);
+        const LONG w = page.right / columns, h = page.bottom / rows;
+        for (LONG tile = 0; tile < columns * rows; ++tile) {
+            const LONG x = (tile % columns) * w, y = (tile / columns) * h;
+            DrawBars(host, static_cast<int>(tile + 1), RECTL{x, y, x + w, y + h});
+        }
+    };
+}
+
+// Tiled layouts of one page: a 2 x 2 poster prints each quarter of the page, marked with its
+// own number of bars, on a sheet of its own, row by row; a Tabloid page split over two Letter
+// sheets prints its upper half first.
+TEST_F(LayoutJob, TiledLayoutsPrintEachTileOnItsOwnSheet)
+{
+    PRIVDEVMODE poster = Application();
+    poster.pdmLayout = kLayoutPoster;
+    poster.pdmPosterSize = 2;
+    poster.pdmTargetPaper = static_cast<WORD>(poster.dm.dmPaperSize);
+    EXPECT_EQ(BarsPerSheet(PrintDecoded(Prepared(poster), 1, TileBars(2, 2))), (std::vector<int>{1, 2, 3, 4}));
+
+    PRIVDEVMODE halves = Application();
+    halves.pdmLayout = kLayoutFirstHalf;
+    halves.dm.dmPaperSize = 3;
+    halves.pdmPaperSizeCopy = 3;
+    halves.pdmTargetPaper = 1;
+    EXPECT_EQ(BarsPerSheet(PrintDecoded(Prepared(halves), 1, TileBars(1, 2))), (std::vector<int>{1, 2}));
+}
+
+// Per sheet side, the bar counts of its two halves: the second half starts where the
+// printer is sent back to the left edge for it.
+std::vector<std::pair<int, int>> BookletHalves(const qx::test::DecodedJob& job)
+{
+    std::vector<std::pair<int, int>> sides;
+    for (const DecodedPage& page : job.pages) {
+        size_t second = page.rowCount;
+        for (const qx::test::CursorMove& move : page.moves)
+            if (move.axis == 'X' && move.row > 0)
+                second = move.row;
+        int front = 0, back = 0;
+        for (const Blob& blob : page.planes.empty() ? std::vector<Blob>{} : Blobs(page.planes[0]))
+            ++(blob.y < double(second) ? front : back);
+        sides.emplace_back(front, back);
+    }
+    return sides;
+}
+
+// A booklet of 5 pages is padded to 8 and printed in two passes, two pages to a sheet side
+// in booklet order: 6 3 8 1, then 2 7 4 5, the pages past 5 blank (0 here).
+TEST_F(LayoutJob, BookletPrintsPagesInSheetOrderAndHalves)
+{
+    PRIVDEVMODE application = Application();
+    application.pdmLayout = kLayoutBooklet;
+    const qx::test::DecodedJob job = PrintDecoded(Prepared(application), 5);
+    EXPECT_EQ(BookletHalves(job), (std::vector<std::pair<int, int>>{{0, 3}, {0, 1}, {2, 0}, {4, 5}}));
+}
+
+// Copies of a drawn document: uncollated each page repeats at once; collated copies are
+// spooled and replayed from the last page, copy after copy.
+TEST_F(LayoutJob, CopiesRepeatTheDrawnPages)
+{
+    struct Case {
+        const char* name;
+        short collate;
+        std::vector<int> sheets;
+    };
+    const Case cases[] = {{"uncollated", 0, {1, 1, 2, 2}}, {"collated", 1, {2, 1, 2, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PRIVDEVMODE application = Application();
+        application.dm.dmCopies = 2;
+        application.dm.dmCollate = c.collate;
+        EXPECT_EQ(BarsPerSheet(PrintDecoded(Prepared(application), 2)), c.sheets);
+    }
+}
+
+std::vector<std::vector<uint8_t>> Rows(const DecodedPage& page)
+{
+    std::vector<std::vector<uint8_t>> rows;
+    for (const PlaneImage& plane : page.planes)
+        rows.insert(rows.end(), plane.rows.begin(), plane.rows.end());
+    return rows;
+}
+
+// A watermark over drawn Letter pages adds ink to the first page only when asked, and leaves
+// the other pages exactly as they print without it.
+TEST_F(LayoutJob, WatermarkMarksTheFirstPageOnlyWhenAsked)
+{
+    constexpr WORD kCustomAngle = 0x2000;
+    const PRIVDEVMODE plainRecord = Prepared(LetterApplication());
+    const qx::test::DecodedJob plain = PrintDecoded(plainRecord, 3, ThinPageBars);
+    ASSERT_EQ(plain.pages.size(), 3u);
+    for (const bool firstOnly : {true, false}) {
+        SCOPED_TRACE(firstOnly ? "first page only" : "every page");
+        PRIVDEVMODE application = LetterApplication();
+        application.pdmFlags |= kJobFlagWatermark;
+        application.pdmWatermarkColor = 0;
+        application.pdmWatermarkFlags = static_cast<WORD>(kCustomAngle | 53 | (firstOnly ? kFirstPageOnly : 0));
+        const qx::test::DecodedJob marked = PrintDecoded(Prepared(application), 3, ThinPageBars);
+        ASSERT_EQ(marked.pages.size(), 3u);
+        const std::vector<size_t> plainInk = qx::e2e::InkPerPage(plain);
+        const std::vector<size_t> markedInk = qx::e2e::InkPerPage(marked);
+        EXPECT_GT(markedInk[0], plainInk[0]);
+        for (size_t page = 1; page < 3; ++page) {
+            SCOPED_TRACE(page + 1);
+            if (firstOnly)
+                EXPECT_EQ(Rows(marked.pages[page]), Rows(plain.pages[page]));
+            else
+                EXPECT_GT(markedInk[page], plainInk[page]);
+        }
+    }
+}
+
+TEST_F(LayoutJob, TheSameJobTwiceGivesTheSameBytes)
+{
+    const PRIVDEVMODE record = Prepared(Application());
+    const JobOutcome first = printer_.Print(record, 3, PageBars);
+    const JobOutcome second = printer_.Print(record, 3, PageBars);
+    ASSERT_FALSE(first.bytes.empty());
+    EXPECT_EQ(qx::e2e::WithoutClock(first.bytes), qx::e2e::WithoutClock(second.bytes));
+}
+
+std::vector<std::tuple<std::string, std::string, char, std::vector<uint8_t>>> SortedCommands(
+    const qx::test::DecodedJob& job)
+{
+    std::vector<std::tuple<std::string, std::string, char, std::vector<uint8_t>>> commands;
+    for (const qx::test::PclCommand& c : job.commands)
+        commands.emplace_back(c.group, c.value, c.terminator, c.data);
+    std::sort(commands.begin(), commands.end());
+    return commands;
+}
+
+// Spooled, the document is replayed from its last page; apart from that order the printer
+// gets the same pages, command for command, and the same job header.
+TEST_F(LayoutJob, SpoolModeGivesTheDirectPagesInReplayOrder)
+{
+    PRIVDEVMODE application = Application();
+    const JobOutcome direct = printer_.Print(Prepared(application), 3, PageBars);
+    application.pdmFlags |= kSpoolFlag;
+    const JobOutcome spooled = printer_.Print(Prepared(application), 3, PageBars);
+    const qx::test::DecodedJob directJob = qx::e2e::Decoded(qx::e2e::WithoutClock(direct.bytes));
+    const qx::test::DecodedJob spooledJob = qx::e2e::Decoded(qx::e2e::WithoutClock(spooled.bytes));
+    ASSERT_EQ(directJob.pages.size(), 3u);
+    ASSERT_EQ(spooledJob.pages.size(), 3u);
+    for (size_t page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page + 1);
+        EXPECT_EQ(Rows(spooledJob.pages[2 - page]), Rows(directJob.pages[page]));
+    }
+    EXPECT_EQ(spooledJob.pjlLines, directJob.pjlLines);
+    EXPECT_EQ(SortedCommands(spooledJob), SortedCommands(directJob));
+}
+
+} // namespace
