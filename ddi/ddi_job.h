@@ -104,6 +104,8 @@ struct DDIJobData {
     BYTE imageColourTable[1024] = {};
     BYTE cachedClassification[16] = {};
     DWORD setupWord = 0;
+    // Set at page start; the scan pass clears it when it classifies the page's first object.
+    DWORD noObjectYet = 0;
 
     // The page set-up: the plane codes passed with every primitive, and the layout flag.
     BYTE blackPlaneCode = 0;

@@ -20,6 +20,7 @@
 #include "ddi/winnt/spooler_entry.h"
 #include "engine/engine_test_support.h"
 #include "inc/km_packets.h"
+#include "inc/page_data.h"
 #include "inc/spool_file.h"
 #include "inc/vp_registry.h"
 #include "kmd/default_record.h"
@@ -110,14 +111,16 @@ TEST_F(PacketJob, SinglePassPagesAreAnsweredWithOne)
     ASSERT_TRUE(Write(Control(KM_STARTBANDING)));
     EXPECT_EQ(written_, 1u) << "media with bit 0x800 and single-pass printing: one pass";
     EXPECT_EQ(Dc().dwPageScanMode, 0x1000u);
+    EXPECT_EQ(PageBackEndOf(*Dc().pPageData).lightPage, 0) << "nothing classifies the page";
     EXPECT_TRUE(Write(Control(KM_NEXTBAND)));
     EXPECT_EQ(Dc().wPageCount, 1);
     EXPECT_EQ(Dc().pJobData->passCounter, 0) << "the one pass ended the page";
 
-    Dc().dwPageScanMode = 0x4000;
+    Dc().dwPageScanMode = 0x4800;
     ASSERT_TRUE(Write(Control(KM_STARTPAGE)));
     ASSERT_TRUE(Write(Control(KM_STARTBANDING)));
     EXPECT_EQ(written_, 1u);
+    EXPECT_EQ(PageBackEndOf(*Dc().pPageData).lightPage, 1) << "classified while marking";
     EXPECT_TRUE(Write(Control(KM_NEXTBAND)));
     EXPECT_EQ(Dc().pJobData->passCounter, 0);
 }
@@ -126,12 +129,14 @@ TEST_F(PacketJob, TwoPassPagesAnswerTheByteCount)
 {
     Open(kmdtest::LetterRecord());
     Page();
-    Dc().dwPageScanMode = 0;
+    Dc().dwPageScanMode = 0x800;
     ASSERT_TRUE(Write(Control(KM_STARTPAGE)));
     ASSERT_TRUE(Write(Control(KM_STARTBANDING)));
     EXPECT_EQ(written_, 4u);
     EXPECT_EQ(Dc().pJobData->passCounter, 1);
     EXPECT_EQ(Dc().pJobData->scanPass, 1u);
+    EXPECT_EQ(PageBackEndOf(*Dc().pPageData).lightPage, 1);
+    EXPECT_EQ(Dc().pJobData->noObjectYet, 1u);
     ASSERT_TRUE(Write(Control(KM_NEXTBAND)));
     EXPECT_EQ(Dc().pJobData->passCounter, 2);
     EXPECT_EQ(Dc().pJobData->scanPass, 0u);

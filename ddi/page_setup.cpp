@@ -160,7 +160,7 @@ private:
                 return kStoreUnavailable;
             treatBlack = store.RetrieveOrStoreWord(u"TreatBlack", 1) != 0;
         }
-        ddi::ChangeBackEnd(pd_, [&](ddi::PageBackEnd& part) { part.treatBlack = treatBlack ? 1 : 0; });
+        ddi::ChangeBackEnd(pd_, [&](PageBackEnd& part) { part.treatBlack = treatBlack ? 1 : 0; });
         return TakeResolutions();
     }
 
