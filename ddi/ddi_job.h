@@ -9,6 +9,7 @@
 #include "inc/jvx_error.h"
 #include "inc/list.h"
 #include "inc/spool_job_state.h"
+#include "ddi/image_hook.h"
 #include "platform/module/module.h"
 #include "platform/win/types.h"
 
@@ -75,12 +76,7 @@ inline DDISpoolJobState* JobStateOf(const DeviceContext* dc)
     return dc != nullptr ? static_cast<DDISpoolJobState*>(dc->pSpoolJobState) : nullptr;
 }
 
-// The image-codec hook: nothing in the system fills it, so every test of it finds it empty.
-struct ImageCodecHook {
-    HMODULE module;
-    WORD useCount;
-    FARPROC routines[7];
-};
+struct ImageCodecHook;
 
 // One page of the front-end spool file, as the trailer lists it.
 struct SpoolPageRecord {
@@ -131,6 +127,11 @@ struct DDIJobData {
 inline DDIJobData* JobDataOf(const DeviceContext* dc)
 {
     return dc != nullptr ? dc->pJobData : nullptr;
+}
+
+inline const ImageCodecHook* CodecHookOf(const DeviceContext* dc)
+{
+    return dc != nullptr && dc->pJobData != nullptr ? dc->pJobData->codecHook : nullptr;
 }
 
 // Fields of the private DEVMODE that the device context keeps (bytes 239 to 935), by their
