@@ -50,9 +50,17 @@ struct PlaybackJob {
 };
 
 // A 600-dpi page of `rows` rows in bands of `bandHeight`; objects are kept after playback, so
-// one recording plays in every format.
-inline PAGESTUFFtag PlaybackPage(SHORT width, WORD rows, WORD bandHeight, BYTE flags = 0) {
+// one recording plays in every format. A rotated page is drawn `width` wide and `rows` high by
+// the application and printed turned: its bands run along the application's x.
+inline PAGESTUFFtag PlaybackPage(SHORT width, WORD rows, WORD bandHeight, BYTE flags = 0, bool rotated = false) {
   PAGESTUFFtag page{};
+  if (rotated) {
+    page = PlaybackPage(static_cast<SHORT>(rows), static_cast<WORD>(width), bandHeight, flags);
+    page.sWidth = width;
+    page.wRows = rows;
+    page.bRotated = 1;
+    return page;
+  }
   page.xRes = page.yRes = page.xGdiRes = page.yGdiRes = 600;
   page.sPercent = 100;
   page.wBands = static_cast<WORD>((rows + bandHeight - 1) / bandHeight);
@@ -65,15 +73,17 @@ inline PAGESTUFFtag PlaybackPage(SHORT width, WORD rows, WORD bandHeight, BYTE f
   return page;
 }
 
-// The page's rows in `mode`, each band's planes after one another, the bands in order; every
-// band starts white (all bits set).
+// The page's rows in `mode`, in the printer's orientation, each band's planes after one another,
+// the bands in order; every band starts white (all bits set).
 inline Raster PlayPage(RenderPrimitiveList& list, DeviceContext* dc, PAGESTUFFtag& page, uint32_t mode) {
   EXPECT_EQ(REOpenPage(&list, nullptr, mode, nullptr, dc, &page, 0), 0);
   const int planes = PlanesOf(mode), bits = IsOneBitMode(mode) ? 1 : 8;
+  // A rotated page's rows run along the application's x: its width field counts them.
+  const SHORT width = page.bRotated != 0 ? static_cast<SHORT>(page.wRows) : page.sWidth;
   BITMAP_DESC band{};
-  band.bmWidth = page.sWidth;
+  band.bmWidth = width;
   band.bmHeight = page.wBandHeight;
-  band.bmWidthBytes = static_cast<WORD>((page.sWidth * bits + 31) / 32 * 4);
+  band.bmWidthBytes = static_cast<WORD>((width * bits + 31) / 32 * 4);
   band.bmPlanes = static_cast<BYTE>(planes);
   band.bmBitsPixel = static_cast<BYTE>(bits);
   Raster rows(static_cast<size_t>(band.bmWidthBytes) * planes * page.wBandHeight), raster;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/dib.h"
 #include "render/engine/play/playback_fixture.h"
 
 namespace qx::render {
@@ -17,12 +18,12 @@ constexpr WORD kRows = 20;
 const std::vector<uint32_t> kModes = {kModeMono0, kModeMono1, kModePlanar, kModeIndex8, kModeRgb24};
 
 // '#' where any plane of the pixel is no longer white.
-std::string Picture(const Raster& raster, uint32_t mode) {
+std::string Picture(const Raster& raster, uint32_t mode, int width = kWidth, int rows = kRows) {
   const int planes = PlanesOf(mode), bits = IsOneBitMode(mode) ? 1 : 8;
-  const size_t rowBytes = static_cast<size_t>((kWidth * bits + 31) / 32 * 4);
+  const size_t rowBytes = static_cast<size_t>((width * bits + 31) / 32 * 4);
   std::string picture;
-  for (int y = 0; y < kRows; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < width; ++x) {
       bool ink = false;
       for (int p = 0; p < planes; ++p) {
         const BYTE* row = raster.data() + (static_cast<size_t>(y) * planes + p) * rowBytes;
@@ -167,6 +168,86 @@ TEST(Shapes, AStarFilledEvenOddLeavesItsCentreOpenAndByWindingFillsIt) {
                           "........................",
                           "........................",
                       }));
+}
+
+// A 1-bit DIB of 1-bit rows, bottom-up, 1 = white.
+struct MonoDib {
+  MonoDib(int width, int height, const std::vector<std::string>& topDown) {
+    header = {40, width, height, 1, 1, BI_RGB, 0, 0, 0, 2, 0};
+    const size_t stride = static_cast<size_t>((width + 31) / 32 * 4);
+    bits.assign(stride * static_cast<size_t>(height), 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (topDown[static_cast<size_t>(y)][static_cast<size_t>(x)] != '#')
+          bits[stride * static_cast<size_t>(height - 1 - y) + static_cast<size_t>(x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
+    header.biSizeImage = static_cast<DWORD>(bits.size());
+  }
+  // Drawn twice its size at (x, y).
+  void DrawDoubled(RBDEVICE& handle, DeviceContext* dc, SHORT x, SHORT y) const {
+    DRAWMODE mode = CopyPen();
+    const auto width = static_cast<WORD>(header.biWidth), height = static_cast<WORD>(header.biHeight);
+    EXPECT_NE(RBStretchDIBits(&handle, dc, 0, x, y, static_cast<WORD>(2 * width), static_cast<WORD>(2 * height), 0, 0,
+                              width, height, bits.data(), reinterpret_cast<const BITMAPINFO*>(this), nullptr,
+                              0x00CC0020, nullptr, &mode, nullptr, 0, nullptr, 0),
+              0);
+  }
+  BITMAPINFOHEADER header;
+  RGBQUAD colours[2] = {{0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0}};
+  std::vector<BYTE> bits;
+};
+
+// On a page printed turned, an image is smoothed as the printer sees it: a 1-bit image with a
+// staircase edge, doubled on a turned page, prints exactly as the same image turned in advance
+// and doubled on an upright page of the printer's shape.
+TEST(Shapes, TwiceEnlargedImagesAreSmoothedInThePrintersOrientation) {
+  const std::vector<std::string> stairs = {
+      ".......#", "......##", ".....###", "....####", "...#####", "..######",
+  };
+  // Pixel (x, y) of the application's image is pixel (5 - y, x) of the turned one.
+  std::vector<std::string> turned(8, std::string(6, '.'));
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) turned[static_cast<size_t>(x)][static_cast<size_t>(5 - y)] = stairs[static_cast<size_t>(y)][static_cast<size_t>(x)];
+  const MonoDib application(8, 6, stairs), printer(6, 8, turned);
+  const uint32_t mono = kModeMono0;
+  // The application draws at (3, 2) on a 24 x 20 page; the printer's page is 20 wide and 24 high.
+  const std::string printed = Picture(
+      test::RecordAndPlay(1000000, test::PlaybackPage(kWidth, kRows, 7, 0, true), {mono},
+                          [&](RBDEVICE& handle, DeviceContext* dc) { application.DrawDoubled(handle, dc, 3, 2); })[0],
+      mono, kRows, kWidth);
+  const std::string upright = Picture(
+      test::RecordAndPlay(1000000, test::PlaybackPage(kRows, kWidth, 7), {mono},
+                          [&](RBDEVICE& handle, DeviceContext* dc) { printer.DrawDoubled(handle, dc, 6, 3); })[0],
+      mono, kRows, kWidth);
+  EXPECT_EQ(printed, upright);
+  // The staircase's steps are cut by the smoothing, not doubled into 2 x 2 blocks. The lone
+  // pixel right of row 16 comes from the row's padding bits (0, the first colour, as in a
+  // DIB), which the smoothing reads beside the image's last column.
+  EXPECT_EQ(printed, Rows({
+                         "....................",
+                         "....................",
+                         "....................",
+                         "....................",
+                         "....................",
+                         "....................",
+                         "....................",
+                         "......##............",
+                         "......##............",
+                         "......###...........",
+                         "......#####.........",
+                         "......#####.........",
+                         "......#######.......",
+                         "......########......",
+                         "......########......",
+                         "......#########.....",
+                         "......##########.#..",
+                         "......############..",
+                         "......############..",
+                         "....................",
+                         "....................",
+                         "....................",
+                         "....................",
+                         "....................",
+                     }));
 }
 
 }  // namespace
