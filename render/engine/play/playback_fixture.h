@@ -1,14 +1,12 @@
 #pragma once
 // Pages recorded through the real render buffer into an in-memory list and played back band by
-// band through the engine: a job's device context, a page description of any band height, and
-// the raster a format gives, band after band.
+// band through the engine: a page description of any band height and the raster a format
+// gives, band after band.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "common/csmemcollection.h"
-#include "inc/spool_file.h"
 #include "render/buffer/render_buffer.h"
 #include "render/engine/render_engine.h"
 #include "render/list/rpl_store.h"
@@ -19,35 +17,6 @@
 namespace qx::render::test {
 
 using Raster = std::vector<BYTE>;
-
-struct PlaybackJob {
-  explicit PlaybackJob(DWORD ceiling, bool spool) {
-    dc.wValid = 1;
-    dc.wSize = kDeviceContextSize;
-    dc.pMemA = new CSMemCollection();
-    dc.pMemB = new CSMemCollection(ceiling);
-    dc.pCurrentPage = &page;
-    dc.dwSpoolMode = spool ? 1 : 0;
-    RBCreateSwapFile(&dc);
-    if (spool) SFCreateFrontEndSpoolFile(&dc, &spoolFile, 0);
-    dc.pSpoolFile = spoolFile;
-  }
-  ~PlaybackJob() {
-    RBDeleteSwapFile(&dc);
-    if (spoolFile != nullptr) {
-      SFDeleteSpoolFile(spoolFile);
-      SFCloseSpoolFile(spoolFile);
-    }
-    delete dc.pMemA;
-    delete dc.pMemB;
-  }
-  PlaybackJob(const PlaybackJob&) = delete;
-  PlaybackJob& operator=(const PlaybackJob&) = delete;
-
-  DeviceContext dc{};
-  FakePage page;
-  SpoolFile* spoolFile = nullptr;
-};
 
 // A 600-dpi page of `rows` rows in bands of `bandHeight`; objects are kept after playback, so
 // one recording plays in every format. A rotated page is drawn `width` wide and `rows` high by
@@ -102,7 +71,7 @@ inline Raster PlayPage(RenderPrimitiveList& list, DeviceContext* dc, PAGESTUFFta
 // Records `draw` on a page in list mode and plays it in each of `modes`.
 template <class Draw>
 std::vector<Raster> RecordAndPlay(DWORD ceiling, PAGESTUFFtag page, const std::vector<uint32_t>& modes, Draw draw) {
-  PlaybackJob job(ceiling, false);
+  RenderJob job(ceiling, false);
   RenderPrimitiveList list{};
   RLOpenPage(&list, &page, 0, nullptr, &job.dc);
   job.page.lists[0] = &list;

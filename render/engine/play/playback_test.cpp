@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/c32/csfile.h"
+#include "inc/spool_file.h"
 #include "platform/win/dib.h"
 #include "render/engine/play/playback_fixture.h"
 
@@ -20,7 +21,7 @@ constexpr int kBrushes = 7000;
 constexpr uint32_t kModes[] = {kModeMono0, kModePlanar, kModeIndex8, kModeRgb24};
 using Rasters = std::vector<std::vector<BYTE>>;
 
-using test::PlaybackJob;
+using test::RenderJob;
 using test::PlayPage;
 
 PAGESTUFFtag Page(BYTE flags) { return test::PlaybackPage(kWidth, kBands * kBandHeight, kBandHeight, flags); }
@@ -67,7 +68,7 @@ Rasters InMemory(DWORD ceiling, DrawFn draw = Draw) {
 }
 
 Rasters SpooledAndReplayed() {
-  PlaybackJob job(1000000, true);
+  RenderJob job(1000000, true);
   PAGESTUFFtag page = Page(kRPLFlagSpool);
   RBDEVICE handle{};
   RBOpenPage(&handle, &page, 0, nullptr, &job.dc);
