@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "ddi/image_hook.h"
 #include "inc/device_context.h"
 #include "inc/jvx_error.h"
 #include "inc/list.h"
 #include "inc/spool_job_state.h"
-#include "ddi/image_hook.h"
 #include "platform/module/module.h"
 #include "platform/win/types.h"
 
@@ -76,7 +76,6 @@ inline DDISpoolJobState* JobStateOf(const DeviceContext* dc)
     return dc != nullptr ? static_cast<DDISpoolJobState*>(dc->pSpoolJobState) : nullptr;
 }
 
-struct ImageCodecHook;
 
 // One page of the front-end spool file, as the trailer lists it.
 struct SpoolPageRecord {
