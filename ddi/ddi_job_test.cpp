@@ -163,13 +163,21 @@ public:
     std::vector<std::u16string> engineModes;
 };
 
+// Puts a render link in place for a test's life.
+struct LinkInPlace {
+    explicit LinkInPlace(RenderLink& link) : before(CurrentRenderLink()) { SetRenderLink(&link); }
+    ~LinkInPlace() { SetRenderLink(&before); }
+    LinkInPlace(const LinkInPlace&) = delete;
+    LinkInPlace& operator=(const LinkInPlace&) = delete;
+    RenderLink& before;
+};
+
 // A three-plane 8-bit colour plane is drawn by the external renderer: the render buffer and list
 // get its 32-bit format, the engine the renderer's module name.
 TEST_F(PacketJob, TheExternalRenderersNameReachesTheEngine)
 {
     ModeRecordingPlanes planes;
-    RenderLink& before = CurrentRenderLink();
-    SetRenderLink(&planes);
+    const LinkInPlace link(planes);
     Open(kmdtest::LetterRecord());
     ASSERT_TRUE(Write(Control(KM_STARTPAGE)));
     ASSERT_TRUE(Write(Control(KM_STARTBANDING)));
@@ -180,7 +188,6 @@ TEST_F(PacketJob, TheExternalRenderersNameReachesTheEngine)
     DrvSplEndDoc(job_);
     DrvSplClose(job_);
     job_ = nullptr;
-    SetRenderLink(&before);
     EXPECT_EQ(planes.bufferModes, (std::vector<DWORD>{0xFFFF0001u}));
     EXPECT_EQ(planes.listModes, (std::vector<DWORD>{0xFFFF0001u}));
     EXPECT_EQ(planes.engineModes, (std::vector<std::u16string>{u"QELTAR24.DLL"}));

@@ -70,13 +70,14 @@ protected:
     }
     ~ImageHook() override { job_.codecHook = nullptr; }
 
-    // The application's header for the compressed bytes: what it says does not count.
+    // The application's header takes the 16 bytes for a 1 x 4 picture of 24 bits: what it says
+    // counts only when no codec reads the image.
     WORD Draw(SHORT destHeight = 30)
     {
         BITMAPINFO info{};
-        info.bmiHeader = {40, 64, 64, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        info.bmiHeader = {40, 1, 4, 1, 24, BI_RGB, 16, 0, 0, 0, 0};
         DRAWMODE mode = MakeDrawMode(kRop2CopyPen, kOpaque, kWhite, 0);
-        return StretchDIBitsWin16(&dc_, 0, 10, 20, 50, destHeight, 7, 7, 40, 40, image_.bytes.data(), &info, nullptr,
+        return StretchDIBitsWin16(&dc_, 0, 10, 20, 50, destHeight, 0, 0, 1, 4, image_.bytes.data(), &info, nullptr,
                                   0x00CC0020, nullptr, &mode, nullptr, 0);
     }
 
@@ -135,10 +136,12 @@ TEST_F(ImageHook, TheRenderBufferLearnsTheStoredSizeFromTheCodec)
 TEST_F(ImageHook, AnEmptyHookLeavesImagesAndSurfacesAlone)
 {
     hook_.module = nullptr;
-    EXPECT_EQ(Draw(), 40);
+    EXPECT_EQ(Draw(), 4);
     EXPECT_EQ(hook_.useCount, 0);
     ASSERT_EQ(planes_.calls.size(), 1u);
-    EXPECT_EQ(planes_.calls[0].srcX, 7);
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, planes_.calls[0].header.data(), sizeof h);
+    EXPECT_EQ(std::make_pair(h.biWidth, h.biCompression), std::make_pair(LONG{1}, BI_RGB));
 
     // A 32-bit surface is narrowed in place unless the codec recognises its bits.
     std::array<BYTE, 16> bits = image_.bytes;
