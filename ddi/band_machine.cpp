@@ -46,6 +46,15 @@ bool SinglePass(const DeviceContext* dc)
     return (dc->dwPageScanMode & (kScanSinglePass | kScanClassifyWhileMarking)) != 0;
 }
 
+// Whether the page's primitives will be classified: in its scan pass, or while marking.
+bool PageIsClassified(const DeviceContext* dc)
+{
+    const BYTE option = DDIOptionByte(dc);
+    if ((option & kOptionNoClassification) != 0)
+        return false;
+    return !SinglePass(dc) || (option & kOptionClassifyWhileMarking) != 0;
+}
+
 void SetEmpty(SHORT band[4])
 {
     std::fill(band, band + 4, SHORT{0});
@@ -89,6 +98,10 @@ int32_t StartPass(DeviceContext* dc, DDIJobData& job, const LayoutAnswers& answe
 {
     dc->dwFlags |= kDCPageBegun;
     ++dc->wPageCount;
+    // Light until classification meets an area fill or an image; a page nothing classifies
+    // keeps the longer dry time.
+    if (dc->pPageData != nullptr)
+        SetLightPage(*dc->pPageData, PageIsClassified(dc));
     int32_t status = 0;
     if (SinglePass(dc)) {
         if (job.codecHook != nullptr)
@@ -248,6 +261,7 @@ int32_t DDIResetPageState(DeviceContext* dc)
     job->passCounter = 0;
     job->paletteCollection = 1;
     job->setupWord = 0;
+    job->noObjectYet = 1;
     DDIPage& page = *job->currentPage;
     std::fill(std::begin(page.pageData.palette), std::end(page.pageData.palette), 0xFFFFFFFFu);
     for (unsigned index : {0u, 1u, 2u, 253u, 254u, 255u})

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "ddi/image_hook.h"
 #include "inc/device_context.h"
 #include "inc/jvx_error.h"
 #include "inc/list.h"
@@ -75,12 +76,6 @@ inline DDISpoolJobState* JobStateOf(const DeviceContext* dc)
     return dc != nullptr ? static_cast<DDISpoolJobState*>(dc->pSpoolJobState) : nullptr;
 }
 
-// The image-codec hook: nothing in the system fills it, so every test of it finds it empty.
-struct ImageCodecHook {
-    HMODULE module;
-    WORD useCount;
-    FARPROC routines[7];
-};
 
 // One page of the front-end spool file, as the trailer lists it.
 struct SpoolPageRecord {
@@ -104,6 +99,8 @@ struct DDIJobData {
     BYTE imageColourTable[1024] = {};
     BYTE cachedClassification[16] = {};
     DWORD setupWord = 0;
+    // Set at page start; the scan pass clears it when it classifies the page's first object.
+    DWORD noObjectYet = 0;
 
     // The page set-up: the plane codes passed with every primitive, and the layout flag.
     BYTE blackPlaneCode = 0;
@@ -129,6 +126,11 @@ struct DDIJobData {
 inline DDIJobData* JobDataOf(const DeviceContext* dc)
 {
     return dc != nullptr ? dc->pJobData : nullptr;
+}
+
+inline const ImageCodecHook* CodecHookOf(const DeviceContext* dc)
+{
+    return dc != nullptr && dc->pJobData != nullptr ? dc->pJobData->codecHook : nullptr;
 }
 
 // Fields of the private DEVMODE that the device context keeps (bytes 239 to 935), by their

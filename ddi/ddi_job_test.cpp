@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,9 +23,11 @@
 #include "ddi/ddi_page.h"
 #include "ddi/job_dialogs.h"
 #include "ddi/job_end.h"
+#include "ddi/render_link.h"
 #include "ddi/winnt/spooler_entry.h"
 #include "engine/engine_test_support.h"
 #include "inc/km_packets.h"
+#include "inc/page_data.h"
 #include "inc/spool_file.h"
 #include "inc/vp_registry.h"
 #include "kmd/default_record.h"
@@ -115,28 +118,98 @@ TEST_F(PacketJob, SinglePassPagesAreAnsweredWithOne)
     ASSERT_TRUE(Write(Control(KM_STARTBANDING)));
     EXPECT_EQ(written_, 1u) << "media with bit 0x800 and single-pass printing: one pass";
     EXPECT_EQ(Dc().dwPageScanMode, 0x1000u);
+    EXPECT_EQ(PageBackEndOf(*Dc().pPageData).lightPage, 0) << "nothing classifies the page";
     EXPECT_TRUE(Write(Control(KM_NEXTBAND)));
     EXPECT_EQ(Dc().wPageCount, 1);
     EXPECT_EQ(Dc().pJobData->passCounter, 0) << "the one pass ended the page";
 
-    Dc().dwPageScanMode = 0x4000;
+    Dc().dwPageScanMode = 0x4800;
     ASSERT_TRUE(Write(Control(KM_STARTPAGE)));
     ASSERT_TRUE(Write(Control(KM_STARTBANDING)));
     EXPECT_EQ(written_, 1u);
+    EXPECT_EQ(PageBackEndOf(*Dc().pPageData).lightPage, 1) << "classified while marking";
     EXPECT_TRUE(Write(Control(KM_NEXTBAND)));
     EXPECT_EQ(Dc().pJobData->passCounter, 0);
+}
+
+// Render planes that record the modes they are opened with, and play every band blank.
+class ModeRecordingPlanes final : public RenderLink {
+public:
+    int32_t RBOpenPage(void* device, PAGESTUFFtag*, DWORD mode, void*, DeviceContext*) override
+    {
+        if (device == nullptr)
+            return 12;
+        bufferModes.push_back(mode);
+        return 0;
+    }
+    int32_t RBClosePage(void*, DeviceContext*) override { return 0; }
+    int32_t RLOpenPage(RenderPrimitiveList* list, PAGESTUFFtag*, DWORD mode, void*, DeviceContext*) override
+    {
+        if (list == nullptr)
+            return 86;
+        listModes.push_back(mode);
+        return 0;
+    }
+    int32_t RLSpoolBlock(RenderPrimitiveList*, const BYTE*, WORD) override { return 0; }
+    int32_t RLRenderRPL(RenderPrimitiveList*, WORD, BITMAP_DESC*, WORD, WORD) override { return 1; }
+    int32_t RLFreeRPL(RenderPrimitiveList*, WORD) override { return 0; }
+    int32_t RLClosePage(RenderPrimitiveList*, DeviceContext*) override { return 0; }
+    int32_t REOpenPage(RenderPrimitiveList*, uintptr_t mode, const void*, DeviceContext*, const PAGESTUFFtag*,
+                       BYTE) override
+    {
+        engineModes.push_back(mode <= 17 ? std::u16string(1, static_cast<char16_t>(u'0' + mode % 10))
+                                         : std::u16string(reinterpret_cast<const char16_t*>(mode)));
+        return 0;
+    }
+    int32_t REClosePage(RenderPrimitiveList*) override { return 0; }
+
+    std::vector<DWORD> bufferModes;
+    std::vector<DWORD> listModes;
+    std::vector<std::u16string> engineModes;
+};
+
+// Puts a render link in place for a test's life.
+struct LinkInPlace {
+    explicit LinkInPlace(RenderLink& link) : before(CurrentRenderLink()) { SetRenderLink(&link); }
+    ~LinkInPlace() { SetRenderLink(&before); }
+    LinkInPlace(const LinkInPlace&) = delete;
+    LinkInPlace& operator=(const LinkInPlace&) = delete;
+    RenderLink& before;
+};
+
+// A three-plane 8-bit colour plane is drawn by the external renderer: the render buffer and list
+// get its 32-bit format, the engine the renderer's module name.
+TEST_F(PacketJob, TheExternalRenderersNameReachesTheEngine)
+{
+    ModeRecordingPlanes planes;
+    const LinkInPlace link(planes);
+    Open(kmdtest::LetterRecord());
+    ASSERT_TRUE(Write(Control(KM_STARTPAGE)));
+    ASSERT_TRUE(Write(Control(KM_STARTBANDING)));
+    ASSERT_EQ(written_, 1u);
+    // The page keeps the colour plane it was set up with: no second set-up at its end.
+    Dc().dwPageScanMode = 0x1000;
+    ASSERT_TRUE(Write(Control(KM_NEXTBAND)));
+    DrvSplEndDoc(job_);
+    DrvSplClose(job_);
+    job_ = nullptr;
+    EXPECT_EQ(planes.bufferModes, (std::vector<DWORD>{0xFFFF0001u}));
+    EXPECT_EQ(planes.listModes, (std::vector<DWORD>{0xFFFF0001u}));
+    EXPECT_EQ(planes.engineModes, (std::vector<std::u16string>{u"QELTAR24.DLL"}));
 }
 
 TEST_F(PacketJob, TwoPassPagesAnswerTheByteCount)
 {
     Open(kmdtest::LetterRecord());
     Page();
-    Dc().dwPageScanMode = 0;
+    Dc().dwPageScanMode = 0x800;
     ASSERT_TRUE(Write(Control(KM_STARTPAGE)));
     ASSERT_TRUE(Write(Control(KM_STARTBANDING)));
     EXPECT_EQ(written_, 4u);
     EXPECT_EQ(Dc().pJobData->passCounter, 1);
     EXPECT_EQ(Dc().pJobData->scanPass, 1u);
+    EXPECT_EQ(PageBackEndOf(*Dc().pPageData).lightPage, 1);
+    EXPECT_EQ(Dc().pJobData->noObjectYet, 1u);
     ASSERT_TRUE(Write(Control(KM_NEXTBAND)));
     EXPECT_EQ(Dc().pJobData->passCounter, 2);
     EXPECT_EQ(Dc().pJobData->scanPass, 0u);

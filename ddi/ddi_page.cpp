@@ -24,7 +24,12 @@ uintptr_t DDIRendererId(int32_t format)
 {
     if (format == kExternalRenderer)
         return reinterpret_cast<uintptr_t>(kExternalRendererName);
-    return static_cast<uintptr_t>(static_cast<uint32_t>(format));
+    return DDIRendererMode(format);
+}
+
+DWORD DDIRendererMode(int32_t format)
+{
+    return static_cast<DWORD>(format);
 }
 
 BOOL DDIIsPageCurrent(const DeviceContext* dc)
@@ -64,6 +69,11 @@ RenderPrimitiveList* DDIPage::RenderList(BYTE selector)
     if (selector == 1)
         return black.List();
     return selector == 2 ? colour.List() : nullptr;
+}
+
+int32_t DDIPage::ImageCodecSize(DeviceContext* dc, const void* image, DWORD* size)
+{
+    return ddi::DDIImageHookSize(CodecHookOf(dc), image, size);
 }
 
 int32_t DDIPage::Init(DeviceContext* dc, SHORT number, Page* templatePage)

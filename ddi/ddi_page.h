@@ -46,8 +46,8 @@ public:
     // List 1 records the black plane, list 2 the colour plane.
     RenderPrimitiveList* RenderList(BYTE selector) override;
     void AddSpooledBytes(DWORD bytes) override { spoolBytes += bytes; }
-    // No image codec of this back end tells the size of a compression-19 image.
-    int32_t ImageCodecSize(const void*, DWORD*) override { return -1; }
+    // The job's image-codec hook tells the size of a compression-19 image.
+    int32_t ImageCodecSize(DeviceContext* dc, const void* image, DWORD* size) override;
     void SetPageData(DWORD skip) { pageSkip = skip; }
 
     // Decides the page's print mode and planes and opens their recording targets.
@@ -90,9 +90,13 @@ private:
     void FreeSwapFile(DeviceContext* dc);
 };
 
-// The renderer format as the render buffer and engine take it: the external renderer's module
-// name for -0xFFFF, every other value unchanged.
+// The renderer format as the render engine takes it: the external renderer's module name for
+// -0xFFFF, every other value unchanged.
 uintptr_t DDIRendererId(int32_t format);
+// The renderer format in the 32-bit mode of the render buffer and list store, which cannot
+// carry the name's address: the format itself (the external renderer, 0xFFFF0001, is above
+// every band format). Neither of them needs the name; the engine gets it from DDIRendererId.
+DWORD DDIRendererMode(int32_t format);
 
 // The option byte that the marking reads: 0x08 the colour plane holds palette indices,
 // 0x20 the classifiers return at once (the page-scan mode keeps no page-scan map), 0x40 the

@@ -112,16 +112,6 @@ void DDIEndDocBackEnd(DeviceContext* dc)
     VPSetVPNotBusy(dc->pPrinter);
 }
 
-void DDINotifyJobEnd(const ImageCodecHook* hook, CSPerPrinter* printer, DWORD aborted)
-{
-    using EndOfJob = void (*)(const WCHAR*, DWORD);
-    if (hook == nullptr || hook->module == nullptr || hook->routines[4] == nullptr || printer == nullptr)
-        return;
-    WCHAR name[257] = {};
-    printer->GetStr(CSPerPrinterFriendlyName, name, 257);
-    reinterpret_cast<EndOfJob>(hook->routines[4])(name, aborted);
-}
-
 int32_t DDIDisableJob(DeviceContext* dc)
 {
     if (GetPriorityClass(GetCurrentProcess()) != NORMAL_PRIORITY_CLASS)

@@ -37,6 +37,5 @@ void DDIEndDocBackEnd(DeviceContext* dc);
 // trailer, into the spooler job of `spoolerJob` (when given). Takes the file object over (it is destroyed, and the file deleted, at the end).
 int32_t ReplaySpoolFile(SpoolFile* file, CSPerPrinter* printer, SpoolJobState* spoolerJob);
 int32_t DDIDisableJob(DeviceContext* dc);
-void DDINotifyJobEnd(const ImageCodecHook* hook, CSPerPrinter* printer, DWORD aborted);
 
 } // namespace ddi

@@ -1,26 +1,12 @@
 #pragma once
-// The back end's part of a page's data: the drawing-call counters, the playback flag and the
-// treat-black flag.
+// Changing the back end's part of a page's data: the drawing-call counters, the playback flag,
+// the treat-black flag and the light-page flag.
 #include <cstring>
 
 #include "inc/ddi_profiler.h"
 #include "inc/page_data.h"
 
 namespace ddi {
-
-struct PageBackEnd {
-    DWORD profiler[kDDIProfilerFunctions];
-    DWORD playback; // 1 while the render engine is not yet opened on the page's lists
-    DWORD treatBlack;
-};
-static_assert(sizeof(PageBackEnd) == sizeof(PUBLICPAGEDATA::abBackEnd));
-
-inline PageBackEnd BackEndOf(const PUBLICPAGEDATA& pd)
-{
-    PageBackEnd part;
-    std::memcpy(&part, pd.abBackEnd, sizeof part);
-    return part;
-}
 
 inline void SetBackEnd(PUBLICPAGEDATA& pd, const PageBackEnd& part)
 {
@@ -30,7 +16,7 @@ inline void SetBackEnd(PUBLICPAGEDATA& pd, const PageBackEnd& part)
 template <class Change>
 void ChangeBackEnd(PUBLICPAGEDATA& pd, Change change)
 {
-    PageBackEnd part = BackEndOf(pd);
+    PageBackEnd part = PageBackEndOf(pd);
     change(part);
     SetBackEnd(pd, part);
 }
@@ -44,6 +30,11 @@ inline void ClearProfiler(PUBLICPAGEDATA* pd)
 inline void SetPlayback(PUBLICPAGEDATA& pd, DWORD value)
 {
     ChangeBackEnd(pd, [value](PageBackEnd& part) { part.playback = value; });
+}
+
+inline void SetLightPage(PUBLICPAGEDATA& pd, bool light)
+{
+    ChangeBackEnd(pd, [light](PageBackEnd& part) { part.lightPage = light ? 1 : 0; });
 }
 
 } // namespace ddi

@@ -292,7 +292,7 @@ int32_t DDIPage::RenderPage(DeviceContext* dc, LONG freeAfter, LONG, LONG, LONG)
         job->currentPage = this;
     dc->pCurrentPage = this;
     dc->pPageData = &pageData;
-    const bool playback = ddi::BackEndOf(pageData).playback != 0;
+    const bool playback = PageBackEndOf(pageData).playback != 0;
     int32_t status = 0;
     if (unspoolFile != nullptr && playback)
         status = UnspoolPage(unspoolFile, dc, unspoolStart, unspoolLength);

@@ -160,7 +160,7 @@ private:
                 return kStoreUnavailable;
             treatBlack = store.RetrieveOrStoreWord(u"TreatBlack", 1) != 0;
         }
-        ddi::ChangeBackEnd(pd_, [&](ddi::PageBackEnd& part) { part.treatBlack = treatBlack ? 1 : 0; });
+        ddi::ChangeBackEnd(pd_, [&](PageBackEnd& part) { part.treatBlack = treatBlack ? 1 : 0; });
         return TakeResolutions();
     }
 
@@ -443,7 +443,7 @@ private:
             if (plane->device == nullptr)
                 return size < 0 ? Failed(size) : kDDINoMemory;
             void* data = plane == &page_.colour && plane->format == 10 ? pd_.palette : nullptr;
-            const int32_t opened = link.RBOpenPage(plane->device.get(), &plane->page, DDIRendererId(plane->format),
+            const int32_t opened = link.RBOpenPage(plane->device.get(), &plane->page, DDIRendererMode(plane->format),
                                                    data, dc_);
             ++page_.renderBuffersOpened;
             if (opened < 0)
@@ -486,7 +486,7 @@ private:
             if (plane->list == nullptr)
                 return size < 0 ? Failed(size) : kDDINoMemory;
             const int32_t opened =
-                link.RLOpenPage(plane->List(), &plane->page, DDIRendererId(plane->format), nullptr, dc_);
+                link.RLOpenPage(plane->List(), &plane->page, DDIRendererMode(plane->format), nullptr, dc_);
             if (opened < 0)
                 return Failed(opened);
         }

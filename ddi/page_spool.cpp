@@ -167,7 +167,7 @@ int32_t DDIPage::OpenListsForReplay(DeviceContext* dc)
         plane->list = Block(link.RLOpenPage(nullptr, nullptr, 0, nullptr, dc));
         if (plane->list == nullptr)
             return kDDINoMemory;
-        link.RLOpenPage(plane->List(), &plane->page, DDIRendererId(plane->format), nullptr, dc);
+        link.RLOpenPage(plane->List(), &plane->page, DDIRendererMode(plane->format), nullptr, dc);
     }
     return OpenEngines(dc);
 }

@@ -11,9 +11,9 @@
 namespace ddi {
 namespace {
 
-using RBOpenFn = int32_t(void*, PAGESTUFFtag*, uintptr_t, void*, DeviceContext*);
+using RBOpenFn = int32_t(void*, PAGESTUFFtag*, DWORD, void*, DeviceContext*);
 using RBCloseFn = int32_t(void*, DeviceContext*);
-using RLOpenFn = int32_t(RenderPrimitiveList*, PAGESTUFFtag*, uintptr_t, void*, DeviceContext*);
+using RLOpenFn = int32_t(RenderPrimitiveList*, PAGESTUFFtag*, DWORD, void*, DeviceContext*);
 using RLSpoolFn = int32_t(RenderPrimitiveList*, const BYTE*, WORD, DWORD, DWORD);
 using RLRenderFn = int32_t(RenderPrimitiveList*, WORD, BITMAP_DESC*, WORD, WORD);
 using RLFreeFn = int32_t(RenderPrimitiveList*, WORD);
@@ -37,7 +37,7 @@ Function* Bind(const char* name)
 
 class Qeltawps final : public RenderLink {
 public:
-    int32_t RBOpenPage(void* device, PAGESTUFFtag* page, uintptr_t mode, void* data, DeviceContext* dc) override
+    int32_t RBOpenPage(void* device, PAGESTUFFtag* page, DWORD mode, void* data, DeviceContext* dc) override
     {
         return Call<RBOpenFn>("RBOpenPage", device, page, mode, data, dc);
     }
@@ -45,7 +45,7 @@ public:
     {
         return Call<RBCloseFn>("RBClosePage", device, dc);
     }
-    int32_t RLOpenPage(RenderPrimitiveList* list, PAGESTUFFtag* page, uintptr_t mode, void* data,
+    int32_t RLOpenPage(RenderPrimitiveList* list, PAGESTUFFtag* page, DWORD mode, void* data,
                        DeviceContext* dc) override
     {
         return Call<RLOpenFn>("RLOpenPage", list, page, mode, data, dc);

@@ -20,9 +20,9 @@ class RenderLink {
 public:
     virtual ~RenderLink() = default;
     // With a null handle or list, the size the caller must provide.
-    virtual int32_t RBOpenPage(void* device, PAGESTUFFtag* page, uintptr_t mode, void* data, DeviceContext* dc) = 0;
+    virtual int32_t RBOpenPage(void* device, PAGESTUFFtag* page, DWORD mode, void* data, DeviceContext* dc) = 0;
     virtual int32_t RBClosePage(void* device, DeviceContext* dc) = 0;
-    virtual int32_t RLOpenPage(RenderPrimitiveList* list, PAGESTUFFtag* page, uintptr_t mode, void* data,
+    virtual int32_t RLOpenPage(RenderPrimitiveList* list, PAGESTUFFtag* page, DWORD mode, void* data,
                                DeviceContext* dc) = 0;
     virtual int32_t RLSpoolBlock(RenderPrimitiveList* list, const BYTE* trailer, WORD size) = 0;
     // 1 when the band holds no primitives.

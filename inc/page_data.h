@@ -5,7 +5,10 @@
 //
 // A native struct in memory; its stored image (1423 bytes, written with each page into the
 // front-end spool file) is made and read back field by field (PDWriteImage, PDReadImage).
+#include <cstring>
+
 #include "inc/capability_records.h"
+#include "inc/ddi_profiler.h"
 #include "inc/device_context.h"
 #include "platform/win/types.h"
 
@@ -57,6 +60,26 @@ struct PUBLICPAGEDATA {
     DWORD dwPageDataSet;         // 1347
     BYTE abBackEnd[72];          // 1351, back end
 };
+
+// The back end's 72 bytes of the page data (offsets 1351 to 1422). The two flags are 16-bit:
+// the counters and the playback word leave room for no more.
+struct PageBackEnd {
+    DWORD profiler[kDDIProfilerFunctions]; // 1351, drawing-call counters of the current pass
+    DWORD playback;                        // 1415, 1 while the render engine is not yet opened on the page's lists
+    WORD treatBlack;                       // 1419, knockouts and solid-black images to the black plane
+    WORD lightPage;                        // 1421, 1 until classification meets an area fill or an image
+};
+static_assert(sizeof(PageBackEnd) == sizeof(PUBLICPAGEDATA::abBackEnd));
+static_assert(offsetof(PageBackEnd, playback) == 1415 - 1351);
+static_assert(offsetof(PageBackEnd, treatBlack) == 1419 - 1351);
+static_assert(offsetof(PageBackEnd, lightPage) == 1421 - 1351);
+
+inline PageBackEnd PageBackEndOf(const PUBLICPAGEDATA& pd)
+{
+    PageBackEnd part;
+    std::memcpy(&part, pd.abBackEnd, sizeof part);
+    return part;
+}
 
 extern "C" {
 // Fills `pd` for the job of `dc` (capabilities bound). 0 without doing anything for a null

@@ -5,6 +5,7 @@
 // context's current page.
 #include "platform/win/types.h"
 
+struct DeviceContext;
 struct RenderPrimitiveList;
 
 class RBPageServices {
@@ -13,8 +14,8 @@ public:
     virtual RenderPrimitiveList* RenderList(BYTE selector) = 0;
     virtual void AddSpooledBytes(DWORD bytes) = 0;
     // Size in bytes of an image of compression code 19: 0 or positive status, negative when
-    // the job has no codec that can tell.
-    virtual int32_t ImageCodecSize(const void* image, DWORD* size) = 0;
+    // the job of `dc` has no codec that can tell.
+    virtual int32_t ImageCodecSize(DeviceContext* dc, const void* image, DWORD* size) = 0;
 
 protected:
     ~RBPageServices() = default;

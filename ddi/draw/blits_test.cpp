@@ -13,7 +13,7 @@ std::array<BYTE, 3> From16(WORD pixel, WORD layout)
     std::vector<BYTE> bits = {static_cast<BYTE>(pixel), static_cast<BYTE>(pixel >> 8), 0, 0};
     KMSurface s{1, 1, 4, bits.data(), 4, 0, 4, layout, 0, 0, 0, nullptr};
     std::unique_ptr<ConvertedSurface> converted;
-    const KMSurface* out = DDINormalizeSurface(&s, converted);
+    const KMSurface* out = DDINormalizeSurface(&s, converted, nullptr);
     return {out->bits[0], out->bits[1], out->bits[2]};
 }
 
@@ -41,7 +41,7 @@ TEST(Surfaces, ThirtyTwoBitNarrowsInPlaceAndRowsTurnBottomUp)
         }
     KMSurface s{5, 3, 60, bits.data(), 20, 0, 6, 0, kSurfaceTopDown, 0, 0, nullptr};
     std::unique_ptr<ConvertedSurface> converted;
-    KMSurface* out = DDINormalizeSurface(&s, converted);
+    KMSurface* out = DDINormalizeSurface(&s, converted, nullptr);
     ASSERT_EQ(out, &s);
     EXPECT_EQ(s.format, 5u);
     EXPECT_EQ(s.stride, 16);

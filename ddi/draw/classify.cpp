@@ -7,6 +7,8 @@
 
 #include "ddi/draw/draw_job.h"
 #include "ddi/draw/drawmode.h"
+#include "ddi/draw/win16.h"
+#include "ddi/page_backend.h"
 
 namespace ddi::draw {
 namespace {
@@ -350,6 +352,10 @@ WORD DDIClassifyOutput(DDIPage* page, DeviceContext* dc, WORD style, WORD count,
             sum += counts[i];
         count = static_cast<WORD>(std::min<DWORD>(sum, 0xFFFF));
     }
+    // Area fills make the page heavy; both fill rules count.
+    if (style == kStyleScanlines || style == kStyleRectangle || style == kStyleWindingPolygon ||
+        style == kStyleAlternatePolygon)
+        SetLightPage(page->pageData, false);
     PSIAREA own{};
     BoundingBox(style, count, points, clip, own);
     if (area != nullptr) {
@@ -358,6 +364,7 @@ WORD DDIClassifyOutput(DDIPage* page, DeviceContext* dc, WORD style, WORD count,
         return 1;
     }
     DDIJobData& job = *JobDataOf(dc);
+    job.noObjectYet = 0;
     if (job.paletteCollection != 0 && brush != nullptr && drawMode != nullptr &&
         (brush->style == kBrushHatchedStyle || OneBitPattern(brush))) {
         Enter(dc, drawMode->TextColor);
@@ -386,6 +393,7 @@ WORD DDIClassifyImage(DDIPage* page, DeviceContext* dc, const ImageCall& image, 
 {
     if (page == nullptr || image.info == nullptr || (DDIOptionByte(dc) & kOptionNoClassification) != 0)
         return image.srcHeight;
+    SetLightPage(page->pageData, false);
     PSIAREA own{};
     own.left = image.destX;
     own.top = image.destY;
@@ -397,6 +405,7 @@ WORD DDIClassifyImage(DDIPage* page, DeviceContext* dc, const ImageCall& image, 
         PSIGetAreaInfo(page->pageScan, area, dc, &page->pageData);
         return image.srcHeight;
     }
+    JobDataOf(dc)->noObjectYet = 0;
     const BITMAPINFOHEADER& h = image.info->bmiHeader;
     switch (image.rop3) {
     case 0x00000042: case 0x000F0001: case 0x00330008: case 0x00AA0029:

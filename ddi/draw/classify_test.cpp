@@ -1,6 +1,9 @@
 #include "ddi/draw/classify.h"
 
+#include <functional>
+
 #include "ddi/draw/draw_fixture.h"
+#include "ddi/draw/win16.h"
 
 namespace ddi::draw::test {
 namespace {
@@ -84,6 +87,50 @@ TEST_F(Palette, EightBitTablesAreClassifiedOnceWhileTheyRepeat)
     info->bmiColors[1] = {0, 0, 0, 0};
     DDIClassifyImage(page_.get(), &dc_, image, nullptr);
     EXPECT_EQ(page_->paletteMark, entries);
+}
+
+// The page stays light through lines and text; area fills of either rule and images make it
+// heavy. The scan pass notes that the page has objects.
+TEST_F(Palette, AreaFillsAndImagesMakeThePageHeavy)
+{
+    job_.scanPass = 1;
+    DRAWMODE mode{};
+    mode.Rop2 = 13;
+    KVPOINT points[4] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
+    BITMAPINFO info{};
+    info.bmiHeader = {40, 4, 4, 1, 24, BI_RGB, 48, 0, 0, 0, 0};
+    const ImageCall image{0, 0, 4, 4, 0, 0, 4, 4, nullptr, &info, 0x00CC0020, nullptr, nullptr, nullptr, 0, nullptr, 0};
+    const auto outputOf = [&](WORD style) {
+        return [&, style] { DDIClassifyOutput(page_.get(), &dc_, style, 4, points, nullptr, nullptr, &mode, nullptr, nullptr, nullptr); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> classify;
+        WORD light;
+    } cases[] = {
+        {"polyline", outputOf(kStylePolyline), 1},
+        {"wide polyline", outputOf(kStyleWidePolyline), 1},
+        {"rectangle", outputOf(kStyleRectangle), 0},
+        {"scanlines", outputOf(kStyleScanlines), 0},
+        {"alternate polygon", outputOf(kStyleAlternatePolygon), 0},
+        {"winding polygon", outputOf(kStyleWindingPolygon), 0},
+        {"image", [&] { DDIClassifyImage(page_.get(), &dc_, image, nullptr); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLightPage(page_->pageData, true);
+        job_.noObjectYet = 1;
+        c.classify();
+        EXPECT_EQ(PageBackEndOf(page_->pageData).lightPage, c.light);
+        EXPECT_EQ(job_.noObjectYet, 0u);
+    }
+    // Asking the map in the marking pass clears the flag too, and leaves the scan-pass note alone.
+    SetLightPage(page_->pageData, true);
+    job_.noObjectYet = 1;
+    PSIAREA area{};
+    DDIClassifyOutput(page_.get(), &dc_, kStyleRectangle, 2, points, nullptr, nullptr, &mode, nullptr, nullptr, &area);
+    EXPECT_EQ(PageBackEndOf(page_->pageData).lightPage, 0);
+    EXPECT_EQ(job_.noObjectYet, 1u);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // BitBlt, StretchBlt and CopyBits of the graphics engine on the 16-bit interface.
+#include "ddi/ddi_job.h"
 #include "ddi/draw/drawmode.h"
 #include "ddi/draw/geometry.h"
 #include "ddi/draw/mapping.h"
@@ -19,7 +20,7 @@ BOOL BlitImage(DeviceContext* dc, KMSurface* source, const ClipRecord* clip, con
                DDIBrush* brush, DRAWMODE& mode, DWORD rop4, DWORD imageFlag)
 {
     PreparedImage image;
-    if (!PrepareImage(source, image))
+    if (!PrepareImage(source, CodecHookOf(dc), image))
         return FALSE;
     mode.Rop2 = kRop2CopyPen;
     mode.bkMode = kOpaque;
@@ -91,7 +92,7 @@ BOOL MapStretchBlt(DeviceContext* dc, KMSurface* source, const ClipRecord* clip,
     if (!target || !sourceRect)
         return FALSE;
     PreparedImage image;
-    if (!PrepareImage(source, image))
+    if (!PrepareImage(source, CodecHookOf(dc), image))
         return FALSE;
     DRAWMODE mode = MakeDrawMode(kRop2CopyPen, kOpaque, kWhite, 0);
     const Rect32& t = *target;

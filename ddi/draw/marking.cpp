@@ -18,7 +18,7 @@ constexpr WORD kNoOp = 11;
 
 bool TreatBlack(const DDIPage& page)
 {
-    return BackEndOf(page.pageData).treatBlack != 0;
+    return PageBackEndOf(page.pageData).treatBlack != 0;
 }
 
 // value × plane ÷ reported, in 16 bits.

@@ -196,7 +196,7 @@ WORD DDIMarkImage(DDIPage& page, DeviceContext* dc, ImageCall image)
     }
     const bool solidBlackBrush = image.flag != 0 && image.brush != nullptr &&
                                  image.brush->style == kBrushSolidStyle && (image.brush->colour & 0xFFFFFF) == 0;
-    const bool treatBlack = BackEndOf(page.pageData).treatBlack != 0;
+    const bool treatBlack = PageBackEndOf(page.pageData).treatBlack != 0;
     PSIAREA area{};
     DDIClassifyImage(&page, dc, image, &area);
     if (image.info->bmiHeader.biBitCount == 24)

@@ -25,7 +25,7 @@ std::unique_ptr<PatternCopy> DDIBuildPatternBitmap(const KMBrush& brush)
     if (brush.kind != kKMBrushPattern || brush.pattern == nullptr || brush.pattern->bits == nullptr)
         return nullptr;
     std::unique_ptr<ConvertedSurface> converted;
-    const KMSurface* s = DDINormalizeSurface(brush.pattern, converted);
+    const KMSurface* s = DDINormalizeSurface(brush.pattern, converted, nullptr);
     if (s == nullptr || s->width <= 0 || s->height <= 0)
         return nullptr;
     auto pattern = std::make_unique<PatternCopy>();

@@ -121,10 +121,13 @@ void DDIFlipSurfaceRows(KMSurface& s)
     s.flags = static_cast<WORD>(s.flags & ~kSurfaceTopDown);
 }
 
-KMSurface* DDINormalizeSurface(KMSurface* surface, std::unique_ptr<ConvertedSurface>& converted)
+KMSurface* DDINormalizeSurface(KMSurface* surface, std::unique_ptr<ConvertedSurface>& converted,
+                               const ImageCodecHook* hook)
 {
     if (surface == nullptr)
         return nullptr;
+    if (DDIImageHookRecognise(hook, surface->bits))
+        return surface;
     KMSurface* use = surface;
     if (surface->bits != nullptr && surface->format == kFormat16) {
         converted = From16(*surface);
@@ -137,9 +140,9 @@ KMSurface* DDINormalizeSurface(KMSurface* surface, std::unique_ptr<ConvertedSurf
     return use;
 }
 
-bool PrepareImage(KMSurface* source, PreparedImage& out)
+bool PrepareImage(KMSurface* source, const ImageCodecHook* hook, PreparedImage& out)
 {
-    out.surface = DDINormalizeSurface(source, out.converted);
+    out.surface = DDINormalizeSurface(source, out.converted, hook);
     if (out.surface == nullptr)
         return false;
     const KMSurface& s = *out.surface;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ddi/draw/records.h"
+#include "ddi/image_hook.h"
 #include "platform/win/dib.h"
 
 namespace ddi::draw {
@@ -23,8 +24,10 @@ struct ConvertedSurface {
 
 // Normalizes `surface` (32-bit pixels narrowed in place, red and blue swapped, rows turned
 // bottom-up) and returns the surface to draw from: a new one for 16-bit pixels, else
-// `surface` itself; none without a surface.
-KMSurface* DDINormalizeSurface(KMSurface* surface, std::unique_ptr<ConvertedSurface>& converted);
+// `surface` itself; none without a surface. Bits that the job's image-codec hook recognises
+// stay as they are.
+KMSurface* DDINormalizeSurface(KMSurface* surface, std::unique_ptr<ConvertedSurface>& converted,
+                               const ImageCodecHook* hook);
 
 // An image ready for the 16-bit interface: the DIB header with its palette and the bits.
 struct PreparedImage {
@@ -35,6 +38,6 @@ struct PreparedImage {
     const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(header.data()); }
 };
 
-bool PrepareImage(KMSurface* source, PreparedImage& out);
+bool PrepareImage(KMSurface* source, const ImageCodecHook* hook, PreparedImage& out);
 
 } // namespace ddi::draw

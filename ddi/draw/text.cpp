@@ -190,7 +190,7 @@ WORD MapTextOutDevice(DDIPage& page, DeviceContext* dc, BYTE* p, const KVRECT* c
     if (black && colour) {
         PSIAREA area{};
         DDIClassifyText(page, dc, p, &area, clip);
-        const bool treatBlack = BackEndOf(page.pageData).treatBlack != 0;
+        const bool treatBlack = PageBackEndOf(page.pageData).treatBlack != 0;
         const bool blackText = (Load<DWORD>(p + kTextColourAt) & 0xFFFFFF) == 0 && Load<DWORD>(p + kOpaqueAt) == 0;
         if (area.dwClass[kAreaColour] == 0 && area.dwClass[kAreaGrey] == 0)
             toBlack = true;

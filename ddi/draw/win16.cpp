@@ -1,6 +1,8 @@
 #include "ddi/draw/win16.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 #include "ddi/draw/classify.h"
 #include "ddi/draw/draw_job.h"
@@ -267,8 +269,26 @@ WORD StretchDIBitsWin16(DeviceContext* dc, WORD get, SHORT destX, SHORT destY, S
         return 0;
     if (job->passCounter == 0 || job->currentPage == nullptr)
         return static_cast<WORD>(destHeight);
+    // An image in the hook codec's compression draws with the header and colours it reads.
+    std::unique_ptr<BYTE[]> hookImage;
+    if (DDIImageHookRecognise(job->codecHook, bits)) {
+        ++job->codecHook->useCount;
+        hookImage.reset(new (std::nothrow) BYTE[kHookImageBlock]);
+        if (hookImage == nullptr) {
+            dc->lLastError = kDDINoMemory;
+            return 0;
+        }
+        HookSource source{srcX, srcY, srcWidth, srcHeight};
+        if (!DDIReadHookImage(*job->codecHook, bits, hookImage.get(), source))
+            return 0;
+        info = reinterpret_cast<const BITMAPINFO*>(hookImage.get());
+        srcX = source.x;
+        srcY = source.y;
+        srcWidth = source.width;
+        srcHeight = source.height;
+    }
     if (destWidth < 0 || destHeight < 0)
-        return 0xFFFF;
+        return hookImage != nullptr ? static_cast<WORD>(destHeight) : WORD{0xFFFF};
     const BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biBitCount == 16 || h.biBitCount == 32)
         return 0;

@@ -15,12 +15,12 @@ constexpr int32_t kListSize = 86;
 
 class BlankPlanes final : public ddi::RenderLink {
 public:
-    int32_t RBOpenPage(void* device, PAGESTUFFtag*, uintptr_t, void*, DeviceContext*) override
+    int32_t RBOpenPage(void* device, PAGESTUFFtag*, DWORD, void*, DeviceContext*) override
     {
         return device == nullptr ? kDeviceSize : 0;
     }
     int32_t RBClosePage(void*, DeviceContext*) override { return 0; }
-    int32_t RLOpenPage(RenderPrimitiveList* list, PAGESTUFFtag*, uintptr_t, void*, DeviceContext* dc) override
+    int32_t RLOpenPage(RenderPrimitiveList* list, PAGESTUFFtag*, DWORD, void*, DeviceContext* dc) override
     {
         if (list == nullptr)
             return kListSize;

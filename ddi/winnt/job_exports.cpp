@@ -54,8 +54,7 @@ void ReleaseJobObjects(DeviceContext* dc, DDIJobData& job)
     job.drawing.reset();
     if (job.currentPage != nullptr)
         job.currentPage->CloseRenderBuffers(dc);
-    delete job.codecHook;
-    job.codecHook = nullptr;
+    DDIFreeImageHook(job.codecHook);
     delete job.ime;
     job.ime = nullptr;
     if (job.currentPage != nullptr) {

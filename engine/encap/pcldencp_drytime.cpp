@@ -45,7 +45,9 @@ LONG PCLEncapsulator::SetDryTime(DeviceContext* dc, const PUBLICPAGEDATA& page, 
         if (quality == 0) {
             times = &kLong;
         } else if (quality <= 2) {
-            times = PSIIsColorOnPage(page.pPageScanInfo) != 0 ? &kLong : &kGraded;
+            // A light page (no area fill, no image) dries in the shorter time.
+            const bool light = PageBackEndOf(page).lightPage != 0;
+            times = !light && PSIIsColorOnPage(page.pPageScanInfo) != 0 ? &kLong : &kGraded;
         }
     }
     const auto block = qx::encap::DryTimeBlock(*times);

@@ -5,6 +5,7 @@
 #include "common/c32/percis.h"
 #include "engine/dc_devmode.h"
 #include "engine/encap/encap_test_fixture.h"
+#include "inc/page_scan.h"
 
 namespace {
 
@@ -129,6 +130,47 @@ TEST_P(PageCommands, DryTimeBlocksFollowTheMediaQualityAndOption)
         const std::string start = Stretch(job, 0, kStartOpen, kStartClose);
         EXPECT_EQ(start.substr(0, c.atStart.size() + kSetupStart.size()), c.atStart + kSetupStart);
         EXPECT_EQ(Stretch(job, 0, kEndOpen, kEndClose), "\033*rC\x0C" + c.atEnd);
+        NextJob();
+    }
+}
+
+// Transparency at normal quality: a page with colour takes the long dry time, unless the back
+// end found it light (lines and text only), which takes the graded one.
+TEST_P(PageCommands, ALightPageTakesTheShorterDryTimeEvenWithColour)
+{
+    struct Case {
+        bool colour;
+        WORD light;
+        std::array<BYTE, 5> times;
+    };
+    const Case cases[] = {
+        {true, 0, {120, 120, 120, 120, 120}},
+        {true, 1, {0, 15, 22, 30, 45}},
+        {false, 0, {0, 15, 22, 30, 45}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "colour " << c.colour << " light " << c.light);
+        AddDeviceFlags(0x4000 | 0x1000);
+        PUBLICPAGEDATA page = A4Page(1, 1);
+        page.abPrivate.wMediaId = 0x1111;
+        page.wOrientation = 1;
+        page.xGdiRes = page.yGdiRes = 300;
+        page.pfPage.dwWidth = page.pfSheet.dwWidth = 2480;
+        page.pfPage.dwHeight = page.pfSheet.dwHeight = 3508;
+        ASSERT_EQ(PSICreate(&dc_, &page, &page.pPageScanInfo), 0);
+        PSIAREA area{10, 10, 100, 100, {}};
+        area.dwClass[c.colour ? 1 : 0] = 1;
+        area.dwClass[3] = 1;
+        ASSERT_EQ(PSIRegisterObject(page.pPageScanInfo, &area, &dc_, &page), 0);
+        PageBackEnd backEnd = PageBackEndOf(page);
+        backEnd.lightPage = c.light;
+        std::memcpy(page.abBackEnd, &backEnd, sizeof backEnd);
+        EXPECT_EQ(encap_->StartJob(&dc_), 0);
+        MarkedPage(page);
+        EXPECT_EQ(encap_->EndJob(&dc_, 0), 0);
+        const std::string job = FinishJob();
+        EXPECT_EQ(Stretch(job, 0, kEndOpen, kEndClose), "\033*rC\x0C" + DryTime(c.times));
+        PSIDestroy(&dc_, page.pPageScanInfo);
         NextJob();
     }
 }

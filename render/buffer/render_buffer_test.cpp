@@ -43,6 +43,16 @@ TEST(RBPage, UnsupportedModesFail)
     }
 }
 
+// The external renderer's plane comes as its 32-bit format, above every band format.
+TEST(RBPage, TheExternalRenderersFormatIsAccepted)
+{
+    RenderJob job;
+    PAGESTUFFtag page = Page(3, 100, 40);
+    RBDEVICE handle{};
+    EXPECT_EQ(RBOpenPage(&handle, &page, 0xFFFF0001u, nullptr, &job.dc), 0);
+    EXPECT_EQ(RBClosePage(&handle, &job.dc), 0);
+}
+
 TEST(RBPage, SpoolPageWithNothingDrawnWritesNothing)
 {
     RenderJob job(1000000, true);

@@ -38,7 +38,7 @@ WORD RBGetImageSize(DeviceContext* dc, const void* image)
 {
     RBPageServices* page = RBPageOf(dc);
     DWORD size = 0;
-    if (page == nullptr || page->ImageCodecSize(image, &size) < 0) {
+    if (page == nullptr || page->ImageCodecSize(dc, image, &size) < 0) {
         RBSetError(dc, kRBFault);
         return 0;
     }

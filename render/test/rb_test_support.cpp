@@ -92,31 +92,6 @@ PAGESTUFFtag Page(WORD bands, WORD bandHeight, WORD lastHeight, SHORT width, BYT
     return page;
 }
 
-RenderJob::RenderJob(DWORD recordCeiling, bool spool)
-{
-    dc.wValid = 1;
-    dc.wSize = kDeviceContextSize;
-    dc.pMemA = new CSMemCollection();
-    dc.pMemB = new CSMemCollection(recordCeiling);
-    dc.pCurrentPage = &page;
-    dc.dwSpoolMode = spool ? 1 : 0;
-    RBCreateSwapFile(&dc);
-    if (spool)
-        SFCreateFrontEndSpoolFile(&dc, &spoolFile, 0);
-    dc.pSpoolFile = spoolFile;
-}
-
-RenderJob::~RenderJob()
-{
-    RBDeleteSwapFile(&dc);
-    if (spoolFile != nullptr) {
-        SFDeleteSpoolFile(spoolFile);
-        SFCloseSpoolFile(spoolFile);
-    }
-    delete dc.pMemA;
-    delete dc.pMemB;
-}
-
 RecordedPage::RecordedPage(RenderJob& owner, const PAGESTUFFtag& description, uintptr_t mode)
     : job(owner), page(description)
 {

@@ -30,7 +30,7 @@ public:
     DWORD GetPageData() override { return 0; }
     RenderPrimitiveList* RenderList(BYTE selector) override { return selector == 1 || selector == 2 ? lists[selector - 1] : nullptr; }
     void AddSpooledBytes(DWORD bytes) override { spooled += bytes; }
-    int32_t ImageCodecSize(const void*, DWORD* size) override
+    int32_t ImageCodecSize(DeviceContext*, const void*, DWORD* size) override
     {
         *size = codecSize;
         return codecSize != 0 ? 0 : -1;

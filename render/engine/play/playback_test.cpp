@@ -7,15 +7,9 @@
 #include <vector>
 
 #include "common/c32/csfile.h"
-#include "common/csmemcollection.h"
 #include "inc/spool_file.h"
-#include "render/buffer/render_buffer.h"
-#include "render/engine/render_engine.h"
-#include "render/list/rpl_store.h"
-#include "render/memory/rb_services.h"
-#include "render/rb_exports.h"
 #include "platform/win/dib.h"
-#include "render/test/rb_test_support.h"
+#include "render/engine/play/playback_fixture.h"
 
 namespace qx::render {
 namespace {
@@ -27,45 +21,10 @@ constexpr int kBrushes = 7000;
 constexpr uint32_t kModes[] = {kModeMono0, kModePlanar, kModeIndex8, kModeRgb24};
 using Rasters = std::vector<std::vector<BYTE>>;
 
-// Objects are kept after playback, so one recording plays in every format.
-PAGESTUFFtag Page(BYTE flags) {
-  PAGESTUFFtag page{};
-  page.xRes = page.yRes = page.xGdiRes = page.yGdiRes = 600;
-  page.sPercent = 100;
-  page.wBands = kBands;
-  page.wBandHeight = page.wLastBandHeight = kBandHeight;
-  page.wRows = kBands * kBandHeight;
-  page.sWidth = kWidth;
-  page.bList = 1;
-  page.bListFlags = static_cast<BYTE>(flags | kRPLFlagKeepObjects);
-  return page;
-}
+using test::RenderJob;
+using test::PlayPage;
 
-struct Job {
-  explicit Job(DWORD ceiling, bool spool) {
-    dc.wValid = 1;
-    dc.wSize = kDeviceContextSize;
-    dc.pMemA = new CSMemCollection();
-    dc.pMemB = new CSMemCollection(ceiling);
-    dc.pCurrentPage = &page;
-    dc.dwSpoolMode = spool ? 1 : 0;
-    RBCreateSwapFile(&dc);
-    if (spool) SFCreateFrontEndSpoolFile(&dc, &spoolFile, 0);
-    dc.pSpoolFile = spoolFile;
-  }
-  ~Job() {
-    RBDeleteSwapFile(&dc);
-    if (spoolFile != nullptr) {
-      SFDeleteSpoolFile(spoolFile);
-      SFCloseSpoolFile(spoolFile);
-    }
-    delete dc.pMemA;
-    delete dc.pMemB;
-  }
-  DeviceContext dc{};
-  test::FakePage page;
-  SpoolFile* spoolFile = nullptr;
-};
+PAGESTUFFtag Page(BYTE flags) { return test::PlaybackPage(kWidth, kBands * kBandHeight, kBandHeight, flags); }
 
 // Hatched boxes, each with a brush of its own, a pen polyline and 1-bit blits.
 void Draw(RBDEVICE& handle, DeviceContext* dc) {
@@ -96,52 +55,20 @@ void Draw(RBDEVICE& handle, DeviceContext* dc) {
   for (auto& brush : brushes) RBRealizeObject(&handle, dc, -2, nullptr, &brush, nullptr);
 }
 
-std::vector<BYTE> Play(RenderPrimitiveList& list, DeviceContext* dc, PAGESTUFFtag& page, uint32_t mode) {
-  EXPECT_EQ(REOpenPage(&list, nullptr, mode, nullptr, dc, &page, 0), 0);
-  const int planes = PlanesOf(mode), bits = IsOneBitMode(mode) ? 1 : 8;
-  BITMAP_DESC band{};
-  band.bmWidth = kWidth;
-  band.bmHeight = kBandHeight;
-  band.bmWidthBytes = static_cast<WORD>((kWidth * bits + 31) / 32 * 4);
-  band.bmPlanes = static_cast<BYTE>(planes);
-  band.bmBitsPixel = static_cast<BYTE>(bits);
-  std::vector<BYTE> rows(static_cast<size_t>(band.bmWidthBytes) * planes * kBandHeight), raster;
-  band.bmBits = rows.data();
-  for (WORD b = 1; b <= kBands; ++b) {
-    std::fill(rows.begin(), rows.end(), 0xFF);
-    const int32_t status = RLRenderRPL(&list, b, &band, 0, 0xFFFF);
-    EXPECT_TRUE(status == 0 || status == 1) << "band " << b << " status " << status;
-    raster.insert(raster.end(), rows.begin(), rows.end());
-  }
-  REClosePage(RLEngineHolder(&list));
-  return raster;
-}
-
 Rasters PlayEveryFormat(RenderPrimitiveList& list, DeviceContext* dc, PAGESTUFFtag& page) {
   Rasters rasters;
-  for (const uint32_t mode : kModes) rasters.push_back(Play(list, dc, page, mode));
+  for (const uint32_t mode : kModes) rasters.push_back(PlayPage(list, dc, page, mode));
   return rasters;
 }
 
 using DrawFn = void (*)(RBDEVICE&, DeviceContext*);
 
 Rasters InMemory(DWORD ceiling, DrawFn draw = Draw) {
-  Job job(ceiling, false);
-  PAGESTUFFtag page = Page(0);
-  RenderPrimitiveList list{};
-  RLOpenPage(&list, &page, 0, nullptr, &job.dc);
-  job.page.lists[0] = &list;
-  RBDEVICE handle{};
-  RBOpenPage(&handle, &page, 0, nullptr, &job.dc);
-  draw(handle, &job.dc);
-  EXPECT_EQ(RBClosePage(&handle, &job.dc), 0);
-  Rasters rasters = PlayEveryFormat(list, &job.dc, page);
-  RLClosePage(&list, &job.dc);
-  return rasters;
+  return test::RecordAndPlay(ceiling, Page(0), {std::begin(kModes), std::end(kModes)}, draw);
 }
 
 Rasters SpooledAndReplayed() {
-  Job job(1000000, true);
+  RenderJob job(1000000, true);
   PAGESTUFFtag page = Page(kRPLFlagSpool);
   RBDEVICE handle{};
   RBOpenPage(&handle, &page, 0, nullptr, &job.dc);
