@@ -31,9 +31,9 @@ Road& TheRoad()
 }
 
 // A US Letter photograph at 300 dpi, as a scanner or camera hands it over.
-const qx::host::Image& Photo()
+const std::shared_ptr<const qx::host::Image>& Photo()
 {
-    static const qx::host::Image photo = qx::road::SyntheticPhoto(2550, 3300);
+    static const std::shared_ptr<const qx::host::Image> photo = qx::road::SyntheticPhoto(2550, 3300);
     return photo;
 }
 
@@ -70,7 +70,7 @@ void Run(benchmark::State& state, int pages, const qx::road::PageDrawer& draw)
 
 void BM_PhotoPage(benchmark::State& state)
 {
-    const qx::host::Image& photo = Photo();
+    const std::shared_ptr<const qx::host::Image>& photo = Photo();
     Run(state, 1, [&photo](qx::host::Job& job, int) { qx::road::DrawPhotoPage(job, photo); });
 }
 
@@ -92,7 +92,7 @@ void BM_BlankPage(benchmark::State& state)
 // Photograph, text, vector drawing and a blank page in turn.
 void BM_MixedJob(benchmark::State& state)
 {
-    const qx::host::Image& photo = Photo();
+    const std::shared_ptr<const qx::host::Image>& photo = Photo();
     Run(state, static_cast<int>(state.range(0)), [&photo](qx::host::Job& job, int page) {
         switch (page % 4) {
         case 1: qx::road::DrawPhotoPage(job, photo); break;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "inc/huge_pages.h"
 #include "inc/km_packets.h"
 
 namespace ddi {
@@ -79,9 +80,14 @@ bool MakeRoom(BYTE*& block, size_t held, size_t more, size_t total)
     if (held + more <= capacity)
         return true;
     const size_t grown = BulkCapacity(held + more, total);
-    auto* bigger = static_cast<BYTE*>(std::realloc(block, grown));
+    // A fresh block advised before the held bytes move in, rather than realloc, whose copy
+    // would touch the new pages before the advice.
+    auto* bigger = static_cast<BYTE*>(std::malloc(grown));
     if (bigger == nullptr)
         return false;
+    qx::AdviseHugePages(bigger, grown);
+    std::memcpy(bigger, block, held);
+    std::free(block);
     block = bigger;
     return true;
 }
@@ -133,6 +139,7 @@ GatherResult BulkHeader(DDISpoolJobState& state, BYTE* chunk, DWORD size)
         std::free(copy);
         return Refused(kDDINoMemory);
     }
+    qx::AdviseHugePages(data, room);
     Enter(state, copy, size);
     Enter(state, data, 0);
     state.continuationsLeft = ReadU32(chunk, kBulkContinuationsAt);

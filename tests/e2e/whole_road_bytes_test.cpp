@@ -26,16 +26,16 @@ struct PinnedJob {
     size_t size;
 };
 
-const qx::host::Image& SmallPhoto()
+const std::shared_ptr<const qx::host::Image>& SmallPhoto()
 {
-    static const qx::host::Image photo = qx::road::SyntheticPhoto(300, 400);
+    static const std::shared_ptr<const qx::host::Image> photo = qx::road::SyntheticPhoto(300, 400);
     return photo;
 }
 
 // Larger than the printable area, so it is reduced.
-const qx::host::Image& LargePhoto()
+const std::shared_ptr<const qx::host::Image>& LargePhoto()
 {
-    static const qx::host::Image photo = qx::road::SyntheticPhoto(2550, 3300);
+    static const std::shared_ptr<const qx::host::Image> photo = qx::road::SyntheticPhoto(2550, 3300);
     return photo;
 }
 

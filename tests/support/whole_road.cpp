@@ -47,12 +47,12 @@ int Wave(LONG at, LONG period)
 
 } // namespace
 
-Image SyntheticPhoto(LONG width, LONG height)
+std::shared_ptr<const Image> SyntheticPhoto(LONG width, LONG height)
 {
-    Image photo = Image::Blank(width, height, BMF_24BPP);
+    auto photo = std::make_shared<Image>(Image::Blank(width, height, BMF_24BPP));
     uint32_t noise = 0x2545F491u;
     for (LONG y = 0; y < height; ++y) {
-        BYTE* row = photo.bits.data() + static_cast<size_t>(y) * static_cast<size_t>(photo.stride);
+        BYTE* row = photo->bits.data() + static_cast<size_t>(y) * static_cast<size_t>(photo->stride);
         for (LONG x = 0; x < width; ++x) {
             noise = noise * 1664525u + 1013904223u;
             const int grain = static_cast<int>(noise >> 28) - 8;
@@ -67,16 +67,16 @@ Image SyntheticPhoto(LONG width, LONG height)
     return photo;
 }
 
-void DrawPhotoPage(Job& job, const Image& photo)
+void DrawPhotoPage(Job& job, const std::shared_ptr<const Image>& photo)
 {
     const auto pageWidth = static_cast<LONG>(job.GdiInfo().ulHorzRes);
     const auto pageHeight = static_cast<LONG>(job.GdiInfo().ulVertRes);
     // Fitted to the printable area, keeping its aspect.
     LONG width = pageWidth;
-    LONG height = static_cast<LONG>(static_cast<int64_t>(photo.height) * pageWidth / photo.width);
+    LONG height = static_cast<LONG>(static_cast<int64_t>(photo->height) * pageWidth / photo->width);
     if (height > pageHeight) {
         height = pageHeight;
-        width = static_cast<LONG>(static_cast<int64_t>(photo.width) * pageHeight / photo.height);
+        width = static_cast<LONG>(static_cast<int64_t>(photo->width) * pageHeight / photo->height);
     }
     job.StretchBlt(photo, RECTL{0, 0, width, height});
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,10 +23,11 @@ bool InstallPrinter(std::u16string_view name, std::u16string_view model, const s
 
 // A photograph-like RGB picture: smooth gradients of every hue with fine texture; the same
 // pixels on every run.
-qx::host::Image SyntheticPhoto(LONG width, LONG height);
+std::shared_ptr<const qx::host::Image> SyntheticPhoto(LONG width, LONG height);
 
-// The pages an application prints, drawn on the open page of the job.
-void DrawPhotoPage(qx::host::Job& job, const qx::host::Image& photo);
+// The pages an application prints, drawn on the open page of the job. The photograph is
+// fitted to the printable area and shared with the page, not copied.
+void DrawPhotoPage(qx::host::Job& job, const std::shared_ptr<const qx::host::Image>& photo);
 void DrawTextPage(qx::host::Job& job);
 void DrawVectorPage(qx::host::Job& job);
 void DrawBlankPage(qx::host::Job& job);
