@@ -24,6 +24,7 @@ struct PinnedJob {
     Content content;
     uint64_t hash;
     size_t size;
+    short orientation = 1;
 };
 
 const std::shared_ptr<const qx::host::Image>& SmallPhoto()
@@ -72,11 +73,12 @@ protected:
     qx::host::Driver driver_{std::filesystem::path(QX_TEST_DRIVER_DIR) / "libqeltakmd.so"};
 };
 
-// The QX7 prints the plain Letter record, the QX5 the driver's default for it.
+// The QX7 prints the plain Letter record, upright or turned, the QX5 the driver's default for it.
 TEST_P(WholeRoad, KeepsItsBytes)
 {
     const PinnedJob& pinned = GetParam();
-    const PRIVDEVMODE letter = kmdtest::LetterRecord();
+    PRIVDEVMODE letter = kmdtest::LetterRecord();
+    letter.dm.dmOrientation = pinned.orientation;
     const qx::road::RoadOutcome outcome =
         qx::road::PrintJob(driver_, pinned.printer, pinned.printer == kQx7 ? &letter : nullptr, PagesOf(pinned.content),
                            [&pinned](qx::host::Job& job, int page) { Draw(pinned.content, job, page); });
@@ -92,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
     Jobs, WholeRoad,
     testing::Values(PinnedJob{"PhotoEnlarged", kQx7, Content::SmallPhoto, 0xcbf6f2b37432fd56ull, 272829},
                     PinnedJob{"PhotoReduced", kQx7, Content::LargePhoto, 0xef1c38be03d4070aull, 249948},
+                    PinnedJob{"PhotoReducedOnALandscapePage", kQx7, Content::LargePhoto, 0x10e251c8b579cbf3ull, 194138, 2},
+                    PinnedJob{"TextOnALandscapePage", kQx7, Content::Text, 0xb038e853a85b0f4eull, 192696, 2},
                     PinnedJob{"PhotoOnTheQx5", kQx5, Content::SmallPhoto, 0xa52237286bcdf87cull, 274661},
                     PinnedJob{"Text", kQx7, Content::Text, 0x447d5440a8c78258ull, 225175},
                     PinnedJob{"Vector", kQx7, Content::Vector, 0xd81ec9032dff6952ull, 65695},
