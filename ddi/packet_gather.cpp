@@ -15,9 +15,11 @@ constexpr DWORD kBulkTotalAt = 12;
 constexpr DWORD kBulkContinuationsAt = 38;
 constexpr DWORD kBulkHeaderMin = kBulkContinuationsAt + 4;
 constexpr DWORD kErrorNoticeSize = 12;
-// The bulk data block grows with the bytes that arrive, up to the announced total: an
-// announcement alone never claims memory.
-constexpr size_t kBulkInitialBytes = 0x40000;
+// The bulk data block is taken at once for announcements up to a page image's size, so the
+// bits are copied once into huge pages; past that it grows with the bytes that arrive, up to
+// the announced total. An announcement alone never touches the block: untouched pages cost
+// no memory, and a larger false total gets no more than this.
+constexpr size_t kBulkInitialBytes = size_t{64} << 20;
 
 DWORD ReadU32(const BYTE* bytes, DWORD at)
 {
