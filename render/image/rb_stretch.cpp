@@ -7,6 +7,7 @@
 
 #include "render/bitmap/bitmap_object.h"
 #include "render/buffer/rb_geometry.h"
+#include "render/image/block_mean.h"
 #include "render/image/dib_view.h"
 #include "render/image/image_object.h"
 #include "render/image/rb_stretch.h"
@@ -235,10 +236,17 @@ struct ScalingRoad {
         sy += source.top;
         if (dib.BitsPixel() == 24) {
             SumBlocks(sy, sh);
+            BYTE* const red = strip.Pixels() + static_cast<size_t>(r) * 3 * strip.RowBytes();
+            BYTE* const green = red + strip.RowBytes();
+            BYTE* const blue = green + strip.RowBytes();
+            BlockMean mean(static_cast<DWORD>(sh));
             for (size_t i = 0; i < columns.size(); ++i) {
                 const auto pixels = static_cast<DWORD>(columns[i].count * sh);
-                for (int plane = 0; plane < 3; ++plane)
-                    strip.Pixels()[(r * 3 + plane) * strip.RowBytes() + i] = static_cast<BYTE>(sums[3 * i + plane] / pixels);
+                if (pixels != mean.Pixels())
+                    mean = BlockMean(pixels);
+                red[i] = static_cast<BYTE>(mean(sums[3 * i]));
+                green[i] = static_cast<BYTE>(mean(sums[3 * i + 1]));
+                blue[i] = static_cast<BYTE>(mean(sums[3 * i + 2]));
             }
             return;
         }
