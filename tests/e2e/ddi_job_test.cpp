@@ -25,6 +25,7 @@
 #include "platform/win/last_error.h"
 #include "tests/e2e/e2e_job.h"
 #include "tests/support/pcl_job_decoder.h"
+#include "tests/support/whole_road.h"
 
 namespace {
 
@@ -65,18 +66,7 @@ std::vector<size_t> InkPerPage(const std::vector<uint8_t>& job)
     return InkPerPage(Decoded(job));
 }
 
-// The job without its clock lines.
-std::vector<uint8_t> WithoutClock(const std::vector<uint8_t>& job)
-{
-    std::string text(job.begin(), job.end());
-    for (const char* key : {"@PJL SET DATE", "@PJL SET TIME"}) {
-        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key)) {
-            const size_t end = text.find('\n', at);
-            text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
-        }
-    }
-    return {text.begin(), text.end()};
-}
+using qx::road::WithoutClock;
 
 class BackEndJob : public testing::Test {
 protected:
