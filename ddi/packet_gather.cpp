@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "inc/huge_pages.h"
 #include "inc/km_packets.h"
 
 namespace ddi {
@@ -14,9 +15,11 @@ constexpr DWORD kBulkTotalAt = 12;
 constexpr DWORD kBulkContinuationsAt = 38;
 constexpr DWORD kBulkHeaderMin = kBulkContinuationsAt + 4;
 constexpr DWORD kErrorNoticeSize = 12;
-// The bulk data block grows with the bytes that arrive, up to the announced total: an
-// announcement alone never claims memory.
-constexpr size_t kBulkInitialBytes = 0x40000;
+// The bulk data block is taken at once for announcements up to a page image's size, so the
+// bits are copied once into huge pages; past that it grows with the bytes that arrive, up to
+// the announced total. An announcement alone never touches the block: untouched pages cost
+// no memory, and a larger false total gets no more than this.
+constexpr size_t kBulkInitialBytes = size_t{64} << 20;
 
 DWORD ReadU32(const BYTE* bytes, DWORD at)
 {
@@ -79,9 +82,14 @@ bool MakeRoom(BYTE*& block, size_t held, size_t more, size_t total)
     if (held + more <= capacity)
         return true;
     const size_t grown = BulkCapacity(held + more, total);
-    auto* bigger = static_cast<BYTE*>(std::realloc(block, grown));
+    // A fresh block advised before the held bytes move in, rather than realloc, whose copy
+    // would touch the new pages before the advice.
+    auto* bigger = static_cast<BYTE*>(std::malloc(grown));
     if (bigger == nullptr)
         return false;
+    qx::AdviseHugePages(bigger, grown);
+    std::memcpy(bigger, block, held);
+    std::free(block);
     block = bigger;
     return true;
 }
@@ -133,6 +141,7 @@ GatherResult BulkHeader(DDISpoolJobState& state, BYTE* chunk, DWORD size)
         std::free(copy);
         return Refused(kDDINoMemory);
     }
+    qx::AdviseHugePages(data, room);
     Enter(state, copy, size);
     Enter(state, data, 0);
     state.continuationsLeft = ReadU32(chunk, kBulkContinuationsAt);

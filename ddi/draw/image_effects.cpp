@@ -66,7 +66,7 @@ int EnhancementMode(const DeviceContext* dc)
     return (OptionFlags(*dc) & kImageFlags) != 0 ? 10 : 0;
 }
 
-bool EnhanceImage(DeviceContext* dc, WORD colourXRes, ImageBits& image, std::vector<BYTE>& storage)
+bool EnhanceImage(DeviceContext* dc, WORD colourXRes, ImageBits& image, ImageStorage& storage)
 {
     const int mode = EnhancementMode(dc);
     const BITMAPINFOHEADER& h = image.info->bmiHeader;
@@ -85,7 +85,7 @@ bool EnhanceImage(DeviceContext* dc, WORD colourXRes, ImageBits& image, std::vec
     if (!enhancer.OutputInfo(rect, destination, output) || output.width <= 0 || output.height <= 0 ||
         output.imageSize <= 0)
         return false;
-    std::vector<BYTE> copy(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(output.imageSize), 0);
+    ImageStorage copy(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(output.imageSize), 0);
     BITMAPINFOHEADER header = h;
     header.biWidth = output.width;
     header.biHeight = output.height;
@@ -105,7 +105,7 @@ bool EnhanceImage(DeviceContext* dc, WORD colourXRes, ImageBits& image, std::vec
 }
 
 void KestroImage(DeviceContext* dc, const DDIPage& page, ImageBits& image, WORD visibleWidth, WORD visibleHeight,
-                 bool enhanced, std::vector<BYTE>& storage)
+                 bool enhanced, ImageStorage& storage)
 {
     const DWORD options = dc->dwOptions & (kKestroByThreshold | kKestroAlways);
     if (options == 0 || visibleWidth < 8 || visibleHeight < 4 || image.bits == nullptr)

@@ -6,6 +6,7 @@
 
 #include "ddi/ddi_page.h"
 #include "ddi/draw/classify.h"
+#include "inc/huge_pages.h"
 
 namespace ddi::draw {
 
@@ -17,17 +18,20 @@ struct ImageBits {
     WORD destWidth, destHeight;
 };
 
+// The copies the steps make: as large as the page's image.
+using ImageStorage = std::vector<BYTE, qx::HugePageAllocator<BYTE>>;
+
 // Enhancement mode for the job: 6, 10, or 0 for none.
 int EnhancementMode(const DeviceContext* dc);
 
 // Replaces the image by its enhanced copy, kept in `storage` (header first). False, with the
 // image unchanged, when the job does not ask for it or a step fails.
-bool EnhanceImage(DeviceContext* dc, WORD colourXRes, ImageBits& image, std::vector<BYTE>& storage);
+bool EnhanceImage(DeviceContext* dc, WORD colourXRes, ImageBits& image, ImageStorage& storage);
 
 // Runs the Kestro filter over the image when the job asks for it and the visible part is
 // large enough. The filtered pixels are a copy in `storage` unless the image already lies
 // there.
 void KestroImage(DeviceContext* dc, const DDIPage& page, ImageBits& image, WORD visibleWidth, WORD visibleHeight,
-                 bool enhanced, std::vector<BYTE>& storage);
+                 bool enhanced, ImageStorage& storage);
 
 } // namespace ddi::draw

@@ -84,7 +84,7 @@ TEST_F(Enhancement, KestroRunsOnlyWhenTheOptionsAskForIt)
     BITMAPINFO info{};
     info.bmiHeader = {40, 16, 8, 1, 24, BI_RGB, static_cast<DWORD>(flat.size()), 0, 0, 0, 0};
     ImageBits image{flat.data(), &info, 0, 0, 16, 8, 16, 8};
-    std::vector<BYTE> storage;
+    ImageStorage storage;
     KestroImage(&dc_, *page_, image, 16, 8, false, storage);
     EXPECT_EQ(image.bits, flat.data());
     dc_.dwOptions |= 0x400000;

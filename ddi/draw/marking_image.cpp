@@ -132,7 +132,7 @@ WORD MarkImagePlane(DDIPage& page, DeviceContext* dc, const ImageCall& image, co
         }
     }
     ImageBits bits{image.bits, info, image.srcX, image.srcY, image.srcWidth, image.srcHeight, w, hgt};
-    std::vector<BYTE> enhanced;
+    ImageStorage enhanced;
     if (h.biBitCount == 24) {
         WORD visibleW = image.srcWidth;
         WORD visibleH = image.srcHeight;

@@ -224,7 +224,12 @@ void Job::CopyBits(const Image& image, POINTL dest, const ClipSpec& clip)
 
 void Job::StretchBlt(const Image& image, const RECTL& dest, const ClipSpec& clip, ULONG mode)
 {
-    auto source = MakeSourceSurface(image, pdev_->Cache().DevicePalette());
+    StretchBlt(std::make_shared<const Image>(image), dest, clip, mode);
+}
+
+void Job::StretchBlt(std::shared_ptr<const Image> image, const RECTL& dest, const ClipSpec& clip, ULONG mode)
+{
+    auto source = MakeSourceSurface(std::move(image), pdev_->Cache().DevicePalette());
     Record([=](const Band& band) { return draw::StretchBlt(band, *source, dest, clip, mode); });
 }
 

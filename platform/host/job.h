@@ -60,6 +60,9 @@ public:
     void BitBlt(const Image& image, POINTL dest, const ClipSpec& clip = {}, ROP4 rop4 = ROP4_SRCCOPY);
     void CopyBits(const Image& image, POINTL dest, const ClipSpec& clip = {});
     void StretchBlt(const Image& image, const RECTL& dest, const ClipSpec& clip = {}, ULONG mode = COLORONCOLOR);
+    // The same without copying the image: the page keeps a reference until it has been played.
+    void StretchBlt(std::shared_ptr<const Image> image, const RECTL& dest, const ClipSpec& clip = {},
+                    ULONG mode = COLORONCOLOR);
     void TextOut(const FontSpec& font, std::u16string_view text, POINTL origin, COLORREF colour,
                  const ClipSpec& clip = {}, std::optional<COLORREF> background = std::nullopt);
 

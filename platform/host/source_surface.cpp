@@ -37,17 +37,27 @@ gdi::PaletteSpec ImagePalette(const Image& image)
     return palette;
 }
 
+std::shared_ptr<SourceSurface> MakeSourceSurface(std::shared_ptr<const Image> image, const gdi::PaletteSpec& device)
+{
+    if (!image)
+        throw HostError("no image");
+    CheckImage(*image);
+    auto source = std::make_shared<SourceSurface>();
+    source->image = std::move(image);
+    const Image& pixels = *source->image;
+    const gdi::SurfaceShape shape{{pixels.width, pixels.height}, pixels.stride, pixels.format, pixels.topDown};
+    // A source surface is only ever read.
+    source->surface = gdi::Surface::Create(shape, const_cast<BYTE*>(pixels.bits.data()));
+    if (!source->surface)
+        throw HostError("image cannot be made a surface");
+    source->xlate = std::make_unique<gdi::Xlate>(ImagePalette(pixels), device);
+    return source;
+}
+
 std::shared_ptr<SourceSurface> MakeSourceSurface(const Image& image, const gdi::PaletteSpec& device)
 {
     CheckImage(image);
-    auto source = std::make_shared<SourceSurface>();
-    source->bits = image.bits;
-    const gdi::SurfaceShape shape{{image.width, image.height}, image.stride, image.format, image.topDown};
-    source->surface = gdi::Surface::Create(shape, source->bits.data());
-    if (!source->surface)
-        throw HostError("image cannot be made a surface");
-    source->xlate = std::make_unique<gdi::Xlate>(ImagePalette(image), device);
-    return source;
+    return MakeSourceSurface(std::make_shared<const Image>(image), device);
 }
 
 } // namespace qx::host

@@ -10,7 +10,8 @@
 namespace qx::host {
 
 struct SourceSurface {
-    std::vector<BYTE> bits;
+    // The pixels the surface reads; shared with the application when it shares its image.
+    std::shared_ptr<const Image> image;
     std::unique_ptr<gdi::Surface> surface;
     std::unique_ptr<gdi::Xlate> xlate;
 };
@@ -19,6 +20,8 @@ struct SourceSurface {
 gdi::PaletteSpec ImagePalette(const Image& image);
 
 // Throws HostError for an image whose shape, bits or palette do not fit its format.
+std::shared_ptr<SourceSurface> MakeSourceSurface(std::shared_ptr<const Image> image, const gdi::PaletteSpec& device);
+// The same over a copy of the image.
 std::shared_ptr<SourceSurface> MakeSourceSurface(const Image& image, const gdi::PaletteSpec& device);
 
 } // namespace qx::host

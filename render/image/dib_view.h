@@ -19,6 +19,7 @@ public:
     int DibWidth() const { return width_; }
     int DibHeight() const { return height_; }
     int BitsPixel() const { return bits_; }
+    bool Turned() const { return turned_; }
     DWORD Compression() const { return compression_; }
     const BYTE* Bits() const { return data_; }
     // Colour table entries the header names (0 for 24 bits).

@@ -7,6 +7,7 @@
 
 #include "render/bitmap/bitmap_object.h"
 #include "render/buffer/rb_geometry.h"
+#include "render/image/block_mean.h"
 #include "render/image/dib_view.h"
 #include "render/image/image_object.h"
 #include "render/image/rb_stretch.h"
@@ -179,42 +180,83 @@ void SourceSpan(int i, int sourceExtent, int destExtent, int& first, int& count)
 }
 
 struct ScalingRoad {
+    struct Span {
+        int first;
+        int count;
+    };
+
     Call call;
     DibView dib;
     KVRECT source, dest, visible;
     std::vector<BYTE> palette;
+    std::vector<Span> columns; // the source span of each visible column, worked out once
+    std::vector<DWORD> sums;   // red, green and blue sums of each column's block
+
+    void MapColumns()
+    {
+        columns.resize(static_cast<size_t>(visible.right - visible.left));
+        for (int x = visible.left; x < visible.right; ++x) {
+            Span& span = columns[static_cast<size_t>(x - visible.left)];
+            SourceSpan(x - dest.left, source.right - source.left, dest.right - dest.left, span.first, span.count);
+            span.first += source.left;
+        }
+        if (dib.BitsPixel() == 24)
+            sums.resize(3 * columns.size());
+    }
+
+    // Sums each column's block of source rows sy .. sy + sh - 1. An unturned DIB is read a
+    // row at a time; a turned one runs down DIB columns, pixel by pixel.
+    void SumBlocks(int sy, int sh)
+    {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int v = sy; v < sy + sh; ++v) {
+            if (dib.Turned()) {
+                for (size_t i = 0; i < columns.size(); ++i) {
+                    for (int u = columns[i].first; u < columns[i].first + columns[i].count; ++u) {
+                        const DWORD c = dib.Sample(u, v);
+                        sums[3 * i] += c >> 16 & 0xFF, sums[3 * i + 1] += c >> 8 & 0xFF, sums[3 * i + 2] += c & 0xFF;
+                    }
+                }
+                continue;
+            }
+            const BYTE* row = dib.Row(v);
+            for (size_t i = 0; i < columns.size(); ++i) {
+                const BYTE* pixel = row + 3 * static_cast<size_t>(columns[i].first);
+                DWORD* sum = &sums[3 * i];
+                for (int n = 0; n < columns[i].count; ++n, pixel += 3)
+                    sum[0] += pixel[2], sum[1] += pixel[1], sum[2] += pixel[0];
+            }
+        }
+    }
 
     void Row(RBBitmapObject& strip, int r, int y)
     {
-        const int bitsPixel = dib.BitsPixel();
         int sy = 0, sh = 0;
         SourceSpan(y - dest.top, source.bottom - source.top, dest.bottom - dest.top, sy, sh);
         sy += source.top;
-        for (int x = visible.left; x < visible.right; ++x) {
-            int sx = 0, sw = 0;
-            SourceSpan(x - dest.left, source.right - source.left, dest.right - dest.left, sx, sw);
-            sx += source.left;
-            const int i = x - visible.left;
-            if (bitsPixel == 24) {
-                DWORD red = 0, green = 0, blue = 0;
-                for (int v = sy; v < sy + sh; ++v)
-                    for (int u = sx; u < sx + sw; ++u) {
-                        const DWORD c = dib.Sample(u, v);
-                        red += c >> 16 & 0xFF, green += c >> 8 & 0xFF, blue += c & 0xFF;
-                    }
-                const DWORD pixels = static_cast<DWORD>(sw * sh);
-                for (int plane = 0; plane < 3; ++plane) {
-                    const DWORD sum = plane == 0 ? red : plane == 1 ? green : blue;
-                    strip.Pixels()[(r * 3 + plane) * strip.RowBytes() + i] = static_cast<BYTE>(sum / pixels);
-                }
-            } else {
-                const auto value = static_cast<BYTE>(dib.Sample(sx, sy));
-                BYTE* out = strip.Pixels() + r * strip.RowBytes();
-                if (bitsPixel == 8)
-                    out[i] = value;
-                else
-                    out[i / 2] |= static_cast<BYTE>(i % 2 == 0 ? value << 4 : value);
+        if (dib.BitsPixel() == 24) {
+            SumBlocks(sy, sh);
+            BYTE* const red = strip.Pixels() + static_cast<size_t>(r) * 3 * strip.RowBytes();
+            BYTE* const green = red + strip.RowBytes();
+            BYTE* const blue = green + strip.RowBytes();
+            BlockMean mean(static_cast<DWORD>(sh));
+            for (size_t i = 0; i < columns.size(); ++i) {
+                const auto pixels = static_cast<DWORD>(columns[i].count * sh);
+                if (pixels != mean.Pixels())
+                    mean = BlockMean(pixels);
+                red[i] = static_cast<BYTE>(mean(sums[3 * i]));
+                green[i] = static_cast<BYTE>(mean(sums[3 * i + 1]));
+                blue[i] = static_cast<BYTE>(mean(sums[3 * i + 2]));
             }
+            return;
+        }
+        BYTE* out = strip.Pixels() + r * strip.RowBytes();
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const auto value = static_cast<BYTE>(dib.Sample(columns[i].first, sy));
+            if (dib.BitsPixel() == 8)
+                out[i] = value;
+            else
+                out[i / 2] |= static_cast<BYTE>(i % 2 == 0 ? value << 4 : value);
         }
     }
 
@@ -226,6 +268,7 @@ struct ScalingRoad {
         const WORD n = static_cast<WORD>(palette.size() / 3);
         const DWORD rowBytes = std::max<DWORD>(1, RPLBitmapRowBytes(bitsPixel, visible.right - visible.left, 0));
         const int perStrip = std::max<int>(1, static_cast<int>((kRPLMaxRecord - RPLBitmapPixelOffset(n)) / (rowBytes * planes)));
+        MapColumns();
         for (int bottom = visible.bottom - 1; bottom >= visible.top;) {
             RBBand* band = buffer.GetBand(RBBandOf(buffer, bottom));
             if (band == nullptr || RBFailed(buffer.Dc()))
@@ -325,7 +368,7 @@ WORD RBStretch(const RBStretchArgs& a)
     const long destArea = long{a.destWidth} * a.destHeight, sourceArea = long{a.srcWidth} * a.srcHeight;
     const bool imageRoad = dib.BitsPixel() == 1 || dib.Compression() != BI_RGB || (!fix && destArea >= sourceArea);
     if (!imageRoad) {
-        ScalingRoad road{call, {}, source, dest, {}, Palette(dib, a.substituteBlack != 0)};
+        ScalingRoad road{call, {}, source, dest, {}, Palette(dib, a.substituteBlack != 0), {}, {}};
         if (RBClipStretch(&call.clip, road.dest, road.source) < 0)
             return 0;
         road.visible = road.dest;

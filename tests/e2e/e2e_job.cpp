@@ -54,18 +54,6 @@ void SpoolJob::Close()
     state_.hPrinter = nullptr;
 }
 
-std::vector<uint8_t> WithoutClock(const std::vector<uint8_t>& job)
-{
-    std::string text(job.begin(), job.end());
-    for (const char* key : {"@PJL SET DATE", "@PJL SET TIME"}) {
-        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key)) {
-            const size_t end = text.find('\n', at);
-            text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
-        }
-    }
-    return {text.begin(), text.end()};
-}
-
 std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);

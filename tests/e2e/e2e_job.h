@@ -47,8 +47,7 @@ private:
 
 std::vector<uint8_t> FileBytes(const std::filesystem::path& path);
 
-// The job without its clock lines (@PJL SET DATE and TIME), which differ from run to run.
-std::vector<uint8_t> WithoutClock(const std::vector<uint8_t>& job);
+using qx::test::WithoutClock;
 
 // The state of a page job, for a fixture to inherit beside its test base: the printer, its
 // device context and page data, the spooled document and the two bands. A set-up step that

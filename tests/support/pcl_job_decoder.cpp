@@ -3,6 +3,7 @@
 #include "tests/support/pcl_job_decoder.h"
 
 #include <algorithm>
+#include <string>
 
 #include "tests/support/pcl_raster_decoder.h"
 
@@ -320,6 +321,18 @@ private:
 DecodedJob DecodeJob(std::span<const uint8_t> job, std::span<const size_t> rowBytes)
 {
     return JobParser(job, rowBytes).Run();
+}
+
+std::vector<uint8_t> WithoutClock(const std::vector<uint8_t>& job)
+{
+    std::string text(job.begin(), job.end());
+    for (const char* key : {"@PJL SET DATE", "@PJL SET TIME"}) {
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key)) {
+            const size_t end = text.find('\n', at);
+            text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+        }
+    }
+    return {text.begin(), text.end()};
 }
 
 } // namespace qx::test

@@ -55,4 +55,7 @@ struct DecodedJob {
 // planes past the list).
 DecodedJob DecodeJob(std::span<const uint8_t> job, std::span<const size_t> rowBytes);
 
+// The job without its clock lines (@PJL SET DATE and TIME), which differ from run to run.
+std::vector<uint8_t> WithoutClock(const std::vector<uint8_t>& job);
+
 } // namespace qx::test

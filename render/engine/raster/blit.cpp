@@ -51,6 +51,25 @@ struct SourceRows {
     }
   }
 
+  // The grey level of each pixel, and its colour unless a 1-bit row is read without
+  // `wantColour`: such a row goes through the grey of its two palette colours instead of
+  // per-pixel arithmetic.
+  void DecodeGrey(RenderEngine& engine, const uint8_t* row, uint32_t first, uint32_t count, uint8_t* grey,
+                  uint32_t* colour, bool wantColour) const {
+    if (b.planes == 1 && b.bitsPerPixel == 1) {
+      const uint8_t levels[2] = {GreyLevel(palette[0]), GreyLevel(palette[1])};
+      for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t p = first + i;
+        const uint32_t v = (row[p / 8] >> (7 - p % 8)) & 1;
+        grey[i] = levels[v];
+        if (wantColour) colour[i] = palette[v];
+      }
+      return;
+    }
+    Decode(engine, row, first, count, colour, nullptr);
+    for (uint32_t i = 0; i < count; ++i) grey[i] = GreyLevel(colour[i]);
+  }
+
   void Decode(RenderEngine& engine, const uint8_t* row, uint32_t first, uint32_t count, uint32_t* colour,
               uint8_t* index) const {
     for (uint32_t i = 0; i < count; ++i) {
@@ -111,6 +130,17 @@ inline uint8_t Merge(uint8_t value, uint8_t old, uint8_t mask) {
   return static_cast<uint8_t>((value & mask) | (old & ~mask));
 }
 
+// The threshold entries of one page row for the pixels x0 .. x0 + count - 1 of matrix `plane`,
+// read along the matrix row without a division per pixel.
+void ThresholdRow(const RenderEngine& e, int plane, int32_t x0, int32_t y, uint32_t count, uint8_t* out) {
+  const uint8_t* row = e.dither[plane] + PositiveMod(y, e.ditherHeight) * e.ditherWidth;
+  int32_t column = PositiveMod(x0, e.ditherWidth);
+  for (uint32_t i = 0; i < count; ++i) {
+    out[i] = row[column];
+    if (++column == e.ditherWidth) column = 0;
+  }
+}
+
 // The 1-bit formats, a target byte (8 pixels) at a time.
 template <int kPlanes>
 int32_t BlitBits(RenderEngine* e) {
@@ -121,6 +151,11 @@ int32_t BlitBits(RenderEngine* e) {
   const SourceRows source(*e, b, false);
   const uint32_t width = static_cast<uint32_t>(f.x1 - f.x0);
   std::vector<uint32_t> colour(width);
+  std::vector<uint8_t> grey(kPlanes == 1 ? width : 0);
+  // One page has one matrix (1); three planes use matrix 0 for grey pixels, else their own.
+  constexpr int kFirstMatrix = kPlanes == 1 ? 1 : 0;
+  constexpr int kMatrices = kPlanes == 1 ? 1 : 3;
+  std::vector<uint8_t> thresholds(kMatrices * width);
   const Rop3ByteOp op = Rop3ByteOps[e->rop3];
   const uint32_t g = e->brushWidth / 8;
   const uint32_t planeBytes = e->target->bmWidthBytes;
@@ -128,10 +163,14 @@ int32_t BlitBits(RenderEngine* e) {
   const uint32_t transparentColour = e->background & 0xFFFFFF;
   const uint8_t* sourceRow = f.sourceRow;
   for (int32_t y = f.y0; y < f.y1; ++y, sourceRow += b.RowStride()) {
-    source.Decode(*e, sourceRow, f.sourceFirst, width, colour.data(), nullptr);
+    if constexpr (kPlanes == 1)
+      source.DecodeGrey(*e, sourceRow, f.sourceFirst, width, grey.data(), colour.data(), f.transparent);
+    else
+      source.Decode(*e, sourceRow, f.sourceFirst, width, colour.data(), nullptr);
+    for (int m = 0; m < kMatrices; ++m)
+      ThresholdRow(*e, kFirstMatrix + m, e->ditherOriginX + f.x0, e->ditherOriginY + y, width, &thresholds[m * width]);
     uint8_t* row = BandRow(*e, y);
     const uint32_t patternRow = static_cast<uint32_t>(PositiveMod(y, e->brushHeight));
-    const int32_t thresholdY = e->ditherOriginY + y;
     uint32_t patternByte = (firstByte * 8 % e->brushWidth) / 8;
     for (uint32_t bx = firstByte; bx <= lastByte; ++bx) {
       const int32_t px0 = std::max<int32_t>(f.x0, static_cast<int32_t>(bx * 8));
@@ -143,18 +182,18 @@ int32_t BlitBits(RenderEngine* e) {
         for (int32_t px = px0; px < px1; ++px) {
           const uint8_t bit = static_cast<uint8_t>(0x80 >> (px % 8));
           if (!(writeMask & bit)) continue;
-          const uint32_t c = colour[px - f.x0];
-          if (f.transparent && c == transparentColour) {
+          const uint32_t i = static_cast<uint32_t>(px - f.x0);
+          if (f.transparent && colour[i] == transparentColour) {
             writeMask &= static_cast<uint8_t>(~bit);
             continue;
           }
-          const int32_t tx = e->ditherOriginX + px;
           if constexpr (kPlanes == 1) {
-            if (GreyLevel(c) >= Threshold(*e, 1, tx, thresholdY)) s[0] |= bit;
+            if (grey[i] >= thresholds[i]) s[0] |= bit;
           } else {
+            const uint32_t c = colour[i];
             const bool grey = IsGrey(c);
             for (int k = 0; k < 3; ++k) {
-              if (Component(c, k) >= Threshold(*e, PlanarMatrix(k, grey), tx, thresholdY)) s[k] |= bit;
+              if (Component(c, k) >= thresholds[PlanarMatrix(k, grey) * width + i]) s[k] |= bit;
             }
           }
         }
