@@ -188,7 +188,7 @@ TEST_F(CommonSheetTest, OkReportsEveryPagesResultBeforeDestroy)
                 WCHAR caption[64] = {};
                 GetWindowTextW(frame, caption, 64);
                 EXPECT_EQ(std::u16string(caption), u"Printer Properties");
-                EXPECT_FALSE(IsWindowVisible(GetDlgItem(frame, ID_APPLY_NOW)));
+                EXPECT_EQ(GetDlgItem(frame, ID_APPLY_NOW), nullptr);
                 WCHAR text[64] = {};
                 GetDlgItemTextW(options, OptionControlId(0, 0), text, 64);
                 EXPECT_EQ(std::u16string(text), u"Form To Tray Assignment");

@@ -10,7 +10,7 @@ namespace {
 
 // Layout in dialog units.
 constexpr int kMargin = 7;
-constexpr int kTabWidth = 60;
+constexpr int kTabWidth = 100;
 constexpr int kRowHeight = 14;
 constexpr int kGap = 4;
 constexpr int kButtonWidth = 50;
@@ -161,7 +161,7 @@ std::string Control(std::u16string_view text, int id, const char* styles, int x,
 std::string FrameTemplate(const SheetSpec& spec)
 {
     const SIZE page = Frame::PageUnits(spec);
-    const int buttons = 3 + (spec.help ? 1 : 0);
+    const int buttons = 2 + (spec.applyNow ? 1 : 0) + (spec.help ? 1 : 0);
     const int buttonRow = Frame::PageTop() + static_cast<int>(page.cy) + kMargin;
     const int width = std::max(static_cast<int>(page.cx), buttons * (kButtonWidth + kGap)) + 2 * kMargin;
     std::string text = "DIALOG 0 0 " + std::to_string(width) + " " + std::to_string(buttonRow + kRowHeight + kMargin) +
@@ -174,8 +174,8 @@ std::string FrameTemplate(const SheetSpec& spec)
     const auto next = [&] { return std::exchange(x, x + kButtonWidth + kGap); };
     text += Control(u"OK", IDOK, "WS_TABSTOP|WS_GROUP|BS_DEFPUSHBUTTON", next(), buttonRow, kButtonWidth);
     text += Control(u"Cancel", IDCANCEL, "WS_TABSTOP", next(), buttonRow, kButtonWidth);
-    text += Control(u"Apply", ID_APPLY_NOW, spec.applyNow ? "WS_TABSTOP|WS_DISABLED" : "WS_DISABLED|HIDDEN", next(),
-                    buttonRow, kButtonWidth);
+    if (spec.applyNow)
+        text += Control(u"Apply", ID_APPLY_NOW, "WS_TABSTOP|WS_DISABLED", next(), buttonRow, kButtonWidth);
     if (spec.help)
         text += Control(u"Help", IDHELP, "WS_TABSTOP", next(), buttonRow, kButtonWidth);
     return text;
