@@ -14,7 +14,10 @@
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
 #include "platform/store/registry.h"
+#include "platform/module/module.h"
+#include "platform/win/code_page.h"
 #include "platform/window/headless.h"
+#include "tests/support/machine_root.h"
 #include "ui/driverui/driverui_test_support.h"
 #include "ui/driverui/entry/driverui_exports.h"
 
@@ -222,6 +225,30 @@ TEST_F(DeviceSettingsTest, WithoutTheRightToWriteThePageIsReadOnlyAndOkReportsNo
     EXPECT_EQ(answer, CPSUI_OK);
     EXPECT_EQ(result, static_cast<DWORD>(CPSUI_CANCEL)) << "the settings could not be stored";
     EXPECT_EQ(Data(u"TrayFormTable"), u"<missing>");
+}
+
+TEST_F(DeviceSettingsTest, QeltaguiAddsThePageByItsFirstOrdinal)
+{
+    const std::u16string path = Utf8ToUtf16((qx::test::DriverDirectory() / "libqeltagui.so").string());
+    HMODULE module = LoadLibraryW(path.c_str());
+    ASSERT_NE(module, nullptr);
+    auto* sheets = reinterpret_cast<PFNPROPSHEETUI>(GetProcAddress(module, reinterpret_cast<LPCSTR>(1)));
+    ASSERT_NE(sheets, nullptr);
+    bool shown = false;
+    qx::window::SetIdleScript([&](HWND frame) {
+        if (!frame)
+            return false;
+        shown = FindPage(frame) != nullptr;
+        qx::window::Click(GetDlgItem(frame, IDOK));
+        return true;
+    });
+    DEVICEPROPERTYHEADER header{sizeof header, 0, printer_, name_};
+    DWORD result = 0;
+    EXPECT_EQ(CommonPropertySheetUIW(nullptr, sheets, reinterpret_cast<LPARAM>(&header), &result), CPSUI_OK);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(result, static_cast<DWORD>(CPSUI_OK));
+    EXPECT_EQ(Data(u"DuplexBooklet"), MultiString(u"0100"));
+    FreeLibrary(module);
 }
 
 // The tables without a window: a block built from the model with chosen flags.
