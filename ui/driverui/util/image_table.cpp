@@ -1,6 +1,9 @@
 #include "ui/driverui/util/ui_util.h"
 
 #include <algorithm>
+#include <array>
+
+#include "ui/kit/bitmap_controls.h"
 
 namespace {
 
@@ -22,4 +25,16 @@ int FindBitmapEntry(WORD imageId, BITMAPENTRY* out)
         return 0;
     *out = *row;
     return 1;
+}
+
+void ProvideBitmapTable()
+{
+    static const auto rows = [] {
+        std::array<IMAGEROW, std::size(kImages)> converted{};
+        for (size_t i = 0; i < converted.size(); ++i)
+            converted[i] = {static_cast<SHORT>(kImages[i].wImageId), static_cast<SHORT>(kImages[i].wKind),
+                            kImages[i].wKeyColour};
+        return converted;
+    }();
+    SetBitmapTable(rows.data(), rows.size());
 }

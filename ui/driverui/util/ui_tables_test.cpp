@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/window/headless.h"
+#include "ui/kit/bitmap_controls.h"
 #include "ui/kit/wnd_object.h"
 
 namespace {
@@ -32,6 +33,19 @@ TEST(ImageTable, RowsAreFoundByImageId)
                       std::to_string(c.row.wKeyColour) + "," + std::to_string(c.row.wZero))
             << c.id;
     }
+}
+
+TEST(ImageTable, TheBitmapControlsReadTheSameRows)
+{
+    ProvideBitmapTable();
+    CBitmapControl control;
+    control.Init(nullptr, -1, 9001, 100, 0, 0, 1, 1, 2769);
+    IMAGEROW row{};
+    control.GetImageRow(&row);
+    EXPECT_EQ(row.imageId, 2769);
+    EXPECT_EQ(row.kind, 0);
+    EXPECT_EQ(row.keyColor, 1);
+    SetBitmapTable(nullptr, 0);
 }
 
 TEST(LayoutRules, RulesAreReadByLayoutId)

@@ -19,6 +19,8 @@ static_assert(sizeof(BITMAPENTRY) == 8);
 
 // Copies the id's row and returns 1, or returns 0 leaving *out as it was.
 int FindBitmapEntry(WORD imageId, BITMAPENTRY* out);
+// Hands the table to the control library's bitmap controls (at module attach).
+void ProvideBitmapTable();
 
 // Layout ids 3461..3468. Rule bits: 1 the control exists (is attached), 2 visible, 4 enabled.
 inline constexpr WORD kFirstLayoutId = 3461;

@@ -5,10 +5,9 @@
 #include <algorithm>
 
 #include "common/csstring.h"
+#include "ui/kit/bitmap_controls.h"
 
 namespace {
-
-constexpr COLORREF kKeyColour = 0x000080;
 
 // The window's own device context when none is given, released again by the destructor.
 class WindowDc {
@@ -75,44 +74,7 @@ void DrawBitmapCentered(HWND window, HBITMAP bitmap, HDC dc)
     DeleteDC(memory);
 }
 
-void SetBitmapBackground(HWND window, HBITMAP bitmap)
-{
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    BITMAP info{};
-    if (face == kKeyColour || !GetObjectW(bitmap, sizeof info, &info))
-        return;
-    const WindowDc screen(window, nullptr);
-    const HDC image = CreateCompatibleDC(screen.Get());
-    const HDC mask = CreateCompatibleDC(screen.Get());
-    const HDC result = CreateCompatibleDC(screen.Get());
-    const HBITMAP maskBitmap = CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr);
-    const HBITMAP resultBitmap = CreateCompatibleBitmap(screen.Get(), info.bmWidth, info.bmHeight);
-    const HGDIOBJ oldImage = SelectObject(image, bitmap);
-    const HGDIOBJ oldMask = SelectObject(mask, maskBitmap);
-    const HGDIOBJ oldResult = SelectObject(result, resultBitmap);
-    // The mask is white where the bitmap has the key colour.
-    SetBkColor(image, kKeyColour);
-    BitBlt(mask, 0, 0, info.bmWidth, info.bmHeight, image, 0, 0, SRCCOPY);
-    // image ^ face, cleared outside the mask, ^ image: the face under the mask, the image elsewhere.
-    const HBRUSH faceBrush = CreateSolidBrush(face);
-    const RECT all{0, 0, info.bmWidth, info.bmHeight};
-    FillRect(result, &all, faceBrush);
-    DeleteObject(faceBrush);
-    BitBlt(result, 0, 0, info.bmWidth, info.bmHeight, image, 0, 0, SRCINVERT);
-    SetBkColor(result, RGB(255, 255, 255));
-    SetTextColor(result, RGB(0, 0, 0));
-    BitBlt(result, 0, 0, info.bmWidth, info.bmHeight, mask, 0, 0, SRCAND);
-    BitBlt(result, 0, 0, info.bmWidth, info.bmHeight, image, 0, 0, SRCINVERT);
-    BitBlt(image, 0, 0, info.bmWidth, info.bmHeight, result, 0, 0, SRCCOPY);
-    SelectObject(image, oldImage);
-    SelectObject(mask, oldMask);
-    SelectObject(result, oldResult);
-    DeleteObject(maskBitmap);
-    DeleteObject(resultBitmap);
-    DeleteDC(image);
-    DeleteDC(mask);
-    DeleteDC(result);
-}
+void SetBitmapBackground(HWND window, HBITMAP bitmap) { ReplaceKeyColour(window, bitmap, GetSysColor(COLOR_BTNFACE)); }
 
 void LowerCaseString(WCHAR* text)
 {
