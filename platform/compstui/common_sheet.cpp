@@ -155,25 +155,27 @@ LONG_PTR CommonSheet::SetResult(HANDLE page, LRESULT result)
 
 LONG_PTR CommonSheet::Function(HANDLE handle, UINT function, LPARAM first, LPARAM second)
 {
-    {
-        std::lock_guard guard(LiveLock());
-        if (!Live().contains(handle))
+    return qx::CatchToLastError<LONG_PTR>(0, [&]() -> LONG_PTR {
+        {
+            std::lock_guard guard(LiveLock());
+            if (!Live().contains(handle))
+                return 0;
+        }
+        auto& sheet = *reinterpret_cast<CommonSheet*>(handle);
+        switch (function) {
+        case CPSFUNC_ADD_PROPSHEETPAGEW:
+            return sheet.AddPage(reinterpret_cast<const PROPSHEETPAGEW*>(first));
+        case CPSFUNC_INSERT_PSUIPAGEW:
+            return sheet.Insert(reinterpret_cast<const INSERTPSUIPAGE_INFO*>(second));
+        case CPSFUNC_SET_RESULT: {
+            const auto page = reinterpret_cast<HANDLE>(first);
+            const bool known = std::ranges::any_of(sheet.pages_, [&](Entry& e) { return e.Page().Handle() == page; });
+            return known ? sheet.SetResult(page, second) : 0;
+        }
+        default:
             return 0;
-    }
-    auto& sheet = *reinterpret_cast<CommonSheet*>(handle);
-    switch (function) {
-    case CPSFUNC_ADD_PROPSHEETPAGEW:
-        return sheet.AddPage(reinterpret_cast<const PROPSHEETPAGEW*>(first));
-    case CPSFUNC_INSERT_PSUIPAGEW:
-        return sheet.Insert(reinterpret_cast<const INSERTPSUIPAGE_INFO*>(second));
-    case CPSFUNC_SET_RESULT: {
-        const auto page = reinterpret_cast<HANDLE>(first);
-        const bool known = std::ranges::any_of(sheet.pages_, [&](Entry& e) { return e.Page().Handle() == page; });
-        return known ? sheet.SetResult(page, second) : 0;
-    }
-    default:
-        return 0;
-    }
+        }
+    });
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <grp.h>
+#include <new>
 #include <unistd.h>
 #include <vector>
 
@@ -162,7 +163,11 @@ BOOL AllocateAndInitializeSid(const SID_IDENTIFIER_AUTHORITY* authority, BYTE co
         return FALSE;
     }
     const DWORD subs[8] = {sub0, sub1, sub2, sub3, sub4, sub5, sub6, sub7};
-    auto* bytes = new BYTE[8 + 4 * count];
+    auto* bytes = new (std::nothrow) BYTE[8 + 4 * count];
+    if (!bytes) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
     bytes[0] = 1;
     bytes[1] = count;
     std::memcpy(bytes + 2, authority->Value, 6);
