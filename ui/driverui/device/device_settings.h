@@ -90,5 +90,8 @@ LONG DeviceSheetCallback(CPSUICBPARAM* param);
 // Writes "TrayFormTable" and the model's option values, publishes the ready media when the
 // trays changed, and updates the printer's directory entry; false when any write failed.
 bool StoreDeviceSettings(DEVSETTINGSBLOCK* block);
-// An option's stored text: "0000" with the digit in second place.
+// An option's stored value: REG_SZ "0000" with the digit in second place, 1 installed.
+inline constexpr DWORD kOptionValueBytes = 10;
 void OptionValueText(BYTE installed, WCHAR (&text)[5]);
+// The option's stored value from the printer's data; false when it cannot be read.
+bool ReadOptionValue(HANDLE printer, const char16_t* valueName, BYTE* installed);

@@ -13,7 +13,6 @@ namespace {
 constexpr WORD kCallerVersion = 0x100;
 constexpr WORD kOptItemVersion = 0x400;
 constexpr ULONG_PTR kPageIcon = 3;
-constexpr DWORD kOptionValueBytes = 10;
 constexpr DWORD kPublished = 1;
 constexpr DWORD kUpdate = 2;
 constexpr char16_t kSourceName[] = u"device_sheet.cpp";

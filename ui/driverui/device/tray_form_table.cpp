@@ -15,7 +15,6 @@ namespace {
 
 constexpr char16_t kTableName[] = u"TrayFormTable";
 constexpr DWORD kMultiStringChars = kMultiStringBytes / sizeof(WCHAR);
-constexpr DWORD kOptionValueBytes = 10;
 
 // A multi-string being built within its buffer; a string that does not fit, with room left
 // for the final extra zero, is left out.
@@ -82,14 +81,8 @@ void ReadOptionValues(DEVSETTINGSBLOCK& block)
         const DeviceOptionSpec& spec = kDeviceOptions[option];
         if (!(block.dwFlags & spec.presentBit))
             continue;
-        WCHAR value[kOptionValueBytes / sizeof(WCHAR)] = {};
-        DWORD type = 0;
-        DWORD bytes = 0;
-        if (GetPrinterDataW(block.hPrinter, spec.valueName, &type, reinterpret_cast<BYTE*>(value), kOptionValueBytes,
-                            &bytes) == ERROR_SUCCESS) {
-            block.options[option] = value[1] == u'1' ? 1 : 0;
+        if (ReadOptionValue(block.hPrinter, spec.valueName, &block.options[option]))
             continue;
-        }
         block.options[option] = (block.dwFlags & spec.defaultBit) ? 1 : 0;
         WCHAR text[5];
         OptionValueText(block.options[option], text);
@@ -103,6 +96,18 @@ void OptionValueText(BYTE installed, WCHAR (&text)[5])
 {
     std::copy_n(u"0000", 5, text);
     text[1] = installed ? u'1' : u'0';
+}
+
+bool ReadOptionValue(HANDLE printer, const char16_t* valueName, BYTE* installed)
+{
+    WCHAR value[kOptionValueBytes / sizeof(WCHAR)] = {};
+    DWORD type = 0;
+    DWORD bytes = 0;
+    if (GetPrinterDataW(printer, valueName, &type, reinterpret_cast<BYTE*>(value), kOptionValueBytes, &bytes) !=
+        ERROR_SUCCESS)
+        return false;
+    *installed = bytes >= 2 * sizeof(WCHAR) && value[1] == u'1' ? 1 : 0;
+    return true;
 }
 
 void WriteTrayFormTable(DEVSETTINGSBLOCK* block, OPTITEM* items, WORD count)

@@ -10,6 +10,7 @@
 #include "platform/win/security.h"
 #include "platform/win/handle_table.h"
 #include "ui/driverui/capability_access.h"
+#include "ui/driverui/device/device_settings.h"
 #include "ui/kit/dialog_base.h"
 
 namespace {
@@ -26,8 +27,7 @@ constexpr PrinterClassRow kPrinterClasses[] = {
     {1, 3, 0x2, 0x40000}, {1, 4, 0x2, 0x80000}, {0, 5, 0x1, 0x100000},
 };
 
-constexpr const char16_t* kInstalledOptions[] = {u"DuplexBooklet", u"InstallableTray2", u"ManualFeed"};
-constexpr DWORD kOptionValueBytes = 10;
+constexpr DeviceOption kInstalledOptions[] = {kDuplexBooklet, kInstallableTray2, kManualFeed};
 
 UISETTINGS SettingsOf(CDialogBase* dialog)
 {
@@ -90,16 +90,11 @@ int GetInstalledOption(CDialogBase* dialog, int option, int defaultValue)
     const HANDLE printer = dialog->OpenPrinterHandle(given);
     if (!printer)
         return defaultValue;
-    WCHAR value[kOptionValueBytes / sizeof(WCHAR)] = {};
-    DWORD type = 0;
-    DWORD bytes = 0;
-    const DWORD status = GetPrinterDataW(printer, kInstalledOptions[option - 1], &type, reinterpret_cast<BYTE*>(value),
-                                         kOptionValueBytes, &bytes);
+    BYTE installed = 0;
+    const bool read = ReadOptionValue(printer, kDeviceOptions[kInstalledOptions[option - 1]].valueName, &installed);
     if (printer != given)
         ClosePrinter(printer);
-    if (status != ERROR_SUCCESS)
-        return defaultValue;
-    return bytes >= 2 * sizeof(WCHAR) && value[1] == u'1' ? 1 : 0;
+    return read ? installed : defaultValue;
 }
 
 int IsUserAdministrator()
