@@ -79,8 +79,19 @@ constexpr QxStringEntry kStrings[] = {
     // Language family of the user interface.
     {802, u"English"},
 
-    // Device settings: the form of a tray that holds none.
+    // Device settings: the form of a tray that holds none, and the page's other texts.
     {2112, u"Not Available"},
+    {2113, u"Installable Options"},
+    {2114, u"Duplex Unit (for 2-Sided Printing)"},
+    {2115, u"Photo Cartridge Holder"},
+    {2116, u"Software Upgrade"},
+    {2117, u"Form To Tray Assignment"},
+    {2118, u"Tray"},
+    {2119, u"Form"},
+    {2120, u"Second Paper Tray"},
+    {2121, u"Installed"},
+    {2122, u"Not Installed"},
+    {2123, u"Manual Feed"},
 };
 
 constexpr QxResourceTable kResourceLibrary = {

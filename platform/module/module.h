@@ -23,9 +23,10 @@ extern "C" {
 // A bare name ("QELTAGUI", "QELTAIME.DLL") is lib<lower-case name>.so in the directory of
 // the calling module; an absolute path is taken as given (a file name ending in ".dll" is
 // mapped the same way). Nothing else is accepted: no search path, no current directory.
-// The system's own libraries are the platform here: "winspool.drv" and "spoolss.dll" (in
-// any case, with or without their extension) are the platform library, whose spooler
-// functions (OpenPrinterW, WritePrinter, ...) GetProcAddress finds by name.
+// The system's own libraries are the platform here: "winspool.drv", "spoolss.dll",
+// "compstui.dll" and "comctl32.dll" (in any case, with or without their extension) are the
+// platform library, whose functions (OpenPrinterW, CommonPropertySheetUIW, PropertySheetW,
+// ...) GetProcAddress finds by name.
 // The calling module is found from the return address, so a wrapper must not tail-call
 // these (nor GetModuleHandleW): its own caller would count as the calling module; a library
 // that loads on its caller's behalf uses qx::module::LoadLibraryBeside instead.

@@ -12,7 +12,8 @@ struct SystemLibrary {
     std::string_view extension;
 };
 
-constexpr SystemLibrary kPlatformLibraries[] = {{"winspool", ".drv"}, {"spoolss", ".dll"}};
+constexpr SystemLibrary kPlatformLibraries[] = {{"winspool", ".drv"}, {"spoolss", ".dll"}, {"compstui", ".dll"},
+                                                {"comctl32", ".dll"}};
 
 char LowerAscii(char c)
 {

@@ -13,7 +13,8 @@ std::optional<std::filesystem::path> ResolveModulePath(std::string_view name,
                                                        const std::filesystem::path& loaderDirectory);
 
 // Whether a bare name names one of the system's own libraries that the platform library
-// stands for: "winspool.drv" and "spoolss.dll", in any case, with or without the extension.
+// stands for: "winspool.drv", "spoolss.dll", "compstui.dll" and "comctl32.dll", in any case,
+// with or without the extension.
 bool IsPlatformLibraryName(std::string_view name);
 
 } // namespace qx::module

@@ -4,6 +4,7 @@
 #include "platform/spool/info_packer.h"
 #include "platform/spool/job_control.h"
 #include "platform/spool/printer_info.h"
+#include "platform/spool/printer_publish.h"
 #include "platform/spool/spool_call.h"
 #include "platform/spool/spool_tables.h"
 #include "platform/win/wide_string.h"
@@ -97,6 +98,8 @@ extern "C" BOOL ClosePrinter(HANDLE hPrinter)
 
 extern "C" BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded)
 {
+    if (Level == 7)
+        return GetPublishing(hPrinter, pPrinter, cbBuf, pcbNeeded);
     if (!CheckInfoRequest(IsPrinterInfoLevel(Level), pPrinter, cbBuf, pcbNeeded))
         return FALSE;
     return WithPrinter(hPrinter, [&](PrinterHandle& handle) -> BOOL {
@@ -115,6 +118,8 @@ extern "C" BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD
 
 extern "C" BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command)
 {
+    if (Level == 7 && Command == 0)
+        return SetPublishing(hPrinter, reinterpret_cast<const PRINTER_INFO_7W*>(pPrinter));
     if (Level != 2)
         return Fail(ERROR_INVALID_LEVEL);
     if (Command != 0)

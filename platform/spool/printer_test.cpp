@@ -159,5 +159,37 @@ TEST_F(SpoolTest, AddPrinterRefusesWhatCannotBeAPrinter)
     EXPECT_EQ(AddPrinter(u"", u"QX7", u"LPT1:", PRINTER_ATTRIBUTE_LOCAL), ERROR_INVALID_PRINTER_NAME);
 }
 
+TEST_F(SpoolTest, Level7PublishesUpdatesAndWithdrawsThePrinter)
+{
+    HANDLE admin = Open();
+    DWORD needed = 0;
+    PRINTER_INFO_7W info{};
+    EXPECT_FALSE(GetPrinterW(admin, 7, nullptr, 0, &needed));
+    EXPECT_EQ(needed, sizeof(PRINTER_INFO_7W));
+    ASSERT_TRUE(GetPrinterW(admin, 7, reinterpret_cast<LPBYTE>(&info), sizeof info, &needed));
+    EXPECT_EQ(info.dwAction, DSPRINT_UNPUBLISH);
+    EXPECT_EQ(info.pszObjectGUID, nullptr);
+
+    PRINTER_INFO_7W update{nullptr, DSPRINT_UPDATE};
+    EXPECT_FALSE(SetPrinterW(admin, 7, reinterpret_cast<LPBYTE>(&update), 0)) << "nothing published to update";
+    const DWORD updates = DirectoryUpdateCount();
+    PRINTER_INFO_7W publish{nullptr, DSPRINT_PUBLISH};
+    ASSERT_TRUE(SetPrinterW(admin, 7, reinterpret_cast<LPBYTE>(&publish), 0));
+    ASSERT_TRUE(SetPrinterW(admin, 7, reinterpret_cast<LPBYTE>(&update), 0));
+    EXPECT_EQ(DirectoryUpdateCount(), updates + 1);
+    ASSERT_TRUE(GetPrinterW(admin, 7, reinterpret_cast<LPBYTE>(&info), sizeof info, &needed));
+    EXPECT_EQ(info.dwAction, DSPRINT_PUBLISH);
+
+    HANDLE user = Open(kPrinter, PRINTER_READ);
+    EXPECT_FALSE(SetPrinterW(user, 7, reinterpret_cast<LPBYTE>(&update), 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    ClosePrinter(user);
+    PRINTER_INFO_7W withdraw{nullptr, DSPRINT_UNPUBLISH};
+    ASSERT_TRUE(SetPrinterW(admin, 7, reinterpret_cast<LPBYTE>(&withdraw), 0));
+    ASSERT_TRUE(GetPrinterW(admin, 7, reinterpret_cast<LPBYTE>(&info), sizeof info, &needed));
+    EXPECT_EQ(info.dwAction, DSPRINT_UNPUBLISH);
+    ClosePrinter(admin);
+}
+
 } // namespace
 } // namespace qx::spool::test

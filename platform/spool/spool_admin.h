@@ -61,4 +61,7 @@ struct WriteBehaviour {
 };
 void SetWriteBehaviourForTests(const WriteBehaviour& behaviour);
 
+// How often SetPrinterW level 7 updated a published printer's directory entry in this process.
+DWORD DirectoryUpdateCount();
+
 } // namespace qx::spool

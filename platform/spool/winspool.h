@@ -30,6 +30,7 @@ inline constexpr DWORD PRINTER_ATTRIBUTE_NETWORK = 0x00000010;
 inline constexpr DWORD PRINTER_ATTRIBUTE_HIDDEN = 0x00000020;
 inline constexpr DWORD PRINTER_ATTRIBUTE_LOCAL = 0x00000040;
 inline constexpr DWORD PRINTER_ATTRIBUTE_RAW_ONLY = 0x00001000;
+inline constexpr DWORD PRINTER_ATTRIBUTE_PUBLISHED = 0x00002000;
 
 inline constexpr DWORD PRINTER_ENUM_LOCAL = 0x00000002;
 inline constexpr DWORD PRINTER_ENUM_CONNECTIONS = 0x00000004;
@@ -80,6 +81,17 @@ struct PRINTER_INFO_5W {
     DWORD DeviceNotSelectedTimeout;
     DWORD TransmissionRetryTimeout;
 };
+
+// Level 7: the printer's entry in the directory service. There is no directory here: the
+// object GUID is always null, and the action read back says whether the printer is
+// published (PRINTER_ATTRIBUTE_PUBLISHED).
+struct PRINTER_INFO_7W {
+    LPWSTR pszObjectGUID;
+    DWORD dwAction;
+};
+inline constexpr DWORD DSPRINT_PUBLISH = 0x00000001;
+inline constexpr DWORD DSPRINT_UPDATE = 0x00000002;
+inline constexpr DWORD DSPRINT_UNPUBLISH = 0x00000004;
 
 struct DOC_INFO_1W {
     LPWSTR pDocName;

@@ -23,7 +23,7 @@ namespace qx {
 bool IsKernelKind(HandleKind kind)
 {
     return kind == HandleKind::Mutex || kind == HandleKind::Thread || kind == HandleKind::File ||
-           kind == HandleKind::Event;
+           kind == HandleKind::Event || kind == HandleKind::Token;
 }
 
 DWORD HandleObject::Wait(DWORD)

@@ -21,7 +21,7 @@ extern "C" BOOL CloseHandle(HANDLE handle);
 
 namespace qx {
 
-enum class HandleKind : uint16_t { Mutex, Thread, File, Event, RegistryKey, Printer, EventSource };
+enum class HandleKind : uint16_t { Mutex, Thread, File, Event, RegistryKey, Printer, EventSource, Token };
 
 // Whether CloseHandle closes handles of this kind.
 bool IsKernelKind(HandleKind kind);

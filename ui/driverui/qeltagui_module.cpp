@@ -1,6 +1,7 @@
 // QELTAGUI as a module: its entry, which keeps the module handle, and its ordinal table.
 #include "platform/module/module.h"
 #include "ui/driverui/entry/driverui_exports.h"
+#include "ui/driverui/util/ui_util.h"
 
 namespace {
 
@@ -24,8 +25,10 @@ const QxExportEntry kOrdinals[] = {
 
 BOOL QeltaguiEntry(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/)
 {
-    if (reason == DLL_PROCESS_ATTACH)
+    if (reason == DLL_PROCESS_ATTACH) {
         SetDriverUiInstance(instance);
+        ProvideBitmapTable();
+    }
     return TRUE;
 }
 

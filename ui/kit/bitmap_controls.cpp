@@ -100,14 +100,16 @@ int CBitmapControl::IsImageDrawn() { return 1; }
 
 void CBitmapControl::ReplaceKeyColor()
 {
-    if (!owner_ || !window_ || !bitmap_)
-        return;
-    const COLORREF face = owner_->GetColors()->face;
-    if (face == kKeyColor)
-        return;
+    if (owner_ && window_ && bitmap_)
+        ReplaceKeyColour(window_, bitmap_, owner_->GetColors()->face);
+}
+
+void ReplaceKeyColour(HWND window, HBITMAP bitmap, COLORREF face)
+{
     BITMAP info{};
-    GetObjectW(bitmap_, sizeof info, &info);
-    const HDC windowDc = GetDC(window_);
+    if (face == kKeyColor || !bitmap || !GetObjectW(bitmap, sizeof info, &info))
+        return;
+    const HDC windowDc = GetDC(window);
     if (!windowDc)
         return;
     const HDC bitmapDc = CreateCompatibleDC(windowDc);
@@ -117,17 +119,19 @@ void CBitmapControl::ReplaceKeyColor()
         DeleteDC(bitmapDc);
         DeleteDC(maskDc);
         DeleteDC(workDc);
-        ReleaseDC(window_, windowDc);
+        ReleaseDC(window, windowDc);
         return;
     }
     const HBITMAP mask = CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr);
     const HBITMAP work = CreateCompatibleBitmap(windowDc, info.bmWidth, info.bmHeight);
-    const HGDIOBJ oldBitmap = SelectObject(bitmapDc, bitmap_);
+    const HGDIOBJ oldBitmap = SelectObject(bitmapDc, bitmap);
     const HGDIOBJ oldMask = SelectObject(maskDc, mask);
     const HGDIOBJ oldWork = SelectObject(workDc, work);
     const HBRUSH faceBrush = CreateSolidBrush(face);
     const HGDIOBJ oldBrush = SelectObject(workDc, faceBrush);
     PatBlt(workDc, 0, 0, info.bmWidth, info.bmHeight, PATCOPY);
+    // The mask is white where the bitmap has the key colour; image ^ face, cleared outside
+    // the mask, ^ image leaves the face under the mask and the image elsewhere.
     SetBkColor(bitmapDc, kKeyColor);
     BitBlt(maskDc, 0, 0, info.bmWidth, info.bmHeight, bitmapDc, 0, 0, SRCCOPY);
     BitBlt(workDc, 0, 0, info.bmWidth, info.bmHeight, bitmapDc, 0, 0, SRCINVERT);
@@ -144,7 +148,7 @@ void CBitmapControl::ReplaceKeyColor()
     DeleteDC(workDc);
     DeleteDC(maskDc);
     DeleteDC(bitmapDc);
-    ReleaseDC(window_, windowDc);
+    ReleaseDC(window, windowDc);
 }
 
 void CBitmapControl::OnDrawItem(DRAWITEMSTRUCT* item)

@@ -21,6 +21,10 @@ void SetBitmapTable(const IMAGEROW* rows, size_t count);
 
 inline constexpr COLORREF kKeyColor = 0x000080;
 
+// The bitmap's key-colour pixels become `face`, through a mask made on the window's device
+// context; nothing when the face is the key colour itself.
+void ReplaceKeyColour(HWND window, HBITMAP bitmap, COLORREF face);
+
 class CBitmapControl : public CControl {
 public:
     ~CBitmapControl() override;

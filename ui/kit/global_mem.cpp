@@ -35,8 +35,8 @@ CComCtlLibrary::CComCtlLibrary(const WCHAR* fileName) : CLibrary(fileName)
 {
     if (!module_)
         return;
-    runSheet_ = reinterpret_cast<SheetRunner>(GetProcAddress(module_, "PropertySheet"));
-    createPage_ = reinterpret_cast<PageCreator>(GetProcAddress(module_, "CreatePropertySheetPage"));
+    runSheet_ = reinterpret_cast<SheetRunner>(GetProcAddress(module_, "PropertySheetW"));
+    createPage_ = reinterpret_cast<PageCreator>(GetProcAddress(module_, "CreatePropertySheetPageW"));
 }
 
 int CComCtlLibrary::OffersWhatIsNeeded() { return runSheet_ && createPage_ ? 1 : 0; }

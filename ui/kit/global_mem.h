@@ -1,5 +1,6 @@
 #pragma once
 // A movable global memory block; its owner frees it.
+#include "platform/compstui/prsht.h"
 #include "platform/win/global_memory.h"
 
 class CGlobalMem {
@@ -30,10 +31,6 @@ protected:
 
     HINSTANCE module_ = nullptr;
 };
-
-struct PROPSHEETHEADERW;
-struct PROPSHEETPAGEW;
-using HPROPSHEETPAGE = struct HPROPSHEETPAGE__*;
 
 // The common controls library's property sheet, when the settings sheet runs outside the
 // common property sheet.

@@ -61,5 +61,13 @@ TEST(LibraryTest, AMissingModuleIsNotUsable)
     EXPECT_EQ(library.PropertySheet(nullptr), -1);
 }
 
+TEST(LibraryTest, TheCommonControlsOfferTheirPropertySheet)
+{
+    CComCtlLibrary library(u"COMCTL32.DLL");
+    EXPECT_EQ(library.IsUsable(), 1);
+    EXPECT_NE(library.GetPageCreator(), nullptr);
+    EXPECT_EQ(library.PropertySheet(nullptr), -1) << "no header";
+}
+
 } // namespace
 } // namespace qx::kit::test

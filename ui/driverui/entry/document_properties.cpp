@@ -6,7 +6,7 @@
 
 #include "inc/jvx_error.h"
 #include "platform/module/module.h"
-#include "platform/spool/compstui.h"
+#include "platform/compstui/common_property_sheet.h"
 #include "ui/driverui/devmode/devmode_record.h"
 #include "ui/driverui/devmode/settings_image.h"
 #include "ui/driverui/devmode/ui_per_printer.h"
@@ -32,10 +32,12 @@ std::unique_ptr<CUIPerPrinter> IdentityOf(const DOCUMENTPROPERTYHEADER& header)
     return error == PerPrinterOK ? std::move(printer) : nullptr;
 }
 
+LONG DocumentSheet(PROPSHEETUI_INFO* info, LPARAM parameter) { return DrvDocumentPropertySheets(info, parameter); }
+
 // compstui runs the sheet; -1 when it or its entry is missing.
-LONG CallCommonPropertySheet(HWND window, LONG (*sheet)(PVOID, LPARAM), LPARAM parameter, LONG* result)
+LONG CallCommonPropertySheet(HWND window, PFNPROPSHEETUI sheet, LPARAM parameter, DWORD* result)
 {
-    using CommonPropertySheetFn = LONG(HWND, LONG (*)(PVOID, LPARAM), LPARAM, LONG*);
+    using CommonPropertySheetFn = decltype(CommonPropertySheetUIW);
     HMODULE compstui = qx::module::LoadLibraryBeside(reinterpret_cast<const void*>(&CallCommonPropertySheet),
                                                      u"compstui.dll");
     if (compstui == nullptr)
@@ -121,10 +123,12 @@ LONG DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, DEVMO
                                       kJobRecordSize, mode};
         LONG result = 0;
         if ((mode & DM_PROMPT) != 0) {
-            const LONG status = CallCommonPropertySheet(window, &DrvDocumentPropertySheets,
-                                                        reinterpret_cast<LPARAM>(&header), &result);
+            DWORD sheetResult = 0;
+            const LONG status = CallCommonPropertySheet(window, &DocumentSheet, reinterpret_cast<LPARAM>(&header),
+                                                        &sheetResult);
             if (status < 0)
                 return status;
+            result = static_cast<LONG>(sheetResult);
         } else {
             result = DocumentPropertiesNoUI(&header);
         }

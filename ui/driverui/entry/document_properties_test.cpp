@@ -66,8 +66,9 @@ TEST_F(DocumentPropertiesTest, ModifyMergesTheInputUnlessThereIsNoPermission)
     EXPECT_EQ(out.dm.dmCopies, 1);
 }
 
-TEST_F(DocumentPropertiesTest, APromptWithoutTheCommonPropertySheetFails)
+TEST_F(DocumentPropertiesTest, APromptFailsWhileTheSettingsSheetCannotOpen)
 {
+    // compstui runs, but the settings sheet is not ready at INIT: compstui fails the call.
     PRIVDEVMODE out{};
     EXPECT_EQ(DrvDocumentProperties(nullptr, nullptr, name_, &out.dm, nullptr, DM_COPY | DM_PROMPT), -1);
     EXPECT_EQ(out.dm.dmSize, 0);

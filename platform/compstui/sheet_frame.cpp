@@ -1,0 +1,218 @@
+#include "platform/compstui/sheet_frame.h"
+
+#include "platform/win/code_page.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace qx::compstui {
+namespace {
+
+// Layout in dialog units.
+constexpr int kMargin = 7;
+constexpr int kTabWidth = 100;
+constexpr int kRowHeight = 14;
+constexpr int kGap = 4;
+constexpr int kButtonWidth = 50;
+constexpr SIZE kSmallestPage = {160, 60};
+
+class Frame {
+public:
+    explicit Frame(const SheetSpec& spec) : spec_(spec) {}
+
+    void Start(HWND window)
+    {
+        window_ = window;
+        const SIZE page = PageUnits(spec_);
+        area_ = {kMargin, PageTop(), kMargin + page.cx, PageTop() + page.cy};
+        MapDialogRect(window_, &area_);
+        if (!Select(std::min<size_t>(spec_.startPage, spec_.pages.size() - 1)))
+            EndDialog(window_, -1);
+    }
+
+    BOOL Command(int id)
+    {
+        switch (id) {
+        case IDOK:
+            if (Leave() && ApplyAll(TRUE))
+                EndDialog(window_, IDOK);
+            return TRUE;
+        case IDCANCEL:
+            NotifyAll(PSN_RESET, FALSE);
+            EndDialog(window_, IDCANCEL);
+            return TRUE;
+        case ID_APPLY_NOW:
+            if (ApplyAll(FALSE))
+                EnableWindow(GetDlgItem(window_, ID_APPLY_NOW), FALSE);
+            return TRUE;
+        case IDHELP:
+            if (current_ < spec_.pages.size())
+                Notify(spec_.pages[current_]->Window(), PSN_HELP, 0);
+            return TRUE;
+        default:
+            if (id >= TabControlId(0) && id < TabControlId(spec_.pages.size()))
+                Select(static_cast<size_t>(id - TabControlId(0)));
+            return TRUE;
+        }
+    }
+
+    void Changed() { EnableWindow(GetDlgItem(window_, ID_APPLY_NOW), TRUE); }
+    bool Applied() const { return applied_; }
+
+    static SIZE PageUnits(const SheetSpec& spec)
+    {
+        SIZE largest = kSmallestPage;
+        for (PropertyPage* page : spec.pages) {
+            const SIZE units = page->TemplateUnits();
+            largest = {std::max(largest.cx, units.cx), std::max(largest.cy, units.cy)};
+        }
+        return largest;
+    }
+    static int PageTop() { return kMargin + kRowHeight + kGap; }
+
+private:
+    LRESULT Notify(HWND page, UINT code, LPARAM lParam)
+    {
+        PSHNOTIFY notice{{window_, 0, code}, lParam};
+        return page ? SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice)) : 0;
+    }
+
+    void NotifyAll(UINT code, LPARAM lParam)
+    {
+        for (PropertyPage* page : spec_.pages)
+            Notify(page->Window(), code, lParam);
+    }
+
+    // Every page made so far applies; the first that refuses is shown and the sheet stays.
+    bool ApplyAll(LPARAM okPressed)
+    {
+        for (size_t i = 0; i < spec_.pages.size(); ++i) {
+            const LRESULT answer = Notify(spec_.pages[i]->Window(), PSN_APPLY, okPressed);
+            if (answer == PSNRET_INVALID || answer == PSNRET_INVALID_NOCHANGEPAGE) {
+                Select(i);
+                return false;
+            }
+        }
+        applied_ = true;
+        return true;
+    }
+
+    // The current page may refuse to be left (a nonzero PSN_KILLACTIVE answer).
+    bool Leave()
+    {
+        return current_ >= spec_.pages.size() || Notify(spec_.pages[current_]->Window(), PSN_KILLACTIVE, 0) == 0;
+    }
+
+    bool Select(size_t index)
+    {
+        if (index == current_ || !Leave())
+            return index == current_;
+        PropertyPage* page = spec_.pages[index];
+        if (!page->Window() && !page->Create(window_, area_))
+            return false;
+        if (current_ < spec_.pages.size()) {
+            ShowWindow(spec_.pages[current_]->Window(), SW_HIDE);
+            SendDlgItemMessageW(window_, TabControlId(current_), BM_SETSTATE, FALSE, 0);
+        }
+        current_ = index;
+        SendDlgItemMessageW(window_, TabControlId(index), BM_SETSTATE, TRUE, 0);
+        ShowWindow(page->Window(), SW_SHOW);
+        Notify(page->Window(), PSN_SETACTIVE, 0);
+        return true;
+    }
+
+    const SheetSpec& spec_;
+    HWND window_ = nullptr;
+    RECT area_{};
+    size_t current_ = static_cast<size_t>(-1);
+    bool applied_ = false;
+};
+
+INT_PTR FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(window, DWLP_USER, lParam);
+        reinterpret_cast<Frame*>(lParam)->Start(window);
+        return TRUE;
+    }
+    auto* frame = reinterpret_cast<Frame*>(GetWindowLongPtrW(window, DWLP_USER));
+    if (!frame)
+        return FALSE;
+    switch (message) {
+    case WM_COMMAND:
+        return frame->Command(LOWORD(wParam));
+    case PSM_CHANGED:
+        frame->Changed();
+        return TRUE;
+    case PSM_UNCHANGED:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+std::string Control(std::u16string_view text, int id, const char* styles, int x, int y, int width)
+{
+    return "CONTROL " + QuotedTemplateText(text) + " " + std::to_string(id) + " button " + styles + " " +
+           std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
+           std::to_string(kRowHeight) + "\n";
+}
+
+std::string FrameTemplate(const SheetSpec& spec)
+{
+    const SIZE page = Frame::PageUnits(spec);
+    const int buttons = 2 + (spec.applyNow ? 1 : 0) + (spec.help ? 1 : 0);
+    const int buttonRow = Frame::PageTop() + static_cast<int>(page.cy) + kMargin;
+    const int width = std::max(static_cast<int>(page.cx), buttons * (kButtonWidth + kGap)) + 2 * kMargin;
+    std::string text = "DIALOG 0 0 " + std::to_string(width) + " " + std::to_string(buttonRow + kRowHeight + kMargin) +
+                       "\nSTYLE WS_POPUP|WS_CAPTION|WS_SYSMENU|DS_MODALFRAME\nCAPTION " +
+                       QuotedTemplateText(spec.caption) + "\nFONT 8 \"MS Shell Dlg\"\n";
+    for (size_t i = 0; i < spec.pages.size(); ++i)
+        text += Control(spec.pages[i]->Title(), TabControlId(i), "WS_TABSTOP|BS_PUSHBUTTON",
+                        kMargin + static_cast<int>(i) * kTabWidth, kMargin, kTabWidth);
+    int x = width - kMargin - buttons * (kButtonWidth + kGap) + kGap;
+    const auto next = [&] { return std::exchange(x, x + kButtonWidth + kGap); };
+    text += Control(u"OK", IDOK, "WS_TABSTOP|WS_GROUP|BS_DEFPUSHBUTTON", next(), buttonRow, kButtonWidth);
+    text += Control(u"Cancel", IDCANCEL, "WS_TABSTOP", next(), buttonRow, kButtonWidth);
+    if (spec.applyNow)
+        text += Control(u"Apply", ID_APPLY_NOW, "WS_TABSTOP|WS_DISABLED", next(), buttonRow, kButtonWidth);
+    if (spec.help)
+        text += Control(u"Help", IDHELP, "WS_TABSTOP", next(), buttonRow, kButtonWidth);
+    return text;
+}
+
+} // namespace
+
+std::string QuotedTemplateText(std::u16string_view text)
+{
+    std::string quoted = "\"";
+    for (char c : Utf16ToUtf8(text)) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        if (c == '\n')
+            quoted += "\\n";
+        else if (static_cast<unsigned char>(c) >= 0x20)
+            quoted += c;
+    }
+    return quoted + "\"";
+}
+
+INT_PTR RunSheet(const SheetSpec& spec)
+{
+    if (spec.pages.empty())
+        return -1;
+    for (PropertyPage* page : spec.pages)
+        if (!page || !page->Template())
+            return -1;
+    const std::string text = FrameTemplate(spec);
+    Frame frame(spec);
+    const INT_PTR result = DialogBoxIndirectParamW(spec.instance, text.c_str(), spec.owner, &FrameProc,
+                                                   reinterpret_cast<LPARAM>(&frame));
+    for (PropertyPage* page : spec.pages)
+        page->Forget();
+    if (result < 0)
+        return -1;
+    return frame.Applied() ? 1 : 0;
+}
+
+} // namespace qx::compstui
