@@ -25,12 +25,14 @@ using Sid = std::vector<BYTE>;
 
 Sid MakeSid(const SID_IDENTIFIER_AUTHORITY& authority, std::initializer_list<DWORD> subAuthorities)
 {
-    Sid sid{1, static_cast<BYTE>(subAuthorities.size())};
-    sid.insert(sid.end(), authority.Value, authority.Value + 6);
+    Sid sid(8 + 4 * subAuthorities.size());
+    sid[0] = 1;
+    sid[1] = static_cast<BYTE>(subAuthorities.size());
+    std::memcpy(sid.data() + 2, authority.Value, 6);
+    BYTE* at = sid.data() + 8;
     for (DWORD sub : subAuthorities) {
-        BYTE bytes[4];
-        std::memcpy(bytes, &sub, 4);
-        sid.insert(sid.end(), bytes, bytes + 4);
+        std::memcpy(at, &sub, 4);
+        at += 4;
     }
     return sid;
 }
