@@ -536,6 +536,25 @@ TEST_F(LayoutJob, WatermarkMarksTheFirstPageOnlyWhenAsked)
     }
 }
 
+// Colour ink at draft quality (the palettised colour plane): a red fill over most of each
+// page prints every row of it, on every page of the job.
+TEST_F(LayoutJob, DraftColourFillPrintsWholePages)
+{
+    constexpr COLORREF kRed = 0x0000FF;
+    const auto redFill = [](qx::host::Job& job, int) {
+        const RECTL page = WholePage(job);
+        job.FillRect(RECTL{page.right / 8, page.bottom / 8, page.right * 7 / 8, page.bottom * 7 / 8},
+                     qx::host::Brush::Solid(kRed));
+    };
+    const JobOutcome outcome = printer_.Print(Prepared(Application()), 3, redFill);
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.lastError, 0u);
+    const qx::test::DecodedJob job = qx::e2e::Decoded(outcome.bytes);
+    ASSERT_EQ(job.pages.size(), 3u);
+    for (const DecodedPage& page : job.pages)
+        EXPECT_GT(page.rowCount, 1500u);
+}
+
 TEST_F(LayoutJob, TheSameJobTwiceGivesTheSameBytes)
 {
     const PRIVDEVMODE record = Prepared(Application());
