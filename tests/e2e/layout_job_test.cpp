@@ -142,12 +142,6 @@ void PageBars(qx::host::Job& job, int page)
     DrawBars(job, page, WholePage(job));
 }
 
-// Thinner bars, for the Letter pages under a watermark.
-void ThinPageBars(qx::host::Job& job, int page)
-{
-    DrawBars(job, page, WholePage(job), 48);
-}
-
 // Where plane 0 (the black plane) puts the sheet: its dots and rows per device unit of the
 // record, read from the job's own raster configuration and page unit, and the extent of one
 // cell in device units. A turned sheet (2-, 6- and 8-up) prints across the paper: its x runs
@@ -513,7 +507,7 @@ TEST_F(LayoutJob, WatermarkMarksTheFirstPageOnlyWhenAsked)
 {
     constexpr WORD kCustomAngle = 0x2000;
     const PRIVDEVMODE plainRecord = Prepared(LetterApplication());
-    const qx::test::DecodedJob plain = PrintDecoded(plainRecord, 3, ThinPageBars);
+    const qx::test::DecodedJob plain = PrintDecoded(plainRecord, 3, PageBars);
     ASSERT_EQ(plain.pages.size(), 3u);
     for (const bool firstOnly : {true, false}) {
         SCOPED_TRACE(firstOnly ? "first page only" : "every page");
@@ -521,7 +515,7 @@ TEST_F(LayoutJob, WatermarkMarksTheFirstPageOnlyWhenAsked)
         application.pdmFlags |= kJobFlagWatermark;
         application.pdmWatermarkColor = 0;
         application.pdmWatermarkFlags = static_cast<WORD>(kCustomAngle | 53 | (firstOnly ? kFirstPageOnly : 0));
-        const qx::test::DecodedJob marked = PrintDecoded(Prepared(application), 3, ThinPageBars);
+        const qx::test::DecodedJob marked = PrintDecoded(Prepared(application), 3, PageBars);
         ASSERT_EQ(marked.pages.size(), 3u);
         const std::vector<size_t> plainInk = qx::e2e::InkPerPage(plain);
         const std::vector<size_t> markedInk = qx::e2e::InkPerPage(marked);
