@@ -198,6 +198,12 @@ inline DWORD AppFix(const DeviceContext& dc) { return DevmodeField<DWORD>(dc, kA
 inline WORD BookletMode(const DeviceContext& dc) { return DevmodeField<WORD>(dc, kBookletModeAt); }
 inline WORD PosterSize(const DeviceContext& dc) { return DevmodeField<WORD>(dc, kPosterSizeAt); }
 inline bool IsTiledLayout(WORD layout) { return layout == kLayoutPoster || layout == kLayoutHalfA || layout == kLayoutHalfB; }
+// 2-, 6- and 8-up lay their pages out on the sheet turned a quarter (the page data's sheet).
+inline bool TurnsSheet(const DeviceContext& dc)
+{
+    const BYTE grid = NupCode(dc) & 0x3F;
+    return LayoutWord(dc) == kLayoutNup && (grid == 1 || grid == 3 || grid == 4);
+}
 
 // What every drawing call adds to its coordinates to reach the page's render planes: the
 // N-up cell origin under N-up. A tiled layout's planes span its current tile, and the engine

@@ -87,6 +87,7 @@ int32_t DDIPage::Init(DeviceContext* dc, SHORT number, Page* templatePage)
     if (auto* source = dynamic_cast<DDIPage*>(templatePage))
         pageData = source->pageData;
     pageData.pPageScanInfo = nullptr;
+    sheetTurned = dc != nullptr && ddi::TurnsSheet(*dc);
     if (pageNumber == 0 || dc == nullptr || (dc->dwFlags & kDCReplay) != 0)
         return 0;
     const int32_t status = PSICreate(dc, &pageData, &pageScan);
@@ -96,7 +97,8 @@ int32_t DDIPage::Init(DeviceContext* dc, SHORT number, Page* templatePage)
 
 bool DDIPage::Rotated() const
 {
-    const SHORT turn = pageData.wOrientation == 1 ? pageData.pfPage.sPortraitRotation : pageData.pfPage.sLandscapeRotation;
+    const PAPERFORMAT& format = TurnedFormat();
+    const SHORT turn = pageData.wOrientation == 1 ? format.sPortraitRotation : format.sLandscapeRotation;
     return turn == 90 || turn == 270;
 }
 

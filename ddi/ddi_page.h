@@ -63,9 +63,15 @@ public:
     // Closes and frees the planes' render buffers (end of recording). The first failing free.
     int32_t CloseRenderBuffers(DeviceContext* dc);
     bool HasPlanes() const { return black.Present() || colour.Present(); }
+    // The page's planes lie across the paper: by the page's rotation for its orientation, or
+    // the turned sheet's under a 2-, 6- or 8-up layout.
     bool Rotated() const;
+    // The format whose rotations turn the page: a turned sheet prints as its own rotation
+    // says (portrait pages on it lie across the paper, as a landscape page does).
+    const PAPERFORMAT& TurnedFormat() const { return sheetTurned ? pageData.pfSheet : pageData.pfPage; }
 
     WORD pageNumber = 0;
+    bool sheetTurned = false;
     WORD bandCount = 0;
     WORD renderBuffersOpened = 0;
     RenderPlane black;

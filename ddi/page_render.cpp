@@ -179,7 +179,7 @@ struct Playback {
         PUBLICPAGEDATA& pd = *dc->pPageData;
         const PlaneRun& driving = black.Present() && (!colour.Present() || black.res.y <= colour.res.y) ? black : colour;
         walk.n = page.bandCount;
-        walk.reverse = pd.wOrientation == 2 && pd.pfPage.sLandscapeRotation == 270;
+        walk.reverse = pd.wOrientation == 2 && page.TurnedFormat().sLandscapeRotation == 270;
         if (driving.Present()) {
             walk.R = driving.Rows() != 0 ? driving.Rows() : 1;
             walk.L = driving.plane->page.wLastBandHeight;

@@ -190,8 +190,7 @@ private:
 
     int32_t PlaneFormat(PlaneRes res, PAPERFORMAT& out)
     {
-        const BYTE nup = ddi::NupCode(*dc_) & 0x3F;
-        if ((Layout() == ddi::kLayoutNup && (nup == 1 || nup == 3 || nup == 4)) || (Layout() & 0x3EB) != 0) {
+        if (ddi::TurnsSheet(*dc_) || (Layout() & 0x3EB) != 0) {
             out = ScaledPageFormat(res);
             return 0;
         }
@@ -203,6 +202,10 @@ private:
     // tile: planes over the whole page would send rows wider than the sheet's raster.
     PAPERFORMAT LaidOutFormat() const
     {
+        // The pages of a turned N-up sheet fill it cell after cell: its planes span the
+        // sheet, not the one page.
+        if (ddi::TurnsSheet(*dc_))
+            return pd_.pfSheet;
         PAPERFORMAT out = pd_.pfPage;
         if (!ddi::IsTiledLayout(Layout()))
             return out;

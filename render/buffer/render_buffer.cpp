@@ -224,8 +224,10 @@ RBRef RenderBuffer::PutBrush(RBPhysBrush& brush)
         return RBEngineBand::PutBrush(*this, brush);
     if (brush.serial == serial_ && brush.id != 0)
         return brush.id;
+    // The plain-colour id holds 24 bits of colour: a palette index (0x11000000 | n) keeps its
+    // index byte, all the player reads of it, and its flag byte is not carried into the id.
     if (brush.record.brush.wStyle == kBrushSolid)
-        return kRPLPlainColour + brush.record.brush.dwColour;
+        return kRPLPlainColour | (brush.record.brush.dwColour & 0xFFFFFF);
     if (brush.record.brush.wStyle == kBrushPattern && brush.pattern != nullptr)
         brush.record.brush.dwColour = brush.pattern->PutEmbedded(*this);
     const DWORD id = NextId();

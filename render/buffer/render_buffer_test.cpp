@@ -96,6 +96,9 @@ TEST(RBPage, SolidBrushesAreColoursOtherBrushesOneRecordPerPage)
             EXPECT_EQ(+hatched.record.brush.wHatch, 4);
         }
         EXPECT_EQ(page.Buffer().PutBrush(red), 0xFF0000FFu);
+        RBPhysBrush paletteIndex = red;
+        paletteIndex.record.brush.dwColour = 0x11000002;
+        EXPECT_EQ(page.Buffer().PutBrush(paletteIndex), 0xFF000002u) << "a palette index stays a plain colour";
         const RBRef id = page.Buffer().PutBrush(hatched);
         EXPECT_EQ(page.Buffer().PutBrush(hatched), id) << "written once per page";
         EXPECT_EQ(id, 1u) << "page-local ids";

@@ -142,23 +142,26 @@ void PageBars(qx::host::Job& job, int page)
     DrawBars(job, page, WholePage(job));
 }
 
-// Thinner bars, for the Letter pages under a watermark.
-void ThinPageBars(qx::host::Job& job, int page)
-{
-    DrawBars(job, page, WholePage(job), 48);
-}
-
 // Where plane 0 (the black plane) puts the sheet: its dots and rows per device unit of the
 // record, read from the job's own raster configuration and page unit, and the extent of one
-// cell in device units.
+// cell in device units. A turned sheet (2-, 6- and 8-up) prints across the paper: its x runs
+// down the rows and its y from the right edge of the printable width (`across` dots) leftward.
 struct SheetGrid {
     double dotsPerUnit = 1;
     double rowsPerUnit = 1;
     double cellWidth = 0;
     double cellHeight = 0;
+    bool turned = false;
+    double across = 0;
 
     Box Cell(size_t column, size_t row) const
     {
+        if (turned) {
+            const double w = cellWidth * rowsPerUnit, h = cellHeight * dotsPerUnit;
+            const auto fromRight = [this](double dots) { return size_t(std::max(0.0, across - dots)); };
+            return {fromRight(double(row + 1) * h), size_t(double(column) * w), fromRight(double(row) * h),
+                    size_t(double(column + 1) * w)};
+        }
         const double w = cellWidth * dotsPerUnit, h = cellHeight * rowsPerUnit;
         return {size_t(double(column) * w), size_t(double(row) * h), size_t(double(column + 1) * w),
                 size_t(double(row + 1) * h)};
@@ -172,7 +175,7 @@ unsigned BigEndian16(const std::vector<uint8_t>& data, size_t at)
 
 // An N-up sheet: the pages are laid out at the sheet's resolution, each its own (logical
 // page) extent from the sheet's printable corner.
-SheetGrid NupGridOf(const qx::test::DecodedJob& job, const PRIVDEVMODE& record)
+SheetGrid NupGridOf(const qx::test::DecodedJob& job, const PRIVDEVMODE& record, bool turned = false)
 {
     unsigned blackDpi = 0, rowDpi = 0;
     for (const qx::test::PclCommand& command : job.commands) {
@@ -184,6 +187,11 @@ SheetGrid NupGridOf(const qx::test::DecodedJob& job, const PRIVDEVMODE& record)
     EXPECT_NE(blackDpi, 0u);
     EXPECT_NE(rowDpi, 0u);
     const PAGEGEOMETRY cell = LogicalPageOf(record);
+    if (turned) {
+        const double dotsPerUnit = double(blackDpi) / record.pdmYRes;
+        return {dotsPerUnit, double(rowDpi) / record.pdmXRes, double(cell.wPrintableWidth), double(cell.wPrintableHeight),
+                true, PhysicalPageOf(record).wPrintableWidth * dotsPerUnit};
+    }
     return {double(blackDpi) / record.pdmXRes, double(rowDpi) / record.pdmYRes, double(cell.wPrintableWidth),
             double(cell.wPrintableHeight)};
 }
@@ -260,9 +268,10 @@ PRIVDEVMODE Nup(PRIVDEVMODE record, BYTE code)
     return record;
 }
 
-// Grids that keep the pages upright, in each of the four placement orders (bits 6 and 7 of
-// the code): row by row or column by column, from the left or from the right. The last sheet
-// is filled with blank cells.
+// Each grid in the placement order of bits 6 and 7 of the code (row by row or column by
+// column, from the left or from the right); 2-, 6- and 8-up turn the sheet to fit more
+// upright pages across it, and the turned sheet prints across the paper. The last sheet is
+// filled with blank cells.
 TEST_F(LayoutJob, NupPlacesEachPageInItsCell)
 {
     struct Case {
@@ -271,6 +280,7 @@ TEST_F(LayoutJob, NupPlacesEachPageInItsCell)
         size_t columns;
         size_t rows;
         Sheets sheets;
+        bool turned = false;
     };
     const Case cases[] = {
         {"4-up by rows", 0x02, 2, 2, {{1, 2, 3, 4}, {5, 0, 0, 0}}},
@@ -279,12 +289,16 @@ TEST_F(LayoutJob, NupPlacesEachPageInItsCell)
         {"4-up by columns from the right", 0xC2, 2, 2, {{3, 1, 4, 2}, {0, 5, 0, 0}}},
         {"9-up", 0x05, 3, 3, {{1, 2, 3, 4, 5, 0, 0, 0, 0}}},
         {"16-up", 0x06, 4, 4, {{1, 2, 3, 4, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
+        {"2-up", 0x01, 2, 1, {{1, 2}, {3, 4}, {5, 0}}, true},
+        {"6-up", 0x04, 3, 2, {{1, 2, 3, 4, 5, 0}}, true},
+        {"6-up by columns", 0x44, 3, 2, {{1, 3, 5, 2, 4, 0}}, true},
+        {"8-up", 0x03, 4, 2, {{1, 2, 3, 4, 5, 0, 0, 0}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PRIVDEVMODE record = Prepared(Nup(Application(), c.code));
         const qx::test::DecodedJob job = PrintDecoded(record, 5);
-        EXPECT_EQ(BarsPerCell(job, NupGridOf(job, record), c.columns, c.rows), c.sheets);
+        EXPECT_EQ(BarsPerCell(job, NupGridOf(job, record, c.turned), c.columns, c.rows), c.sheets);
     }
 }
 
@@ -493,7 +507,7 @@ TEST_F(LayoutJob, WatermarkMarksTheFirstPageOnlyWhenAsked)
 {
     constexpr WORD kCustomAngle = 0x2000;
     const PRIVDEVMODE plainRecord = Prepared(LetterApplication());
-    const qx::test::DecodedJob plain = PrintDecoded(plainRecord, 3, ThinPageBars);
+    const qx::test::DecodedJob plain = PrintDecoded(plainRecord, 3, PageBars);
     ASSERT_EQ(plain.pages.size(), 3u);
     for (const bool firstOnly : {true, false}) {
         SCOPED_TRACE(firstOnly ? "first page only" : "every page");
@@ -501,7 +515,7 @@ TEST_F(LayoutJob, WatermarkMarksTheFirstPageOnlyWhenAsked)
         application.pdmFlags |= kJobFlagWatermark;
         application.pdmWatermarkColor = 0;
         application.pdmWatermarkFlags = static_cast<WORD>(kCustomAngle | 53 | (firstOnly ? kFirstPageOnly : 0));
-        const qx::test::DecodedJob marked = PrintDecoded(Prepared(application), 3, ThinPageBars);
+        const qx::test::DecodedJob marked = PrintDecoded(Prepared(application), 3, PageBars);
         ASSERT_EQ(marked.pages.size(), 3u);
         const std::vector<size_t> plainInk = qx::e2e::InkPerPage(plain);
         const std::vector<size_t> markedInk = qx::e2e::InkPerPage(marked);
@@ -514,6 +528,25 @@ TEST_F(LayoutJob, WatermarkMarksTheFirstPageOnlyWhenAsked)
                 EXPECT_GT(markedInk[page], plainInk[page]);
         }
     }
+}
+
+// Colour ink at draft quality (the palettised colour plane): a red fill over most of each
+// page prints every row of it, on every page of the job.
+TEST_F(LayoutJob, DraftColourFillPrintsWholePages)
+{
+    constexpr COLORREF kRed = 0x0000FF;
+    const auto redFill = [](qx::host::Job& job, int) {
+        const RECTL page = WholePage(job);
+        job.FillRect(RECTL{page.right / 8, page.bottom / 8, page.right * 7 / 8, page.bottom * 7 / 8},
+                     qx::host::Brush::Solid(kRed));
+    };
+    const JobOutcome outcome = printer_.Print(Prepared(Application()), 3, redFill);
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.lastError, 0u);
+    const qx::test::DecodedJob job = qx::e2e::Decoded(outcome.bytes);
+    ASSERT_EQ(job.pages.size(), 3u);
+    for (const DecodedPage& page : job.pages)
+        EXPECT_GT(page.rowCount, 1500u);
 }
 
 TEST_F(LayoutJob, TheSameJobTwiceGivesTheSameBytes)
