@@ -135,7 +135,7 @@ private:
         const bool hint = caps_.GetEncapsulatorData(&encap) >= 0 && nothing_ && (RecordByte(&encap, 17) & 0x04) != 0;
         variant_ = 12;
         if (nothing_ || colourNeeded_) {
-            const WORD n = job_.distinctColours;
+            const WORD n = job_.paletteCount;
             variant_ = n < 11 && !hint ? 12 : (n < 60 ? 11 : 10);
         }
         if (job_.layoutFlag == 1)
