@@ -321,7 +321,15 @@ private:
     void Describe(RenderPlane& plane, const PAPERFORMAT& format, PlaneRes res, BYTE list, bool scaleHatch)
     {
         PAGESTUFFtag& page = plane.page;
+        // The spool trailer belongs to what the plane recorded: a second set-up after the
+        // recording describes the plane again but keeps it.
+        const WORD trailerSize = page.wTrailerSize;
+        const DWORD trailerPosition = page.dwTrailerPosition;
         page = PAGESTUFFtag{};
+        if ((dc_->dwPageScanMode & kScanResetup) != 0) {
+            page.wTrailerSize = trailerSize;
+            page.dwTrailerPosition = trailerPosition;
+        }
         const bool rotated = page_.Rotated();
         page.xRes = static_cast<SHORT>(res.x);
         page.yRes = static_cast<SHORT>(res.y);
