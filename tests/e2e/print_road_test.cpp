@@ -289,10 +289,11 @@ TEST_F(PrintRoad, ImageColoursLandInTheirInks)
             const auto right = static_cast<uint32_t>(ink.left + (k + 1) * side - side / 4);
             const auto mean = MeanInk(pages[0], left, ink.top + ink.Height() / 4, right, ink.bottom - ink.Height() / 4);
             for (int i = 0; i < 4; ++i) {
-                if (patches[k].inks[i])
+                if (patches[k].inks[i]) {
                     EXPECT_GT(mean[i], 0.25) << "ink " << i;
-                else if (i == 0 || patches[k].inks[0] == false)
+                } else if (i == 0 || !patches[k].inks[0]) {
                     EXPECT_LT(mean[i], 0.01) << "ink " << i;
+                }
             }
         }
     }
