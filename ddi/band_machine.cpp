@@ -273,7 +273,6 @@ int32_t DDIResetPageState(DeviceContext* dc)
     job->paletteCount = 3;
     std::fill(std::begin(job->recentColours), std::end(job->recentColours), 0u);
     std::fill(std::begin(job->cachedClassification), std::end(job->cachedClassification), BYTE{0});
-    job->distinctColours = 0;
     return 0;
 }
 

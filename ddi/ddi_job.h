@@ -107,7 +107,6 @@ struct DDIJobData {
     BYTE colourPlaneCode = 0;
     DWORD layoutFlag = 0;
     // Distinct colours classification counted on the page (at most 128).
-    WORD distinctColours = 0;
 
     // Layouts: where the current tile, half or cell is drawn.
     SHORT layoutOriginX = 0;

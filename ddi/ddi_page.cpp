@@ -48,7 +48,7 @@ BYTE DDIOptionByte(const DeviceContext* dc)
     BYTE option = 0;
     if (job->currentPage != nullptr && job->currentPage->colour.Present() && job->currentPage->colour.format == 10)
         option |= kOptionIndexedColours;
-    if ((dc->dwPageScanMode & (kScanBandsFromPrintMode | kScanResetup)) == 0)
+    if ((dc->dwPageScanMode & (kScanBandsFromPrintMode | kScanClassifyWhileMarking | kScanResetup)) == 0)
         option |= kOptionNoClassification;
     if ((dc->dwPageScanMode & kScanClassifyWhileMarking) != 0)
         option |= kOptionClassifyWhileMarking;

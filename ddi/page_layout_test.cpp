@@ -125,6 +125,11 @@ TEST_F(Layout, OptionByteFollowsThePlanesAndThePageScanMode)
     page.colour.format = 10;
     dc_.dwPageScanMode = kScanBandsFromPrintMode | kScanClassifyWhileMarking;
     EXPECT_EQ(DDIOptionByte(&dc_), kOptionIndexedColours | kOptionClassifyWhileMarking);
+    // A single-pass page classifies while it marks: its second set-up reads the map.
+    dc_.dwPageScanMode = kScanClassifyWhileMarking;
+    EXPECT_EQ(DDIOptionByte(&dc_), kOptionIndexedColours | kOptionClassifyWhileMarking);
+    dc_.dwPageScanMode = kScanSinglePass;
+    EXPECT_EQ(DDIOptionByte(&dc_), kOptionIndexedColours | kOptionNoClassification);
     job_.currentPage = nullptr;
 }
 

@@ -135,7 +135,7 @@ private:
         const bool hint = caps_.GetEncapsulatorData(&encap) >= 0 && nothing_ && (RecordByte(&encap, 17) & 0x04) != 0;
         variant_ = 12;
         if (nothing_ || colourNeeded_) {
-            const WORD n = job_.distinctColours;
+            const WORD n = job_.paletteCount;
             variant_ = n < 11 && !hint ? 12 : (n < 60 ? 11 : 10);
         }
         if (job_.layoutFlag == 1)
@@ -324,7 +324,15 @@ private:
     void Describe(RenderPlane& plane, const PAPERFORMAT& format, PlaneRes res, BYTE list, bool scaleHatch)
     {
         PAGESTUFFtag& page = plane.page;
+        // The spool trailer belongs to what the plane recorded: a second set-up after the
+        // recording describes the plane again but keeps it.
+        const WORD trailerSize = page.wTrailerSize;
+        const DWORD trailerPosition = page.dwTrailerPosition;
         page = PAGESTUFFtag{};
+        if ((dc_->dwPageScanMode & kScanResetup) != 0) {
+            page.wTrailerSize = trailerSize;
+            page.dwTrailerPosition = trailerPosition;
+        }
         const bool rotated = page_.Rotated();
         page.xRes = static_cast<SHORT>(res.x);
         page.yRes = static_cast<SHORT>(res.y);

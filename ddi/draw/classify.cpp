@@ -297,7 +297,6 @@ DWORD DDIColorToPhysical(DeviceContext* dc, DWORD colour)
         p->page.paletteMark = n;
         p->entries()[n] = key;
         p->entries()[255 - n] = Complement(key);
-        p->job.distinctColours = n;
     }
     const DWORD result = kPaletteIndex | (complemented ? 255u - n : n);
     MakeRecent(*p, result);

@@ -140,10 +140,15 @@ TEST_F(InstalledBackEndJob, WatermarkOnTheFirstPageOnlyOrOnEveryPage)
             std::reverse(firstOnly.begin(), firstOnly.end());
         }
 
+        // The text prints through the colour planes, whose halftoning noise runs on from page
+        // to page: the pages are alike to a few dots.
         ASSERT_EQ(everyPage.size(), 3u);
         EXPECT_GT(everyPage[0], 0u);
-        EXPECT_EQ(everyPage, std::vector<size_t>(3, everyPage[0]));
-        EXPECT_EQ(firstOnly, (std::vector<size_t>{everyPage[0], 0, 0}));
+        for (const size_t ink : everyPage)
+            EXPECT_NEAR(double(ink), double(everyPage[0]), everyPage[0] * 0.001);
+        ASSERT_EQ(firstOnly.size(), 3u);
+        EXPECT_NEAR(double(firstOnly[0]), double(everyPage[0]), everyPage[0] * 0.001);
+        EXPECT_EQ(firstOnly[1] + firstOnly[2], 0u);
     }
 }
 

@@ -234,6 +234,71 @@ TEST_F(PrintRoad, DirectAndSpoolModeGiveTheSameBytes)
     EXPECT_EQ(jobs[1], jobs[0]);
 }
 
+// Mean coverage of each ink (K C M Y) over a rectangle of the page.
+std::array<double, 4> MeanInk(const qx::test::InkLevels& page, uint32_t left, uint32_t top, uint32_t right,
+                              uint32_t bottom)
+{
+    std::array<double, 4> sum{};
+    for (uint32_t y = top; y < bottom; ++y)
+        for (uint32_t x = left; x < right; ++x)
+            for (int i = 0; i < 4; ++i)
+                sum[i] += page.Coverage(i, x, y);
+    const double dots = double(right - left) * (bottom - top);
+    for (double& s : sum)
+        s /= dots;
+    return sum;
+}
+
+// A photograph of patches in the primaries, the secondaries, grey, black and white, on photo
+// paper at every quality it has: each patch lands in the inks of its colour and in no other
+// (grey and black may take some cyan, magenta and yellow beside their black).
+TEST_F(PrintRoad, ImageColoursLandInTheirInks)
+{
+    struct Patch {
+        std::array<uint8_t, 3> rgb;
+        std::array<bool, 4> inks; // K C M Y
+    };
+    const Patch patches[] = {
+        {{255, 0, 0}, {false, false, true, true}},   {{0, 255, 0}, {false, true, false, true}},
+        {{0, 0, 255}, {false, true, true, false}},   {{0, 255, 255}, {false, true, false, false}},
+        {{255, 0, 255}, {false, false, true, false}}, {{255, 255, 0}, {false, false, false, true}},
+        {{128, 128, 128}, {true, false, false, false}}, {{0, 0, 0}, {true, false, false, false}},
+        {{255, 255, 255}, {false, false, false, false}},
+    };
+    constexpr uint32_t kSide = 40;
+    const uint32_t count = static_cast<uint32_t>(std::size(patches));
+    RgbImage image{count * kSide, kSide, std::vector<uint8_t>(size_t{count} * kSide * kSide * 3)};
+    for (uint32_t y = 0; y < kSide; ++y)
+        for (uint32_t x = 0; x < count * kSide; ++x)
+            std::copy_n(patches[x / kSide].rgb.begin(), 3, image.rgb.begin() + (size_t{y} * count * kSide + x) * 3);
+    const std::string path = (dir_ / "patches.ppm").string();
+    qx::print::WritePpm(path, image);
+    for (const std::string_view quality : {"best", "normal"}) {
+        SCOPED_TRACE(quality);
+        const HostRun run = Print({"--media", "Photo Paper", "--quality", quality, path});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto pages = Pages(JobBytes());
+        ASSERT_EQ(pages.size(), 1u);
+        const Ink ink = InkOf(pages[0]);
+        // The white patch has no ink: the inked width is all the other patches.
+        const double side = double(ink.Width()) / (count - 1);
+        ASSERT_GT(side, 20);
+        for (uint32_t k = 0; k < count; ++k) {
+            SCOPED_TRACE(k);
+            const auto left = static_cast<uint32_t>(ink.left + k * side + side / 4);
+            const auto right = static_cast<uint32_t>(ink.left + (k + 1) * side - side / 4);
+            const auto mean = MeanInk(pages[0], left, ink.top + ink.Height() / 4, right, ink.bottom - ink.Height() / 4);
+            for (int i = 0; i < 4; ++i) {
+                if (patches[k].inks[i]) {
+                    EXPECT_GT(mean[i], 0.25) << "ink " << i;
+                } else if (i == 0 || !patches[k].inks[0]) {
+                    EXPECT_LT(mean[i], 0.01) << "ink " << i;
+                }
+            }
+        }
+    }
+}
+
 // What the command line asks for is still in the record the driver gets, once the driver's
 // user interface has merged and laid it out.
 TEST_F(PrintRoad, LayoutOptionsReachThePreparedRecord)
