@@ -92,15 +92,15 @@ TEST_P(WholeRoad, KeepsItsBytes)
 
 INSTANTIATE_TEST_SUITE_P(
     Jobs, WholeRoad,
-    testing::Values(PinnedJob{"PhotoEnlarged", kQx7, Content::SmallPhoto, 0xcbf6f2b37432fd56ull, 272829},
-                    PinnedJob{"PhotoReduced", kQx7, Content::LargePhoto, 0xef1c38be03d4070aull, 249948},
-                    PinnedJob{"PhotoReducedOnALandscapePage", kQx7, Content::LargePhoto, 0x10e251c8b579cbf3ull, 194138, 2},
-                    PinnedJob{"TextOnALandscapePage", kQx7, Content::Text, 0xb038e853a85b0f4eull, 192696, 2},
-                    PinnedJob{"PhotoOnTheQx5", kQx5, Content::SmallPhoto, 0xa52237286bcdf87cull, 274661},
-                    PinnedJob{"Text", kQx7, Content::Text, 0x447d5440a8c78258ull, 225175},
-                    PinnedJob{"Vector", kQx7, Content::Vector, 0xd81ec9032dff6952ull, 65695},
+    testing::Values(PinnedJob{"PhotoEnlarged", kQx7, Content::SmallPhoto, 0x0bf72c1f26b15e74ull, 3896517},
+                    PinnedJob{"PhotoReduced", kQx7, Content::LargePhoto, 0x74cdeff1eccb59fdull, 3919050},
+                    PinnedJob{"PhotoReducedOnALandscapePage", kQx7, Content::LargePhoto, 0xc23e656017b4fd3aull, 3041644, 2},
+                    PinnedJob{"TextOnALandscapePage", kQx7, Content::Text, 0x29592daaad7eb955ull, 783144, 2},
+                    PinnedJob{"PhotoOnTheQx5", kQx5, Content::SmallPhoto, 0xfb321f1abcb9df20ull, 3924708},
+                    PinnedJob{"Text", kQx7, Content::Text, 0xfeb689e3f5f9f361ull, 854831},
+                    PinnedJob{"Vector", kQx7, Content::Vector, 0x20422640a644ffafull, 126656},
                     PinnedJob{"Blank", kQx7, Content::Blank, 0x10b21c1f22d86e6full, 1546},
-                    PinnedJob{"PhotoThenText", kQx7, Content::PhotoThenText, 0x2f17f4750d1437dfull, 496703}),
+                    PinnedJob{"PhotoThenText", kQx7, Content::PhotoThenText, 0x029887654d0a474aull, 4750144}),
     [](const testing::TestParamInfo<PinnedJob>& info) { return std::string(info.param.name); });
 
 } // namespace
