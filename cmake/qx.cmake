@@ -22,6 +22,11 @@ if(QX_SANITIZE OR QX_FUZZ)
   target_compile_options(qx_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                          -fno-sanitize-recover=undefined)
   target_link_options(qx_options INTERFACE -fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Exports are bound by name and called through pointer types that may spell a parameter
+    # differently (void* for DEVMODEW*); the call is sound on every ABI we build for.
+    target_compile_options(qx_options INTERFACE -fno-sanitize=function)
+  endif()
 endif()
 if(QX_FUZZ)
   # Coverage for the fuzzer in everything but the test programs, which one build serves as well:
@@ -39,6 +44,11 @@ function(qx_module target)
   target_link_libraries(${target} PUBLIC qx_options ${M_LINKS})
   if(M_OUTPUT)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${M_OUTPUT})
+  endif()
+  if(QX_SANITIZE OR QX_FUZZ)
+    # Loaded modules stay mapped until the process ends, as g++'s unique symbols keep them in the
+    # other builds: the leak check at exit then sees what their globals hold and names their code.
+    target_link_options(${target} PRIVATE -Wl,-z,nodelete)
   endif()
 endfunction()
 
