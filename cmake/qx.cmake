@@ -45,11 +45,6 @@ function(qx_module target)
   if(M_OUTPUT)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${M_OUTPUT})
   endif()
-  if(QX_SANITIZE OR QX_FUZZ)
-    # Loaded modules stay mapped until the process ends, as g++'s unique symbols keep them in the
-    # other builds: the leak check at exit then sees what their globals hold and names their code.
-    target_link_options(${target} PRIVATE -Wl,-z,nodelete)
-  endif()
 endfunction()
 
 # qx_library(<target> SOURCES ... [LINKS ...]): an internal static library (platform stand-ins, shared code).
