@@ -12,14 +12,28 @@ if(QX_WERROR)
                            -Wno-error=array-bounds -Wno-error=stringop-overread)
   endif()
 endif()
-if(QX_SANITIZE)
+# LLD links the many test programs and modules several times faster than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QX_HAVE_LLD)
+if(QX_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+if(QX_SANITIZE OR QX_FUZZ)
   target_compile_options(qx_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                          -fno-sanitize-recover=undefined)
   target_link_options(qx_options INTERFACE -fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Exports are bound by name and called through pointer types that may spell a parameter
+    # differently (void* for DEVMODEW*); the call is sound on every ABI we build for.
+    target_compile_options(qx_options INTERFACE -fno-sanitize=function)
+  endif()
 endif()
 if(QX_FUZZ)
-  target_compile_options(qx_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
-  target_link_options(qx_options INTERFACE -fsanitize=address,undefined)
+  # Coverage for the fuzzer in everything but the test programs, which one build serves as well:
+  # the sanitizer runtime stands in for libFuzzer's coverage hooks there.
+  target_compile_options(qx_options INTERFACE
+                         $<IF:$<BOOL:$<TARGET_PROPERTY:QX_TEST_CODE>>,,-fsanitize=fuzzer-no-link>)
+  add_custom_target(qx_fuzz_targets)
 endif()
 
 # qx_module(<target> OUTPUT <name> SOURCES ... [LINKS ...])
@@ -40,6 +54,15 @@ function(qx_library target)
   target_link_libraries(${target} PUBLIC qx_options ${M_LINKS})
 endfunction()
 
+# qx_test_code(<target>): compile a target of test code, linked into test programs only. It needs
+# no optimisation: compiling it unoptimised keeps CI inside its time, while the modules under test
+# keep the build type's flags. It is compiled as the compiler's programs are by default, so that
+# libraries and programs of test code can share one precompiled header.
+function(qx_test_code target)
+  target_compile_options(${target} PRIVATE -O0)
+  set_target_properties(${target} PROPERTIES QX_TEST_CODE ON POSITION_INDEPENDENT_CODE OFF)
+endfunction()
+
 # qx_test(<target> SOURCES ... [LINKS ...]): one GoogleTest binary, registered with CTest.
 function(qx_test target)
   if(NOT QX_TESTS)
@@ -48,9 +71,11 @@ function(qx_test target)
   cmake_parse_arguments(M "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${target} ${M_SOURCES})
   target_link_libraries(${target} PRIVATE qx_options ${M_LINKS} qx_test_support GTest::gtest GTest::gmock)
-  # Test code itself needs no optimisation; compiling it unoptimised keeps CI inside its time,
-  # while the modules under test keep the build type's flags.
-  target_compile_options(${target} PRIVATE -O0)
+  qx_test_code(${target})
+  # Parsing GoogleTest's header is most of compiling a test file: every test shares one
+  # precompiled copy, made with the test support's (identical) flags once that is declared.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL
+                            target_precompile_headers [[${target}]] REUSE_FROM qx_test_support)")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QX_DRIVER_DIR=${QX_DRIVER_DIR}")
@@ -67,7 +92,8 @@ function(qx_bench target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
-# qx_fuzz(<target> SOURCES ... [LINKS ...]): a libFuzzer target (only in the fuzz preset).
+# qx_fuzz(<target> SOURCES ... [LINKS ...]): a libFuzzer target (only in the sanitizer build, which
+# compiles with clang; qx_fuzz_targets builds them all).
 function(qx_fuzz target)
   if(NOT QX_FUZZ)
     return()
@@ -77,6 +103,7 @@ function(qx_fuzz target)
   target_link_libraries(${target} PRIVATE qx_options ${M_LINKS})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  add_dependencies(qx_fuzz_targets ${target})
 endfunction()
 
 if(QX_TESTS)
