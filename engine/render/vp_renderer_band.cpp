@@ -43,6 +43,14 @@ BYTE PageFlags(const PUBLICPAGEDATA& pd)
     return static_cast<BYTE>(pd.abPrivate.wMediaId >> 8);
 }
 
+// Grey (bits 0 and 1) and tinted grey (bit 3) come from the job's colour mode. The media id's
+// high byte, which the page flags share, carries media bits there: read as the colour
+// treatment it turned plain paper (0x0C00) sepia and media 0x1104 and 0x1111 grey.
+BYTE ColourTreatment(const PUBLICPAGEDATA& pd)
+{
+    return static_cast<BYTE>(pd.abPrivate.wColorMode);
+}
+
 void SetMaskBit(BITMAP_OBJ& mask, int row, int bit)
 {
     const BITMAP_DESC& desc = *mask.pDesc;
@@ -77,7 +85,7 @@ int32_t VPRenderer::ReceiveBitmaps(DeviceContext* dc, PUBLICPAGEDATA* pd, SHORT,
         wBlackXRes = blackXDpi;
         wBlackYRes = blackYDpi;
     }
-    bGreyBand = (PageFlags(*pd) & 0x3) != 0 && colour != nullptr;
+    bGreyBand = (ColourTreatment(*pd) & 0x3) != 0 && colour != nullptr;
     SetBandFlags();
     if (colour != nullptr)
         SeparateBands(*pd);
@@ -269,7 +277,7 @@ int32_t VPRenderer::PrepareConfiguration()
         configuration.colorAdjustCodes[1] = 4;
         configuration.gainCode = 12;
     }
-    const BYTE flags = PageFlags(*pPage);
+    const BYTE flags = ColourTreatment(*pPage);
     if (bEncapFlag800 != 0 && (flags & 0x1) != 0 && (configuration.quality == 1 || configuration.quality == 2) &&
         (configuration.gainCode == 11 || configuration.gainCode == 0))
         configuration.gainCode = 12;

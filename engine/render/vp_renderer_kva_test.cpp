@@ -292,11 +292,10 @@ TEST_F(KVARenderer, ColourBandsTakeTheColourAdjustmentOrBecomeGrey)
         {"adjustment rather than grey", 0x0444, true, adjusted},
     };
     UseMode(0, 4);
-    const WORD media = page_.abPrivate.wMediaId;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetDevmodeField<WORD>(dc_, kDmColorAdjust, c.adjustWord);
-        page_.abPrivate.wMediaId = c.grey ? static_cast<WORD>(media | 0x0100) : media;
+        page_.abPrivate.wColorMode = c.grey ? 3 : 0;
         ASSERT_NO_FATAL_FAILURE(StartPage(true, false));
         EXPECT_EQ(Receive({Colour::Hue}), 0);
         ASSERT_EQ(colour_.SelectRow(1), 0);

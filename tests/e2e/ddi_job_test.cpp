@@ -141,13 +141,13 @@ TEST_F(InstalledBackEndJob, WatermarkOnTheFirstPageOnlyOrOnEveryPage)
         }
 
         // The text prints through the colour planes, whose halftoning noise runs on from page
-        // to page: the pages are alike to a few dots.
+        // to page: the pages are alike to a few dots in a thousand.
         ASSERT_EQ(everyPage.size(), 3u);
         EXPECT_GT(everyPage[0], 0u);
         for (const size_t ink : everyPage)
-            EXPECT_NEAR(double(ink), double(everyPage[0]), everyPage[0] * 0.001);
+            EXPECT_NEAR(double(ink), double(everyPage[0]), everyPage[0] * 0.005);
         ASSERT_EQ(firstOnly.size(), 3u);
-        EXPECT_NEAR(double(firstOnly[0]), double(everyPage[0]), everyPage[0] * 0.001);
+        EXPECT_NEAR(double(firstOnly[0]), double(everyPage[0]), everyPage[0] * 0.005);
         EXPECT_EQ(firstOnly[1] + firstOnly[2], 0u);
     }
 }

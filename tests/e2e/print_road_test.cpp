@@ -273,9 +273,13 @@ TEST_F(PrintRoad, ImageColoursLandInTheirInks)
             std::copy_n(patches[x / kSide].rgb.begin(), 3, image.rgb.begin() + (size_t{y} * count * kSide + x) * 3);
     const std::string path = (dir_ / "patches.ppm").string();
     qx::print::WritePpm(path, image);
-    for (const std::string_view quality : {"best", "normal"}) {
-        SCOPED_TRACE(quality);
-        const HostRun run = Print({"--media", "Photo Paper", "--quality", quality, path});
+    // Plain paper's media id carries bits in the byte the page flags share: it prints in
+    // colour all the same.
+    const std::pair<std::string_view, std::string_view> jobs[] = {
+        {"Photo Paper", "best"}, {"Photo Paper", "normal"}, {"Plain Paper", "normal"}, {"Plain Paper", "best"}};
+    for (const auto& [media, quality] : jobs) {
+        SCOPED_TRACE(std::string(media) + " " + std::string(quality));
+        const HostRun run = Print({"--media", media, "--quality", quality, path});
         ASSERT_EQ(run.status, 0) << run.err;
         const auto pages = Pages(JobBytes());
         ASSERT_EQ(pages.size(), 1u);

@@ -92,15 +92,15 @@ TEST_P(WholeRoad, KeepsItsBytes)
 
 INSTANTIATE_TEST_SUITE_P(
     Jobs, WholeRoad,
-    testing::Values(PinnedJob{"PhotoEnlarged", kQx7, Content::SmallPhoto, 0x0bf72c1f26b15e74ull, 3896517},
-                    PinnedJob{"PhotoReduced", kQx7, Content::LargePhoto, 0x74cdeff1eccb59fdull, 3919050},
-                    PinnedJob{"PhotoReducedOnALandscapePage", kQx7, Content::LargePhoto, 0xc23e656017b4fd3aull, 3041644, 2},
-                    PinnedJob{"TextOnALandscapePage", kQx7, Content::Text, 0x29592daaad7eb955ull, 783144, 2},
-                    PinnedJob{"PhotoOnTheQx5", kQx5, Content::SmallPhoto, 0xfb321f1abcb9df20ull, 3924708},
-                    PinnedJob{"Text", kQx7, Content::Text, 0xfeb689e3f5f9f361ull, 854831},
-                    PinnedJob{"Vector", kQx7, Content::Vector, 0x20422640a644ffafull, 126656},
+    testing::Values(PinnedJob{"PhotoEnlarged", kQx7, Content::SmallPhoto, 0x59f36ff9a3772d96ull, 3729619},
+                    PinnedJob{"PhotoReduced", kQx7, Content::LargePhoto, 0x50e4088d91ad308dull, 3754638},
+                    PinnedJob{"PhotoReducedOnALandscapePage", kQx7, Content::LargePhoto, 0xd4126fd54a2b2ccaull, 2961790, 2},
+                    PinnedJob{"TextOnALandscapePage", kQx7, Content::Text, 0xdaa2ef6a1ee2975eull, 744588, 2},
+                    PinnedJob{"PhotoOnTheQx5", kQx5, Content::SmallPhoto, 0x2082165e3ff7b728ull, 3747412},
+                    PinnedJob{"Text", kQx7, Content::Text, 0x423e986d09ed2a48ull, 813216},
+                    PinnedJob{"Vector", kQx7, Content::Vector, 0x7b81da79688fc59full, 122921},
                     PinnedJob{"Blank", kQx7, Content::Blank, 0x10b21c1f22d86e6full, 1546},
-                    PinnedJob{"PhotoThenText", kQx7, Content::PhotoThenText, 0x029887654d0a474aull, 4750144}),
+                    PinnedJob{"PhotoThenText", kQx7, Content::PhotoThenText, 0x29dfe6d1ad37b63cull, 4541669}),
     [](const testing::TestParamInfo<PinnedJob>& info) { return std::string(info.param.name); });
 
 } // namespace
