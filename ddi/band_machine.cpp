@@ -271,6 +271,7 @@ int32_t DDIResetPageState(DeviceContext* dc)
     std::fill(std::begin(job->colourIndex), std::end(job->colourIndex), SHORT{0});
     std::fill(std::begin(job->imageColourTable), std::end(job->imageColourTable), BYTE{0});
     job->paletteCount = 3;
+    page.pageData.wPaletteCount = job->paletteCount;
     std::fill(std::begin(job->recentColours), std::end(job->recentColours), 0u);
     std::fill(std::begin(job->cachedClassification), std::end(job->cachedClassification), BYTE{0});
     return 0;

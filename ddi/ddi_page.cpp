@@ -84,8 +84,12 @@ int32_t DDIPage::Init(DeviceContext* dc, SHORT number, Page* templatePage)
     renderBuffersOpened = bandCount = 0;
     spoolStart = spoolBytes = 0;
     pageScan = nullptr;
-    if (auto* source = dynamic_cast<DDIPage*>(templatePage))
+    // The palette mark goes with the palette in the page data: the job's first page follows
+    // the page whose palette was reset, and would otherwise enter colours over the presets.
+    if (auto* source = dynamic_cast<DDIPage*>(templatePage)) {
         pageData = source->pageData;
+        paletteMark = source->paletteMark;
+    }
     pageData.pPageScanInfo = nullptr;
     sheetTurned = dc != nullptr && ddi::TurnsSheet(*dc);
     if (pageNumber == 0 || dc == nullptr || (dc->dwFlags & kDCReplay) != 0)

@@ -83,8 +83,7 @@ void AddClasses(PSIAREA& area, const ColourClasses& classes)
 
 void Enter(DeviceContext* dc, DWORD colour)
 {
-    const DDIJobData* job = JobDataOf(dc);
-    if (job != nullptr && job->paletteCollection != 0)
+    if (CollectsPalette(dc))
         DDIColorToPhysical(dc, colour);
 }
 
@@ -262,6 +261,12 @@ void DDITestGrey(DWORD colour, PSIAREA& area)
         Set(area, kAreaGrey);
 }
 
+bool CollectsPalette(const DeviceContext* dc)
+{
+    const DDIJobData* job = JobDataOf(dc);
+    return job != nullptr && job->paletteCollection != 0;
+}
+
 DWORD DDIColorToPhysical(DeviceContext* dc, DWORD colour)
 {
     colour &= 0xFFFFFF;
@@ -288,6 +293,8 @@ DWORD DDIColorToPhysical(DeviceContext* dc, DWORD colour)
             return kPaletteFull;
         }
         ++p->job.paletteCount;
+        // The page keeps the count for its playback, which the next page's reset must not change.
+        p->page.pageData.wPaletteCount = p->job.paletteCount;
         if (length >= kPaletteStop - 1)
             return 0;
         n = static_cast<WORD>(length + 1);

@@ -24,6 +24,9 @@ void DDITestGrey(DWORD colour, PSIAREA& area);
 
 // The colour's palette result, entered when missing.
 DWORD DDIColorToPhysical(DeviceContext* dc, DWORD colour);
+// Whether the page palette takes new colours now: the palette-collection flag, not the plane
+// format, which a page set up again after marking may still change to the palettised one.
+bool CollectsPalette(const DeviceContext* dc);
 // The colour's palette result without adding it; a colour the palette misses gets its nearest
 // entry.
 DWORD DDIColorPlaneIndex(DeviceContext* dc, DWORD colour);

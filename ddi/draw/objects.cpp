@@ -107,7 +107,7 @@ void ClassifyPattern(DeviceContext* dc, const PatternCopy& p, ColourClasses& cla
             const BYTE* row = p.bits.data() + size_t{y} * 3 * d.bmWidthBytes + x;
             const DWORD colour = row[0] | (row[d.bmWidthBytes] << 8) | (row[2 * d.bmWidthBytes] << 16);
             ClassifyColour(colour, classes);
-            if (KeepsPalette(dc))
+            if (CollectsPalette(dc))
                 DDIColorToPhysical(dc, colour);
         }
 }
@@ -117,7 +117,7 @@ DWORD RealizePen(DeviceContext* dc, DrawJob& job, const LogPen& logical, DDIPen&
     if (job.cache.TakePen(logical, pen))
         return sizeof(DDIPen);
     pen.classes = {};
-    if (KeepsPalette(dc))
+    if (CollectsPalette(dc))
         DDIColorToPhysical(dc, logical.colour);
     ClassifyColour(logical.colour, pen.classes);
     pen.pen = logical;
@@ -152,7 +152,7 @@ DWORD RealizeBrush(DeviceContext* dc, DrawJob& job, const LogBrush& logical, DDI
                (brush.colour == 0 || brush.colour == 0xFFFFFF ? 2 : 0);
     key.classes = {};
     if (key.style == kBrushSolidStyle || key.style == kBrushHatchedStyle) {
-        if (KeepsPalette(dc)) {
+        if (CollectsPalette(dc)) {
             DDIColorToPhysical(dc, key.colour);
             DDIColorToPhysical(dc, key.second);
         }

@@ -338,7 +338,7 @@ WORD StretchDIBitsWin16(DeviceContext* dc, WORD get, SHORT destX, SHORT destY, S
 DWORD ColorInfo(DeviceContext* dc, DWORD colour, DWORD* physical)
 {
     if (physical != nullptr) {
-        if (IndexedColours(dc))
+        if (CollectsPalette(dc))
             DDIColorToPhysical(dc, colour);
         *physical = colour;
     }

@@ -303,6 +303,41 @@ TEST_F(PrintRoad, ImageColoursLandInTheirInks)
     }
 }
 
+// Solid fills on plain paper at the default quality go to the palettised colour plane as
+// page-palette colours: a red fill lands in magenta and yellow, a grey one in black or in
+// all three colours, and neither comes out solid black.
+TEST_F(PrintRoad, SolidFillColoursLandInTheirInks)
+{
+    const std::u16string printer = qx::print::EnsurePrinter(qx::print::Model::Qx7);
+    const auto choices = qx::print::LoadModelChoices(printer);
+    ASSERT_TRUE(choices);
+    const std::vector<std::string_view> arguments = {"--paper", "A6 Card", "x"};
+    const auto record =
+        qx::print::PrepareJobRecord(printer, qx::print::RecordChoicesFor(qx::print::ParseArguments(arguments).job, *choices));
+    ASSERT_TRUE(record);
+    const qx::print::LayOut fills = [](const qx::print::PageArea& area) {
+        qx::print::Document document;
+        document.pages.push_back([side = area.width / 4](qx::host::Job& job) {
+            job.FillRect({side, side, 2 * side, 2 * side}, qx::host::Brush::Solid(qx::host::Rgb(255, 0, 0)));
+            job.FillRect({2 * side, side, 3 * side, 2 * side}, qx::host::Brush::Solid(qx::host::Rgb(128, 128, 128)));
+        });
+        return document;
+    };
+    qx::print::PrintDocument({printer, dir_ / "out" / "job.prn"}, *record, u"fills", fills);
+    const auto pages = Pages(JobBytes());
+    ASSERT_EQ(pages.size(), 1u);
+    const Ink ink = InkOf(pages[0]);
+    ASSERT_GT(ink.Width(), 40u);
+    const uint32_t half = ink.Width() / 2, top = ink.top + ink.Height() / 4, bottom = ink.bottom - ink.Height() / 4;
+    const auto red = MeanInk(pages[0], ink.left + half / 4, top, ink.left + half * 3 / 4, bottom);
+    const auto grey = MeanInk(pages[0], ink.left + half * 5 / 4, top, ink.left + half * 7 / 4, bottom);
+    EXPECT_GT(red[2], 0.25);
+    EXPECT_GT(red[3], 0.25);
+    EXPECT_LT(red[0], 0.6) << "red is not solid black";
+    EXPECT_GT(grey[0] + std::min({grey[1], grey[2], grey[3]}), 0.1);
+    EXPECT_LT(grey[0], 0.9) << "a mid grey is not solid black";
+}
+
 // What the command line asks for is still in the record the driver gets, once the driver's
 // user interface has merged and laid it out.
 TEST_F(PrintRoad, LayoutOptionsReachThePreparedRecord)
