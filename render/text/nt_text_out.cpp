@@ -49,6 +49,8 @@ bool ReadPacket(const BYTE* bytes, TextPacket& packet)
             break;
         packet.face.push_back(c);
     }
+    if (glyphs == 0)
+        return true;
     packet.glyphs.resize(glyphs);
     packet.positions.resize(glyphs);
     std::memcpy(packet.glyphs.data(), bytes + h.dpString, 2 * glyphs);
