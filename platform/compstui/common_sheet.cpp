@@ -95,16 +95,16 @@ LONG CommonSheet::Run(DWORD* result)
     Call(PROPSHEETUI_REASON_GET_INFO_HEADER, reinterpret_cast<LPARAM>(&header));
     if (pages_.empty())
         return finish(ERR_CPSUI_NO_PROPSHEETPAGE, 0);
-    SheetSpec spec;
-    spec.owner = owner_;
-    spec.instance = header.hInst;
-    spec.caption = Caption(header);
-    spec.applyNow = (header.Flags & PSUIHDRF_NOAPPLYNOW) == 0;
+    SheetLayout sheet;
+    sheet.owner = owner_;
+    sheet.instance = header.hInst;
+    sheet.caption = Caption(header);
+    sheet.applyNow = (header.Flags & PSUIHDRF_NOAPPLYNOW) == 0;
     for (Entry& entry : pages_) {
-        spec.pages.push_back(&entry.Page());
-        spec.help = spec.help || (entry.Page().Record().dwFlags & PSP_HASHELP) != 0;
+        sheet.pages.push_back(&entry.Page());
+        sheet.help = sheet.help || (entry.Page().Record().dwFlags & PSP_HASHELP) != 0;
     }
-    const INT_PTR shown = RunSheet(spec);
+    const INT_PTR shown = RunSheet(sheet);
     if (shown < 0)
         return finish(ERR_CPSUI_GETLASTERROR, 0);
     return finish(shown > 0 ? CPSUI_OK : CPSUI_CANCEL, shown > 0);

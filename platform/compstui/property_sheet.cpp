@@ -16,15 +16,15 @@ INT_PTR RunFromHeader(const PROPSHEETHEADERW& header)
     if (header.dwSize < sizeof(PROPSHEETHEADERW) || header.nPages == 0 || header.nPages > kMostPages ||
         header.ppsp == nullptr)
         return -1;
-    SheetSpec spec;
-    spec.owner = header.hwndParent;
-    spec.instance = header.hInstance;
-    spec.caption = header.pszCaption && reinterpret_cast<ULONG_PTR>(header.pszCaption) >= 0x10000
+    SheetLayout sheet;
+    sheet.owner = header.hwndParent;
+    sheet.instance = header.hInstance;
+    sheet.caption = header.pszCaption && reinterpret_cast<ULONG_PTR>(header.pszCaption) >= 0x10000
                        ? header.pszCaption
                        : u"";
-    spec.applyNow = (header.dwFlags & PSH_NOAPPLYNOW) == 0;
-    spec.help = (header.dwFlags & PSH_HASHELP) != 0;
-    spec.startPage = header.nStartPage;
+    sheet.applyNow = (header.dwFlags & PSH_NOAPPLYNOW) == 0;
+    sheet.help = (header.dwFlags & PSH_HASHELP) != 0;
+    sheet.startPage = header.nStartPage;
     std::vector<std::unique_ptr<PropertyPage>> copies;
     for (UINT i = 0; i < header.nPages; ++i) {
         if (header.dwFlags & PSH_PROPSHEETPAGE) {
@@ -36,18 +36,18 @@ INT_PTR RunFromHeader(const PROPSHEETHEADERW& header)
             copies.push_back(PropertyPage::Copy(*reinterpret_cast<const PROPSHEETPAGEW*>(bytes + offset)));
             if (!copies.back())
                 return -1;
-            spec.pages.push_back(copies.back().get());
+            sheet.pages.push_back(copies.back().get());
         } else {
             if (!header.phpage[i])
                 return -1; // the pages stay the caller's when the sheet is refused
-            spec.pages.push_back(PropertyPage::FromHandle(header.phpage[i]));
+            sheet.pages.push_back(PropertyPage::FromHandle(header.phpage[i]));
         }
-        spec.help = spec.help || (spec.pages.back()->Record().dwFlags & PSP_HASHELP) != 0;
+        sheet.help = sheet.help || (sheet.pages.back()->Record().dwFlags & PSP_HASHELP) != 0;
     }
-    const INT_PTR result = RunSheet(spec);
+    const INT_PTR result = RunSheet(sheet);
     // The sheet owns the pages made for it.
     if (!(header.dwFlags & PSH_PROPSHEETPAGE))
-        for (PropertyPage* page : spec.pages)
+        for (PropertyPage* page : sheet.pages)
             DestroyPropertySheetPage(page->Handle());
     return result;
 }

@@ -18,15 +18,15 @@ constexpr SIZE kSmallestPage = {160, 60};
 
 class Frame {
 public:
-    explicit Frame(const SheetSpec& spec) : spec_(spec) {}
+    explicit Frame(const SheetLayout& sheet) : layout_(sheet) {}
 
     void Start(HWND window)
     {
         window_ = window;
-        const SIZE page = PageUnits(spec_);
+        const SIZE page = PageUnits(layout_);
         area_ = {kMargin, PageTop(), kMargin + page.cx, PageTop() + page.cy};
         MapDialogRect(window_, &area_);
-        if (!Select(std::min<size_t>(spec_.startPage, spec_.pages.size() - 1)))
+        if (!Select(std::min<size_t>(layout_.startPage, layout_.pages.size() - 1)))
             EndDialog(window_, -1);
     }
 
@@ -46,11 +46,11 @@ public:
                 EnableWindow(GetDlgItem(window_, ID_APPLY_NOW), FALSE);
             return TRUE;
         case IDHELP:
-            if (current_ < spec_.pages.size())
-                Notify(spec_.pages[current_]->Window(), PSN_HELP, 0);
+            if (current_ < layout_.pages.size())
+                Notify(layout_.pages[current_]->Window(), PSN_HELP, 0);
             return TRUE;
         default:
-            if (id >= TabControlId(0) && id < TabControlId(spec_.pages.size()))
+            if (id >= TabControlId(0) && id < TabControlId(layout_.pages.size()))
                 Select(static_cast<size_t>(id - TabControlId(0)));
             return TRUE;
         }
@@ -59,10 +59,10 @@ public:
     void Changed() { EnableWindow(GetDlgItem(window_, ID_APPLY_NOW), TRUE); }
     bool Applied() const { return applied_; }
 
-    static SIZE PageUnits(const SheetSpec& spec)
+    static SIZE PageUnits(const SheetLayout& sheet)
     {
         SIZE largest = kSmallestPage;
-        for (PropertyPage* page : spec.pages) {
+        for (PropertyPage* page : sheet.pages) {
             const SIZE units = page->TemplateUnits();
             largest = {std::max(largest.cx, units.cx), std::max(largest.cy, units.cy)};
         }
@@ -79,15 +79,15 @@ private:
 
     void NotifyAll(UINT code, LPARAM lParam)
     {
-        for (PropertyPage* page : spec_.pages)
+        for (PropertyPage* page : layout_.pages)
             Notify(page->Window(), code, lParam);
     }
 
     // Every page made so far applies; the first that refuses is shown and the sheet stays.
     bool ApplyAll(LPARAM okPressed)
     {
-        for (size_t i = 0; i < spec_.pages.size(); ++i) {
-            const LRESULT answer = Notify(spec_.pages[i]->Window(), PSN_APPLY, okPressed);
+        for (size_t i = 0; i < layout_.pages.size(); ++i) {
+            const LRESULT answer = Notify(layout_.pages[i]->Window(), PSN_APPLY, okPressed);
             if (answer == PSNRET_INVALID || answer == PSNRET_INVALID_NOCHANGEPAGE) {
                 Select(i);
                 return false;
@@ -100,18 +100,18 @@ private:
     // The current page may refuse to be left (a nonzero PSN_KILLACTIVE answer).
     bool Leave()
     {
-        return current_ >= spec_.pages.size() || Notify(spec_.pages[current_]->Window(), PSN_KILLACTIVE, 0) == 0;
+        return current_ >= layout_.pages.size() || Notify(layout_.pages[current_]->Window(), PSN_KILLACTIVE, 0) == 0;
     }
 
     bool Select(size_t index)
     {
         if (index == current_ || !Leave())
             return index == current_;
-        PropertyPage* page = spec_.pages[index];
+        PropertyPage* page = layout_.pages[index];
         if (!page->Window() && !page->Create(window_, area_))
             return false;
-        if (current_ < spec_.pages.size()) {
-            ShowWindow(spec_.pages[current_]->Window(), SW_HIDE);
+        if (current_ < layout_.pages.size()) {
+            ShowWindow(layout_.pages[current_]->Window(), SW_HIDE);
             SendDlgItemMessageW(window_, TabControlId(current_), BM_SETSTATE, FALSE, 0);
         }
         current_ = index;
@@ -121,7 +121,7 @@ private:
         return true;
     }
 
-    const SheetSpec& spec_;
+    const SheetLayout& layout_;
     HWND window_ = nullptr;
     RECT area_{};
     size_t current_ = static_cast<size_t>(-1);
@@ -158,25 +158,25 @@ std::string Control(std::u16string_view text, int id, const char* styles, int x,
            std::to_string(kRowHeight) + "\n";
 }
 
-std::string FrameTemplate(const SheetSpec& spec)
+std::string FrameTemplate(const SheetLayout& sheet)
 {
-    const SIZE page = Frame::PageUnits(spec);
-    const int buttons = 2 + (spec.applyNow ? 1 : 0) + (spec.help ? 1 : 0);
+    const SIZE page = Frame::PageUnits(sheet);
+    const int buttons = 2 + (sheet.applyNow ? 1 : 0) + (sheet.help ? 1 : 0);
     const int buttonRow = Frame::PageTop() + static_cast<int>(page.cy) + kMargin;
     const int width = std::max(static_cast<int>(page.cx), buttons * (kButtonWidth + kGap)) + 2 * kMargin;
     std::string text = "DIALOG 0 0 " + std::to_string(width) + " " + std::to_string(buttonRow + kRowHeight + kMargin) +
                        "\nSTYLE WS_POPUP|WS_CAPTION|WS_SYSMENU|DS_MODALFRAME\nCAPTION " +
-                       QuotedTemplateText(spec.caption) + "\nFONT 8 \"MS Shell Dlg\"\n";
-    for (size_t i = 0; i < spec.pages.size(); ++i)
-        text += Control(spec.pages[i]->Title(), TabControlId(i), "WS_TABSTOP|BS_PUSHBUTTON",
+                       QuotedTemplateText(sheet.caption) + "\nFONT 8 \"MS Shell Dlg\"\n";
+    for (size_t i = 0; i < sheet.pages.size(); ++i)
+        text += Control(sheet.pages[i]->Title(), TabControlId(i), "WS_TABSTOP|BS_PUSHBUTTON",
                         kMargin + static_cast<int>(i) * kTabWidth, kMargin, kTabWidth);
     int x = width - kMargin - buttons * (kButtonWidth + kGap) + kGap;
     const auto next = [&] { return std::exchange(x, x + kButtonWidth + kGap); };
     text += Control(u"OK", IDOK, "WS_TABSTOP|WS_GROUP|BS_DEFPUSHBUTTON", next(), buttonRow, kButtonWidth);
     text += Control(u"Cancel", IDCANCEL, "WS_TABSTOP", next(), buttonRow, kButtonWidth);
-    if (spec.applyNow)
+    if (sheet.applyNow)
         text += Control(u"Apply", ID_APPLY_NOW, "WS_TABSTOP|WS_DISABLED", next(), buttonRow, kButtonWidth);
-    if (spec.help)
+    if (sheet.help)
         text += Control(u"Help", IDHELP, "WS_TABSTOP", next(), buttonRow, kButtonWidth);
     return text;
 }
@@ -197,18 +197,18 @@ std::string QuotedTemplateText(std::u16string_view text)
     return quoted + "\"";
 }
 
-INT_PTR RunSheet(const SheetSpec& spec)
+INT_PTR RunSheet(const SheetLayout& sheet)
 {
-    if (spec.pages.empty())
+    if (sheet.pages.empty())
         return -1;
-    for (PropertyPage* page : spec.pages)
+    for (PropertyPage* page : sheet.pages)
         if (!page || !page->Template())
             return -1;
-    const std::string text = FrameTemplate(spec);
-    Frame frame(spec);
-    const INT_PTR result = DialogBoxIndirectParamW(spec.instance, text.c_str(), spec.owner, &FrameProc,
+    const std::string text = FrameTemplate(sheet);
+    Frame frame(sheet);
+    const INT_PTR result = DialogBoxIndirectParamW(sheet.instance, text.c_str(), sheet.owner, &FrameProc,
                                                    reinterpret_cast<LPARAM>(&frame));
-    for (PropertyPage* page : spec.pages)
+    for (PropertyPage* page : sheet.pages)
         page->Forget();
     if (result < 0)
         return -1;

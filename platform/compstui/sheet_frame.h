@@ -9,7 +9,7 @@
 
 namespace qx::compstui {
 
-struct SheetSpec {
+struct SheetLayout {
     HWND owner = nullptr;
     HINSTANCE instance = nullptr;
     std::u16string caption;
@@ -21,7 +21,7 @@ struct SheetSpec {
 
 // 1 when changes were applied (OK, or Apply before the sheet closed), 0 when none were, -1
 // when the sheet cannot be shown (no pages, or a page without its template).
-INT_PTR RunSheet(const SheetSpec& spec);
+INT_PTR RunSheet(const SheetLayout& sheet);
 
 // The id of page `index`'s tab button.
 constexpr int TabControlId(size_t index) { return 0x3100 + static_cast<int>(index); }

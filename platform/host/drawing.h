@@ -66,11 +66,11 @@ public:
     static Brush Solid(COLORREF colour);
     static Brush Hatch(ULONG style, COLORREF colour, COLORREF background);
     static Brush Pattern(Image pattern);
-    const std::shared_ptr<const BrushSpec>& Description() const { return spec_; }
+    const std::shared_ptr<const BrushSpec>& Description() const { return description_; }
 
 private:
-    explicit Brush(BrushSpec desc) : spec_(std::make_shared<const BrushSpec>(std::move(desc))) {}
-    std::shared_ptr<const BrushSpec> spec_;
+    explicit Brush(BrushSpec desc) : description_(std::make_shared<const BrushSpec>(std::move(desc))) {}
+    std::shared_ptr<const BrushSpec> description_;
 };
 
 // A cosmetic line, solid or styled by dash and gap lengths.

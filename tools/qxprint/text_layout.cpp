@@ -55,10 +55,10 @@ void WrapParagraph(std::u16string_view paragraph, TextMeasure& measure, int64_t 
 
 } // namespace
 
-TextMeasure::TextMeasure(const qx::host::FontSpec& spec, SIZE resolution)
+TextMeasure::TextMeasure(const qx::host::FontSpec& font, SIZE resolution)
 {
-    const qx::gdi::FontRequest request{spec.family, spec.emHeight,  spec.bold,       spec.italic,
-                                       spec.underline, spec.strikeOut, spec.escapement, resolution};
+    const qx::gdi::FontRequest request{font.family, font.emHeight,  font.bold,       font.italic,
+                                       font.underline, font.strikeOut, font.escapement, resolution};
     font_ = qx::gdi::Font::Create(request);
     if (!font_)
         throw std::runtime_error("no font for the text");

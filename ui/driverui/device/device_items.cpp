@@ -110,10 +110,10 @@ void BuildOptionGroup(DEVSETTINGSBLOCK& block)
     block.optionType = Type(TVOT_2STATES, 2, block.optionParams);
     Add(block, 0, block.szTexts[kOptionsHeaderText], kOptionsHelp, 0, nullptr, static_cast<LONG>(kOptionsHeaderIcon));
     for (DeviceOption option : {kDuplexBooklet, kKVBramlet, kSoftwareUpgrade, kManualFeed}) {
-        const DeviceOptionSpec& spec = kDeviceOptions[option];
-        if (block.dwFlags & spec.presentBit)
-            Add(block, 1, block.szTexts[spec.nameText], spec.helpIndex,
-                spec.itemId, &block.optionType, DefaultSelection(block, option));
+        const DeviceOptionEntry& entry = kDeviceOptions[option];
+        if (block.dwFlags & entry.presentBit)
+            Add(block, 1, block.szTexts[entry.nameText], entry.helpIndex,
+                entry.itemId, &block.optionType, DefaultSelection(block, option));
     }
 }
 
@@ -123,14 +123,14 @@ void BuildSecondTrayGroup(DEVSETTINGSBLOCK& block)
     block.secondTrayParams[1] = Param(block.szTexts[kSecondTrayInstalledText + 1], kSecondTrayIcon);
     block.secondTrayType = Type(TVOT_2STATES, 2, block.secondTrayParams);
     Add(block, 0, block.szTexts[kSecondTrayHeaderText], kSecondTrayHelp, 0, nullptr, static_cast<LONG>(kSecondTrayIcon));
-    const DeviceOptionSpec& spec = kDeviceOptions[kInstallableTray2];
-    Add(block, 1, block.szTexts[kTextSecondTrayName], spec.helpIndex, spec.itemId, &block.secondTrayType,
+    const DeviceOptionEntry& entry = kDeviceOptions[kInstallableTray2];
+    Add(block, 1, block.szTexts[kTextSecondTrayName], entry.helpIndex, entry.itemId, &block.secondTrayType,
         DefaultSelection(block, kInstallableTray2));
 }
 
 } // namespace
 
-const DeviceOptionSpec kDeviceOptions[kOptionCount] = {
+const DeviceOptionEntry kDeviceOptions[kOptionCount] = {
     {u"DuplexBooklet", 0x40000000, 0x4000, 120, 2, 1003},
     {u"InstallableTray2", 0x08000000, 0x0800, 180, kTextSecondTrayName, 1011},
     {u"KVBramlet", 0x20000000, 0x2000, 121, 3, 1005},

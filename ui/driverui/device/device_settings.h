@@ -25,7 +25,7 @@ enum DeviceOption { kDuplexBooklet, kInstallableTray2, kKVBramlet, kSoftwareUpgr
 
 // What each option is: its printer data value, the flag bits saying the model has it and
 // that it is installed by default, its item id, name (a page text) and help index.
-struct DeviceOptionSpec {
+struct DeviceOptionEntry {
     const char16_t* valueName;
     DWORD presentBit;
     DWORD defaultBit;
@@ -33,7 +33,7 @@ struct DeviceOptionSpec {
     int nameText;
     WORD helpIndex;
 };
-extern const DeviceOptionSpec kDeviceOptions[kOptionCount];
+extern const DeviceOptionEntry kDeviceOptions[kOptionCount];
 
 // The page texts: strings 2112..2123 and 358.
 enum PageText { kTextNotAvailable = 0, kTextSecondTrayName = 12, kPageTextCount = 13 };

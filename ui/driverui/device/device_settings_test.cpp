@@ -44,7 +44,7 @@ protected:
         InstallPrinter(kQx7Printer, kQx7Model);
         ASSERT_TRUE(OpenPrinterW(name_, &printer_, &admin_));
         // The printer is shared by the tests: each starts without device settings.
-        for (const DeviceOptionSpec& option : kDeviceOptions)
+        for (const DeviceOptionEntry& option : kDeviceOptions)
             DeletePrinterDataW(printer_, option.valueName);
         DeletePrinterDataW(printer_, u"TrayFormTable");
         DeletePrinterDataExW(printer_, u"DsDriver", u"printMediaReady");

@@ -78,15 +78,15 @@ bool ReadStoredTable(DEVSETTINGSBLOCK& block)
 void ReadOptionValues(DEVSETTINGSBLOCK& block)
 {
     for (int option = 0; option < kOptionCount; ++option) {
-        const DeviceOptionSpec& spec = kDeviceOptions[option];
-        if (!(block.dwFlags & spec.presentBit))
+        const DeviceOptionEntry& entry = kDeviceOptions[option];
+        if (!(block.dwFlags & entry.presentBit))
             continue;
-        if (ReadOptionValue(block.hPrinter, spec.valueName, &block.options[option]))
+        if (ReadOptionValue(block.hPrinter, entry.valueName, &block.options[option]))
             continue;
-        block.options[option] = (block.dwFlags & spec.defaultBit) ? 1 : 0;
+        block.options[option] = (block.dwFlags & entry.defaultBit) ? 1 : 0;
         WCHAR text[5];
         OptionValueText(block.options[option], text);
-        SetPrinterDataW(block.hPrinter, spec.valueName, REG_SZ, reinterpret_cast<const BYTE*>(text), kOptionValueBytes);
+        SetPrinterDataW(block.hPrinter, entry.valueName, REG_SZ, reinterpret_cast<const BYTE*>(text), kOptionValueBytes);
     }
 }
 
