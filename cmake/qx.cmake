@@ -12,6 +12,14 @@ if(QX_WERROR)
                            -Wno-error=array-bounds -Wno-error=stringop-overread)
   endif()
 endif()
+# ccache takes files compiled with a precompiled header only when told that the header's macros
+# and time stamps may be taken as they are.
+foreach(lang C CXX)
+  if(CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "ccache$")
+    set(CMAKE_${lang}_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
+        ${CMAKE_${lang}_COMPILER_LAUNCHER})
+  endif()
+endforeach()
 # LLD links the many test programs and modules several times faster than the default linker.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld QX_HAVE_LLD)
@@ -81,6 +89,20 @@ function(qx_test target)
                        PROPERTIES ENVIRONMENT "QX_DRIVER_DIR=${QX_DRIVER_DIR}")
 endfunction()
 
+# qx_test_library(<target> SOURCES ... [LINKS ...]): fixtures that several test programs share,
+# compiled once into a static library of test code (with the tests' precompiled header).
+function(qx_test_library target)
+  if(NOT QX_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(M "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${target} STATIC ${M_SOURCES})
+  target_link_libraries(${target} PUBLIC qx_options ${M_LINKS} qx_test_support GTest::gtest GTest::gmock)
+  qx_test_code(${target})
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL
+                            target_precompile_headers [[${target}]] REUSE_FROM qx_test_support)")
+endfunction()
+
 # qx_bench(<target> SOURCES ... [LINKS ...]): a Google Benchmark binary.
 function(qx_bench target)
   if(NOT QX_BENCH)
@@ -108,4 +130,64 @@ endfunction()
 
 if(QX_TESTS)
   include(GoogleTest)
+endif()
+
+# The standard library's headers are most of what one of our files costs to compile. The test code
+# shares one precompiled header with GoogleTest's. Under clang, which reads a precompiled header
+# lazily, every other target of several C++ files parses them once, into a precompiled header of
+# its own (own flags, so always valid); g++ loads a precompiled header whole, which costs about
+# what parsing those headers does. Configure with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to check
+# that each file names what it includes.
+set(QX_STD_HEADERS <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <mutex> <optional>
+                   <span> <string> <string_view> <vector>)
+set(QX_PCH_MIN_SOURCES 3)
+
+function(qx_precompile_target target)
+  get_target_property(type ${target} TYPE)
+  get_target_property(imported ${target} IMPORTED)
+  if(imported OR NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+    return()
+  endif()
+  get_target_property(test_code ${target} QX_TEST_CODE)
+  get_target_property(own ${target} PRECOMPILE_HEADERS)
+  get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(test_code OR own OR reused)
+    return()
+  endif()
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(count 0)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(cpp|cc|cxx)$" OR source MATCHES "^\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir})
+    # A file compiled with options of its own would not match the target's precompiled header.
+    get_source_file_property(options ${source} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
+    if(options)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    else()
+      math(EXPR count "${count} + 1")
+    endif()
+  endforeach()
+  if(count GREATER_EQUAL QX_PCH_MIN_SOURCES)
+    list(TRANSFORM QX_STD_HEADERS REPLACE "^<(.+)>$" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>"
+                   OUTPUT_VARIABLE headers)
+    target_precompile_headers(${target} PRIVATE ${headers})
+  endif()
+endfunction()
+
+# Called once every folder is declared: gives each target of the project its precompiled header.
+function(qx_precompile_std_headers dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    qx_precompile_target(${target})
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    qx_precompile_std_headers(${subdir})
+  endforeach()
+endfunction()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL qx_precompile_std_headers ${PROJECT_SOURCE_DIR})
 endif()
