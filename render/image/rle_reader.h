@@ -36,7 +36,6 @@ private:
     bool isLiteral_ = false;
     BYTE fill_ = 0;
     bool ended_ = false;
-    bool rowEnds_ = false;
 };
 
 } // namespace qx::render
