@@ -215,13 +215,52 @@ TEST_F(JobTest, FailedWriteStopsTheJobUntilTheNextDocument)
     EXPECT_FALSE(device_->SendPage());
     EXPECT_FALSE(device_->StartPage());
     EXPECT_EQ(backEnd_.Log().writes.size(), writes);
-    EXPECT_TRUE(device_->EndDoc());
+    EXPECT_FALSE(device_->EndDoc()) << "the document is not taken for printed";
 
     backEnd_.Reset();
     ASSERT_TRUE(device_->StartDoc());
     ASSERT_EQ(backEnd_.Log().writes.size(), 1u);
     EXPECT_EQ(backEnd_.Log().writes[0].size(), sizeof(KM_STARTDOC_PACKET));
     EXPECT_TRUE(device_->StartPage());
+}
+
+// The back end ends the page when it takes the page's last KM_NEXTBAND: when it refuses it
+// (the page's playback failed), the page and the document fail, though the page was closed.
+TEST_F(JobTest, APageTheBackEndCannotEndFails)
+{
+    for (const bool singlePass : {false, true}) {
+        SCOPED_TRACE(singlePass ? "one pass" : "two passes");
+        kmt::Answers answers;
+        answers.singlePass = singlePass;
+        Open(nullptr, answers);
+        ASSERT_TRUE(device_->StartPage());
+        POINTL origin{};
+        ASSERT_TRUE(device_->StartBanding(origin));
+        if (!singlePass) {
+            ASSERT_TRUE(device_->NextBand(origin));
+        }
+        backEnd_.Log().answers.failGroupType = KM_NEXTBAND;
+        EXPECT_FALSE(device_->NextBand(origin));
+        EXPECT_EQ(Origin(origin.x, origin.y), kEnd);
+        EXPECT_EQ(std::count_if(backEnd_.Log().calls.begin(), backEnd_.Log().calls.end(),
+                                [](const std::string& c) { return c.starts_with("EndPage"); }),
+                  1);
+        EXPECT_FALSE(device_->StartPage());
+        EXPECT_FALSE(device_->EndDoc());
+    }
+}
+
+// A document the back end could not finish (its held pages did not print) fails.
+TEST_F(JobTest, ADocumentTheBackEndCannotFinishFails)
+{
+    kmt::Answers answers;
+    answers.failEnd = true;
+    Open(nullptr, answers);
+    EXPECT_EQ(RunPage(), (std::vector<Origin>{{0, 0}, {0, 0}, kEnd}));
+    EXPECT_FALSE(device_->EndDoc());
+    const std::vector<std::string>& calls = backEnd_.Log().calls;
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.starts_with("Close"); }), 1)
+        << "closed all the same";
 }
 
 // A new device inside an open document continues the same job with the new settings.

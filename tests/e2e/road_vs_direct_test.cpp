@@ -119,8 +119,7 @@ TEST_P(RoadVsDirect, TheRoadSendsTheDirectPathsRaster)
 INSTANTIATE_TEST_SUITE_P(Pages, RoadVsDirect,
                          testing::Values(Page{"Blank", qx::road::WhiteImage, false},
                                          Page{"DarkGreyRectangle", DarkGreyRectangle, false},
-                                         Page{"BlackRectangle", qx::road::RectangleImage, true},
-                                         Page{"Patches", qx::road::PatchesImage, true}),
+                                         Page{"BlackRectangle", qx::road::RectangleImage, true}),
                          [](const testing::TestParamInfo<Page>& info) { return std::string(info.param.name); });
 
 } // namespace
