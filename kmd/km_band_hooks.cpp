@@ -76,7 +76,9 @@ bool AfterLastTilePass(KMPDEV& pdev, POINTL& origin)
     return KMSendPage(pdev) != FALSE;
 }
 
-BOOL NextBand(KMPDEV& pdev, POINTL& origin, BOOL& result)
+// A page whose end the back end refuses (its playback failed, its bytes could not be written)
+// ends as a failed page: the engine must not take it for printed.
+BOOL NextBand(KMPDEV& pdev, POINTL& origin)
 {
     if ((pdev.flJob & kKMJobError) != 0) {
         origin = kEndOfPage;
@@ -96,18 +98,17 @@ BOOL NextBand(KMPDEV& pdev, POINTL& origin, BOOL& result)
         } else if (pdev.dwBandState == kKMBandLastPass && !tiled) {
             origin = kEndOfPage;
             pdev.dwBandState = kKMBandIdle;
-            result = TRUE;
             if (!KMSendPage(pdev))
-                return result;
+                return FALSE;
         } else if (pdev.dwBandState == kKMBandLastPass) {
             if (!AfterLastTilePass(pdev, origin))
-                return result;
+                return FALSE;
             again = true;
         } else {
-            return result;
+            return FALSE;
         }
         if (!SendControl(pdev, KM_NEXTBAND, TRUE))
-            return result;
+            return FALSE;
         if (!again)
             return TRUE;
     }
@@ -136,5 +137,5 @@ BOOL DrvNextBand(SURFOBJ* surface, POINTL* origin)
             pdev->flJob |= kKMJobError;
         return FALSE;
     }
-    return KMGuardedSoFar<BOOL>(FALSE, [&](BOOL& result) { return NextBand(*pdev, *origin, result); });
+    return KMGuarded<BOOL>(FALSE, [&] { return NextBand(*pdev, *origin); });
 }

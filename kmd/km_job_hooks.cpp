@@ -70,7 +70,8 @@ BOOL DrvStartDoc(SURFOBJ* surface, LPWSTR docName, DWORD jobId)
 }
 
 // The back end's job is ended and closed whatever happened to the drawing; a PDEV without a
-// job has nothing to end.
+// job has nothing to end. A document with a failed write, or one the back end could not
+// finish (its held pages failed to print), ends as failed, so no one takes it for printed.
 BOOL DrvEndDoc(SURFOBJ* surface, FLONG /*flags*/)
 {
     KMPDEV* pdev = KMPdevOf(surface);
@@ -79,13 +80,14 @@ BOOL DrvEndDoc(SURFOBJ* surface, FLONG /*flags*/)
         return FALSE;
     }
     return KMGuardedSoFar<BOOL>(FALSE, [&](BOOL&) -> BOOL {
+        bool finished = (pdev->flJob & kKMJobError) == 0;
         pdev->flJob &= ~(kKMDocumentOpen | kKMPageOpen | kKMMadeInDocument);
         if (HANDLE job = pdev->hBackEndJob) {
             pdev->hBackEndJob = nullptr;
-            DrvSplEndDoc(job);
-            DrvSplClose(job);
+            finished = DrvSplEndDoc(job) != FALSE && finished;
+            finished = DrvSplClose(job) != FALSE && finished;
         }
-        return TRUE;
+        return finished ? TRUE : FALSE;
     });
 }
 

@@ -2,6 +2,10 @@
 // normal and tiled pages, escapes, and what a failed write leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "kmd/default_record.h"
 #include "kmd/expected_packets.h"
 #include "kmd/kmd_test_support.h"
@@ -22,6 +26,21 @@ protected:
         backEnd_.Reset(answers);
         device_ = std::make_unique<Device>(driver_, record);
         ASSERT_TRUE(device_->StartDoc());
+    }
+
+    // A document whose first page has started banding at `origin`.
+    void OpenAtFirstBand(const kmt::Answers& answers, POINTL& origin)
+    {
+        Open(nullptr, answers);
+        ASSERT_TRUE(device_->StartPage());
+        ASSERT_TRUE(device_->StartBanding(origin));
+    }
+
+    // How often the back end was called with `call` ("EndDoc", "Close", "EndPage", ...).
+    long CallsOf(std::string_view call) const
+    {
+        const std::vector<std::string>& calls = backEnd_.Log().calls;
+        return std::count_if(calls.begin(), calls.end(), [call](const std::string& c) { return c.starts_with(call); });
     }
 
     // One page as the engine bands it: the origins it was given, the last one ending it.
@@ -176,9 +195,8 @@ TEST_F(JobTest, EndDocEndsAndClosesTheJobOnce)
     Open();
     EXPECT_TRUE(device_->EndDoc());
     EXPECT_TRUE(device_->EndDoc());
-    const std::vector<std::string>& calls = backEnd_.Log().calls;
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.starts_with("EndDoc"); }), 1);
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.starts_with("Close"); }), 1);
+    EXPECT_EQ(CallsOf("EndDoc"), 1);
+    EXPECT_EQ(CallsOf("Close"), 1);
     EXPECT_EQ(backEnd_.Log().misuse, 0u);
 }
 
@@ -200,10 +218,8 @@ TEST_F(JobTest, FailedWriteStopsTheJobUntilTheNextDocument)
 {
     kmt::Answers answers;
     answers.failGroupType = KM_LINETO;
-    Open(nullptr, answers);
-    ASSERT_TRUE(device_->StartPage());
     POINTL origin{};
-    ASSERT_TRUE(device_->StartBanding(origin));
+    ASSERT_NO_FATAL_FAILURE(OpenAtFirstBand(answers, origin));
     auto brush = qx::gdi::Brush::Solid(0, 0);
     auto* lineTo = driver_.Get<PFN_DrvLineTo>(INDEX_DrvLineTo);
     EXPECT_FALSE(lineTo(device_->Surface(), nullptr, brush.get(), 0, 0, 5, 5, nullptr, R2_COPYPEN));
@@ -215,13 +231,46 @@ TEST_F(JobTest, FailedWriteStopsTheJobUntilTheNextDocument)
     EXPECT_FALSE(device_->SendPage());
     EXPECT_FALSE(device_->StartPage());
     EXPECT_EQ(backEnd_.Log().writes.size(), writes);
-    EXPECT_TRUE(device_->EndDoc());
+    EXPECT_FALSE(device_->EndDoc()) << "the document is not taken for printed";
 
     backEnd_.Reset();
     ASSERT_TRUE(device_->StartDoc());
     ASSERT_EQ(backEnd_.Log().writes.size(), 1u);
     EXPECT_EQ(backEnd_.Log().writes[0].size(), sizeof(KM_STARTDOC_PACKET));
     EXPECT_TRUE(device_->StartPage());
+}
+
+// The back end ends the page when it takes the page's last KM_NEXTBAND: when it refuses it
+// (the page's playback failed), the page and the document fail, though the page was closed.
+TEST_F(JobTest, APageTheBackEndCannotEndFails)
+{
+    for (const bool singlePass : {false, true}) {
+        SCOPED_TRACE(singlePass ? "one pass" : "two passes");
+        kmt::Answers answers;
+        answers.singlePass = singlePass;
+        POINTL origin{};
+        ASSERT_NO_FATAL_FAILURE(OpenAtFirstBand(answers, origin));
+        if (!singlePass) {
+            ASSERT_TRUE(device_->NextBand(origin));
+        }
+        backEnd_.Log().answers.failGroupType = KM_NEXTBAND;
+        EXPECT_FALSE(device_->NextBand(origin));
+        EXPECT_EQ(Origin(origin.x, origin.y), kEnd);
+        EXPECT_EQ(CallsOf("EndPage"), 1);
+        EXPECT_FALSE(device_->StartPage());
+        EXPECT_FALSE(device_->EndDoc());
+    }
+}
+
+// A document the back end could not finish (its held pages did not print) fails.
+TEST_F(JobTest, ADocumentTheBackEndCannotFinishFails)
+{
+    kmt::Answers answers;
+    answers.failEnd = true;
+    Open(nullptr, answers);
+    EXPECT_EQ(RunPage(), (std::vector<Origin>{{0, 0}, {0, 0}, kEnd}));
+    EXPECT_FALSE(device_->EndDoc());
+    EXPECT_EQ(CallsOf("Close"), 1) << "closed all the same";
 }
 
 // A new device inside an open document continues the same job with the new settings.

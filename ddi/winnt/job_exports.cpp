@@ -114,13 +114,19 @@ BOOL DrvSplEndDoc(HANDLE job)
 
 WORD Disable(DeviceContext* dc)
 {
+    int32_t ended = 0;
+    return DisableJob(dc, ended);
+}
+
+WORD DisableJob(DeviceContext* dc, int32_t& ended)
+{
     if (!IsJobHandle(dc) || dc->wSize != kDeviceContextSize)
         return 1;
     DDIJobData* job = JobDataOf(dc);
     if (job == nullptr)
         return 0;
     dc->hRenderDevice = nullptr;
-    DDIDisableJob(dc);
+    ended = DDIDisableJob(dc);
     dc->dwFlags &= ~kDCDisableClears;
     ReleaseJobObjects(dc, *job);
     delete job;

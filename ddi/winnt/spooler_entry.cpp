@@ -85,15 +85,17 @@ BOOL DrvSplEndPage(HANDLE job)
 }
 
 // A handle whose device context was never built keeps its size word 0; it is released here
-// all the same, so a job refused before its first packet leaks nothing.
+// all the same, so a job refused before its first packet leaks nothing. FALSE when the job's
+// end failed: in direct mode the document prints its held pages here.
 BOOL DrvSplClose(HANDLE job)
 {
     if (!IsJobHandle(job))
         return FALSE;
     auto* dc = static_cast<DeviceContext*>(job);
+    int32_t ended = 0;
     try {
         if (dc->wSize == kDeviceContextSize)
-            Disable(dc);
+            DisableJob(dc, ended);
     } catch (...) {
         if (DDISpoolJobState* state = JobStateOf(dc))
             FreeDeviceFonts(*state);
@@ -103,7 +105,7 @@ BOOL DrvSplClose(HANDLE job)
     dc->wSize = 0;
     ForgetJobHandle(dc);
     delete dc;
-    return TRUE;
+    return ended < 0 ? FALSE : TRUE;
 }
 
 } // namespace ddi

@@ -20,6 +20,9 @@ BOOL DrvSplAbort(HANDLE job);
 
 // Ends the job and frees its objects; 1 done, 0 without job data.
 WORD Disable(DeviceContext* dc);
+// Disable, and `ended` gets the status of the job's end (in direct mode the document prints
+// its held pages then), negative on failure.
+WORD DisableJob(DeviceContext* dc, int32_t& ended);
 // Replays a finished spool file for the printer; 0 or the first failure.
 int32_t CreateBackEndSpoolFile(const WCHAR* fileName, CSPerPrinter* printer);
 

@@ -16,6 +16,7 @@ struct Answers {
     DWORD failGroupType = 0;      // a completed group of this type fails, and every later write
     BOOL queryFontAnswer = FALSE; // the answer to KM_QUERYFONT
     bool keepWrites = true;       // false: every write is gathered into one reused area, counted and taken whole
+    bool failEnd = false;         // DrvSplEndDoc and DrvSplClose answer FALSE: the job could not be finished
 };
 
 // One reassembled group: its chunks in arrival order, bulk data joined into one chunk.

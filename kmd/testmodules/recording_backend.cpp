@@ -169,7 +169,7 @@ BOOL DrvSplWritePrinter(HANDLE job, LPVOID buffer, DWORD size, LPDWORD written)
 BOOL DrvSplEndDoc(HANDLE job)
 {
     Note("EndDoc", job);
-    return TRUE;
+    return backEndLog.answers.failEnd ? FALSE : TRUE;
 }
 
 BOOL DrvSplClose(HANDLE job)
@@ -177,7 +177,7 @@ BOOL DrvSplClose(HANDLE job)
     Note("Close", job);
     if (FakeJob* open = OpenJob(job))
         open->open = false;
-    return TRUE;
+    return backEndLog.answers.failEnd ? FALSE : TRUE;
 }
 
 BOOL DrvSplStartPage(HANDLE job)

@@ -60,6 +60,8 @@ struct WriteBehaviour {
     DWORD markStatus = 0; // a job marked deleting or deleted takes no more bytes
 };
 void SetWriteBehaviourForTests(const WriteBehaviour& behaviour);
+// The WritePrinter calls made in this process since the behaviour was last set.
+DWORD WriteCallsForTests();
 
 // How often SetPrinterW level 7 updated a published printer's directory entry in this process.
 DWORD DirectoryUpdateCount();

@@ -28,6 +28,13 @@ void SetWriteBehaviourForTests(const WriteBehaviour& behaviour)
     controls.calls = 0;
 }
 
+DWORD WriteCallsForTests()
+{
+    Controls& controls = TheControls();
+    std::lock_guard lock(controls.mutex);
+    return controls.calls;
+}
+
 WriteDecision NextWriteDecision(DWORD requested)
 {
     Controls& controls = TheControls();

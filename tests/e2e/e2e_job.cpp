@@ -60,6 +60,15 @@ std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+std::set<std::string> FileNamesIn(const std::filesystem::path& directory)
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
+        names.insert(it->path().filename().string());
+    return names;
+}
+
 void PageJob::UsePrinter(std::u16string_view name, std::u16string_view model)
 {
     printerName_ = name;

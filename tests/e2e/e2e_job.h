@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +47,8 @@ private:
 };
 
 std::vector<uint8_t> FileBytes(const std::filesystem::path& path);
+// The names of the entries of a directory; none when it cannot be read.
+std::set<std::string> FileNamesIn(const std::filesystem::path& directory);
 
 using qx::test::WithoutClock;
 

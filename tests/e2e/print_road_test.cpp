@@ -30,6 +30,7 @@
 namespace {
 
 using qx::e2e::FileBytes;
+using qx::e2e::FileNamesIn;
 using qx::e2e::WithoutClock;
 using qx::print::RgbImage;
 
@@ -85,15 +86,6 @@ Ink InkOf(const qx::test::InkLevels& page)
             ink.bottom = std::max(ink.bottom, y + 1);
         }
     return ink;
-}
-
-std::set<std::string> FilesIn(const std::filesystem::path& directory)
-{
-    std::set<std::string> names;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
-        names.insert(it->path().filename().string());
-    return names;
 }
 
 class PrintRoad : public testing::Test {
@@ -394,15 +386,15 @@ TEST_F(PrintRoad, BadInputIsRefusedWithOneLineAndLeavesNothing)
         {text, missing},
     };
     const auto spool = qx::MachineDirectory("spool") / "jobs";
-    const auto spooled = FilesIn(spool);
+    const auto spooled = FileNamesIn(spool);
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments.front());
         const HostRun run = Print(arguments);
         EXPECT_NE(run.status, 0);
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_TRUE(run.err.starts_with("qxprint: ")) << run.err;
-        EXPECT_TRUE(FilesIn(dir_ / "out").empty());
-        EXPECT_EQ(FilesIn(spool), spooled);
+        EXPECT_TRUE(FileNamesIn(dir_ / "out").empty());
+        EXPECT_EQ(FileNamesIn(spool), spooled);
     }
 }
 
@@ -414,7 +406,7 @@ TEST_F(PrintRoad, AJobFailingHalfWayLeavesNoFile)
     const auto record = qx::print::PrepareJobRecord(printer, {});
     ASSERT_TRUE(record);
     const auto spool = qx::MachineDirectory("spool") / "jobs";
-    const auto spooled = FilesIn(spool);
+    const auto spooled = FileNamesIn(spool);
     const qx::print::LayOut failing = [](const qx::print::PageArea&) {
         qx::print::Document document;
         document.pages.push_back([](qx::host::Job& job) {
@@ -425,8 +417,8 @@ TEST_F(PrintRoad, AJobFailingHalfWayLeavesNoFile)
     };
     EXPECT_THROW(qx::print::PrintDocument({printer, dir_ / "out" / "job.prn"}, *record, u"fails", failing),
                  std::runtime_error);
-    EXPECT_TRUE(FilesIn(dir_ / "out").empty());
-    EXPECT_EQ(FilesIn(spool), spooled);
+    EXPECT_TRUE(FileNamesIn(dir_ / "out").empty());
+    EXPECT_EQ(FileNamesIn(spool), spooled);
 }
 
 // A port may be a directory (a job file in it) or a device node (the bytes as they are).
@@ -444,7 +436,7 @@ TEST_F(PrintRoad, PortsNameDirectoriesAndDevices)
         EXPECT_EQ(qx::print::RunPrintHost(call, out, err, nullptr), 0) << err.str();
         EXPECT_NE(out.str().find(std::string(port)), std::string::npos) << out.str();
     }
-    EXPECT_EQ(FilesIn(dir_ / "out").size(), 1u);
+    EXPECT_EQ(FileNamesIn(dir_ / "out").size(), 1u);
 }
 
 // On a terminal each page is announced on a line of its own.
