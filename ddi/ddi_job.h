@@ -64,6 +64,10 @@ struct DDISpoolJobState : SpoolJobState {
     BYTE glyphScratch[1514];
     DWORD continuationsLeft;
     DWORD completeAfterBulk;
+    // The largest bulk data block of a finished group, kept for the next surface: its pages
+    // are already backed, where a fresh page image's cost a fault each.
+    BYTE* spareBulk;
+    size_t spareBulkBytes;
     List* brushList;
     List* deviceFonts;
     DWORD pooledPrinter;
