@@ -123,14 +123,16 @@ GatherResult Continuation(DDISpoolJobState& state, const BYTE* chunk, DWORD size
     return Completion(state, typeWord, true);
 }
 
-// A data block of at least `room` bytes: the spare one when it is large enough.
-BYTE* TakeDataBlock(DDISpoolJobState& state, size_t room)
+// A data block of at least `room` bytes: the spare one when it is large enough and the
+// transfer's whole total, so that it never grows.
+BYTE* TakeDataBlock(DDISpoolJobState& state, size_t room, size_t total)
 {
-    if (state.spareBulk != nullptr && state.spareBulkBytes >= room) {
-        BYTE* block = state.spareBulk;
+    if (state.spareBulk != nullptr && state.spareBulkBytes >= room && room == total) {
+        state.lentBulk = state.spareBulk;
+        state.lentBulkBytes = state.spareBulkBytes;
         state.spareBulk = nullptr;
         state.spareBulkBytes = 0;
-        return block;
+        return state.lentBulk;
     }
     auto* block = static_cast<BYTE*>(std::malloc(room));
     qx::AdviseHugePages(block, room);
@@ -140,6 +142,11 @@ BYTE* TakeDataBlock(DDISpoolJobState& state, size_t room)
 // Keeps the larger of a finished data block and the spare, up to a page image's size.
 void RecycleDataBlock(DDISpoolJobState& state, BYTE* block, size_t bytes)
 {
+    if (block == state.lentBulk) {
+        bytes = state.lentBulkBytes;
+        state.lentBulk = nullptr;
+        state.lentBulkBytes = 0;
+    }
     if (bytes > kBulkInitialBytes || bytes <= state.spareBulkBytes) {
         std::free(block);
         return;
@@ -162,7 +169,7 @@ GatherResult BulkHeader(DDISpoolJobState& state, BYTE* chunk, DWORD size)
     BYTE* copy = CopyOf(chunk, size);
     const DWORD total = ReadU32(chunk, kBulkTotalAt);
     const size_t room = std::max<size_t>(BulkCapacity(0, total), 1);
-    BYTE* data = copy != nullptr ? TakeDataBlock(state, room) : nullptr;
+    BYTE* data = copy != nullptr ? TakeDataBlock(state, room, total) : nullptr;
     if (data == nullptr) {
         std::free(copy);
         return Refused(kDDINoMemory);
@@ -235,6 +242,8 @@ void FreePendingChunks(DDISpoolJobState& state)
     std::free(state.spareBulk);
     state.spareBulk = nullptr;
     state.spareBulkBytes = 0;
+    state.lentBulk = nullptr;
+    state.lentBulkBytes = 0;
 }
 
 } // namespace ddi

@@ -153,13 +153,14 @@ TEST_F(WritePrinter, LaterSurfacesReuseTheLargestDataBlock)
     const RecordingSink::Group smaller = send({{6, 0x22}});
     EXPECT_EQ(block(smaller, 0), block(first, 0));
     EXPECT_EQ(std::vector<BYTE>(smaller.bytes.end() - 6, smaller.bytes.end()), std::vector<BYTE>(6, 0x22));
+    EXPECT_EQ(block(send({{10, 0x66}}), 0), block(first, 0)) << "a smaller surface leaves the block its size";
     const RecordingSink::Group larger = send({{12, 0x33}});
     EXPECT_NE(block(larger, 0), block(first, 0));
     const RecordingSink::Group two = send({{12, 0x44}, {8, 0x55}});
     EXPECT_EQ(block(two, 0), block(larger, 0));
     EXPECT_NE(block(two, 1), block(larger, 0));
     EXPECT_EQ(std::vector<BYTE>(two.bytes.end() - 8, two.bytes.end()), std::vector<BYTE>(8, 0x55));
-    EXPECT_EQ(sink_.groups.size(), 4u);
+    EXPECT_EQ(sink_.groups.size(), 5u);
 }
 
 // A continuation is data whatever it looks like, even an error notice.
