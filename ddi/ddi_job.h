@@ -64,6 +64,13 @@ struct DDISpoolJobState : SpoolJobState {
     BYTE glyphScratch[1514];
     DWORD continuationsLeft;
     DWORD completeAfterBulk;
+    // The largest bulk data block of a finished group, kept for the next surface: its pages
+    // are already backed, where a fresh page image's cost a fault each. While a group holds
+    // it, `lentBulk` names it, since the group knows only the size it asked for.
+    BYTE* spareBulk;
+    size_t spareBulkBytes;
+    BYTE* lentBulk;
+    size_t lentBulkBytes;
     List* brushList;
     List* deviceFonts;
     DWORD pooledPrinter;

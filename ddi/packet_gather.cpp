@@ -123,6 +123,39 @@ GatherResult Continuation(DDISpoolJobState& state, const BYTE* chunk, DWORD size
     return Completion(state, typeWord, true);
 }
 
+// A data block of at least `room` bytes: the spare one when it is large enough and the
+// transfer's whole total, so that it never grows.
+BYTE* TakeDataBlock(DDISpoolJobState& state, size_t room, size_t total)
+{
+    if (state.spareBulk != nullptr && state.spareBulkBytes >= room && room == total) {
+        state.lentBulk = state.spareBulk;
+        state.lentBulkBytes = state.spareBulkBytes;
+        state.spareBulk = nullptr;
+        state.spareBulkBytes = 0;
+        return state.lentBulk;
+    }
+    auto* block = static_cast<BYTE*>(std::malloc(room));
+    qx::AdviseHugePages(block, room);
+    return block;
+}
+
+// Keeps the larger of a finished data block and the spare, up to a page image's size.
+void RecycleDataBlock(DDISpoolJobState& state, BYTE* block, size_t bytes)
+{
+    if (block == state.lentBulk) {
+        bytes = state.lentBulkBytes;
+        state.lentBulk = nullptr;
+        state.lentBulkBytes = 0;
+    }
+    if (bytes > kBulkInitialBytes || bytes <= state.spareBulkBytes) {
+        std::free(block);
+        return;
+    }
+    std::free(state.spareBulk);
+    state.spareBulk = block;
+    state.spareBulkBytes = bytes;
+}
+
 GatherResult BulkHeader(DDISpoolJobState& state, BYTE* chunk, DWORD size)
 {
     if (size < kBulkHeaderMin || state.chunkCount + 2 > kMaxPendingChunks)
@@ -136,12 +169,11 @@ GatherResult BulkHeader(DDISpoolJobState& state, BYTE* chunk, DWORD size)
     BYTE* copy = CopyOf(chunk, size);
     const DWORD total = ReadU32(chunk, kBulkTotalAt);
     const size_t room = std::max<size_t>(BulkCapacity(0, total), 1);
-    BYTE* data = copy != nullptr ? static_cast<BYTE*>(std::malloc(room)) : nullptr;
+    BYTE* data = copy != nullptr ? TakeDataBlock(state, room, total) : nullptr;
     if (data == nullptr) {
         std::free(copy);
         return Refused(kDDINoMemory);
     }
-    qx::AdviseHugePages(data, room);
     Enter(state, copy, size);
     Enter(state, data, 0);
     state.continuationsLeft = ReadU32(chunk, kBulkContinuationsAt);
@@ -183,8 +215,16 @@ void FreeGroup(DDISpoolJobState& state, bool completedByBulk)
 {
     const WORD owned = completedByBulk || state.chunkCount == 0 ? state.chunkCount
                                                                  : static_cast<WORD>(state.chunkCount - 1);
-    for (WORD i = 0; i < owned; ++i)
+    // Every bulk header's copy is followed by its data block.
+    for (WORD i = 0; i < owned; ++i) {
+        const bool header = i + 1 < owned && (ReadU32(state.chunks[i], 0) & kKMBulkHeader) != 0;
+        if (header) {
+            const DWORD total = ReadU32(state.chunks[i], kBulkTotalAt);
+            RecycleDataBlock(state, state.chunks[i + 1], BulkCapacity(state.chunkSizes[i + 1], total));
+        }
         std::free(state.chunks[i]);
+        i += header ? 1 : 0;
+    }
     for (WORD i = 0; i < state.chunkCount; ++i) {
         state.chunks[i] = nullptr;
         state.chunkSizes[i] = 0;
@@ -199,6 +239,11 @@ void FreePendingChunks(DDISpoolJobState& state)
     FreeGroup(state, true);
     state.continuationsLeft = 0;
     state.completeAfterBulk = 0;
+    std::free(state.spareBulk);
+    state.spareBulk = nullptr;
+    state.spareBulkBytes = 0;
+    state.lentBulk = nullptr;
+    state.lentBulkBytes = 0;
 }
 
 } // namespace ddi

@@ -29,7 +29,8 @@ GatherResult GatherChunk(DDISpoolJobState& state, BYTE* chunk, DWORD size);
 // transfer.
 void FreeGroup(DDISpoolJobState& state, bool completedByBulk);
 
-// Frees every pending chunk that the record owns, at the end of a job.
+// Frees every pending chunk that the record owns and its spare data block, at the end of a
+// job.
 void FreePendingChunks(DDISpoolJobState& state);
 
 } // namespace ddi

@@ -32,10 +32,13 @@ public:
     BOOL Draw(DeviceContext* dc, DWORD type) override
     {
         std::vector<BYTE> bytes;
+        std::vector<const BYTE*> chunks;
         const DDISpoolJobState& state = *JobStateOf(dc);
-        for (WORD i = 0; i < state.chunkCount; ++i)
+        for (WORD i = 0; i < state.chunkCount; ++i) {
             bytes.insert(bytes.end(), state.chunks[i], state.chunks[i] + state.chunkSizes[i]);
-        groups.push_back({type, bytes});
+            chunks.push_back(state.chunks[i]);
+        }
+        groups.push_back({type, bytes, chunks});
         return answer;
     }
     BOOL QueryDeviceFont(DeviceContext*) override { return TRUE; }
@@ -43,6 +46,7 @@ public:
     struct Group {
         DWORD type;
         std::vector<BYTE> bytes;
+        std::vector<const BYTE*> chunks;
     };
     std::vector<Group> groups;
     BOOL answer = TRUE;
@@ -130,6 +134,33 @@ TEST_F(WritePrinter, BulkDataIsDispatchedOnlyWhenWholeAfterItsLastContinuation)
     EXPECT_EQ(bytes[88 + 3], 0x80) << "the header copy carries the complete bit again";
     EXPECT_EQ(std::vector<BYTE>(bytes.end() - 10, bytes.end()),
               (std::vector<BYTE>{0xAA, 0xAA, 0xAA, 0xAA, 0xBB, 0xBB, 0xBB, 0xBB, 0xCC, 0xCC}));
+}
+
+// A finished surface's data block, the largest so far, serves the next surface that fits it.
+TEST_F(WritePrinter, LaterSurfacesReuseTheLargestDataBlock)
+{
+    const auto send = [this](std::initializer_list<std::pair<DWORD, BYTE>> surfaces) {
+        Write(Chunk(KM_BITBLT, 84));
+        size_t left = surfaces.size();
+        for (const auto& [bytes, fill] : surfaces) {
+            Write(BulkHeader(KM_SURFACE | (--left == 0 ? kKMGroupComplete : 0), bytes, 1));
+            Write(std::vector<BYTE>(bytes, fill));
+        }
+        return sink_.groups.back();
+    };
+    const auto block = [](const RecordingSink::Group& group, size_t surface) { return group.chunks[2 + 2 * surface]; };
+    const RecordingSink::Group first = send({{10, 0x11}});
+    const RecordingSink::Group smaller = send({{6, 0x22}});
+    EXPECT_EQ(block(smaller, 0), block(first, 0));
+    EXPECT_EQ(std::vector<BYTE>(smaller.bytes.end() - 6, smaller.bytes.end()), std::vector<BYTE>(6, 0x22));
+    EXPECT_EQ(block(send({{10, 0x66}}), 0), block(first, 0)) << "a smaller surface leaves the block its size";
+    const RecordingSink::Group larger = send({{12, 0x33}});
+    EXPECT_NE(block(larger, 0), block(first, 0));
+    const RecordingSink::Group two = send({{12, 0x44}, {8, 0x55}});
+    EXPECT_EQ(block(two, 0), block(larger, 0));
+    EXPECT_NE(block(two, 1), block(larger, 0));
+    EXPECT_EQ(std::vector<BYTE>(two.bytes.end() - 8, two.bytes.end()), std::vector<BYTE>(8, 0x55));
+    EXPECT_EQ(sink_.groups.size(), 5u);
 }
 
 // A continuation is data whatever it looks like, even an error notice.

@@ -37,10 +37,9 @@ public:
         ime_.object = api_;
         return api_ != nullptr && api_->Open(bits, &source, &settings) == 0;
     }
-    bool OutputInfo(const RECT& rect, const VDImageDesc& destination, VDImageDesc& output)
+    bool OutputInfo(const RECT& rect, const VDImageDesc& destination, int32_t& workSize, VDImageDesc& output)
     {
-        int32_t path = 0;
-        return api_->GetOutputInfo(&rect, &destination, &path, &output) == 0;
+        return api_->GetOutputInfo(&rect, &destination, &workSize, &output) == 0;
     }
     bool Process(const RECT& rect, const VDImageDesc& destination, BYTE* out, VDImageDesc& output)
     {
@@ -55,6 +54,37 @@ private:
 int ResolutionCode(WORD colourXRes)
 {
     return colourXRes == 600 ? 1 : (colourXRes == 1200 ? 2 : 0);
+}
+
+size_t RowBytes(int32_t width)
+{
+    return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+}
+
+// The plug-in's copy path is the one whose work is the rectangle's own bytes; without tone
+// correction it gives the rectangle's pixels unchanged. When the rectangle is the whole
+// image, in the image's own row order and stride, the image is its own enhanced copy, and
+// making it would only cost a page image of memory.
+bool CopiesWholeImage(int mode, const ImageBits& image, const VDImageDesc& output, int32_t workSize)
+{
+    const BITMAPINFOHEADER& h = image.info->bmiHeader;
+    const int64_t wholeBytes = int64_t{h.biWidth} * h.biHeight * 3;
+    return (mode & (kVDToneCorrection | kVDBothAnalyses)) == 0 && workSize == wholeBytes && image.srcX == 0 &&
+           image.srcY == 0 && image.srcWidth == h.biWidth && image.srcHeight == h.biHeight &&
+           output.width == h.biWidth && output.height == h.biHeight && h.biClrUsed == 0 &&
+           static_cast<int64_t>(h.biSizeImage) == output.imageSize &&
+           static_cast<int64_t>(RowBytes(h.biWidth)) * h.biHeight == output.imageSize;
+}
+
+// The bytes that pad each row to 4 bytes, which no step writes.
+void ClearRowPadding(BYTE* bits, const VDImageDesc& output)
+{
+    const size_t used = static_cast<size_t>(output.width) * 3;
+    const size_t stride = RowBytes(output.width);
+    if (used == stride || stride * static_cast<size_t>(output.height) > static_cast<size_t>(output.imageSize))
+        return;
+    for (int32_t y = 0; y < output.height; ++y)
+        std::memset(bits + stride * static_cast<size_t>(y) + used, 0, stride - used);
 }
 
 } // namespace
@@ -82,10 +112,12 @@ bool EnhanceImage(DeviceContext* dc, WORD colourXRes, ImageBits& image, ImageSto
     const RECT rect{image.srcX, image.srcY, image.srcX + image.srcWidth, image.srcY + image.srcHeight};
     const VDImageDesc destination{24, image.destWidth, image.destHeight, 24, 0, 0};
     VDImageDesc output{};
-    if (!enhancer.OutputInfo(rect, destination, output) || output.width <= 0 || output.height <= 0 ||
-        output.imageSize <= 0)
+    int32_t workSize = 0;
+    if (!enhancer.OutputInfo(rect, destination, workSize, output) || output.width <= 0 || output.height <= 0 ||
+        output.imageSize <= 0 || CopiesWholeImage(mode, image, output, workSize))
         return false;
-    ImageStorage copy(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(output.imageSize), 0);
+    ImageStorage copy(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(output.imageSize));
+    ClearRowPadding(copy.data() + sizeof(BITMAPINFOHEADER), output);
     BITMAPINFOHEADER header = h;
     header.biWidth = output.width;
     header.biHeight = output.height;

@@ -2,6 +2,8 @@
 // The two optional steps a 24-bit image goes through before it is recorded: the
 // image-enhancement module, which also scales it to its destination size, and the Kestro
 // filter, which smooths low-level noise.
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "ddi/ddi_page.h"
@@ -18,14 +20,40 @@ struct ImageBits {
     WORD destWidth, destHeight;
 };
 
+// Huge-page blocks whose bytes are left as they come: the steps overwrite them at once, and
+// a page image zero-filled first would be written twice.
+template <class T>
+struct UninitialisedAllocator : qx::HugePageAllocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* at) noexcept
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
 // The copies the steps make: as large as the page's image.
-using ImageStorage = std::vector<BYTE, qx::HugePageAllocator<BYTE>>;
+using ImageStorage = std::vector<BYTE, UninitialisedAllocator<BYTE>>;
 
 // Enhancement mode for the job: 6, 10, or 0 for none.
 int EnhancementMode(const DeviceContext* dc);
 
 // Replaces the image by its enhanced copy, kept in `storage` (header first). False, with the
-// image unchanged, when the job does not ask for it or a step fails.
+// image unchanged, when the job does not ask for it, a step fails, or the plug-in would only
+// copy the whole image as it is.
 bool EnhanceImage(DeviceContext* dc, WORD colourXRes, ImageBits& image, ImageStorage& storage);
 
 // Runs the Kestro filter over the image when the job asks for it and the visible part is

@@ -78,6 +78,48 @@ TEST_F(Enhancement, ThePlugInProcessesPhotographsOnlyWhenTheJobAsksForIt)
     EXPECT_EQ(planes_.calls[0].srcWidth, 10);
 }
 
+// At 600 dpi an image printed at its own size takes the plug-in's copy path: the whole image
+// is used as it came, a part of it is copied out, each row padded with zeros.
+TEST_F(Enhancement, TheCopyPathCopiesOnlyAPartOfTheImage)
+{
+    qx::test::ScopedMachineRoot root;
+    ASSERT_NE(ime_.factory, nullptr);
+    job_.ime = &ime_;
+    SetDevmodeField<WORD>(dc_, kOptionFlagsAt, 0x40);
+    constexpr LONG kWidth = 30, kHeight = 20, kStride = 92;
+    std::vector<BYTE> bits(kStride * kHeight);
+    for (size_t i = 0; i < bits.size(); ++i)
+        bits[i] = static_cast<BYTE>(i * 7 + i / kStride);
+    BITMAPINFO info{};
+    info.bmiHeader = {40, kWidth, kHeight, 1, 24, BI_RGB, static_cast<DWORD>(bits.size()), 0, 0, 0, 0};
+
+    ImageBits whole{bits.data(), &info, 0, 0, kWidth, kHeight, kWidth, kHeight};
+    ImageStorage storage;
+    EXPECT_FALSE(EnhanceImage(&dc_, 600, whole, storage));
+    EXPECT_EQ(whole.bits, bits.data());
+    EXPECT_EQ(whole.info, &info);
+    EXPECT_TRUE(storage.empty());
+
+    ImageBits part{bits.data(), &info, 4, 3, 21, 15, 21, 15};
+    ASSERT_TRUE(EnhanceImage(&dc_, 600, part, storage));
+    EXPECT_EQ(part.srcWidth, 21);
+    EXPECT_EQ(part.srcHeight, 15);
+    constexpr size_t kPartStride = 64;
+    ASSERT_EQ(storage.size(), sizeof(BITMAPINFOHEADER) + kPartStride * 15);
+    // The plug-in counts rows from the top; both bitmaps store them bottom-up.
+    const BYTE* out = static_cast<const BYTE*>(part.bits);
+    for (size_t row = 0; row < 15; ++row) {
+        const BYTE* from = bits.data() + (row + kHeight - 3 - 15) * kStride + 4 * 3;
+        EXPECT_TRUE(std::equal(from, from + 63, out + row * kPartStride)) << row;
+        EXPECT_EQ(out[row * kPartStride + 63], 0) << row;
+    }
+
+    // Twice its size, it is filtered into a copy of its own.
+    ImageBits enlarged{bits.data(), &info, 0, 0, kWidth, kHeight, 2 * kWidth, 2 * kHeight};
+    EXPECT_TRUE(EnhanceImage(&dc_, 600, enlarged, storage));
+    EXPECT_EQ(enlarged.bits, storage.data() + sizeof(BITMAPINFOHEADER));
+}
+
 TEST_F(Enhancement, KestroRunsOnlyWhenTheOptionsAskForIt)
 {
     std::vector<BYTE> flat(16 * 8 * 3, 0x41);

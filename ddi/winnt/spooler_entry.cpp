@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ddi/ddi_job.h"
+#include "ddi/packet_gather.h"
 #include "ddi/winnt/job_handles.h"
 
 namespace ddi {
@@ -23,6 +24,7 @@ void FreeJobState(DeviceContext& dc)
     if (state == nullptr || state->sizeMarker != sizeof(DDISpoolJobState))
         return;
     FreeDeviceFonts(*state);
+    FreePendingChunks(*state);
     state->sizeMarker = 0;
     delete state;
     dc.pSpoolJobState = nullptr;

@@ -2,6 +2,7 @@
 // exception into -1, since the caller is another module.
 #include "enhance/engine/vd_api_object.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -135,12 +136,8 @@ int32_t VDApiObject::Run(int32_t path, const RECT& rect, const WorkBitmap& targe
             engine_.tone->Apply(target.View());
         return toneFirst ? 0 : 1;
     case kVDDouble:
-    case kVDFilter: {
-        WorkBitmap padded;
-        if (!padded.InitPadded(*source_, rect))
-            return -1;
-        return RunStage(path, padded, target);
-    }
+    case kVDFilter:
+        return RunStrips(path, rect, target);
     case kVDDereplicateDouble: {
         WorkBitmap reduced;
         if (!engine_.detector || !reduced.InitDereplicated(*source_, rect, *engine_.detector))
@@ -150,6 +147,24 @@ int32_t VDApiObject::Run(int32_t path, const RECT& rect, const WorkBitmap& targe
     default:
         return -1;
     }
+}
+
+int32_t VDApiObject::RunStrips(int32_t path, const RECT& rect, const WorkBitmap& target)
+{
+    const int32_t height = rect.bottom - rect.top;
+    const int32_t step = stripRows_ > 0 ? std::min(stripRows_, height) : height;
+    const int32_t scale = (path & 0x0F) == kVDDouble ? 2 : 1;
+    for (int32_t top = 0; top < height; top += step) {
+        const int32_t rows = std::min(step, height - top);
+        WorkBitmap padded;
+        WorkBitmap output;
+        if (!padded.InitPadded(*source_, RECT{rect.left, rect.top + top, rect.right, rect.top + top + rows}) ||
+            !output.InitRows(target, top * scale, rows * scale))
+            return -1;
+        if (const int32_t result = RunStage(path, padded, output); result != 0)
+            return result;
+    }
+    return 0;
 }
 
 // Tone first when the path asks for it, the output pre-filled from the working copy, then

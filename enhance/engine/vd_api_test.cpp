@@ -117,6 +117,46 @@ TEST(VDApiModule, TopDownSourceGivesTheSameOutput)
     EXPECT_EQ(one.image.bytes, two.image.bytes);
 }
 
+// Strips of any height, in either row order, give the pixels of the rectangle worked whole:
+// a strip's margins come from the source, not from its own edge rows.
+TEST(VDApiModule, StripsGiveTheWholeRectanglesPixels)
+{
+    struct Case {
+        int32_t flags;
+        int32_t scale;
+    };
+    constexpr Case kCases[] = {{kVDInterpolate | kVDSameSizeFilter, 4},
+                               {kVDInterpolate | kVDSameSizeFilter, 2},
+                               {kVDToneCorrection | kVDInterpolate | kVDSameSizeFilter, 4},
+                               {kVDToneCorrection | kVDInterpolate | kVDSameSizeFilter, 2}};
+    const TestImage bottomUp = Photo(64, 56, 9);
+    for (const bool topDown : {false, true}) {
+        TestImage source(64, 56, topDown);
+        // A hard edge across the strip boundaries, so the stages change pixels next to them.
+        source.Fill([&](int32_t x, int32_t y) { return x + y < 50 ? bottomUp.At(x, y) : Bgr{250, 240, 10}; });
+        const RECT rect{3, 5, 61, 52};
+        for (const Case& c : kCases) {
+            const auto processed = [&](int32_t stripRows) {
+                VDApiObject* api = new VDApiObject(u"3211", true);
+                api->SetStripRows(stripRows);
+                const VDSettings settings{{16, 1, c.flags, 0}};
+                EXPECT_EQ(api->Open(source.bytes.data(), &source.desc, &settings), 0);
+                Processed out = ProcessRect(*api, rect, Destination(58 * c.scale, 47 * c.scale));
+                api->Release();
+                return out;
+            };
+            const Processed whole = processed(0);
+            ASSERT_EQ(whole.result, 0);
+            for (const int32_t rows : {1, 3, 7, 64}) {
+                const Processed strips = processed(rows);
+                EXPECT_EQ(strips.result, 0);
+                EXPECT_EQ(strips.image.bytes, whole.image.bytes)
+                    << "flags " << c.flags << " scale " << c.scale << " rows " << rows << " top-down " << topDown;
+            }
+        }
+    }
+}
+
 TEST(VDApiModule, RefusesWhatItCannotProcess)
 {
     const TestImage photo = Photo(20, 20, 9);

@@ -22,6 +22,19 @@ bool WorkBitmap::InitOver(BYTE* pixels, const VDImageDesc& desc)
     return true;
 }
 
+bool WorkBitmap::InitRows(const WorkBitmap& whole, int32_t top, int32_t rows)
+{
+    const ImageView view = whole.View();
+    if (view.pixels == nullptr || top < 0 || rows <= 0 || rows > view.height - top)
+        return false;
+    // The rows' memory starts at the row nearest the start of the whole bitmap's memory.
+    const int32_t firstInMemory = view.topDown ? top : view.height - top - rows;
+    VDImageDesc desc = whole.desc_;
+    desc.height = view.topDown ? -rows : rows;
+    desc.imageSize = whole.stride_ * rows;
+    return InitOver(view.pixels + static_cast<ptrdiff_t>(firstInMemory) * whole.stride_, desc);
+}
+
 bool WorkBitmap::Allocate(int32_t width, int32_t height)
 {
     const int64_t stride = RowStride(width, 24);

@@ -20,6 +20,9 @@ public:
 
     // Over caller memory: nothing copied, no margins. False for an unusable descriptor.
     bool InitOver(BYTE* pixels, const VDImageDesc& desc);
+    // Over rows [top, top + rows) from the top of `whole`, in its memory and row order.
+    // False when the rows are not inside it.
+    bool InitRows(const WorkBitmap& whole, int32_t top, int32_t rows);
     // The rectangle with two pixels of its surroundings on every side; where the source ends,
     // the outermost copied column or row repeats. False when out of memory.
     bool InitPadded(const WorkBitmap& source, const RECT& rect);
