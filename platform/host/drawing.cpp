@@ -3,16 +3,25 @@
 
 #include "platform/gdi/surface.h"
 
+#include <algorithm>
+
 namespace qx::host {
 
 Image Image::Blank(LONG width, LONG height, ULONG format)
+{
+    Image image = ForOverwrite(width, height, format);
+    std::fill(image.bits.begin(), image.bits.end(), BYTE{0});
+    return image;
+}
+
+Image Image::ForOverwrite(LONG width, LONG height, ULONG format)
 {
     Image image;
     image.width = width;
     image.height = height;
     image.format = format;
     image.stride = static_cast<LONG>((gdi::RowBytes(format, width) + 3) & ~size_t{3});
-    image.bits.assign(static_cast<size_t>(image.stride) * static_cast<size_t>(height), 0);
+    image.bits.resize(static_cast<size_t>(image.stride) * static_cast<size_t>(height));
     const ULONG depth = gdi::BitsPerPixel(format);
     if (depth >= 1 && depth <= 8) {
         const ULONG count = 1u << depth;

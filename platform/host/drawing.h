@@ -4,7 +4,9 @@
 #include "platform/gdi/winddi.h"
 
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qx::host {
@@ -32,6 +34,33 @@ struct ClipSpec {
     static ClipSpec Region(std::vector<RECTL> rects) { return {Kind::Region, std::move(rects)}; }
 };
 
+// An allocator whose vectors leave new elements uninitialised: a pixel buffer that is about
+// to be written whole is not cleared first (25 MB of a photograph costs ~5 ms to clear).
+template <class T>
+struct ForOverwriteAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = ForOverwriteAllocator<U>;
+    };
+    ForOverwriteAllocator() = default;
+    template <class U>
+    ForOverwriteAllocator(const ForOverwriteAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* at) noexcept
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+using PixelBytes = std::vector<BYTE, ForOverwriteAllocator<BYTE>>;
+
 // A source bitmap: 1, 4, 8, 16, 24 or 32 bits per pixel (BMF_*). Indexed formats carry
 // their colours as 0x00RRGGBB; 16-bit pixels are split by the three masks.
 struct Image {
@@ -40,7 +69,7 @@ struct Image {
     ULONG format = BMF_24BPP;
     LONG stride = 0;
     bool topDown = true;
-    std::vector<BYTE> bits;
+    PixelBytes bits;
     std::vector<ULONG> palette;
     ULONG redMask = 0x7C00;
     ULONG greenMask = 0x03E0;
@@ -48,6 +77,8 @@ struct Image {
 
     // Zeroed rows padded to 4 bytes; a grey ramp palette for the indexed formats.
     static Image Blank(LONG width, LONG height, ULONG format);
+    // The same with the rows left uninitialised, for a caller that writes every byte.
+    static Image ForOverwrite(LONG width, LONG height, ULONG format);
 };
 
 struct BrushSpec {
