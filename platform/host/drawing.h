@@ -3,8 +3,11 @@
 // fonts, in page coordinates (device pixels of the whole page).
 #include "platform/gdi/winddi.h"
 
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qx::host {
@@ -32,6 +35,46 @@ struct ClipSpec {
     static ClipSpec Region(std::vector<RECTL> rects) { return {Kind::Region, std::move(rects)}; }
 };
 
+// Memory for pixels. Blocks of a page's size are aligned to and advised into 2 MB pages: the
+// first touch of a 25 MB photograph in 4 KB pages takes 6000 page faults (30 ms on an idle
+// machine, ten times that on a busy one), in 2 MB pages a dozen.
+void* AllocatePixels(size_t bytes);
+void FreePixels(void* block) noexcept;
+
+// An allocator whose vectors leave new elements uninitialised: a pixel buffer that is about
+// to be written whole is not cleared first (25 MB of a photograph costs ~5 ms to clear).
+template <class T>
+struct ForOverwriteAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = ForOverwriteAllocator<U>;
+    };
+    ForOverwriteAllocator() = default;
+    template <class U>
+    ForOverwriteAllocator(const ForOverwriteAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(size_t count)
+    {
+        if (count > SIZE_MAX / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(AllocatePixels(count * sizeof(T)));
+    }
+    void deallocate(T* block, size_t) noexcept { FreePixels(block); }
+    template <class U>
+    void construct(U* at) noexcept
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+using PixelBytes = std::vector<BYTE, ForOverwriteAllocator<BYTE>>;
+
 // A source bitmap: 1, 4, 8, 16, 24 or 32 bits per pixel (BMF_*). Indexed formats carry
 // their colours as 0x00RRGGBB; 16-bit pixels are split by the three masks.
 struct Image {
@@ -40,7 +83,7 @@ struct Image {
     ULONG format = BMF_24BPP;
     LONG stride = 0;
     bool topDown = true;
-    std::vector<BYTE> bits;
+    PixelBytes bits;
     std::vector<ULONG> palette;
     ULONG redMask = 0x7C00;
     ULONG greenMask = 0x03E0;
@@ -48,6 +91,8 @@ struct Image {
 
     // Zeroed rows padded to 4 bytes; a grey ramp palette for the indexed formats.
     static Image Blank(LONG width, LONG height, ULONG format);
+    // The same with the rows left uninitialised, for a caller that writes every byte.
+    static Image ForOverwrite(LONG width, LONG height, ULONG format);
 };
 
 struct BrushSpec {

@@ -23,6 +23,8 @@
 #include "platform/win/machine_root.h"
 #include "tests/e2e/e2e_job.h"
 #include "tests/support/pcl_job_decoder.h"
+#include "tools/qxprint/bitmap_file.h"
+#include "tools/qxprint/page_drawing.h"
 #include "tools/qxprint/page_printer.h"
 #include "tools/qxprint/rgb_image.h"
 
@@ -284,6 +286,14 @@ TEST_F(PrintHost, AJobTheSpoolerCannotFinishReportsTheSpoolersError)
 
 namespace {
 
+// Both readers of image files refuse it: the one into packed RGB and the one into the job's
+// source bitmap.
+void ExpectImageError(const std::filesystem::path& path)
+{
+    EXPECT_THROW(qx::print::ReadImage(path), qx::print::ImageError);
+    EXPECT_THROW(qx::print::ReadBitmapFile(path), qx::print::ImageError);
+}
+
 TEST(PrintHostImages, BadFilesGiveAnImageError)
 {
     const auto dir = std::filesystem::temp_directory_path() / ("qxprint-images-" + std::to_string(::getpid()));
@@ -302,9 +312,9 @@ TEST(PrintHostImages, BadFilesGiveAnImageError)
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
         std::ofstream(dir / name, std::ios::binary) << bytes;
-        EXPECT_THROW(qx::print::ReadImage(dir / name), qx::print::ImageError);
+        ExpectImageError(dir / name);
     }
-    EXPECT_THROW(qx::print::ReadImage(dir / "missing.png"), qx::print::ImageError);
+    ExpectImageError(dir / "missing.png");
     // A comment in the header and a maximum value below 255, scaled up.
     std::ofstream(dir / "ok.ppm", std::ios::binary) << "P6 # c\n2 1\n15\n" << std::string("\x0f\x00\x00\x00\x0f\x00", 6);
     const RgbImage ppm = qx::print::ReadImage(dir / "ok.ppm");
@@ -367,7 +377,7 @@ TEST(PrintHostImages, LyingHeadersAreRefusedBeforeTheyCostMemory)
         std::ofstream(dir / name, std::ios::binary) << bytes;
         gLargestAllocation = 0;
         gWatchAllocations = true;
-        EXPECT_THROW(qx::print::ReadImage(dir / name), qx::print::ImageError);
+        ExpectImageError(dir / name);
         gWatchAllocations = false;
         EXPECT_LT(gLargestAllocation.load(), size_t{4} << 20);
     }
@@ -378,6 +388,7 @@ TEST(PrintHostImages, LyingHeadersAreRefusedBeforeTheyCostMemory)
     for (const char* name : {"small.png", "small-interlaced.png"}) {
         const RgbImage image = qx::print::ReadImage(dir / name);
         EXPECT_EQ(image.rgb, std::vector<uint8_t>(3 * 2 * 3, 0)) << name;
+        EXPECT_TRUE(qx::print::ReadBitmapFile(dir / name).bits == qx::print::SourceBitmap(image).bits) << name;
     }
     std::filesystem::remove_all(dir);
 }

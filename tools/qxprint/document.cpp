@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/win/code_page.h"
+#include "tools/qxprint/bitmap_file.h"
 #include "tools/qxprint/text_file.h"
 
 namespace qx::print {
@@ -37,7 +38,7 @@ InputFile ReadInput(const std::filesystem::path& path)
     if (!std::filesystem::is_regular_file(path, error))
         throw TextError("cannot read " + path.string() + (std::filesystem::exists(path, error) ? ": not a regular file" : ": no such file"));
     if (LooksLikeImage(path))
-        return {path, std::make_shared<const RgbImage>(ReadImage(path))};
+        return {path, std::make_shared<const qx::host::Image>(ReadBitmapFile(path))};
     return {path, ReadTextFile(path)};
 }
 
@@ -56,8 +57,8 @@ Document LayOutFiles(const std::vector<InputFile>& files, const PageArea& area)
 {
     Document document;
     for (const InputFile& file : files) {
-        if (const auto* image = std::get_if<std::shared_ptr<const RgbImage>>(&file.content)) {
-            document.pages.push_back([image = *image, area](qx::host::Job& job) { DrawImagePage(job, area, *image); });
+        if (const auto* image = std::get_if<std::shared_ptr<const qx::host::Image>>(&file.content)) {
+            document.pages.push_back([image = *image, area](qx::host::Job& job) { DrawImagePage(job, area, image); });
         } else {
             AddText(document, std::get<std::u16string>(file.content), area);
         }

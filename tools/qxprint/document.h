@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "tools/qxprint/page_drawing.h"
-#include "tools/qxprint/rgb_image.h"
 
 namespace qx::print {
 
 // One file to print: an image (PNG or binary PPM), or UTF-8 text.
 struct InputFile {
     std::filesystem::path path;
-    std::variant<std::shared_ptr<const RgbImage>, std::u16string> content;
+    std::variant<std::shared_ptr<const qx::host::Image>, std::u16string> content;
 };
 
 // Reads and checks a file: PNG or PPM by their signatures, text otherwise. Throws ImageError

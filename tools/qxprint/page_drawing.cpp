@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qx::print {
 namespace {
@@ -49,9 +50,11 @@ RECTL FittedRect(const PageArea& area, uint32_t width, uint32_t height)
     return {left, top, left + std::max<LONG>(w, 1), top + std::max<LONG>(h, 1)};
 }
 
-void DrawImagePage(qx::host::Job& job, const PageArea& area, const RgbImage& image)
+void DrawImagePage(qx::host::Job& job, const PageArea& area, std::shared_ptr<const qx::host::Image> image)
 {
-    job.StretchBlt(SourceBitmap(image), FittedRect(area, image.width, image.height));
+    const RECTL fitted =
+        FittedRect(area, static_cast<uint32_t>(image->width), static_cast<uint32_t>(image->height));
+    job.StretchBlt(std::move(image), fitted);
 }
 
 TextStyle TextFileStyle(const PageArea& area)

@@ -1,6 +1,8 @@
 #pragma once
 // Pages drawn the way an application draws them, with drawing calls on the job, inside the
 // page's printable area.
+#include <memory>
+
 #include "platform/host/job.h"
 #include "tools/qxprint/rgb_image.h"
 #include "tools/qxprint/text_layout.h"
@@ -24,7 +26,8 @@ qx::host::Image SourceBitmap(const RgbImage& image);
 // The largest rectangle of the image's shape that fits the area, centred.
 RECTL FittedRect(const PageArea& area, uint32_t width, uint32_t height);
 
-void DrawImagePage(qx::host::Job& job, const PageArea& area, const RgbImage& image);
+// Draws the bitmap fitted to the area; the page holds on to it until the page is played.
+void DrawImagePage(qx::host::Job& job, const PageArea& area, std::shared_ptr<const qx::host::Image> image);
 
 struct TextStyle {
     qx::host::FontSpec font;

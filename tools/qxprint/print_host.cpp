@@ -11,6 +11,7 @@
 #include "tools/qxprint/page_pictures.h"
 #include "tools/qxprint/print_job.h"
 #include "tools/qxprint/print_options.h"
+#include "tools/qxprint/printer_setup.h"
 #include "tools/qxprint/progress.h"
 #include "tools/qxprint/sample_document.h"
 #include "tools/qxprint/text_file.h"
@@ -100,6 +101,7 @@ int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out,
         } catch (const OptionError& error) {
             throw Stop{kBadCommandLine, error.what()};
         }
+        const DriverModules modules;
         if (options.help) {
             out << HelpText(PrinterOf(Model::Qx7).choices, PrinterOf(Model::Qx5).choices);
             return kPrinted;

@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 
 #include "inc/device_context.h"
+#include "platform/module/module.h"
 #include "platform/spool/spool_admin.h"
+#include "platform/win/code_page.h"
 
 namespace qx::print {
 
@@ -29,6 +31,22 @@ std::u16string EnsurePrinter(Model model)
         return {};
     const LONG status = qx::spool::AddPrinter(printer, driverName, u"LPT1:", PRINTER_ATTRIBUTE_LOCAL);
     return status == ERROR_SUCCESS || status == ERROR_PRINTER_ALREADY_EXISTS ? printer : std::u16string{};
+}
+
+DriverModules::DriverModules()
+{
+    const std::filesystem::path directory = DriverDirectory();
+    for (const char* name : {"libqeltagui.so", "libqeltakmd.so", "libqeltaime.so", "libqeltaimg.so"}) {
+        // A module that does not load here is loaded, and its failure reported, where it is used.
+        if (HMODULE module = LoadLibraryW(Utf8ToUtf16((directory / name).string()).c_str()))
+            modules_.push_back(module);
+    }
+}
+
+DriverModules::~DriverModules()
+{
+    for (auto module = modules_.rbegin(); module != modules_.rend(); ++module)
+        FreeLibrary(*module);
 }
 
 } // namespace qx::print

@@ -3,6 +3,9 @@
 // driver directory this program was built with, one printer per model.
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "platform/win/types.h"
 
 namespace qx::print {
 
@@ -14,5 +17,20 @@ std::filesystem::path DriverDirectory();
 // Installs the printer of the model in the spooler when it is missing; returns its name,
 // empty when the spooler refuses.
 std::u16string EnsurePrinter(Model model);
+
+// Holds the driver modules that a job loads and frees again and again (the user interface
+// module for each settings call, the imaging modules per job) for as long as it lives, as the
+// spooler and the graphics engine keep them loaded: every load after the first only counts a
+// reference instead of mapping and binding the module anew.
+class DriverModules {
+public:
+    DriverModules();
+    ~DriverModules();
+    DriverModules(const DriverModules&) = delete;
+    DriverModules& operator=(const DriverModules&) = delete;
+
+private:
+    std::vector<HMODULE> modules_;
+};
 
 } // namespace qx::print

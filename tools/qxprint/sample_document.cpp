@@ -133,9 +133,9 @@ void DrawVectors(Job& job, const PageArea& area)
 
 Document SampleDocument(const PageArea& area)
 {
-    auto photo = std::make_shared<const RgbImage>(SampleImage());
+    auto photo = std::make_shared<const qx::host::Image>(SourceBitmap(SampleImage()));
     Document document;
-    document.pages.push_back([photo, area](Job& job) { DrawImagePage(job, area, *photo); });
+    document.pages.push_back([photo, area](Job& job) { DrawImagePage(job, area, photo); });
     document.pages.push_back([area](Job& job) { DrawFaces(job, area); });
     document.pages.push_back([area](Job& job) { DrawVectors(job, area); });
     return document;

@@ -1,0 +1,188 @@
+// The print host as a person runs it: each run a whole cold process of qxprint (loading the
+// driver modules, the fonts and the capability data, setting up the printer), printing one
+// page to a file. Per kind of page the median wall time, the median user + system CPU time and
+// the peak resident memory of the runs, beside the wall time the page must not exceed.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_root.h"
+#include "tools/qxprint/rgb_image.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// US Letter at 300 dpi.
+constexpr uint32_t kPhotoWidth = 2550;
+constexpr uint32_t kPhotoHeight = 3300;
+
+// Runs of each kind; QX_PROCESS_RUNS asks for more (the CI runs every bench briefly).
+int Runs()
+{
+    const char* runs = std::getenv("QX_PROCESS_RUNS");
+    return runs != nullptr && std::atoi(runs) > 0 ? std::atoi(runs) : 3;
+}
+
+// Smooth gradients with a little grain, as a camera hands a photograph over.
+qx::print::RgbImage Photo()
+{
+    qx::print::RgbImage image{kPhotoWidth, kPhotoHeight, std::vector<uint8_t>(size_t{kPhotoWidth} * kPhotoHeight * 3)};
+    uint32_t noise = 0x2545F491u;
+    uint8_t* pixel = image.rgb.data();
+    for (uint32_t y = 0; y < kPhotoHeight; ++y)
+        for (uint32_t x = 0; x < kPhotoWidth; ++x, pixel += 3) {
+            noise = noise * 1664525u + 1013904223u;
+            const int grain = static_cast<int>(noise >> 29) - 4;
+            const int values[] = {static_cast<int>(x * 255 / kPhotoWidth), static_cast<int>((x + y) % 510 / 2),
+                                  static_cast<int>(y * 255 / kPhotoHeight)};
+            for (int c = 0; c < 3; ++c)
+                pixel[c] = static_cast<uint8_t>(std::clamp(values[c] + grain, 0, 255));
+        }
+    return image;
+}
+
+// A page of prose: 60 lines of a text file.
+std::string Text()
+{
+    std::string text;
+    for (int line = 1; line <= 60; ++line)
+        text += "Line " + std::to_string(line) + ": the quick brown fox jumps over the lazy dog, 0123456789.\n";
+    return text;
+}
+
+struct ProcessRun {
+    bool ok = false;
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+    long peakKb = 0;
+};
+
+// The inputs, written once into the run's machine root.
+struct Inputs {
+    qx::bench::BenchRoot root;
+    fs::path dir = fs::path(std::getenv("QX_ROOT"));
+    fs::path photoPpm = dir / "photo.ppm";
+    fs::path photoPng = dir / "photo.png";
+    fs::path text = dir / "text.txt";
+    fs::path blank = dir / "blank.txt";
+    fs::path output = dir / "out.prn";
+
+    Inputs()
+    {
+        const qx::print::RgbImage photo = Photo();
+        qx::print::WritePpm(photoPpm, photo);
+        qx::print::WritePng(photoPng, photo.width, photo.height, 3, photo.rgb);
+        std::ofstream(text) << Text();
+        std::ofstream(blank) << " ";
+    }
+};
+
+ProcessRun RunQxprint(const fs::path& input, const fs::path& output);
+
+// The first run in a fresh machine root also installs the printer; the runs measured find it
+// installed, as every run after a person's first does.
+Inputs& TheInputs()
+{
+    static Inputs inputs;
+    static const bool installed = RunQxprint(inputs.blank, inputs.output).ok;
+    (void)installed;
+    return inputs;
+}
+
+double Seconds(const timeval& time)
+{
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+// One qxprint process printing `input` to `output`, timed from spawn to exit.
+ProcessRun RunQxprint(const fs::path& input, const fs::path& output)
+{
+    std::vector<std::string> arguments = {QX_BENCH_QXPRINT, input.string(), "--port", output.string()};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    ProcessRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child)
+        return run;
+    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    run.peakKb = usage.ru_maxrss;
+    return run;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void PrintProcess(benchmark::State& state, const fs::path Inputs::*input, double targetSeconds)
+{
+    const Inputs& inputs = TheInputs();
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    long peakKb = 0;
+    for (auto _ : state) {
+        const ProcessRun run = RunQxprint(inputs.*input, inputs.output);
+        if (!run.ok) {
+            state.SkipWithError("qxprint failed");
+            return;
+        }
+        state.SetIterationTime(run.wallSeconds);
+        wall.push_back(run.wallSeconds);
+        cpu.push_back(run.cpuSeconds);
+        peakKb = std::max(peakKb, run.peakKb);
+    }
+    state.counters["wall_median_ms"] = Median(wall) * 1e3;
+    state.counters["cpu_median_ms"] = Median(cpu) * 1e3;
+    state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024;
+    state.counters["target_ms"] = targetSeconds * 1e3;
+    state.counters["job_bytes"] = static_cast<double>(fs::file_size(inputs.output));
+    state.SetLabel(Median(wall) <= targetSeconds ? "within target" : "OVER TARGET");
+}
+
+void Register(const char* name, const fs::path Inputs::*input, double targetSeconds)
+{
+    benchmark::RegisterBenchmark(name, [=](benchmark::State& state) { PrintProcess(state, input, targetSeconds); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(Runs());
+}
+
+const bool kRegistered = [] {
+    Register("qxprint/blank_page", &Inputs::blank, 0.05);
+    Register("qxprint/text_page", &Inputs::text, 0.1);
+    Register("qxprint/photo_ppm", &Inputs::photoPpm, 0.25);
+    Register("qxprint/photo_png", &Inputs::photoPng, 0.25);
+    return true;
+}();
+
+} // namespace

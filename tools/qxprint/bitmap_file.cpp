@@ -1,0 +1,94 @@
+#include "tools/qxprint/bitmap_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tools/qxprint/image_reading.h"
+
+namespace qx::print {
+namespace {
+
+using qx::host::Image;
+
+// A PPM's pixels pass through a buffer of this size on their way into the bitmap's rows,
+// each band swapped to blue, green, red while it is still in the cache.
+constexpr size_t kPpmBandBytes = size_t{256} << 10;
+
+BYTE* RowOf(Image& image, uint32_t y)
+{
+    return image.bits.data() + size_t{y} * static_cast<size_t>(image.stride);
+}
+
+// The bytes past a row's pixels are zero, as in a bitmap made blank.
+void ClearPadding(Image& image, BYTE* row)
+{
+    const size_t used = size_t{static_cast<uint32_t>(image.width)} * 3;
+    std::memset(row + used, 0, static_cast<size_t>(image.stride) - used);
+}
+
+void CopyRgbAsBgr(const uint8_t* from, BYTE* to, uint32_t pixels)
+{
+    for (uint32_t x = 0; x < pixels; ++x, from += 3, to += 3) {
+        to[0] = from[2];
+        to[1] = from[1];
+        to[2] = from[0];
+    }
+}
+
+Image ReadPpmBitmap(const std::filesystem::path& path)
+{
+    const reading::File file = reading::OpenFile(path, "rb");
+    const reading::PpmHeader header = reading::ReadPpmHeader(file.get(), path);
+    Image image = Image::ForOverwrite(static_cast<LONG>(header.width), static_cast<LONG>(header.height), BMF_24BPP);
+    const size_t rowBytes = header.RowBytes();
+    const uint32_t bandRows = static_cast<uint32_t>(std::max<size_t>(1, kPpmBandBytes / rowBytes));
+    qx::host::PixelBytes band(size_t{std::min(bandRows, header.height)} * rowBytes);
+    uint64_t offset = header.dataOffset;
+    for (uint32_t top = 0; top < header.height; top += bandRows) {
+        const uint32_t rows = std::min(bandRows, header.height - top);
+        reading::ReadPpmBytes(file.get(), offset, band.data(), rows * rowBytes);
+        reading::ScaleSamples(band.data(), rows * rowBytes, header.maxValue);
+        offset += rows * rowBytes;
+        for (uint32_t r = 0; r < rows; ++r) {
+            BYTE* row = RowOf(image, top + r);
+            CopyRgbAsBgr(band.data() + r * rowBytes, row, header.width);
+            ClearPadding(image, row);
+        }
+    }
+    return image;
+}
+
+// Rows decoded in place. The bitmap is not cleared first, so of a header that claims more
+// rows than the file holds only the rows decoded before the failure are ever touched.
+class BitmapRows final : public reading::PngRows {
+public:
+    explicit BitmapRows(Image& image) : image_(image) {}
+
+    void Start(uint32_t width, uint32_t height, bool) override
+    {
+        image_ = Image::ForOverwrite(static_cast<LONG>(width), static_cast<LONG>(height), BMF_24BPP);
+    }
+    uint8_t* Row(uint32_t y) override
+    {
+        BYTE* row = RowOf(image_, y);
+        ClearPadding(image_, row);
+        return row;
+    }
+
+private:
+    Image& image_;
+};
+
+} // namespace
+
+Image ReadBitmapFile(const std::filesystem::path& path)
+{
+    if (!reading::IsPng(path))
+        return ReadPpmBitmap(path);
+    Image image;
+    BitmapRows rows(image);
+    reading::ReadPng(path, rows, reading::ByteOrder::Bgr);
+    return image;
+}
+
+} // namespace qx::print

@@ -1,0 +1,15 @@
+#pragma once
+// An image file read straight into the source bitmap a page draws with StretchBlt: 24 bits a
+// pixel (blue, green, red), rows top down and padded to 4 bytes. The pixels are read once,
+// into the one buffer the job goes on to use.
+#include <filesystem>
+
+#include "platform/host/drawing.h"
+
+namespace qx::print {
+
+// PNG by its signature, otherwise a binary PPM, with the checks and limits of ReadImage.
+// Throws ImageError.
+qx::host::Image ReadBitmapFile(const std::filesystem::path& path);
+
+} // namespace qx::print

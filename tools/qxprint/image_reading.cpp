@@ -1,0 +1,192 @@
+#include "tools/qxprint/image_reading.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <string>
+
+#include "tools/qxprint/rgb_image.h"
+
+namespace qx::print::reading {
+namespace {
+
+// The next header number of a PPM, skipping white space and comments.
+uint64_t HeaderNumber(FILE* in)
+{
+    int c = std::getc(in);
+    while (c == '#' || std::isspace(c)) {
+        if (c == '#')
+            while (c != '\n' && c != EOF)
+                c = std::getc(in);
+        c = std::getc(in);
+    }
+    if (c < '0' || c > '9')
+        throw ImageError("bad PPM header");
+    uint64_t value = 0;
+    while (c >= '0' && c <= '9') {
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+        if (value > 1'000'000'000)
+            throw ImageError("PPM header number too large");
+        c = std::getc(in);
+    }
+    if (!std::isspace(c))
+        throw ImageError("bad PPM header");
+    return value;
+}
+
+uint64_t FileSize(FILE* file)
+{
+    struct stat status {};
+    return ::fstat(::fileno(file), &status) == 0 && status.st_size > 0 ? static_cast<uint64_t>(status.st_size) : 0;
+}
+
+// Deflate expands at most about 1032 times, and a pixel takes at least one bit.
+constexpr uint64_t kMostPixelsPerPngByte = 1032 * 8;
+
+// libpng's read structures, freed on every path out.
+class PngReader {
+public:
+    explicit PngReader(std::string& error)
+        : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, PngFailed, nullptr)),
+          info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr)
+    {
+    }
+    ~PngReader() { png_destroy_read_struct(&png_, &info_, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+
+    png_structp png() const { return png_; }
+    png_infop info() const { return info_; }
+
+private:
+    png_structp png_;
+    png_infop info_;
+};
+
+// The libpng calls, inside its error rules: a failure longjmps back here over C frames only,
+// and everything changed after setjmp lives outside this function. The header is held
+// against the file's size before the rows are asked for, so a header that lies about the
+// size costs no more than the data the file could hold.
+bool ReadPngInto(const PngReader& reader, FILE* file, uint64_t fileSize, PngRows& rows, ByteOrder order)
+{
+    png_structp png = reader.png();
+    png_infop info = reader.info();
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    png_init_io(png, file);
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_read_info(png, info);
+    const uint32_t width = png_get_image_width(png, info);
+    const uint32_t height = png_get_image_height(png, info);
+    if (const char* problem = ImageSizeProblem(width, height))
+        png_error(png, problem);
+    if (uint64_t{width} * height > fileSize * kMostPixelsPerPngByte)
+        png_error(png, "the header claims more pixels than the file holds");
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_strip_alpha(png);
+    if (order == ByteOrder::Bgr)
+        png_set_bgr(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t{width} * 3)
+        png_error(png, "unexpected row layout");
+    rows.Start(width, height, passes > 1);
+    for (int pass = 0; pass < passes; ++pass)
+        for (uint32_t y = 0; y < height; ++y)
+            png_read_row(png, rows.Row(y), nullptr);
+    png_read_end(png, nullptr);
+    return true;
+}
+
+} // namespace
+
+const char* ImageSizeProblem(uint64_t width, uint64_t height)
+{
+    if (width == 0 || height == 0)
+        return "the image is empty";
+    if (width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels)
+        return "the image is too large";
+    return nullptr;
+}
+
+File OpenFile(const std::filesystem::path& path, const char* mode)
+{
+    File file(std::fopen(path.c_str(), mode), &std::fclose);
+    if (file == nullptr)
+        throw ImageError("cannot open " + path.string());
+    return file;
+}
+
+void PngFailed(png_structp png, png_const_charp message)
+{
+    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    png_longjmp(png, 1);
+}
+
+bool IsPng(const std::filesystem::path& path)
+{
+    std::array<unsigned char, 8> signature{};
+    File file = OpenFile(path, "rb");
+    if (std::fread(signature.data(), 1, signature.size(), file.get()) != signature.size())
+        throw ImageError(path.string() + " is too short to be an image");
+    return png_sig_cmp(signature.data(), 0, signature.size()) == 0;
+}
+
+PpmHeader ReadPpmHeader(FILE* file, const std::filesystem::path& path)
+{
+    if (std::getc(file) != 'P' || std::getc(file) != '6')
+        throw ImageError(path.string() + " is neither a PNG nor a binary PPM");
+    const uint64_t width = HeaderNumber(file);
+    const uint64_t height = HeaderNumber(file);
+    const uint64_t maxValue = HeaderNumber(file);
+    CheckImageSize(width, height);
+    if (maxValue == 0 || maxValue > 255)
+        throw ImageError("PPM maximum value must be 1 to 255");
+    const long dataStart = std::ftell(file);
+    if (dataStart < 0 || FileSize(file) < static_cast<uint64_t>(dataStart) + width * height * 3)
+        throw ImageError("PPM pixel data is cut short");
+    return {static_cast<uint32_t>(width), static_cast<uint32_t>(height), static_cast<uint32_t>(maxValue),
+            static_cast<uint64_t>(dataStart)};
+}
+
+void ReadPpmBytes(FILE* file, uint64_t offset, uint8_t* to, size_t size)
+{
+    const int fd = ::fileno(file);
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, to, size, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            throw ImageError("PPM pixel data is cut short");
+        to += got;
+        offset += static_cast<uint64_t>(got);
+        size -= static_cast<size_t>(got);
+    }
+}
+
+void ScaleSamples(uint8_t* samples, size_t count, uint32_t maxValue)
+{
+    if (maxValue == 255)
+        return;
+    std::for_each(samples, samples + count,
+                  [maxValue](uint8_t& v) { v = static_cast<uint8_t>(std::min<uint32_t>(v, maxValue) * 255 / maxValue); });
+}
+
+void ReadPng(const std::filesystem::path& path, PngRows& rows, ByteOrder order)
+{
+    File file = OpenFile(path, "rb");
+    std::string error;
+    const PngReader reader(error);
+    if (reader.info() == nullptr)
+        throw ImageError("out of memory reading PNG");
+    if (!ReadPngInto(reader, file.get(), FileSize(file.get()), rows, order))
+        throw ImageError("bad PNG " + path.string() + ": " + error);
+}
+
+} // namespace qx::print::reading

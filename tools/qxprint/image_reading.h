@@ -1,0 +1,69 @@
+#pragma once
+// What reading a PNG or a binary PPM shares whatever layout the pixels are kept in: the
+// files' checks before anything is allocated, the PPM header, and libpng's decoding with the
+// rows going where the caller keeps them.
+#include <png.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace qx::print::reading {
+
+using File = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+// Why an image of this size is refused, or null.
+const char* ImageSizeProblem(uint64_t width, uint64_t height);
+
+// Throws ImageError when the file cannot be opened.
+File OpenFile(const std::filesystem::path& path, const char* mode);
+
+// libpng's error handler: keeps the message in the string given as the error pointer.
+[[noreturn]] void PngFailed(png_structp png, png_const_charp message);
+
+// True for a PNG by its signature; otherwise the file is read as a PPM. Throws ImageError
+// for a file that cannot be read or is too short to be either.
+bool IsPng(const std::filesystem::path& path);
+
+struct PpmHeader {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t maxValue = 255;
+    // Where the pixels start; the file holds at least width * height * 3 bytes from there.
+    uint64_t dataOffset = 0;
+
+    size_t RowBytes() const { return size_t{width} * 3; }
+};
+
+// Reads a binary PPM's header and holds it against the limits and the bytes that follow it.
+// Throws ImageError.
+PpmHeader ReadPpmHeader(FILE* file, const std::filesystem::path& path);
+
+// Reads `size` bytes at `offset`, or throws ImageError (the pixel data is cut short).
+void ReadPpmBytes(FILE* file, uint64_t offset, uint8_t* to, size_t size);
+
+// Scales samples of a PPM whose maximum value is below 255 to the full range.
+void ScaleSamples(uint8_t* samples, size_t count, uint32_t maxValue);
+
+// Where decoded PNG rows go, as 8-bit RGB (or BGR) triples.
+class PngRows {
+public:
+    // The image's size, within the limits, before any row. An interlaced image passes over
+    // every row more than once, so all of them must be in place from the start.
+    virtual void Start(uint32_t width, uint32_t height, bool interlaced) = 0;
+    // Row y's bytes, for a row in order (every row again on each pass of an interlaced image).
+    virtual uint8_t* Row(uint32_t y) = 0;
+
+protected:
+    ~PngRows() = default;
+};
+
+enum class ByteOrder { Rgb, Bgr };
+
+// Decodes a PNG of any colour type and depth to 8-bit triples, alpha dropped. Throws
+// ImageError for a file that is not a whole PNG within the limits, or whose header claims
+// more pixels than its size could hold.
+void ReadPng(const std::filesystem::path& path, PngRows& rows, ByteOrder order);
+
+} // namespace qx::print::reading
