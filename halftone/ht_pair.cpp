@@ -127,7 +127,7 @@ private:
     // level step at most one ink gets a dot, the one with the larger error (magenta on equal
     // errors); otherwise each ink meets the threshold on its own. Then each ink's error goes
     // half down, half on.
-    void Column(int32_t x, int32_t next, int32_t threshold, uint32_t (*bits)[Planes], int32_t shift)
+    [[gnu::always_inline]] void Column(int32_t x, int32_t next, int32_t threshold, uint32_t (*bits)[Planes], int32_t shift)
     {
         const bool odd = (x & 1) != 0;
         const bool useA = row_.leftToRight ? odd : !odd;

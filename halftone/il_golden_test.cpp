@@ -2,7 +2,8 @@
 // (smooth colour, white margins and gaps, near-white and dark patches, blank rows) through
 // every plane layout, input format, print mode, media, quality and override, with and
 // without multimedia extensions. Speed work on the row routines and the converters must
-// leave every bit alone; a changed hash names the layout whose bytes moved.
+// leave every bit alone, and so must halftoning on several threads; a changed hash names the
+// layout whose bytes moved.
 #include "halftone/test_host.h"
 
 #include "platform/win/cpu_features.h"
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <string>
+#include <tuple>
 #include <algorithm>
 
 namespace qx::halftone::test {
@@ -84,38 +88,38 @@ uint8_t PaletteIndex(const Rgb& c)
     return static_cast<uint8_t>(c[0] / 51 % 6 + 6 * (c[1] / 42 % 7) + 42 * (c[2] / 51 % 6));
 }
 
-InputRow PhotoRow(uint32_t format, int r, uint16_t blackWidth)
+InputRow PhotoRow(uint32_t format, int r, uint16_t width, uint16_t blacwidth)
 {
     InputRow row;
     std::vector<uint8_t>& bytes = row.bytes;
     switch (format) {
     case kInputChunkyRow:
-        bytes.resize(3u * kWidth);
-        for (int x = 0; x < kWidth; ++x) {
-            const Rgb c = PhotoPixel(x, r);
+        bytes.resize(3u * width);
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = PhotoPixel(x % kWidth, r);
             for (int ch = 0; ch < 3; ++ch)
-                bytes[ch * kWidth + x] = c[ch];
+                bytes[ch * width + x] = c[ch];
         }
         break;
     case kInputIndex8:
-        for (int x = 0; x < kWidth; ++x)
-            bytes.push_back(PaletteIndex(PhotoPixel(x, r)));
+        for (int x = 0; x < width; ++x)
+            bytes.push_back(PaletteIndex(PhotoPixel(x % kWidth, r)));
         break;
     case kInputPlanes: // K at its own width, then C, M, Y: ink values, 0 for none
-        bytes.resize(blackWidth + 3u * kWidth);
-        for (int x = 0; x < blackWidth; ++x) {
-            const Rgb c = PhotoPixel(x * kWidth / blackWidth, r);
+        bytes.resize(blacwidth + 3u * width);
+        for (int x = 0; x < blacwidth; ++x) {
+            const Rgb c = PhotoPixel(x * width / blacwidth, r);
             bytes[x] = static_cast<uint8_t>(255 - std::max({c[0], c[1], c[2]}));
         }
-        for (int x = 0; x < kWidth; ++x) {
-            const Rgb c = PhotoPixel(x, r);
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = PhotoPixel(x % kWidth, r);
             for (int ch = 0; ch < 3; ++ch)
-                bytes[blackWidth + ch * kWidth + x] = static_cast<uint8_t>(255 - c[ch]);
+                bytes[blacwidth + ch * width + x] = static_cast<uint8_t>(255 - c[ch]);
         }
         break;
     default:
-        for (int x = 0; x < kWidth; ++x) {
-            const Rgb c = PhotoPixel(x, r);
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = PhotoPixel(x % kWidth, r);
             if (format == kInputRgb32)
                 bytes.push_back(0);
             if (format == kInputBgr24)
@@ -159,7 +163,7 @@ PageRows PhotoPage(const Layout& layout, uint32_t format)
     PageRows page;
     for (int band = 0; band < 2; ++band) {
         for (int r = 0; r < kRowsPerBand; ++r)
-            page[band].push_back(PhotoRow(format, band * 7 + r, blackWidth));
+            page[band].push_back(PhotoRow(format, band * 7 + r, kWidth, blackWidth));
     }
     return page;
 }
@@ -214,6 +218,31 @@ uint64_t LayoutHash(const Library& library, const Layout& layout)
     return hash.value;
 }
 
+// The job's threads come from QX_HALFTONE_THREADS at its first wide row: 1 is the loop on
+// the caller's thread, 3 puts black, cyan with magenta, and yellow on threads of their own.
+class ThreadCount {
+public:
+    explicit ThreadCount(const char* threads)
+    {
+        if (const char* old = std::getenv(kName))
+            old_ = old;
+        setenv(kName, threads, 1);
+    }
+    ~ThreadCount()
+    {
+        if (old_.empty())
+            unsetenv(kName);
+        else
+            setenv(kName, old_.c_str(), 1);
+    }
+    ThreadCount(const ThreadCount&) = delete;
+    ThreadCount& operator=(const ThreadCount&) = delete;
+
+private:
+    static constexpr const char* kName = "QX_HALFTONE_THREADS";
+    std::string old_;
+};
+
 class Golden : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(Golden, EveryConfigurationKeepsItsBytes)
@@ -225,6 +254,63 @@ TEST_P(Golden, EveryConfigurationKeepsItsBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Golden, ::testing::Range(size_t{0}, Layouts().size()));
+
+// A photograph's worth of width, repeated: rows wide enough to be shared out between threads.
+constexpr uint16_t kWideWidth = 1413;
+
+std::vector<OutputRow> WidePage(const Library& library, const char* threads, const Layout& layout, uint32_t format,
+                                ILConfiguration c)
+{
+    const ThreadCount count(threads);
+    Host host(library);
+    if (host.StartJob() != kILOk || host.StartPage() != kILOk)
+        return {};
+    for (uint16_t i = 0; i < 256; ++i)
+        host.palette[i] = PaletteColour(i);
+    c.inputFormat = format;
+    if (host.Configure(c, layout.planes) != kILOk)
+        return {};
+    const uint16_t blackWidth = static_cast<uint16_t>(kWideWidth * layout.planes.front().xResolution / layout.input);
+    for (int band = 0; band < 2; ++band) {
+        std::vector<InputRow> rows;
+        for (int r = 0; r < kRowsPerBand; ++r)
+            rows.push_back(PhotoRow(format, band * 7 + r, kWideWidth, blackWidth));
+        EXPECT_EQ(host.Band(rows), kILOk);
+        EXPECT_EQ(host.SkipWhiteSpace(3), kILOk);
+    }
+    return host.outputs();
+}
+
+// Black, cyan with magenta, and yellow halftoned on threads of their own give the bytes of
+// the single-threaded loop, for every method the print modes select on wide rows.
+TEST(Threads, SharingOutThePlanesChangesNoBit)
+{
+    static const Library library;
+    int compared = 0;
+    for (const size_t index : {size_t{4}, size_t{6}, size_t{8}}) { // printers, kcmy 1200, wide dots
+        const Layout layout = Layouts()[index];
+        for (const uint32_t format : {kInputChunkyRow, kInputPlanes}) {
+            for (const uint32_t mode : {6u, 10u, 12u, 20u, 21u, 22u}) {
+                for (uint32_t quality = 0; quality <= 2; ++quality) {
+                    const ILConfiguration c = RgbConfiguration(mode, 3, quality, layout.input, kWideWidth);
+                    const std::vector<OutputRow> one = WidePage(library, "1", layout, format, c);
+                    if (one.empty())
+                        continue;
+                    const std::vector<OutputRow> three = WidePage(library, "3", layout, format, c);
+                    ASSERT_EQ(one.size(), three.size());
+                    for (size_t r = 0; r < one.size(); ++r) {
+                        ASSERT_EQ(one[r].bits, three[r].bits)
+                            << layout.name << " mode " << mode << " quality " << quality << " row " << r;
+                        ASSERT_EQ(one[r].firstByte, three[r].firstByte);
+                        ASSERT_EQ(one[r].byteCount, three[r].byteCount);
+                    }
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 20);
+}
 
 } // namespace
 } // namespace qx::halftone::test
