@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -296,29 +297,32 @@ void LetterPage(benchmark::State& state)
 BENCHMARK(LetterPage)->Arg(0)->Arg(3)->Arg(4)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A whole Letter page of photo rows as both printers print it at normal quality: print
-// mode 20, black at 600 dpi with four levels, colour at 300 dpi with four levels.
+// mode 20, black at 600 dpi with four levels, colour at 300 dpi with four levels; on one
+// thread, and with black, cyan with magenta, and yellow on threads of their own.
 void PrinterPage(benchmark::State& state)
 {
     static const Band photoBand = PhotoBand();
+    setenv("QX_HALFTONE_THREADS", std::to_string(state.range(0)).c_str(), 1);
     BenchHost host(photoBand, kInputChunkyRow, kLetter, kColourLevels, 4);
     ILConfiguration c{};
     c.printMode = 20;
     c.quality = 1;
-    if (host.Configure(c) != 0) {
-        state.SkipWithError("configuration refused");
-        return;
-    }
+    const int32_t configured = host.Configure(c);
+    int32_t status = 0;
     for (auto _ : state) {
-        if (host.Run(kLetterRows) != 0) {
-            state.SkipWithError("page failed");
-            return;
-        }
+        if (configured == 0 && status == 0)
+            status = host.Run(kLetterRows);
+    }
+    unsetenv("QX_HALFTONE_THREADS");
+    if (configured != 0 || status != 0) {
+        state.SkipWithError("page failed");
+        return;
     }
     state.counters["bytes_out"] = static_cast<double>(host.bytes());
     state.SetItemsProcessed(state.iterations() * kLetterRows * kLetter.width);
 }
 
-BENCHMARK(PrinterPage)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PrinterPage)->ArgName("threads")->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The colour conversion with the processor's multimedia extensions against its scalar
 // twin (their bytes are compared by the band tests), on the dither method, where the

@@ -295,16 +295,6 @@ void RunGroup(void* context, int index)
         RunPlane(*groups.world, groups.planes[index][k]);
 }
 
-// The job's threads are made when its first row is worth them.
-ILWorkers* WorkersFor(ILWorld& world)
-{
-    if (!world.workersChosen) {
-        world.workersChosen = 1;
-        world.workers = ILWorkers::Create(ILWorkers::ThreadsWanted());
-    }
-    return world.workers;
-}
-
 } // namespace
 
 void HTPlanesRun(ILWorld& world)
@@ -312,7 +302,7 @@ void HTPlanesRun(ILWorld& world)
     int32_t dots = 0;
     PlaneGroups groups = GroupPlanes(world, dots);
     if (groups.count > 1 && dots >= kDotsWorthThreads) {
-        ILWorkers* workers = WorkersFor(world);
+        ILWorkers* workers = ILWorkersFor(world);
         if (workers != nullptr && groups.count <= workers->Threads()) {
             workers->Run(groups.count, RunGroup, &groups);
             return;

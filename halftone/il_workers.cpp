@@ -40,16 +40,18 @@ T AwaitChange(const std::atomic<T>& value, T seen)
 
 } // namespace
 
+// One thread unless asked for more: on a busy or virtual machine waking threads for every
+// row costs more than the rows take (measured), so the pool is the host's choice.
 int ILWorkers::ThreadsWanted()
 {
-    if (const char* text = std::getenv("QX_HALFTONE_THREADS")) {
-        char* end = nullptr;
-        const long wanted = std::strtol(text, &end, 10);
-        if (end != text && *end == '\0' && wanted >= 1 && wanted <= kMaxThreads)
-            return static_cast<int>(wanted);
-    }
-    const unsigned processors = std::thread::hardware_concurrency();
-    return processors < 2 ? 1 : static_cast<int>(processors < kPlaneGroups ? processors : kPlaneGroups);
+    const char* text = std::getenv("QX_HALFTONE_THREADS");
+    if (text == nullptr)
+        return 1;
+    char* end = nullptr;
+    const long wanted = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || wanted < 1)
+        return 1;
+    return static_cast<int>(wanted < kPlaneGroups ? wanted : kPlaneGroups);
 }
 
 ILWorkers* ILWorkers::Create(int threads) noexcept
@@ -115,4 +117,13 @@ void ILWorkers::Loop(int index)
         if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1)
             pending_.notify_one();
     }
+}
+
+ILWorkers* ILWorkersFor(ILWorld& world)
+{
+    if (!world.workersChosen) {
+        world.workersChosen = 1;
+        world.workers = ILWorkers::Create(ILWorkers::ThreadsWanted());
+    }
+    return world.workers;
 }

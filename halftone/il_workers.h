@@ -7,12 +7,14 @@
 #include <thread>
 #include <vector>
 
+#include "halftone/il_world.h"
+
 class ILWorkers {
 public:
     using Task = void (*)(void* context, int index);
 
-    // The threads a job uses: QX_HALFTONE_THREADS when it holds 1 to kMaxThreads (1 is the
-    // single-threaded loop), else as many as there are plane groups and processors.
+    // The threads a job uses: QX_HALFTONE_THREADS (at most one per plane group, 3); 1, the
+    // single-threaded loop, when it is unset or not a number.
     static int ThreadsWanted();
     // Null when one thread is wanted or none can be started.
     static ILWorkers* Create(int threads) noexcept;
@@ -27,8 +29,6 @@ public:
     // the workers the rest; returns when all are done.
     void Run(int count, Task task, void* context);
 
-    static constexpr int kMaxThreads = 8;
-
 private:
     void Loop(int index);
 
@@ -40,3 +40,6 @@ private:
     void* context_ = nullptr;
     int count_ = 0;
 };
+
+// The job's threads, made when its first wide row wants them; null for one thread.
+ILWorkers* ILWorkersFor(ILWorld& world);
