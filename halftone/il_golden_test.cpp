@@ -296,13 +296,15 @@ TEST(Threads, SharingOutThePlanesChangesNoBit)
                     const std::vector<OutputRow> one = WidePage(library, "1", layout, format, c);
                     if (one.empty())
                         continue;
-                    const std::vector<OutputRow> three = WidePage(library, "3", layout, format, c);
-                    ASSERT_EQ(one.size(), three.size());
+                    // Two threads share the three groups out: black and yellow on one.
+                    const char* threads = index == 4 ? "2" : "3";
+                    const std::vector<OutputRow> shared = WidePage(library, threads, layout, format, c);
+                    ASSERT_EQ(one.size(), shared.size());
                     for (size_t r = 0; r < one.size(); ++r) {
-                        ASSERT_EQ(one[r].bits, three[r].bits)
-                            << layout.name << " mode " << mode << " quality " << quality << " row " << r;
-                        ASSERT_EQ(one[r].firstByte, three[r].firstByte);
-                        ASSERT_EQ(one[r].byteCount, three[r].byteCount);
+                        ASSERT_EQ(one[r].bits, shared[r].bits) << layout.name << " on " << threads << " threads, mode "
+                                                               << mode << " quality " << quality << " row " << r;
+                        ASSERT_EQ(one[r].firstByte, shared[r].firstByte);
+                        ASSERT_EQ(one[r].byteCount, shared[r].byteCount);
                     }
                     ++compared;
                 }

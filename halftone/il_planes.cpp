@@ -247,6 +247,7 @@ struct PlaneGroups {
     uint16_t planes[kMaxPlanes][kMaxPlanes];
     int sizes[kMaxPlanes];
     int count;
+    int threads; // thread t runs groups t, t + threads, ...
 };
 
 int GroupOf(const ILPlaneState& p)
@@ -267,7 +268,7 @@ constexpr int32_t kDotsWorthThreads = 4096;
 
 PlaneGroups GroupPlanes(ILWorld& world, int32_t& dots)
 {
-    PlaneGroups groups{&world, {}, {}, 0};
+    PlaneGroups groups{&world, {}, {}, 0, 1};
     dots = 0;
     int sizes[3] = {};
     uint16_t members[3][kMaxPlanes] = {};
@@ -288,11 +289,13 @@ PlaneGroups GroupPlanes(ILWorld& world, int32_t& dots)
     return groups;
 }
 
-void RunGroup(void* context, int index)
+void RunGroups(void* context, int thread)
 {
     const PlaneGroups& groups = *static_cast<const PlaneGroups*>(context);
-    for (int k = 0; k < groups.sizes[index]; ++k)
-        RunPlane(*groups.world, groups.planes[index][k]);
+    for (int g = thread; g < groups.count; g += groups.threads) {
+        for (int k = 0; k < groups.sizes[g]; ++k)
+            RunPlane(*groups.world, groups.planes[g][k]);
+    }
 }
 
 } // namespace
@@ -302,9 +305,9 @@ void HTPlanesRun(ILWorld& world)
     int32_t dots = 0;
     PlaneGroups groups = GroupPlanes(world, dots);
     if (groups.count > 1 && dots >= kDotsWorthThreads) {
-        ILWorkers* workers = ILWorkersFor(world);
-        if (workers != nullptr && groups.count <= workers->Threads()) {
-            workers->Run(groups.count, RunGroup, &groups);
+        if (ILWorkers* workers = ILWorkersFor(world)) {
+            groups.threads = std::min(groups.count, workers->Threads());
+            workers->Run(groups.threads, RunGroups, &groups);
             return;
         }
     }
