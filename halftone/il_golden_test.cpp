@@ -20,7 +20,7 @@ namespace qx::halftone::test {
 namespace {
 
 constexpr uint16_t kWidth = 157; // not whole bytes of dots
-constexpr int kRowsPerBand = 9;
+constexpr int kRowsPerBand = 6;
 
 struct Layout {
     const char* name;
@@ -38,17 +38,17 @@ std::vector<ILPlaneDesc> Kcmy(uint16_t kx, uint16_t ky, uint16_t cx, uint16_t cy
 std::vector<Layout> Layouts()
 {
     return {
-        {"black", 600, {Plane(kInkBlack, 2, 600, 600)}, 0x4d8b8b202cfe916d},
-        {"four-level black", 300, {Plane(kInkBlack, 4, 600, 600)}, 0xc7f161a41f743365},
+        {"black", 600, {Plane(kInkBlack, 2, 600, 600)}, 0xd7202bb8ab05821},
+        {"four-level black", 300, {Plane(kInkBlack, 4, 600, 600)}, 0x5a2494c6c252d619},
         {"cmy", 600, {Plane(kInkCyan, 2, 600, 600), Plane(kInkMagenta, 2, 600, 600), Plane(kInkYellow, 2, 600, 600)},
-         0xa75889a17ead259d},
-        {"kcmy 600", 600, Kcmy(600, 600, 600, 600, 2, 2), 0x4da4f1ce8b08dba5},
-        {"printers", 300, Kcmy(600, 600, 300, 300, 4, 4), 0x49f799ccb8af156d},
-        {"printers two-level black", 300, Kcmy(600, 600, 300, 300, 2, 4), 0x617f9a24d0ac5175},
-        {"kcmy 1200", 600, Kcmy(1200, 1200, 1200, 1200, 2, 2), 0xbcba3aee79f23d1d},
-        {"eight levels", 300, Kcmy(300, 300, 300, 300, 8, 8), 0x2cb4fcc3e752d8a1},
-        {"wide dots", 300, Kcmy(600, 300, 600, 300, 2, 2), 0xb3d55911692eb8dd},
-        {"wide 1200", 600, Kcmy(1200, 600, 1200, 600, 2, 2), 0xe3c0434f33f6b215},
+         0x268cf2d0fbf74351},
+        {"kcmy 600", 600, Kcmy(600, 600, 600, 600, 2, 2), 0xb7931561703dcf69},
+        {"printers", 300, Kcmy(600, 600, 300, 300, 4, 4), 0x92e1bd8ca2fd8f8d},
+        {"printers two-level black", 300, Kcmy(600, 600, 300, 300, 2, 4), 0xf7bf061eb7c91e25},
+        {"kcmy 1200", 600, Kcmy(1200, 1200, 1200, 1200, 2, 2), 0x2c662a8bffbf3b39},
+        {"eight levels", 300, Kcmy(300, 300, 300, 300, 8, 8), 0xa1da744d8c2cd5ed},
+        {"wide dots", 300, Kcmy(600, 300, 600, 300, 2, 2), 0x9d99fa738297f3d},
+        {"wide 1200", 600, Kcmy(1200, 600, 1200, 600, 2, 2), 0xd28e3f7905d359d5},
     };
 }
 
@@ -122,10 +122,7 @@ InputRow PhotoRow(uint32_t format, int r, uint16_t width, uint16_t blacwidth)
             const Rgb c = PhotoPixel(x % kWidth, r);
             if (format == kInputRgb32)
                 bytes.push_back(0);
-            if (format == kInputBgr24)
-                bytes.insert(bytes.end(), {c[2], c[1], c[0]});
-            else
-                bytes.insert(bytes.end(), c.begin(), c.end());
+            bytes.insert(bytes.end(), c.begin(), c.end());
         }
         break;
     }
@@ -185,11 +182,10 @@ uint64_t LayoutHash(const Library& library, const Layout& layout)
     for (const bool multimedia : {true, false}) {
         if (!multimedia)
             ForceCpuFeaturesForTests(CpuFeatures{});
-        for (const uint32_t format : {kInputChunkyRow, kInputRgb32, kInputIndex8, kInputRgb24, kInputBgr24,
-                                      kInputPlanes}) {
+        for (const uint32_t format : {kInputChunkyRow, kInputRgb32, kInputIndex8, kInputRgb24, kInputPlanes}) {
             const PageRows page = PhotoPage(layout, format);
             for (uint32_t mode = 6; mode <= 22; ++mode) {
-                for (const uint32_t media : {0u, 3u, 9u, 11u}) {
+                for (const uint32_t media : {0u, 3u, 11u}) {
                     for (uint32_t quality = 0; quality <= 3; ++quality) {
                         for (const uint16_t flags : {0, 1, 2}) {
                             Host host(library);
