@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -119,7 +120,8 @@ constexpr uint16_t kColourLevels = 4;
 
 class BenchHost {
 public:
-    BenchHost(const Band& band, uint32_t format, Geometry geometry = kA4Band, uint16_t colourLevels = kColourLevels)
+    BenchHost(const Band& band, uint32_t format, Geometry geometry = kA4Band, uint16_t colourLevels = kColourLevels,
+              uint16_t blackLevels = 2)
         : band_(band), format_(format), geometry_(geometry)
     {
         if (Library().init(&handle_, &world_) != 0)
@@ -133,12 +135,13 @@ public:
         Library().setHtcb(world_, &htcb);
         Library().startJob(world_);
         Library().startPage(world_);
-        planes_[0] = {kInkBlack, 2, geometry.blackDpi, geometry.blackDpi, -1};
+        planes_[0] = {kInkBlack, blackLevels, geometry.blackDpi, geometry.blackDpi, -1};
         const uint32_t colours[] = {kInkCyan, kInkMagenta, kInkYellow};
         for (int i = 1; i < 4; ++i)
             planes_[i] = {colours[i - 1], colourLevels, geometry.colourDpi, geometry.colourDpi, -1};
         // Black finer than the rows gets a second output row, multi-level colour two bit rows.
-        const int count = (geometry.blackDpi > geometry.colourDpi ? 2 : 1) + 3 * (colourLevels > 2 ? 2 : 1);
+        const int count = (geometry.blackDpi > geometry.colourDpi ? 2 : 1) * (blackLevels > 2 ? 2 : 1) +
+                          3 * (colourLevels > 2 ? 2 : 1);
         const size_t bytes = static_cast<size_t>(geometry.width) * geometry.blackDpi / geometry.inputDpi / 8 + 2;
         for (int i = 0; i < count; ++i) {
             rows_[i].assign(bytes, 0);
@@ -200,8 +203,8 @@ private:
     HGLOBAL handle_ = nullptr;
     ILWorld* world_ = nullptr;
     ILPlaneDesc planes_[4]{};
-    std::vector<uint8_t> rows_[8];
-    ILOutputRowDesc descs_[8]{};
+    std::vector<uint8_t> rows_[10];
+    ILOutputRowDesc descs_[10]{};
     KVRaster raster_{};
     size_t next_ = 0;
     size_t bytes_ = 0;
@@ -292,6 +295,34 @@ void LetterPage(benchmark::State& state)
 
 // Methods 0, 5, 6, 8 and 9.
 BENCHMARK(LetterPage)->Arg(0)->Arg(3)->Arg(4)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A whole Letter page of photo rows as both printers print it at normal quality: print
+// mode 20, black at 600 dpi with four levels, colour at 300 dpi with four levels; on one
+// thread, and with black, cyan with magenta, and yellow on threads of their own.
+void PrinterPage(benchmark::State& state)
+{
+    static const Band photoBand = PhotoBand();
+    setenv("QX_HALFTONE_THREADS", std::to_string(state.range(0)).c_str(), 1);
+    BenchHost host(photoBand, kInputChunkyRow, kLetter, kColourLevels, 4);
+    ILConfiguration c{};
+    c.printMode = 20;
+    c.quality = 1;
+    const int32_t configured = host.Configure(c);
+    int32_t status = 0;
+    for (auto _ : state) {
+        if (configured == 0 && status == 0)
+            status = host.Run(kLetterRows);
+    }
+    unsetenv("QX_HALFTONE_THREADS");
+    if (configured != 0 || status != 0) {
+        state.SkipWithError("page failed");
+        return;
+    }
+    state.counters["bytes_out"] = static_cast<double>(host.bytes());
+    state.SetItemsProcessed(state.iterations() * kLetterRows * kLetter.width);
+}
+
+BENCHMARK(PrinterPage)->ArgName("threads")->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The colour conversion with the processor's multimedia extensions against its scalar
 // twin (their bytes are compared by the band tests), on the dither method, where the

@@ -4,6 +4,8 @@
 #include "halftone/ht_common.h"
 #include "halftone/ht_routines.h"
 
+#include <cstdint>
+
 namespace {
 
 enum class Remainders { ByParity, AlwaysA };
@@ -74,58 +76,142 @@ void ClearCells(int16_t* cells, int32_t from, int32_t count)
         cells[from + i] = 0;
 }
 
-void LeftToRight(const NoiseRow& row, uint16_t randomByte)
-{
-    int16_t carry = row.errors[0];
-    row.errors[0] = 0;
-    int32_t k = randomByte;
-    for (int32_t x0 = 0; x0 < row.count; x0 += 8, k += 8) {
-        if (k > 248)
-            k = 0;
-        if (row.blankTest && row.count - x0 > 16 && AllZero(row.input + x0, 16)) {
-            ClearCells(row.errors, x0, 8);
-            carry = 0;
-            continue;
-        }
-        for (int32_t i = 0; i < 8; ++i) {
-            const int32_t threshold = NoiseThreshold(row.table, k + i) >> row.noiseShift;
-            const int32_t level = DiffuseDot(row, x0 + i, {x0 + i, x0 + i + 1}, true, threshold, carry);
-            SetLevelBits(row.rows, row.planes, x0 / 8, static_cast<uint8_t>(0x80 >> i), level);
-        }
+// The square-dot scan, specialised by the bits it writes and how it splits the error: the
+// row's fields live in registers and each group's bits are gathered before one write per
+// bit row (the byte-by-byte read-modify-write chained the dots through memory).
+template <int Planes, bool Third, bool AlwaysA>
+class Scan {
+public:
+    explicit Scan(const NoiseRow& row)
+        : input_(row.input), errors_(row.errors), record_(row.record), table_(row.table), count_(row.count),
+          oddFirst_((row.firstDot & 1) != 0), shift_(row.noiseShift), blankTest_(row.blankTest)
+    {
+        for (int b = 0; b < Planes; ++b)
+            rows_[b] = row.rows[b];
     }
-}
 
-// Scanned from the right end; the remainders swap parities.
-void RightToLeft(const NoiseRow& row, uint16_t randomByte)
-{
-    const int32_t last = row.count - 1;
-    int16_t carry = row.errors[last];
-    row.errors[last] = 0;
-    int32_t k = (randomByte + row.count - 1) & 255;
-    for (int32_t x0 = last; x0 >= 0; x0 -= 8, k -= 8) {
-        if (k < 7)
-            k = 255;
-        if (row.blankTest && x0 + 1 > 16 && AllZero(row.input + x0 - 15, 16)) {
-            ClearCells(row.errors, x0 - 7, 8);
-            carry = 0;
-            continue;
-        }
-        for (int32_t i = 0; i < 8; ++i) {
-            const int32_t threshold = NoiseThreshold(row.table, k - i) >> row.noiseShift;
-            const int32_t level = DiffuseDot(row, x0 - i, {x0 - i, x0 - i - 1}, false, threshold, carry);
-            SetLevelBits(row.rows, row.planes, (x0 - i) / 8, static_cast<uint8_t>(1 << i), level);
+    void LeftToRight(uint16_t randomByte) const
+    {
+        int32_t carry = errors_[0];
+        errors_[0] = 0;
+        int32_t k = randomByte;
+        for (int32_t x0 = 0; x0 < count_; x0 += 8, k += 8) {
+            if (k > 248)
+                k = 0;
+            if (blankTest_ && count_ - x0 > 16 && AllZero(input_ + x0, 16)) {
+                ClearCells(errors_, x0, 8);
+                carry = 0;
+                continue;
+            }
+            uint32_t bits[Planes] = {};
+#pragma GCC unroll 8
+            for (int32_t i = 0; i < 8; ++i) {
+                const int32_t x = x0 + i;
+                const int32_t level = Dot(x, x + 1, true, NoiseThreshold(table_, k + i) >> shift_, carry);
+                Gather(bits, level, 7 - i);
+            }
+            Write(bits, x0 / 8);
         }
     }
+
+    // From the right end; the remainders swap parities.
+    void RightToLeft(uint16_t randomByte) const
+    {
+        const int32_t last = count_ - 1;
+        int32_t carry = errors_[last];
+        errors_[last] = 0;
+        int32_t k = (randomByte + count_ - 1) & 255;
+        const bool wholeBytes = (count_ & 7) == 0;
+        for (int32_t x0 = last; x0 >= 0; x0 -= 8, k -= 8) {
+            if (k < 7)
+                k = 255;
+            if (blankTest_ && x0 + 1 > 16 && AllZero(input_ + x0 - 15, 16)) {
+                ClearCells(errors_, x0 - 7, 8);
+                carry = 0;
+                continue;
+            }
+            uint32_t bits[Planes] = {};
+#pragma GCC unroll 8
+            for (int32_t i = 0; i < 8; ++i) {
+                const int32_t x = x0 - i;
+                const int32_t level = Dot(x, x - 1, false, NoiseThreshold(table_, k - i) >> shift_, carry);
+                if (wholeBytes)
+                    Gather(bits, level, i);
+                else
+                    SetLevelBits(rows_, Planes, x / 8, static_cast<uint8_t>(1 << i), level);
+            }
+            Write(bits, x0 / 8);
+        }
+    }
+
+private:
+    // One dot: the remainder joins the carry, the noise threshold decides the extra level,
+    // the error is split between the cell below and the next dot. Returns the level. The
+    // carry is kept unwrapped (its low 16 bits are the carry), and everything that does not
+    // depend on it is settled first, so the chain from one dot to the next stays short.
+    int32_t Dot(int32_t x, int32_t next, bool oddAddsA, int32_t threshold, int32_t& carry) const
+    {
+        const uint8_t v = input_[x];
+        const uint8_t* e = record_ + 4 * v;
+        const bool addA = AlwaysA || (oddFirst_ != ((x & 1) != 0)) == oddAddsA;
+        const bool live = v != 0;
+        const int32_t remainder = live ? (addA ? e[1] : e[3]) : 0;
+        const int32_t limit = live ? threshold : INT32_MAX; // a blank dot takes no level
+        const int16_t ahead = errors_[next];
+        const int16_t kept = Wrap16(carry + remainder);
+        const bool dot = kept >= limit;
+        const int16_t c = dot ? Wrap16(kept - e[2]) : kept;
+        const int16_t down = Down(c, Third);
+        errors_[x] = down;
+        carry = c - down + ahead;
+        return live ? e[0] + (dot ? 1 : 0) : 0;
+    }
+
+    static void Gather(uint32_t* bits, int32_t level, int32_t shift)
+    {
+        for (int b = 0; b < Planes; ++b)
+            bits[b] |= static_cast<uint32_t>((level >> b) & 1) << shift;
+    }
+
+    void Write(const uint32_t* bits, int32_t offset) const
+    {
+        for (int b = 0; b < Planes; ++b)
+            rows_[b][offset] |= static_cast<uint8_t>(bits[b]);
+    }
+
+    const uint8_t* input_;
+    int16_t* errors_;
+    const uint8_t* record_;
+    const uint8_t* table_;
+    uint8_t* rows_[3] = {};
+    int32_t count_;
+    bool oddFirst_;
+    int shift_;
+    bool blankTest_;
+};
+
+template <int Planes, bool Third, bool AlwaysA>
+void RunScan(const NoiseRow& row, const ILPlaneState& p)
+{
+    const Scan<Planes, Third, AlwaysA> scan(row);
+    if (p.direction == 1)
+        scan.LeftToRight(p.randomByte);
+    else
+        scan.RightToLeft(p.randomByte);
 }
 
 void Diffuse(const NoiseRow& row, const ILPlaneState& p)
 {
     if (row.count <= 0)
         return;
-    if (p.direction == 1)
-        LeftToRight(row, p.randomByte);
+    if (row.third)
+        RunScan<1, true, true>(row, p);
+    else if (row.planes == 1)
+        RunScan<1, false, false>(row, p);
+    else if (row.planes == 2)
+        RunScan<2, false, false>(row, p);
     else
-        RightToLeft(row, p.randomByte);
+        RunScan<3, false, false>(row, p);
 }
 
 // Dots twice as dense in x as in y: the dots at even positions are diffused with one

@@ -10,7 +10,6 @@ struct Ink {
     const uint8_t* input;
     int16_t* errors;
     uint8_t* rows[3];
-    int16_t carry;
 };
 
 struct PairRow {
@@ -26,7 +25,7 @@ struct PairRow {
 
 Ink InkOf(const ILPlaneState& p, int planes, bool secondPass)
 {
-    Ink ink{p.input, p.errorRow, {p.bitRows[0], p.bitRows[1], p.bitRows[2]}, 0};
+    Ink ink{p.input, p.errorRow, {p.bitRows[0], p.bitRows[1], p.bitRows[2]}};
     if (planes == 1 && secondPass)
         ink.rows[0] = p.bitRows[1];
     return ink;
@@ -44,125 +43,159 @@ PairRow RowOf(const ILPlaneState& cyan, const ILPlaneState& magenta, int planes,
             cyan.direction == 1};
 }
 
-struct Decision {
-    int32_t level[2];
-    int16_t error[2];
-};
-
-// The joint decision for one column.
-Decision Decide(const PairRow& row, int32_t x, int32_t threshold)
-{
-    const bool odd = (x & 1) != 0;
-    const bool useA = row.leftToRight ? odd : !odd;
-    RecordEntry entry[2];
-    Decision d{};
-    for (int i = 0; i < 2; ++i) {
-        const uint8_t v = row.inks[i].input[x];
-        entry[i] = ShortEntry(row.record, v);
-        d.level[i] = entry[i].base;
-        const int32_t remainder = useA ? entry[i].remainderA : entry[i].remainderB;
-        d.error[i] = v == 0 ? int16_t{0} : Wrap16(remainder + row.inks[i].carry);
-    }
-    const int32_t step = d.error[0] > d.error[1] ? entry[0].step : entry[1].step;
-    const int32_t sum = d.error[0] + d.error[1];
-    if (sum < step) {
-        if (sum >= threshold) {
-            const int winner = d.error[0] > d.error[1] ? 0 : 1; // magenta on equal errors
-            ++d.level[winner];
-            d.error[winner] = Wrap16(d.error[winner] - step);
-        }
-        return d;
-    }
-    for (int i = 0; i < 2; ++i) {
-        if (d.error[i] >= threshold) {
-            ++d.level[i];
-            d.error[i] = Wrap16(d.error[i] - entry[i].step);
-        }
-    }
-    return d;
-}
-
-// Writes the levels and passes each ink's error half down, half on.
-void Finish(PairRow& row, int32_t x, int32_t next, uint8_t bit, const Decision& d)
-{
-    for (int i = 0; i < 2; ++i) {
-        Ink& ink = row.inks[i];
-        if (d.level[i] <= 7)
-            SetLevelBits(ink.rows, row.planes, x / 8, bit, d.level[i]);
-        const int16_t e = ink.input[x] == 0 ? ink.carry : d.error[i];
-        const int16_t down = Half(e);
-        const int16_t ahead = ink.errors[next];
-        ink.errors[x] = down;
-        ink.carry = Wrap16(e - down + ahead);
-    }
-}
-
 bool BlankGroup(const PairRow& row, int32_t from)
 {
     return AllZero(row.inks[0].input + from, 16) && AllZero(row.inks[1].input + from, 16);
 }
 
-void ClearGroup(PairRow& row, int32_t from)
-{
-    for (Ink& ink : row.inks) {
-        for (int32_t i = 0; i < 8; ++i)
-            ink.errors[from + i] = 0;
-        ink.carry = 0;
-    }
-}
+// The scan of a row pair, specialised by the bit planes it writes: the carries stay in
+// registers (unwrapped: their low 16 bits are the carry) and each group's bits are gathered
+// before one write per bit row.
+template <int Planes>
+class PairScan {
+public:
+    explicit PairScan(PairRow& row) : row_(row) {}
 
-void StartCarries(PairRow& row, int32_t cell)
-{
-    for (Ink& ink : row.inks) {
-        ink.carry = ink.errors[cell];
-        ink.errors[cell] = 0;
+    void LeftToRight()
+    {
+        StartCarries(0);
+        int32_t n = row_.randomByte;
+        for (int32_t x0 = 0; x0 < row_.count; x0 += 8, n += 8) {
+            if (n > 248)
+                n = 0;
+            if (row_.count - x0 > 16 && BlankGroup(row_, x0)) {
+                ClearGroup(x0);
+                continue;
+            }
+            uint32_t bits[2][Planes] = {};
+#pragma GCC unroll 8
+            for (int32_t k = 0; k < 8; ++k) {
+                const int32_t threshold = NoiseThreshold(row_.table, n + k) >> row_.noiseShift;
+                Column(x0 + k, x0 + k + 1, threshold, bits, 7 - k);
+            }
+            Write(bits, x0 / 8);
+        }
     }
-}
 
-void LeftToRight(PairRow& row)
-{
-    StartCarries(row, 0);
-    int32_t n = row.randomByte;
-    for (int32_t x0 = 0; x0 < row.count; x0 += 8, n += 8) {
-        if (n > 248)
-            n = 0;
-        if (row.count - x0 > 16 && BlankGroup(row, x0)) {
-            ClearGroup(row, x0);
-            continue;
-        }
-        for (int32_t k = 0; k < 8; ++k) {
-            const int32_t threshold = NoiseThreshold(row.table, n + k) >> row.noiseShift;
-            Finish(row, x0 + k, x0 + k + 1, static_cast<uint8_t>(0x80 >> k), Decide(row, x0 + k, threshold));
+    void RightToLeft()
+    {
+        StartCarries(row_.count - 1);
+        int32_t n = (row_.randomByte + row_.count - 1) & 255;
+        const bool wholeBytes = (row_.count & 7) == 0;
+        for (int32_t x0 = row_.count - 1; x0 >= 0; x0 -= 8, n -= 8) {
+            if (n < 7)
+                n = 255;
+            if (x0 + 1 > 16 && BlankGroup(row_, x0 - 15)) {
+                ClearGroup(x0 - 7);
+                continue;
+            }
+            uint32_t bits[2][Planes] = {};
+#pragma GCC unroll 8
+            for (int32_t k = 0; k < 8; ++k) {
+                const int32_t threshold = NoiseThreshold(row_.table, n - k) >> row_.noiseShift;
+                if (wholeBytes) {
+                    Column(x0 - k, x0 - k - 1, threshold, bits, k);
+                } else {
+                    uint32_t own[2][Planes] = {};
+                    Column(x0 - k, x0 - k - 1, threshold, own, k);
+                    Write(own, (x0 - k) / 8);
+                }
+            }
+            Write(bits, x0 / 8);
         }
     }
-}
 
-void RightToLeft(PairRow& row)
-{
-    StartCarries(row, row.count - 1);
-    int32_t n = (row.randomByte + row.count - 1) & 255;
-    for (int32_t x0 = row.count - 1; x0 >= 0; x0 -= 8, n -= 8) {
-        if (n < 7)
-            n = 255;
-        if (x0 + 1 > 16 && BlankGroup(row, x0 - 15)) {
-            ClearGroup(row, x0 - 7);
-            continue;
-        }
-        for (int32_t k = 0; k < 8; ++k) {
-            const int32_t threshold = NoiseThreshold(row.table, n - k) >> row.noiseShift;
-            Finish(row, x0 - k, x0 - k - 1, static_cast<uint8_t>(1 << k), Decide(row, x0 - k, threshold));
+private:
+    void StartCarries(int32_t cell)
+    {
+        for (int i = 0; i < 2; ++i) {
+            carry_[i] = row_.inks[i].errors[cell];
+            row_.inks[i].errors[cell] = 0;
         }
     }
+
+    void ClearGroup(int32_t from)
+    {
+        for (Ink& ink : row_.inks) {
+            for (int32_t i = 0; i < 8; ++i)
+                ink.errors[from + i] = 0;
+        }
+        carry_[0] = carry_[1] = 0;
+    }
+
+    // The joint decision for one column: while the two errors together stay below one
+    // level step at most one ink gets a dot, the one with the larger error (magenta on equal
+    // errors); otherwise each ink meets the threshold on its own. Then each ink's error goes
+    // half down, half on.
+    [[gnu::always_inline]] void Column(int32_t x, int32_t next, int32_t threshold, uint32_t (*bits)[Planes], int32_t shift)
+    {
+        const bool odd = (x & 1) != 0;
+        const bool useA = row_.leftToRight ? odd : !odd;
+        uint8_t v[2];
+        const uint8_t* entry[2];
+        int16_t error[2];
+        for (int i = 0; i < 2; ++i) {
+            v[i] = row_.inks[i].input[x];
+            entry[i] = row_.record + 4 * v[i];
+            const int32_t remainder = useA ? entry[i][1] : entry[i][3];
+            error[i] = v[i] == 0 ? int16_t{0} : Wrap16(remainder + carry_[i]);
+        }
+        const bool cyanLarger = error[0] > error[1];
+        const int32_t step = cyanLarger ? entry[0][2] : entry[1][2];
+        const int32_t sum = error[0] + error[1];
+        const bool joint = sum < step;
+        const bool jointDot = joint && sum >= threshold;
+        const bool dot[2] = {joint ? jointDot && cyanLarger : error[0] >= threshold,
+                             joint ? jointDot && !cyanLarger : error[1] >= threshold};
+        for (int i = 0; i < 2; ++i) {
+            Ink& ink = row_.inks[i];
+            const int32_t level = entry[i][0] + (dot[i] ? 1 : 0);
+            if (dot[i])
+                error[i] = Wrap16(error[i] - entry[i][2]);
+            if (level <= 7) {
+                for (int b = 0; b < Planes; ++b)
+                    bits[i][b] |= static_cast<uint32_t>((level >> b) & 1) << shift;
+            }
+            const int16_t e = v[i] == 0 ? Wrap16(carry_[i]) : error[i];
+            const int16_t down = Half(e);
+            const int16_t ahead = ink.errors[next];
+            ink.errors[x] = down;
+            carry_[i] = e - down + ahead;
+        }
+    }
+
+    void Write(const uint32_t (*bits)[Planes], int32_t offset)
+    {
+        for (int i = 0; i < 2; ++i) {
+            for (int b = 0; b < Planes; ++b)
+                row_.inks[i].rows[b][offset] |= static_cast<uint8_t>(bits[i][b]);
+        }
+    }
+
+    PairRow& row_;
+    int32_t carry_[2] = {};
+};
+
+template <int Planes>
+void Scan(PairRow& row)
+{
+    PairScan<Planes> scan(row);
+    if (row.leftToRight)
+        scan.LeftToRight();
+    else
+        scan.RightToLeft();
 }
 
 void Run(PairRow row)
 {
     if (row.count <= 0)
         return;
-    if (row.leftToRight)
-        LeftToRight(row);
+    if (row.planes == 1)
+        Scan<1>(row);
+    else if (row.planes == 2)
+        Scan<2>(row);
     else
-        RightToLeft(row);
+        Scan<3>(row);
 }
 
 } // namespace

@@ -22,9 +22,10 @@ struct PlaneOut {
     const uint8_t* mapOdd = nullptr;
 };
 
-// The planes of the run: K, C, M, Y by ink slot.
+// The planes of the run: K, C, M, Y by ink slot, and the ink shifts of the present ones.
 struct RunOut {
     PlaneOut planes[4];
+    int present[4] = {};
     int count = 0;
 };
 
@@ -53,12 +54,21 @@ RunOut StartRows(ILWorld& world, int32_t firstPixel, int32_t pixelCount)
     for (int slot = kSlotK; slot <= kSlotY; ++slot) {
         const int row = ILRowOfInk(world, slot);
         run.planes[slot] = row >= 0 ? PlaneFor(world, row, slot == kSlotK, firstPixel, pixelCount) : PlaneOut{};
+        if (run.planes[slot].row != nullptr)
+            run.present[run.count++] = slot;
     }
     return run;
 }
 
 void WriteDots(PlaneOut& plane, uint8_t value)
 {
+    // Square dots at one or two per pixel are nearly every page: written without the loop.
+    if (plane.mapEven == nullptr && plane.factor >= 1 && plane.factor <= 2) {
+        plane.row[plane.at] = value;
+        plane.row[plane.at + plane.factor - 1] = value;
+        plane.at += plane.factor;
+        return;
+    }
     for (int32_t i = 0; i < plane.factor; ++i, ++plane.at) {
         const uint8_t* map = plane.mapEven == nullptr ? nullptr : (plane.at & 1) ? plane.mapOdd : plane.mapEven;
         plane.row[plane.at] = map != nullptr ? map[value] : value;
@@ -67,9 +77,9 @@ void WriteDots(PlaneOut& plane, uint8_t value)
 
 void WritePixel(RunOut& run, uint32_t ink)
 {
-    for (int slot = 0; slot < 4; ++slot) {
-        if (run.planes[slot].row != nullptr)
-            WriteDots(run.planes[slot], static_cast<uint8_t>(ink >> kInkShift[slot]));
+    for (int i = 0; i < run.count; ++i) {
+        const int slot = run.present[i];
+        WriteDots(run.planes[slot], static_cast<uint8_t>(ink >> kInkShift[slot]));
     }
 }
 
@@ -281,9 +291,18 @@ public:
         const uint8_t* table = Locked(world, kBlockInkTable);
         const uint8_t* nodes = Locked(world, kBlockNodeSelection);
         const Source source = SourceOf<Source>(world);
+        // Runs of one colour (flat areas, enlarged pixels) look their ink up once.
+        Rgb last{0, 0, 0};
+        uint32_t lastInk = 0;
+        bool known = false;
         ConvertRun(world, source, [&](int32_t pixel) {
             const Rgb c = source.Read(pixel);
-            return ILLookupInk(table, nodes, c.r, c.g, c.b);
+            if (!known || c.r != last.r || c.g != last.g || c.b != last.b) {
+                known = true;
+                last = c;
+                lastInk = ILLookupInk(table, nodes, c.r, c.g, c.b);
+            }
+            return lastInk;
         });
     }
 };

@@ -1,8 +1,11 @@
 #include "halftone/il_planes.h"
 
+#include <algorithm>
+
 #include "halftone/ht_routines.h"
 #include "halftone/il_converter.h"
 #include "halftone/il_random.h"
+#include "halftone/il_workers.h"
 
 
 namespace {
@@ -218,20 +221,96 @@ int32_t HTSetupPlanes(ILWorld& world)
     return kILOk;
 }
 
-void HTPlanesRun(ILWorld& world)
+namespace {
+
+void RunPlane(ILWorld& world, uint16_t i)
 {
     const KVRaster& raster = *world.raster;
-    for (uint16_t i = 0; i < raster.planeCount; ++i) {
-        ILPlaneState& p = world.planeStates[i];
+    ILPlaneState& p = world.planeStates[i];
+    if (p.skip || p.routine == nullptr)
+        return;
+    p.routine(world.planeStates, i, world.inkIndex);
+    if (raster.planes[i].yResolution > raster.yResolution && !world.mode.altDiffusion) {
+        p.direction = p.direction == 1 ? 0 : 1;
+        p.secondPass = 1;
+        if (world.mode.method == kMethodModulated)
+            p.phaseRow = (p.phaseRow + 1) & 127;
+        p.routine(world.planeStates, i, world.inkIndex);
+    }
+}
+
+// Planes whose routines share no state, each group on its own thread: black; yellow; the
+// other colours, whose pair and triple routines write their partners (yellow among them
+// when its own routine leaves it to them).
+struct PlaneGroups {
+    ILWorld* world;
+    uint16_t planes[kMaxPlanes][kMaxPlanes];
+    int sizes[kMaxPlanes];
+    int count;
+    int threads; // thread t runs groups t, t + threads, ...
+};
+
+int GroupOf(const ILPlaneState& p)
+{
+    switch (InkSlotOf(p.ink)) {
+    case kSlotK:
+        return 0;
+    case kSlotY:
+        return p.routine == HTRowPartner ? 1 : 2;
+    default:
+        return 1;
+    }
+}
+
+// Below this many dots in a row, handing the groups to other threads costs more than it
+// saves (a row of 1000 pixels in four inks is about this).
+constexpr int32_t kDotsWorthThreads = 4096;
+
+PlaneGroups GroupPlanes(ILWorld& world, int32_t& dots)
+{
+    PlaneGroups groups{&world, {}, {}, 0, 1};
+    dots = 0;
+    int sizes[3] = {};
+    uint16_t members[3][kMaxPlanes] = {};
+    for (uint16_t i = 0; i < world.raster->planeCount && i < kMaxPlanes; ++i) {
+        const ILPlaneState& p = world.planeStates[i];
         if (p.skip || p.routine == nullptr)
             continue;
-        p.routine(world.planeStates, i, world.inkIndex);
-        if (raster.planes[i].yResolution > raster.yResolution && !world.mode.altDiffusion) {
-            p.direction = p.direction == 1 ? 0 : 1;
-            p.secondPass = 1;
-            if (world.mode.method == kMethodModulated)
-                p.phaseRow = (p.phaseRow + 1) & 127;
-            p.routine(world.planeStates, i, world.inkIndex);
+        const int g = GroupOf(p);
+        members[g][sizes[g]++] = i;
+        dots += p.dotCount;
+    }
+    for (int g = 0; g < 3; ++g) {
+        if (sizes[g] == 0)
+            continue;
+        std::copy(members[g], members[g] + sizes[g], groups.planes[groups.count]);
+        groups.sizes[groups.count++] = sizes[g];
+    }
+    return groups;
+}
+
+void RunGroups(void* context, int thread)
+{
+    const PlaneGroups& groups = *static_cast<const PlaneGroups*>(context);
+    for (int g = thread; g < groups.count; g += groups.threads) {
+        for (int k = 0; k < groups.sizes[g]; ++k)
+            RunPlane(*groups.world, groups.planes[g][k]);
+    }
+}
+
+} // namespace
+
+void HTPlanesRun(ILWorld& world)
+{
+    int32_t dots = 0;
+    PlaneGroups groups = GroupPlanes(world, dots);
+    if (groups.count > 1 && dots >= kDotsWorthThreads) {
+        if (ILWorkers* workers = ILWorkersFor(world)) {
+            groups.threads = std::min(groups.count, workers->Threads());
+            workers->Run(groups.threads, RunGroups, &groups);
+            return;
         }
     }
+    for (uint16_t i = 0; i < world.raster->planeCount; ++i)
+        RunPlane(world, i);
 }

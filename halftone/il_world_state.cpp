@@ -3,6 +3,7 @@
 #include "engine/imaging/plat_memory.h"
 #include "halftone/il_capture.h"
 #include "halftone/il_configuration.h"
+#include "halftone/il_workers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +15,13 @@ namespace {
 void Wipe(ILWorld& world)
 {
     std::memset(&world, 0, sizeof world);
+}
+
+void StopWorkers(ILWorld& world)
+{
+    delete world.workers;
+    world.workers = nullptr;
+    world.workersChosen = 0;
 }
 
 } // namespace
@@ -48,6 +56,7 @@ int32_t ILDeleteWorld(HGLOBAL handle)
         auto* world = static_cast<ILWorld*>(bytes);
         ILReleaseConfiguration(*world);
         ILCaptureClose(*world);
+        StopWorkers(*world);
     }
     PlatUnlock(handle);
     return PlatFree(handle);
@@ -68,6 +77,7 @@ int32_t ILFinishJob(ILWorld& world)
     const int32_t status = ILReleaseConfiguration(world);
     world.jobStarted = 0;
     ILCaptureClose(world);
+    StopWorkers(world);
     Wipe(world);
     return status;
 }
