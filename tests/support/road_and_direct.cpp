@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <stdexcept>
 
 #include "tests/support/whole_road.h"
@@ -73,9 +74,10 @@ std::filesystem::path PrintOnRoad(const RgbImage& image, Model model)
     const auto record = qx::print::PrepareJobRecord(printer, DirectChoices);
     if (!record)
         throw std::runtime_error("the printer refused the job record");
-    const qx::print::LayOut layOut = [&image](const qx::print::PageArea& area) {
+    const auto bitmap = std::make_shared<const qx::host::Image>(qx::print::SourceBitmap(image));
+    const qx::print::LayOut layOut = [&bitmap](const qx::print::PageArea& area) {
         qx::print::Document document;
-        document.pages.push_back([&image, area](qx::host::Job& job) { qx::print::DrawImagePage(job, area, image); });
+        document.pages.push_back([&bitmap, area](qx::host::Job& job) { qx::print::DrawImagePage(job, area, bitmap); });
         return document;
     };
     return qx::print::PrintDocument({printer, std::nullopt}, *record, u"road and direct", layOut).file;
