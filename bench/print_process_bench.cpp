@@ -37,6 +37,13 @@ int Runs()
     return runs != nullptr && std::atoi(runs) > 0 ? std::atoi(runs) : 3;
 }
 
+// The qxprint of this build, or the one QX_PROCESS_QXPRINT names (another build to compare).
+std::string Qxprint()
+{
+    const char* other = std::getenv("QX_PROCESS_QXPRINT");
+    return other != nullptr && *other != '\0' ? other : QX_BENCH_QXPRINT;
+}
+
 // Smooth gradients with a little grain, as a camera hands a photograph over.
 qx::print::RgbImage Photo()
 {
@@ -111,7 +118,7 @@ double Seconds(const timeval& time)
 // One qxprint process printing `input` to `output`, timed from spawn to exit.
 ProcessRun RunQxprint(const fs::path& input, const fs::path& output)
 {
-    std::vector<std::string> arguments = {QX_BENCH_QXPRINT, input.string(), "--port", output.string()};
+    std::vector<std::string> arguments = {Qxprint(), input.string(), "--port", output.string()};
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
