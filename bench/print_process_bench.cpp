@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -88,13 +89,22 @@ struct Inputs {
     fs::path blank = dir / "blank.txt";
     fs::path output = dir / "out.prn";
 
+    // Written by a child process: a process's peak memory carries over into the programs it
+    // starts, so the photograph must never have been in this one.
     Inputs()
     {
-        const qx::print::RgbImage photo = Photo();
-        qx::print::WritePpm(photoPpm, photo);
-        qx::print::WritePng(photoPng, photo.width, photo.height, 3, photo.rgb);
-        std::ofstream(text) << Text();
-        std::ofstream(blank) << " ";
+        const pid_t writer = fork();
+        if (writer == 0) {
+            const qx::print::RgbImage photo = Photo();
+            qx::print::WritePpm(photoPpm, photo);
+            qx::print::WritePng(photoPng, photo.width, photo.height, 3, photo.rgb);
+            std::ofstream(text) << Text();
+            std::ofstream(blank) << " ";
+            _exit(0);
+        }
+        int status = 0;
+        if (writer < 0 || waitpid(writer, &status, 0) != writer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            std::filesystem::remove(blank);
     }
 };
 
