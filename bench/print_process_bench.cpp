@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +36,13 @@ int Runs()
 {
     const char* runs = std::getenv("QX_PROCESS_RUNS");
     return runs != nullptr && std::atoi(runs) > 0 ? std::atoi(runs) : 3;
+}
+
+// The qxprint of this build, or the one QX_PROCESS_QXPRINT names (another build to compare).
+std::string Qxprint()
+{
+    const char* other = std::getenv("QX_PROCESS_QXPRINT");
+    return other != nullptr && *other != '\0' ? other : QX_BENCH_QXPRINT;
 }
 
 // Smooth gradients with a little grain, as a camera hands a photograph over.
@@ -81,13 +89,22 @@ struct Inputs {
     fs::path blank = dir / "blank.txt";
     fs::path output = dir / "out.prn";
 
+    // Written by a child process: a process's peak memory carries over into the programs it
+    // starts, so the photograph must never have been in this one.
     Inputs()
     {
-        const qx::print::RgbImage photo = Photo();
-        qx::print::WritePpm(photoPpm, photo);
-        qx::print::WritePng(photoPng, photo.width, photo.height, 3, photo.rgb);
-        std::ofstream(text) << Text();
-        std::ofstream(blank) << " ";
+        const pid_t writer = fork();
+        if (writer == 0) {
+            const qx::print::RgbImage photo = Photo();
+            qx::print::WritePpm(photoPpm, photo);
+            qx::print::WritePng(photoPng, photo.width, photo.height, 3, photo.rgb);
+            std::ofstream(text) << Text();
+            std::ofstream(blank) << " ";
+            _exit(0);
+        }
+        int status = 0;
+        if (writer < 0 || waitpid(writer, &status, 0) != writer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            std::filesystem::remove(blank);
     }
 };
 
@@ -111,7 +128,7 @@ double Seconds(const timeval& time)
 // One qxprint process printing `input` to `output`, timed from spawn to exit.
 ProcessRun RunQxprint(const fs::path& input, const fs::path& output)
 {
-    std::vector<std::string> arguments = {QX_BENCH_QXPRINT, input.string(), "--port", output.string()};
+    std::vector<std::string> arguments = {Qxprint(), input.string(), "--port", output.string()};
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());

@@ -3,35 +3,9 @@
 
 #include "platform/gdi/surface.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <new>
 
 namespace qx::host {
-
-void* AllocatePixels(size_t bytes)
-{
-    constexpr size_t kLargePage = size_t{2} << 20;
-    if (bytes < 2 * kLargePage) {
-        if (void* block = std::malloc(bytes != 0 ? bytes : 1))
-            return block;
-        throw std::bad_alloc();
-    }
-    const size_t rounded = (bytes + kLargePage - 1) & ~(kLargePage - 1);
-    void* block = std::aligned_alloc(kLargePage, rounded);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    // Advice only: without large pages the block works the same.
-    ::madvise(block, rounded, MADV_HUGEPAGE);
-    return block;
-}
-
-void FreePixels(void* block) noexcept
-{
-    std::free(block);
-}
 
 Image Image::Blank(LONG width, LONG height, ULONG format)
 {

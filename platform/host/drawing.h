@@ -1,9 +1,9 @@
 #pragma once
 // What an application draws with: clip regions, brushes, line styles, paths, images and
 // fonts, in page coordinates (device pixels of the whole page).
+#include "inc/huge_pages.h"
 #include "platform/gdi/winddi.h"
 
-#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -35,16 +35,12 @@ struct ClipSpec {
     static ClipSpec Region(std::vector<RECTL> rects) { return {Kind::Region, std::move(rects)}; }
 };
 
-// Memory for pixels. Blocks of a page's size are aligned to and advised into 2 MB pages: the
-// first touch of a 25 MB photograph in 4 KB pages takes 6000 page faults (30 ms on an idle
-// machine, ten times that on a busy one), in 2 MB pages a dozen.
-void* AllocatePixels(size_t bytes);
-void FreePixels(void* block) noexcept;
-
 // An allocator whose vectors leave new elements uninitialised: a pixel buffer that is about
-// to be written whole is not cleared first (25 MB of a photograph costs ~5 ms to clear).
+// to be written whole is not cleared first (25 MB of a photograph costs ~5 ms to clear). Its
+// page-sized blocks ask for huge pages: the first touch of 25 MB in 4 KB pages takes 6000
+// page faults (30 ms on an idle machine, ten times that on a busy one).
 template <class T>
-struct ForOverwriteAllocator : std::allocator<T> {
+struct ForOverwriteAllocator : qx::HugePageAllocator<T> {
     template <class U>
     struct rebind {
         using other = ForOverwriteAllocator<U>;
@@ -54,13 +50,6 @@ struct ForOverwriteAllocator : std::allocator<T> {
     ForOverwriteAllocator(const ForOverwriteAllocator<U>&) noexcept
     {
     }
-    T* allocate(size_t count)
-    {
-        if (count > SIZE_MAX / sizeof(T))
-            throw std::bad_array_new_length();
-        return static_cast<T*>(AllocatePixels(count * sizeof(T)));
-    }
-    void deallocate(T* block, size_t) noexcept { FreePixels(block); }
     template <class U>
     void construct(U* at) noexcept
     {
