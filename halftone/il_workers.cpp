@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <new>
-#include <system_error>
 
 namespace {
 
