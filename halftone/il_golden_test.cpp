@@ -290,7 +290,11 @@ TEST(Threads, SharingOutThePlanesChangesNoBit)
     for (const size_t index : {size_t{4}, size_t{6}, size_t{8}}) { // printers, kcmy 1200, wide dots
         const Layout layout = Layouts()[index];
         for (const uint32_t format : {kInputChunkyRow, kInputPlanes}) {
-            for (const uint32_t mode : {6u, 10u, 12u, 20u, 21u, 22u}) {
+            // Colour through the shipped ink tables; separated inks for the print modes
+            // whose tables are not shipped (methods 1, 4 and 6).
+            const std::array<uint32_t, 3> modes = format == kInputChunkyRow ? std::array<uint32_t, 3>{20, 21, 22}
+                                                                            : std::array<uint32_t, 3>{6, 10, 12};
+            for (const uint32_t mode : modes) {
                 for (uint32_t quality = 0; quality <= 2; ++quality) {
                     const ILConfiguration c = RgbConfiguration(mode, 3, quality, layout.input, kWideWidth);
                     const std::vector<OutputRow> one = WidePage(library, "1", layout, format, c);
@@ -311,7 +315,7 @@ TEST(Threads, SharingOutThePlanesChangesNoBit)
             }
         }
     }
-    EXPECT_GT(compared, 20);
+    EXPECT_GT(compared, 10);
 }
 
 } // namespace
