@@ -322,7 +322,7 @@ void PrinterPage(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLetterRows * kLetter.width);
 }
 
-BENCHMARK(PrinterPage)->ArgName("threads")->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PrinterPage)->ArgName("threads")->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The colour conversion with the processor's multimedia extensions against its scalar
 // twin (their bytes are compared by the band tests), on the dither method, where the

@@ -62,13 +62,6 @@ RunOut StartRows(ILWorld& world, int32_t firstPixel, int32_t pixelCount)
 
 void WriteDots(PlaneOut& plane, uint8_t value)
 {
-    // Square dots at one or two per pixel are nearly every page: written without the loop.
-    if (plane.mapEven == nullptr && plane.factor >= 1 && plane.factor <= 2) {
-        plane.row[plane.at] = value;
-        plane.row[plane.at + plane.factor - 1] = value;
-        plane.at += plane.factor;
-        return;
-    }
     for (int32_t i = 0; i < plane.factor; ++i, ++plane.at) {
         const uint8_t* map = plane.mapEven == nullptr ? nullptr : (plane.at & 1) ? plane.mapOdd : plane.mapEven;
         plane.row[plane.at] = map != nullptr ? map[value] : value;
@@ -200,6 +193,70 @@ uint8_t Toggled(uint8_t value, uint8_t& toggle)
     return result;
 }
 
+// Square planes at one or two dots per pixel, nearly every page: the pixels written through
+// pointers held in registers (the plane records in memory were reloaded after every byte
+// written, which may alias them).
+template <int Count, class Source, class InkOf>
+void ConvertDirect(const RunOut& run, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
+                   int32_t n)
+{
+    uint8_t* out[Count];
+    int32_t factor[Count];
+    int shift[Count];
+    for (int i = 0; i < Count; ++i) {
+        const PlaneOut& plane = run.planes[run.present[i]];
+        out[i] = plane.row + plane.at;
+        factor[i] = plane.factor;
+        shift[i] = kInkShift[run.present[i]];
+    }
+    const auto write = [&](uint32_t ink) {
+#pragma GCC unroll 4
+        for (int i = 0; i < Count; ++i) {
+            const auto value = static_cast<uint8_t>(ink >> shift[i]);
+            out[i][0] = value;
+            out[i][factor[i] - 1] = value;
+            out[i] += factor[i];
+        }
+    };
+    int32_t pixel = x;
+    for (int32_t group = 0; group < n / 4; ++group, pixel += 4) {
+        if (previous != nullptr && source.SameAsPrevious(*previous, pixel)) {
+            for (int i = 0; i < Count; ++i)
+                out[i] += 4 * factor[i];
+            continue;
+        }
+        for (int32_t i = 0; i < 4; ++i)
+            write(inkOf(pixel + i));
+    }
+    for (; pixel < x + n; ++pixel)
+        write(inkOf(pixel));
+}
+
+// False when a plane of the run needs the general writer (split tables, wider dots).
+template <class Source, class InkOf>
+bool ConvertDirect(const RunOut& run, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
+                   int32_t n)
+{
+    for (int i = 0; i < run.count; ++i) {
+        const PlaneOut& plane = run.planes[run.present[i]];
+        if (plane.mapEven != nullptr || plane.factor < 1 || plane.factor > 2)
+            return false;
+    }
+    switch (run.count) {
+    case 1:
+        ConvertDirect<1>(run, source, inkOf, previous, x, n);
+        return true;
+    case 3:
+        ConvertDirect<3>(run, source, inkOf, previous, x, n);
+        return true;
+    case 4:
+        ConvertDirect<4>(run, source, inkOf, previous, x, n);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The conversion of a run, shared by every class: row descriptors, row-repeat set-up,
 // groups of four pixels (a group equal to the row above is skipped), the pixels left
 // over after the last group, and the previous-row memory.
@@ -218,17 +275,19 @@ void ConvertRun(ILWorld& world, const Source& source, InkOf inkOf)
         if (previous.firstPixel + previous.pixelCount < x + n)
             ZeroStretch(run, previous.firstPixel + previous.pixelCount, x + n);
     }
-    int32_t pixel = x;
-    for (int32_t group = 0; group < n / 4; ++group, pixel += 4) {
-        if (repeat && source.SameAsPrevious(previous, pixel)) {
-            SkipPixels(run, 4);
-            continue;
+    if (!ConvertDirect(run, source, inkOf, repeat ? &previous : nullptr, x, n)) {
+        int32_t pixel = x;
+        for (int32_t group = 0; group < n / 4; ++group, pixel += 4) {
+            if (repeat && source.SameAsPrevious(previous, pixel)) {
+                SkipPixels(run, 4);
+                continue;
+            }
+            for (int32_t i = 0; i < 4; ++i)
+                WritePixel(run, inkOf(pixel + i));
         }
-        for (int32_t i = 0; i < 4; ++i)
-            WritePixel(run, inkOf(pixel + i));
+        for (; pixel < x + n; ++pixel)
+            WritePixel(run, inkOf(pixel));
     }
-    for (; pixel < x + n; ++pixel)
-        WritePixel(run, inkOf(pixel));
     source.Remember(previous);
     previous.firstPixel = x;
     previous.pixelCount = n;

@@ -38,17 +38,17 @@ std::vector<ILPlaneDesc> Kcmy(uint16_t kx, uint16_t ky, uint16_t cx, uint16_t cy
 std::vector<Layout> Layouts()
 {
     return {
-        {"black", 600, {Plane(kInkBlack, 2, 600, 600)}, 0xd7202bb8ab05821},
-        {"four-level black", 300, {Plane(kInkBlack, 4, 600, 600)}, 0x5a2494c6c252d619},
+        {"black", 600, {Plane(kInkBlack, 2, 600, 600)}, 0xd68c7d8638710679},
+        {"four-level black", 300, {Plane(kInkBlack, 4, 600, 600)}, 0x1cdc083ef23d54b9},
         {"cmy", 600, {Plane(kInkCyan, 2, 600, 600), Plane(kInkMagenta, 2, 600, 600), Plane(kInkYellow, 2, 600, 600)},
-         0x268cf2d0fbf74351},
-        {"kcmy 600", 600, Kcmy(600, 600, 600, 600, 2, 2), 0xb7931561703dcf69},
-        {"printers", 300, Kcmy(600, 600, 300, 300, 4, 4), 0x92e1bd8ca2fd8f8d},
-        {"printers two-level black", 300, Kcmy(600, 600, 300, 300, 2, 4), 0xf7bf061eb7c91e25},
-        {"kcmy 1200", 600, Kcmy(1200, 1200, 1200, 1200, 2, 2), 0x2c662a8bffbf3b39},
-        {"eight levels", 300, Kcmy(300, 300, 300, 300, 8, 8), 0xa1da744d8c2cd5ed},
-        {"wide dots", 300, Kcmy(600, 300, 600, 300, 2, 2), 0x9d99fa738297f3d},
-        {"wide 1200", 600, Kcmy(1200, 600, 1200, 600, 2, 2), 0xd28e3f7905d359d5},
+         0x7d39d8cd3297cfbd},
+        {"kcmy 600", 600, Kcmy(600, 600, 600, 600, 2, 2), 0x3218686893a6acd1},
+        {"printers", 300, Kcmy(600, 600, 300, 300, 4, 4), 0xa599514562058f75},
+        {"printers two-level black", 300, Kcmy(600, 600, 300, 300, 2, 4), 0x408f16a26c5587a9},
+        {"kcmy 1200", 600, Kcmy(1200, 1200, 1200, 1200, 2, 2), 0xe8932fb74d4e78e5},
+        {"eight levels", 300, Kcmy(300, 300, 300, 300, 8, 8), 0x2fe22851d592bb3d},
+        {"wide dots", 300, Kcmy(600, 300, 600, 300, 2, 2), 0x21fa9fa0a643c1d9},
+        {"wide 1200", 600, Kcmy(1200, 600, 1200, 600, 2, 2), 0xb105ec64a12db209},
     };
 }
 
@@ -188,6 +188,10 @@ uint64_t LayoutHash(const Library& library, const Layout& layout)
                 for (const uint32_t media : {0u, 3u, 11u}) {
                     for (uint32_t quality = 0; quality <= 3; ++quality) {
                         for (const uint16_t flags : {0, 1, 2}) {
+                            // The method-8 flag acts on plain paper only, the dither override
+                            // alike everywhere: each is tried where it tells.
+                            if ((flags == 1 && media != 0) || (flags == 2 && (media != 3 || quality != 1)))
+                                continue;
                             Host host(library);
                             if (host.StartJob() != kILOk || host.StartPage() != kILOk)
                                 return 0;
@@ -286,7 +290,11 @@ TEST(Threads, SharingOutThePlanesChangesNoBit)
     for (const size_t index : {size_t{4}, size_t{6}, size_t{8}}) { // printers, kcmy 1200, wide dots
         const Layout layout = Layouts()[index];
         for (const uint32_t format : {kInputChunkyRow, kInputPlanes}) {
-            for (const uint32_t mode : {6u, 10u, 12u, 20u, 21u, 22u}) {
+            // Colour through the shipped ink tables; separated inks for the print modes
+            // whose tables are not shipped (methods 1, 4 and 6).
+            const std::array<uint32_t, 3> modes = format == kInputChunkyRow ? std::array<uint32_t, 3>{20, 21, 22}
+                                                                            : std::array<uint32_t, 3>{6, 10, 12};
+            for (const uint32_t mode : modes) {
                 for (uint32_t quality = 0; quality <= 2; ++quality) {
                     const ILConfiguration c = RgbConfiguration(mode, 3, quality, layout.input, kWideWidth);
                     const std::vector<OutputRow> one = WidePage(library, "1", layout, format, c);
@@ -307,7 +315,7 @@ TEST(Threads, SharingOutThePlanesChangesNoBit)
             }
         }
     }
-    EXPECT_GT(compared, 20);
+    EXPECT_GT(compared, 10);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "halftone/il_workers.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
-#include <system_error>
 
 namespace {
 
@@ -41,7 +41,8 @@ T AwaitChange(const std::atomic<T>& value, T seen)
 } // namespace
 
 // One thread unless asked for more: on a busy or virtual machine waking threads for every
-// row costs more than the rows take (measured), so the pool is the host's choice.
+// row costs more than the rows take (measured), so the pool is the host's choice, up to one
+// thread per plane group and processor.
 int ILWorkers::ThreadsWanted()
 {
     const char* text = std::getenv("QX_HALFTONE_THREADS");
@@ -51,7 +52,9 @@ int ILWorkers::ThreadsWanted()
     const long wanted = std::strtol(text, &end, 10);
     if (end == text || *end != '\0' || wanted < 1)
         return 1;
-    return static_cast<int>(wanted < kPlaneGroups ? wanted : kPlaneGroups);
+    // More threads than processors would spin against each other.
+    const long processors = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<int>(std::min({wanted, long{kPlaneGroups}, processors}));
 }
 
 ILWorkers* ILWorkers::Create(int threads) noexcept
