@@ -3,6 +3,7 @@
 #include "render/engine/raster/blit.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -132,13 +133,16 @@ inline uint8_t Merge(uint8_t value, uint8_t old, uint8_t mask) {
 }
 
 // The threshold entries of one page row for the pixels x0 .. x0 + count - 1 of matrix `plane`,
-// read along the matrix row without a division per pixel.
+// copied along the matrix row a run at a time.
 void ThresholdRow(const RenderEngine& e, int plane, int32_t x0, int32_t y, uint32_t count, uint8_t* out) {
   const uint8_t* row = e.dither[plane] + PositiveMod(y, e.ditherHeight) * e.ditherWidth;
-  int32_t column = PositiveMod(x0, e.ditherWidth);
-  for (uint32_t i = 0; i < count; ++i) {
-    out[i] = row[column];
-    if (++column == e.ditherWidth) column = 0;
+  auto column = static_cast<uint32_t>(PositiveMod(x0, e.ditherWidth));
+  while (count > 0) {
+    const uint32_t run = std::min(count, static_cast<uint32_t>(e.ditherWidth) - column);
+    std::memcpy(out, row + column, run);
+    out += run;
+    count -= run;
+    column = 0;
   }
 }
 
