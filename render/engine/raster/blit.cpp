@@ -3,7 +3,6 @@
 #include "render/engine/raster/blit.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -133,16 +132,13 @@ inline uint8_t Merge(uint8_t value, uint8_t old, uint8_t mask) {
 }
 
 // The threshold entries of one page row for the pixels x0 .. x0 + count - 1 of matrix `plane`,
-// copied along the matrix row a run at a time.
+// read along the matrix row without a division per pixel.
 void ThresholdRow(const RenderEngine& e, int plane, int32_t x0, int32_t y, uint32_t count, uint8_t* out) {
   const uint8_t* row = e.dither[plane] + PositiveMod(y, e.ditherHeight) * e.ditherWidth;
-  auto column = static_cast<uint32_t>(PositiveMod(x0, e.ditherWidth));
-  while (count > 0) {
-    const uint32_t run = std::min(count, static_cast<uint32_t>(e.ditherWidth) - column);
-    std::memcpy(out, row + column, run);
-    out += run;
-    count -= run;
-    column = 0;
+  int32_t column = PositiveMod(x0, e.ditherWidth);
+  for (uint32_t i = 0; i < count; ++i) {
+    out[i] = row[column];
+    if (++column == e.ditherWidth) column = 0;
   }
 }
 
@@ -224,15 +220,18 @@ int32_t BlitBits(RenderEngine* e) {
   const uint8_t levels[2] = {GreyLevel(source.palette[0]), GreyLevel(source.palette[1])};
   const uint8_t* sourceRow = f.sourceRow;
   for (int32_t y = f.y0; y < f.y1; ++y, sourceRow += b.RowStride()) {
-    for (int m = 0; m < kMatrices; ++m)
-      ThresholdRow(*e, kFirstMatrix + m, e->ditherOriginX + f.x0, e->ditherOriginY + y, width, &thresholds[m * width]);
     if (monoSource) {
-      const std::optional<SettledBits> settled = Settle(levels, thresholds.data(), width);
+      // The row repeats the matrix row, so one period of it holds every threshold it meets.
+      const uint32_t period = std::min<uint32_t>(width, e->ditherWidth);
+      ThresholdRow(*e, kFirstMatrix, e->ditherOriginX + f.x0, e->ditherOriginY + y, period, thresholds.data());
+      const std::optional<SettledBits> settled = Settle(levels, thresholds.data(), period);
       if (settled) {
         CopySettledRow(*e, f, op, BandRow(*e, y), sourceRow, *settled, y);
         continue;
       }
     }
+    for (int m = 0; m < kMatrices; ++m)
+      ThresholdRow(*e, kFirstMatrix + m, e->ditherOriginX + f.x0, e->ditherOriginY + y, width, &thresholds[m * width]);
     if constexpr (kPlanes == 1)
       source.DecodeGrey(*e, sourceRow, f.sourceFirst, width, grey.data(), colour.data(), f.transparent);
     else
