@@ -1,5 +1,6 @@
 // Device-independent bitmap sections: bitmaps whose pixels are the caller's to read and write,
 // here one bit per pixel, which is what printer drivers draw text into.
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/win/last_error.h"
@@ -16,15 +17,45 @@ int Level(COLORREF c)
 
 } // namespace
 
+bool DibBits::BitFor(COLORREF colour) const
+{
+    colour &= 0xFFFFFF;
+    return colour == colours[1] || (colour != colours[0] && std::abs(Level(colour) - Level(colours[1])) <
+                                                                std::abs(Level(colour) - Level(colours[0])));
+}
+
 void DibBits::Put(int x, int y, int height, COLORREF colour)
 {
     BYTE& byte = bits[static_cast<size_t>(height - 1 - y) * stride + static_cast<size_t>(x >> 3)];
     const auto mask = static_cast<BYTE>(0x80 >> (x & 7));
-    colour &= 0xFFFFFF;
-    const bool one = colour == colours[1] ||
-                     (colour != colours[0] && std::abs(Level(colour) - Level(colours[1])) <
-                                                  std::abs(Level(colour) - Level(colours[0])));
-    byte = static_cast<BYTE>(one ? byte | mask : byte & ~mask);
+    byte = static_cast<BYTE>(BitFor(colour) ? byte | mask : byte & ~mask);
+}
+
+void DibBits::PutMask(int x, int y, int height, const BYTE* mask, int maskX, int count, COLORREF colour)
+{
+    BYTE* row = bits.data() + static_cast<size_t>(height - 1 - y) * stride;
+    const bool one = BitFor(colour);
+    while (count > 0) {
+        // Eight mask bits from maskX on, aligned to the high bit.
+        const int n = std::min(count, 8);
+        const BYTE* from = mask + (maskX >> 3);
+        const int skew = maskX & 7;
+        unsigned window = static_cast<unsigned>(from[0]) << 8;
+        if (skew + n > 8)
+            window |= from[1];
+        const unsigned take = (window << skew >> 8) & (0xFF00u >> n) & 0xFF;
+        // Into the row at x, across at most two bytes.
+        BYTE* to = row + (x >> 3);
+        const int shift = x & 7;
+        const auto first = static_cast<BYTE>(take >> shift);
+        const auto second = static_cast<BYTE>((take << (8 - shift)) & 0xFF);
+        to[0] = static_cast<BYTE>(one ? to[0] | first : to[0] & ~first);
+        if (second != 0)
+            to[1] = static_cast<BYTE>(one ? to[1] | second : to[1] & ~second);
+        x += n;
+        maskX += n;
+        count -= n;
+    }
 }
 
 Canvas::Canvas(int w, int h, std::unique_ptr<DibBits> section) : width(w), height(h), mono(true), dib(std::move(section))

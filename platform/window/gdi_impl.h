@@ -23,8 +23,13 @@ struct DibBits {
     {
         return (bits[static_cast<size_t>(height - 1 - y) * stride + static_cast<size_t>(x >> 3)] & (0x80 >> (x & 7))) != 0;
     }
+    // The bit of the colour nearer to `colour` in brightness.
+    bool BitFor(COLORREF colour) const;
     // Sets the bit of the colour nearer to `colour` in brightness.
     void Put(int x, int y, int height, COLORREF colour);
+    // Puts `colour` at the `count` pixels from (x, y) on whose bit is set in `mask` (bits from
+    // maskX on, high bit first); all of them lie inside the bitmap.
+    void PutMask(int x, int y, int height, const BYTE* mask, int maskX, int count, COLORREF colour);
 };
 
 // Pixels as COLORREF values; a monochrome canvas holds only black (0) and white (0xFFFFFF).

@@ -2,6 +2,7 @@
 // World transforms of device contexts: composing them and mapping points through them.
 #include "platform/window/gdi_impl.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace qx::window {
@@ -25,5 +26,9 @@ namespace qx::window {
 // italic it asks for (simulated when no face of that style is installed).
 bool UsesWorldText(const Dc& dc);
 BOOL WorldTextOut(Dc& dc, int x, int y, std::u16string_view text);
+
+// The rendered glyphs kept between calls: switching the store on or off empties it.
+void SetGlyphCacheEnabled(bool enabled);
+size_t GlyphCacheBytes();
 
 } // namespace qx::window

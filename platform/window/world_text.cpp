@@ -17,6 +17,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include "platform/gdi/font_files.h"
+#include "platform/window/glyph_cache.h"
 #include "platform/window/world.h"
 
 namespace qx::window {
@@ -149,6 +150,14 @@ public:
             glyphToDevice_ = glyphToDevice_ * Matrix{1, kItalicSlant, 0, 1};
         deviceScale_ = std::sqrt(std::abs(static_cast<double>(w.eM11) * w.eM22 - static_cast<double>(w.eM12) * w.eM21));
         pen_ = LogicalToCanvas(dc, origin_.x, origin_.y);
+        key_.face = style.face;
+        key_.charSize = static_cast<FT_F26Dot6>(std::lround(style.em * 64));
+        key_.xx = Fixed(glyphToDevice_.a);
+        key_.xy = Fixed(glyphToDevice_.b);
+        key_.yx = Fixed(glyphToDevice_.c);
+        key_.yy = Fixed(glyphToDevice_.d);
+        if (style.simulateBold)
+            key_.boldStrength = static_cast<FT_Pos>(std::lround(style.em * deviceScale_ * kBoldShare * 64));
     }
 
     void Draw(std::u16string_view text)
@@ -170,33 +179,31 @@ private:
         if (!(std::abs(pen_.x) < kFarOff && std::abs(pen_.y) < kFarOff))
             return;
         const double wholeX = std::floor(pen_.x), wholeY = std::floor(pen_.y);
-        FT_Matrix matrix{Fixed(glyphToDevice_.a), Fixed(glyphToDevice_.b), Fixed(glyphToDevice_.c),
-                         Fixed(glyphToDevice_.d)};
-        FT_Vector delta{std::lround((pen_.x - wholeX) * 64), -std::lround((pen_.y - wholeY) * 64)};
-        FT_Set_Transform(style_.face, &matrix, &delta);
-        if (FT_Load_Glyph(style_.face, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0)
+        GlyphKey key = key_;
+        key.deltaX = std::lround((pen_.x - wholeX) * 64);
+        key.deltaY = -std::lround((pen_.y - wholeY) * 64);
+        key.index = index;
+        GlyphCache& cache = TheGlyphCache();
+        const Glyph* glyph = cache.Find(key, false);
+        if (glyph == nullptr)
             return;
-        FT_GlyphSlot slot = style_.face->glyph;
-        if (style_.simulateBold && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-            const auto strength = static_cast<FT_Pos>(std::lround(style_.em * deviceScale_ * kBoldShare * 64));
-            FT_Outline_EmboldenXY(&slot->outline, strength, 0);
-        }
-        advance_ += slot->linearHoriAdvance / 65536.0 +
-                    (style_.simulateBold ? style_.em * kBoldShare : 0);
-        const PointF step{slot->advance.x / 64.0, -slot->advance.y / 64.0};
-        if (Visible(slot, wholeX, wholeY) && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0)
-            Blit(slot->bitmap, static_cast<LONG>(wholeX) + slot->bitmap_left, static_cast<LONG>(wholeY) - slot->bitmap_top);
+        advance_ += glyph->linearAdvance / 65536.0 + (style_.simulateBold ? style_.em * kBoldShare : 0);
+        const PointF step{glyph->advance.x / 64.0, -glyph->advance.y / 64.0};
+        if (Visible(*glyph, wholeX, wholeY))
+            glyph = cache.Find(key, true);
+        if (glyph != nullptr && glyph->bitmap)
+            Blit(*glyph->bitmap, static_cast<LONG>(wholeX) + glyph->bitmap->left,
+                 static_cast<LONG>(wholeY) - glyph->bitmap->top);
         pen_ = {pen_.x + step.x, pen_.y + step.y};
     }
 
     // Whether the glyph's outline reaches the draw area and is no more than twice the canvas
     // across; others are not rendered, so that a huge transform costs nothing.
-    bool Visible(FT_GlyphSlot slot, double x, double y) const
+    bool Visible(const Glyph& glyph, double x, double y) const
     {
-        if (slot->format != FT_GLYPH_FORMAT_OUTLINE || !dc_.canvas)
+        if (!glyph.outline || !dc_.canvas)
             return false;
-        FT_BBox box{};
-        FT_Outline_Get_CBox(&slot->outline, &box);
+        const FT_BBox& box = glyph.box;
         const double limit = 2.0 * std::max(dc_.canvas->width, dc_.canvas->height) + 64;
         if ((box.xMax - box.xMin) / 64.0 > limit || (box.yMax - box.yMin) / 64.0 > limit)
             return false;
@@ -205,20 +212,31 @@ private:
                y - box.yMin / 64.0 >= area.top && y - box.yMax / 64.0 <= area.bottom;
     }
 
-    void Blit(const FT_Bitmap& bitmap, LONG left, LONG top)
+    void Blit(const GlyphBitmap& bitmap, LONG left, LONG top)
     {
-        const RECT area = DrawArea(dc_);
+        RECT area = DrawArea(dc_);
+        Canvas& canvas = *dc_.canvas;
+        area = {std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, canvas.width),
+                std::min<LONG>(area.bottom, canvas.height)};
+        // Columns and rows of the bitmap that land inside the area.
+        const LONG firstColumn = std::max<LONG>(0, area.left - left);
+        const LONG endColumn = std::min<LONG>(static_cast<LONG>(bitmap.width), area.right - left);
+        const LONG firstRow = std::max<LONG>(0, area.top - top);
+        const LONG endRow = std::min<LONG>(static_cast<LONG>(bitmap.rows), area.bottom - top);
         const COLORREF colour = dc_.state.textColour;
-        for (unsigned row = 0; row < bitmap.rows; ++row) {
-            const LONG y = top + static_cast<LONG>(row);
-            if (y < area.top || y >= area.bottom)
+        const COLORREF stored = canvas.mono ? ToMono(colour) : (colour & 0xFFFFFF);
+        for (LONG row = firstRow; row < endRow; ++row) {
+            const unsigned char* bits = bitmap.bits.data() + static_cast<size_t>(row) * bitmap.pitch;
+            const LONG y = top + row;
+            if (canvas.dib) {
+                canvas.dib->PutMask(static_cast<int>(left + firstColumn), static_cast<int>(y), canvas.height, bits,
+                                    static_cast<int>(firstColumn), static_cast<int>(endColumn - firstColumn), colour);
                 continue;
-            const unsigned char* bits = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-            for (unsigned column = 0; column < bitmap.width; ++column) {
-                const LONG x = left + static_cast<LONG>(column);
-                if ((bits[column >> 3] & (0x80 >> (column & 7))) != 0 && x >= area.left && x < area.right)
-                    dc_.canvas->Put(x, y, colour);
             }
+            COLORREF* line = canvas.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(canvas.width);
+            for (LONG column = firstColumn; column < endColumn; ++column)
+                if ((bits[column >> 3] & (0x80 >> (column & 7))) != 0)
+                    line[left + column] = stored;
         }
     }
 
@@ -307,6 +325,7 @@ private:
     PointF origin_{};
     PointF pen_{};
     Matrix glyphToDevice_{};
+    GlyphKey key_{};
     double ascent_ = 0;
     double descent_ = 0;
     double deviceScale_ = 1;
@@ -331,6 +350,22 @@ BOOL WorldTextOut(Dc& dc, int x, int y, std::u16string_view text)
         return FALSE;
     Run(dc, *style, x, y).Draw(text);
     return TRUE;
+}
+
+} // namespace qx::window
+
+namespace qx::window {
+
+void SetGlyphCacheEnabled(bool enabled)
+{
+    std::lock_guard lock(TheFaces().mutex);
+    TheGlyphCache().SetEnabled(enabled);
+}
+
+size_t GlyphCacheBytes()
+{
+    std::lock_guard lock(TheFaces().mutex);
+    return TheGlyphCache().Bytes();
 }
 
 } // namespace qx::window

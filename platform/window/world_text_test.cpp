@@ -3,8 +3,10 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "platform/window/display.h"
+#include "platform/window/world.h"
 #include "platform/window/wingdi.h"
 
 namespace {
@@ -41,6 +43,11 @@ public:
     }
 
     HDC Dc() const { return dc_; }
+    std::vector<BYTE> Bits() const
+    {
+        const auto* bytes = static_cast<const BYTE*>(bits_);
+        return {bytes, bytes + Stride() * static_cast<size_t>(height_)};
+    }
     HBITMAP Section() const { return section_; }
     size_t Stride() const { return (static_cast<size_t>(width_) + 31) / 32 * 4; }
     // Pixel (x, y) of the picture, y counted from the top.
@@ -204,6 +211,53 @@ TEST(WorldText, UnderlineStrikeOutBoldAndItalic)
     EXPECT_GT(drawn(Font(-40, FW_BOLD)).count, regular.count);
     const InkBox italic = drawn(Font(-40, FW_NORMAL, 1));
     EXPECT_GT(italic.right, regular.right); // the top leans right
+}
+
+// A page of text in several faces, sizes, styles and transforms, some of it cut by the edges.
+std::vector<BYTE> DrawTextPage()
+{
+    Surface surface(333, 260);
+    SetTextAlign(surface.Dc(), TA_BASELINE);
+    SetGraphicsMode(surface.Dc(), GM_ADVANCED);
+    const std::u16string line = u"The quick brown fox jumps over 13 lazy dogs.";
+    struct Case {
+        LONG height, weight;
+        BYTE italic, underline;
+        const char16_t* face;
+        XFORM transform;
+        int x, y;
+    };
+    const Case cases[] = {
+        {-12, FW_NORMAL, 0, 0, u"Arial", {1, 0, 0, 1, 0, 0}, 4, 14},
+        {-12, FW_NORMAL, 0, 0, u"Arial", {1, 0, 0, 1, 0, 0}, 4, 30},
+        {-17, FW_BOLD, 0, 1, u"Times New Roman", {1, 0, 0, 1, 0, 0}, -9, 52},
+        {-15, FW_NORMAL, 1, 0, u"Courier New", {0.7f, 0, 0, 0.7f, 0.3f, 0.6f}, 3, 110},
+        {-23, FW_NORMAL, 0, 0, u"Arial", {0.866f, 0.5f, -0.5f, 0.866f, 0, 0}, 60, 90},
+        {-31, FW_BOLD, 1, 0, u"Arial", {1.3f, 0, 0, 1.1f, 0, 0}, 100, 230},
+    };
+    for (const Case& c : cases) {
+        SetWorldTransform(surface.Dc(), &c.transform);
+        const HFONT font = Font(c.height, c.weight, c.italic, c.underline, 0, c.face);
+        const HGDIOBJ previous = SelectObject(surface.Dc(), font);
+        EXPECT_TRUE(TextOutW(surface.Dc(), c.x, c.y, line.data(), static_cast<int>(line.size())));
+        SelectObject(surface.Dc(), previous);
+        DeleteObject(font);
+    }
+    EXPECT_GT(surface.Box().count, 1000);
+    return surface.Bits();
+}
+
+TEST(WorldText, KeptGlyphsDrawTheSameBitsAsFreshOnes)
+{
+    qx::window::SetGlyphCacheEnabled(false);
+    const std::vector<BYTE> fresh = DrawTextPage();
+    EXPECT_EQ(qx::window::GlyphCacheBytes(), 0u);
+    qx::window::SetGlyphCacheEnabled(true);
+    const std::vector<BYTE> cold = DrawTextPage();
+    EXPECT_GT(qx::window::GlyphCacheBytes(), 0u);
+    const std::vector<BYTE> warm = DrawTextPage();
+    EXPECT_EQ(cold, fresh);
+    EXPECT_EQ(warm, fresh);
 }
 
 TEST(InformationContext, DisplayAndPrinter)

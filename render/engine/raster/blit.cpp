@@ -3,6 +3,7 @@
 #include "render/engine/raster/blit.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "render/engine/brush/brush.h"
@@ -141,6 +142,60 @@ void ThresholdRow(const RenderEngine& e, int plane, int32_t x0, int32_t y, uint3
   }
 }
 
+// A row of a two-colour source against thresholds that every pixel of each colour either
+// passes or fails: its target bits are the source bits themselves, inverted or constant.
+struct SettledBits {
+  uint8_t zero;  // target bits for source bits 0: all set or all clear
+  uint8_t one;   // and for source bits 1
+};
+
+std::optional<SettledBits> Settle(const uint8_t levels[2], const uint8_t* thresholds, uint32_t count) {
+  const auto [low, high] = std::minmax_element(thresholds, thresholds + count);
+  SettledBits settled{};
+  uint8_t* bits[2] = {&settled.zero, &settled.one};
+  for (int v = 0; v < 2; ++v) {
+    if (levels[v] >= *high) *bits[v] = 0xFF;
+    else if (levels[v] >= *low) return std::nullopt;
+  }
+  return settled;
+}
+
+// `count` (1..8) source bits from pixel `first` on, aligned to the high bit.
+uint8_t SourceBits(const uint8_t* row, uint32_t first, uint32_t count) {
+  const uint8_t* from = row + first / 8;
+  const uint32_t skew = first % 8;
+  uint32_t window = static_cast<uint32_t>(from[0]) << 8;
+  if (skew + count > 8) window |= from[1];
+  return static_cast<uint8_t>(((window << skew) >> 8) & (0xFF00u >> count));
+}
+
+void CopySettledRow(const RenderEngine& e, const BlitFrame& f, Rop3ByteOp op, uint8_t* row, const uint8_t* sourceRow,
+                    SettledBits settled, int32_t y) {
+  const uint32_t g = e.brushWidth / 8;
+  const uint32_t firstByte = static_cast<uint32_t>(f.x0) / 8, lastByte = static_cast<uint32_t>(f.x1 - 1) / 8;
+  const uint32_t patternRow = static_cast<uint32_t>(PositiveMod(y, e.brushHeight));
+  uint32_t patternByte = (firstByte * 8 % e.brushWidth) / 8;
+  for (uint32_t bx = firstByte; bx <= lastByte; ++bx) {
+    const int32_t px0 = std::max<int32_t>(f.x0, static_cast<int32_t>(bx * 8));
+    const int32_t px1 = std::min<int32_t>(f.x1, static_cast<int32_t>(bx * 8 + 8));
+    uint8_t writeMask = static_cast<uint8_t>((0xFF >> (px0 - bx * 8)) & (0xFF << (bx * 8 + 8 - px1)));
+    if (f.brushMasked) writeMask &= e.mask[patternRow * g + patternByte];
+    if (writeMask != 0) {
+      const uint32_t first = f.sourceFirst + static_cast<uint32_t>(px0 - f.x0);
+      const auto bits = static_cast<uint8_t>(SourceBits(sourceRow, first, static_cast<uint32_t>(px1 - px0)) >>
+                                             (px0 - static_cast<int32_t>(bx * 8)));
+      uint8_t* d = row + bx;
+      auto result = static_cast<uint8_t>(((bits & settled.one) | (~bits & settled.zero)) & writeMask);
+      if (f.path != Path::kCopy) {
+        const uint8_t p = f.path == Path::kBrush ? e.pattern[patternRow * g + patternByte] : 0;
+        result = static_cast<uint8_t>(op(*d, result, p));
+      }
+      *d = writeMask == 0xFF ? result : Merge(result, *d, writeMask);
+    }
+    if (++patternByte == g) patternByte = 0;
+  }
+}
+
 // The 1-bit formats, a target byte (8 pixels) at a time.
 template <int kPlanes>
 int32_t BlitBits(RenderEngine* e) {
@@ -161,14 +216,26 @@ int32_t BlitBits(RenderEngine* e) {
   const uint32_t planeBytes = e->target->bmWidthBytes;
   const uint32_t firstByte = static_cast<uint32_t>(f.x0) / 8, lastByte = static_cast<uint32_t>(f.x1 - 1) / 8;
   const uint32_t transparentColour = e->background & 0xFFFFFF;
+  const bool monoSource = kPlanes == 1 && b.planes == 1 && b.bitsPerPixel == 1 && !f.transparent;
+  const uint8_t levels[2] = {GreyLevel(source.palette[0]), GreyLevel(source.palette[1])};
   const uint8_t* sourceRow = f.sourceRow;
   for (int32_t y = f.y0; y < f.y1; ++y, sourceRow += b.RowStride()) {
+    if (monoSource) {
+      // The row repeats the matrix row, so one period of it holds every threshold it meets.
+      const uint32_t period = std::min<uint32_t>(width, e->ditherWidth);
+      ThresholdRow(*e, kFirstMatrix, e->ditherOriginX + f.x0, e->ditherOriginY + y, period, thresholds.data());
+      const std::optional<SettledBits> settled = Settle(levels, thresholds.data(), period);
+      if (settled) {
+        CopySettledRow(*e, f, op, BandRow(*e, y), sourceRow, *settled, y);
+        continue;
+      }
+    }
+    for (int m = 0; m < kMatrices; ++m)
+      ThresholdRow(*e, kFirstMatrix + m, e->ditherOriginX + f.x0, e->ditherOriginY + y, width, &thresholds[m * width]);
     if constexpr (kPlanes == 1)
       source.DecodeGrey(*e, sourceRow, f.sourceFirst, width, grey.data(), colour.data(), f.transparent);
     else
       source.Decode(*e, sourceRow, f.sourceFirst, width, colour.data(), nullptr);
-    for (int m = 0; m < kMatrices; ++m)
-      ThresholdRow(*e, kFirstMatrix + m, e->ditherOriginX + f.x0, e->ditherOriginY + y, width, &thresholds[m * width]);
     uint8_t* row = BandRow(*e, y);
     const uint32_t patternRow = static_cast<uint32_t>(PositiveMod(y, e->brushHeight));
     uint32_t patternByte = (firstByte * 8 % e->brushWidth) / 8;

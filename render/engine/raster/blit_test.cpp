@@ -88,6 +88,50 @@ TEST(Blit, EverySourceCodeAgainstTheReferenceWithAPattern) {
   }
 }
 
+// A two-colour source on the one-bit page, at odd offsets in both the source and the page,
+// copied and combined with the page: each pixel is its colour's grey against the matrix, also
+// where whole rows of one colour all pass or all fail the matrix.
+TEST(Blit, OneBitSourceOnTheOneBitPageFollowsTheMatrixPixelByPixel) {
+  const uint16_t width = 29, height = 5;
+  const uint8_t firstPixel = 3;
+  const int rowBytes = BitmapRowBytes(1, width, firstPixel);
+  std::vector<uint8_t> pixels(static_cast<size_t>(height) * rowBytes);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 97 + 31);
+  const std::vector<std::vector<uint32_t>> palettes = {{0x000000, 0xFFFFFF}, {0xFFFFFF, 0x000000},
+                                                       {0x404040, 0xC0C0C0}, {0x000000, 0x000000}, {}};
+  for (const auto& palette : palettes) {
+    const auto record = BitmapRecord(3, width, height, 1, 1, palette, pixels, firstPixel);
+    for (const uint8_t code : {uint8_t{0xCC}, uint8_t{0x66}, uint8_t{0x88}}) {
+      EngineBand b(kModeMono0, 48, 8);
+      for (size_t i = 0; i < b.band.bits.size(); ++i) b.band.bits[i] = static_cast<uint8_t>(i * 53 + 7);
+      EngineBand before(kModeMono0, 48, 8);
+      before.band.bits = b.band.bits;
+      b.SelectBitmap(record);
+      b->rop3 = code;
+      b->backgroundMode = 2;
+      b->x = 5;
+      b->y = 2;
+      ASSERT_EQ(b->BltBitmap(b.engine), 0);
+      const uint32_t colours[2] = {palette.empty() ? b->background & 0xFFFFFF : palette[0],
+                                   palette.empty() ? b->foreground & 0xFFFFFF : palette[1]};
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 48; ++x) {
+          const bool inside = x >= 5 && x < 5 + width && y >= 2 && y < 2 + height;
+          bool expected = before.band.Bit(x, y);
+          if (inside) {
+            const int p = firstPixel + (x - 5);
+            const int v = (pixels[(y - 2) * rowBytes + p / 8] >> (7 - p % 8)) & 1;
+            const uint8_t grey = GreyLevel(Rgb(colours[v] >> 16, (colours[v] >> 8) & 0xFF, colours[v] & 0xFF));
+            const uint8_t s = grey >= Threshold(*b.engine, 1, x, y) ? 0xFF : 0;
+            expected = qx::test::Rop3Reference(code, 0, s, expected ? 0xFF : 0) != 0;
+          }
+          ASSERT_EQ(b.band.Bit(x, y), expected) << "code " << int{code} << " x " << x << " y " << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(Blit, ClipSkipsRowsAboveTheBandAndDropsBitmapsBelow) {
   EngineBand b(kModeIndex8, 8, 4, 10);
   b->clip = 1;
