@@ -44,12 +44,20 @@ if(QX_FUZZ)
   add_custom_target(qx_fuzz_targets)
 endif()
 
+# qx_bind_own_functions(<target>): a shared library calls its own functions directly, without
+# a dynamic symbol lookup for each when it loads. Data stays shared by name across modules,
+# so a variable that two libraries both define remains one object in the process.
+function(qx_bind_own_functions target)
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+endfunction()
+
 # qx_module(<target> OUTPUT <name> SOURCES ... [LINKS ...])
 # A deliverable shared library, written to the driver directory as lib<name>.so.
 function(qx_module target)
   cmake_parse_arguments(M "" "OUTPUT" "SOURCES;LINKS" ${ARGN})
   add_library(${target} SHARED ${M_SOURCES})
   target_link_libraries(${target} PUBLIC qx_options ${M_LINKS})
+  qx_bind_own_functions(${target})
   if(M_OUTPUT)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${M_OUTPUT})
   endif()

@@ -2,12 +2,24 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <mutex>
+#include <string>
 
 namespace qx::module {
 namespace {
 
+// The loader's own index of mapped objects answers without searching their symbol tables,
+// as dladdr does; dladdr remains for addresses that index does not cover.
 std::optional<uintptr_t> BaseAt(const void* address, const char** fileName)
 {
+    dl_find_object found{};
+    if (_dl_find_object(const_cast<void*>(address), &found) == 0 && found.dlfo_link_map != nullptr) {
+        *fileName = found.dlfo_link_map->l_name;
+        return reinterpret_cast<uintptr_t>(found.dlfo_map_start);
+    }
     Dl_info info{};
     if (dladdr(address, &info) == 0 || info.dli_fbase == nullptr)
         return std::nullopt;
@@ -38,20 +50,63 @@ uintptr_t MainProgramBase()
     return base;
 }
 
-std::filesystem::path Absolute(const char* fileName)
+std::filesystem::path Resolve(const char* fileName)
 {
     std::error_code ec;
     std::filesystem::path path = std::filesystem::canonical(fileName, ec);
     return ec ? std::filesystem::absolute(fileName, ec) : path;
 }
 
+// Resolving a path reads every link on the way, and an object is asked about many times while
+// it loads. An absolute name (which does not depend on the working directory) is resolved again
+// only when it no longer names the same file, as when a link on the way was pointed elsewhere.
+struct ResolvedName {
+    dev_t device;
+    ino_t inode;
+    std::filesystem::path path;
+};
+
+std::filesystem::path Absolute(const char* fileName)
+{
+    struct stat file {};
+    if (fileName[0] != '/' || stat(fileName, &file) != 0)
+        return Resolve(fileName);
+    static std::mutex mutex;
+    static auto* const resolved = new std::map<std::string, ResolvedName, std::less<>>;
+    const std::string_view name(fileName);
+    {
+        std::lock_guard lock(mutex);
+        auto it = resolved->find(name);
+        if (it != resolved->end() && it->second.device == file.st_dev && it->second.inode == file.st_ino)
+            return it->second.path;
+    }
+    std::filesystem::path path = Resolve(fileName);
+    std::lock_guard lock(mutex);
+    (*resolved)[std::string(name)] = ResolvedName{file.st_dev, file.st_ino, path};
+    return path;
+}
+
+const std::filesystem::path& MainProgramPath()
+{
+    static const std::filesystem::path path = [] {
+        std::error_code ec;
+        std::filesystem::path link = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return ec ? std::filesystem::path() : link;
+    }();
+    return path;
+}
+
 } // namespace
 
 LoadedObject MainProgram()
 {
-    std::error_code ec;
-    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return LoadedObject{MainProgramBase(), ec ? std::filesystem::path() : path, true};
+    return LoadedObject{MainProgramBase(), MainProgramPath(), true};
+}
+
+std::optional<uintptr_t> ObjectBaseAt(const void* address)
+{
+    const char* ignored = nullptr;
+    return BaseAt(address, &ignored);
 }
 
 std::optional<LoadedObject> ObjectAt(const void* address)

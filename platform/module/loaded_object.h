@@ -15,6 +15,8 @@ struct LoadedObject {
 
 // The object that holds `address` (code or data), if any.
 std::optional<LoadedObject> ObjectAt(const void* address);
+// Only the load address of that object: cheaper, as it needs no path.
+std::optional<uintptr_t> ObjectBaseAt(const void* address);
 // The object a dlopen handle stands for.
 std::optional<LoadedObject> ObjectOfHandle(void* dlHandle);
 LoadedObject MainProgram();

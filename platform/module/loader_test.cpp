@@ -272,6 +272,25 @@ TEST(GetModuleFileName, TruncatesAndTerminatesWhenTheBufferIsShort)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 
+TEST(GetModuleFileName, FollowsALinkThatNowPointsElsewhere)
+{
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("qxt_module_link_" + std::to_string(getpid()));
+    std::filesystem::create_directories(scratch);
+    const std::filesystem::path link = scratch / "moddir";
+    for (const std::filesystem::path& target : {kModuleDirA, kModuleDirB}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(link);
+        std::filesystem::create_directory_symlink(target, link);
+        ScopedModule partner(link / "libqxtpartner.so");
+        ASSERT_NE(partner.get(), nullptr);
+        char16_t path[4096] = {};
+        const DWORD length = GetModuleFileNameW(partner.get(), path, 4096);
+        EXPECT_EQ(std::u16string(path, length), Wide(std::filesystem::canonical(target / "libqxtpartner.so")));
+    }
+    std::filesystem::remove_all(scratch);
+}
+
 TEST(GetModuleHandle, NullIsTheMainProgram)
 {
     const HMODULE program = GetModuleHandleW(nullptr);

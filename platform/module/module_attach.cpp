@@ -26,8 +26,7 @@ uintptr_t EnrollHolder(const void* anchor) noexcept
 bool BelongsTo(uintptr_t base, const void* address) noexcept
 {
     try {
-        const std::optional<LoadedObject> object = ObjectAt(address);
-        if (object && object->base == base)
+        if (ObjectBaseAt(address) == base)
             return true;
     } catch (...) {
     }

@@ -38,8 +38,7 @@ FARPROC FromOwnSymbols(const ModuleRecord& record, LPCSTR name)
         return nullptr;
     void* symbol = dlsym(handle, name);
     dlclose(handle);
-    const std::optional<LoadedObject> holder = symbol ? ObjectAt(symbol) : std::nullopt;
-    if (!holder || holder->base != object.base)
+    if (symbol == nullptr || ObjectBaseAt(symbol) != object.base)
         return nullptr;
     return reinterpret_cast<FARPROC>(symbol);
 }
