@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 namespace qx {
 
@@ -56,6 +57,31 @@ struct HugePageAllocator {
     bool operator==(const HugePageAllocator<U>&) const noexcept
     {
         return true;
+    }
+};
+
+// The same blocks, but a vector's new elements are left uninitialised: a page-sized pixel
+// buffer about to be written whole is not cleared first (it would be written twice).
+template <class T>
+struct ForOverwriteAllocator : HugePageAllocator<T> {
+    template <class U>
+    struct rebind {
+        using other = ForOverwriteAllocator<U>;
+    };
+    ForOverwriteAllocator() = default;
+    template <class U>
+    ForOverwriteAllocator(const ForOverwriteAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* at) noexcept
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
     }
 };
 

@@ -20,33 +20,8 @@ struct ImageBits {
     WORD destWidth, destHeight;
 };
 
-// Huge-page blocks whose bytes are left as they come: the steps overwrite them at once, and
-// a page image zero-filled first would be written twice.
-template <class T>
-struct UninitialisedAllocator : qx::HugePageAllocator<T> {
-    template <class U>
-    struct rebind {
-        using other = UninitialisedAllocator<U>;
-    };
-    UninitialisedAllocator() = default;
-    template <class U>
-    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
-    {
-    }
-    template <class U>
-    void construct(U* at) noexcept
-    {
-        ::new (static_cast<void*>(at)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* at, Args&&... args)
-    {
-        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-    }
-};
-
 // The copies the steps make: as large as the page's image.
-using ImageStorage = std::vector<BYTE, UninitialisedAllocator<BYTE>>;
+using ImageStorage = std::vector<BYTE, qx::ForOverwriteAllocator<BYTE>>;
 
 // Enhancement mode for the job: 6, 10, or 0 for none.
 int EnhancementMode(const DeviceContext* dc);

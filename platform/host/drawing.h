@@ -35,34 +35,8 @@ struct ClipSpec {
     static ClipSpec Region(std::vector<RECTL> rects) { return {Kind::Region, std::move(rects)}; }
 };
 
-// An allocator whose vectors leave new elements uninitialised: a pixel buffer that is about
-// to be written whole is not cleared first (25 MB of a photograph costs ~5 ms to clear). Its
-// page-sized blocks ask for huge pages: the first touch of 25 MB in 4 KB pages takes 6000
-// page faults (30 ms on an idle machine, ten times that on a busy one).
-template <class T>
-struct ForOverwriteAllocator : qx::HugePageAllocator<T> {
-    template <class U>
-    struct rebind {
-        using other = ForOverwriteAllocator<U>;
-    };
-    ForOverwriteAllocator() = default;
-    template <class U>
-    ForOverwriteAllocator(const ForOverwriteAllocator<U>&) noexcept
-    {
-    }
-    template <class U>
-    void construct(U* at) noexcept
-    {
-        ::new (static_cast<void*>(at)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* at, Args&&... args)
-    {
-        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-    }
-};
-
-using PixelBytes = std::vector<BYTE, ForOverwriteAllocator<BYTE>>;
+// Page-sized pixel buffers about to be written whole: not cleared first, backed by huge pages.
+using PixelBytes = std::vector<BYTE, qx::ForOverwriteAllocator<BYTE>>;
 
 // A source bitmap: 1, 4, 8, 16, 24 or 32 bits per pixel (BMF_*). Indexed formats carry
 // their colours as 0x00RRGGBB; 16-bit pixels are split by the three masks.
