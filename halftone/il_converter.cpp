@@ -193,73 +193,105 @@ uint8_t Toggled(uint8_t value, uint8_t& toggle)
     return result;
 }
 
+// Writes pixels into every plane of the run the general way: split tables, any dot width.
+class PlaneWriter {
+public:
+    explicit PlaneWriter(RunOut& run) : run_(run) {}
+    void Put(uint32_t ink) { WritePixel(run_, ink); }
+    void Skip(int32_t pixels) { SkipPixels(run_, pixels); }
+
+private:
+    RunOut& run_;
+};
+
 // Square planes at one or two dots per pixel, nearly every page: the pixels written through
 // pointers held in registers (the plane records in memory were reloaded after every byte
 // written, which may alias them).
-template <int Count, class Source, class InkOf>
-void ConvertDirect(const RunOut& run, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
-                   int32_t n)
-{
-    uint8_t* out[Count];
-    int32_t factor[Count];
-    int shift[Count];
-    for (int i = 0; i < Count; ++i) {
-        const PlaneOut& plane = run.planes[run.present[i]];
-        out[i] = plane.row + plane.at;
-        factor[i] = plane.factor;
-        shift[i] = kInkShift[run.present[i]];
+template <int Count>
+class DirectWriter {
+public:
+    explicit DirectWriter(const RunOut& run)
+    {
+        for (int i = 0; i < Count; ++i) {
+            const PlaneOut& plane = run.planes[run.present[i]];
+            out_[i] = plane.row + plane.at;
+            factor_[i] = plane.factor;
+            shift_[i] = kInkShift[run.present[i]];
+        }
     }
-    const auto write = [&](uint32_t ink) {
+    void Put(uint32_t ink)
+    {
 #pragma GCC unroll 4
         for (int i = 0; i < Count; ++i) {
-            const auto value = static_cast<uint8_t>(ink >> shift[i]);
-            out[i][0] = value;
-            out[i][factor[i] - 1] = value;
-            out[i] += factor[i];
+            const auto value = static_cast<uint8_t>(ink >> shift_[i]);
+            out_[i][0] = value;
+            out_[i][factor_[i] - 1] = value;
+            out_[i] += factor_[i];
         }
-    };
+    }
+    void Skip(int32_t pixels)
+    {
+        for (int i = 0; i < Count; ++i)
+            out_[i] += pixels * factor_[i];
+    }
+
+private:
+    uint8_t* out_[Count];
+    int32_t factor_[Count];
+    int shift_[Count];
+};
+
+// Groups of four pixels (a group equal to the row above is skipped), then the pixels left
+// over after the last group.
+template <class Writer, class Source, class InkOf>
+void WritePixels(Writer writer, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
+                 int32_t n)
+{
     int32_t pixel = x;
     for (int32_t group = 0; group < n / 4; ++group, pixel += 4) {
         if (previous != nullptr && source.SameAsPrevious(*previous, pixel)) {
-            for (int i = 0; i < Count; ++i)
-                out[i] += 4 * factor[i];
+            writer.Skip(4);
             continue;
         }
         for (int32_t i = 0; i < 4; ++i)
-            write(inkOf(pixel + i));
+            writer.Put(inkOf(pixel + i));
     }
     for (; pixel < x + n; ++pixel)
-        write(inkOf(pixel));
+        writer.Put(inkOf(pixel));
 }
 
-// False when a plane of the run needs the general writer (split tables, wider dots).
-template <class Source, class InkOf>
-bool ConvertDirect(const RunOut& run, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
-                   int32_t n)
+// Whether every plane of the run takes the direct writer.
+bool DirectFits(const RunOut& run)
 {
     for (int i = 0; i < run.count; ++i) {
         const PlaneOut& plane = run.planes[run.present[i]];
         if (plane.mapEven != nullptr || plane.factor < 1 || plane.factor > 2)
             return false;
     }
-    switch (run.count) {
-    case 1:
-        ConvertDirect<1>(run, source, inkOf, previous, x, n);
-        return true;
-    case 3:
-        ConvertDirect<3>(run, source, inkOf, previous, x, n);
-        return true;
-    case 4:
-        ConvertDirect<4>(run, source, inkOf, previous, x, n);
-        return true;
-    default:
-        return false;
-    }
+    return true;
 }
 
-// The conversion of a run, shared by every class: row descriptors, row-repeat set-up,
-// groups of four pixels (a group equal to the row above is skipped), the pixels left
-// over after the last group, and the previous-row memory.
+template <class Source, class InkOf>
+void ConvertPixels(RunOut& run, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
+                   int32_t n)
+{
+    if (DirectFits(run)) {
+        switch (run.count) {
+        case 1:
+            return WritePixels(DirectWriter<1>(run), source, inkOf, previous, x, n);
+        case 3:
+            return WritePixels(DirectWriter<3>(run), source, inkOf, previous, x, n);
+        case 4:
+            return WritePixels(DirectWriter<4>(run), source, inkOf, previous, x, n);
+        default:
+            break;
+        }
+    }
+    WritePixels(PlaneWriter(run), source, inkOf, previous, x, n);
+}
+
+// The conversion of a run, shared by every class: row descriptors, row-repeat set-up, the
+// pixels, and the previous-row memory.
 template <class Source, class InkOf>
 void ConvertRun(ILWorld& world, const Source& source, InkOf inkOf)
 {
@@ -275,19 +307,7 @@ void ConvertRun(ILWorld& world, const Source& source, InkOf inkOf)
         if (previous.firstPixel + previous.pixelCount < x + n)
             ZeroStretch(run, previous.firstPixel + previous.pixelCount, x + n);
     }
-    if (!ConvertDirect(run, source, inkOf, repeat ? &previous : nullptr, x, n)) {
-        int32_t pixel = x;
-        for (int32_t group = 0; group < n / 4; ++group, pixel += 4) {
-            if (repeat && source.SameAsPrevious(previous, pixel)) {
-                SkipPixels(run, 4);
-                continue;
-            }
-            for (int32_t i = 0; i < 4; ++i)
-                WritePixel(run, inkOf(pixel + i));
-        }
-        for (; pixel < x + n; ++pixel)
-            WritePixel(run, inkOf(pixel));
-    }
+    ConvertPixels(run, source, inkOf, repeat ? &previous : nullptr, x, n);
     source.Remember(previous);
     previous.firstPixel = x;
     previous.pixelCount = n;

@@ -244,8 +244,8 @@ void RunPlane(ILWorld& world, uint16_t i)
 // when its own routine leaves it to them).
 struct PlaneGroups {
     ILWorld* world;
-    uint16_t planes[kMaxPlanes][kMaxPlanes];
-    int sizes[kMaxPlanes];
+    uint16_t planes[kILPlaneGroups][kMaxPlanes];
+    int sizes[kILPlaneGroups];
     int count;
     int threads; // thread t runs groups t, t + threads, ...
 };
@@ -266,25 +266,21 @@ int GroupOf(const ILPlaneState& p)
 // saves (a row of 1000 pixels in four inks is about this).
 constexpr int32_t kDotsWorthThreads = 4096;
 
+// The groups that have planes to run, in the order they first appear.
 PlaneGroups GroupPlanes(ILWorld& world, int32_t& dots)
 {
     PlaneGroups groups{&world, {}, {}, 0, 1};
+    int placeOf[kILPlaneGroups] = {-1, -1, -1};
     dots = 0;
-    int sizes[3] = {};
-    uint16_t members[3][kMaxPlanes] = {};
     for (uint16_t i = 0; i < world.raster->planeCount && i < kMaxPlanes; ++i) {
         const ILPlaneState& p = world.planeStates[i];
         if (p.skip || p.routine == nullptr)
             continue;
-        const int g = GroupOf(p);
-        members[g][sizes[g]++] = i;
+        int& place = placeOf[GroupOf(p)];
+        if (place < 0)
+            place = groups.count++;
+        groups.planes[place][groups.sizes[place]++] = i;
         dots += p.dotCount;
-    }
-    for (int g = 0; g < 3; ++g) {
-        if (sizes[g] == 0)
-            continue;
-        std::copy(members[g], members[g] + sizes[g], groups.planes[groups.count]);
-        groups.sizes[groups.count++] = sizes[g];
     }
     return groups;
 }

@@ -6,9 +6,6 @@
 
 namespace {
 
-// Plane groups that can run side by side: black, cyan with magenta, yellow.
-constexpr int kPlaneGroups = 3;
-
 // Rows come every few tens of microseconds: a short spin catches the next one without a
 // sleep and a wake-up per row; a stalled host lets the threads sleep.
 constexpr int kSpins = 4000;
@@ -54,7 +51,7 @@ int ILWorkers::ThreadsWanted()
         return 1;
     // More threads than processors would spin against each other.
     const long processors = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<int>(std::min({wanted, long{kPlaneGroups}, processors}));
+    return static_cast<int>(std::min({wanted, long{kILPlaneGroups}, processors}));
 }
 
 ILWorkers* ILWorkers::Create(int threads) noexcept

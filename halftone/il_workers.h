@@ -9,6 +9,9 @@
 
 #include "halftone/il_world.h"
 
+// Plane groups that can run side by side: black, cyan with magenta, yellow.
+inline constexpr int kILPlaneGroups = 3;
+
 class ILWorkers {
 public:
     using Task = void (*)(void* context, int index);

@@ -157,7 +157,7 @@ void KestroImage(DeviceContext* dc, const DDIPage& page, ImageBits& image, WORD 
     }
     if (width <= 0 || height <= 0)
         return;
-    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    const size_t stride = RowBytes(width);
     const size_t bytes = stride * static_cast<size_t>(height);
     if (!enhanced) {
         // The caller's bits stay as they came: the filter works on a copy.

@@ -34,6 +34,9 @@ struct DibBits {
 
 // Pixels as COLORREF values; a monochrome canvas holds only black (0) and white (0xFFFFFF).
 // A DIB section's canvas keeps its pixels in the section's bits instead.
+// A colour as a monochrome surface takes it: white for light colours, black for dark ones.
+COLORREF ToMono(COLORREF colour);
+
 struct Canvas {
     int width = 0;
     int height = 0;
@@ -50,13 +53,18 @@ struct Canvas {
         return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
     }
     void Put(int x, int y, COLORREF colour);
+    // Puts `colour` at the `count` pixels from (x, y) whose bit is set in `mask` (bits from
+    // maskX on, high bit first); all of them lie inside the canvas.
+    void PutMask(int x, int y, const BYTE* mask, int maskX, int count, COLORREF colour);
+
+private:
+    // A colour as this canvas's pixels hold it.
+    COLORREF Stored(COLORREF colour) const { return mono ? ToMono(colour) : (colour & 0xFFFFFF); }
 };
 
 // Icons are packed bitmaps; their pixels of this colour are transparent.
 inline constexpr COLORREF kIconTransparent = 0xFF00FF;
 
-// A colour as a monochrome surface takes it: white for light colours, black for dark ones.
-COLORREF ToMono(COLORREF colour);
 
 enum class ObjectKind { Brush, Pen, Font, Bitmap, Region, Palette };
 

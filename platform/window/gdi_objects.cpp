@@ -109,8 +109,22 @@ void Canvas::Put(int x, int y, COLORREF colour)
         dib->Put(x, y, height, colour);
         return;
     }
-    pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-        mono ? ToMono(colour) : (colour & 0xFFFFFF);
+    pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = Stored(colour);
+}
+
+void Canvas::PutMask(int x, int y, const BYTE* mask, int maskX, int count, COLORREF colour)
+{
+    if (count <= 0)
+        return;
+    if (dib) {
+        dib->PutMask(x, y, height, mask, maskX, count, colour);
+        return;
+    }
+    COLORREF* line = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    const COLORREF stored = Stored(colour);
+    for (int i = 0; i < count; ++i, ++maskX)
+        if ((mask[maskX >> 3] & (0x80 >> (maskX & 7))) != 0)
+            line[i] = stored;
 }
 
 COLORREF ToMono(COLORREF colour)

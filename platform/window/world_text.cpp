@@ -223,21 +223,10 @@ private:
         const LONG endColumn = std::min<LONG>(static_cast<LONG>(bitmap.width), area.right - left);
         const LONG firstRow = std::max<LONG>(0, area.top - top);
         const LONG endRow = std::min<LONG>(static_cast<LONG>(bitmap.rows), area.bottom - top);
-        const COLORREF colour = dc_.state.textColour;
-        const COLORREF stored = canvas.mono ? ToMono(colour) : (colour & 0xFFFFFF);
-        for (LONG row = firstRow; row < endRow; ++row) {
-            const unsigned char* bits = bitmap.bits.data() + static_cast<size_t>(row) * bitmap.pitch;
-            const LONG y = top + row;
-            if (canvas.dib) {
-                canvas.dib->PutMask(static_cast<int>(left + firstColumn), static_cast<int>(y), canvas.height, bits,
-                                    static_cast<int>(firstColumn), static_cast<int>(endColumn - firstColumn), colour);
-                continue;
-            }
-            COLORREF* line = canvas.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(canvas.width);
-            for (LONG column = firstColumn; column < endColumn; ++column)
-                if ((bits[column >> 3] & (0x80 >> (column & 7))) != 0)
-                    line[left + column] = stored;
-        }
+        for (LONG row = firstRow; row < endRow; ++row)
+            canvas.PutMask(static_cast<int>(left + firstColumn), static_cast<int>(top + row),
+                           bitmap.bits.data() + static_cast<size_t>(row) * bitmap.pitch, static_cast<int>(firstColumn),
+                           static_cast<int>(endColumn - firstColumn), dc_.state.textColour);
     }
 
     double Length(std::u16string_view text) const
@@ -351,10 +340,6 @@ BOOL WorldTextOut(Dc& dc, int x, int y, std::u16string_view text)
     Run(dc, *style, x, y).Draw(text);
     return TRUE;
 }
-
-} // namespace qx::window
-
-namespace qx::window {
 
 void SetGlyphCacheEnabled(bool enabled)
 {

@@ -26,15 +26,6 @@ void ClearPadding(Image& image, BYTE* row)
     std::memset(row + used, 0, static_cast<size_t>(image.stride) - used);
 }
 
-void CopyRgbAsBgr(const uint8_t* from, BYTE* to, uint32_t pixels)
-{
-    for (uint32_t x = 0; x < pixels; ++x, from += 3, to += 3) {
-        to[0] = from[2];
-        to[1] = from[1];
-        to[2] = from[0];
-    }
-}
-
 Image ReadPpmBitmap(const std::filesystem::path& path)
 {
     const reading::File file = reading::OpenFile(path, "rb");
@@ -49,11 +40,8 @@ Image ReadPpmBitmap(const std::filesystem::path& path)
         reading::ReadPpmBytes(file.get(), offset, band.data(), rows * rowBytes);
         reading::ScaleSamples(band.data(), rows * rowBytes, header.maxValue);
         offset += rows * rowBytes;
-        for (uint32_t r = 0; r < rows; ++r) {
-            BYTE* row = RowOf(image, top + r);
-            CopyRgbAsBgr(band.data() + r * rowBytes, row, header.width);
-            ClearPadding(image, row);
-        }
+        for (uint32_t r = 0; r < rows; ++r)
+            PutRgbRow(image, top + r, band.data() + r * rowBytes);
     }
     return image;
 }
@@ -80,6 +68,17 @@ private:
 };
 
 } // namespace
+
+void PutRgbRow(Image& bitmap, uint32_t y, const uint8_t* rgb)
+{
+    BYTE* to = RowOf(bitmap, y);
+    ClearPadding(bitmap, to);
+    for (LONG x = 0; x < bitmap.width; ++x, rgb += 3, to += 3) {
+        to[0] = rgb[2];
+        to[1] = rgb[1];
+        to[2] = rgb[0];
+    }
+}
 
 Image ReadBitmapFile(const std::filesystem::path& path)
 {

@@ -2,6 +2,7 @@
 // An image file read straight into the source bitmap a page draws with StretchBlt: 24 bits a
 // pixel (blue, green, red), rows top down and padded to 4 bytes. The pixels are read once,
 // into the one buffer the job goes on to use.
+#include <cstdint>
 #include <filesystem>
 
 #include "platform/host/drawing.h"
@@ -11,5 +12,8 @@ namespace qx::print {
 // PNG by its signature, otherwise a binary PPM, with the checks and limits of ReadImage.
 // Throws ImageError.
 qx::host::Image ReadBitmapFile(const std::filesystem::path& path);
+
+// Row y of such a bitmap from `bitmap.width` RGB triples, its padding bytes zero.
+void PutRgbRow(qx::host::Image& bitmap, uint32_t y, const uint8_t* rgb);
 
 } // namespace qx::print

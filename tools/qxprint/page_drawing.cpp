@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "tools/qxprint/bitmap_file.h"
+
 namespace qx::print {
 namespace {
 
@@ -26,16 +28,10 @@ LONG PageArea::Points(double points) const
 
 qx::host::Image SourceBitmap(const RgbImage& image)
 {
-    qx::host::Image bitmap = qx::host::Image::Blank(static_cast<LONG>(image.width), static_cast<LONG>(image.height), BMF_24BPP);
-    for (uint32_t y = 0; y < image.height; ++y) {
-        const uint8_t* from = image.Pixel(0, y);
-        BYTE* to = bitmap.bits.data() + size_t{y} * static_cast<size_t>(bitmap.stride);
-        for (uint32_t x = 0; x < image.width; ++x, from += 3, to += 3) {
-            to[0] = from[2];
-            to[1] = from[1];
-            to[2] = from[0];
-        }
-    }
+    qx::host::Image bitmap =
+        qx::host::Image::ForOverwrite(static_cast<LONG>(image.width), static_cast<LONG>(image.height), BMF_24BPP);
+    for (uint32_t y = 0; y < image.height; ++y)
+        PutRgbRow(bitmap, y, image.Pixel(0, y));
     return bitmap;
 }
 
