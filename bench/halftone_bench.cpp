@@ -298,7 +298,7 @@ BENCHMARK(LetterPage)->Arg(0)->Arg(3)->Arg(4)->Arg(6)->Arg(7)->Unit(benchmark::k
 
 // A whole Letter page of photo rows as both printers print it at normal quality: print
 // mode 20, black at 600 dpi with four levels, colour at 300 dpi with four levels; on one
-// thread, and with black, cyan with magenta, and yellow on threads of their own.
+// thread, and run ahead on one worker for every plane group, on two, and on three.
 void PrinterPage(benchmark::State& state)
 {
     static const Band photoBand = PhotoBand();
@@ -322,7 +322,7 @@ void PrinterPage(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLetterRows * kLetter.width);
 }
 
-BENCHMARK(PrinterPage)->ArgName("threads")->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PrinterPage)->ArgName("threads")->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The colour conversion with the processor's multimedia extensions against its scalar
 // twin (their bytes are compared by the band tests), on the dither method, where the

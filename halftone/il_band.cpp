@@ -7,25 +7,10 @@
 #include "halftone/il_extent.h"
 #include "halftone/il_planes.h"
 #include "halftone/il_random.h"
+#include "halftone/il_row_steps.h"
+#include "halftone/il_run_ahead.h"
 
 namespace {
-
-// The converted rows point into their locked buffers.
-void BindRows(ILWorld& world)
-{
-    for (int i = 0; i < kMaxPlanes; ++i) {
-        const ILBlock& block = world.perConfig.blocks[kBlockInkRow0 + i];
-        world.inkRows[i].row = Locked(world, static_cast<ILBlockId>(kBlockInkRow0 + i));
-        world.inkRows[i].width = block.size;
-    }
-}
-
-int32_t LockBand(ILWorld& world)
-{
-    const int32_t status = HTLockBand(world);
-    BindRows(world);
-    return status;
-}
 
 ILPhasePair DrawPhase()
 {
@@ -43,14 +28,6 @@ void DrawPhases(ILWorld& world)
     phases[kSlotY] = DrawPhase();
 }
 
-void AdvancePhases(ILWorld& world)
-{
-    for (int slot = 0; slot < kMaxPlanes; ++slot) {
-        const int step = slot == kSlotK && world.band.kHasMoreRows ? 2 : 1;
-        world.band.phases[slot].row = static_cast<uint16_t>((world.band.phases[slot].row + step) & 127);
-    }
-}
-
 int32_t HTBuildPaletteTable(ILWorld& world, void* user)
 {
     if (world.htcb.GetIndexColor == nullptr)
@@ -66,31 +43,9 @@ int32_t HTBuildPaletteTable(ILWorld& world, void* user)
     return kILOk;
 }
 
-// The matrix rows of output row r: K (and its second row), the two colour phases.
-void SetMatrixRows(ILWorld& world)
-{
-    const uint8_t* matrix = Locked(world, kBlockMatrix);
-    ILBandBlock& band = world.band;
-    if (matrix == nullptr)
-        return;
-    const ILMatrixHeader& m = band.matrix;
-    const uint32_t height = m.heightMinus1 + 1u;
-    const uint32_t r = world.perConfig.rowCounter;
-    const ILGeometry& g = world.geometry;
-    const auto row = [&](uint32_t index) { return matrix + 5 + (index % height) * m.width; };
-    const bool moreK = g.planeSet == kPlaneSetKCMY && g.kYFactor > g.cYFactor;
-    band.matrixRowK[0] = row((band.kHasMoreRows ? r * g.kYFactor : r) + m.phases[0]);
-    band.matrixRowK[1] = moreK ? row(g.kYFactor * r + m.phases[0] + 1) : band.matrixRowK[0];
-    band.matrixRowColour[0] = row(m.phases[1] + r);
-    band.matrixRowColour[1] = row(m.phases[2] + r);
-}
-
 void ConvertAndHalftone(ILWorld& world, int32_t& status)
 {
-    SetMatrixRows(world);
-    ILCaptureTimeStart(world, true);
-    world.converter->Convert(world);
-    ILCaptureTimeStop(world, true);
+    ILConvertRow(world);
     status = HTSetupPlanes(world);
     if (status < 0)
         return;
@@ -99,9 +54,13 @@ void ConvertAndHalftone(ILWorld& world, int32_t& status)
     ILCaptureTimeStop(world, false);
 }
 
-// One output row: borrow a raster, fill it, hand it back.
+// One output row on the caller's thread: borrow a raster, fill it, hand it back. The first
+// row of a band shows the pipeline the rasters of the band.
 int32_t OutputRow(ILWorld& world, bool firstOfInput, void* user)
 {
+    ILRunAhead* ahead = world.runAhead;
+    if (ahead != nullptr && ahead->Running())
+        return ahead->Row(world, firstOfInput, user);
     const HTCB& htcb = world.htcb;
     if (htcb.GetKVRaster == nullptr || htcb.SendKVRaster == nullptr || htcb.SendRasterMayYield == nullptr)
         return kILFault;
@@ -112,11 +71,13 @@ int32_t OutputRow(ILWorld& world, bool firstOfInput, void* user)
     if (raster == nullptr)
         return kILRefused;
     world.raster = raster;
+    if (ahead != nullptr)
+        ahead->Learn(world, *raster);
     const bool modulated = world.mode.method == kMethodModulated;
     if (modulated || firstOfInput)
         HTAdvanceErrorRows(world);
     if (modulated)
-        AdvancePhases(world);
+        ILAdvancePhases(world);
     if (world.band.extent.blank)
         world.band.previous = {};
     else
@@ -128,7 +89,7 @@ int32_t OutputRow(ILWorld& world, bool firstOfInput, void* user)
     const int32_t sent = htcb.SendKVRaster(raster, user);
     status = status < 0 ? status : sent;
     if (yield) {
-        const int32_t relocked = LockBand(world);
+        const int32_t relocked = ILLockBand(world);
         status = status < 0 ? status : relocked;
     }
     ++world.perConfig.rowCounter;
@@ -169,11 +130,18 @@ int32_t ILHalfToneBand(ILWorld& world, uint32_t rows, void* user)
     if (!world.pageOpen || !world.configured || world.converter == nullptr)
         return kILRefused;
     world.band.previous = {};
-    int32_t status = LockBand(world);
+    int32_t status = ILLockBand(world);
     if (status >= 0)
         status = StartBand(world, user);
+    ILRunAhead* ahead = ILRunAheadFor(world);
+    if (ahead != nullptr)
+        ahead->StartBand(world);
     for (uint32_t row = 0; row < rows && status >= 0; ++row)
         status = InputRow(world, user);
+    if (ahead != nullptr) {
+        const int32_t finished = ahead->Finish(world, user);
+        status = finished < 0 ? finished : status;
+    }
     const int32_t unlocked = HTUnlockBand(world);
     return status < 0 ? status : unlocked;
 }

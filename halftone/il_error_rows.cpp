@@ -85,24 +85,37 @@ int32_t CellOf(const ILWorld& world, int slot, int32_t pixel)
     return halved ? dot / 2 : dot;
 }
 
-// Clears the cells of pixels [from, to) of every row.
-void ClearStretch(const ILWorld& world, int32_t from, int32_t to)
+} // namespace
+
+void ILClearErrorStretch(const ILWorld& world, int slot, int32_t from, int32_t to)
 {
     if (to <= from)
         return;
-    const uint8_t fill = DistanceFill(world);
-    for (int slot = 0; slot < kMaxPlanes; ++slot) {
-        const int32_t first = CellOf(world, slot, from);
-        const int32_t last = CellOf(world, slot, to);
-        if (int16_t* row = ErrorBase(world, slot)) {
-            const int32_t cells = static_cast<int32_t>(Cells(world, slot)) - 1; // past the spare cell before dot 0
-            std::fill(row + 1 + std::min(first, cells), row + 1 + std::min(last, cells), int16_t{0});
-        }
-        if (uint8_t* row = DistanceBase(world, slot)) {
-            const int32_t cells = static_cast<int32_t>(world.perConfig.blocks[kBlockDistanceRow0 + slot].size);
-            std::fill(row + std::min(first, cells), row + std::min(last, cells), fill);
-        }
+    const int32_t first = CellOf(world, slot, from);
+    const int32_t last = CellOf(world, slot, to);
+    if (int16_t* row = ErrorBase(world, slot)) {
+        const int32_t cells = static_cast<int32_t>(Cells(world, slot)) - 1; // past the spare cell before dot 0
+        std::fill(row + 1 + std::min(first, cells), row + 1 + std::min(last, cells), int16_t{0});
     }
+    if (uint8_t* row = DistanceBase(world, slot)) {
+        const int32_t cells = static_cast<int32_t>(world.perConfig.blocks[kBlockDistanceRow0 + slot].size);
+        std::fill(row + std::min(first, cells), row + std::min(last, cells), DistanceFill(world));
+    }
+}
+
+namespace {
+
+// Clears the cells of pixels [from, to) of every row, or leaves that to the rows' owners.
+void ClearStretch(const ILWorld& world, int32_t from, int32_t to, ILErrorClears* deferred)
+{
+    if (to <= from)
+        return;
+    if (deferred != nullptr) {
+        deferred->stretches[deferred->count++] = {from, to};
+        return;
+    }
+    for (int slot = 0; slot < kMaxPlanes; ++slot)
+        ILClearErrorStretch(world, slot, from, to);
 }
 
 } // namespace
@@ -146,7 +159,12 @@ void HTResetErrorRows(ILWorld& world)
     ILResetErrorCells(world);
 }
 
-void HTAdvanceErrorRows(ILWorld& world)
+bool ILAdvanceResetsRows(const ILWorld& world)
+{
+    return ILDiffusesErrors(world.mode.method) && world.band.extent.blank && !world.band.errorRowsClear;
+}
+
+void HTAdvanceErrorRows(ILWorld& world, ILErrorClears* deferred)
 {
     if (!ILDiffusesErrors(world.mode.method))
         return;
@@ -164,9 +182,10 @@ void HTAdvanceErrorRows(ILWorld& world)
     }
     const ILExtent previous = world.band.errorExtent;
     if (!world.band.errorRowsClear) {
-        ClearStretch(world, previous.firstPixel, std::min(extent.firstPixel, previous.firstPixel + previous.width));
+        ClearStretch(world, previous.firstPixel, std::min(extent.firstPixel, previous.firstPixel + previous.width),
+                     deferred);
         ClearStretch(world, std::max(extent.firstPixel + extent.width, previous.firstPixel),
-                     previous.firstPixel + previous.width);
+                     previous.firstPixel + previous.width, deferred);
     }
     world.band.errorExtent = extent;
     world.band.errorRowsClear = 0;

@@ -5,7 +5,6 @@
 #include "halftone/ht_routines.h"
 #include "halftone/il_converter.h"
 #include "halftone/il_random.h"
-#include "halftone/il_workers.h"
 
 
 namespace {
@@ -30,13 +29,6 @@ int PartnerSlot(int slot)
 int BitPlanes(uint16_t levels)
 {
     return levels > 4 ? 3 : levels > 2 ? 2 : 1;
-}
-
-// Row descriptors of a plane in the raster: its bit planes, twice over when its rows come
-// at twice the raster's row rate.
-int RowsOf(const ILPlaneDesc& plane, const KVRaster& raster)
-{
-    return BitPlanes(plane.levels) * (plane.yResolution > raster.yResolution ? 2 : 1);
 }
 
 // The matrix rows and phase of a plane: K, C and c use their own phase, the others the
@@ -186,6 +178,20 @@ void CheckPartners(ILWorld& world)
     }
 }
 
+} // namespace
+
+int HTRowsOfPlane(const ILPlaneDesc& plane, const KVRaster& raster)
+{
+    return BitPlanes(plane.levels) * (plane.yResolution > raster.yResolution ? 2 : 1);
+}
+
+int HTDescribedRowsOfPlane(const ILPlaneDesc& plane, const KVRaster& raster)
+{
+    return std::min(HTRowsOfPlane(plane, raster), 3);
+}
+
+namespace {
+
 // The raster must have the configuration's planes, each plane in the place of the converted
 // row of its ink, and a row descriptor for every bit row.
 bool Fits(const ILWorld& world, const KVRaster& raster)
@@ -197,7 +203,7 @@ bool Fits(const ILWorld& world, const KVRaster& raster)
         const int slot = InkSlotOf(raster.planes[i].ink);
         if (slot >= 0 && ILRowOfInk(world, slot) != i)
             return false;
-        rows += RowsOf(raster.planes[i], raster);
+        rows += HTRowsOfPlane(raster.planes[i], raster);
     }
     return rows <= raster.rowCount;
 }
@@ -212,7 +218,7 @@ int32_t HTSetupPlanes(ILWorld& world)
     world.band.directionCounter = (world.band.directionCounter + 1) & 0xFFFF;
     int first = 0;
     for (uint16_t i = 0; i < raster.planeCount; ++i) {
-        const int count = RowsOf(raster.planes[i], raster);
+        const int count = HTRowsOfPlane(raster.planes[i], raster);
         SetUpPlane(world, i, raster.rows + first, count);
         first += count;
     }
@@ -221,92 +227,30 @@ int32_t HTSetupPlanes(ILWorld& world)
     return kILOk;
 }
 
-namespace {
-
-void RunPlane(ILWorld& world, uint16_t i)
+void HTRunPlane(ILPlaneState* planes, const uint16_t* inkIndex, uint16_t i, bool twice, bool modulated)
 {
-    const KVRaster& raster = *world.raster;
-    ILPlaneState& p = world.planeStates[i];
+    ILPlaneState& p = planes[i];
     if (p.skip || p.routine == nullptr)
         return;
-    p.routine(world.planeStates, i, world.inkIndex);
-    if (raster.planes[i].yResolution > raster.yResolution && !world.mode.altDiffusion) {
+    p.routine(planes, i, inkIndex);
+    if (twice) {
         p.direction = p.direction == 1 ? 0 : 1;
         p.secondPass = 1;
-        if (world.mode.method == kMethodModulated)
+        if (modulated)
             p.phaseRow = (p.phaseRow + 1) & 127;
-        p.routine(world.planeStates, i, world.inkIndex);
+        p.routine(planes, i, inkIndex);
     }
 }
 
-// Planes whose routines share no state, each group on its own thread: black; yellow; the
-// other colours, whose pair and triple routines write their partners (yellow among them
-// when its own routine leaves it to them).
-struct PlaneGroups {
-    ILWorld* world;
-    uint16_t planes[kILPlaneGroups][kMaxPlanes];
-    int sizes[kILPlaneGroups];
-    int count;
-    int threads; // thread t runs groups t, t + threads, ...
-};
-
-int GroupOf(const ILPlaneState& p)
+bool HTRunsTwice(const ILWorld& world, uint16_t i)
 {
-    switch (InkSlotOf(p.ink)) {
-    case kSlotK:
-        return 0;
-    case kSlotY:
-        return p.routine == HTRowPartner ? 1 : 2;
-    default:
-        return 1;
-    }
+    const KVRaster& raster = *world.raster;
+    return raster.planes[i].yResolution > raster.yResolution && !world.mode.altDiffusion;
 }
-
-// Below this many dots in a row, handing the groups to other threads costs more than it
-// saves (a row of 1000 pixels in four inks is about this).
-constexpr int32_t kDotsWorthThreads = 4096;
-
-// The groups that have planes to run, in the order they first appear.
-PlaneGroups GroupPlanes(ILWorld& world, int32_t& dots)
-{
-    PlaneGroups groups{&world, {}, {}, 0, 1};
-    int placeOf[kILPlaneGroups] = {-1, -1, -1};
-    dots = 0;
-    for (uint16_t i = 0; i < world.raster->planeCount && i < kMaxPlanes; ++i) {
-        const ILPlaneState& p = world.planeStates[i];
-        if (p.skip || p.routine == nullptr)
-            continue;
-        int& place = placeOf[GroupOf(p)];
-        if (place < 0)
-            place = groups.count++;
-        groups.planes[place][groups.sizes[place]++] = i;
-        dots += p.dotCount;
-    }
-    return groups;
-}
-
-void RunGroups(void* context, int thread)
-{
-    const PlaneGroups& groups = *static_cast<const PlaneGroups*>(context);
-    for (int g = thread; g < groups.count; g += groups.threads) {
-        for (int k = 0; k < groups.sizes[g]; ++k)
-            RunPlane(*groups.world, groups.planes[g][k]);
-    }
-}
-
-} // namespace
 
 void HTPlanesRun(ILWorld& world)
 {
-    int32_t dots = 0;
-    PlaneGroups groups = GroupPlanes(world, dots);
-    if (groups.count > 1 && dots >= kDotsWorthThreads) {
-        if (ILWorkers* workers = ILWorkersFor(world)) {
-            groups.threads = std::min(groups.count, workers->Threads());
-            workers->Run(groups.threads, RunGroups, &groups);
-            return;
-        }
-    }
+    const bool modulated = world.mode.method == kMethodModulated;
     for (uint16_t i = 0; i < world.raster->planeCount; ++i)
-        RunPlane(world, i);
+        HTRunPlane(world.planeStates, world.inkIndex, i, HTRunsTwice(world, i), modulated);
 }

@@ -160,3 +160,12 @@ void HTSelectRowRoutine(const ILWorld& world, ILPlaneState& plane)
     const ILRowRoutine routine = Choose(world, plane);
     plane.routine = routine != nullptr && HasTables(plane, routine) ? routine : nullptr;
 }
+
+bool HTPartnerWritesPlane(const ILWorld& world, const ILPlaneDesc& plane)
+{
+    ILPlaneState p{};
+    p.ink = plane.ink;
+    p.levels = plane.levels;
+    p.square = plane.xResolution == plane.yResolution;
+    return Choose(world, p) == HTRowPartner;
+}

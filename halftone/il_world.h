@@ -212,7 +212,7 @@ struct ILConfigBlock {
 };
 
 class ILColorConverter;
-class ILWorkers;
+class ILRunAhead;
 
 // Debug capture; the shipped switch word is 0 and makes no file.
 struct ILCaptureState {
@@ -248,8 +248,8 @@ struct ILWorld {
     uint16_t inkIndex[kMaxPlanes]; // plane index of K, C, M, Y, c, m
     ILCaptureState* capture;
     uint32_t unusable; // set by a fault; every later call but ILDeinitWorld fails
-    ILWorkers* workers;     // the job's plane-group threads, made at its first wide row; null: one thread
-    uint32_t workersChosen; // 1 once the job has decided on its threads
+    ILRunAhead* runAhead;    // the job's halftoning threads, made at its first band; null: one thread
+    uint32_t runAheadChosen; // 1 once the job has decided on its threads
 };
 
 // The locked address of a block during a band.

@@ -3,7 +3,7 @@
 #include "engine/imaging/plat_memory.h"
 #include "halftone/il_capture.h"
 #include "halftone/il_configuration.h"
-#include "halftone/il_workers.h"
+#include "halftone/il_run_ahead.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,9 +19,9 @@ void Wipe(ILWorld& world)
 
 void StopWorkers(ILWorld& world)
 {
-    delete world.workers;
-    world.workers = nullptr;
-    world.workersChosen = 0;
+    delete world.runAhead;
+    world.runAhead = nullptr;
+    world.runAheadChosen = 0;
 }
 
 } // namespace

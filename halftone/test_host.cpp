@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 namespace qx::halftone::test {
 namespace {
+
+constexpr const char* kThreadsVariable = "QX_HALFTONE_THREADS";
 
 template <class Function>
 Function Bind(HMODULE module, const char* name)
@@ -156,11 +159,17 @@ void Host::LayOutRaster()
 
 int32_t Host::SendRasterMayYield(void* user)
 {
-    return HostOf(user).yieldAnswer;
+    Host& host = HostOf(user);
+    ++host.yieldQuestions;
+    if (host.yieldEvery > 0)
+        return host.yieldQuestions % host.yieldEvery == 0 ? 1 : 0;
+    return host.yieldAnswer;
 }
 
 int32_t Host::FillInput(ILInputRow* rows)
 {
+    if (inputLimit >= 0 && inputCalls >= inputLimit)
+        return -1;
     ++inputCalls;
     if (inputStatus < 0)
         return inputStatus;
@@ -197,6 +206,9 @@ int32_t Host::GetInput(ILInputRow* rows, void* user)
 int32_t Host::GetKVRaster(KVRaster** raster, void* user)
 {
     Host& host = HostOf(user);
+    if (host.rasterLimit >= 0 && host.rastersLent >= host.rasterLimit)
+        return -1;
+    ++host.rastersLent;
     for (size_t i = 0; i < host.rowBuffers_.size(); ++i) {
         std::fill(host.rowBuffers_[i].begin(), host.rowBuffers_[i].end(), 0);
         host.rowDescs_[i].row = host.rowBuffers_[i].data();
@@ -277,6 +289,23 @@ size_t DotsOf(const std::vector<OutputRow>& rows, size_t bitRow)
             dots += static_cast<size_t>(std::popcount(byte));
     }
     return dots;
+}
+
+HalftoneThreads::HalftoneThreads(const char* threads)
+{
+    if (const char* old = std::getenv(kThreadsVariable)) {
+        hadValue_ = true;
+        old_ = old;
+    }
+    setenv(kThreadsVariable, threads, 1);
+}
+
+HalftoneThreads::~HalftoneThreads()
+{
+    if (hadValue_)
+        setenv(kThreadsVariable, old_.c_str(), 1);
+    else
+        unsetenv(kThreadsVariable);
 }
 
 } // namespace qx::halftone::test

@@ -81,7 +81,13 @@ public:
     void ClearOutputs() { outputs_.clear(); }
     std::vector<uint32_t> palette = std::vector<uint32_t>(256, 0xFFFFFF00u);
     int32_t yieldAnswer = 0;
+    int yieldEvery = 0; // above 0: the answer is 1 every yieldEvery-th question
+    int yieldQuestions = 0;
     int32_t inputStatus = 0;
+    // From 0 up: the input rows and rasters handed out before the host fails with -1.
+    int inputLimit = -1;
+    int rasterLimit = -1;
+    int rastersLent = 0;
     std::vector<uint8_t> saved;
     int inputCalls = 0;
     int indexColorCalls = 0;
@@ -111,6 +117,20 @@ private:
     std::vector<ILOutputRowDesc> rowDescs_;
     std::vector<std::vector<uint8_t>> rowBuffers_;
     std::vector<OutputRow> outputs_;
+};
+
+// The threads the jobs started while it lives halftone on (QX_HALFTONE_THREADS): "1" is the
+// loop on the caller's thread, more run the rows ahead on workers.
+class HalftoneThreads {
+public:
+    explicit HalftoneThreads(const char* threads);
+    ~HalftoneThreads();
+    HalftoneThreads(const HalftoneThreads&) = delete;
+    HalftoneThreads& operator=(const HalftoneThreads&) = delete;
+
+private:
+    bool hadValue_ = false;
+    std::string old_;
 };
 
 // A plane descriptor without calibration.

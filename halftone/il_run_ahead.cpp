@@ -1,0 +1,282 @@
+#include "halftone/il_run_ahead.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "halftone/il_blocks.h"
+#include "halftone/il_error_rows.h"
+#include "halftone/il_row_steps.h"
+
+namespace {
+
+// Rows come every few tens of microseconds: a short spin catches the next one without a
+// sleep and a wake-up per row; a stalled host lets the threads sleep.
+constexpr int kSpins = 4000;
+constexpr uint64_t kStop = uint64_t{1} << 63;
+
+void Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// The plane groups of each worker: the cyan group is the heaviest, so with two workers
+// black and yellow share the other.
+void ShareGroups(int workers, uint8_t* groupsOf)
+{
+    constexpr uint8_t kBlack = 1, kCyan = 2, kYellow = 4;
+    if (workers == 1) {
+        groupsOf[0] = kBlack | kCyan | kYellow;
+    } else if (workers == 2) {
+        groupsOf[0] = kCyan;
+        groupsOf[1] = kBlack | kYellow;
+    } else {
+        groupsOf[0] = kBlack;
+        groupsOf[1] = kCyan;
+        groupsOf[2] = kYellow;
+    }
+}
+
+} // namespace
+
+int ILRunAhead::ThreadsWanted()
+{
+    long wanted = std::max(1u, std::thread::hardware_concurrency());
+    if (const char* text = std::getenv("QX_HALFTONE_THREADS")) {
+        char* end = nullptr;
+        const long asked = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && asked >= 1)
+            wanted = asked;
+    }
+    return static_cast<int>(std::min(wanted, long{1 + kILPlaneGroups}));
+}
+
+ILRunAhead* ILRunAhead::Create(int threads) noexcept
+{
+    if (threads <= 1)
+        return nullptr;
+    try {
+        return new ILRunAhead(threads - 1);
+    } catch (...) {
+        return nullptr; // no memory or no threads: the job halftones on its own thread
+    }
+}
+
+ILRunAhead::ILRunAhead(int workers)
+{
+    workers = std::clamp(workers, 1, kILPlaneGroups);
+    ShareGroups(workers, groupsOf_);
+    threads_.reserve(static_cast<size_t>(workers));
+    try {
+        for (int w = 0; w < workers; ++w)
+            threads_.emplace_back([this, w] { Loop(w); });
+    } catch (...) {
+        Publish(produced_, kStop);
+        for (std::thread& t : threads_)
+            t.join();
+        throw;
+    }
+}
+
+ILRunAhead::~ILRunAhead()
+{
+    Publish(produced_, produced_.value.load(std::memory_order_relaxed) | kStop);
+    produced_.value.notify_all();
+    for (std::thread& t : threads_)
+        t.join();
+}
+
+// Waits until the counter leaves `seen`; returns its new value.
+uint64_t ILRunAhead::Await(const Counter& counter, uint64_t seen)
+{
+    for (int i = 0; i < kSpins; ++i) {
+        const uint64_t now = counter.value.load(std::memory_order_acquire);
+        if (now != seen)
+            return now;
+        Pause();
+    }
+    uint64_t now = counter.value.load(std::memory_order_acquire);
+    while (now == seen) {
+        // Counted before the last look, so a publisher that moves the counter after it
+        // sees the sleeper and wakes it.
+        sleepers_.fetch_add(1, std::memory_order_seq_cst);
+        now = counter.value.load(std::memory_order_seq_cst);
+        if (now == seen)
+            counter.value.wait(seen, std::memory_order_seq_cst);
+        sleepers_.fetch_sub(1, std::memory_order_seq_cst);
+        now = counter.value.load(std::memory_order_acquire);
+    }
+    return now;
+}
+
+void ILRunAhead::Publish(Counter& counter, uint64_t value)
+{
+    counter.value.store(value, std::memory_order_seq_cst);
+    if (sleepers_.load(std::memory_order_seq_cst) != 0)
+        counter.value.notify_all();
+}
+
+void ILRunAhead::Loop(int worker)
+{
+    uint64_t next = done_[worker].value.load(std::memory_order_relaxed);
+    for (;;) {
+        const uint64_t produced = Await(produced_, next);
+        if (produced & kStop)
+            return;
+        for (; next < produced; ++next) {
+            ILRowSlot& slot = ring_[next];
+            for (int group = 0; group < kILPlaneGroups; ++group) {
+                if (groupsOf_[worker] & (1u << group))
+                    ILRunSlotGroup(*world_, layout_, slot, group);
+            }
+            Publish(done_[worker], next + 1);
+        }
+    }
+}
+
+bool ILRunAhead::Finished(uint64_t row) const
+{
+    for (size_t w = 0; w < threads_.size(); ++w) {
+        if (done_[w].value.load(std::memory_order_acquire) <= row)
+            return false;
+    }
+    return true;
+}
+
+// Waits until every worker has diffused the rows before `rows`.
+void ILRunAhead::AwaitFinished(uint64_t rows)
+{
+    for (size_t w = 0; w < threads_.size(); ++w) {
+        uint64_t done = done_[w].value.load(std::memory_order_acquire);
+        while (done < rows)
+            done = Await(done_[w], done);
+    }
+}
+
+void ILRunAhead::StartBand(ILWorld& world)
+{
+    world_ = &world;
+    state_ = State::kLearning;
+    failure_ = 0;
+}
+
+void ILRunAhead::Learn(const ILWorld& world, const KVRaster& raster)
+{
+    if (state_ != State::kLearning)
+        return;
+    ILRowLayout layout;
+    const bool fits = layout.Learn(world, raster) && ring_.Prepare(layout);
+    layout_ = layout;
+    state_ = fits ? State::kRunning : State::kSingle;
+}
+
+int32_t ILRunAhead::Row(ILWorld& world, bool firstOfInput, void* user)
+{
+    const HTCB& htcb = world.htcb;
+    if (htcb.GetKVRaster == nullptr || htcb.SendKVRaster == nullptr || htcb.SendRasterMayYield == nullptr)
+        return kILFault;
+    uint64_t produced = produced_.value.load(std::memory_order_relaxed);
+    if (produced - handedOver_ == ILRowRing::kSlots) {
+        if (const int32_t status = HandOver(world, user); status < 0)
+            return status;
+    }
+    ILRowSlot& slot = ring_[produced];
+    slot.clears.count = 0;
+    const bool modulated = world.mode.method == kMethodModulated;
+    if (modulated || firstOfInput) {
+        // A reset rewrites every error row: the workers must be done with them first.
+        if (ILAdvanceResetsRows(world))
+            AwaitIdle();
+        HTAdvanceErrorRows(world, &slot.clears);
+    }
+    if (modulated)
+        ILAdvancePhases(world);
+    slot.status = kILOk;
+    slot.planesSet = 0;
+    if (world.band.extent.blank)
+        world.band.previous = {};
+    else
+        ILSetUpSlot(world, layout_, slot);
+    ++world.perConfig.rowCounter;
+    Publish(produced_, ++produced);
+    const int32_t status = HandOverFinished(world, user);
+    return status < 0 ? status : slot.status;
+}
+
+// Hands over the rows the workers have finished, without waiting for more.
+int32_t ILRunAhead::HandOverFinished(ILWorld& world, void* user)
+{
+    const uint64_t produced = produced_.value.load(std::memory_order_relaxed);
+    while (handedOver_ < produced && Finished(handedOver_)) {
+        if (const int32_t status = HandOver(world, user); status < 0)
+            return status;
+    }
+    return kILOk;
+}
+
+// The oldest row to the engine, as the single-threaded loop hands a row: borrow a raster,
+// fill it, ask whether to yield (the blocks may move then: no worker may hold a pointer
+// into them), give it back.
+int32_t ILRunAhead::HandOver(ILWorld& world, void* user)
+{
+    const HTCB& htcb = world.htcb;
+    ILRowSlot& slot = ring_[handedOver_];
+    AwaitFinished(handedOver_ + 1);
+    ++handedOver_;
+    KVRaster* raster = nullptr;
+    int32_t status = htcb.GetKVRaster(&raster, user);
+    if (status >= 0 && raster == nullptr)
+        status = kILRefused;
+    if (status < 0) {
+        ILClearSlot(layout_, slot);
+        failure_ = status;
+        return status;
+    }
+    if (layout_.Matches(*raster)) {
+        ILDeliverSlot(layout_, slot, *raster);
+    } else {
+        ILClearSlot(layout_, slot);
+        status = kILRefused; // the band's rasters changed shape under rows already halftoned
+    }
+    status = status < 0 ? status : slot.status;
+    const bool yield = status >= 0 && htcb.SendRasterMayYield(user) != 0;
+    if (yield) {
+        AwaitIdle();
+        HTUnlockBand(world);
+    }
+    const int32_t sent = htcb.SendKVRaster(raster, user);
+    status = status < 0 ? status : sent;
+    if (yield) {
+        const int32_t relocked = ILLockBand(world);
+        status = status < 0 ? status : relocked;
+    }
+    if (status < 0)
+        failure_ = status;
+    return status;
+}
+
+int32_t ILRunAhead::Finish(ILWorld& world, void* user)
+{
+    if (state_ != State::kRunning) {
+        state_ = State::kSingle;
+        return kILOk;
+    }
+    const uint64_t produced = produced_.value.load(std::memory_order_relaxed);
+    while (failure_ >= 0 && handedOver_ < produced)
+        HandOver(world, user);
+    AwaitIdle();
+    for (; handedOver_ < produced; ++handedOver_)
+        ILClearSlot(layout_, ring_[handedOver_]);
+    state_ = State::kSingle;
+    return failure_;
+}
+
+ILRunAhead* ILRunAheadFor(ILWorld& world)
+{
+    if (!world.runAheadChosen) {
+        world.runAheadChosen = 1;
+        world.runAhead = ILRunAhead::Create(ILRunAhead::ThreadsWanted());
+    }
+    return world.runAhead;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Halftoning on several cores with the bytes of one. The caller's thread fetches, converts
+// and sets up every output row in the order of the single-threaded loop (so every random
+// draw and every piece of band state comes out the same) into a ring of row slots; one
+// worker thread per share of the plane groups diffuses the slots in row order, each running
+// ahead on its own; the caller hands the finished rows to the engine in order. Callbacks
+// run on the caller's thread only. One per job, made at its first band.
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "halftone/il_row_slot.h"
+#include "halftone/il_world.h"
+
+class ILRunAhead {
+public:
+    // The threads a job halftones on, the caller's among them: QX_HALFTONE_THREADS when it
+    // is a number, else the processors; at most one per plane group besides the caller.
+    static int ThreadsWanted();
+    // Null when one thread is wanted or none can be started.
+    static ILRunAhead* Create(int threads) noexcept;
+
+    explicit ILRunAhead(int workers);
+    ~ILRunAhead();
+    ILRunAhead(const ILRunAhead&) = delete;
+    ILRunAhead& operator=(const ILRunAhead&) = delete;
+
+    // A band starts: its first row runs on the caller's thread and shows its rasters.
+    void StartBand(ILWorld& world);
+    // Takes the layout of the band's rasters; a raster the ring cannot stand in for keeps
+    // the band on the caller's thread.
+    void Learn(const ILWorld& world, const KVRaster& raster);
+    bool Running() const { return state_ == State::kRunning; }
+    // One output row set up into the ring, and whatever rows are finished handed over.
+    int32_t Row(ILWorld& world, bool firstOfInput, void* user);
+    // The band's end: every row left handed over (up to the first failure), the workers
+    // idle. The first failure of a hand-over, else 0.
+    int32_t Finish(ILWorld& world, void* user);
+
+private:
+    enum class State { kLearning, kRunning, kSingle };
+
+    struct alignas(64) Counter {
+        std::atomic<uint64_t> value{0};
+    };
+
+    void Loop(int worker);
+    bool Finished(uint64_t row) const;
+    void AwaitFinished(uint64_t row);
+    void AwaitIdle() { AwaitFinished(produced_.value.load(std::memory_order_relaxed)); }
+    uint64_t Await(const Counter& counter, uint64_t seen);
+    void Publish(Counter& counter, uint64_t value);
+    int32_t HandOver(ILWorld& world, void* user);
+    int32_t HandOverFinished(ILWorld& world, void* user);
+
+    std::vector<std::thread> threads_;
+    uint8_t groupsOf_[kILPlaneGroups] = {}; // by worker: a mask of plane groups
+    Counter produced_;                        // rows set up, ever; the stop bit on shutdown
+    Counter done_[kILPlaneGroups];            // by worker: rows diffused, ever
+    std::atomic<int> sleepers_{0};
+    const ILWorld* world_ = nullptr; // the band's world, for the workers' error clears
+    ILRowLayout layout_ = {};
+    ILRowRing ring_;
+    State state_ = State::kSingle;
+    uint64_t handedOver_ = 0;
+    int32_t failure_ = 0;
+};
+
+// The job's pipeline, made at its first band; null for one thread.
+ILRunAhead* ILRunAheadFor(ILWorld& world);

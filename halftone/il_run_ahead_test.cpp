@@ -1,0 +1,206 @@
+// Halftoning run ahead on worker threads against the loop on the caller's thread: every
+// method the print modes select, both printers' planes and the finer layouts, pages with
+// blank rows, runs that move and shrink, white space skipped between bands, a band of one
+// row, rows a few pixels wide, and a host that asks for a yield every few rows. The bytes,
+// the row descriptors, the codes and the order of the rows must not move.
+#include "halftone/il_world.h"
+#include "halftone/photo_rows.h"
+#include "halftone/test_host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+namespace qx::halftone::test {
+namespace {
+
+struct PlaneLayout {
+    const char* name;
+    uint16_t input;
+    std::vector<ILPlaneDesc> planes;
+};
+
+std::vector<ILPlaneDesc> Kcmy(uint16_t kx, uint16_t ky, uint16_t cx, uint16_t cy, uint16_t kLevels, uint16_t levels)
+{
+    return {Plane(kInkBlack, kLevels, kx, ky), Plane(kInkCyan, levels, cx, cy), Plane(kInkMagenta, levels, cx, cy),
+            Plane(kInkYellow, levels, cx, cy)};
+}
+
+std::vector<PlaneLayout> PlaneLayouts()
+{
+    return {
+        {"printers", 300, Kcmy(600, 600, 300, 300, 4, 4)},
+        {"printers two-level black", 300, Kcmy(600, 600, 300, 300, 2, 4)},
+        {"kcmy 1200", 600, Kcmy(1200, 1200, 1200, 1200, 2, 2)}, // yellow written with cyan
+        {"wide dots", 300, Kcmy(600, 300, 600, 300, 2, 2)},     // two passes a row
+        {"eight levels", 300, Kcmy(300, 300, 300, 300, 8, 8)},
+    };
+}
+
+// A run of the photograph over [from, to), white elsewhere.
+InputRow Stripe(uint32_t format, int r, uint16_t width, uint16_t blackWidth, int from, int to)
+{
+    const InputRow white = PhotoRow(format, 4, width, blackWidth); // every fifth row is white
+    InputRow row = PhotoRow(format, r, width, blackWidth);
+    const size_t bytes = row.bytes.size();
+    for (size_t i = 0; i < bytes; ++i) {
+        // Every format keeps a pixel's bytes at the same place within each channel's row.
+        const size_t pixel = format == kInputChunkyRow ? i % width
+                             : format == kInputPlanes  ? (i < blackWidth ? i * width / blackWidth : (i - blackWidth) % width)
+                                                       : i * width / bytes;
+        if (static_cast<int>(pixel) < from || static_cast<int>(pixel) >= to)
+            row.bytes[i] = white.bytes[i];
+    }
+    return row;
+}
+
+struct Band {
+    std::vector<InputRow> rows;
+    uint32_t skipAfter;
+};
+
+// Photo rows (white ones among them), a band of one row, then runs that move, shrink and
+// grow around a white row.
+std::vector<Band> Page(uint32_t format, uint16_t width, uint16_t blackWidth)
+{
+    std::vector<Band> page(3);
+    for (int r = 0; r < 7; ++r)
+        page[0].rows.push_back(PhotoRow(format, r, width, blackWidth));
+    page[0].skipAfter = 3;
+    page[1].rows.push_back(PhotoRow(format, 8, width, blackWidth));
+    const int w = width;
+    const int runs[][2] = {{0, w}, {w / 3, w}, {w / 3, w / 2}, {0, 0}, {w / 2, w}, {1, w - 1}, {w - 2, w}, {0, w / 4}};
+    for (int r = 0; r < 8; ++r)
+        page[2].rows.push_back(Stripe(format, 10 + r, width, blackWidth, runs[r][0], runs[r][1]));
+    page[2].skipAfter = 2;
+    return page;
+}
+
+struct Outcome {
+    std::vector<int32_t> codes;
+    std::vector<OutputRow> rows;
+    uint32_t method = 0;
+};
+
+Outcome HalftonePage(const Library& library, const char* threads, const PlaneLayout& layout, ILConfiguration c,
+                     const std::vector<Band>& page)
+{
+    const HalftoneThreads count(threads);
+    Host host(library);
+    Outcome outcome;
+    if (host.StartJob() != kILOk || host.StartPage() != kILOk)
+        return outcome;
+    for (uint16_t i = 0; i < 256; ++i)
+        host.palette[i] = PaletteColour(i);
+    host.yieldEvery = 3;
+    outcome.codes.push_back(host.Configure(c, layout.planes));
+    if (outcome.codes.back() != kILOk)
+        return outcome;
+    outcome.method = host.world()->mode.method;
+    for (const Band& band : page) {
+        outcome.codes.push_back(host.Band(band.rows));
+        outcome.codes.push_back(host.SkipWhiteSpace(band.skipAfter));
+    }
+    outcome.rows = host.outputs();
+    return outcome;
+}
+
+void ExpectSameRows(const Outcome& one, const Outcome& many, const std::string& what)
+{
+    ASSERT_EQ(one.codes, many.codes) << what;
+    ASSERT_EQ(one.rows.size(), many.rows.size()) << what;
+    for (size_t r = 0; r < one.rows.size(); ++r) {
+        ASSERT_EQ(one.rows[r].bits, many.rows[r].bits) << what << " row " << r;
+        ASSERT_EQ(one.rows[r].firstByte, many.rows[r].firstByte) << what << " row " << r;
+        ASSERT_EQ(one.rows[r].byteCount, many.rows[r].byteCount) << what << " row " << r;
+    }
+}
+
+// Colour through the shipped ink tables, and separated inks for the print modes whose
+// tables are not shipped (methods 1, 4 and 6).
+constexpr uint32_t kFormats[] = {kInputChunkyRow, kInputPlanes};
+
+TEST(RunAhead, WorkersGiveTheBytesOfOneThread)
+{
+    static const Library library;
+    std::set<uint32_t> methods;
+    for (const PlaneLayout& layout : PlaneLayouts()) {
+        for (const uint16_t width : {uint16_t{1413}, uint16_t{kPhotoPeriod}, uint16_t{5}}) {
+            const uint16_t blackWidth = static_cast<uint16_t>(width * layout.planes.front().xResolution / layout.input);
+            for (const uint32_t format : kFormats) {
+                const std::vector<Band> page = Page(format, width, blackWidth);
+                std::set<uint32_t> tried; // one configuration per method is enough at a width
+                for (uint32_t mode = 6; mode <= 22; ++mode) {
+                    for (const uint32_t media : {0u, 3u}) {
+                        for (uint32_t quality = 0; quality <= 2; ++quality) {
+                            for (const bool cluster : {false, true}) {
+                                ILConfiguration c = RgbConfiguration(mode, media, quality, layout.input, width);
+                                c.inputFormat = format;
+                                c.method8Flag = cluster;
+                                const Outcome one = HalftonePage(library, "1", layout, c, page);
+                                if (one.rows.empty() || !tried.insert(one.method).second)
+                                    continue;
+                                methods.insert(one.method);
+                                const std::string what = std::string(layout.name) + " width " + std::to_string(width) +
+                                                         " format " + std::to_string(format) + " method " +
+                                                         std::to_string(one.method);
+                                // Two threads: one worker runs every group; four: a worker each.
+                                for (const char* threads : {"2", "3", "4"})
+                                    ExpectSameRows(one, HalftonePage(library, threads, layout, c, page),
+                                                   what + " on " + threads + " threads");
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    const std::set<uint32_t> wanted = {kMethodDither, kMethodDiffuse, kMethodFloydSteinberg, kMethodPaired,
+                                       kMethodPairedFS, kMethodCluster, kMethodModulated};
+    EXPECT_TRUE(std::includes(methods.begin(), methods.end(), wanted.begin(), wanted.end()));
+}
+
+struct Failure {
+    const char* what;
+    int inputLimit;
+    int rasterLimit;
+};
+
+// A host that fails part-way through a band: the rows before the failure reach it in order,
+// nothing after, and the band returns the host's code, however many threads halftone.
+TEST(RunAhead, AFailingHostSeesTheRowsOfOneThread)
+{
+    static const Library library;
+    const PlaneLayout layout = PlaneLayouts().front();
+    std::vector<InputRow> band;
+    for (int r = 0; r < 40; ++r)
+        band.push_back(PhotoRow(kInputChunkyRow, r, kPhotoPeriod, 2 * kPhotoPeriod));
+    ILConfiguration c = RgbConfiguration(20, 3, 1, layout.input, kPhotoPeriod);
+    c.inputFormat = kInputChunkyRow;
+    for (const Failure& failure : {Failure{"input", 23, -1}, Failure{"raster", -1, 1}, Failure{"raster", -1, 17}}) {
+        std::vector<OutputRow> rows[2];
+        for (const int t : {0, 1}) {
+            const HalftoneThreads count(t == 0 ? "1" : "4");
+            Host host(library);
+            ASSERT_EQ(host.StartJob(), kILOk);
+            ASSERT_EQ(host.StartPage(), kILOk);
+            ASSERT_EQ(host.Configure(c, layout.planes), kILOk);
+            host.inputLimit = failure.inputLimit;
+            host.rasterLimit = failure.rasterLimit;
+            EXPECT_EQ(host.Band(band), -1) << failure.what;
+            rows[t] = host.outputs();
+        }
+        if (failure.rasterLimit >= 0)
+            EXPECT_EQ(rows[0].size(), static_cast<size_t>(failure.rasterLimit));
+        else
+            EXPECT_GE(rows[0].size(), static_cast<size_t>(failure.inputLimit));
+        ASSERT_EQ(rows[0].size(), rows[1].size()) << failure.what;
+        for (size_t r = 0; r < rows[0].size(); ++r)
+            ASSERT_EQ(rows[0][r].bits, rows[1][r].bits) << failure.what << " row " << r;
+    }
+}
+
+} // namespace
+} // namespace qx::halftone::test
