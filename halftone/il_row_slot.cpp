@@ -86,6 +86,18 @@ bool ILRowLayout::Learn(const ILWorld& world, const KVRaster& raster)
     return true;
 }
 
+// Below this many dots in a row the hand-offs cost more than the workers save (a row of
+// 1000 pixels in four inks is about this).
+constexpr uint32_t kDotsWorthThreads = 4096;
+
+bool ILRowLayout::WorthThreads() const
+{
+    uint32_t dots = 0;
+    for (uint16_t i = 0; i < planeCount; ++i)
+        dots += inkWidths[i];
+    return dots >= kDotsWorthThreads;
+}
+
 bool ILRowLayout::Matches(const KVRaster& raster) const
 {
     if (raster.planes == nullptr || raster.rows == nullptr || raster.planeCount != planeCount ||

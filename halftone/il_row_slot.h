@@ -33,6 +33,8 @@ struct ILRowLayout {
 
     // False for a raster the pipeline cannot stand in for (the band stays on one thread).
     bool Learn(const ILWorld& world, const KVRaster& raster);
+    // Rows wide enough that handing them to other threads saves more than it costs.
+    bool WorthThreads() const;
     // The raster has the planes, rows and row lengths learnt.
     bool Matches(const KVRaster& raster) const;
 };

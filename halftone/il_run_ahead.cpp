@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "halftone/il_blocks.h"
 #include "halftone/il_error_rows.h"
@@ -40,42 +41,50 @@ void ShareGroups(int workers, uint8_t* groupsOf)
 
 } // namespace
 
-int ILRunAhead::ThreadsWanted()
+int ILRunAhead::ThreadsWanted(bool* asked)
 {
     long wanted = std::max(1u, std::thread::hardware_concurrency());
+    bool chosen = false;
     if (const char* text = std::getenv("QX_HALFTONE_THREADS")) {
         char* end = nullptr;
-        const long asked = std::strtol(text, &end, 10);
-        if (end != text && *end == '\0' && asked >= 1)
-            wanted = asked;
+        const long number = std::strtol(text, &end, 10);
+        chosen = end != text && *end == '\0' && number >= 1;
+        wanted = chosen ? number : wanted;
     }
+    if (asked != nullptr)
+        *asked = chosen;
     return static_cast<int>(std::min(wanted, long{1 + kILPlaneGroups}));
 }
 
-ILRunAhead* ILRunAhead::Create(int threads) noexcept
+ILRunAhead* ILRunAhead::Create(int threads, bool asked) noexcept
 {
     if (threads <= 1)
         return nullptr;
-    try {
-        return new ILRunAhead(threads - 1);
-    } catch (...) {
-        return nullptr; // no memory or no threads: the job halftones on its own thread
-    }
+    return new (std::nothrow) ILRunAhead(threads - 1, asked);
 }
 
-ILRunAhead::ILRunAhead(int workers)
+ILRunAhead::ILRunAhead(int workers, bool always) : workers_(std::clamp(workers, 1, kILPlaneGroups)), always_(always)
 {
-    workers = std::clamp(workers, 1, kILPlaneGroups);
-    ShareGroups(workers, groupsOf_);
-    threads_.reserve(static_cast<size_t>(workers));
+    ShareGroups(workers_, groupsOf_);
+}
+
+// No threads, no run-ahead: the job halftones on its own thread.
+bool ILRunAhead::StartWorkers() noexcept
+{
+    if (!threads_.empty() || startFailed_)
+        return !startFailed_;
     try {
-        for (int w = 0; w < workers; ++w)
+        threads_.reserve(static_cast<size_t>(workers_));
+        for (int w = 0; w < workers_; ++w)
             threads_.emplace_back([this, w] { Loop(w); });
+        return true;
     } catch (...) {
+        startFailed_ = true;
         Publish(produced_, kStop);
         for (std::thread& t : threads_)
             t.join();
-        throw;
+        threads_.clear();
+        return false;
     }
 }
 
@@ -166,9 +175,9 @@ void ILRunAhead::Learn(const ILWorld& world, const KVRaster& raster)
     if (state_ != State::kLearning)
         return;
     ILRowLayout layout;
-    const bool fits = layout.Learn(world, raster) && ring_.Prepare(layout);
+    const bool fits = layout.Learn(world, raster) && (always_ || layout.WorthThreads()) && ring_.Prepare(layout);
     layout_ = layout;
-    state_ = fits ? State::kRunning : State::kSingle;
+    state_ = fits && StartWorkers() ? State::kRunning : State::kSingle;
 }
 
 int32_t ILRunAhead::Row(ILWorld& world, bool firstOfInput, void* user)
@@ -276,7 +285,9 @@ ILRunAhead* ILRunAheadFor(ILWorld& world)
 {
     if (!world.runAheadChosen) {
         world.runAheadChosen = 1;
-        world.runAhead = ILRunAhead::Create(ILRunAhead::ThreadsWanted());
+        bool asked = false;
+        const int threads = ILRunAhead::ThreadsWanted(&asked);
+        world.runAhead = ILRunAhead::Create(threads, asked);
     }
     return world.runAhead;
 }

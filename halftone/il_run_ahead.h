@@ -17,11 +17,14 @@ class ILRunAhead {
 public:
     // The threads a job halftones on, the caller's among them: QX_HALFTONE_THREADS when it
     // is a number, else the processors; at most one per plane group besides the caller.
-    static int ThreadsWanted();
-    // Null when one thread is wanted or none can be started.
-    static ILRunAhead* Create(int threads) noexcept;
+    // `asked` tells whether the variable chose.
+    static int ThreadsWanted(bool* asked = nullptr);
+    // Null when one thread is wanted or there is no memory.
+    static ILRunAhead* Create(int threads, bool asked) noexcept;
 
-    explicit ILRunAhead(int workers);
+    // The workers start with the job's first band whose rows are worth them; `always`: with
+    // its first band, however narrow.
+    ILRunAhead(int workers, bool always);
     ~ILRunAhead();
     ILRunAhead(const ILRunAhead&) = delete;
     ILRunAhead& operator=(const ILRunAhead&) = delete;
@@ -45,6 +48,7 @@ private:
         std::atomic<uint64_t> value{0};
     };
 
+    bool StartWorkers() noexcept;
     void Loop(int worker);
     bool Finished(uint64_t row) const;
     void AwaitFinished(uint64_t row);
@@ -55,6 +59,9 @@ private:
     int32_t HandOverFinished(ILWorld& world, void* user);
 
     std::vector<std::thread> threads_;
+    int workers_;
+    bool always_;
+    bool startFailed_ = false;
     uint8_t groupsOf_[kILPlaneGroups] = {}; // by worker: a mask of plane groups
     Counter produced_;                        // rows set up, ever; the stop bit on shutdown
     Counter done_[kILPlaneGroups];            // by worker: rows diffused, ever
