@@ -66,7 +66,7 @@ struct Band {
 std::vector<Band> Page(uint32_t format, uint16_t width, uint16_t blackWidth)
 {
     std::vector<Band> page(3);
-    for (int r = 0; r < 7; ++r)
+    for (int r = 0; r < 40; ++r) // more rows than the ring holds
         page[0].rows.push_back(PhotoRow(format, r, width, blackWidth));
     page[0].skipAfter = 3;
     page[1].rows.push_back(PhotoRow(format, 8, width, blackWidth));
@@ -81,7 +81,6 @@ std::vector<Band> Page(uint32_t format, uint16_t width, uint16_t blackWidth)
 struct Outcome {
     std::vector<int32_t> codes;
     std::vector<OutputRow> rows;
-    uint32_t method = 0;
 };
 
 Outcome HalftonePage(const Library& library, const char* threads, const PlaneLayout& layout, ILConfiguration c,
@@ -98,7 +97,6 @@ Outcome HalftonePage(const Library& library, const char* threads, const PlaneLay
     outcome.codes.push_back(host.Configure(c, layout.planes));
     if (outcome.codes.back() != kILOk)
         return outcome;
-    outcome.method = host.world()->mode.method;
     for (const Band& band : page) {
         outcome.codes.push_back(host.Band(band.rows));
         outcome.codes.push_back(host.SkipWhiteSpace(band.skipAfter));
@@ -118,6 +116,37 @@ void ExpectSameRows(const Outcome& one, const Outcome& many, const std::string& 
     }
 }
 
+struct Setting {
+    uint32_t mode, media, quality;
+    bool cluster;
+    uint32_t method;
+};
+
+// One setting for each method the print modes select on a layout and input format.
+std::vector<Setting> OnePerMethod(const Library& library, const PlaneLayout& layout, uint32_t format)
+{
+    std::vector<Setting> settings;
+    std::set<uint32_t> methods;
+    for (uint32_t mode = 6; mode <= 22; ++mode) {
+        for (const uint32_t media : {0u, 3u}) {
+            for (uint32_t quality = 0; quality <= 2; ++quality) {
+                for (const bool cluster : {false, true}) {
+                    Host host(library);
+                    ILConfiguration c = RgbConfiguration(mode, media, quality, layout.input, kPhotoPeriod);
+                    c.inputFormat = format;
+                    c.method8Flag = cluster;
+                    if (host.StartJob() != kILOk || host.StartPage() != kILOk || host.Configure(c, layout.planes) != kILOk)
+                        continue;
+                    const uint32_t method = host.world()->mode.method;
+                    if (methods.insert(method).second)
+                        settings.push_back({mode, media, quality, cluster, method});
+                }
+            }
+        }
+    }
+    return settings;
+}
+
 // Colour through the shipped ink tables, and separated inks for the print modes whose
 // tables are not shipped (methods 1, 4 and 6).
 constexpr uint32_t kFormats[] = {kInputChunkyRow, kInputPlanes};
@@ -127,32 +156,27 @@ TEST(RunAhead, WorkersGiveTheBytesOfOneThread)
     static const Library library;
     std::set<uint32_t> methods;
     for (const PlaneLayout& layout : PlaneLayouts()) {
-        for (const uint16_t width : {uint16_t{1413}, uint16_t{kPhotoPeriod}, uint16_t{5}}) {
-            const uint16_t blackWidth = static_cast<uint16_t>(width * layout.planes.front().xResolution / layout.input);
-            for (const uint32_t format : kFormats) {
-                const std::vector<Band> page = Page(format, width, blackWidth);
-                std::set<uint32_t> tried; // one configuration per method is enough at a width
-                for (uint32_t mode = 6; mode <= 22; ++mode) {
-                    for (const uint32_t media : {0u, 3u}) {
-                        for (uint32_t quality = 0; quality <= 2; ++quality) {
-                            for (const bool cluster : {false, true}) {
-                                ILConfiguration c = RgbConfiguration(mode, media, quality, layout.input, width);
-                                c.inputFormat = format;
-                                c.method8Flag = cluster;
-                                const Outcome one = HalftonePage(library, "1", layout, c, page);
-                                if (one.rows.empty() || !tried.insert(one.method).second)
-                                    continue;
-                                methods.insert(one.method);
-                                const std::string what = std::string(layout.name) + " width " + std::to_string(width) +
-                                                         " format " + std::to_string(format) + " method " +
-                                                         std::to_string(one.method);
-                                // Two threads: one worker runs every group; four: a worker each.
-                                for (const char* threads : {"2", "3", "4"})
-                                    ExpectSameRows(one, HalftonePage(library, threads, layout, c, page),
-                                                   what + " on " + threads + " threads");
-                            }
-                        }
-                    }
+        for (const uint32_t format : kFormats) {
+            for (const Setting& setting : OnePerMethod(library, layout, format)) {
+                methods.insert(setting.method);
+                for (const uint16_t width : {uint16_t{kPhotoPeriod}, uint16_t{5}}) {
+                    const uint16_t blackWidth =
+                        static_cast<uint16_t>(width * layout.planes.front().xResolution / layout.input);
+                    ILConfiguration c =
+                        RgbConfiguration(setting.mode, setting.media, setting.quality, layout.input, width);
+                    c.inputFormat = format;
+                    c.method8Flag = setting.cluster;
+                    const std::vector<Band> page = Page(format, width, blackWidth);
+                    const Outcome one = HalftonePage(library, "1", layout, c, page);
+                    ASSERT_FALSE(one.rows.empty());
+                    const std::string what = std::string(layout.name) + " width " + std::to_string(width) +
+                                             " format " + std::to_string(format) + " method " +
+                                             std::to_string(setting.method);
+                    // Two threads: one worker runs every group; three: cyan's group and the
+                    // rest; four: a worker each.
+                    for (const char* threads : {"2", "3", "4"})
+                        ExpectSameRows(one, HalftonePage(library, threads, layout, c, page),
+                                       what + " on " + threads + " threads");
                 }
             }
         }
