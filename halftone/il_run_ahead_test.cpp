@@ -226,5 +226,28 @@ TEST(RunAhead, AFailingHostSeesTheRowsOfOneThread)
     }
 }
 
+// Rows are halftoned ahead into the shape of the band's first raster: a host whose rasters
+// change shape within a band gets the rows before the change and a refusal, never rows
+// fitted to a raster it no longer lends.
+TEST(RunAhead, ARasterThatChangesShapeWithinABandIsRefused)
+{
+    static const Library library;
+    const PlaneLayout layout = PlaneLayouts().front();
+    std::vector<InputRow> band;
+    for (int r = 0; r < 12; ++r)
+        band.push_back(PhotoRow(kInputChunkyRow, r, kPhotoPeriod, 2 * kPhotoPeriod));
+    ILConfiguration c = RgbConfiguration(20, 3, 1, layout.input, kPhotoPeriod);
+    c.inputFormat = kInputChunkyRow;
+    const HalftoneThreads count("4");
+    Host host(library);
+    ASSERT_EQ(host.StartJob(), kILOk);
+    ASSERT_EQ(host.StartPage(), kILOk);
+    ASSERT_EQ(host.Configure(c, layout.planes), kILOk);
+    host.reshapeAt = 5;
+    EXPECT_EQ(host.Band(band), kILRefused);
+    EXPECT_EQ(host.outputs().size(), 6u); // the changed raster goes back as it came
+    EXPECT_EQ(host.outputs().back().byteCount, std::vector<uint16_t>(host.outputs().back().byteCount.size(), 0));
+}
+
 } // namespace
 } // namespace qx::halftone::test

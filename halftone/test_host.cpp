@@ -208,7 +208,8 @@ int32_t Host::GetKVRaster(KVRaster** raster, void* user)
     Host& host = HostOf(user);
     if (host.rasterLimit >= 0 && host.rastersLent >= host.rasterLimit)
         return -1;
-    ++host.rastersLent;
+    if (host.rastersLent++ == host.reshapeAt)
+        --host.rowDescs_[0].length;
     for (size_t i = 0; i < host.rowBuffers_.size(); ++i) {
         std::fill(host.rowBuffers_[i].begin(), host.rowBuffers_[i].end(), 0);
         host.rowDescs_[i].row = host.rowBuffers_[i].data();

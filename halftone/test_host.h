@@ -88,6 +88,7 @@ public:
     int inputLimit = -1;
     int rasterLimit = -1;
     int rastersLent = 0;
+    int reshapeAt = -1; // the raster lent as this one, and every later one, has a shorter first row
     std::vector<uint8_t> saved;
     int inputCalls = 0;
     int indexColorCalls = 0;
