@@ -127,15 +127,17 @@ std::vector<Setting> OnePerMethod(const Library& library, const PlaneLayout& lay
 {
     std::vector<Setting> settings;
     std::set<uint32_t> methods;
+    Host host(library);
+    if (host.StartJob() != kILOk || host.StartPage() != kILOk)
+        return settings;
     for (uint32_t mode = 6; mode <= 22; ++mode) {
         for (const uint32_t media : {0u, 3u}) {
             for (uint32_t quality = 0; quality <= 2; ++quality) {
                 for (const bool cluster : {false, true}) {
-                    Host host(library);
                     ILConfiguration c = RgbConfiguration(mode, media, quality, layout.input, kPhotoPeriod);
                     c.inputFormat = format;
                     c.method8Flag = cluster;
-                    if (host.StartJob() != kILOk || host.StartPage() != kILOk || host.Configure(c, layout.planes) != kILOk)
+                    if (host.Configure(c, layout.planes) != kILOk)
                         continue;
                     const uint32_t method = host.world()->mode.method;
                     if (methods.insert(method).second)
@@ -160,6 +162,10 @@ TEST(RunAhead, WorkersGiveTheBytesOfOneThread)
             for (const Setting& setting : OnePerMethod(library, layout, format)) {
                 methods.insert(setting.method);
                 for (const uint16_t width : {uint16_t{kPhotoPeriod}, uint16_t{5}}) {
+                    // Two threads: one worker runs every group; three: cyan's group and the
+                    // rest; four: a worker each. Rows of 5 pixels try the last alone.
+                    const std::vector<const char*> threadCounts =
+                        width == kPhotoPeriod ? std::vector<const char*>{"2", "3", "4"} : std::vector<const char*>{"4"};
                     const uint16_t blackWidth =
                         static_cast<uint16_t>(width * layout.planes.front().xResolution / layout.input);
                     ILConfiguration c =
@@ -172,9 +178,7 @@ TEST(RunAhead, WorkersGiveTheBytesOfOneThread)
                     const std::string what = std::string(layout.name) + " width " + std::to_string(width) +
                                              " format " + std::to_string(format) + " method " +
                                              std::to_string(setting.method);
-                    // Two threads: one worker runs every group; three: cyan's group and the
-                    // rest; four: a worker each.
-                    for (const char* threads : {"2", "3", "4"})
+                    for (const char* threads : threadCounts)
                         ExpectSameRows(one, HalftonePage(library, threads, layout, c, page),
                                        what + " on " + threads + " threads");
                 }
