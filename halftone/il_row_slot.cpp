@@ -9,6 +9,10 @@
 
 namespace {
 
+// Below this many dots in a row the hand-offs cost more than the workers save (a row of
+// 1000 pixels in four inks is about this).
+constexpr uint32_t kDotsWorthThreads = 4096;
+
 // Black alone; yellow alone unless the cyan routine writes it; the rest with cyan.
 uint8_t GroupOf(const ILWorld& world, const ILPlaneDesc& plane)
 {
@@ -51,6 +55,28 @@ void GroupPlanes(const ILRowLayout& layout, ILRowSlot& slot)
     }
 }
 
+// Slots of two layouts share their storage when their rows have the same sizes.
+bool SameSizes(const ILRowLayout& a, const ILRowLayout& b)
+{
+    return a.planeCount == b.planeCount && a.usedRows == b.usedRows &&
+           std::equal(a.inkWidths, a.inkWidths + a.planeCount, b.inkWidths) &&
+           std::equal(a.lengths, a.lengths + a.usedRows, b.lengths);
+}
+
+// Calls `use(row)` for every bit row the slot's planes described and wrote.
+template <class Use>
+void ForEachWrittenRow(const ILRowLayout& layout, const ILRowSlot& slot, Use use)
+{
+    if (!slot.planesSet)
+        return;
+    for (uint16_t i = 0; i < layout.planeCount; ++i) {
+        if (slot.planes[i].skip)
+            continue;
+        for (uint16_t r = layout.firstRow[i]; r < layout.firstRow[i] + layout.describedRows[i]; ++r)
+            use(r);
+    }
+}
+
 } // namespace
 
 bool ILRowLayout::Learn(const ILWorld& world, const KVRaster& raster)
@@ -86,10 +112,6 @@ bool ILRowLayout::Learn(const ILWorld& world, const KVRaster& raster)
     return true;
 }
 
-// Below this many dots in a row the hand-offs cost more than the workers save (a row of
-// 1000 pixels in four inks is about this).
-constexpr uint32_t kDotsWorthThreads = 4096;
-
 bool ILRowLayout::WorthThreads() const
 {
     uint32_t dots = 0;
@@ -113,18 +135,6 @@ bool ILRowLayout::Matches(const KVRaster& raster) const
     }
     return true;
 }
-
-namespace {
-
-// Slots of two layouts share their storage when their rows have the same sizes.
-bool SameSizes(const ILRowLayout& a, const ILRowLayout& b)
-{
-    return a.planeCount == b.planeCount && a.usedRows == b.usedRows &&
-           std::equal(a.inkWidths, a.inkWidths + a.planeCount, b.inkWidths) &&
-           std::equal(a.lengths, a.lengths + a.usedRows, b.lengths);
-}
-
-} // namespace
 
 bool ILRowRing::Prepare(const ILRowLayout& layout)
 {
@@ -201,24 +211,6 @@ void ILRunSlotGroup(const ILWorld& world, const ILRowLayout& layout, ILRowSlot& 
         HTRunPlane(slot.planes, slot.inkIndex, i, layout.twice[i] != 0, modulated);
     }
 }
-
-namespace {
-
-// Calls `use(row)` for every bit row the slot's planes described and wrote.
-template <class Use>
-void ForEachWrittenRow(const ILRowLayout& layout, const ILRowSlot& slot, Use use)
-{
-    if (!slot.planesSet)
-        return;
-    for (uint16_t i = 0; i < layout.planeCount; ++i) {
-        if (slot.planes[i].skip)
-            continue;
-        for (uint16_t r = layout.firstRow[i]; r < layout.firstRow[i] + layout.describedRows[i]; ++r)
-            use(r);
-    }
-}
-
-} // namespace
 
 void ILDeliverSlot(const ILRowLayout& layout, ILRowSlot& slot, KVRaster& raster)
 {
