@@ -84,14 +84,8 @@ int32_t OutputRow(ILWorld& world, bool firstOfInput, void* user)
         ConvertAndHalftone(world, status);
     // The borrowed raster always goes back; the first error is the band's result.
     const bool yield = status >= 0 && htcb.SendRasterMayYield(user) != 0;
-    if (yield)
-        HTUnlockBand(world);
-    const int32_t sent = htcb.SendKVRaster(raster, user);
+    const int32_t sent = yield ? ILSendUnlocked(world, raster, user) : htcb.SendKVRaster(raster, user);
     status = status < 0 ? status : sent;
-    if (yield) {
-        const int32_t relocked = ILLockBand(world);
-        status = status < 0 ? status : relocked;
-    }
     ++world.perConfig.rowCounter;
     return status;
 }

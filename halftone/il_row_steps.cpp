@@ -4,6 +4,9 @@
 #include "halftone/il_capture.h"
 #include "halftone/il_converter.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The converted rows point into their locked buffers.
@@ -35,7 +38,34 @@ void SetMatrixRows(ILWorld& world)
     band.matrixRowColour[1] = row(m.phases[2] + r);
 }
 
+// The same cell of a block that may have moved.
+template <class T>
+T* Rebased(T* at, const void* before, const void* after)
+{
+    if (at == nullptr || before == nullptr || after == nullptr)
+        return at;
+    const auto offset = reinterpret_cast<const uint8_t*>(at) - static_cast<const uint8_t*>(before);
+    return reinterpret_cast<T*>(const_cast<uint8_t*>(static_cast<const uint8_t*>(after)) + offset);
+}
+
 } // namespace
+
+int32_t ILSendUnlocked(ILWorld& world, KVRaster* raster, void* user)
+{
+    ILBandBlock& band = world.band;
+    void* before[kBlockCount];
+    std::copy(std::begin(band.locked), std::end(band.locked), before);
+    HTUnlockBand(world);
+    const int32_t sent = world.htcb.SendKVRaster(raster, user);
+    const int32_t relocked = ILLockBand(world);
+    for (int slot = 0; slot < kMaxPlanes; ++slot) {
+        band.errorAt[slot] =
+            Rebased(band.errorAt[slot], before[kBlockErrorRow0 + slot], band.locked[kBlockErrorRow0 + slot]);
+        band.distanceAt[slot] =
+            Rebased(band.distanceAt[slot], before[kBlockDistanceRow0 + slot], band.locked[kBlockDistanceRow0 + slot]);
+    }
+    return sent < 0 ? sent : relocked;
+}
 
 int32_t ILLockBand(ILWorld& world)
 {

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <new>
 
-#include "halftone/il_blocks.h"
 #include "halftone/il_error_rows.h"
 #include "halftone/il_row_steps.h"
 
@@ -250,16 +249,10 @@ int32_t ILRunAhead::HandOver(ILWorld& world, void* user)
     }
     status = status < 0 ? status : slot.status;
     const bool yield = status >= 0 && htcb.SendRasterMayYield(user) != 0;
-    if (yield) {
+    if (yield)
         AwaitIdle();
-        HTUnlockBand(world);
-    }
-    const int32_t sent = htcb.SendKVRaster(raster, user);
+    const int32_t sent = yield ? ILSendUnlocked(world, raster, user) : htcb.SendKVRaster(raster, user);
     status = status < 0 ? status : sent;
-    if (yield) {
-        const int32_t relocked = ILLockBand(world);
-        status = status < 0 ? status : relocked;
-    }
     if (status < 0)
         failure_ = status;
     return status;
