@@ -30,10 +30,12 @@ public:
         next_ = (base_ + kPage - 1) & ~(kPage - 1);
         end_ = (base_ + bytes) & ~(kPage - 1);
 #ifdef MADV_POPULATE_WRITE
+        if (next_ >= end_)
+            return;
         // Without memory or a thread, fewer helpers or none.
         try {
             helpers_.reserve(helpers);
-            for (unsigned i = 0; i < helpers && next_ < end_; ++i)
+            for (unsigned i = 0; i < helpers; ++i)
                 helpers_.emplace_back([this] { Run(); });
         } catch (...) {
         }
