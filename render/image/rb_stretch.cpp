@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "common/parallel_stripes.h"
 #include "render/bitmap/bitmap_object.h"
 #include "render/buffer/rb_geometry.h"
 #include "render/image/block_mean.h"
@@ -167,12 +166,6 @@ struct ImageRoad {
 
 // ---- Scaling road -------------------------------------------------------------------------------
 
-// A reduced page image has its rows worked out ahead on several threads, this many bytes of
-// rows at a time; a smaller image is worked out strip by strip.
-constexpr size_t kAheadBytes = size_t{2} << 20;
-constexpr size_t kAheadMinimumBytes = size_t{4} << 20;
-constexpr size_t kAheadMinimumRows = 16;
-
 // The source span of destination index i of an axis: reduced blocks, or single pixels when
 // the destination is the larger.
 void SourceSpan(int i, int sourceExtent, int destExtent, int& first, int& count)
@@ -198,7 +191,6 @@ struct ScalingRoad {
     std::vector<BYTE> palette;
     std::vector<Span> columns; // the source span of each visible column, worked out once
     std::vector<DWORD> sums;   // red, green and blue sums of each column's block
-    unsigned workers = qx::StripeWorkers();
 
     void MapColumns()
     {
@@ -214,7 +206,7 @@ struct ScalingRoad {
 
     // Sums each column's block of source rows sy .. sy + sh - 1. An unturned DIB is read a
     // row at a time; a turned one runs down DIB columns, pixel by pixel.
-    void SumBlocks(int sy, int sh, std::vector<DWORD>& sums)
+    void SumBlocks(int sy, int sh)
     {
         std::fill(sums.begin(), sums.end(), 0);
         for (int v = sy; v < sy + sh; ++v) {
@@ -237,34 +229,27 @@ struct ScalingRoad {
         }
     }
 
-    // Destination row y of a 24-bit DIB as red, green and blue plane rows `planeBytes` apart.
-    void MeanRow(int y, BYTE* red, DWORD planeBytes, std::vector<DWORD>& sums)
-    {
-        int sy = 0, sh = 0;
-        SourceSpan(y - dest.top, source.bottom - source.top, dest.bottom - dest.top, sy, sh);
-        SumBlocks(sy + source.top, sh, sums);
-        BYTE* const green = red + planeBytes;
-        BYTE* const blue = green + planeBytes;
-        BlockMean mean(static_cast<DWORD>(sh));
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const auto pixels = static_cast<DWORD>(columns[i].count * sh);
-            if (pixels != mean.Pixels())
-                mean = BlockMean(pixels);
-            red[i] = static_cast<BYTE>(mean(sums[3 * i]));
-            green[i] = static_cast<BYTE>(mean(sums[3 * i + 1]));
-            blue[i] = static_cast<BYTE>(mean(sums[3 * i + 2]));
-        }
-    }
-
     void Row(RBBitmapObject& strip, int r, int y)
     {
-        if (dib.BitsPixel() == 24) {
-            MeanRow(y, strip.Pixels() + static_cast<size_t>(r) * 3 * strip.RowBytes(), strip.RowBytes(), sums);
-            return;
-        }
         int sy = 0, sh = 0;
         SourceSpan(y - dest.top, source.bottom - source.top, dest.bottom - dest.top, sy, sh);
         sy += source.top;
+        if (dib.BitsPixel() == 24) {
+            SumBlocks(sy, sh);
+            BYTE* const red = strip.Pixels() + static_cast<size_t>(r) * 3 * strip.RowBytes();
+            BYTE* const green = red + strip.RowBytes();
+            BYTE* const blue = green + strip.RowBytes();
+            BlockMean mean(static_cast<DWORD>(sh));
+            for (size_t i = 0; i < columns.size(); ++i) {
+                const auto pixels = static_cast<DWORD>(columns[i].count * sh);
+                if (pixels != mean.Pixels())
+                    mean = BlockMean(pixels);
+                red[i] = static_cast<BYTE>(mean(sums[3 * i]));
+                green[i] = static_cast<BYTE>(mean(sums[3 * i + 1]));
+                blue[i] = static_cast<BYTE>(mean(sums[3 * i + 2]));
+            }
+            return;
+        }
         BYTE* out = strip.Pixels() + r * strip.RowBytes();
         for (size_t i = 0; i < columns.size(); ++i) {
             const auto value = static_cast<BYTE>(dib.Sample(columns[i].first, sy));
@@ -273,45 +258,6 @@ struct ScalingRoad {
             else
                 out[i / 2] |= static_cast<BYTE>(i % 2 == 0 ? value << 4 : value);
         }
-    }
-
-    // Rows worked out ahead on several threads: a run of whole strips of an unturned 24-bit
-    // DIB, its rows laid out as a strip lays them, each stripe of rows with sums of its own.
-    struct Ahead {
-        std::vector<BYTE> rows;
-        DWORD rowBytes = 0; // of the three planes of one row
-        int top = 0, bottom = -1;
-    };
-
-    bool CanWorkAhead(DWORD planeBytes) const
-    {
-        const size_t bytes = size_t{3} * planeBytes * static_cast<size_t>(visible.bottom - visible.top);
-        return dib.BitsPixel() == 24 && !dib.Turned() && dib.Compression() == BI_RGB && workers > 1 &&
-               bytes >= kAheadMinimumBytes;
-    }
-
-    void WorkAhead(Ahead& ahead, int top, int bottom)
-    {
-        ahead.top = top;
-        ahead.bottom = bottom;
-        const DWORD planeBytes = ahead.rowBytes / 3;
-        qx::RunInStripes(static_cast<size_t>(bottom - top + 1), workers, kAheadMinimumRows, [&](size_t first, size_t end) {
-            std::vector<DWORD> ownSums(sums.size());
-            for (size_t r = first; r < end; ++r)
-                MeanRow(top + static_cast<int>(r), ahead.rows.data() + r * ahead.rowBytes, planeBytes, ownSums);
-        });
-    }
-
-    // Fills the strip of rows top..bottom from rows worked out ahead, working out the next run
-    // of strips down to `limit` first when these rows are not among them.
-    void FillAhead(Ahead& ahead, RBBitmapObject& strip, int top, int bottom, int limit, int perStrip)
-    {
-        if (top < ahead.top || bottom > ahead.bottom) {
-            const int stripsAhead = std::max<int>(1, static_cast<int>(kAheadBytes / (size_t{ahead.rowBytes} * perStrip)));
-            WorkAhead(ahead, std::max(limit, bottom - stripsAhead * perStrip + 1), bottom);
-        }
-        std::memcpy(strip.Pixels(), ahead.rows.data() + static_cast<size_t>(top - ahead.top) * ahead.rowBytes,
-                    static_cast<size_t>(bottom - top + 1) * ahead.rowBytes);
     }
 
     WORD Run()
@@ -323,28 +269,18 @@ struct ScalingRoad {
         const DWORD rowBytes = std::max<DWORD>(1, RPLBitmapRowBytes(bitsPixel, visible.right - visible.left, 0));
         const int perStrip = std::max<int>(1, static_cast<int>((kRPLMaxRecord - RPLBitmapPixelOffset(n)) / (rowBytes * planes)));
         MapColumns();
-        Ahead ahead;
-        if (CanWorkAhead(rowBytes)) {
-            ahead.rowBytes = 3 * rowBytes;
-            const size_t rows = std::max<size_t>(1, kAheadBytes / ahead.rowBytes / perStrip) * perStrip;
-            ahead.rows.resize(std::min(rows, static_cast<size_t>(visible.bottom - visible.top)) * ahead.rowBytes);
-        }
         for (int bottom = visible.bottom - 1; bottom >= visible.top;) {
             RBBand* band = buffer.GetBand(RBBandOf(buffer, bottom));
             if (band == nullptr || RBFailed(buffer.Dc()))
                 return 0;
-            const int limit = std::max(int{band->FirstRow()}, int{visible.top});
-            const int top = std::max(limit, bottom - perStrip + 1);
+            const int top = std::max({int{band->FirstRow()}, int{visible.top}, bottom - perStrip + 1});
             auto strip = RBBitmapObject::Create(0, static_cast<BYTE>(bitsPixel), static_cast<BYTE>(planes), visible.left,
                                                 static_cast<SHORT>(top), visible.right, static_cast<SHORT>(bottom + 1), n,
                                                 palette.data(), buffer, false);
             if (strip == nullptr || !strip->HasRecord())
                 return 0;
-            if (!ahead.rows.empty() && strip->RowBytes() == rowBytes)
-                FillAhead(ahead, *strip, top, bottom, limit, perStrip);
-            else
-                for (int y = bottom; y >= top; --y)
-                    Row(*strip, y - top, y);
+            for (int y = bottom; y >= top; --y)
+                Row(*strip, y - top, y);
             Prepare(*band, call);
             band->BltBitmap(visible.left, static_cast<SHORT>(top), strip->Ref(), 1);
             strip->Release();

@@ -1,8 +1,5 @@
 // RBStretchDIBits on both roads, and the run-length reader.
-#include <algorithm>
 #include <cstring>
-#include <map>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -95,67 +92,6 @@ TEST_F(StretchTest, ReducedRgbPixelsAreTheMeanOfTheirBlock)
     EXPECT_EQ(planes[0], 60) << "red";
     EXPECT_EQ(planes[4], 0) << "green";
     EXPECT_EQ(planes[8], 0) << "blue";
-}
-
-// A page-sized reduction has its rows worked out ahead on several threads: every row of every
-// strip, in every band, is still the mean of its own block.
-TEST(LargeStretch, EveryRowOfAPageSizedReductionIsTheMeanOfItsBlock)
-{
-    constexpr int kSourceWidth = 1300, kSourceHeight = 1250, kDest = 1200;
-    Dib dib(kSourceWidth, kSourceHeight, 24);
-    const DWORD stride = (kSourceWidth * 3 + 3) & ~3u;
-    const auto sample = [](int x, int y, int channel) { return static_cast<BYTE>(x * 7 + y * 13 + channel * 101 + x * y % 17); };
-    for (int y = 0; y < kSourceHeight; ++y)
-        for (int x = 0; x < kSourceWidth; ++x)
-            for (int c = 0; c < 3; ++c) // stored bottom up, blue first
-                dib.pixels[size_t{stride} * (kSourceHeight - 1 - y) + 3 * x + c] = sample(x, y, c);
-
-    RenderJob job;
-    RecordedPage page(job, Page(4, 320, 320, 1280));
-    DRAWMODE mode{};
-    mode.Rop2 = 13;
-    mode.bkMode = 2;
-    ASSERT_EQ(RBStretchDIBits(&page.handle, &job.dc, 0, 0, 0, kDest, kDest, 0, 0, kSourceWidth, kSourceHeight,
-                              dib.pixels.data(), dib.Info(), nullptr, 0x00CC0020, nullptr, &mode, nullptr, 0, nullptr, 0),
-              kSourceHeight);
-    page.Close();
-    std::map<DWORD, Bytes> strips; // by id: the order they were made in, bottom strip first
-    for (const PlayedBand& band : PlayAll(page.list))
-        for (const auto& [id, bytes] : band.objects)
-            strips.emplace(id, bytes);
-    std::vector<const BYTE*> rows; // the destination rows from the bottom up
-    WORD planeBytes = 0;
-    for (const auto& [id, bytes] : strips) {
-        RPLBitmapHeader header;
-        std::memcpy(&header, bytes.data(), sizeof header);
-        ASSERT_EQ(header.hdr.wType, kRPLBitmap);
-        ASSERT_EQ(+header.wWidth, kDest);
-        planeBytes = header.wWidthBytes;
-        const BYTE* pixels = bytes.data() + RPLBitmapPixelOffset(0);
-        for (int r = header.wHeight - 1; r >= 0; --r)
-            rows.push_back(pixels + size_t{3} * planeBytes * r);
-    }
-    ASSERT_EQ(rows.size(), size_t{kDest});
-    const auto span = [](int i, int source, int& first, int& count) {
-        first = i * source / kDest;
-        count = std::max(1, (i + 1) * source / kDest - first);
-    };
-    for (int y = 0; y < kDest; ++y) {
-        int sy = 0, sh = 0;
-        span(y, kSourceHeight, sy, sh);
-        const BYTE* row = rows[kDest - 1 - y];
-        for (int x = 0; x < kDest; ++x) {
-            int sx = 0, sw = 0;
-            span(x, kSourceWidth, sx, sw);
-            for (int plane = 0; plane < 3; ++plane) { // red, green, blue
-                DWORD sum = 0;
-                for (int v = sy; v < sy + sh; ++v)
-                    for (int u = sx; u < sx + sw; ++u)
-                        sum += sample(u, v, 2 - plane);
-                ASSERT_EQ(row[plane * planeBytes + x], sum / (sw * sh)) << "row " << y << " column " << x << " plane " << plane;
-            }
-        }
-    }
 }
 
 TEST_F(StretchTest, OneBitDibsAreImagesAndBlackIsSubstitutedInThePalette)
