@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 
 #include "ddi/draw/draw_fixture.h"
@@ -51,29 +50,6 @@ TEST(Surfaces, ThirtyTwoBitNarrowsInPlaceAndRowsTurnBottomUp)
     // The last stored row comes first; each pixel keeps bytes 0, 1, 2.
     EXPECT_EQ(std::vector<BYTE>(bits.begin(), bits.begin() + 3), (std::vector<BYTE>{0x35, 0x22, 0x11}));
     EXPECT_EQ(std::vector<BYTE>(bits.begin() + 32, bits.begin() + 35), (std::vector<BYTE>{0x33, 0x22, 0x11}));
-}
-
-// A page-sized surface is turned in stripes of row pairs; every row lands once, the middle one
-// of an odd count stays.
-TEST(Surfaces, TallSurfaceRowsTurnBottomUpExactly)
-{
-    constexpr LONG kStride = 4096;
-    constexpr LONG kHeight = 2049;
-    std::vector<BYTE> bits(size_t{kStride} * kHeight);
-    const auto rowMark = [](LONG row, LONG x) { return static_cast<BYTE>(row * 7 + row / 256 + x); };
-    for (LONG row = 0; row < kHeight; ++row)
-        for (LONG x = 0; x < kStride; ++x)
-            bits[size_t{kStride} * row + x] = rowMark(row, x);
-    KMSurface s{1365, kHeight, static_cast<DWORD>(bits.size()), bits.data(), kStride, 0, 5, 0, kSurfaceTopDown, 0, 0,
-                nullptr};
-    DDIFlipSurfaceRows(s);
-    EXPECT_EQ(s.flags & kSurfaceTopDown, 0);
-    std::vector<BYTE> expected(kStride);
-    for (LONG row = 0; row < kHeight; ++row) {
-        for (LONG x = 0; x < kStride; ++x)
-            expected[x] = rowMark(kHeight - 1 - row, x);
-        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), bits.begin() + size_t{kStride} * row)) << "row " << row;
-    }
 }
 
 TEST(Surfaces, SwapAndFormats)

@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/parallel_stripes.h"
-
 namespace ddi::draw {
 namespace {
 
 constexpr DWORD kFormat16 = 4;
 constexpr DWORD kFormat24 = 5;
 constexpr DWORD kFormat32 = 6;
-// Below this many bytes of rows to swap a second thread costs more than it saves.
-constexpr size_t kFlipStripeBytes = size_t{4} << 20;
 
 LONG Stride24(LONG width)
 {
@@ -120,14 +116,8 @@ void DDIFlipSurfaceRows(KMSurface& s)
     if ((s.flags & kSurfaceTopDown) == 0 || s.bits == nullptr)
         return;
     const size_t stride = static_cast<DWORD>(s.stride);
-    const size_t height = static_cast<size_t>(std::max<LONG>(s.height, 0));
-    BYTE* const bits = s.bits;
-    // Each pair of rows trades places on its own; a page image's pairs are split among threads.
-    const size_t minimumPairs = std::max<size_t>(1, kFlipStripeBytes / std::max<size_t>(2 * stride, 1));
-    qx::RunInStripes(height / 2, qx::StripeWorkers(), minimumPairs, [=](size_t first, size_t end) {
-        for (size_t i = first; i < end; ++i)
-            std::swap_ranges(bits + stride * i, bits + stride * (i + 1), bits + stride * (height - 1 - i));
-    });
+    for (LONG i = 0; i < s.height / 2; ++i)
+        std::swap_ranges(s.bits + stride * i, s.bits + stride * (i + 1), s.bits + stride * (s.height - 1 - i));
     s.flags = static_cast<WORD>(s.flags & ~kSurfaceTopDown);
 }
 
