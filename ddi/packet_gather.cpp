@@ -20,8 +20,8 @@ constexpr DWORD kBulkHeaderMin = kBulkContinuationsAt + 4;
 constexpr DWORD kErrorNoticeSize = 12;
 // The bulk data block is taken at once for announcements up to a page image's size, so the
 // bits are copied once into huge pages; past that it grows with the bytes that arrive, up to
-// the announced total. An announcement alone never touches the block: untouched pages cost
-// no memory, and a larger false total gets no more than this.
+// the announced total. An announcement alone touches no more of the block than the populating
+// lead below: untouched pages cost no memory, and a larger false total gets no more than this.
 constexpr size_t kBulkInitialBytes = size_t{64} << 20;
 // A fresh data block this large is made present by helper threads while the continuations
 // arrive, at most the lead ahead of them.
