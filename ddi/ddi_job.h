@@ -15,6 +15,9 @@
 
 class DDIPage;
 class DrawingSink;
+namespace qx {
+class PagePopulator;
+}
 class ImeModule;
 
 // Statuses of the back end.
@@ -71,6 +74,9 @@ struct DDISpoolJobState : SpoolJobState {
     size_t spareBulkBytes;
     BYTE* lentBulk;
     size_t lentBulkBytes;
+    // Makes a fresh data block's pages present ahead of the continuations copied into it;
+    // owned, ended when the transfer is whole or its group is freed.
+    qx::PagePopulator* bulkPopulator;
     List* brushList;
     List* deviceFonts;
     DWORD pooledPrinter;

@@ -4,7 +4,10 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "common/page_populator.h"
+#include "common/parallel_stripes.h"
 #include "inc/huge_pages.h"
 #include "inc/km_packets.h"
 
@@ -17,9 +20,13 @@ constexpr DWORD kBulkHeaderMin = kBulkContinuationsAt + 4;
 constexpr DWORD kErrorNoticeSize = 12;
 // The bulk data block is taken at once for announcements up to a page image's size, so the
 // bits are copied once into huge pages; past that it grows with the bytes that arrive, up to
-// the announced total. An announcement alone never touches the block: untouched pages cost
-// no memory, and a larger false total gets no more than this.
+// the announced total. An announcement alone touches no more of the block than the populating
+// lead below: untouched pages cost no memory, and a larger false total gets no more than this.
 constexpr size_t kBulkInitialBytes = size_t{64} << 20;
+// A fresh data block this large is made present by helper threads while the continuations
+// arrive, at most the lead ahead of them.
+constexpr size_t kPopulatedBulkBytes = size_t{4} << 20;
+constexpr size_t kPopulateLead = size_t{8} << 20;
 
 DWORD ReadU32(const BYTE* bytes, DWORD at)
 {
@@ -94,6 +101,21 @@ bool MakeRoom(BYTE*& block, size_t held, size_t more, size_t total)
     return true;
 }
 
+void StopPopulating(DDISpoolJobState& state)
+{
+    delete state.bulkPopulator;
+    state.bulkPopulator = nullptr;
+}
+
+void StartPopulating(DDISpoolJobState& state, BYTE* block, size_t bytes)
+{
+    StopPopulating(state);
+    const unsigned helpers = qx::StripeWorkers() - 1;
+    if (helpers == 0 || bytes < kPopulatedBulkBytes)
+        return;
+    state.bulkPopulator = new (std::nothrow) qx::PagePopulator(block, bytes, helpers, kPopulateLead);
+}
+
 GatherResult Continuation(DDISpoolJobState& state, const BYTE* chunk, DWORD size)
 {
     if (state.chunkCount < 2)
@@ -110,6 +132,11 @@ GatherResult Continuation(DDISpoolJobState& state, const BYTE* chunk, DWORD size
     if (size != 0)
         std::memcpy(state.chunks[last] + held, chunk, size);
     state.chunkSizes[last] = held + size;
+    if (state.bulkPopulator != nullptr) {
+        state.bulkPopulator->Reached(held + size);
+        if (held + size == total || state.continuationsLeft == 0)
+            StopPopulating(state);
+    }
     if ((ReadU32(header, 0) & kKMBulkHeader) == 0 || state.continuationsLeft != 0)
         return {};
     DWORD typeWord = ReadU32(header, 0);
@@ -136,6 +163,9 @@ BYTE* TakeDataBlock(DDISpoolJobState& state, size_t room, size_t total)
     }
     auto* block = static_cast<BYTE*>(std::malloc(room));
     qx::AdviseHugePages(block, room);
+    // A block that never grows is populated; one that may is moved as it grows.
+    if (block != nullptr && room == total)
+        StartPopulating(state, block, room);
     return block;
 }
 
@@ -213,6 +243,7 @@ GatherResult GatherChunk(DDISpoolJobState& state, BYTE* chunk, DWORD size)
 
 void FreeGroup(DDISpoolJobState& state, bool completedByBulk)
 {
+    StopPopulating(state);
     const WORD owned = completedByBulk || state.chunkCount == 0 ? state.chunkCount
                                                                  : static_cast<WORD>(state.chunkCount - 1);
     // Every bulk header's copy is followed by its data block.

@@ -1,6 +1,7 @@
 // Gathering chunks into packet groups, and the reply of DrvSplWritePrinter for each case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -161,6 +162,33 @@ TEST_F(WritePrinter, LaterSurfacesReuseTheLargestDataBlock)
     EXPECT_NE(block(two, 1), block(larger, 0));
     EXPECT_EQ(std::vector<BYTE>(two.bytes.end() - 8, two.bytes.end()), std::vector<BYTE>(8, 0x55));
     EXPECT_EQ(sink_.groups.size(), 5u);
+}
+
+// A page-sized surface comes in pieces of the driver entry's size while its fresh block is
+// made present around them; a surface announced far larger than what is sent ends with the job.
+TEST_F(WritePrinter, LargeSurfacesArriveWholeInTheirPieces)
+{
+    constexpr DWORD kPiece = 256 << 10;
+    constexpr DWORD kPieces = 24;
+    Write(Chunk(KM_BITBLT, 84));
+    Write(BulkHeader(KM_SURFACE | kKMGroupComplete, kPiece * kPieces - 5, kPieces));
+    std::vector<BYTE> expected;
+    for (DWORD i = 0; i < kPieces; ++i) {
+        std::vector<BYTE> piece(i + 1 < kPieces ? kPiece : kPiece - 5);
+        for (size_t b = 0; b < piece.size(); ++b)
+            piece[b] = static_cast<BYTE>(i * 7 + b / 4093);
+        expected.insert(expected.end(), piece.begin(), piece.end());
+        ASSERT_TRUE(Write(piece).result);
+    }
+    ASSERT_EQ(sink_.groups.size(), 1u);
+    const std::vector<BYTE>& bytes = sink_.groups[0].bytes;
+    ASSERT_EQ(bytes.size(), 88u + 42u + expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.end() - static_cast<long>(expected.size())));
+
+    Write(Chunk(KM_BITBLT, 84));
+    Write(BulkHeader(KM_SURFACE | kKMGroupComplete, 60 << 20, 240));
+    EXPECT_TRUE(Write(std::vector<BYTE>(kPiece, 0x5A)).result);
+    EXPECT_EQ(sink_.groups.size(), 1u);
 }
 
 // A continuation is data whatever it looks like, even an error notice.

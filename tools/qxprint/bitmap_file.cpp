@@ -13,6 +13,8 @@ using qx::host::Image;
 // A PPM's pixels pass through a buffer of this size on their way into the bitmap's rows,
 // each band swapped to blue, green, red while it is still in the cache.
 constexpr size_t kPpmBandBytes = size_t{256} << 10;
+// Below this much pixel data a second thread costs more than it saves.
+constexpr size_t kPpmStripeBytes = size_t{4} << 20;
 
 BYTE* RowOf(Image& image, uint32_t y)
 {
@@ -26,23 +28,31 @@ void ClearPadding(Image& image, BYTE* row)
     std::memset(row + used, 0, static_cast<size_t>(image.stride) - used);
 }
 
-Image ReadPpmBitmap(const std::filesystem::path& path)
+// Rows [first, end) of the pixel data, read band by band through a buffer of their own.
+void ReadPpmRows(Image& image, FILE* file, const reading::PpmHeader& header, uint32_t first, uint32_t end)
+{
+    const size_t rowBytes = header.RowBytes();
+    const uint32_t bandRows = static_cast<uint32_t>(std::max<size_t>(1, kPpmBandBytes / rowBytes));
+    qx::host::PixelBytes band(size_t{std::min(bandRows, end - first)} * rowBytes);
+    for (uint32_t top = first; top < end; top += bandRows) {
+        const uint32_t rows = std::min(bandRows, end - top);
+        reading::ReadPpmBytes(file, header.dataOffset + uint64_t{top} * rowBytes, band.data(), rows * rowBytes);
+        reading::ScaleSamples(band.data(), rows * rowBytes, header.maxValue);
+        for (uint32_t r = 0; r < rows; ++r)
+            PutRgbRow(image, top + r, band.data() + r * rowBytes);
+    }
+}
+
+Image ReadPpmBitmap(const std::filesystem::path& path, unsigned workers)
 {
     const reading::File file = reading::OpenFile(path, "rb");
     const reading::PpmHeader header = reading::ReadPpmHeader(file.get(), path);
     Image image = Image::ForOverwrite(static_cast<LONG>(header.width), static_cast<LONG>(header.height), BMF_24BPP);
-    const size_t rowBytes = header.RowBytes();
-    const uint32_t bandRows = static_cast<uint32_t>(std::max<size_t>(1, kPpmBandBytes / rowBytes));
-    qx::host::PixelBytes band(size_t{std::min(bandRows, header.height)} * rowBytes);
-    uint64_t offset = header.dataOffset;
-    for (uint32_t top = 0; top < header.height; top += bandRows) {
-        const uint32_t rows = std::min(bandRows, header.height - top);
-        reading::ReadPpmBytes(file.get(), offset, band.data(), rows * rowBytes);
-        reading::ScaleSamples(band.data(), rows * rowBytes, header.maxValue);
-        offset += rows * rowBytes;
-        for (uint32_t r = 0; r < rows; ++r)
-            PutRgbRow(image, top + r, band.data() + r * rowBytes);
-    }
+    // Each stripe of rows is read, swapped and first touched on its own processor.
+    const size_t minimumRows = std::max<size_t>(1, kPpmStripeBytes / header.RowBytes());
+    qx::RunInStripes(header.height, workers, minimumRows, [&](size_t first, size_t end) {
+        ReadPpmRows(image, file.get(), header, static_cast<uint32_t>(first), static_cast<uint32_t>(end));
+    });
     return image;
 }
 
@@ -80,10 +90,10 @@ void PutRgbRow(Image& bitmap, uint32_t y, const uint8_t* rgb)
     }
 }
 
-Image ReadBitmapFile(const std::filesystem::path& path)
+Image ReadBitmapFile(const std::filesystem::path& path, unsigned workers)
 {
     if (!reading::IsPng(path))
-        return ReadPpmBitmap(path);
+        return ReadPpmBitmap(path, workers);
     Image image;
     BitmapRows rows(image);
     reading::ReadPng(path, rows, reading::ByteOrder::Bgr);

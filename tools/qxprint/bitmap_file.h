@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "common/parallel_stripes.h"
 #include "platform/host/drawing.h"
 
 namespace qx::print {
 
 // PNG by its signature, otherwise a binary PPM, with the checks and limits of ReadImage.
-// Throws ImageError.
-qx::host::Image ReadBitmapFile(const std::filesystem::path& path);
+// A PPM's rows are read on up to `workers` threads at once. Throws ImageError.
+qx::host::Image ReadBitmapFile(const std::filesystem::path& path, unsigned workers = qx::StripeWorkers());
 
 // Row y of such a bitmap from `bitmap.width` RGB triples, its padding bytes zero.
 void PutRgbRow(qx::host::Image& bitmap, uint32_t y, const uint8_t* rgb);

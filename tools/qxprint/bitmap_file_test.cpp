@@ -60,6 +60,18 @@ TEST_F(BitmapFileTest, PpmAndPngOfEveryRowPaddingMatchTheConvertedImage)
     }
 }
 
+TEST_F(BitmapFileTest, APpmReadInStripesOnSeveralThreadsMatchesTheConvertedImage)
+{
+    // 8.8 MB of pixels: two stripes, each of several bands, the last band of each cut short.
+    const RgbImage image = Pattern(1401, 2101);
+    WritePpm(dir_ / "large.ppm", image);
+    const qx::host::Image converted = SourceBitmap(image);
+    for (const unsigned workers : {1u, 4u}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        ExpectSameBitmap(ReadBitmapFile(dir_ / "large.ppm", workers), converted);
+    }
+}
+
 TEST_F(BitmapFileTest, GreyPngAndShallowPpmAreWidenedAsTheImageReaderWidensThem)
 {
     const std::vector<uint8_t> grey = {0, 40, 80, 120, 160, 200, 240, 255, 7};
