@@ -147,24 +147,25 @@ public:
 private:
     // One dot: the remainder joins the carry, the noise threshold decides the extra level,
     // the error is split between the cell below and the next dot. Returns the level. The
-    // carry is kept unwrapped (its low 16 bits are the carry), and everything that does not
-    // depend on it is settled first, so the chain from one dot to the next stays short.
+    // carry is kept unwrapped (its low 16 bits are the carry), everything that does not
+    // depend on it is settled first, so the chain from one dot to the next stays short, and
+    // the decisions are selects: dots fall at random, branches on them would mispredict.
     int32_t Dot(int32_t x, int32_t next, bool oddAddsA, int32_t threshold, int32_t& carry) const
     {
         const uint8_t v = input_[x];
         const uint8_t* e = record_ + 4 * v;
         const bool addA = AlwaysA || (oddFirst_ != ((x & 1) != 0)) == oddAddsA;
-        const bool live = v != 0;
-        const int32_t remainder = live ? (addA ? e[1] : e[3]) : 0;
-        const int32_t limit = live ? threshold : INT32_MAX; // a blank dot takes no level
+        const int32_t live = -static_cast<int32_t>(v != 0);
+        const int32_t remainder = (addA ? e[1] : e[3]) & live;
+        const int32_t limit = (threshold & live) | (INT32_MAX & ~live); // a blank dot takes no level
         const int16_t ahead = errors_[next];
         const int16_t kept = Wrap16(carry + remainder);
-        const bool dot = kept >= limit;
-        const int16_t c = dot ? Wrap16(kept - e[2]) : kept;
+        const int32_t dot = kept >= limit;
+        const int16_t c = Wrap16(kept - (e[2] & -dot));
         const int16_t down = Down(c, Third);
         errors_[x] = down;
         carry = c - down + ahead;
-        return live ? e[0] + (dot ? 1 : 0) : 0;
+        return (e[0] + dot) & live;
     }
 
     static void Gather(uint32_t* bits, int32_t level, int32_t shift)

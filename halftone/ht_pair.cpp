@@ -49,8 +49,9 @@ bool BlankGroup(const PairRow& row, int32_t from)
 }
 
 // The scan of a row pair, specialised by the bit planes it writes: the carries stay in
-// registers (unwrapped: their low 16 bits are the carry) and each group's bits are gathered
-// before one write per bit row.
+// registers (unwrapped: their low 16 bits are the carry), each group's bits are gathered
+// before one write per bit row, and every decision is a select, not a branch (dots fall at
+// random, so a branch on them would be mispredicted half the time).
 template <int Planes>
 class PairScan {
 public:
@@ -58,20 +59,20 @@ public:
 
     void LeftToRight()
     {
-        StartCarries(0);
+        Carries carries = StartCarries(0);
         int32_t n = row_.randomByte;
         for (int32_t x0 = 0; x0 < row_.count; x0 += 8, n += 8) {
             if (n > 248)
                 n = 0;
             if (row_.count - x0 > 16 && BlankGroup(row_, x0)) {
-                ClearGroup(x0);
+                carries = ClearGroup(x0);
                 continue;
             }
-            uint32_t bits[2][Planes] = {};
+            GroupBits bits{};
 #pragma GCC unroll 8
             for (int32_t k = 0; k < 8; ++k) {
                 const int32_t threshold = NoiseThreshold(row_.table, n + k) >> row_.noiseShift;
-                Column(x0 + k, x0 + k + 1, threshold, bits, 7 - k);
+                Column(x0 + k, x0 + k + 1, threshold, carries, bits, 7 - k);
             }
             Write(bits, x0 / 8);
         }
@@ -79,25 +80,25 @@ public:
 
     void RightToLeft()
     {
-        StartCarries(row_.count - 1);
+        Carries carries = StartCarries(row_.count - 1);
         int32_t n = (row_.randomByte + row_.count - 1) & 255;
         const bool wholeBytes = (row_.count & 7) == 0;
         for (int32_t x0 = row_.count - 1; x0 >= 0; x0 -= 8, n -= 8) {
             if (n < 7)
                 n = 255;
             if (x0 + 1 > 16 && BlankGroup(row_, x0 - 15)) {
-                ClearGroup(x0 - 7);
+                carries = ClearGroup(x0 - 7);
                 continue;
             }
-            uint32_t bits[2][Planes] = {};
+            GroupBits bits{};
 #pragma GCC unroll 8
             for (int32_t k = 0; k < 8; ++k) {
                 const int32_t threshold = NoiseThreshold(row_.table, n - k) >> row_.noiseShift;
                 if (wholeBytes) {
-                    Column(x0 - k, x0 - k - 1, threshold, bits, k);
+                    Column(x0 - k, x0 - k - 1, threshold, carries, bits, k);
                 } else {
-                    uint32_t own[2][Planes] = {};
-                    Column(x0 - k, x0 - k - 1, threshold, own, k);
+                    GroupBits own{};
+                    Column(x0 - k, x0 - k - 1, threshold, carries, own, k);
                     Write(own, (x0 - k) / 8);
                 }
             }
@@ -106,74 +107,95 @@ public:
     }
 
 private:
-    void StartCarries(int32_t cell)
+    struct Carries {
+        int32_t cyan;
+        int32_t magenta;
+    };
+    struct GroupBits {
+        uint32_t cyan[Planes];
+        uint32_t magenta[Planes];
+    };
+    // One ink's pixel before the joint decision.
+    struct Pixel {
+        int32_t present; // all ones where the input has ink, else zero
+        int32_t base;
+        int32_t step;
+        int32_t error;
+    };
+
+    Carries StartCarries(int32_t cell)
     {
-        for (int i = 0; i < 2; ++i) {
-            carry_[i] = row_.inks[i].errors[cell];
-            row_.inks[i].errors[cell] = 0;
-        }
+        Carries carries{row_.inks[0].errors[cell], row_.inks[1].errors[cell]};
+        row_.inks[0].errors[cell] = 0;
+        row_.inks[1].errors[cell] = 0;
+        return carries;
     }
 
-    void ClearGroup(int32_t from)
+    Carries ClearGroup(int32_t from)
     {
         for (Ink& ink : row_.inks) {
             for (int32_t i = 0; i < 8; ++i)
                 ink.errors[from + i] = 0;
         }
-        carry_[0] = carry_[1] = 0;
+        return {0, 0};
+    }
+
+    [[gnu::always_inline]] Pixel Load(const Ink& ink, int32_t x, bool useA, int32_t carry) const
+    {
+        const uint8_t value = ink.input[x];
+        const uint8_t* entry = row_.record + 4 * value;
+        const int32_t remainder = useA ? entry[1] : entry[3];
+        const int32_t present = -static_cast<int32_t>(value != 0);
+        return {present, entry[0], entry[2], Wrap16(remainder + carry) & present};
+    }
+
+    // After the decision: the level's bits, then the error goes half down, half on.
+    [[gnu::always_inline]] static void Finish(Ink& ink, const Pixel& p, int32_t dot, int32_t x, int32_t next,
+                                              int32_t& carry, uint32_t* bits, int32_t shift)
+    {
+        const int32_t level = p.base + dot;
+        const uint32_t printable = level <= 7 ? ~0u : 0u;
+        for (int b = 0; b < Planes; ++b)
+            bits[b] |= ((static_cast<uint32_t>(level >> b) & 1u) & printable) << shift;
+        const int32_t error = Wrap16(p.error - (p.step & -dot));
+        const int32_t e = (error & p.present) | (Wrap16(carry) & ~p.present);
+        const int32_t down = e >> 1;
+        const int32_t ahead = ink.errors[next];
+        ink.errors[x] = static_cast<int16_t>(down);
+        carry = e - down + ahead;
     }
 
     // The joint decision for one column: while the two errors together stay below one
     // level step at most one ink gets a dot, the one with the larger error (magenta on equal
-    // errors); otherwise each ink meets the threshold on its own. Then each ink's error goes
-    // half down, half on.
-    [[gnu::always_inline]] void Column(int32_t x, int32_t next, int32_t threshold, uint32_t (*bits)[Planes], int32_t shift)
+    // errors); otherwise each ink meets the threshold on its own.
+    [[gnu::always_inline]] void Column(int32_t x, int32_t next, int32_t threshold, Carries& carries, GroupBits& bits,
+                                       int32_t shift)
     {
         const bool odd = (x & 1) != 0;
         const bool useA = row_.leftToRight ? odd : !odd;
-        uint8_t v[2];
-        const uint8_t* entry[2];
-        int16_t error[2];
-        for (int i = 0; i < 2; ++i) {
-            v[i] = row_.inks[i].input[x];
-            entry[i] = row_.record + 4 * v[i];
-            const int32_t remainder = useA ? entry[i][1] : entry[i][3];
-            error[i] = v[i] == 0 ? int16_t{0} : Wrap16(remainder + carry_[i]);
-        }
-        const bool cyanLarger = error[0] > error[1];
-        const int32_t step = cyanLarger ? entry[0][2] : entry[1][2];
-        const int32_t sum = error[0] + error[1];
-        const bool joint = sum < step;
-        const bool jointDot = joint && sum >= threshold;
-        const bool dot[2] = {joint ? jointDot && cyanLarger : error[0] >= threshold,
-                             joint ? jointDot && !cyanLarger : error[1] >= threshold};
-        for (int i = 0; i < 2; ++i) {
-            Ink& ink = row_.inks[i];
-            const int32_t level = entry[i][0] + (dot[i] ? 1 : 0);
-            if (dot[i])
-                error[i] = Wrap16(error[i] - entry[i][2]);
-            if (level <= 7) {
-                for (int b = 0; b < Planes; ++b)
-                    bits[i][b] |= static_cast<uint32_t>((level >> b) & 1) << shift;
-            }
-            const int16_t e = v[i] == 0 ? Wrap16(carry_[i]) : error[i];
-            const int16_t down = Half(e);
-            const int16_t ahead = ink.errors[next];
-            ink.errors[x] = down;
-            carry_[i] = e - down + ahead;
-        }
+        const Pixel c = Load(row_.inks[0], x, useA, carries.cyan);
+        const Pixel m = Load(row_.inks[1], x, useA, carries.magenta);
+        const int32_t cyanLarger = c.error > m.error;
+        const int32_t step = m.step + ((c.step - m.step) & -cyanLarger);
+        const int32_t sum = c.error + m.error;
+        const int32_t joint = sum < step;
+        const int32_t jointDot = joint & static_cast<int32_t>(sum >= threshold);
+        const int32_t own = joint ^ 1;
+        const int32_t cyanDot = (jointDot & cyanLarger) | (own & static_cast<int32_t>(c.error >= threshold));
+        const int32_t magentaDot = (jointDot & (cyanLarger ^ 1)) | (own & static_cast<int32_t>(m.error >= threshold));
+        Finish(row_.inks[0], c, cyanDot, x, next, carries.cyan, bits.cyan, shift);
+        Finish(row_.inks[1], m, magentaDot, x, next, carries.magenta, bits.magenta, shift);
     }
 
-    void Write(const uint32_t (*bits)[Planes], int32_t offset)
+    void Write(const GroupBits& bits, int32_t offset)
     {
-        for (int i = 0; i < 2; ++i) {
-            for (int b = 0; b < Planes; ++b)
-                row_.inks[i].rows[b][offset] |= static_cast<uint8_t>(bits[i][b]);
+        for (int b = 0; b < Planes; ++b) {
+            row_.inks[0].rows[b][offset] |= static_cast<uint8_t>(bits.cyan[b]);
+            row_.inks[1].rows[b][offset] |= static_cast<uint8_t>(bits.magenta[b]);
         }
     }
 
     PairRow& row_;
-    int32_t carry_[2] = {};
 };
 
 template <int Planes>
