@@ -2,6 +2,7 @@
 
 #include "engine/imaging/plat_system.h"
 #include "halftone/il_bytes.h"
+#include "halftone/il_row_split.h"
 
 #include <algorithm>
 #include <cstring>
@@ -290,10 +291,35 @@ void ConvertPixels(RunOut& run, const Source& source, InkOf& inkOf, const ILPrev
     WritePixels(PlaneWriter(run), source, inkOf, previous, x, n);
 }
 
-// The conversion of a run, shared by every class: row descriptors, row-repeat set-up, the
-// pixels, and the previous-row memory.
+// Two parts of a run converted side by side: every pixel's ink depends on that pixel alone,
+// the parts meet at a group of four, and each part has its own copy of the ink function.
 template <class Source, class InkOf>
-void ConvertRun(ILWorld& world, const Source& source, InkOf inkOf)
+struct RunParts {
+    const RunOut* run;
+    const Source* source;
+    const InkOf* inkOf;
+    const ILPreviousRow* above;
+    int32_t x;
+    int32_t left; // pixels of part 0
+    int32_t n;
+
+    static void Convert(void* context, int part)
+    {
+        const RunParts& parts = *static_cast<const RunParts*>(context);
+        RunOut out = *parts.run;
+        InkOf inkOf = *parts.inkOf;
+        if (part == 0)
+            return ConvertPixels(out, *parts.source, inkOf, parts.above, parts.x, parts.left);
+        SkipPixels(out, parts.left);
+        ConvertPixels(out, *parts.source, inkOf, parts.above, parts.x + parts.left, parts.n - parts.left);
+    }
+};
+
+// The conversion of a run, shared by every class: row descriptors, row-repeat set-up, the
+// pixels, and the previous-row memory. `splittable`: the ink function keeps no state that
+// one pixel leaves for the next (a cache or toggling), so a partner may take a part.
+template <class Source, class InkOf>
+void ConvertRun(ILWorld& world, const Source& source, InkOf inkOf, bool splittable)
 {
     const ILExtent& extent = world.band.extent;
     ILPreviousRow& previous = world.band.previous;
@@ -307,7 +333,13 @@ void ConvertRun(ILWorld& world, const Source& source, InkOf inkOf)
         if (previous.firstPixel + previous.pixelCount < x + n)
             ZeroStretch(run, previous.firstPixel + previous.pixelCount, x + n);
     }
-    ConvertPixels(run, source, inkOf, repeat ? &previous : nullptr, x, n);
+    const ILPreviousRow* above = repeat ? &previous : nullptr;
+    if (splittable && world.rowSplit != nullptr && world.rowSplit->Worth(n)) {
+        RunParts<Source, InkOf> parts{&run, &source, &inkOf, above, x, (n / 2) & ~3, n};
+        world.rowSplit->Run(RunParts<Source, InkOf>::Convert, &parts);
+    } else {
+        ConvertPixels(run, source, inkOf, above, x, n);
+    }
     source.Remember(previous);
     previous.firstPixel = x;
     previous.pixelCount = n;
@@ -354,7 +386,7 @@ public:
             std::memcpy(entry, &key, sizeof key);
             std::memcpy(entry + 4, &ink, sizeof ink);
             return ink;
-        });
+        }, false);
     }
 };
 
@@ -371,10 +403,8 @@ public:
         const uint8_t* nodes = Locked(world, kBlockNodeSelection);
         const Source source = SourceOf<Source>(world);
         // Runs of one colour (flat areas, enlarged pixels) look their ink up once.
-        Rgb last{0, 0, 0};
-        uint32_t lastInk = 0;
-        bool known = false;
-        ConvertRun(world, source, [&](int32_t pixel) {
+        const auto inkOf = [table, nodes, &source, last = Rgb{0, 0, 0}, lastInk = uint32_t{0},
+                            known = false](int32_t pixel) mutable {
             const Rgb c = source.Read(pixel);
             if (!known || c.r != last.r || c.g != last.g || c.b != last.b) {
                 known = true;
@@ -382,7 +412,8 @@ public:
                 lastInk = ILLookupInk(table, nodes, c.r, c.g, c.b);
             }
             return lastInk;
-        });
+        };
+        ConvertRun(world, source, inkOf, true);
     }
 };
 
@@ -395,7 +426,7 @@ public:
     {
         const PackedSource source(world, {1, 0, 0, 0});
         const uint32_t* palette = world.band.palette;
-        ConvertRun(world, source, [&](int32_t pixel) { return palette[source.Index(pixel)]; });
+        ConvertRun(world, source, [&](int32_t pixel) { return palette[source.Index(pixel)]; }, true);
     }
 };
 

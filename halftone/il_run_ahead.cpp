@@ -9,17 +9,11 @@
 
 namespace {
 
-// Rows come every few tens of microseconds: a short spin catches the next one without a
-// sleep and a wake-up per row; a stalled host lets the threads sleep.
-constexpr int kSpins = 4000;
+// Runs of fewer pixels are converted whole: the partner's hand-off would cost more (unless
+// the thread count was asked for, as tests do, down to parts of a group of four).
+constexpr int32_t kSplitPixels = 512;
+constexpr int32_t kAlwaysSplitPixels = 8;
 constexpr uint64_t kStop = uint64_t{1} << 63;
-
-void Pause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
 
 // The plane groups of each worker: the cyan group is the heaviest, so with two workers
 // black and yellow share the other.
@@ -52,17 +46,22 @@ int ILRunAhead::ThreadsWanted(bool* asked)
     }
     if (asked != nullptr)
         *asked = chosen;
-    return static_cast<int>(std::min(wanted, long{1 + kILPlaneGroups}));
+    return static_cast<int>(std::min(wanted, long{2 + kILPlaneGroups}));
 }
 
+// Past two workers, converting on the caller's thread is the slowest stage: the next
+// thread converts half of every row.
 ILRunAhead* ILRunAhead::Create(int threads, bool asked) noexcept
 {
     if (threads <= 1)
         return nullptr;
-    return new (std::nothrow) ILRunAhead(threads - 1, asked);
+    const int extra = threads - 1;
+    const bool split = extra >= 3;
+    return new (std::nothrow) ILRunAhead(split ? extra - 1 : extra, split, asked);
 }
 
-ILRunAhead::ILRunAhead(int workers, bool always) : workers_(std::clamp(workers, 1, kILPlaneGroups)), always_(always)
+ILRunAhead::ILRunAhead(int workers, bool split, bool always)
+    : workers_(std::clamp(workers, 1, kILPlaneGroups)), always_(always), wantsSplit_(split)
 {
     ShareGroups(workers_, groupsOf_);
 }
@@ -76,10 +75,12 @@ bool ILRunAhead::StartWorkers() noexcept
         threads_.reserve(static_cast<size_t>(workers_));
         for (int w = 0; w < workers_; ++w)
             threads_.emplace_back([this, w] { Loop(w); });
+        if (wantsSplit_)
+            split_.reset(ILRowSplit::Create(always_ ? kAlwaysSplitPixels : kSplitPixels)); // none: whole rows here
         return true;
     } catch (...) {
         startFailed_ = true;
-        Publish(produced_, kStop);
+        waiters_.Publish(produced_, kStop);
         for (std::thread& t : threads_)
             t.join();
         threads_.clear();
@@ -89,47 +90,17 @@ bool ILRunAhead::StartWorkers() noexcept
 
 ILRunAhead::~ILRunAhead()
 {
-    Publish(produced_, produced_.value.load(std::memory_order_relaxed) | kStop);
+    waiters_.Publish(produced_, produced_.value.load(std::memory_order_relaxed) | kStop);
     produced_.value.notify_all();
     for (std::thread& t : threads_)
         t.join();
-}
-
-// Waits until the counter leaves `seen`; returns its new value.
-uint64_t ILRunAhead::Await(const Counter& counter, uint64_t seen)
-{
-    for (int i = 0; i < kSpins; ++i) {
-        const uint64_t now = counter.value.load(std::memory_order_acquire);
-        if (now != seen)
-            return now;
-        Pause();
-    }
-    uint64_t now = counter.value.load(std::memory_order_acquire);
-    while (now == seen) {
-        // Counted before the last look, so a publisher that moves the counter after it
-        // sees the sleeper and wakes it.
-        sleepers_.fetch_add(1, std::memory_order_seq_cst);
-        now = counter.value.load(std::memory_order_seq_cst);
-        if (now == seen)
-            counter.value.wait(seen, std::memory_order_seq_cst);
-        sleepers_.fetch_sub(1, std::memory_order_seq_cst);
-        now = counter.value.load(std::memory_order_acquire);
-    }
-    return now;
-}
-
-void ILRunAhead::Publish(Counter& counter, uint64_t value)
-{
-    counter.value.store(value, std::memory_order_seq_cst);
-    if (sleepers_.load(std::memory_order_seq_cst) != 0)
-        counter.value.notify_all();
 }
 
 void ILRunAhead::Loop(int worker)
 {
     uint64_t next = done_[worker].value.load(std::memory_order_relaxed);
     for (;;) {
-        const uint64_t produced = Await(produced_, next);
+        const uint64_t produced = waiters_.Await(produced_, next);
         if (produced & kStop)
             return;
         for (; next < produced; ++next) {
@@ -138,7 +109,7 @@ void ILRunAhead::Loop(int worker)
                 if (groupsOf_[worker] & (1u << group))
                     ILRunSlotGroup(*world_, layout_, slot, group);
             }
-            Publish(done_[worker], next + 1);
+            waiters_.Publish(done_[worker], next + 1);
         }
     }
 }
@@ -158,7 +129,7 @@ void ILRunAhead::AwaitFinished(uint64_t rows)
     for (size_t w = 0; w < threads_.size(); ++w) {
         uint64_t done = done_[w].value.load(std::memory_order_acquire);
         while (done < rows)
-            done = Await(done_[w], done);
+            done = waiters_.Await(done_[w], done);
     }
 }
 
@@ -205,11 +176,18 @@ int32_t ILRunAhead::Row(ILWorld& world, bool firstOfInput, void* user)
     if (world.band.extent.blank)
         world.band.previous = {};
     else
-        ILSetUpSlot(world, layout_, slot);
+        SetUpSlot(world, slot);
     ++world.perConfig.rowCounter;
-    Publish(produced_, ++produced);
+    waiters_.Publish(produced_, ++produced);
     const int32_t status = HandOverFinished(world, user);
     return status < 0 ? status : slot.status;
+}
+
+void ILRunAhead::SetUpSlot(ILWorld& world, ILRowSlot& slot)
+{
+    world.rowSplit = split_.get();
+    ILSetUpSlot(world, layout_, slot);
+    world.rowSplit = nullptr;
 }
 
 // Hands over the rows the workers have finished, without waiting for more.

@@ -6,17 +6,21 @@
 // ahead on its own; the caller hands the finished rows to the engine in order. Callbacks
 // run on the caller's thread only. One per job, made at its first band.
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <thread>
 #include <vector>
 
 #include "halftone/il_row_slot.h"
+#include "halftone/il_row_split.h"
+#include "halftone/il_wait.h"
 #include "halftone/il_world.h"
 
 class ILRunAhead {
 public:
     // The threads a job halftones on, the caller's among them: QX_HALFTONE_THREADS when it
-    // is a number, else the processors; at most one per plane group besides the caller.
+    // is a number, else the processors; besides the caller at most one per plane group and
+    // one that converts half of every row.
     // `asked` tells whether the variable chose.
     static int ThreadsWanted(bool* asked = nullptr);
     // Null when one thread is wanted or there is no memory.
@@ -24,7 +28,8 @@ public:
 
     // The workers start with the job's first band whose rows are worth them; `always`: with
     // its first band, however narrow.
-    ILRunAhead(int workers, bool always);
+    // `split`: a partner thread converts half of every wide row with the caller.
+    ILRunAhead(int workers, bool split, bool always);
     ~ILRunAhead();
     ILRunAhead(const ILRunAhead&) = delete;
     ILRunAhead& operator=(const ILRunAhead&) = delete;
@@ -44,28 +49,25 @@ public:
 private:
     enum class State { kLearning, kRunning, kSingle };
 
-    struct alignas(64) Counter {
-        std::atomic<uint64_t> value{0};
-    };
-
     bool StartWorkers() noexcept;
     void Loop(int worker);
     bool Finished(uint64_t row) const;
     void AwaitFinished(uint64_t row);
     void AwaitIdle() { AwaitFinished(produced_.value.load(std::memory_order_relaxed)); }
-    uint64_t Await(const Counter& counter, uint64_t seen);
-    void Publish(Counter& counter, uint64_t value);
+    void SetUpSlot(ILWorld& world, ILRowSlot& slot);
     int32_t HandOver(ILWorld& world, void* user);
     int32_t HandOverFinished(ILWorld& world, void* user);
 
     std::vector<std::thread> threads_;
     int workers_;
     bool always_;
+    bool wantsSplit_;
+    std::unique_ptr<ILRowSplit> split_;
     bool startFailed_ = false;
     uint8_t groupsOf_[kILPlaneGroups] = {}; // by worker: a mask of plane groups
-    Counter produced_;                        // rows set up, ever; the stop bit on shutdown
-    Counter done_[kILPlaneGroups];            // by worker: rows diffused, ever
-    std::atomic<int> sleepers_{0};
+    ILCounter produced_;                        // rows set up, ever; the stop bit on shutdown
+    ILCounter done_[kILPlaneGroups];            // by worker: rows diffused, ever
+    ILWaiters waiters_;
     const ILWorld* world_ = nullptr; // the band's world, for the workers' error clears
     ILRowLayout layout_ = {};
     ILRowRing ring_;

@@ -163,9 +163,11 @@ TEST(RunAhead, WorkersGiveTheBytesOfOneThread)
                 methods.insert(setting.method);
                 for (const uint16_t width : {uint16_t{kPhotoPeriod}, uint16_t{5}}) {
                     // Two threads: one worker runs every group; three: cyan's group and the
-                    // rest; four: a worker each. Rows of 5 pixels try the last alone.
+                    // rest; four: those two and a partner converting half of each row; five:
+                    // a worker per group and the partner. Rows of 5 pixels try the last alone.
                     const std::vector<const char*> threadCounts =
-                        width == kPhotoPeriod ? std::vector<const char*>{"2", "3", "4"} : std::vector<const char*>{"4"};
+                        width == kPhotoPeriod ? std::vector<const char*>{"2", "3", "4", "5"}
+                                              : std::vector<const char*>{"5"};
                     const uint16_t blackWidth =
                         static_cast<uint16_t>(width * layout.planes.front().xResolution / layout.input);
                     ILConfiguration c =

@@ -213,6 +213,7 @@ struct ILConfigBlock {
 
 class ILColorConverter;
 class ILRunAhead;
+class ILRowSplit;
 
 // Debug capture; the shipped switch word is 0 and makes no file.
 struct ILCaptureState {
@@ -250,6 +251,7 @@ struct ILWorld {
     uint32_t unusable; // set by a fault; every later call but ILDeinitWorld fails
     ILRunAhead* runAhead;    // the job's halftoning threads, made at its first band; null: one thread
     uint32_t runAheadChosen; // 1 once the job has decided on its threads
+    ILRowSplit* rowSplit;    // while rows run ahead: the thread that converts half of each wide row
 };
 
 // The locked address of a block during a band.

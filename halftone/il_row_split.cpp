@@ -1,0 +1,56 @@
+#include "halftone/il_row_split.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr uint64_t kStop = uint64_t{1} << 63;
+
+} // namespace
+
+ILRowSplit* ILRowSplit::Create(int32_t minimumPixels) noexcept
+{
+    std::unique_ptr<ILRowSplit> split(new (std::nothrow) ILRowSplit(minimumPixels));
+    if (split == nullptr)
+        return nullptr;
+    try {
+        split->thread_ = std::thread([s = split.get()] { s->Loop(); });
+    } catch (...) {
+        return nullptr;
+    }
+    return split.release();
+}
+
+ILRowSplit::~ILRowSplit()
+{
+    if (!thread_.joinable())
+        return;
+    waiters_.Publish(posted_, posted_.value.load(std::memory_order_relaxed) | kStop);
+    posted_.value.notify_all();
+    thread_.join();
+}
+
+void ILRowSplit::Run(Task task, void* context)
+{
+    task_ = task;
+    context_ = context;
+    const uint64_t part = posted_.value.load(std::memory_order_relaxed) + 1;
+    waiters_.Publish(posted_, part);
+    task(context, 0);
+    uint64_t done = done_.value.load(std::memory_order_acquire);
+    while (done < part)
+        done = waiters_.Await(done_, done);
+}
+
+void ILRowSplit::Loop()
+{
+    uint64_t seen = 0;
+    for (;;) {
+        seen = waiters_.Await(posted_, seen);
+        if (seen & kStop)
+            return;
+        task_(context_, 1);
+        waiters_.Publish(done_, seen);
+    }
+}
