@@ -117,10 +117,11 @@ private:
     };
     // One ink's pixel before the joint decision.
     struct Pixel {
-        int32_t present; // all ones where the input has ink, else zero
         int32_t base;
         int32_t step;
-        int32_t error;
+        int32_t stepTaken; // the step a dot takes off: none where the input has no ink
+        int32_t kept;      // the carry with the remainder; a pixel without ink keeps the carry
+        int32_t error;     // what the decision sees: zero where the input has no ink
     };
 
     Carries StartCarries(int32_t cell)
@@ -146,7 +147,8 @@ private:
         const uint8_t* entry = row_.record + 4 * value;
         const int32_t remainder = useA ? entry[1] : entry[3];
         const int32_t present = -static_cast<int32_t>(value != 0);
-        return {present, entry[0], entry[2], Wrap16(remainder + carry) & present};
+        const int32_t kept = Wrap16((remainder & present) + carry);
+        return {entry[0], entry[2], entry[2] & present, kept, kept & present};
     }
 
     // After the decision: the level's bits, then the error goes half down, half on.
@@ -157,8 +159,7 @@ private:
         const uint32_t printable = level <= 7 ? ~0u : 0u;
         for (int b = 0; b < Planes; ++b)
             bits[b] |= ((static_cast<uint32_t>(level >> b) & 1u) & printable) << shift;
-        const int32_t error = Wrap16(p.error - (p.step & -dot));
-        const int32_t e = (error & p.present) | (Wrap16(carry) & ~p.present);
+        const int32_t e = Wrap16(p.kept - (p.stepTaken & -dot));
         const int32_t down = e >> 1;
         const int32_t ahead = ink.errors[next];
         ink.errors[x] = static_cast<int16_t>(down);
