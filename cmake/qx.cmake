@@ -93,8 +93,13 @@ function(qx_test target)
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL
                             target_precompile_headers [[${target}]] REUSE_FROM qx_test_support)")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QX_DRIVER_DIR=${QX_DRIVER_DIR}")
+  if(QX_TEST_PER_PROGRAM)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "QX_DRIVER_DIR=${QX_DRIVER_DIR}")
+  else()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES ENVIRONMENT "QX_DRIVER_DIR=${QX_DRIVER_DIR}")
+  endif()
 endfunction()
 
 # qx_test_library(<target> SOURCES ... [LINKS ...]): fixtures that several test programs share,
