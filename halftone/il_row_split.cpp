@@ -38,6 +38,11 @@ void ILRowSplit::Run(Task task, void* context)
     const uint64_t part = posted_.value.load(std::memory_order_relaxed) + 1;
     waiters_.Publish(posted_, part);
     task(context, 0);
+    uint64_t unclaimed = part - 1;
+    if (claimed_.value.compare_exchange_strong(unclaimed, part, std::memory_order_acq_rel)) {
+        task(context, 1);
+        return;
+    }
     uint64_t done = done_.value.load(std::memory_order_acquire);
     while (done < part)
         done = waiters_.Await(done_, done);
@@ -50,6 +55,10 @@ void ILRowSplit::Loop()
         seen = waiters_.Await(posted_, seen);
         if (seen & kStop)
             return;
+        // A part posted while this thread slept may have been done by the caller already.
+        uint64_t unclaimed = seen - 1;
+        if (!claimed_.value.compare_exchange_strong(unclaimed, seen, std::memory_order_acq_rel))
+            continue;
         task_(context_, 1);
         waiters_.Publish(done_, seen);
     }

@@ -19,7 +19,9 @@ public:
     ILRowSplit& operator=(const ILRowSplit&) = delete;
 
     bool Worth(int32_t pixels) const { return pixels >= minimumPixels_; }
-    // task(context, 1) on the partner and task(context, 0) here; returns when both are done.
+    // task(context, 0) here and task(context, 1) on the partner when it takes it up while
+    // part 0 runs, else here too: on a busy machine a sleeping or descheduled partner would
+    // hold up every row. Returns when both parts are done.
     void Run(Task task, void* context);
 
 private:
@@ -31,6 +33,7 @@ private:
     ILWaiters waiters_;
     ILCounter posted_; // parts handed to the partner, ever; the stop bit on shutdown
     ILCounter done_;   // parts the partner finished, ever
+    ILCounter claimed_; // the last part either side took up
     Task task_ = nullptr;
     void* context_ = nullptr;
 };
