@@ -264,6 +264,15 @@ TEST_F(Render24Module, LinePilesOnTheBandEdges)
     EXPECT_EQ(band.At(0, 0, 0), 0);
 }
 
+TEST_F(Render24Module, ASegmentLongerThanAnyLineDrawsNothing)
+{
+    TestBand band(4, 3, 0);
+    const RPLineSegment huge = Segment(0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 1, -1, -1); // 65535 runs of 65535
+    EXPECT_EQ(rp().pfnDrawLine(band.dc(), band.desc(), &huge, 0, 0, 0x5A, 0x00FFFFFF), 0);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(InkedColumns(band, row, 4).empty()) << row;
+}
+
 TEST_F(Render24Module, FillScanRowsStepsRowsAndFillsUpToTheEndColumn)
 {
     TestBand band(10, 8, 0);
