@@ -91,7 +91,7 @@ double EmOf(const LOGFONTW& font, FT_Face face)
     if (font.lfHeight == 0)
         return 12;
     const double cell = static_cast<double>(face->ascender) - face->descender;
-    return cell > 0 ? font.lfHeight * face->units_per_EM / cell : font.lfHeight;
+    return cell > 0 ? static_cast<double>(font.lfHeight) * face->units_per_EM / cell : font.lfHeight;
 }
 
 std::optional<Style> StyleOf(const LOGFONTW& font)
