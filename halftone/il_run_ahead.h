@@ -5,7 +5,6 @@
 // worker thread per share of the plane groups diffuses the slots in row order, each running
 // ahead on its own; the caller hands the finished rows to the engine in order. Callbacks
 // run on the caller's thread only. One per job, made at its first band.
-#include <atomic>
 #include <memory>
 #include <cstdint>
 #include <thread>

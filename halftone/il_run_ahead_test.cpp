@@ -16,12 +16,6 @@
 namespace qx::halftone::test {
 namespace {
 
-struct PlaneLayout {
-    const char* name;
-    uint16_t input;
-    std::vector<ILPlaneDesc> planes;
-};
-
 std::vector<ILPlaneDesc> Kcmy(uint16_t kx, uint16_t ky, uint16_t cx, uint16_t cy, uint16_t kLevels, uint16_t levels)
 {
     return {Plane(kInkBlack, kLevels, kx, ky), Plane(kInkCyan, levels, cx, cy), Plane(kInkMagenta, levels, cx, cy),
@@ -192,6 +186,22 @@ TEST(RunAhead, WorkersGiveTheBytesOfOneThread)
     EXPECT_TRUE(std::includes(methods.begin(), methods.end(), wanted.begin(), wanted.end()));
 }
 
+// A band of photo rows in one chunky row each, and the default print mode's set-up for it.
+std::vector<InputRow> PhotoBand(int rows)
+{
+    std::vector<InputRow> band;
+    for (int r = 0; r < rows; ++r)
+        band.push_back(PhotoRow(kInputChunkyRow, r, kPhotoPeriod, 2 * kPhotoPeriod));
+    return band;
+}
+
+ILConfiguration PhotoConfiguration(const PlaneLayout& layout)
+{
+    ILConfiguration c = RgbConfiguration(20, 3, 1, layout.input, kPhotoPeriod);
+    c.inputFormat = kInputChunkyRow;
+    return c;
+}
+
 struct Failure {
     const char* what;
     int inputLimit;
@@ -204,11 +214,8 @@ TEST(RunAhead, AFailingHostSeesTheRowsOfOneThread)
 {
     static const Library library;
     const PlaneLayout layout = PlaneLayouts().front();
-    std::vector<InputRow> band;
-    for (int r = 0; r < 40; ++r)
-        band.push_back(PhotoRow(kInputChunkyRow, r, kPhotoPeriod, 2 * kPhotoPeriod));
-    ILConfiguration c = RgbConfiguration(20, 3, 1, layout.input, kPhotoPeriod);
-    c.inputFormat = kInputChunkyRow;
+    const std::vector<InputRow> band = PhotoBand(40);
+    const ILConfiguration c = PhotoConfiguration(layout);
     for (const Failure& failure : {Failure{"input", 23, -1}, Failure{"raster", -1, 1}, Failure{"raster", -1, 17}}) {
         std::vector<OutputRow> rows[2];
         for (const int t : {0, 1}) {
@@ -239,11 +246,8 @@ TEST(RunAhead, ARasterThatChangesShapeWithinABandIsRefused)
 {
     static const Library library;
     const PlaneLayout layout = PlaneLayouts().front();
-    std::vector<InputRow> band;
-    for (int r = 0; r < 12; ++r)
-        band.push_back(PhotoRow(kInputChunkyRow, r, kPhotoPeriod, 2 * kPhotoPeriod));
-    ILConfiguration c = RgbConfiguration(20, 3, 1, layout.input, kPhotoPeriod);
-    c.inputFormat = kInputChunkyRow;
+    const std::vector<InputRow> band = PhotoBand(12);
+    const ILConfiguration c = PhotoConfiguration(layout);
     const HalftoneThreads count("4");
     Host host(library);
     ASSERT_EQ(host.StartJob(), kILOk);

@@ -9,13 +9,7 @@
 namespace qx::halftone::test {
 namespace {
 
-struct Layout {
-    const char* name;
-    uint16_t input;
-    std::vector<ILPlaneDesc> planes;
-};
-
-std::vector<Layout> Layouts()
+std::vector<PlaneLayout> Layouts()
 {
     const auto kcmy = [](uint16_t kx, uint16_t ky, uint16_t cx, uint16_t cy, uint16_t levels) {
         return std::vector<ILPlaneDesc>{Plane(kInkBlack, 2, kx, ky), Plane(kInkCyan, levels, cx, cy),
@@ -51,7 +45,7 @@ TEST(Sweep, EveryAcceptedConfigurationHalftonesABand)
     Library library;
     std::mt19937 random(17);
     int accepted = 0;
-    for (const Layout& layout : Layouts()) {
+    for (const PlaneLayout& layout : Layouts()) {
         for (const uint32_t format : {kInputChunkyRow, kInputRgb32, kInputIndex8, kInputBgr24, kInputPlanes}) {
             for (uint32_t mode = 6; mode <= 22; ++mode) {
                 for (const uint32_t media : {0u, 3u, 11u}) {

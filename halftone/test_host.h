@@ -120,6 +120,13 @@ private:
     std::vector<OutputRow> outputs_;
 };
 
+// A plane set the tests halftone into, at an input resolution.
+struct PlaneLayout {
+    const char* name;
+    uint16_t input;
+    std::vector<ILPlaneDesc> planes;
+};
+
 // The threads the jobs started while it lives halftone on (QX_HALFTONE_THREADS): "1" is the
 // loop on the caller's thread, more run the rows ahead on workers.
 class HalftoneThreads {
