@@ -162,31 +162,42 @@ void UninstallTest::ChooseDriver(HWND dialog, const std::string& name)
     qx::window::Choose(GetDlgItem(dialog, kDriverList), static_cast<int>(found - items.begin()));
 }
 
-std::vector<std::string> UninstallTest::InstalledDrivers() const
+namespace {
+
+// The names an enumeration gives, the size asked for first.
+template <class Record, class Enumerate>
+std::vector<std::string> EnumeratedNames(Enumerate&& enumerate, LPSTR Record::*name)
 {
     DWORD needed = 0;
     DWORD count = 0;
-    EnumPrinterDriversA(nullptr, nullptr, 3, nullptr, 0, &needed, &count);
+    enumerate(nullptr, 0, &needed, &count);
     std::vector<BYTE> buffer(needed);
     std::vector<std::string> names;
-    if (needed && EnumPrinterDriversA(nullptr, nullptr, 3, buffer.data(), needed, &needed, &count))
+    if (needed && enumerate(buffer.data(), needed, &needed, &count))
         for (DWORD i = 0; i < count; ++i)
-            names.emplace_back(reinterpret_cast<const DRIVER_INFO_3A*>(buffer.data())[i].pName);
+            names.emplace_back(reinterpret_cast<const Record*>(buffer.data())[i].*name);
     return names;
+}
+
+} // namespace
+
+std::vector<std::string> UninstallTest::InstalledDrivers() const
+{
+    return EnumeratedNames<DRIVER_INFO_3A>(
+        [](LPBYTE buffer, DWORD size, LPDWORD needed, LPDWORD count) {
+            return EnumPrinterDriversA(nullptr, nullptr, 3, buffer, size, needed, count);
+        },
+        &DRIVER_INFO_3A::pName);
 }
 
 std::vector<std::string> UninstallTest::InstalledPrinters() const
 {
-    DWORD needed = 0;
-    DWORD count = 0;
-    const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
-    EnumPrintersA(flags, nullptr, 2, nullptr, 0, &needed, &count);
-    std::vector<BYTE> buffer(needed);
-    std::vector<std::string> names;
-    if (needed && EnumPrintersA(flags, nullptr, 2, buffer.data(), needed, &needed, &count))
-        for (DWORD i = 0; i < count; ++i)
-            names.emplace_back(reinterpret_cast<const PRINTER_INFO_2A*>(buffer.data())[i].pPrinterName);
-    return names;
+    return EnumeratedNames<PRINTER_INFO_2A>(
+        [](LPBYTE buffer, DWORD size, LPDWORD needed, LPDWORD count) {
+            return EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, buffer, size, needed,
+                                 count);
+        },
+        &PRINTER_INFO_2A::pPrinterName);
 }
 
 } // namespace vaskorin::test

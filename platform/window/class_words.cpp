@@ -21,12 +21,18 @@ ClassIcons& TheIcons()
     return icons;
 }
 
-// The key of the window's class; empty for a window that does not exist.
-std::u16string ClassKey(HWND window)
+// The key of the window's class for a known index; empty, with the last error set, otherwise.
+std::u16string ClassKey(HWND window, int index)
 {
     WCHAR name[256] = {};
-    if (!IsWindow(window) || GetClassNameW(window, name, 256) == 0)
+    if (!IsWindow(window) || GetClassNameW(window, name, 256) == 0) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return {};
+    }
+    if (index != GCLP_HICON) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return {};
+    }
     return qx::ToUpper(name);
 }
 
@@ -34,24 +40,19 @@ std::u16string ClassKey(HWND window)
 
 extern "C" ULONG_PTR SetClassLongPtrW(HWND window, int index, LONG_PTR value)
 {
-    const std::u16string key = ClassKey(window);
-    if (index != GCLP_HICON || key.empty()) {
-        SetLastError(key.empty() ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
+    const std::u16string key = ClassKey(window, index);
+    if (key.empty())
         return 0;
-    }
     ClassIcons& icons = TheIcons();
     std::lock_guard lock(icons.mutex);
-    LONG_PTR& icon = icons.icons[key];
-    return static_cast<ULONG_PTR>(std::exchange(icon, value));
+    return static_cast<ULONG_PTR>(std::exchange(icons.icons[key], value));
 }
 
 extern "C" ULONG_PTR GetClassLongPtrW(HWND window, int index)
 {
-    const std::u16string key = ClassKey(window);
-    if (index != GCLP_HICON || key.empty()) {
-        SetLastError(key.empty() ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
+    const std::u16string key = ClassKey(window, index);
+    if (key.empty())
         return 0;
-    }
     ClassIcons& icons = TheIcons();
     std::lock_guard lock(icons.mutex);
     const auto found = icons.icons.find(key);
