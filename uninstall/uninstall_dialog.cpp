@@ -157,9 +157,7 @@ void Command(HWND dialog, Uninstaller& state, int item, int notification)
     }
 }
 
-} // namespace
-
-INT_PTR UninstallDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR HandleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
@@ -178,6 +176,19 @@ INT_PTR UninstallDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         return TRUE;
     }
     return FALSE;
+}
+
+} // namespace
+
+INT_PTR UninstallDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        return HandleMessage(dialog, message, wParam, lParam);
+    } catch (...) {
+        // Out of memory: the dialog ends as Exit rather than carry on half done.
+        EndDialog(dialog, 2);
+        return TRUE;
+    }
 }
 
 INT_PTR RunUninstaller(const std::filesystem::path& programDirectory)

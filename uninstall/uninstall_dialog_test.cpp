@@ -4,6 +4,7 @@
 #include "platform/win/language.h"
 #include "platform/win/os_version.h"
 #include "platform/window/headless.h"
+#include "platform/window/window_class.h"
 #include "platform/window/wingdi.h"
 #include "uninstall/uninstall_dialog.h"
 #include "uninstall/uninstall_fixture.h"
@@ -36,6 +37,7 @@ TEST_F(UninstallDialogTest, ListsTheFirstDriverWithItsPrintersAndRefillsOnASelec
             EXPECT_EQ(Items(dialog, kDriverList), (std::vector<std::string> {"QX5", "QX7"}));
             EXPECT_EQ(SendDlgItemMessageW(dialog, kDriverList, LB_GETCURSEL, 0, 0), 0);
             EXPECT_EQ(Items(dialog, kPrinterList), (std::vector<std::string> {"QX5 Lab", "QX5 Office"}));
+            EXPECT_NE(GetClassLongPtrW(dialog, GCLP_HICON), 0u) << "the program's icon";
             ChooseDriver(dialog, "QX7");
             return;
         }
@@ -202,12 +204,15 @@ TEST_F(UninstallDialogTest, PicturesInEnglishAndGerman)
 {
     InstallTwoDrivers();
     WriteFile(programDirectory / "VASKORIN.HLP");
-    for (const auto& [language, picture] :
-         {std::pair<LANGID, const char*> {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), "uninstall_english"},
-          {MAKELANGID(LANG_GERMAN, SUBLANG_DEFAULT), "uninstall_german"}}) {
-        qx::SetDefaultLanguageForTests(language);
+    struct Picture {
+        LANGID language;
+        const char* name;
+    };
+    for (const Picture picture : {Picture {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), "uninstall_english"},
+                                  Picture {MAKELANGID(LANG_GERMAN, SUBLANG_DEFAULT), "uninstall_german"}}) {
+        qx::SetDefaultLanguageForTests(picture.language);
         Run([&](HWND dialog, int) {
-            EXPECT_TRUE(qx::window::MatchesSnapshot(dialog, kSnapshots / picture)) << picture;
+            EXPECT_TRUE(qx::window::MatchesSnapshot(dialog, kSnapshots / picture.name)) << picture.name;
             qx::window::Click(GetDlgItem(dialog, kExitButton));
         });
     }
