@@ -114,7 +114,8 @@ TEST_F(UninstallDialogTest, OlderSystemsAskBeforeDeletingTheFiles)
         for (const int reply : {IDYES, IDNO}) {
             SCOPED_TRACE(std::to_string(platform) + "/" + std::to_string(reply));
             qx::SetSystemVersionForTests({platform, 4, 0, 1381});
-            InstallDriver("QX7", {"qx7.drv", "qx7.dat", "", "", {}});
+            InstallDriver("QX7", {"qx7.drv", "qx7.dat", "", "", {"qx7res.so"}});
+            WriteFile(driverDirectory() / "qx7res.so");
             answer = [&](const qx::MessageBoxRecord& box) {
                 return box.text == u"Do you really want to delete this driver?" ? IDYES : reply;
             };
@@ -130,6 +131,8 @@ TEST_F(UninstallDialogTest, OlderSystemsAskBeforeDeletingTheFiles)
             EXPECT_TRUE(InstalledDrivers().empty());
             EXPECT_EQ(std::filesystem::exists(driverDirectory() / "qx7.drv"), reply == IDNO);
             EXPECT_EQ(std::filesystem::exists(driverDirectory() / "qx7.dat"), reply == IDNO);
+            // The 9x family names dependent files alone; they are files of the driver directory.
+            EXPECT_EQ(std::filesystem::exists(driverDirectory() / "qx7res.so"), reply == IDNO);
         }
     }
 }

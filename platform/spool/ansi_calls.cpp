@@ -3,6 +3,8 @@
 #include "platform/spool/info_packer.h"
 #include "platform/spool/winspool_ansi.h"
 #include "platform/win/code_page.h"
+#include "platform/win/os_version.h"
+#include "platform/win/wide_string.h"
 
 #include <cstring>
 #include <optional>
@@ -73,6 +75,28 @@ PRINTER_INFO_2A Printer2(InfoPacker& packer, const PRINTER_INFO_2W& wide)
     return info;
 }
 
+bool IsNineXFamily()
+{
+    OSVERSIONINFOA version {};
+    version.dwOSVersionInfoSize = sizeof(version);
+    return GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
+}
+
+// The systems of the Windows 9x family list dependent files by their names alone.
+std::u16string DependentFiles(LPCWSTR files)
+{
+    std::u16string list;
+    const bool namesOnly = IsNineXFamily();
+    for (; files && *files; files += qx::View(files).size() + 1) {
+        std::u16string_view file = qx::View(files);
+        if (namesOnly)
+            file = file.substr(file.find_last_of(u'/') + 1);
+        list.append(file).push_back(u'\0');
+    }
+    list.push_back(u'\0');
+    return list;
+}
+
 DRIVER_INFO_3A Driver3(InfoPacker& packer, const DRIVER_INFO_3W& wide)
 {
     DRIVER_INFO_3A info {};
@@ -83,7 +107,7 @@ DRIVER_INFO_3A Driver3(InfoPacker& packer, const DRIVER_INFO_3W& wide)
     info.pDataFile = packer.Ansi(wide.pDataFile);
     info.pConfigFile = packer.Ansi(wide.pConfigFile);
     info.pHelpFile = packer.Ansi(wide.pHelpFile);
-    info.pDependentFiles = packer.AnsiMultiString(wide.pDependentFiles);
+    info.pDependentFiles = packer.AnsiMultiString(DependentFiles(wide.pDependentFiles).c_str());
     info.pMonitorName = packer.Ansi(wide.pMonitorName);
     info.pDefaultDataType = packer.Ansi(wide.pDefaultDataType);
     return info;

@@ -57,11 +57,16 @@ LPSTR InfoPacker::AnsiMultiString(LPCWSTR texts)
 {
     if (!texts)
         return nullptr;
+    // Each text with its zero, then the empty text that ends the list; an empty list still
+    // reads as a list: two zeros.
+    const bool empty = *texts == 0;
     LPSTR first = Ansi(texts);
     while (*texts) {
         texts += View(texts).size() + 1;
         Ansi(texts);
     }
+    if (empty)
+        Ansi(u"");
     return first;
 }
 

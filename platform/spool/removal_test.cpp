@@ -83,6 +83,14 @@ TEST_F(RemovalTest, OnlyRegularWritableUnlistedFilesInsideTheDriverDirectoryGo)
 TEST_F(RemovalTest, WithoutUnusedFilesOrForAnotherVersionNothingIsDeleted)
 {
     Install(u"Kept", {"kept.so"});
+    DWORD needed = 0;
+    DWORD count = 0;
+    EnumPrinterDriversA(nullptr, nullptr, 3, nullptr, 0, &needed, &count);
+    std::vector<BYTE> drivers(needed);
+    ASSERT_TRUE(EnumPrinterDriversA(nullptr, nullptr, 3, drivers.data(), needed, &needed, &count));
+    const auto* kept = reinterpret_cast<const DRIVER_INFO_3A*>(drivers.data());
+    ASSERT_STREQ(kept->pName, "Kept");
+    EXPECT_EQ(std::string(kept->pDependentFiles, 2), std::string(2, '\0')) << "an empty list is two zeros";
     EXPECT_FALSE(DeletePrinterDriverExA(nullptr, nullptr, "Kept", DPD_DELETE_UNUSED_FILES | DPD_DELETE_SPECIFIC_VERSION,
                                         2));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PRINTER_DRIVER));
