@@ -113,6 +113,24 @@ DRIVER_INFO_3A Driver3(InfoPacker& packer, const DRIVER_INFO_3W& wide)
     return info;
 }
 
+// The wide enumeration's records, each converted to its 8-bit record and packed for the caller.
+template <class Ansi, class WideRecord, class Enumerate, class Convert>
+BOOL EnumerateAnsi(bool knownLevel, Enumerate&& enumerate, Convert&& convert, LPBYTE buffer, DWORD size,
+                   LPDWORD needed, LPDWORD returned)
+{
+    if (!returned)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (!CheckInfoRequest(knownLevel, buffer, size, needed))
+        return FALSE;
+    std::vector<BYTE> records;
+    DWORD count = 0;
+    if (!FetchRecords(enumerate, records, count))
+        return FALSE;
+    return PackRecords<Ansi>(
+        count, [&](InfoPacker& packer, size_t i) { return convert(packer, RecordAt<WideRecord>(records, i)); }, buffer,
+        size, needed, returned);
+}
+
 } // namespace
 
 extern "C" BOOL OpenPrinterA(LPCSTR pPrinterName, LPHANDLE phPrinter, const PRINTER_DEFAULTSA* pDefault)
@@ -126,47 +144,27 @@ extern "C" BOOL OpenPrinterA(LPCSTR pPrinterName, LPHANDLE phPrinter, const PRIN
 extern "C" BOOL EnumPrintersA(DWORD Flags, LPCSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf,
                               LPDWORD pcbNeeded, LPDWORD pcReturned)
 {
-    if (!pcReturned)
-        return Fail(ERROR_INVALID_PARAMETER);
-    if (!CheckInfoRequest(Level == 2, pPrinterEnum, cbBuf, pcbNeeded))
-        return FALSE;
     return qx::CatchToLastError<BOOL>(FALSE, [&]() -> BOOL {
         const Wide name(Name);
-        std::vector<BYTE> records;
-        DWORD count = 0;
         auto enumerate = [&](LPBYTE buffer, DWORD size, LPDWORD needed, LPDWORD returned) {
             return EnumPrintersW(Flags, name.get(), 2, buffer, size, needed, returned);
         };
-        if (!FetchRecords(enumerate, records, count))
-            return FALSE;
-        return PackRecords<PRINTER_INFO_2A>(
-            count,
-            [&](InfoPacker& packer, size_t i) { return Printer2(packer, RecordAt<PRINTER_INFO_2W>(records, i)); },
-            pPrinterEnum, cbBuf, pcbNeeded, pcReturned);
+        return EnumerateAnsi<PRINTER_INFO_2A, PRINTER_INFO_2W>(Level == 2, enumerate, Printer2, pPrinterEnum, cbBuf,
+                                                               pcbNeeded, pcReturned);
     });
 }
 
 extern "C" BOOL EnumPrinterDriversA(LPCSTR pName, LPCSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
                                     LPDWORD pcbNeeded, LPDWORD pcReturned)
 {
-    if (!pcReturned)
-        return Fail(ERROR_INVALID_PARAMETER);
-    if (!CheckInfoRequest(Level == 3, pDriverInfo, cbBuf, pcbNeeded))
-        return FALSE;
     return qx::CatchToLastError<BOOL>(FALSE, [&]() -> BOOL {
         const Wide name(pName);
         const Wide environment(pEnvironment);
-        std::vector<BYTE> records;
-        DWORD count = 0;
         auto enumerate = [&](LPBYTE buffer, DWORD size, LPDWORD needed, LPDWORD returned) {
             return EnumPrinterDriversW(name.get(), environment.get(), 3, buffer, size, needed, returned);
         };
-        if (!FetchRecords(enumerate, records, count))
-            return FALSE;
-        return PackRecords<DRIVER_INFO_3A>(
-            count,
-            [&](InfoPacker& packer, size_t i) { return Driver3(packer, RecordAt<DRIVER_INFO_3W>(records, i)); },
-            pDriverInfo, cbBuf, pcbNeeded, pcReturned);
+        return EnumerateAnsi<DRIVER_INFO_3A, DRIVER_INFO_3W>(Level == 3, enumerate, Driver3, pDriverInfo, cbBuf,
+                                                             pcbNeeded, pcReturned);
     });
 }
 
