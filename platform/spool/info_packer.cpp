@@ -1,5 +1,8 @@
 #include "platform/spool/info_packer.h"
 
+#include "platform/win/code_page.h"
+#include "platform/win/wide_string.h"
+
 namespace qx::spool {
 
 BYTE* InfoPacker::Reserve(size_t size, size_t alignment)
@@ -37,6 +40,34 @@ BYTE* InfoPacker::Bytes(std::span<const BYTE> bytes)
     if (at && !bytes.empty())
         std::memcpy(at, bytes.data(), bytes.size());
     return at;
+}
+
+LPSTR InfoPacker::Ansi(LPCWSTR text)
+{
+    if (!text)
+        return nullptr;
+    const std::string utf8 = Utf16ToUtf8(View(text));
+    BYTE* at = Reserve(utf8.size() + 1, 1);
+    if (at)
+        std::memcpy(at, utf8.c_str(), utf8.size() + 1);
+    return reinterpret_cast<LPSTR>(at);
+}
+
+LPSTR InfoPacker::AnsiMultiString(LPCWSTR texts)
+{
+    if (!texts)
+        return nullptr;
+    // Each text with its zero, then the empty text that ends the list; an empty list still
+    // reads as a list: two zeros.
+    const bool empty = *texts == 0;
+    LPSTR first = Ansi(texts);
+    while (*texts) {
+        texts += View(texts).size() + 1;
+        Ansi(texts);
+    }
+    if (empty)
+        Ansi(u"");
+    return first;
 }
 
 } // namespace qx::spool

@@ -21,6 +21,9 @@ public:
     // Strings each with their zero, then one more zero.
     LPWSTR MultiString(const std::vector<std::u16string>& texts);
     BYTE* Bytes(std::span<const BYTE> bytes);
+    // The 8-bit (UTF-8) forms, for the ANSI records; a null text stays null.
+    LPSTR Ansi(LPCWSTR text);
+    LPSTR AnsiMultiString(LPCWSTR texts);
 
     size_t Used() const { return used_; }
 

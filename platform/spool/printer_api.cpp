@@ -6,6 +6,7 @@
 #include "platform/spool/printer_info.h"
 #include "platform/spool/printer_publish.h"
 #include "platform/spool/spool_call.h"
+#include "platform/spool/spool_refusal.h"
 #include "platform/spool/spool_tables.h"
 #include "platform/win/wide_string.h"
 
@@ -74,6 +75,8 @@ extern "C" BOOL OpenPrinterW(LPCWSTR pPrinterName, LPHANDLE phPrinter, const PRI
         });
         if (status != ERROR_SUCCESS)
             return Fail(status);
+        if (DWORD refused = RefusalOf(RefusedCall::OpenPrinter, printer.name); refused != ERROR_SUCCESS)
+            return Fail(refused);
         auto handle = std::make_shared<PrinterHandle>();
         handle->printerId = printer.id;
         handle->name = printer.name;

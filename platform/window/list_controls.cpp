@@ -302,7 +302,7 @@ LRESULT Input(HWND handle, Window& window, UINT message, WPARAM wParam, LPARAM l
             return 0;
         const int row = (GET_Y_LPARAM(lParam) - 2) / s.itemHeight;
         if (row >= 0 && row < static_cast<int>(s.items.size())) {
-            if (row != s.selection)
+            if (row != s.selection && !(window.style & LBS_NOSEL))
                 Select(handle, window, row, true);
             if (message == WM_LBUTTONDBLCLK && (window.style & LBS_NOTIFY))
                 NotifyParent(handle, LBN_DBLCLK);
