@@ -147,8 +147,10 @@ void DrawPreviewItems(HWND dialog, WORD base, WORD mask, const PREVIEWTARGETS* t
     settings->background = targets ? targets->background : GetSysColor(COLOR_BTNFACE);
     CPreviewSettings unchanged = *settings;
 
-    if ((mask & 0x01) && (PrepareItem(dialog, base + 1, settings)))
-        DrawPicture(GetDlgItem(dialog, base + 1), TargetOf(targets, kDocumentPicture), settings, false);
+    if (mask & 0x01) {
+        if (const HWND item = PrepareItem(dialog, base + 1, settings))
+            DrawPicture(item, TargetOf(targets, kDocumentPicture), settings, false);
+    }
     if (mask & 0x40) {
         if (const HWND item = PrepareItem(dialog, base + 2, &unchanged))
             DrawPaperBox(dialog, item, TargetOf(targets, kDocumentBox), &unchanged, DocumentBoxText(&unchanged));

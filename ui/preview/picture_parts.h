@@ -1,6 +1,9 @@
 #pragma once
 // The steps of the page pictures, shared between the layout of the sheets and the content of
 // each page.
+#include <optional>
+
+#include "ui/preview/preview_draw.h"
 #include "ui/preview/preview_settings.h"
 
 // Sheet layout.
@@ -15,9 +18,6 @@ bool IsEnvelopeCode(uint16_t paperCode);
 class FoldedCorner {
 public:
     FoldedCorner(HDC dc, CPreviewSettings* s, RECT sheet);
-    ~FoldedCorner();
-    FoldedCorner(const FoldedCorner&) = delete;
-    FoldedCorner& operator=(const FoldedCorner&) = delete;
     // The sheet filled white, less the folded-away corner.
     void Clip();
     // Puts back what the content drew over the folded-away corner and outlines the sheet.
@@ -25,6 +25,8 @@ public:
 
 private:
     bool CutAway(int x, int y) const;
+    // The sheet's outline less the corner; right and bottom edges moved in by `inset`.
+    void DrawOutline(int inset, HGDIOBJ pen, HGDIOBJ brush) const;
 
     HDC dc_;
     CPreviewSettings* s_;
@@ -32,9 +34,7 @@ private:
     bool folded_;
     bool left_;
     int side_;
-    HDC saved_ = nullptr;
-    HBITMAP savedBits_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
+    std::optional<OffscreenPicture> saved_;
 };
 bool HasFoldedCorner(const CPreviewSettings* s);
 bool FoldOnLeft(const CPreviewSettings* s);

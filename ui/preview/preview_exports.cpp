@@ -61,6 +61,14 @@ void FillFromPrivate(const Record& p, PreviewSource& source)
     source.duplex = p.pdmDuplex;
 }
 
+void FillAndDraw(HWND dialog, DWORD base, DWORD mask, const PREVIEWTARGETS* targets, const PreviewSource& source,
+                 VPCapabilities* capabilities)
+{
+    CPreviewSettings settings{};
+    FillPreviewSettings(source, capabilities, &settings);
+    DrawPreviewItems(dialog, static_cast<WORD>(base), static_cast<WORD>(mask), targets, &settings);
+}
+
 int Guarded(auto&& draw)
 {
     try {
@@ -102,9 +110,7 @@ int DrawCPreviewDM(HWND dialog, DWORD base, DWORD mask, const PREVIEWTARGETS* ta
         const std::u16string port = Bounded(image->ssPortName);
         VPCapabilities* capabilities = nullptr;
         VPCapabilities::VPCapGetPointer(capabilities, name.c_str(), port.c_str());
-        CPreviewSettings settings{};
-        FillPreviewSettings(source, capabilities, &settings);
-        DrawPreviewItems(dialog, static_cast<WORD>(base), static_cast<WORD>(mask), targets, &settings);
+        FillAndDraw(dialog, base, mask, targets, source, capabilities);
     });
 }
 
@@ -128,9 +134,7 @@ int DrawCPreviewNT(HWND dialog, DWORD base, DWORD mask, const PREVIEWTARGETS* ta
             CSPerPrinter printer(error, u"", printerName);
             VPCapabilities::VPCapGetPointer(capabilities, printer);
         }
-        CPreviewSettings settings{};
-        FillPreviewSettings(source, capabilities, &settings);
-        DrawPreviewItems(dialog, static_cast<WORD>(base), static_cast<WORD>(mask), targets, &settings);
+        FillAndDraw(dialog, base, mask, targets, source, capabilities);
     });
 }
 
@@ -176,9 +180,7 @@ int DrawCPreviewDC(HWND dialog, DWORD base, DWORD mask, const PREVIEWTARGETS* ta
         VPCapabilities* capabilities = nullptr;
         if (dc->pPrinter)
             VPCapabilities::VPCapGetPointer(capabilities, *dc->pPrinter);
-        CPreviewSettings settings{};
-        FillPreviewSettings(source, capabilities, &settings);
-        DrawPreviewItems(dialog, static_cast<WORD>(base), static_cast<WORD>(mask), targets, &settings);
+        FillAndDraw(dialog, base, mask, targets, source, capabilities);
     });
 }
 

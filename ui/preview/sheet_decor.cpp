@@ -155,15 +155,6 @@ FoldedCorner::FoldedCorner(HDC dc, CPreviewSettings* s, RECT sheet)
 {
 }
 
-FoldedCorner::~FoldedCorner()
-{
-    if (previous_)
-        SelectObject(saved_, previous_);
-    if (savedBits_)
-        DeleteObject(savedBits_);
-    if (saved_)
-        DeleteDC(saved_);
-}
 
 bool FoldedCorner::CutAway(int x, int y) const
 {
@@ -181,16 +172,10 @@ void FoldedCorner::Clip()
     }
     const int k = side_;
     const int cornerLeft = left_ ? sheet_.left : sheet_.right - k;
-    saved_ = CreateCompatibleDC(dc_);
-    savedBits_ = CreateCompatibleBitmap(dc_, std::max(k, 1), std::max(k, 1));
-    if (saved_ && savedBits_) {
-        previous_ = SelectObject(saved_, savedBits_);
-        BitBlt(saved_, 0, 0, k, k, dc_, Coord(cornerLeft), Coord(sheet_.bottom - k), SRCCOPY);
-    }
-    const RECT& r = sheet_;
-    const POINT right[] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom - k}, {r.right - k, r.bottom}, {r.left, r.bottom}};
-    const POINT left[] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left + k, r.bottom}, {r.left, r.bottom - k}};
-    DrawPolygon(dc_, left_ ? left : right, 5, GetStockObject(NULL_PEN), GetStockObject(WHITE_BRUSH));
+    saved_.emplace(dc_, std::max(k, 1), std::max(k, 1));
+    if (saved_->Valid())
+        BitBlt(saved_->Dc(), 0, 0, k, k, dc_, Coord(cornerLeft), Coord(sheet_.bottom - k), SRCCOPY);
+    DrawOutline(0, GetStockObject(NULL_PEN), GetStockObject(WHITE_BRUSH));
     s_->cornerClip = 1;
 }
 
@@ -203,18 +188,23 @@ void FoldedCorner::Outline()
     }
     const int k = side_;
     const int cornerLeft = left_ ? sheet_.left : sheet_.right - k;
-    if (previous_) {
+    if (saved_ && saved_->Valid()) {
         for (int y = 0; y < k; ++y)
             for (int x = 0; x < k; ++x)
                 if (CutAway(cornerLeft + x, sheet_.bottom - k + y))
-                    SetPixel(dc_, Coord(cornerLeft + x), Coord(sheet_.bottom - k + y), GetPixel(saved_, x, y));
+                    SetPixel(dc_, Coord(cornerLeft + x), Coord(sheet_.bottom - k + y), GetPixel(saved_->Dc(), x, y));
     }
     s_->cornerClip = 0;
-    const int p = Pixels(dc_, 1);
-    const RECT r{sheet_.left, sheet_.top, sheet_.right - p, sheet_.bottom - p};
+    DrawOutline(Pixels(dc_, 1), GetStockObject(BLACK_PEN), GetStockObject(NULL_BRUSH));
+}
+
+void FoldedCorner::DrawOutline(int inset, HGDIOBJ pen, HGDIOBJ brush) const
+{
+    const int k = side_;
+    const RECT r{sheet_.left, sheet_.top, sheet_.right - inset, sheet_.bottom - inset};
     const POINT right[] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom - k}, {r.right - k, r.bottom}, {r.left, r.bottom}};
     const POINT left[] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left + k, r.bottom}, {r.left, r.bottom - k}};
-    DrawPolygon(dc_, left_ ? left : right, 5, GetStockObject(BLACK_PEN), GetStockObject(NULL_BRUSH));
+    DrawPolygon(dc_, left_ ? left : right, 5, pen, brush);
 }
 
 void DrawCornerFlap(HDC dc, CPreviewSettings* s, RECT sheet, int margin)

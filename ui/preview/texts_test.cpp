@@ -60,6 +60,9 @@ TEST(PreviewTexts, PosterSizesInTheOutputBoxAndTheLayoutText)
     CPreviewSettings s = Letter();
     s.pictureKind = PK_POSTER;
     EXPECT_EQ(OutputBoxText(&s), u"16.00 x 21.00 in");
+    s.units = 0;
+    EXPECT_EQ(OutputBoxText(&s), u"406 x 533 mm") << "the box follows the record's unit";
+    s.units = 1;
     s.posterIndex = 1;
     EXPECT_EQ(OutputBoxText(&s), u"24.00 x 31.50 in");
     s.sheetOrientation = 1;
