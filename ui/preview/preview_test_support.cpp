@@ -60,11 +60,13 @@ Function Bound(const char* name)
 
 Exports PreviewTest::exports;
 
-void SetText(WCHAR* field, size_t capacity, std::u16string_view text)
+void SetText(void* field, size_t capacity, std::u16string_view text)
 {
+    // Text fields of the packed records may sit at odd offsets: written as bytes.
     const size_t count = std::min(text.size(), capacity - 1);
-    std::memcpy(field, text.data(), count * sizeof(WCHAR));
-    field[count] = 0;
+    auto* bytes = static_cast<std::byte*>(field);
+    std::memcpy(bytes, text.data(), count * sizeof(WCHAR));
+    std::memset(bytes + count * sizeof(WCHAR), 0, sizeof(WCHAR));
 }
 
 SHEETSETTINGS LetterImage()

@@ -21,7 +21,7 @@ inline constexpr char16_t kPrinter[] = u"Preview QX7";
 SHEETSETTINGS LetterImage();
 // The same settings as a 1508-byte job record.
 PRIVDEVMODE LetterRecord();
-void SetText(WCHAR* field, size_t capacity, std::u16string_view text);
+void SetText(void* field, size_t capacity, std::u16string_view text);
 
 struct Exports {
     decltype(&DrawCPreviewDM) dm = nullptr;
