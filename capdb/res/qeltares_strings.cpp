@@ -92,6 +92,7 @@ constexpr QxStringEntry kStrings[] = {
     {2121, u"Installed"},
     {2122, u"Not Installed"},
     {2123, u"Manual Feed"},
+#include "capdb/res/preview_strings.inc"
 };
 
 constexpr QxResourceTable kResourceLibrary = {

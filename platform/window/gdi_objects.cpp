@@ -55,6 +55,7 @@ HGDIOBJ StockObject(int index)
         (*objects)[WHITE_BRUSH] = brush(0xFFFFFF, false);
         (*objects)[LTGRAY_BRUSH] = brush(0xC0C0C0, false);
         (*objects)[GRAY_BRUSH] = brush(0x808080, false);
+        (*objects)[DKGRAY_BRUSH] = brush(0x404040, false);
         (*objects)[BLACK_BRUSH] = brush(0, false);
         (*objects)[NULL_BRUSH] = brush(0, true);
         (*objects)[WHITE_PEN] = pen(0xFFFFFF, PS_SOLID);
@@ -368,11 +369,13 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object)
     case ObjectKind::Font:
         return reinterpret_cast<HGDIOBJ>(std::exchange(s.font, reinterpret_cast<HFONT>(object)));
     case ObjectKind::Bitmap: {
-        if (!dc->memory || (o->selectedInto && o->selectedInto != handle))
+        // The stock bitmap stands in every memory DC that has no bitmap of its own.
+        if (!dc->memory || (!o->stock && o->selectedInto && o->selectedInto != handle))
             return nullptr;
         if (GdiObject* old = Object(s.bitmap))
             old->selectedInto = nullptr;
-        o->selectedInto = handle;
+        if (!o->stock)
+            o->selectedInto = handle;
         dc->canvas = o->bitmap;
         dc->bounds = {0, 0, o->bitmap->width, o->bitmap->height};
         return reinterpret_cast<HGDIOBJ>(std::exchange(s.bitmap, reinterpret_cast<HBITMAP>(object)));
@@ -383,6 +386,16 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object)
         return nullptr;
     }
     return nullptr;
+}
+
+DWORD GetGuiResources(HANDLE /*process*/, DWORD flags)
+{
+    if (flags != GR_GDIOBJECTS)
+        return 0;
+    Registry& r = TheRegistry();
+    std::lock_guard guard(r.lock);
+    const auto owned = std::count_if(r.objects.begin(), r.objects.end(), [](const auto& entry) { return !entry.second->stock; });
+    return static_cast<DWORD>(owned + r.dcs.size());
 }
 
 BOOL DeleteObject(HGDIOBJ handle)

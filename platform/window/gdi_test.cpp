@@ -120,3 +120,36 @@ TEST_F(GdiTest, SnapshotOfADialogIsStableAndWritesAPng)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GdiTest, MemoryDcsGiveBackTheirBitmapsWhileOthersAreOpen)
+{
+    const DWORD before = GetGuiResources(nullptr, GR_GDIOBJECTS);
+    {
+        Surface first(4, 4, true);
+        Surface second(4, 4, true);
+        Surface third(4, 4, true);
+        EXPECT_EQ(GetGuiResources(nullptr, GR_GDIOBJECTS), before + 6);
+    }
+    EXPECT_EQ(GetGuiResources(nullptr, GR_GDIOBJECTS), before) << "each bitmap is deselected and deleted";
+    const HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    EXPECT_EQ(GetGuiResources(nullptr, GR_GDIOBJECTS), before + 1);
+    DeleteObject(brush);
+    GetStockObject(DKGRAY_BRUSH);
+    EXPECT_EQ(GetGuiResources(nullptr, GR_GDIOBJECTS), before) << "stock objects are not counted";
+}
+
+TEST_F(GdiTest, EndEllipsisShortensALineThatDoesNotFit)
+{
+    Surface surface(200, 20, false);
+    RECT narrow{0, 0, 40, 20};
+    RECT wide{0, 0, 200, 20};
+    const char16_t text[] = u"A rather long paper name";
+    DrawTextW(surface.dc, text, -1, &narrow, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+    DrawTextW(surface.dc, text, -1, &wide, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+    EXPECT_LE(narrow.right, 40);
+    EXPECT_GT(wide.right, 40) << "a line that fits keeps all of its text";
+}
+
+} // namespace

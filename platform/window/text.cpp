@@ -83,6 +83,16 @@ void Wrap(qx::gdi::Font& font, std::u16string_view paragraph, int limit, std::ve
     lines.push_back(line);
 }
 
+// A line wider than the limit loses characters at its end for an ellipsis that fits.
+void EndWithEllipsis(qx::gdi::Font& font, std::u16string& line, int limit)
+{
+    if (Width(font, line) <= limit)
+        return;
+    while (!line.empty() && Width(font, line + u"...") > limit)
+        line.pop_back();
+    line += u"...";
+}
+
 Layout LayOut(qx::gdi::Font& font, std::u16string_view text, UINT format, int limit)
 {
     Layout layout;
@@ -108,7 +118,9 @@ Layout LayOut(qx::gdi::Font& font, std::u16string_view text, UINT format, int li
             start = end + 1;
         }
     }
-    for (const auto& line : layout.lines) {
+    for (auto& line : layout.lines) {
+        if (format & DT_END_ELLIPSIS)
+            EndWithEllipsis(font, line, limit);
         layout.widths.push_back(Width(font, line));
         layout.width = std::max(layout.width, layout.widths.back());
     }

@@ -47,6 +47,7 @@ inline constexpr int COLOR_3DLIGHT = 22;
 inline constexpr int WHITE_BRUSH = 0;
 inline constexpr int LTGRAY_BRUSH = 1;
 inline constexpr int GRAY_BRUSH = 2;
+inline constexpr int DKGRAY_BRUSH = 3;
 inline constexpr int BLACK_BRUSH = 4;
 inline constexpr int NULL_BRUSH = 5;
 inline constexpr int HOLLOW_BRUSH = NULL_BRUSH;
@@ -93,6 +94,7 @@ inline constexpr UINT DT_EXPANDTABS = 0x0040;
 inline constexpr UINT DT_NOCLIP = 0x0100;
 inline constexpr UINT DT_CALCRECT = 0x0400;
 inline constexpr UINT DT_NOPREFIX = 0x0800;
+inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
 inline constexpr UINT ETO_OPAQUE = 0x0002;
 inline constexpr UINT ETO_CLIPPED = 0x0004;
 inline constexpr int FW_NORMAL = 400;
@@ -110,6 +112,11 @@ inline constexpr int SIZEPALETTE = 104;
 
 // Mapping modes.
 inline constexpr int MM_TEXT = 1;
+
+// Font output precision and character set.
+inline constexpr BYTE OUT_TT_PRECIS = 4;
+inline constexpr BYTE OUT_TT_ONLY_PRECIS = 7;
+inline constexpr BYTE DEFAULT_CHARSET = 1;
 
 // Text alignment.
 inline constexpr UINT TA_LEFT = 0;

@@ -388,6 +388,7 @@ inline constexpr int SM_CXBORDER = 5;
 inline constexpr int SM_CYBORDER = 6;
 inline constexpr int SM_CXDLGFRAME = 7;
 inline constexpr int SM_CYDLGFRAME = 8;
+inline constexpr DWORD GR_GDIOBJECTS = 0;
 inline constexpr int SM_CXICON = 11;
 inline constexpr int SM_CYICON = 12;
 inline constexpr int SM_CXCURSOR = 13;
@@ -502,6 +503,9 @@ BOOL DestroyMenu(HMENU menu);
 
 // Metrics, cursors, help and the session.
 int GetSystemMetrics(int index);
+// GR_GDIOBJECTS: the drawing objects and device contexts the process holds, stock objects not
+// counted. There is one process here, so the handle is not read.
+DWORD GetGuiResources(HANDLE process, DWORD flags);
 HANDLE LoadCursorW(HINSTANCE instance, LPCWSTR name);
 HANDLE SetCursor(HANDLE cursor);
 BOOL WinHelpW(HWND owner, LPCWSTR helpFile, UINT command, ULONG_PTR data);
