@@ -1,0 +1,86 @@
+#include "services/dialogs/dialog_registry.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "platform/module/resource.h"
+#include "services/dialogs/service_dialogs.h"
+
+namespace qx::services {
+namespace {
+
+constexpr INT_PTR kNoDialog = 0xFFFF;
+
+struct ToolboxDialogRegistry {
+    std::array<std::unique_ptr<CToolboxDlg>, static_cast<size_t>(DialogSlot::Count)> objects;
+    HBRUSH background = nullptr;
+};
+
+ToolboxDialogRegistry g_registry;
+
+std::unique_ptr<CToolboxDlg>& Slot(DialogSlot slot) { return g_registry.objects[static_cast<size_t>(slot)]; }
+
+template <DialogSlot S>
+INT_PTR Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CToolboxDlg* object = DialogObject(S);
+    return object ? object->DialogProc(window, message, wParam, lParam) : 0;
+}
+
+template <size_t... I>
+constexpr std::array<DLGPROC, sizeof...(I)> Procedures(std::index_sequence<I...>)
+{
+    return {&Procedure<static_cast<DialogSlot>(I)>...};
+}
+
+constexpr auto kProcedures = Procedures(std::make_index_sequence<static_cast<size_t>(DialogSlot::Count)>());
+
+} // namespace
+
+void InitDialogRegistry()
+{
+    for (auto& object : g_registry.objects)
+        object.reset();
+    g_registry.background = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    static const bool registered = std::atexit(DestroyDialogRegistry) == 0;
+    (void)registered;
+}
+
+void DestroyDialogRegistry()
+{
+    for (auto& object : g_registry.objects)
+        object.reset();
+    if (g_registry.background)
+        DeleteObject(g_registry.background);
+    g_registry.background = nullptr;
+}
+
+HBRUSH DialogBackgroundBrush() { return g_registry.background; }
+
+CToolboxDlg* DialogObject(DialogSlot slot)
+{
+    if (!Slot(slot))
+        Slot(slot) = MakeDialogObject(slot);
+    return Slot(slot).get();
+}
+
+void ReplaceDialogObject(DialogSlot slot, std::unique_ptr<CToolboxDlg> object) { Slot(slot) = std::move(object); }
+
+DLGPROC DialogProcedure(DialogSlot slot) { return kProcedures[static_cast<size_t>(slot)]; }
+
+INT_PTR RunToolboxDialog(HMODULE module, HWND owner, WORD dialogId, DLGPROC procedure, LPARAM param)
+{
+    const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(dialogId), RT_DIALOG);
+    const void* dialogTemplate = found ? LockResource(LoadResource(module, found)) : nullptr;
+    if (!dialogTemplate || !procedure)
+        return kNoDialog;
+    const INT_PTR result = DialogBoxIndirectParamW(module, dialogTemplate, owner, procedure, param);
+    if (owner && IsWindow(owner)) {
+        InvalidateRect(owner, nullptr, TRUE);
+        UpdateWindow(owner);
+    }
+    FreeResource(LoadResource(module, found));
+    return result;
+}
+
+} // namespace qx::services
