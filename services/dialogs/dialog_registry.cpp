@@ -16,9 +16,14 @@ struct ToolboxDialogRegistry {
     HBRUSH background = nullptr;
 };
 
-ToolboxDialogRegistry g_registry;
+// Never destroyed as a global: its objects go in the clean-up at process end.
+ToolboxDialogRegistry& Registry()
+{
+    static ToolboxDialogRegistry* registry = new ToolboxDialogRegistry;
+    return *registry;
+}
 
-std::unique_ptr<CToolboxDlg>& Slot(DialogSlot slot) { return g_registry.objects[static_cast<size_t>(slot)]; }
+std::unique_ptr<CToolboxDlg>& Slot(DialogSlot slot) { return Registry().objects[static_cast<size_t>(slot)]; }
 
 template <DialogSlot S>
 INT_PTR Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -39,23 +44,26 @@ constexpr auto kProcedures = Procedures(std::make_index_sequence<static_cast<siz
 
 void InitDialogRegistry()
 {
-    for (auto& object : g_registry.objects)
+    for (auto& object : Registry().objects)
         object.reset();
-    g_registry.background = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    static const bool registered = std::atexit(DestroyDialogRegistry) == 0;
-    (void)registered;
+    Registry().background = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    static const bool cleanUpRegistered = std::atexit(DestroyDialogRegistry) == 0;
+    (void)cleanUpRegistered;
 }
 
 void DestroyDialogRegistry()
 {
-    for (auto& object : g_registry.objects)
+    // The process is ending: the window system reclaims the fonts, bitmaps and brush
+    // itself, and its font engine may already be shut down, so they are let go, not deleted.
+    for (auto& object : Registry().objects) {
+        if (object)
+            object->ReleaseGdiObjects();
         object.reset();
-    if (g_registry.background)
-        DeleteObject(g_registry.background);
-    g_registry.background = nullptr;
+    }
+    Registry().background = nullptr;
 }
 
-HBRUSH DialogBackgroundBrush() { return g_registry.background; }
+HBRUSH DialogBackgroundBrush() { return Registry().background; }
 
 CToolboxDlg* DialogObject(DialogSlot slot)
 {

@@ -25,7 +25,7 @@ enum class DialogSlot {
 };
 
 // Clears the slots and makes the brush (at load); a clean-up at process end deletes the
-// objects and the brush.
+// objects.
 void InitDialogRegistry();
 void DestroyDialogRegistry();
 HBRUSH DialogBackgroundBrush();

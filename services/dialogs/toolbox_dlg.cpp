@@ -60,6 +60,14 @@ CToolboxDlg::~CToolboxDlg()
         DeleteObject(logo_);
 }
 
+void CToolboxDlg::ReleaseGdiObjects()
+{
+    font_ = nullptr;
+    ownsFont_ = false;
+    pictureBitmap_ = nullptr;
+    logo_ = nullptr;
+}
+
 INT_PTR CToolboxDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

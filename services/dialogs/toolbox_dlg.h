@@ -52,6 +52,9 @@ public:
     virtual HFONT CreateDialogFont(HWND window, LONG weight);
     virtual void SetControlsFont(HWND window, const std::vector<int>& items, HFONT font);
 
+    // Lets go of the font and bitmaps without deleting them (at process end).
+    void ReleaseGdiObjects();
+
 protected:
     // A bitmap of the module with the key colour made the button face; null when missing.
     static HBITMAP LoadRecoloured(WORD id);

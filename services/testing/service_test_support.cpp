@@ -88,9 +88,9 @@ int DialogIdOf(HWND dialog)
 {
     // An item only that dialog has; the test dialogs carry an item numbered as themselves.
     static const std::pair<int, int> kMarks[] = {
+        {1659, 1659}, {190, 190}, {1660, 1660}, {1661, 1661}, {1662, 1662}, {1663, 1663}, {1665, 1665},
         {4009, 189}, {850, 171}, {853, 181}, {857, 182}, {860, 164}, {862, 165}, {865, 166}, {869, 167},
-        {842, 180},  {841, 162}, {884, 184}, {887, 183}, {1659, 1659}, {190, 190}, {1660, 1660},
-        {1661, 1661}, {1662, 1662}, {1663, 1663}, {1665, 1665},
+        {842, 180}, {841, 162}, {884, 184}, {887, 183},
     };
     for (const auto& [item, id] : kMarks)
         if (GetDlgItem(dialog, item))
