@@ -103,13 +103,12 @@ DialogScript::DialogScript(std::filesystem::path jobs, Action action) : jobs_(st
     qx::window::SetIdleScript([this](HWND active) {
         if (!active)
             return false;
-        if (active != current_) {
-            current_ = active;
-            round_ = 0;
+        const auto [entry, first] = rounds_.try_emplace(active, 0);
+        if (first) {
             NoteJobs();
             log_.push_back("dialog " + std::to_string(DialogIdOf(active)));
         }
-        return action_(DialogIdOf(active), active, round_++);
+        return action_(DialogIdOf(active), active, entry->second++);
     });
 }
 

@@ -55,8 +55,7 @@ private:
     std::filesystem::path jobs_;
     Action action_;
     size_t seenJobs_ = 0;
-    HWND current_ = nullptr;
-    int round_ = 0;
+    std::map<HWND, int> rounds_;
     std::vector<std::string> log_;
 };
 
