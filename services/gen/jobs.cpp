@@ -114,10 +114,7 @@ private:
 
 std::vector<Resource> ReadJobs(const std::filesystem::path& file)
 {
-    JobReader reader;
-    for (const SourceLine& line : ReadSource(file))
-        reader.Line(line);
-    return reader.Take();
+    return ReadWith<JobReader>(file);
 }
 
 } // namespace qx::svcgen

@@ -85,10 +85,7 @@ private:
 
 std::vector<Resource> ReadModelRecords(const std::filesystem::path& file)
 {
-    ModelReader reader;
-    for (const SourceLine& line : ReadSource(file))
-        reader.Line(line);
-    return reader.Take();
+    return ReadWith<ModelReader>(file);
 }
 
 std::vector<StringResource> ReadStrings(const std::filesystem::path& file)

@@ -32,6 +32,16 @@ uint32_t Number(const std::string& word, const SourceLine& line);
 
 [[noreturn]] void Fail(const SourceLine& line, const std::string& what);
 
+// Feeds every line of the file to a reader (Line) and returns what it made (Take).
+template <typename Reader>
+auto ReadWith(const std::filesystem::path& file)
+{
+    Reader reader;
+    for (const SourceLine& line : ReadSource(file))
+        reader.Line(line);
+    return reader.Take();
+}
+
 void AppendLittle16(Bytes& out, uint32_t value);
 void AppendLittle32(Bytes& out, uint32_t value);
 
