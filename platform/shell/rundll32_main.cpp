@@ -44,6 +44,7 @@ int main(int argc, char** argv)
         return Fail(4, "no entry " + entry + " in " + resolved.string());
     std::string commandLine = argv[2];
     call(nullptr, module, commandLine.data(), SW_SHOWNORMAL);
-    FreeLibrary(module);
+    // The module stays loaded until the process ends, as its process-wide objects expect;
+    // its detach runs then.
     return 0;
 }

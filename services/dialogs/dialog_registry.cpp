@@ -1,7 +1,6 @@
 #include "services/dialogs/dialog_registry.h"
 
 #include <array>
-#include <cstdlib>
 
 #include "platform/module/resource.h"
 #include "services/dialogs/service_dialogs.h"
@@ -16,11 +15,15 @@ struct ToolboxDialogRegistry {
     HBRUSH background = nullptr;
 };
 
-// Never destroyed as a global: its objects go in the clean-up at process end.
+// Made at load and deleted when the module leaves the process, never as a global whose
+// destructor could run while the window system still routes messages to its objects.
+ToolboxDialogRegistry* g_registry = nullptr;
+
 ToolboxDialogRegistry& Registry()
 {
-    static ToolboxDialogRegistry* registry = new ToolboxDialogRegistry;
-    return *registry;
+    if (!g_registry)
+        g_registry = new ToolboxDialogRegistry;
+    return *g_registry;
 }
 
 std::unique_ptr<CToolboxDlg>& Slot(DialogSlot slot) { return Registry().objects[static_cast<size_t>(slot)]; }
@@ -47,20 +50,20 @@ void InitDialogRegistry()
     for (auto& object : Registry().objects)
         object.reset();
     Registry().background = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    static const bool cleanUpRegistered = std::atexit(DestroyDialogRegistry) == 0;
-    (void)cleanUpRegistered;
 }
 
 void DestroyDialogRegistry()
 {
-    // The process is ending: the window system reclaims the fonts, bitmaps and brush
-    // itself, and its font engine may already be shut down, so they are let go, not deleted.
-    for (auto& object : Registry().objects) {
+    if (!g_registry)
+        return;
+    // The module is leaving the process: the window system reclaims the fonts, bitmaps and
+    // brush itself, and at process end its font engine may already be shut down, so they
+    // are let go, not deleted.
+    for (auto& object : g_registry->objects)
         if (object)
             object->ReleaseGdiObjects();
-        object.reset();
-    }
-    Registry().background = nullptr;
+    delete g_registry;
+    g_registry = nullptr;
 }
 
 HBRUSH DialogBackgroundBrush() { return Registry().background; }

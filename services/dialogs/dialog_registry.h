@@ -24,8 +24,8 @@ enum class DialogSlot {
     Count
 };
 
-// Clears the slots and makes the brush (at load); a clean-up at process end deletes the
-// objects.
+// Clears the slots and makes the brush (at load); DestroyDialogRegistry, when the module
+// leaves the process, deletes the objects.
 void InitDialogRegistry();
 void DestroyDialogRegistry();
 HBRUSH DialogBackgroundBrush();

@@ -13,7 +13,6 @@ constexpr uint16_t kEventTableId = 22;
 constexpr uint16_t kServiceRecordId = 23;
 constexpr size_t kDirectoryEntries = 5;
 constexpr size_t kServiceWords = 20;
-constexpr uint32_t kEventWords = 5;
 
 // Event row i (from 0): event number i + 1, its text id 2000 + i + 1, the information
 // bitmap 2752, no action, reserved 0.

@@ -16,6 +16,9 @@ BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID)
     if (reason == DLL_PROCESS_ATTACH) {
         g_module = instance;
         InitDialogRegistry();
+    } else if (reason == DLL_PROCESS_DETACH) {
+        DestroyDialogRegistry();
+        CToolboxCap::ExitInstance();
     }
     return TRUE;
 }
