@@ -4,6 +4,7 @@
 
 #include "platform/module/resource.h"
 #include "services/dialogs/service_dialogs.h"
+#include "services/module/svb_module.h"
 
 namespace qx::services {
 namespace {
@@ -92,6 +93,12 @@ INT_PTR RunToolboxDialog(HMODULE module, HWND owner, WORD dialogId, DLGPROC proc
     }
     FreeResource(LoadResource(module, found));
     return result;
+}
+
+INT_PTR RunServiceDialog(HWND owner, WORD dialogId, DialogSlot slot, const void* data)
+{
+    ToolboxParam param{nullptr, data};
+    return RunToolboxDialog(ResourceModule(), owner, dialogId, DialogProcedure(slot), reinterpret_cast<LPARAM>(&param));
 }
 
 } // namespace qx::services

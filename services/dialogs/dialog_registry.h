@@ -44,6 +44,10 @@ DLGPROC DialogProcedure(DialogSlot slot);
 // template is missing or no procedure is given.
 INT_PTR RunToolboxDialog(HMODULE module, HWND owner, WORD dialogId, DLGPROC procedure, LPARAM param);
 
+// Runs dialog `dialogId` of the services' resources with the slot's procedure and a
+// ToolboxParam holding `data`.
+INT_PTR RunServiceDialog(HWND owner, WORD dialogId, DialogSlot slot, const void* data = nullptr);
+
 // Low 16 bits of a dialog result, as the sequences compare them.
 inline int Answer(INT_PTR result) { return static_cast<int>(result & 0xFFFF); }
 

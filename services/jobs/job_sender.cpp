@@ -44,6 +44,17 @@ int Send(const char* printer, const void* bytes, DWORD count)
 
 } // namespace
 
+std::span<const BYTE> StoredJobBytes(UINT jobId)
+{
+    const HMODULE module = ResourceModule();
+    if (jobId == 0 || jobId > 0xFFFF)
+        return {};
+    const HRSRC found = FindResourceExW(module, MAKEINTRESOURCEW(kServiceJobType),
+                                        MAKEINTRESOURCEW(static_cast<WORD>(jobId)), 0);
+    const auto* bytes = found ? static_cast<const BYTE*>(LockResource(LoadResource(module, found))) : nullptr;
+    return bytes ? std::span<const BYTE>(bytes, SizeofResource(module, found)) : std::span<const BYTE>();
+}
+
 const char16_t* DocumentDataType(CSOSVersion version)
 {
     return version == CSOSWinNT ? u"RAW" : nullptr;
@@ -55,15 +66,8 @@ extern "C" {
 
 int SendJobResource(const char* printer, UINT jobId)
 {
-    const HMODULE module = qx::services::ResourceModule();
-    if (jobId == 0 || jobId > 0xFFFF)
-        return 0;
-    const HRSRC found = FindResourceExW(module, MAKEINTRESOURCEW(kServiceJobType),
-                                        MAKEINTRESOURCEW(static_cast<WORD>(jobId)), 0);
-    if (!found)
-        return 0;
-    const void* bytes = LockResource(LoadResource(module, found));
-    return bytes ? qx::services::Send(printer, bytes, SizeofResource(module, found)) : 0;
+    const std::span<const BYTE> job = qx::services::StoredJobBytes(jobId);
+    return job.empty() ? 0 : qx::services::Send(printer, job.data(), static_cast<DWORD>(job.size()));
 }
 
 int SendJobBuffer(const char* printer, const void* bytes, DWORD count)

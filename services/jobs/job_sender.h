@@ -14,7 +14,12 @@ int SendJobResource(const char* printer, UINT jobId);
 int SendJobBuffer(const char* printer, const void* bytes, DWORD count);
 }
 
+#include <span>
+
 namespace qx::services {
+
+// The bytes of a stored job of the services' resources; empty when it is missing.
+std::span<const BYTE> StoredJobBytes(UINT jobId);
 
 // The data type a document is started with: "RAW" on the NT family, none otherwise.
 const char16_t* DocumentDataType(CSOSVersion version);

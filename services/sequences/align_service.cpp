@@ -24,14 +24,12 @@ struct CAlignService {
     AlignValues values;
     int step = 0;
     HWND owner = nullptr;
-    HMODULE module = nullptr;
 };
 
 INT_PTR Run(CAlignService& run, WORD dialog, DialogSlot slot, void* data = nullptr)
 {
     ++run.step;
-    ToolboxParam param{nullptr, data};
-    return RunToolboxDialog(run.module, run.owner, dialog, DialogProcedure(slot), reinterpret_cast<LPARAM>(&param));
+    return RunServiceDialog(run.owner, dialog, slot, data);
 }
 
 void SendAlignmentValues(const CAlignService& run)
@@ -85,7 +83,6 @@ int AlignPenService(LPCSTR printer, LPCSTR port, int, HWND owner)
     CopyName(run->printerName, printer);
     CopyName(run->portName, port);
     run->owner = owner;
-    run->module = ResourceModule();
     switch (model.record.AlignmentKind()) {
     case 1:
     case 3:

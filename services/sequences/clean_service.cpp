@@ -8,7 +8,6 @@
 
 #include <vector>
 
-#include "platform/module/resource.h"
 
 namespace qx::services {
 namespace {
@@ -21,13 +20,8 @@ struct CCleanService {
     const char* printerName;
     const char* portName;
     HWND owner;
-    HMODULE module;
 
-    int Ask(WORD dialog, DialogSlot slot) const
-    {
-        ToolboxParam param;
-        return Answer(RunToolboxDialog(module, owner, dialog, DialogProcedure(slot), reinterpret_cast<LPARAM>(&param)));
-    }
+    int Ask(WORD dialog, DialogSlot slot) const { return Answer(RunServiceDialog(owner, dialog, slot)); }
 
     // A failed job shows nothing and does not stop the cleaning.
     void Print(UINT job) const { SendJobResource(printerName, job); }
@@ -65,12 +59,10 @@ int CleanOnceWithLeadIn(const CCleanService& run)
 {
     if (run.Ask(kCleanFirstDialogAlt, DialogSlot::CleanFirst) != kLevel1Clean)
         return 0;
-    const HRSRC found = FindResourceExW(run.module, MAKEINTRESOURCEW(kServiceJobType),
-                                        MAKEINTRESOURCEW(static_cast<WORD>(kCleanJobs[1])), 0);
-    if (found) {
-        const auto* job = static_cast<const BYTE*>(LockResource(LoadResource(run.module, found)));
+    const std::span<const BYTE> job = StoredJobBytes(kCleanJobs[1]);
+    if (!job.empty()) {
         std::vector<BYTE> bytes(kLeadingZeros, 0);
-        bytes.insert(bytes.end(), job, job + SizeofResource(run.module, found));
+        bytes.insert(bytes.end(), job.begin(), job.end());
         SendJobBuffer(run.printerName, bytes.data(), static_cast<DWORD>(bytes.size()));
     }
     run.Ask(kCleanLastDialogAlt, DialogSlot::CleanLast);
@@ -88,7 +80,7 @@ int CleanPenService(LPCSTR printer, LPCSTR port, int, HWND owner)
     if (!turn.Taken())
         return 0;
     const ModelLookup model = LookUpModel(printer);
-    const CCleanService run{printer, port, owner, ResourceModule()};
+    const CCleanService run{printer, port, owner};
     switch (model.record.CleaningKind()) {
     case 6: return CleanByLevels(run, true, true);
     case 7: return CleanOnceWithLeadIn(run);

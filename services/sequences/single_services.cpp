@@ -27,12 +27,6 @@ constexpr WORD kHardwareFormBitmap = 18;
 // Longest text of the communication test the dialog reads; the caller gives no length.
 constexpr size_t kCommTestTextBound = 1024;
 
-INT_PTR Run(HWND owner, WORD dialog, DialogSlot slot, const void* data)
-{
-    ToolboxParam param{nullptr, data};
-    return RunToolboxDialog(ResourceModule(), owner, dialog, DialogProcedure(slot), reinterpret_cast<LPARAM>(&param));
-}
-
 // The in-memory test page of kind 10: 600 zero bytes, the status request, two zero bytes.
 std::array<BYTE, 612> StatusRequestJob()
 {
@@ -65,7 +59,7 @@ int ShowInfo(HWND owner, DialogSlot slot, WORD picture, const std::string& text,
     FreeLibrary(tre);
     ReplaceDialogObject(slot, std::make_unique<CToolboxInfoDlg>(picture));
     const InfoText info{text.c_str(), caption.c_str()};
-    Run(owner, kInfoDialog, slot, &info);
+    RunServiceDialog(owner, kInfoDialog, slot, &info);
     return 1;
 }
 
@@ -80,10 +74,10 @@ int CalibrateColor(LPCSTR printer, LPCSTR port, int, HWND owner)
     if (!turn.Taken())
         return 0;
     LookUpModel(printer);
-    if (Answer(Run(owner, kCalibrateIntroDialog, DialogSlot::CalibrateIntro, nullptr)) == kCalibrateCommand) {
+    if (Answer(RunServiceDialog(owner, kCalibrateIntroDialog, DialogSlot::CalibrateIntro, nullptr)) == kCalibrateCommand) {
         SendJobResource(printer, kCalibrationJob);
         const PrinterNames names{printer, port};
-        Run(owner, kColorPairDialog, DialogSlot::ColorPair, &names);
+        RunServiceDialog(owner, kColorPairDialog, DialogSlot::ColorPair, &names);
     }
     return 1;
 }
@@ -99,7 +93,7 @@ int PrintSelfTest(LPCSTR printer, LPCSTR, int, HWND owner)
     const bool kind8 = kind == 8;
     ReplaceDialogObject(DialogSlot::TestPage, kind8 ? std::make_unique<CTestPageDlg>(1542, 1537, 1541)
                                                     : std::make_unique<CTestPageDlg>(1576, 1577, 1541));
-    const INT_PTR answer = Run(owner, kind8 ? kTestPageDialog : kTestPageDialogAlt, DialogSlot::TestPage, nullptr);
+    const INT_PTR answer = RunServiceDialog(owner, kind8 ? kTestPageDialog : kTestPageDialogAlt, DialogSlot::TestPage, nullptr);
     if (Answer(answer) != kOkCommand || kind8)
         return 0;
     if (kind == 9)

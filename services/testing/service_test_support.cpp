@@ -68,13 +68,8 @@ std::vector<Bytes> JobsIn(const std::filesystem::path& directory)
 
 Bytes StoredJob(unsigned id)
 {
-    const HMODULE module = ResourceModule();
-    const HRSRC found = FindResourceExW(module, MAKEINTRESOURCEW(kServiceJobType),
-                                        MAKEINTRESOURCEW(static_cast<WORD>(id)), 0);
-    if (!found)
-        return {};
-    const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(module, found)));
-    return Bytes(bytes, bytes + SizeofResource(module, found));
+    const std::span<const BYTE> job = StoredJobBytes(id);
+    return Bytes(job.begin(), job.end());
 }
 
 void UseTestResources(bool on)
