@@ -1,8 +1,9 @@
 #pragma once
-// The version of the system: Windows XP (NT 5.1) unless a test sets another, so the branches
-// a program keeps for older systems can be reached.
+// The version of the system: Windows 2000 (NT 5.0), the oldest system the driver set runs on,
+// unless a test sets another, so the branches a program keeps for older systems can be reached.
 #include "platform/win/types.h"
 
+inline constexpr DWORD VER_PLATFORM_WIN32s = 0;
 inline constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1;
 inline constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
 
@@ -25,8 +26,8 @@ namespace qx {
 struct SystemVersion {
     DWORD platform = VER_PLATFORM_WIN32_NT;
     DWORD major = 5;
-    DWORD minor = 1;
-    DWORD build = 2600;
+    DWORD minor = 0;
+    DWORD build = 2195;
 };
 
 // The version GetVersionExA reports from now on in this process.

@@ -73,7 +73,7 @@ TEST(LanguageTest, TestsSetTheDefaultLanguage)
         ::unsetenv("LC_ALL");
 }
 
-TEST(VersionTest, WindowsXpUnlessATestSetsAnother)
+TEST(VersionTest, Windows2000UnlessATestSetsAnother)
 {
     OSVERSIONINFOA info {};
     EXPECT_FALSE(GetVersionExA(&info)) << "the size must be set";
@@ -81,7 +81,7 @@ TEST(VersionTest, WindowsXpUnlessATestSetsAnother)
     ASSERT_TRUE(GetVersionExA(&info));
     EXPECT_EQ(info.dwPlatformId, VER_PLATFORM_WIN32_NT);
     EXPECT_EQ(info.dwMajorVersion, 5u);
-    EXPECT_EQ(info.dwMinorVersion, 1u);
+    EXPECT_EQ(info.dwMinorVersion, 0u);
     qx::SetSystemVersionForTests({VER_PLATFORM_WIN32_WINDOWS, 4, 10, 2222});
     ASSERT_TRUE(GetVersionExA(&info));
     EXPECT_EQ(info.dwPlatformId, VER_PLATFORM_WIN32_WINDOWS);

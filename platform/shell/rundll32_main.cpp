@@ -1,0 +1,50 @@
+// rundll32 "<absolute module path>,<entry>" "<command line>" (see rundll32.h).
+#include <cstdio>
+#include <string>
+
+#include "platform/module/module.h"
+#include "platform/module/module_name.h"
+#include "platform/win/code_page.h"
+#include "platform/window/winuser.h"
+
+namespace {
+
+using RundllEntry = void (*)(HWND owner, HINSTANCE module, LPSTR commandLine, int show);
+
+int Fail(int code, const std::string& message)
+{
+    std::fprintf(stderr, "rundll32: %s\n", message.c_str());
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+        return Fail(2, "usage: rundll32 \"<absolute module path>,<entry>\" \"<command line>\"");
+    const std::string target = argv[1];
+    const size_t comma = target.rfind(',');
+    if (comma == std::string::npos || comma + 1 == target.size())
+        return Fail(2, "no entry named after the module path");
+    const std::string path = target.substr(0, comma);
+    const std::string entry = target.substr(comma + 1);
+    if (!std::filesystem::path(path).is_absolute())
+        return Fail(2, "the module path is not absolute: " + path);
+    const std::filesystem::path file(path);
+    const std::filesystem::path resolved =
+        file.has_extension() && file.extension() != ".dll" && file.extension() != ".DLL"
+            ? file
+            : qx::module::ResolveModulePath(file.filename().string(), file.parent_path()).value_or(file);
+    const HMODULE module = LoadLibraryW(qx::Utf8ToUtf16(resolved.string()).c_str());
+    if (!module)
+        return Fail(3, "cannot load " + resolved.string());
+    const auto call = reinterpret_cast<RundllEntry>(GetProcAddress(module, entry.c_str()));
+    if (!call)
+        return Fail(4, "no entry " + entry + " in " + resolved.string());
+    std::string commandLine = argv[2];
+    call(nullptr, module, commandLine.data(), SW_SHOWNORMAL);
+    // The module stays loaded until the process ends, as its process-wide objects expect;
+    // its detach runs then.
+    return 0;
+}
