@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "render/engine/test/engine_test_support.h"
 #include "render/engine/test/test_page.h"
@@ -118,6 +119,78 @@ TEST_F(BandPlay, MissingObjectsAndWrongTypesAreRefused) {
   EXPECT_EQ(Play(BandOps().Select(8).Record(1, 0, 3)), kREUnsupported) << "a band record is no object";
   Reopen();
   EXPECT_EQ(Play(BandOps().Op(81).Word(1).Record(1, 0, 3)), kREUnsupported) << "blit without a bitmap";
+}
+
+// The recorder never writes a chain that comes back on itself, but lists are read from files.
+TEST_F(BandPlay, AContinuationChainThatLoopsEndsTheBandWithAFault) {
+  const auto fill = [] { return BandOps().Rop(0x00).MoveTo(0, 0).Rect(1, 1); };
+  const struct {
+    const char* what;
+    std::map<uint32_t, std::vector<uint8_t>> continuations;
+    int32_t status;
+  } cases[] = {
+      {"a chain that ends", {{5, fill().Select(6).Record(5, 0, 3, false, 9)}, {6, fill().Record(6, 0, 3, true, 9)}}, 0},
+      {"a continuation that selects itself", {{5, fill().Select(5).Record(5, 0, 3, false, 9)}}, kREFault},
+      {"two that select each other",
+       {{5, fill().Select(6).Record(5, 0, 3, false, 9)}, {6, fill().Select(5).Record(6, 0, 3, false, 9)}},
+       kREFault},
+      {"a loop further on",
+       {{5, fill().Select(6).Record(5, 0, 3, false, 9)},
+        {6, fill().Select(7).Record(6, 0, 3, false, 9)},
+        {7, fill().Select(6).Record(7, 0, 3, false, 9)}},
+       kREFault},
+  };
+  for (const auto& c : cases) {
+    Reopen();
+    list_.records = c.continuations;
+    list_.locks.clear();
+    EXPECT_EQ(Play(fill().Select(5).Record(1, 0, 3, false)), c.status) << c.what;
+    for (const auto& [id, locks] : list_.locks) EXPECT_EQ(locks, 0) << c.what << ": record " << id;
+  }
+  // Each band may enter the same continuations once again.
+  Reopen();
+  list_.records = cases[0].continuations;
+  EXPECT_EQ(Play(fill().Select(5).Record(1, 0, 3, false)), 0);
+  EXPECT_EQ(Play(fill().Select(5).Record(1, 0, 3, false)), 0);
+}
+
+// Op 36 hands over ready-made runs; no line between 16-bit coordinates plots more than 65536
+// pixels, twice that when every run is counted at its longer length.
+TEST_F(BandPlay, ASegmentLongerThanAnyLineDrawsNothing) {
+  const struct {
+    const char* what;
+    int16_t firstRun, runs, runLength;
+    bool drawn;
+  } cases[] = {
+      {"one run", 3, 0, 0, true},
+      {"the longest allowed", 0, 4, 32767, true},
+      {"one pixel more", 1, 4, 32767, false},
+      {"the most that fits the fields", 32767, 32767, 32767, false},
+      {"runs of a fuzzed record", 12322, 23296, 18992, false},
+  };
+  for (const auto& c : cases) {
+    Reopen();
+    std::fill(band_.bits.begin(), band_.bits.end(), 0xFF);
+    // Rightwards along row 1 from x 0; the runs go on far past the band's edge.
+    const auto record = BandOps()
+                            .Rop(0xF0)
+                            .Colours(1, 0x000000, 0xFFFFFF)
+                            .MoveTo(0, 1)
+                            .Op(36)
+                            .Byte(0x95)
+                            .Word(c.runs)
+                            .Word(0)
+                            .Word(0)
+                            .Word(0)
+                            .Word(c.firstRun)
+                            .Word(0)
+                            .Word(c.runLength)
+                            .Word(15)
+                            .Word(0)
+                            .Record(1, 0, 3);
+    EXPECT_EQ(Play(record), 0) << c.what;
+    EXPECT_EQ(band_.Byte(0, 1) != 0xFF, c.drawn) << c.what;
+  }
 }
 
 TEST_F(BandPlay, BandBitmapIsCheckedForEveryBandAndARefusalKeepsTheEngine) {
