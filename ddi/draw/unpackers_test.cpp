@@ -152,7 +152,7 @@ std::vector<SurfaceSlot> SurfaceSlots()
     patternAndMask.Put<DWORD>(KM_REALIZEBRUSH).Put<DWORD>(6).Zeros(8).Put<DWORD>(1);
     // The packet and the first surface's header share a chunk; each surface's bits come next.
     auto one = [](Bytes packet) {
-        return [packet](const Bytes& header, const std::vector<BYTE>& bits) mutable {
+        return [packet](const Bytes& header, const std::vector<BYTE>& bits) {
             return std::vector<std::vector<BYTE>>{Bytes(packet).Append(header).data, bits};
         };
     };

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <string>
 
 #include "render/engine/test/engine_test_support.h"
 #include "render/engine/test/test_page.h"
@@ -62,6 +64,41 @@ TEST(EveryOpPage, PictureMatchesThePngFixture) {
   const qx::print::RgbImage expected = qx::print::ReadPng(fixture);
   ASSERT_EQ(expected.width, static_cast<uint32_t>(test::kTestPageWidth));
   EXPECT_EQ(expected.rgb, rgb);
+}
+
+// Each band's first record of the every-op page, played alone the way the band fuzz target plays
+// its input (the first byte the band's top row, the rest the op bytes, the page's objects in
+// the list), draws without a fault in every format. With QX_FUZZ_SEED_DIR set the inputs are
+// written there, the target's seeds.
+TEST(EveryOpPage, EachBandsOpsPlayAloneAsTheBandFuzzTargetPlaysThem) {
+  constexpr int kHeight = 20;
+  RenderPrimitiveList list;
+  test::RecordEveryOpPage(list, kHeight);
+  const char* seeds = std::getenv("QX_FUZZ_SEED_DIR");
+  for (const uint32_t id : test::BandIds(kHeight)) {
+    const std::vector<uint8_t>& first = list.records.at(id);
+    const int top = first[12] | first[13] << 8;
+    if (top >= 80) continue;  // the target's first byte names tops below 80
+    std::vector<uint8_t> input{static_cast<uint8_t>(top)};
+    input.insert(input.end(), first.begin() + 22, first.end());
+    BandOps ops;
+    for (size_t i = 1; i < input.size(); ++i) ops.Byte(input[i]);
+    const std::vector<uint8_t> record =
+        ops.Record(1000, static_cast<uint16_t>(top), static_cast<uint16_t>(top + kHeight - 1), false);
+    for (const uint32_t mode : kModes) {
+      PAGESTUFFtag page = test::PageOf(test::kTestPageWidth, test::kTestPageRows, kHeight);
+      ASSERT_EQ(REOpenPage(&list, nullptr, mode, nullptr, nullptr, &page, 0), 0);
+      BandBitmap band(mode, test::kTestPageWidth, kHeight);
+      const KVRECT rows{0, static_cast<SHORT>(top), test::kTestPageWidth, static_cast<SHORT>(top + kHeight)};
+      EXPECT_EQ(REPlayBand(list.engine, &band.desc, rows, record.data()), 0) << "top " << top << " mode " << mode;
+      REClosePage(&list.engine);
+    }
+    if (seeds == nullptr) continue;
+    const std::filesystem::path dir = std::filesystem::path(seeds) / "render_band_fuzz";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / ("every-op-band-" + std::to_string(top)), std::ios::binary)
+        .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+  }
 }
 
 class BandPlay : public ::testing::Test {
