@@ -155,6 +155,8 @@ TEST_F(DevmodeTest, AStoredRecordOfAnotherLengthThanItsSizesIsNoRecord)
         EXPECT_TRUE(IsValidDevmode(reinterpret_cast<const DEVMODEW*>(stored.data()))) << length;
         EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(stored.data())->dmCopies, whole ? 9 : 1) << length;
     }
+    // The printer is shared by the tests of this process: it is left without a record again.
+    StoreDevmodeBlob(kQx7Printer, {});
 }
 
 TEST_F(DevmodeTest, TheUsersCountryChoosesA4OrLetter)
