@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "common/c32/csjobid.h"
@@ -271,6 +273,75 @@ TEST_F(PacketJob, SpoolFileLayoutAndTrailer)
         EXPECT_TRUE(blackKind == 12 || blackKind == 0 || blackKind == 2 || blackKind == 8 || blackKind == 10);
         EXPECT_EQ(At<DWORD>(bytes, fields + 1556), 0u) << "no black trailer recorded";
         expectedStart = k + 1 < 3 ? At<DWORD>(bytes, p + 1593 + 14u * (k + 1) + 2) : p;
+    }
+}
+
+PRIVDEVMODE A4Record()
+{
+    PRIVDEVMODE record;
+    std::memcpy(&record, kmdtest::DefaultRecord(kmdtest::kA4).Data().data(), sizeof record);
+    return record;
+}
+
+// Spooled documents of several layouts and lengths, as the replay finds them. With
+// QX_FUZZ_SEED_DIR set, each file is also written there as a seed of the fuzz targets that read
+// spool files, so that their short runs start from real pages.
+TEST_F(PacketJob, SpooledDocumentsOfSeveralLayoutsReadBackWhole)
+{
+    const struct {
+        const char* name;
+        int pages;
+        WORD sheets; // spooled before the end of the document completes the last
+        PRIVDEVMODE record;
+        std::function<void(PRIVDEVMODE&)> change;
+    } cases[] = {
+        {"letter-no-pages", 0, 0, kmdtest::LetterRecord(), {}},
+        {"a4-landscape-2-pages", 2, 2, A4Record(), [](PRIVDEVMODE& r) { r.dm.dmOrientation = 2; }},
+        {"a4-2-per-sheet-3-pages", 3, 1, A4Record(),
+         [](PRIVDEVMODE& r) {
+             r.pdmLayout = kLayoutPagesPerSheet;
+             r.pdmNup = 1;
+         }},
+        {"letter-fit-to-paper-1-page", 1, 1, kmdtest::LetterRecord(),
+         [](PRIVDEVMODE& r) { r.pdmLayout = kLayoutFitToPaper; }},
+    };
+    const char* seeds = std::getenv("QX_FUZZ_SEED_DIR");
+    for (const auto& c : cases) {
+        PRIVDEVMODE record = c.record;
+        record.pdmFlags |= 0x01;
+        if (c.change)
+            c.change(record);
+        Open(record);
+        for (int page = 0; page < c.pages; ++page)
+            Page();
+        if (c.pages == 0) {
+            // No page, no first band: the file is begun as the first band begins it.
+            ASSERT_EQ(SFCreateFrontEndSpoolFile(&Dc(), &Dc().pSpoolFile, 1), 0) << c.name;
+            SFWriteData(&Dc(), Dc().pSpoolFile, sizeof Dc().wValid, &Dc().wValid, nullptr);
+        }
+        ASSERT_NE(Dc().pSpoolFile, nullptr) << c.name;
+        WriteSpoolTrailer(&Dc(), Dc().pSpoolFile);
+        const std::vector<BYTE> bytes = FileBytes(SFGetSpoolFileName(Dc().pSpoolFile));
+
+        SpoolFile* file = nullptr;
+        ASSERT_EQ(SFCreateBackEndSpoolFile(&file, SFGetSpoolFileName(Dc().pSpoolFile)), 0) << c.name;
+        SpoolTrailer trailer;
+        EXPECT_EQ(ReadSpoolTrailer(file, trailer), 0) << c.name;
+        EXPECT_EQ(trailer.pages, c.sheets) << c.name;
+        SFCloseSpoolFile(file);
+        for (const char* target : {"spool_file_fuzz", "ddi_spool_replay_fuzz"}) {
+            if (seeds == nullptr)
+                break;
+            const std::filesystem::path dir = std::filesystem::path(seeds) / target;
+            std::filesystem::create_directories(dir);
+            std::ofstream(dir / c.name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        HANDLE job = std::exchange(job_, nullptr);
+        DrvSplEndDoc(job);
+        DrvSplClose(job);
+        EndDocPrinter(printer_);
+        jobId_ = 0;
     }
 }
 

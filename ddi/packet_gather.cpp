@@ -20,10 +20,10 @@ constexpr DWORD kBulkHeaderMin = kBulkContinuationsAt + 4;
 constexpr DWORD kErrorNoticeSize = 12;
 // The bulk data block is taken at once for announcements up to a page image's size, so the
 // bits are copied once into huge pages; past that it grows with the bytes that arrive, up to
-// the announced total. An announcement alone touches no more of the block than the populating
-// lead below: untouched pages cost no memory, and a larger false total gets no more than this.
+// the announced total. An announcement alone touches none of the block: untouched pages cost
+// no memory.
 constexpr size_t kBulkInitialBytes = size_t{64} << 20;
-// A fresh data block this large is made present by helper threads while the continuations
+// A fresh data block this large is made present by helper threads once its continuations
 // arrive, at most the lead ahead of them.
 constexpr size_t kPopulatedBulkBytes = size_t{4} << 20;
 constexpr size_t kPopulateLead = size_t{8} << 20;
@@ -64,6 +64,25 @@ void Enter(DDISpoolJobState& state, BYTE* chunk, DWORD size)
 GatherResult Refused(int32_t status)
 {
     return {Gathered::Refused, 0, false, status};
+}
+
+// Whether chunk `i` of the first `count` is a bulk header, its data block the next chunk.
+bool BulkHeaderAt(const DDISpoolJobState& state, WORD i, WORD count)
+{
+    return i + 1 < count && (ReadU32(state.chunks[i], 0) & kKMBulkHeader) != 0;
+}
+
+// Whether an earlier transfer of the group ended short of its announced total.
+bool HoldsShortBlock(const DDISpoolJobState& state)
+{
+    for (WORD i = 0; i < state.chunkCount; ++i) {
+        if (!BulkHeaderAt(state, i, state.chunkCount))
+            continue;
+        if (state.chunkSizes[i + 1] != ReadU32(state.chunks[i], kBulkTotalAt))
+            return true;
+        ++i;
+    }
+    return false;
 }
 
 // The type word decides: pending, dropped or complete. The group's type is its first chunk's.
@@ -129,6 +148,10 @@ GatherResult Continuation(DDISpoolJobState& state, const BYTE* chunk, DWORD size
         return Refused(kDDIFault);
     if (!MakeRoom(state.chunks[last], held, size, total))
         return Refused(kDDINoMemory);
+    // A fresh block that never grows is made present from its first bytes on, never on the
+    // announcement alone.
+    if (held == 0 && size != 0 && state.chunks[last] != state.lentBulk && BulkCapacity(0, total) == total)
+        StartPopulating(state, state.chunks[last], total);
     if (size != 0)
         std::memcpy(state.chunks[last] + held, chunk, size);
     state.chunkSizes[last] = held + size;
@@ -163,9 +186,6 @@ BYTE* TakeDataBlock(DDISpoolJobState& state, size_t room, size_t total)
     }
     auto* block = static_cast<BYTE*>(std::malloc(room));
     qx::AdviseHugePages(block, room);
-    // A block that never grows is populated; one that may is moved as it grows.
-    if (block != nullptr && room == total)
-        StartPopulating(state, block, room);
     return block;
 }
 
@@ -186,9 +206,12 @@ void RecycleDataBlock(DDISpoolJobState& state, BYTE* block, size_t bytes)
     state.spareBulkBytes = bytes;
 }
 
+// A header announcing no data, or data in no continuation, can never complete its group; and
+// while an earlier transfer of the group lies short of its total, the group announces no more.
 GatherResult BulkHeader(DDISpoolJobState& state, BYTE* chunk, DWORD size)
 {
-    if (size < kBulkHeaderMin || state.chunkCount + 2 > kMaxPendingChunks)
+    if (size < kBulkHeaderMin || state.chunkCount + 2 > kMaxPendingChunks || ReadU32(chunk, kBulkTotalAt) == 0 ||
+        ReadU32(chunk, kBulkContinuationsAt) == 0 || HoldsShortBlock(state))
         return Refused(kDDIFault);
     DWORD typeWord = ReadU32(chunk, 0);
     if ((typeWord & kKMGroupComplete) != 0) {
@@ -248,7 +271,7 @@ void FreeGroup(DDISpoolJobState& state, bool completedByBulk)
                                                                  : static_cast<WORD>(state.chunkCount - 1);
     // Every bulk header's copy is followed by its data block.
     for (WORD i = 0; i < owned; ++i) {
-        const bool header = i + 1 < owned && (ReadU32(state.chunks[i], 0) & kKMBulkHeader) != 0;
+        const bool header = BulkHeaderAt(state, i, owned);
         if (header) {
             const DWORD total = ReadU32(state.chunks[i], kBulkTotalAt);
             RecycleDataBlock(state, state.chunks[i + 1], BulkCapacity(state.chunkSizes[i + 1], total));

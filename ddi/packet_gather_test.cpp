@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/parallel_stripes.h"
 #include "ddi/drawing_sink.h"
 #include "ddi/packet_gather.h"
 #include "ddi/packet_reader.h"
@@ -211,6 +212,56 @@ TEST_F(WritePrinter, ContinuationBeyondTheAnnouncedTotalFailsTheJob)
     EXPECT_EQ(reply.written, 0u);
     EXPECT_EQ(Dc().lLastError, -16);
     EXPECT_FALSE(Write(Chunk(KM_PAINT | kKMGroupComplete, 28)).result) << "every later write fails";
+}
+
+// Announcements that cannot complete a group are refused before anything is taken for them.
+TEST_F(WritePrinter, BulkHeadersThatCannotCompleteAreRefused)
+{
+    const struct {
+        const char* what;
+        std::vector<std::vector<BYTE>> before;
+        std::vector<BYTE> header;
+    } cases[] = {
+        {"a zero total", {}, BulkHeader(KM_SURFACE | kKMGroupComplete, 0, 1)},
+        {"no continuation", {}, BulkHeader(KM_SURFACE | kKMGroupComplete, 64 << 20, 0)},
+        {"an earlier transfer left short",
+         {Chunk(KM_BITBLT, 84), BulkHeader(KM_SURFACE, 8, 1), std::vector<BYTE>(5, 1)},
+         BulkHeader(KM_SURFACE | kKMGroupComplete, 8, 1)},
+    };
+    for (const auto& c : cases) {
+        FreePendingChunks(*JobStateOf(&Dc()));
+        Dc().lLastError = 0;
+        for (const auto& chunk : c.before)
+            ASSERT_TRUE(Write(chunk).result) << c.what;
+        const WORD held = JobStateOf(&Dc())->chunkCount;
+        const Reply reply = Write(c.header);
+        EXPECT_FALSE(reply.result) << c.what;
+        EXPECT_EQ(reply.written, 0u) << c.what;
+        EXPECT_EQ(Dc().lLastError, -16) << c.what;
+        EXPECT_EQ(JobStateOf(&Dc())->chunkCount, held) << c.what;
+    }
+    // Filled transfers may follow one another in a group.
+    FreePendingChunks(*JobStateOf(&Dc()));
+    Dc().lLastError = 0;
+    Write(Chunk(KM_BITBLT, 84));
+    Write(BulkHeader(KM_SURFACE, 8, 1));
+    Write(std::vector<BYTE>(8, 1));
+    Write(BulkHeader(KM_SURFACE | kKMGroupComplete, 8, 1));
+    EXPECT_TRUE(Write(std::vector<BYTE>(8, 2)).result);
+    EXPECT_EQ(sink_.groups.size(), 1u);
+}
+
+// Helpers make a large fresh block present just ahead of the data, never on the header alone:
+// headers announcing much and sending nothing must not pin memory.
+TEST_F(WritePrinter, ABulkHeaderAloneMakesNoMemoryPresent)
+{
+    Write(Chunk(KM_BITBLT, 84));
+    Write(BulkHeader(KM_SURFACE | kKMGroupComplete, 32 << 20, 128));
+    EXPECT_EQ(JobStateOf(&Dc())->bulkPopulator, nullptr);
+    ASSERT_TRUE(Write(std::vector<BYTE>(256 << 10, 0x5A)).result);
+    if (qx::StripeWorkers() > 1) {
+        EXPECT_NE(JobStateOf(&Dc())->bulkPopulator, nullptr) << "the data that arrives is populated ahead of";
+    }
 }
 
 TEST_F(WritePrinter, GroupNeedingMoreThanTheChunkTableIsRefused)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ddi/ddi_job.h"
+#include "fuzz/fuzz_machine_root.h"
 #include "ddi/packet_gather.h"
 #include "ddi/winnt/spooler_entry.h"
 #include "inc/km_packets.h"
@@ -24,6 +25,12 @@ bool StartsDocument(const DDISpoolJobState& state, const std::vector<BYTE>& chun
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qx::fuzz::UseOwnMachineRoot("qx-ddi-stream-fuzz");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ddi/draw/test_job.h"
+#include "fuzz/fuzz_machine_root.h"
 #include "ddi/draw/unpackers.h"
 #include "inc/km_packets.h"
 
@@ -16,6 +17,12 @@ constexpr DWORD kTypes[] = {KM_BITBLT,  KM_STROKEANDFILLPATH, KM_STROKEPATH, KM_
                             KM_STRETCHBLT, KM_PAINT,          KM_LINETO,     KM_COPYBITS, KM_TEXTOUT};
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qx::fuzz::UseOwnMachineRoot("qx-ddi-unpack-fuzz");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/ipp/ipp_image.h"
+#include "fuzz/fuzz_machine_root.h"
 
 namespace {
 
@@ -18,6 +19,12 @@ void ReadEveryRow(IPPImage* image)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qx::fuzz::UseOwnMachineRoot("qx-ipp-file-fuzz");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -66,6 +66,31 @@ TEST(Surfaces, SwapAndFormats)
     EXPECT_EQ(DDIBitsPerPixel(9), 0);
 }
 
+TEST(Surfaces, RowsThatDoNotFitTheirBitsAreNeitherFlippedNorSwapped)
+{
+    const struct {
+        const char* what;
+        LONG width, height;
+        DWORD size;
+        LONG stride;
+        DWORD format;
+    } cases[] = {
+        {"width 0, stride × height past the size", 0, 4, 1, 8, 5},
+        {"rows longer than the stride", 3, 2, 16, 8, 5},
+        {"format outside the engine's", 0, 2, 1, 1 << 24, 0x5B320000},
+        {"run-length data", 2, 4, 6, 2, 8},
+    };
+    for (const auto& c : cases) {
+        const std::vector<BYTE> before = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+        std::vector<BYTE> bits(before.begin(), before.begin() + c.size);
+        KMSurface s{c.width, c.height, c.size, bits.data(), c.stride, 0, c.format, 0, kSurfaceTopDown, 1, 0, nullptr};
+        DDISwapSurfaceRB(s);
+        DDIFlipSurfaceRows(s);
+        EXPECT_EQ(bits, std::vector<BYTE>(before.begin(), before.begin() + c.size)) << c.what;
+        EXPECT_FALSE(DDIRowsFit(s)) << c.what;
+    }
+}
+
 class Blits : public DrawFixture {
 protected:
     Blits() { UsePlanes(true, false); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ddi/draw/surfaces.h"
 #include "inc/km_packets.h"
 
 namespace ddi::draw {
@@ -15,16 +16,6 @@ constexpr DWORD kPathHead = 12;
 constexpr DWORD kSurfaceHead = 42;
 constexpr DWORD kSurfaceMinHead = 50;
 constexpr WORD kMaxPalette = 16383;
-
-// Bytes per row that a surface of this format and width needs at least; 0 for run-length
-// data, which has no rows to check.
-uint64_t MinimumRowBytes(DWORD format, LONG width)
-{
-    static constexpr BYTE kBits[] = {0, 1, 4, 8, 16, 24, 32};
-    if (format == 0 || format >= std::size(kBits))
-        return 0;
-    return (static_cast<uint64_t>(width) * kBits[format] + 7) / 8;
-}
 
 } // namespace
 
@@ -187,10 +178,9 @@ bool GroupReader::ReadSurface(SurfaceHolder& out, bool copy)
     const DWORD headLength = std::max(kSurfaceMinHead, kSurfaceHead + 4u * s.paletteCount);
     if (headLength > Left())
         return false;
-    // Rows must fit their stride, and the stride every row in the bits.
-    const uint64_t rowBytes = MinimumRowBytes(s.format, s.width);
-    if (rowBytes > static_cast<uint64_t>(s.stride) ||
-        (rowBytes != 0 && static_cast<uint64_t>(s.stride) * static_cast<uint64_t>(s.height) > s.size))
+    // A format outside the engine's bitmap formats is no surface; rows, whatever their width,
+    // lie within the bits, as they are flipped and swapped in place. Run-length data has no rows.
+    if (DDIBitsPerPixel(s.format) == 0 || (DDICompressionOf(s.format) == BI_RGB && !DDIRowsFit(s)))
         return false;
     out.palette.assign(s.paletteCount, 0);
     if (s.paletteCount != 0)

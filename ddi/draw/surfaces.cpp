@@ -94,13 +94,25 @@ DWORD DDICompressionOf(DWORD format)
     return format == 7 ? BI_RLE4 : (format == 8 ? BI_RLE8 : BI_RGB);
 }
 
+bool DDIRowsFit(const KMSurface& s)
+{
+    const WORD bitsPerPixel = DDIBitsPerPixel(s.format);
+    if (bitsPerPixel == 0 || DDICompressionOf(s.format) != BI_RGB || s.width < 0 || s.height < 0 || s.stride < 0)
+        return false;
+    const auto stride = static_cast<uint64_t>(s.stride);
+    const uint64_t rowBytes = (static_cast<uint64_t>(s.width) * bitsPerPixel + 7) / 8;
+    return rowBytes <= stride && stride * static_cast<uint64_t>(s.height) <= s.size;
+}
+
 void DDISwapSurfaceRB(KMSurface& s)
 {
     if (s.swap == 0)
         return;
     s.swap = 0;
     if (s.format == kFormat24) {
-        for (LONG y = 0; s.bits != nullptr && y < s.height; ++y) {
+        if (s.bits == nullptr || !DDIRowsFit(s))
+            return;
+        for (LONG y = 0; y < s.height; ++y) {
             BYTE* row = s.bits + size_t{static_cast<DWORD>(s.stride)} * y;
             for (LONG x = 0; x < s.width; ++x)
                 std::swap(row[3 * x], row[3 * x + 2]);
@@ -113,7 +125,7 @@ void DDISwapSurfaceRB(KMSurface& s)
 
 void DDIFlipSurfaceRows(KMSurface& s)
 {
-    if ((s.flags & kSurfaceTopDown) == 0 || s.bits == nullptr)
+    if ((s.flags & kSurfaceTopDown) == 0 || s.bits == nullptr || !DDIRowsFit(s))
         return;
     const size_t stride = static_cast<DWORD>(s.stride);
     for (LONG i = 0; i < s.height / 2; ++i)

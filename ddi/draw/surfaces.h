@@ -13,6 +13,11 @@ namespace ddi::draw {
 WORD DDIBitsPerPixel(DWORD format);
 DWORD DDICompressionOf(DWORD format);
 
+// Whether the surface's rows, at its stride, lie within its size and each row's pixels within
+// the stride. Run-length data has no rows: false.
+bool DDIRowsFit(const KMSurface& surface);
+
+// Both leave a surface whose rows do not fit alone.
 void DDISwapSurfaceRB(KMSurface& surface);
 void DDIFlipSurfaceRows(KMSurface& surface);
 

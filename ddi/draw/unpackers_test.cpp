@@ -1,6 +1,7 @@
 #include "ddi/draw/unpackers.h"
 
 #include <array>
+#include <functional>
 
 #include "ddi/draw/draw_fixture.h"
 #include "ddi/draw/group_reader.h"
@@ -118,6 +119,102 @@ TEST_F(Unpackers, RefusedGroups)
         EXPECT_FALSE(KMUnpack(&dc_, c.type)) << c.what;
     }
     EXPECT_EQ(Drawn(), 0u);
+}
+
+// Every packet that carries a surface, with the surface under test in the slot named.
+struct SurfaceSlot {
+    const char* reader;
+    DWORD type;
+    std::function<std::vector<std::vector<BYTE>>(const Bytes& header, const std::vector<BYTE>& bits)> group;
+};
+
+std::vector<SurfaceSlot> SurfaceSlots()
+{
+    const Bytes good = SurfaceHeader(4, 4, 16, 4, 3);
+    const std::vector<BYTE> goodBits(16, 0x5A);
+    auto bitBlt = [](DWORD mask) {
+        Bytes b;
+        return b.Put<DWORD>(KM_BITBLT).Put<DWORD>(1).Put<DWORD>(mask).Put<DWORD>(0).Put<DWORD>(1).Put<LONG>(0)
+            .Put<LONG>(0).Put<LONG>(4).Put<LONG>(4).Put<DWORD>(1).Zeros(8).Zeros(32).Put<DWORD>(0xCCCC).Zeros(4);
+    };
+    auto stretchBlt = [](DWORD mask) {
+        Bytes b;
+        b.Put<DWORD>(KM_STRETCHBLT).Put<DWORD>(1).Put<DWORD>(mask).Zeros(44).At<DWORD>(56, 1).At<LONG>(68, 4)
+            .At<LONG>(72, 4).At<DWORD>(76, 1).At<LONG>(88, 4).At<LONG>(92, 4).Zeros(16);
+        return b;
+    };
+    Bytes copyBits;
+    copyBits.Put<DWORD>(KM_COPYBITS).Put<DWORD>(0).Put<DWORD>(1).Put<LONG>(0).Put<LONG>(0).Put<LONG>(4).Put<LONG>(4)
+        .Put<DWORD>(1).Zeros(8);
+    Bytes pattern;
+    pattern.Put<DWORD>(KM_REALIZEBRUSH).Put<DWORD>(6).Zeros(12);
+    Bytes patternAndMask;
+    patternAndMask.Put<DWORD>(KM_REALIZEBRUSH).Put<DWORD>(6).Zeros(8).Put<DWORD>(1);
+    // The packet and the first surface's header share a chunk; each surface's bits come next.
+    auto one = [](Bytes packet) {
+        return [packet](const Bytes& header, const std::vector<BYTE>& bits) {
+            return std::vector<std::vector<BYTE>>{Bytes(packet).Append(header).data, bits};
+        };
+    };
+    auto second = [good, goodBits](Bytes packet) {
+        return [packet, good, goodBits](const Bytes& header, const std::vector<BYTE>& bits) {
+            return std::vector<std::vector<BYTE>>{Bytes(packet).Append(good).data, goodBits, header.data, bits};
+        };
+    };
+    auto first = [good, goodBits](Bytes packet) {
+        return [packet, good, goodBits](const Bytes& header, const std::vector<BYTE>& bits) {
+            return std::vector<std::vector<BYTE>>{Bytes(packet).Append(header).data, bits, good.data, goodBits};
+        };
+    };
+    return {
+        {"bitblt source", KM_BITBLT, one(bitBlt(0))},
+        {"bitblt mask", KM_BITBLT, first(bitBlt(1))},
+        {"bitblt source after a mask", KM_BITBLT, second(bitBlt(1))},
+        {"stretchblt source", KM_STRETCHBLT, one(stretchBlt(0))},
+        {"stretchblt mask", KM_STRETCHBLT, second(stretchBlt(1))},
+        {"copybits source", KM_COPYBITS, one(copyBits)},
+        {"brush pattern", KM_REALIZEBRUSH, one(pattern)},
+        {"brush mask", KM_REALIZEBRUSH, second(patternAndMask)},
+    };
+}
+
+TEST_F(Unpackers, EverySurfaceReaderRefusesUnknownFormatsAndRowsPastTheBits)
+{
+    const struct {
+        const char* what;
+        Bytes header;
+        size_t bits;
+    } surfaces[] = {
+        {"format 0", SurfaceHeader(4, 4, 16, 4, 0), 16},
+        {"format 9", SurfaceHeader(4, 4, 16, 4, 9), 16},
+        {"format far outside", SurfaceHeader(0, 4, 1, 1 << 24, 0x5B320000), 1},
+        {"24-bit of width 0, rows past the bits", SurfaceHeader(0, 4, 1, 16, 5), 1},
+        {"1-bit of width 0, rows past the bits", SurfaceHeader(0, 8, 4, 4, 1), 4},
+        {"8-bit rows longer than the stride", SurfaceHeader(5, 2, 16, 4, 3), 16},
+    };
+    for (const SurfaceSlot& slot : SurfaceSlots()) {
+        Group(slot.group(SurfaceHeader(4, 4, 16, 4, 3), std::vector<BYTE>(16, 0x5A)));
+        EXPECT_TRUE(KMUnpack(&dc_, slot.type)) << slot.reader << ": a sound surface";
+        for (const auto& s : surfaces) {
+            const int brushes = brushes_.Count();
+            const size_t drawn = Drawn();
+            Group(slot.group(s.header, std::vector<BYTE>(s.bits, 0x5A)));
+            EXPECT_FALSE(KMUnpack(&dc_, slot.type)) << slot.reader << ": " << s.what;
+            EXPECT_EQ(Drawn(), drawn) << slot.reader << ": " << s.what;
+            EXPECT_EQ(brushes_.Count(), brushes) << slot.reader << ": " << s.what;
+        }
+    }
+}
+
+TEST_F(Unpackers, RunLengthBitsAreNeverFlippedAsRows)
+{
+    const std::vector<BYTE> bits = {2, 7, 0, 0, 0, 1}; // RLE8: a run, the end of a line, the end of the bitmap
+    Bytes copy;
+    copy.Put<DWORD>(KM_COPYBITS).Put<DWORD>(0).Put<DWORD>(1).Put<LONG>(0).Put<LONG>(0).Put<LONG>(2).Put<LONG>(4)
+        .Put<DWORD>(1).Zeros(8).Append(SurfaceHeader(2, 4, 6, 2, 8, 1, kSurfaceTopDown));
+    Group({copy.data, bits});
+    EXPECT_TRUE(KMUnpack(&dc_, KM_COPYBITS));
+    EXPECT_EQ(chunks_[1], bits);
 }
 
 TEST_F(Unpackers, LineAttributeAndSurfaceHeaderLengths)

@@ -1,8 +1,5 @@
 #include "engine/encap/pjl_usage_applog.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +8,7 @@
 #include <vector>
 
 #include "engine/encap/pjl_usage.h"
+#include "platform/win/replace_file.h"
 
 namespace qx::encap {
 namespace {
@@ -72,26 +70,7 @@ bool WriteWhole(const std::filesystem::path& file, const std::vector<std::string
     for (const std::string& line : lines) {
         text += line + "\r\n";
     }
-    const std::string temporary = file.string() + ".new";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return false;
-    }
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) {
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
-    const bool whole = written == text.size() && fsync(fd) == 0;
-    close(fd);
-    if (!whole || std::rename(temporary.c_str(), file.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return ReplaceFileWhole(file, text);
 }
 
 } // namespace

@@ -59,6 +59,17 @@ TEST(SaveAppCrc, SetsOneKeyOfTheSectionAndKeepsTheRest)
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".new"));
 }
 
+// A save that died before its rename leaves its temporary behind: later saves go on.
+TEST(SaveAppCrc, ATemporaryLeftByACrashedSaveIsNoObstacle)
+{
+    const auto file = qx::MachineDirectory("applog-crashed") / "APPLOG.INI";
+    for (const char* stale : {".new", ".tmp", ".XXXXXX"}) {
+        std::ofstream(file.string() + stale) << "[AppExe=Crc16]\r\nHALF";
+        ASSERT_TRUE(qx::encap::SaveAppCrc(file, "WORDPAD.EXE", 0x9738)) << stale;
+        EXPECT_EQ(FileText(file), "[AppExe=Crc16]\r\nWORDPAD.EXE=9738\r\n") << stale;
+    }
+}
+
 TEST(UsageDataLine, FieldsInOrderAndRowTextCut)
 {
     EXPECT_EQ(qx::encap::UsageDataLine("@PJL USAGE", 0x1A2B, 0xFFFF, 0x01, 0x08), "@PJL USAGE,1a2b,ffff,01,08,04\n");

@@ -1,5 +1,7 @@
 #include "platform/spool/printer_info.h"
 
+#include <cstring>
+
 #include "platform/spool/info_packer.h"
 
 namespace qx::spool {
@@ -9,6 +11,18 @@ namespace {
 constexpr DWORD kPriority = 1;
 constexpr DWORD kDeviceNotSelectedTimeout = 15000;
 constexpr DWORD kTransmissionRetryTimeout = 45000;
+
+// Whether a stored DEVMODE is as long as its public part (dmSize, at offset 68) and its
+// private part (dmDriverExtra, at 70) say; a damaged store can hold anything.
+bool WholeDevMode(const std::vector<BYTE>& stored)
+{
+    constexpr size_t kSizesAt = 68;
+    WORD sizes[2];
+    if (stored.size() < kSizesAt + sizeof sizes)
+        return false;
+    std::memcpy(sizes, stored.data() + kSizesAt, sizeof sizes);
+    return size_t{sizes[0]} + sizes[1] == stored.size();
+}
 
 PRINTER_INFO_2W Info2(InfoPacker& packer, const PrinterView& view)
 {
@@ -20,7 +34,7 @@ PRINTER_INFO_2W Info2(InfoPacker& packer, const PrinterView& view)
     info.pDriverName = packer.String(printer.driver);
     info.pComment = packer.String(u"");
     info.pLocation = packer.String(u"");
-    if (printer.devMode)
+    if (printer.devMode && WholeDevMode(*printer.devMode))
         info.pDevMode = reinterpret_cast<LPDEVMODEW>(packer.Bytes(*printer.devMode));
     info.pSepFile = packer.String(u"");
     info.pPrintProcessor = packer.String(u"winprint");

@@ -1,8 +1,5 @@
 #include "platform/store/profile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -13,6 +10,7 @@
 #include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
+#include "platform/win/replace_file.h"
 #include "platform/win/wide_string.h"
 
 namespace {
@@ -106,17 +104,7 @@ bool WriteWhole(const std::filesystem::path& path, const Lines& lines)
     std::string text;
     for (const std::string& line : lines)
         text += line + "\r\n";
-    const std::string temporary = path.string() + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return qx::ReplaceFileWhole(path, text);
 }
 
 bool PlainText(std::u16string_view text, bool allowEquals)

@@ -1,29 +1,130 @@
 #include "platform/win/machine_root.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <pwd.h>
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace qx {
+namespace {
+
+// The root, and the directory given by the environment that it lies in: the levels below that
+// base are ours, the base and the levels above it are the environment's.
+struct RootPlace {
+    std::filesystem::path root;
+    std::filesystem::path base;
+};
+
+// $HOME, else the password database's home of this user; empty with neither.
+std::string HomeDirectory()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> scratch(16384);
+    if (getpwuid_r(geteuid(), &entry, scratch.data(), scratch.size(), &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return {};
+}
+
+// For a user without a home: a directory made for this process alone (empty when none can be
+// made). Another process finds its own, never this one.
+std::filesystem::path ProcessRoot()
+{
+    static const std::filesystem::path root = [] {
+        std::error_code ec;
+        std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+        std::string pattern = ((ec ? std::filesystem::path("/tmp") : temp) / "qx-XXXXXX").string();
+        return mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern) : std::filesystem::path();
+    }();
+    return root;
+}
+
+RootPlace Place()
+{
+    if (const char* given = std::getenv("QX_ROOT"); given && *given) {
+        std::filesystem::path root = std::filesystem::path(given).lexically_normal();
+        if (!root.has_filename())
+            root = root.parent_path();
+        return {root, root.parent_path()};
+    }
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state)
+        return {std::filesystem::path(state) / "qx", state};
+    const std::string home = HomeDirectory();
+    std::error_code ec;
+    if (home.empty() || !std::filesystem::is_directory(home, ec))
+        return {ProcessRoot(), ProcessRoot()};
+    return {std::filesystem::path(home) / ".local" / "state" / "qx", home};
+}
+
+// Makes `dir` 0700, whatever the umask, when it is missing.
+bool MakeDirectory(const std::filesystem::path& dir)
+{
+    if (::mkdir(dir.c_str(), 0700) == 0)
+        return ::chmod(dir.c_str(), 0700) == 0;
+    return errno == EEXIST;
+}
+
+// A level we may keep files in: a directory itself (no link), of this user, that no other
+// user may write in.
+bool SafeLevel(const std::filesystem::path& dir)
+{
+    struct stat info {};
+    return ::lstat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & S_IWOTH) == 0;
+}
+
+// Makes what is missing of the base, then each level from the base down to `dir`; the first
+// level that cannot be made or, below the base, is not safe. Empty when all are.
+std::filesystem::path RefusedLevel(const RootPlace& place, const std::filesystem::path& dir)
+{
+    std::filesystem::path at;
+    for (const std::filesystem::path& part : place.base)
+        if (!MakeDirectory(at /= part))
+            return at;
+    const std::filesystem::path below = place.base.empty() ? dir : dir.lexically_relative(place.base);
+    if (below.empty() || *below.begin() == "..")
+        return dir;
+    for (const std::filesystem::path& part : below)
+        if (!MakeDirectory(at /= part) || !SafeLevel(at))
+            return at;
+    return {};
+}
+
+void ReportRefused(const std::filesystem::path& level)
+{
+    static std::atomic<bool> reported{false};
+    if (!reported.exchange(true))
+        std::fprintf(stderr,
+                     "qx: the machine's files cannot be kept under %s: it cannot be made, is a link, belongs to "
+                     "another user or others may write in it\n",
+                     level.c_str());
+}
+
+} // namespace
 
 std::filesystem::path MachineRoot()
 {
-    if (const char* root = std::getenv("QX_ROOT"); root && *root)
-        return root;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state)
-        return std::filesystem::path(state) / "qx";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "state" / "qx";
+    return Place().root;
 }
 
 std::filesystem::path MachineDirectory(const char* name)
 {
-    std::filesystem::path dir = MachineRoot() / name;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        std::filesystem::create_directories(dir, ec);
-        ::chmod(dir.c_str(), 0700);
-    }
-    return dir;
+    const RootPlace place = Place();
+    const std::filesystem::path dir = place.root / name;
+    const std::filesystem::path refused = place.root.empty() ? dir : RefusedLevel(place, dir);
+    if (refused.empty())
+        return dir;
+    ReportRefused(refused);
+    // Nothing can be made under a file: every later open there fails instead of trusting the
+    // place another user could have prepared.
+    return std::filesystem::path("/dev/null") / name;
 }
 
 } // namespace qx

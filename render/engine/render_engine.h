@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "inc/cpp_bitmap.h"
@@ -113,6 +114,7 @@ struct RenderEngine {
   uint32_t glyphSetId = 0;
   std::span<const uint8_t> glyphSet;
   uint32_t continuationId = 0;
+  std::unordered_set<uint32_t> continuationsEntered;  // this band's: a chain read from a file may loop
   std::span<const uint8_t> directPattern;  // direct mode: the pattern record of the brush
 
   int16_t y = 0, x = 0, spanEnd = 100;

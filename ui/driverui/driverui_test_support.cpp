@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/spool/spool_tables.h"
 #include "platform/spool/winspool.h"
 #include "platform/store/registry.h"
 #include "tests/support/machine_root.h"
@@ -71,6 +72,20 @@ void StoreDevmode(std::u16string_view printer, const void* bytes, size_t size)
     level2->pDevMode = reinterpret_cast<DEVMODEW*>(copy.data());
     EXPECT_TRUE(SetPrinterW(handle, 2, info.data(), 0));
     ClosePrinter(handle);
+}
+
+void StoreDevmodeBlob(std::u16string_view printer, std::vector<BYTE> bytes)
+{
+    using namespace qx::store::db;
+    const LONG status = Run(Mode::Write, [&](Session& session) -> LONG {
+        spool::PrinterRecord record;
+        if (!spool::tables::FindPrinter(session, printer, record))
+            return ERROR_INVALID_PRINTER_NAME;
+        record.devMode = std::move(bytes);
+        spool::tables::UpdatePrinter(session, record);
+        return ERROR_SUCCESS;
+    });
+    ASSERT_EQ(status, ERROR_SUCCESS);
 }
 
 PRIVDEVMODE Defaults(std::u16string_view printer)

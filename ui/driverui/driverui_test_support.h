@@ -3,6 +3,7 @@
 // driver modules of the build, the user's country, and job records to start from.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "inc/privdevmode.h"
 
@@ -24,6 +25,9 @@ void SetCountry(int code);
 std::basic_string<BYTE> StoredDevmode(std::u16string_view printer);
 // Replaces the printer's stored DEVMODE with `bytes`.
 void StoreDevmode(std::u16string_view printer, const void* bytes, size_t size);
+// Writes `bytes` as the printer's stored DEVMODE straight into the machine database, the way a
+// damaged store or another version might hold it: the sizes inside need not match the length.
+void StoreDevmodeBlob(std::u16string_view printer, std::vector<BYTE> bytes);
 
 // A record of the driver defaults for the printer.
 PRIVDEVMODE Defaults(std::u16string_view printer);

@@ -74,6 +74,7 @@ void EndBand(RenderEngine* e) {
   ReleaseBitmap(e);
   ReleaseImage(e);
   ReleaseContinuation(e);
+  e->continuationsEntered.clear();
   e->op = e->opEnd = nullptr;
 }
 
@@ -139,7 +140,8 @@ int32_t Select(RenderEngine* e, uint32_t id, bool brushOnly) {
       return kREOk;
     }
     case kRPLBandContinuation:
-      if (!EnterRecord(e, record)) break;
+      // A continuation already played in this band would play the band again, and again.
+      if (!e->continuationsEntered.insert(id).second || !EnterRecord(e, record)) break;
       if (e->continuationId == 0) RLReleaseBand(e->list);
       else UnlockObject(*e, e->continuationId);
       e->continuationId = id;
@@ -152,7 +154,19 @@ int32_t Select(RenderEngine* e, uint32_t id, bool brushOnly) {
   return kREFault;
 }
 
+// The most pixels a segment's runs may plot: a line between 16-bit coordinates has at most
+// 65536, and each run is counted here at its longer length, which at most doubles that.
+constexpr int64_t kMostSegmentPixels = int64_t{2} << 16;
+
+int64_t MostPixels(const RELineSegment& s) {
+  const auto count = [](int32_t v) { return std::max<int64_t>(v, 0); };
+  return count(s.firstRun) + count(s.runs) * (count(s.runLength) + 1) + count(s.lastRun);
+}
+
+// A segment claiming more pixels than any line has is a malformed record: walking it would take
+// minutes piling pixels on a band edge, so it draws nothing.
 int32_t DrawSegment(RenderEngine* e, const RELineSegment& segment) {
+  if (MostPixels(segment) > kMostSegmentPixels) return kREOk;
   e->line = &segment;
   const DrawLineFn draw = e->penStyle == 0 ? e->DrawLine : e->DrawStyledLine;
   if (draw != nullptr) draw(e);
@@ -367,6 +381,7 @@ void ResetBandState(RenderEngine* e) {
   e->hasBitmap = false;
   e->hasImage = false;
   e->continuationId = 0;
+  e->continuationsEntered.clear();
 }
 
 int32_t REExecuteOps(RenderEngine* e, const uint8_t* bandRecord) {

@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
 
 #include "render/engine/test/engine_test_support.h"
 #include "render/engine/test/test_page.h"
@@ -63,6 +66,41 @@ TEST(EveryOpPage, PictureMatchesThePngFixture) {
   EXPECT_EQ(expected.rgb, rgb);
 }
 
+// Each band's first record of the every-op page, played alone the way the band fuzz target plays
+// its input (the first byte the band's top row, the rest the op bytes, the page's objects in
+// the list), draws without a fault in every format. With QX_FUZZ_SEED_DIR set the inputs are
+// written there, the target's seeds.
+TEST(EveryOpPage, EachBandsOpsPlayAloneAsTheBandFuzzTargetPlaysThem) {
+  constexpr int kHeight = 20;
+  RenderPrimitiveList list;
+  test::RecordEveryOpPage(list, kHeight);
+  const char* seeds = std::getenv("QX_FUZZ_SEED_DIR");
+  for (const uint32_t id : test::BandIds(kHeight)) {
+    const std::vector<uint8_t>& first = list.records.at(id);
+    const int top = first[12] | first[13] << 8;
+    if (top >= 80) continue;  // the target's first byte names tops below 80
+    std::vector<uint8_t> input{static_cast<uint8_t>(top)};
+    input.insert(input.end(), first.begin() + 22, first.end());
+    BandOps ops;
+    for (size_t i = 1; i < input.size(); ++i) ops.Byte(input[i]);
+    const std::vector<uint8_t> record =
+        ops.Record(1000, static_cast<uint16_t>(top), static_cast<uint16_t>(top + kHeight - 1), false);
+    for (const uint32_t mode : kModes) {
+      PAGESTUFFtag page = test::PageOf(test::kTestPageWidth, test::kTestPageRows, kHeight);
+      ASSERT_EQ(REOpenPage(&list, nullptr, mode, nullptr, nullptr, &page, 0), 0);
+      BandBitmap band(mode, test::kTestPageWidth, kHeight);
+      const KVRECT rows{0, static_cast<SHORT>(top), test::kTestPageWidth, static_cast<SHORT>(top + kHeight)};
+      EXPECT_EQ(REPlayBand(list.engine, &band.desc, rows, record.data()), 0) << "top " << top << " mode " << mode;
+      REClosePage(&list.engine);
+    }
+    if (seeds == nullptr) continue;
+    const std::filesystem::path dir = std::filesystem::path(seeds) / "render_band_fuzz";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / ("every-op-band-" + std::to_string(top)), std::ios::binary)
+        .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+  }
+}
+
 class BandPlay : public ::testing::Test {
  protected:
   BandPlay() : band_(kModeIndex8, 16, 4) {
@@ -118,6 +156,78 @@ TEST_F(BandPlay, MissingObjectsAndWrongTypesAreRefused) {
   EXPECT_EQ(Play(BandOps().Select(8).Record(1, 0, 3)), kREUnsupported) << "a band record is no object";
   Reopen();
   EXPECT_EQ(Play(BandOps().Op(81).Word(1).Record(1, 0, 3)), kREUnsupported) << "blit without a bitmap";
+}
+
+// The recorder never writes a chain that comes back on itself, but lists are read from files.
+TEST_F(BandPlay, AContinuationChainThatLoopsEndsTheBandWithAFault) {
+  const auto fill = [] { return BandOps().Rop(0x00).MoveTo(0, 0).Rect(1, 1); };
+  const struct {
+    const char* what;
+    std::map<uint32_t, std::vector<uint8_t>> continuations;
+    int32_t status;
+  } cases[] = {
+      {"a chain that ends", {{5, fill().Select(6).Record(5, 0, 3, false, 9)}, {6, fill().Record(6, 0, 3, true, 9)}}, 0},
+      {"a continuation that selects itself", {{5, fill().Select(5).Record(5, 0, 3, false, 9)}}, kREFault},
+      {"two that select each other",
+       {{5, fill().Select(6).Record(5, 0, 3, false, 9)}, {6, fill().Select(5).Record(6, 0, 3, false, 9)}},
+       kREFault},
+      {"a loop further on",
+       {{5, fill().Select(6).Record(5, 0, 3, false, 9)},
+        {6, fill().Select(7).Record(6, 0, 3, false, 9)},
+        {7, fill().Select(6).Record(7, 0, 3, false, 9)}},
+       kREFault},
+  };
+  for (const auto& c : cases) {
+    Reopen();
+    list_.records = c.continuations;
+    list_.locks.clear();
+    EXPECT_EQ(Play(fill().Select(5).Record(1, 0, 3, false)), c.status) << c.what;
+    for (const auto& [id, locks] : list_.locks) EXPECT_EQ(locks, 0) << c.what << ": record " << id;
+  }
+  // Each band may enter the same continuations once again.
+  Reopen();
+  list_.records = cases[0].continuations;
+  EXPECT_EQ(Play(fill().Select(5).Record(1, 0, 3, false)), 0);
+  EXPECT_EQ(Play(fill().Select(5).Record(1, 0, 3, false)), 0);
+}
+
+// Op 36 hands over ready-made runs; no line between 16-bit coordinates plots more than 65536
+// pixels, twice that when every run is counted at its longer length.
+TEST_F(BandPlay, ASegmentLongerThanAnyLineDrawsNothing) {
+  const struct {
+    const char* what;
+    int16_t firstRun, runs, runLength;
+    bool drawn;
+  } cases[] = {
+      {"one run", 3, 0, 0, true},
+      {"the longest allowed", 0, 4, 32767, true},
+      {"one pixel more", 1, 4, 32767, false},
+      {"the most that fits the fields", 32767, 32767, 32767, false},
+      {"runs of a fuzzed record", 12322, 23296, 18992, false},
+  };
+  for (const auto& c : cases) {
+    Reopen();
+    std::fill(band_.bits.begin(), band_.bits.end(), 0xFF);
+    // Rightwards along row 1 from x 0; the runs go on far past the band's edge.
+    const auto record = BandOps()
+                            .Rop(0xF0)
+                            .Colours(1, 0x000000, 0xFFFFFF)
+                            .MoveTo(0, 1)
+                            .Op(36)
+                            .Byte(0x95)
+                            .Word(c.runs)
+                            .Word(0)
+                            .Word(0)
+                            .Word(0)
+                            .Word(c.firstRun)
+                            .Word(0)
+                            .Word(c.runLength)
+                            .Word(15)
+                            .Word(0)
+                            .Record(1, 0, 3);
+    EXPECT_EQ(Play(record), 0) << c.what;
+    EXPECT_EQ(band_.Byte(0, 1) != 0xFF, c.drawn) << c.what;
+  }
 }
 
 TEST_F(BandPlay, BandBitmapIsCheckedForEveryBandAndARefusalKeepsTheEngine) {

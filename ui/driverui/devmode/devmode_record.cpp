@@ -59,6 +59,14 @@ bool IsValidDevmode(const DEVMODEW* dm)
     return IsDriverDevmode(dm) && HasPrivateDevmode(dm);
 }
 
+const DEVMODEW* DevmodeWithin(const DEVMODEW* dm, const BYTE* end)
+{
+    const auto* bytes = reinterpret_cast<const BYTE*>(dm);
+    if (dm == nullptr || end < bytes || static_cast<size_t>(end - bytes) < offsetof(DEVMODEW, dmFields))
+        return nullptr;
+    return size_t{dm->dmSize} + dm->dmDriverExtra <= static_cast<size_t>(end - bytes) ? dm : nullptr;
+}
+
 WORD SpecVersionFromSize(const DEVMODEW* dm)
 {
     if (dm == nullptr)

@@ -11,6 +11,9 @@ bool IsDriverDevmode(const DEVMODEW* dm);
 // dmDriverExtra 1288 and both signatures in place.
 bool HasPrivateDevmode(const DEVMODEW* dm);
 bool IsValidDevmode(const DEVMODEW* dm);
+// `dm` when its size fields, and the dmSize + dmDriverExtra bytes they claim, lie before `end`
+// (the end of the buffer that holds it); null otherwise.
+const DEVMODEW* DevmodeWithin(const DEVMODEW* dm, const BYTE* end);
 
 // 0 for null; 188, 212 and 220 bytes give 0x320, 0x400 and 0x401; any other size the
 // record's own dmSpecVersion.

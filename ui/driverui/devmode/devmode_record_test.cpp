@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "platform/spool/winddiui.h"
 #include "ui/driverui/devmode/ui_per_printer.h"
 #include "ui/driverui/driverui_test_support.h"
+#include "ui/driverui/entry/driverui_exports.h"
 
 namespace qx::driverui::test {
 namespace {
@@ -119,6 +121,42 @@ TEST_F(DevmodeTest, ADamagedSignatureMakesTheRecordInvalidAndReadersReplaceIt)
     EXPECT_EQ(BytesOf(read), BytesOf(Defaults(kQx7Printer)));
     EXPECT_EQ(printer.GetBytes(kUIPerPrinterDevmode, &read, 1000, &size), kUIErrBufferSmall);
     EXPECT_EQ(size, 0u);
+}
+
+// A stored record cut short or run long (a damaged store, another version) is no record: every
+// reader gives the defaults and the printer event stores them, reading nothing past the store.
+TEST_F(DevmodeTest, AStoredRecordOfAnotherLengthThanItsSizesIsNoRecord)
+{
+    PRIVDEVMODE own = Defaults(kQx7Printer);
+    own.dm.dmCopies = 9;
+    const auto* ownBytes = reinterpret_cast<const BYTE*>(&own);
+    WCHAR name[sizeof kQx7Printer / sizeof(WCHAR)];
+    std::memcpy(name, kQx7Printer, sizeof name);
+    for (const size_t length : {size_t{0}, size_t{72}, size_t{300}, size_t{1507}, size_t{1508}, size_t{1509}}) {
+        const bool whole = length == kJobRecordSize;
+        std::vector<BYTE> blob(ownBytes, ownBytes + std::min(length, sizeof own));
+        blob.resize(length, 0x5A);
+
+        StoreDevmodeBlob(kQx7Printer, blob);
+        PRIVDEVMODE read{};
+        DWORD size = 0;
+        CUIPerPrinter printer = Identity();
+        ASSERT_EQ(printer.GetBytes(kUIPerPrinterDevmode, &read, sizeof read, &size), PerPrinterOK) << length;
+        EXPECT_EQ(read.dm.dmCopies, whole ? 9 : 1) << length;
+
+        PRIVDEVMODE fallback{};
+        LONG needed = kJobRecordSize;
+        ASSERT_TRUE(DrvConvertDevMode(name, nullptr, &fallback.dm, &needed, CDM_DRIVER_DEFAULT)) << length;
+        EXPECT_EQ(fallback.dm.dmCopies, whole ? 9 : 1) << length;
+
+        ASSERT_TRUE(DrvPrinterEvent(name, PRINTER_EVENT_INITIALIZE, 0, 0)) << length;
+        const std::basic_string<BYTE> stored = StoredDevmode(kQx7Printer);
+        ASSERT_EQ(stored.size(), kJobRecordSize) << length;
+        EXPECT_TRUE(IsValidDevmode(reinterpret_cast<const DEVMODEW*>(stored.data()))) << length;
+        EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(stored.data())->dmCopies, whole ? 9 : 1) << length;
+    }
+    // The printer is shared by the tests of this process: it is left without a record again.
+    StoreDevmodeBlob(kQx7Printer, {});
 }
 
 TEST_F(DevmodeTest, TheUsersCountryChoosesA4OrLetter)

@@ -68,8 +68,9 @@ PerPrinterErr CUIPerPrinter::ReadDevmode(BYTE* buffer)
     if (!GetPrinterW(printer, 2, info.data(), needed, &needed))
         return kUIErrPrinterInfo;
     const auto* level2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
-    if (level2->pDevMode != nullptr && IsValidDevmode(level2->pDevMode)) {
-        std::memcpy(buffer, level2->pDevMode, kJobRecordSize);
+    const DEVMODEW* stored = DevmodeWithin(level2->pDevMode, info.data() + info.size());
+    if (IsValidDevmode(stored)) {
+        std::memcpy(buffer, stored, kJobRecordSize);
         NormalizePrivateDevmode(*reinterpret_cast<PRIVDEVMODE*>(buffer));
     } else {
         SetDefaultDevmode(reinterpret_cast<DEVMODEW*>(buffer), level2->pPrinterName);

@@ -60,10 +60,9 @@ BOOL Convert351(const DEVMODEW* input, DEVMODEW* output, LONG* needed)
 // driver's signatures, the private part, checked field by field.
 void StoredRecord(const PRINTER_INFO_2W& info, const BYTE* end, PRIVDEVMODE& record)
 {
-    const DEVMODEW* stored = info.pDevMode;
+    const DEVMODEW* stored = DevmodeWithin(info.pDevMode, end);
     const auto* bytes = reinterpret_cast<const BYTE*>(stored);
-    const bool headReadable = stored != nullptr && bytes + offsetof(DEVMODEW, dmFields) <= end;
-    if (!headReadable || bytes + stored->dmSize + stored->dmDriverExtra > end) {
+    if (stored == nullptr) {
         SetDefaultDevmode(&record.dm, info.pPrinterName);
         return;
     }

@@ -78,8 +78,7 @@ std::vector<BYTE> ReadLevel2(HANDLE printer)
 void EnsureDevmode(HANDLE printer, std::vector<BYTE>& info, std::u16string_view name)
 {
     auto* level2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
-    if (level2->pDevMode != nullptr && IsValidDevmode(level2->pDevMode) &&
-        reinterpret_cast<const BYTE*>(level2->pDevMode) + kJobRecordSize <= info.data() + info.size())
+    if (IsValidDevmode(DevmodeWithin(level2->pDevMode, info.data() + info.size())))
         return;
     PRIVDEVMODE record;
     const std::u16string text(name);
