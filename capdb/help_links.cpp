@@ -31,10 +31,11 @@ struct LinkState {
     HelpFiles context;
 };
 
+// Destroyed when the library is unloaded, with nothing left behind it.
 LinkState& State()
 {
-    static LinkState* state = new LinkState;
-    return *state;
+    static LinkState state;
+    return state;
 }
 
 std::u16string ModuleDirectory()

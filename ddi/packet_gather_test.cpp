@@ -307,21 +307,41 @@ TEST_F(WritePrinter, NullChunkAndForeignHandles)
     EXPECT_FALSE(DrvSplWritePrinter(nullptr, chunk, 4, &written));
 }
 
+// Steps of 8 and 4 bytes over chunks of 8 and 4: each step's status and the bytes left in
+// the reader's chunk after it.
 TEST(PacketReader, StepsThroughChunksOfTheGroup)
 {
-    auto state = std::make_unique<DDISpoolJobState>();
-    DeviceContext dc{};
-    dc.pSpoolJobState = state.get();
-    std::vector<BYTE> first = Chunk(KM_LINETO, 4);
-    std::vector<BYTE> second = Chunk(KM_CLIP | kKMGroupComplete);
-    ASSERT_EQ(GatherChunk(*state, first.data(), 8).outcome, Gathered::Pending);
-    ASSERT_EQ(GatherChunk(*state, second.data(), 4).outcome, Gathered::Complete);
-    RewindPacketReader(*state);
-    EXPECT_EQ(PacketBytesLeft(&dc).size(), 8u);
-    EXPECT_EQ(KMReadPacket(&dc, 8), 0);
-    EXPECT_EQ(PacketBytesLeft(&dc).size(), 4u);
-    EXPECT_EQ(KMReadPacket(&dc, 5), -16);
-    FreeGroup(*state, false);
+    const struct {
+        std::vector<DWORD> steps;
+        std::vector<int32_t> statuses;
+        std::vector<size_t> left;
+    } cases[] = {
+        {{8, 4}, {0, 2}, {4, 0}},
+        {{3, 5, 2, 2}, {0, 0, 0, 2}, {5, 4, 2, 0}},
+        {{8, 5, 4}, {0, -3, 2}, {4, 4, 0}},  // an overrun leaves the reader where it was
+        {{9}, {-3}, {8}},
+        {{8, 4, 1}, {0, 2, -3}, {4, 0, 0}},  // nothing is read past the group's end
+        {{8, 4, 0}, {0, 2, -3}, {4, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        auto state = std::make_unique<DDISpoolJobState>();
+        DeviceContext dc{};
+        dc.pSpoolJobState = state.get();
+        std::vector<BYTE> first = Chunk(KM_LINETO, 4);
+        std::vector<BYTE> second = Chunk(KM_CLIP | kKMGroupComplete);
+        ASSERT_EQ(GatherChunk(*state, first.data(), 8).outcome, Gathered::Pending);
+        ASSERT_EQ(GatherChunk(*state, second.data(), 4).outcome, Gathered::Complete);
+        RewindPacketReader(*state);
+        std::vector<int32_t> statuses;
+        std::vector<size_t> left;
+        for (const DWORD step : c.steps) {
+            statuses.push_back(KMReadPacket(&dc, step));
+            left.push_back(PacketBytesLeft(&dc).size());
+        }
+        EXPECT_EQ(statuses, c.statuses);
+        EXPECT_EQ(left, c.left);
+        FreeGroup(*state, false);
+    }
 }
 
 } // namespace

@@ -34,13 +34,16 @@ int32_t KMReadPacket(DeviceContext* dc, DWORD bytes)
     DDISpoolJobState* state = JobStateOf(dc);
     if (state == nullptr)
         return kDDIFault;
+    if (state->readIndex >= state->chunkCount || state->readPos == nullptr)
+        return ddi::kReadOverrun; // nothing is read once the group has ended
     const size_t left = ddi::Left(*state);
     if (bytes > left)
-        return kDDIFault;
+        return ddi::kReadOverrun;
     state->readPos += bytes;
-    if (bytes == left && state->readIndex + 1 < state->chunkCount) {
-        ++state->readIndex;
-        state->readPos = state->chunks[state->readIndex];
-    }
-    return 0;
+    if (bytes < left)
+        return ddi::kReadInGroup;
+    if (++state->readIndex == state->chunkCount)
+        return ddi::kReadGroupEnd;
+    state->readPos = state->chunks[state->readIndex];
+    return ddi::kReadInGroup;
 }

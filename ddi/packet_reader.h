@@ -5,8 +5,18 @@
 
 #include "ddi/ddi_job.h"
 
-// 0 after stepping over `bytes` of the current chunk (moving on to the next chunk when this
-// one is used up); -16 when the chunk holds fewer.
+namespace ddi {
+
+// What a step over a packet of the group gives.
+inline constexpr int32_t kReadInGroup = 0;
+inline constexpr int32_t kReadGroupEnd = 2;  // the group's last chunk is used up: not a failure
+inline constexpr int32_t kReadOverrun = -3;  // the packet runs past its chunk, or past the group
+
+} // namespace ddi
+
+// Steps over `bytes` of the current chunk, moving on to the next chunk when this one is used
+// up: kReadInGroup, kReadGroupEnd once the last chunk is used up (the reader stays there), or
+// kReadOverrun, the reader left where it was. -16 without a job state.
 int32_t KMReadPacket(DeviceContext* dc, DWORD bytes);
 
 namespace ddi {

@@ -1,5 +1,7 @@
 #include "ddi/page_layout.h"
 
+#include <bit>
+
 #include "ddi/ddi_handlers.h"
 #include "ddi/ddi_page.h"
 #include "ddi/page_backend.h"
@@ -8,6 +10,8 @@
 
 namespace ddi {
 namespace {
+
+constexpr DWORD kTileBits = 0x01FFFFFF; // tiles 0 to 24
 
 struct Printable {
     SHORT width = 0;
@@ -38,7 +42,6 @@ void LayoutTile(DeviceContext* dc, DDIJobData& job, const PUBLICPAGEDATA& pd, SH
 {
     const WORD layout = LayoutWord(*dc);
     const WORD t = DDITileIndex(dc);
-    dc->wCellIndex = t;
     if (!TileLeft(dc, t)) {
         SetBand(band, 0, 0, 0, 0);
         return;
@@ -112,14 +115,27 @@ NupGrid DDINupGrid(BYTE nupCode)
     }
 }
 
-WORD DDITileIndex(const DeviceContext* dc)
+WORD DDITileIndex(DeviceContext* dc)
 {
-    return dc->wCellIndex;
+    const DWORD left = dc->dwPrivateWord & kTileBits;
+    WORD index = 0;
+    if (left != 0) {
+        index = static_cast<WORD>(std::countr_zero(left));
+    } else {
+        const WORD n = PosterSize(*dc);
+        index = LayoutWord(*dc) == kLayoutPoster ? static_cast<WORD>(n * n) : 2;
+    }
+    dc->wCellIndex = index;
+    return index;
 }
 
-void DDINextTile(DeviceContext* dc)
+DWORD DDINextTile(DeviceContext* dc)
 {
-    ++dc->wCellIndex;
+    const DWORD left = dc->dwPrivateWord & kTileBits;
+    if (left == 0)
+        return kTileBits + 1;
+    dc->dwPrivateWord &= ~(left & (~left + 1));
+    return dc->dwPrivateWord;
 }
 
 bool TileLeft(const DeviceContext* dc, WORD tile)

@@ -29,9 +29,12 @@ int32_t DDILayoutBand(DeviceContext* dc, SHORT band[4], LayoutAnswers& answers);
 void DDIEndLayoutSheet(DeviceContext* dc, int atEnd);
 int32_t DDIAddBlankPage(DeviceContext* dc);
 
-// The tile being drawn, and the step to the next one.
-WORD DDITileIndex(const DeviceContext* dc);
-void DDINextTile(DeviceContext* dc);
+// The tiles left to print are the set bits 0 to 24 of the job's tile mask, lowest first.
+// DDITileIndex: the lowest tile left, or the tile count when none is; also kept as the tile
+// number. DDINextTile: marks that tile printed and returns the new mask (0x2000000, changing
+// nothing, when no tile is left).
+WORD DDITileIndex(DeviceContext* dc);
+DWORD DDINextTile(DeviceContext* dc);
 // True while the tiled layout has the tile `tile` left to draw.
 bool TileLeft(const DeviceContext* dc, WORD tile);
 

@@ -93,15 +93,45 @@ TEST_F(Layout, PosterTilesAndTheirEnd)
     page_.pfPage.dwWidth = 3000;
     page_.pfPage.dwHeight = 4000;
     Use(kLayoutPoster, 0, 3);
-    dc_.wCellIndex = 4;
+    dc_.dwPrivateWord = 0xFFFFFFF0;
     SHORT band[4] = {};
     DDILayoutBand(&dc_, band, answers_);
     EXPECT_EQ(job_.layoutOriginX, 1000);
     EXPECT_EQ(job_.layoutOriginY, 1333);
     EXPECT_EQ(std::vector<SHORT>(band, band + 4), (std::vector<SHORT>{1000, 1333, 2000, 2666}));
-    dc_.wCellIndex = 9;
+    dc_.dwPrivateWord = 0xFE000000;
     DDILayoutBand(&dc_, band, answers_);
     EXPECT_EQ(std::vector<SHORT>(band, band + 4), (std::vector<SHORT>{0, 0, 0, 0})) << "no tile left";
+}
+
+// The tile number follows the job's tile mask, so tiles it leaves out are skipped as the
+// driver entry skips them.
+TEST_F(Layout, TilesFollowTheTileMask)
+{
+    const struct {
+        WORD layout, posterSize;
+        DWORD mask;
+        WORD index;
+        DWORD afterNext;
+        WORD nextIndex;
+    } cases[] = {
+        {kLayoutPoster, 2, 0x0C, 2, 0x08, 3},
+        {kLayoutPoster, 2, 0x08, 3, 0x00, 4},
+        {kLayoutPoster, 2, 0x0A, 1, 0x08, 3},
+        {kLayoutPoster, 3, 0xFFFFFFFF, 0, 0xFFFFFFFE, 1},
+        {kLayoutPoster, 3, 0xFE000000, 9, 0x2000000, 9},
+        {kLayoutHalfA, 0, 0x02, 1, 0x00, 2},
+        {kLayoutHalfA, 0, 0x01000000, 24, 0x00, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        Use(c.layout, 0, c.posterSize);
+        dc_.dwPrivateWord = c.mask;
+        EXPECT_EQ(DDITileIndex(&dc_), c.index);
+        EXPECT_EQ(dc_.wCellIndex, c.index);
+        EXPECT_EQ(DDINextTile(&dc_), c.afterNext);
+        EXPECT_EQ(DDITileIndex(&dc_), c.nextIndex);
+    }
 }
 
 TEST_F(Layout, HalfPageOneAboveTheOther)
@@ -109,7 +139,7 @@ TEST_F(Layout, HalfPageOneAboveTheOther)
     page_.pfPage.dwHeight = 4000;
     Use(kLayoutHalfA);
     dc_.wHalfPageAxis = 1;
-    dc_.wCellIndex = 1;
+    dc_.dwPrivateWord = 0x2;
     SHORT band[4] = {};
     DDILayoutBand(&dc_, band, answers_);
     EXPECT_EQ(job_.layoutOriginY, 2000);

@@ -5,44 +5,67 @@
 namespace qx::render24 {
 namespace {
 
-// Codes 0x00-0x7F: the customary forms where the system names them, elsewhere the shortest
-// form whose truth table is the code's (a breadth-first search over form length, first
-// found kept). Codes 0x80-0xFF: the form of 255 - code with its trailing n dropped, or with
-// one appended.
-constexpr std::array<std::string_view, 256> kForms = {
-    "0", "DPSoon", "DSPona", "SPon", "SDPona", "DPon", "PnDSxa", "PDSaon", // 0x00
-    "DSPnaa", "PDSxon", "DPna", "PSDnaon", "SPna", "PDSnaon", "PnDSoa", "Pn", // 0x08
-    "PDSona", "DSon", "SnDPxa", "SDPaon", "DnSPxa", "DSPaon", "DDSaSPxox", "SSPxDSxaxn", // 0x10
-    "DPxSPxa", "DSxDPaon", "PDSPaox", "SDSPxaxn", "PSDPaox", "DSPDxaxn", "PDSox", "PDSoan", // 0x18
-    "DPSnaa", "SDPxon", "DSna", "SPDnaon", "DSxSPxa", "DSaDPxon", "SDSPaox", "PDSPxaxn", // 0x20
-    "DSPxa", "SPDSPaoxxn", "DSPana", "DDSxDPxoxn", "SPDSoax", "PSDnox", "PSDPxox", "PSDnoan", // 0x28
-    "PSna", "SDPnaon", "SnDPoa", "Sn", "SPDSaox", "DPDSxaxn", "SDPox", "SDPoan", // 0x30
-    "PSDPoax", "SPDnox", "SPDSxox", "SPDnoan", "SPx", "SPDSonox", "SPDSnaox", "SPan", // 0x38
-    "SPDnaa", "DSPxon", "DSxDPxa", "DSaSPxon", "SDna", "DPSnaon", "DSDPaox", "PSDPxaxn", // 0x40
-    "SDPxa", "DPSDPaoxxn", "DPDSoax", "PDSnox", "SDPana", "DDPxSPxaxn", "PDSPxox", "PDSnoan", // 0x48
-    "PDna", "DSPnaon", "DPDSaox", "SPDSxaxn", "DnSPoa", "Dn", "DSPox", "DSPoan", // 0x50
-    "PDSPoax", "DPSnox", "DPx", "DPDSonox", "DPDSxox", "DPSnoan", "DPSDnaox", "DPan", // 0x58
-    "PDSxa", "DSPDSaoxxn", "DSDPoax", "SDPnox", "SDPSoax", "DSPnox", "DSx", "DSDPonox", // 0x60
-    "DSaPDSoax", "DSPxxn", "DSPax", "SPDSPoaxxn", "SDPax", "DPSDPoaxxn", "DSPDnoax", "PnDSxo", // 0x68
-    "PDSana", "DDSxSPxaxn", "SDSPxox", "SDPnoan", "DSDPxox", "DSPnoan", "SDPSnaox", "DSan", // 0x70
-    "PDSax", "DSPDSoaxxn", "DPSDnoax", "SnDPxo", "SPDSnoax", "DnSPxo", "SPxDSxo", "DPSaan", // 0x78
-    "DPSaa", "SPxDSxon", "DnSPxon", "SPDSnoaxn", "SnDPxon", "DPSDnoaxn", "DSPDSoaxx", "PDSaxn", // 0x80
-    "DSa", "SDPSnaoxn", "DSPnoa", "DSDPxoxn", "SDPnoa", "SDSPxoxn", "DDSxSPxax", "PDSanan", // 0x88
-    "PnDSxon", "DSPDnoaxn", "DPSDPoaxx", "SDPaxn", "SPDSPoaxx", "DSPaxn", "DSPxx", "DSaPDSoaxn", // 0x90
-    "DSDPonoxn", "DSxn", "DSPnoxn", "SDPSoaxn", "SDPnoxn", "DSDPoaxn", "DSPDSaoxx", "PDSxan", // 0x98
-    "DPa", "DPSDnaoxn", "DPSnoa", "DPDSxoxn", "DPDSonoxn", "DPxn", "DPSnoxn", "PDSPoaxn", // 0xA0
-    "DSPoa", "DSPoxn", "D", "DnSPoan", "SPDSxax", "DPDSaoxn", "DSPnao", "PDnan", // 0xA8
-    "PDSnoa", "PDSPxoxn", "DDPxSPxax", "SDPanan", "PDSnoxn", "DPDSoaxn", "DPSDPaoxx", "SDPxan", // 0xB0
-    "PSDPxax", "DSDPaoxn", "DPSnao", "SDnan", "DSaSPxo", "DSxDPxan", "DSPxo", "SPDnaan", // 0xB8
-    "SPa", "SPDSnaoxn", "SPDSonoxn", "SPxn", "SPDnoa", "SPDSxoxn", "SPDnoxn", "PSDPoaxn", // 0xC0
-    "SDPoa", "SDPoxn", "DPDSxax", "SPDSaoxn", "S", "SnDPoan", "SDPnao", "PSnan", // 0xC8
-    "PSDnoa", "PSDPxoxn", "PSDnoxn", "SPDSoaxn", "DDSxDPxox", "DSPanan", "SPDSPaoxx", "DSPxan", // 0xD0
-    "PDSPxax", "SDSPaoxn", "DSaDPxo", "DSxSPxan", "SPDnao", "DSnan", "SDPxo", "DPSnaan", // 0xD8
-    "PDSoa", "PDSoxn", "DSPDxax", "PSDPaoxn", "SDSPxax", "PDSPaoxn", "DSxDPao", "DPxSPxan", // 0xE0
-    "SSPxDSxax", "DDSaSPxoxn", "DSPao", "DnSPxan", "SDPao", "SnDPxan", "DSo", "PDSonan", // 0xE8
-    "P", "PnDSoan", "PDSnao", "SPnan", "PSDnao", "DPnan", "PDSxo", "DSPnaan", // 0xF0
-    "PDSao", "PnDSxan", "DPo", "SDPonan", "SPo", "DSPonan", "DPSoo", "0n", // 0xF8
+// Codes 0x00-0x7F: the published reverse-Polish forms, used at their full length. Because a
+// and o take the smaller and larger byte, an equivalent form would give other bytes between
+// 0 and 255, so these exact strings are the definition.
+constexpr std::string_view kLowerForms[128] = {
+    "0", "DPSoon", "DPSona", "PSon", "SDPona", "DPon", "PDSxnon", "PDSaon", // 0x00
+    "SDPnaa", "PDSxon", "DPna", "PSDnaon", "SPna", "PDSnaon", "PDSonon", "Pn", // 0x08
+    "PDSona", "DSon", "SDPxnon", "SDPaon", "DPSxnon", "DPSaon", "PSDPSanaxx", "SSPxDSxaxn", // 0x10
+    "SPxPDxa", "SDPSanaxn", "PDSPaox", "SDPSxaxn", "PSDPaox", "DSPDxaxn", "PDSox", "PDSoan", // 0x18
+    "DPSnaa", "SDPxon", "DSna", "SPDnaon", "SPxDSxa", "PDSPanaxn", "SDPSaox", "SDPSxnox", // 0x20
+    "DPSxa", "PSDPSaoxxn", "DPSana", "SSPxPDxaxn", "SPDSoax", "PSDnox", "PSDPxox", "PSDnoan", // 0x28
+    "PSna", "SDPnaon", "SDPSoox", "Sn", "SPDSaox", "SPDSxnox", "SDPox", "SDPoan", // 0x30
+    "PSDPoax", "SPDnox", "SPDSxox", "SPDnoan", "PSx", "SPDSonox", "SPDSnaox", "PSan", // 0x38
+    "PSDnaa", "DPSxon", "SDxPDxa", "SPDSanaxn", "SDna", "DPSnaon", "DSPDaox", "PSDPxaxn", // 0x40
+    "SDPxa", "PDSPDaoxxn", "DPSDoax", "PDSnox", "SDPana", "SSPxDSxoxn", "PDSPxox", "PDSnoan", // 0x48
+    "PDna", "DSPnaon", "DPSDaox", "SPDSxaxn", "DPSonon", "Dn", "DPSox", "DPSoan", // 0x50
+    "PDSPoax", "DPSnox", "DPx", "DPSDonox", "DPSDxox", "DPSnoan", "DPSDnaox", "DPan", // 0x58
+    "PDSxa", "DSPDSaoxxn", "DSPDoax", "SDPnox", "SDPSoax", "DSPnox", "DSx", "SDPSonox", // 0x60
+    "DSPDSonoxxn", "PDSxxn", "DPSax", "PSDPSoaxxn", "SDPax", "PDSPDoaxxn", "SDPSnoax", "PDSxnan", // 0x68
+    "PDSana", "SSDxPDxaxn", "SDPSxox", "SDPnoan", "DSPDxox", "DSPnoan", "SDPSnaox", "DSan", // 0x70
+    "PDSax", "DSPDSoaxxn", "DPSDnoax", "SDPxnan", "SPDSnoax", "DPSxnan", "SPxDSxo", "DPSaan", // 0x78
 };
+
+// The longest form of any code.
+constexpr size_t kLongestForm = 11;
+
+struct Form {
+    char text[kLongestForm] = {};
+    size_t length = 0;
+
+    constexpr std::string_view view() const { return {text, length}; }
+};
+
+constexpr Form CopyOf(std::string_view from)
+{
+    Form form;
+    for (const char c : from)
+        form.text[form.length++] = c;
+    return form;
+}
+
+// Codes 0x80-0xFF: the form of 255 - code with its trailing n dropped, or with one appended.
+constexpr Form Complement(std::string_view lower)
+{
+    if (lower.back() == 'n')
+        return CopyOf(lower.substr(0, lower.size() - 1));
+    Form form = CopyOf(lower);
+    form.text[form.length++] = 'n';
+    return form;
+}
+
+constexpr std::array<Form, 256> BuildForms()
+{
+    std::array<Form, 256> forms;
+    for (size_t code = 0; code < 128; ++code) {
+        forms[code] = CopyOf(kLowerForms[code]);
+        forms[255 - code] = Complement(kLowerForms[code]);
+    }
+    return forms;
+}
+
+constexpr std::array<Form, 256> kForms = BuildForms();
 
 constexpr bool IsOperand(char c)
 {
@@ -66,8 +89,8 @@ constexpr bool WellFormed(std::string_view form)
 
 constexpr bool AllWellFormed()
 {
-    for (const std::string_view form : kForms) {
-        if (!WellFormed(form))
+    for (const Form& form : kForms) {
+        if (!WellFormed(form.view()))
             return false;
     }
     return true;
@@ -79,14 +102,14 @@ static_assert(AllWellFormed());
 
 std::string_view RopForm(uint8_t code)
 {
-    return kForms[code];
+    return kForms[code].view();
 }
 
 uint8_t RopEvaluateByte(uint8_t code, uint8_t pattern, uint8_t source, uint8_t dest)
 {
     uint8_t stack[kRopStackDepth];
     int top = 0;
-    for (const char c : kForms[code]) {
+    for (const char c : RopForm(code)) {
         switch (c) {
         case 'D': stack[top++] = dest; break;
         case 'S': stack[top++] = source; break;

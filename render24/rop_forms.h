@@ -11,7 +11,7 @@
 namespace qx::render24 {
 
 // The deepest evaluation stack any form needs.
-inline constexpr int kRopStackDepth = 6;
+inline constexpr int kRopStackDepth = 5;
 
 std::string_view RopForm(uint8_t code);
 

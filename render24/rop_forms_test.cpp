@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/support/rop3_reference.h"
 
@@ -39,30 +44,102 @@ TEST(RopForms, NameAnOperandExactlyWhenTheCodeDependsOnIt)
     }
 }
 
-TEST(RopForms, KeepTheFormsTheSystemNames)
+// The published table, read as text: codes 0x00-0x7F as listed, the upper half by the rule.
+std::array<std::string, 256> PublishedForms()
 {
-    const struct {
-        uint8_t code;
-        std::string_view form;
-    } cases[] = {
-        {0x00, "0"},       {0x01, "DPSoon"},   {0x0A, "DPna"},     {0x17, "SSPxDSxaxn"}, {0x64, "SDPSoax"},
-        {0x76, "SDPSnaox"}, {0x7E, "SPxDSxo"}, {0x7F, "DPSaan"},   {0x80, "DPSaa"},      {0x88, "DSa"},
-        {0xAA, "D"},       {0xB8, "PSDPxax"},  {0xCC, "S"},        {0xE2, "DSPDxax"},    {0xEE, "DSo"},
-        {0xF0, "P"},       {0xFA, "DPo"},      {0xFF, "0n"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(RopForm(c.code), c.form) << int{c.code};
+    std::array<std::string, 256> forms;
+    std::ifstream in(QX_ROP_FORMS_FILE);
+    std::string line;
+    int listed = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string code;
+        std::string form;
+        fields >> code >> form;
+        forms[std::stoi(code, nullptr, 16)] = form;
+        ++listed;
+    }
+    EXPECT_EQ(listed, 128);
+    for (int code = 0x80; code < 0x100; ++code) {
+        const std::string& lower = forms[255 - code];
+        forms[code] = lower.back() == 'n' ? lower.substr(0, lower.size() - 1) : lower + 'n';
+    }
+    return forms;
 }
 
-TEST(RopForms, UpperHalfIsTheLowerHalfComplemented)
+// A plain stack machine over the form's text.
+uint8_t EvaluatePublished(const std::string& form, uint8_t p, uint8_t s, uint8_t d)
 {
-    for (int code = 0x80; code < 0x100; ++code) {
-        const std::string_view form = RopForm(static_cast<uint8_t>(code));
-        const std::string_view mirror = RopForm(static_cast<uint8_t>(255 - code));
-        const bool dropped = mirror.back() == 'n' && form == mirror.substr(0, mirror.size() - 1);
-        const bool appended = mirror.back() != 'n' && form.substr(0, form.size() - 1) == mirror && form.back() == 'n';
-        EXPECT_TRUE(dropped || appended) << code;
+    std::vector<uint8_t> stack;
+    for (const char c : form) {
+        if (c == 'D' || c == 'S' || c == 'P' || c == '0') {
+            stack.push_back(c == 'D' ? d : c == 'S' ? s : c == 'P' ? p : 0);
+        } else if (c == 'n') {
+            stack.back() = static_cast<uint8_t>(255 - stack.back());
+        } else {
+            const uint8_t right = stack.back();
+            stack.pop_back();
+            const uint8_t left = stack.back();
+            stack.back() = c == 'a' ? std::min(left, right) : c == 'o' ? std::max(left, right) : left ^ right;
+        }
     }
+    return stack.back();
+}
+
+// An operand right after an operator means the form cannot keep its running value in one place.
+bool HasStackForm(std::string_view form)
+{
+    for (size_t i = 1; i < form.size(); ++i) {
+        if (std::string_view("DSP0").find(form[i]) != std::string_view::npos &&
+            std::string_view("aoxn").find(form[i - 1]) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST(RopForms, AreThePublishedForms)
+{
+    const std::array<std::string, 256> published = PublishedForms();
+    for (int code = 0; code < 256; ++code)
+        EXPECT_EQ(RopForm(static_cast<uint8_t>(code)), published[code]) << code;
+}
+
+// Equivalent forms agree on 0 and 255 only; between them each form gives its own bytes.
+TEST(RopForms, EvaluateLikeThePublishedFormOnMidTones)
+{
+    const std::array<std::string, 256> published = PublishedForms();
+    for (int code = 0; code < 256; ++code) {
+        for (int p = 0; p < 256; p += 17) {
+            for (int s = 0; s < 256; s += 15) {
+                for (int d = 0; d < 256; d += 13) {
+                    const auto pb = static_cast<uint8_t>(p);
+                    const auto sb = static_cast<uint8_t>(s);
+                    const auto db = static_cast<uint8_t>(d);
+                    ASSERT_EQ(RopEvaluateByte(static_cast<uint8_t>(code), pb, sb, db),
+                              EvaluatePublished(published[code], pb, sb, db))
+                        << "code " << code << " form " << published[code] << " p " << p << " s " << s << " d " << d;
+                }
+            }
+        }
+    }
+}
+
+TEST(RopForms, SixteenCodesHaveStackFormAndNoFormExceedsElevenCharacters)
+{
+    std::vector<int> stackForm;
+    size_t longest = 0;
+    for (int code = 0; code < 256; ++code) {
+        const std::string_view form = RopForm(static_cast<uint8_t>(code));
+        if (HasStackForm(form))
+            stackForm.push_back(code);
+        longest = std::max(longest, form.size());
+    }
+    const std::vector<int> expected = {0x17, 0x18, 0x24, 0x2B, 0x42, 0x4D, 0x71, 0x7E,
+                                       0x81, 0x8E, 0xB2, 0xBD, 0xD4, 0xDB, 0xE7, 0xE8};
+    EXPECT_EQ(stackForm, expected);
+    EXPECT_EQ(longest, 11u);
 }
 
 TEST(RopForms, OperateOnBytesWithSmallerLargerAndExclusiveOr)

@@ -28,10 +28,11 @@ struct Registry {
     std::map<const void*, InfoDlgProc*> dialogs;
 };
 
+// Destroyed when the library is unloaded, with nothing left behind it.
 Registry& TheRegistry()
 {
-    static Registry* registry = new Registry;
-    return *registry;
+    static Registry registry;
+    return registry;
 }
 
 bool InList(const WORD* list, WORD id)

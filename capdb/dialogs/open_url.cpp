@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string_view>
 #include <unistd.h>
 
@@ -69,7 +70,8 @@ std::unique_ptr<DdeBrowser> FindRunningBrowser()
     return nullptr;
 }
 
-// A page of our own, created exclusively under a unique name in the temporary directory.
+// The one page file, rewritten at every start, so starts leave nothing behind but it. It lives
+// in the private temporary directory; a link put in its place is not followed.
 std::u16string WriteEmptyPage()
 {
     WCHAR temp[256] = {};
@@ -78,16 +80,16 @@ std::u16string WriteEmptyPage()
     std::string path = qx::Utf16ToUtf8(temp);
     if (!path.empty() && path.back() != '/')
         path += '/';
-    path += "QELTAWWW-XXXXXX.HTM";
-    const int file = ::mkstemps(path.data(), 4);
+    path += "QELTAWWW.HTM";
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file < 0)
         return {};
-    const ssize_t written = ::write(file, kEmptyPage, sizeof kEmptyPage - 1);
+    struct stat status {};
+    const bool regular = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode);
+    const ssize_t written = regular ? ::write(file, kEmptyPage, sizeof kEmptyPage - 1) : -1;
     const bool closed = ::close(file) == 0;
-    if (written != static_cast<ssize_t>(sizeof kEmptyPage - 1) || !closed) {
-        ::unlink(path.c_str());
+    if (written != static_cast<ssize_t>(sizeof kEmptyPage - 1) || !closed)
         return {};
-    }
     return qx::Utf8ToUtf16(path);
 }
 

@@ -9,6 +9,10 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -26,13 +30,21 @@ protected:
         qx::shell::ResetAssociations();
     }
 
-    static int PagesInTemp()
+    static std::filesystem::path Temp()
     {
         WCHAR temp[256] = {};
         CSGetTempPath(temp, 256);
-        int pages = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(qx::Utf16ToUtf8(temp)))
-            pages += entry.path().filename().string().rfind("QELTAWWW-", 0) == 0;
+        return qx::Utf16ToUtf8(temp);
+    }
+
+    // The names of the page files in the temporary directory.
+    static std::vector<std::string> Pages()
+    {
+        std::vector<std::string> pages;
+        for (const auto& entry : std::filesystem::directory_iterator(Temp())) {
+            if (entry.path().filename().string().rfind("QELTAWWW", 0) == 0)
+                pages.push_back(entry.path().filename().string());
+        }
         return pages;
     }
 };
@@ -41,7 +53,7 @@ TEST_F(OpenUrlTest, ARunningBrowserGetsTheAddressAtOnce)
 {
     qx::window::RegisterDdeServer("NETSCAPE", "WWW_Activate");
     qx::window::RegisterDdeServer("NETSCAPE", "WWW_OpenURL");
-    const int pages = PagesInTemp();
+    const std::vector<std::string> pages = Pages();
     EXPECT_EQ(MonOpenURL("http://example.test/a"), 1);
     const auto journal = qx::window::DdeJournal();
     ASSERT_EQ(journal.size(), 2u);
@@ -50,15 +62,34 @@ TEST_F(OpenUrlTest, ARunningBrowserGetsTheAddressAtOnce)
     EXPECT_EQ(journal[0].item, "\"http://example.test/a\",, -1, 0x1,,,");
     EXPECT_EQ(journal[1].topic, "WWW_Activate");
     EXPECT_EQ(journal[1].item, "0xFFFFFFFF,0x0");
-    EXPECT_EQ(PagesInTemp(), pages) << "no page is written";
+    EXPECT_EQ(Pages(), pages) << "no page is written";
 }
 
+// Every start writes the same one page file, so starts never pile files up.
 TEST_F(OpenUrlTest, WithoutBrowserOrProgramThePageIsWrittenAndNothingOpens)
 {
-    const int pages = PagesInTemp();
-    EXPECT_EQ(MonOpenURL("http://example.test/"), 0);
-    EXPECT_EQ(PagesInTemp(), pages + 1);
+    for (int start = 0; start < 3; ++start)
+        EXPECT_EQ(MonOpenURL("http://example.test/"), 0);
+    EXPECT_EQ(Pages(), std::vector<std::string>{"QELTAWWW.HTM"});
+    std::ifstream page(Temp() / "QELTAWWW.HTM");
+    const std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "<HTML><HEAD><TITLE> </TITLE></HEAD><BODY></BODY></HTML>");
     EXPECT_TRUE(qx::window::DdeJournal().empty());
+}
+
+TEST_F(OpenUrlTest, ALinkInThePlaceOfThePageIsNotFollowed)
+{
+    const std::filesystem::path target = Temp() / "elsewhere.txt";
+    std::ofstream(target) << "kept";
+    std::filesystem::remove(Temp() / "QELTAWWW.HTM");
+    std::filesystem::create_symlink(target, Temp() / "QELTAWWW.HTM");
+    EXPECT_EQ(MonOpenURL("http://example.test/"), 0);
+    std::ifstream kept(target);
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "kept");
+    std::filesystem::remove(Temp() / "QELTAWWW.HTM");
+    std::filesystem::remove(target);
 }
 
 TEST_F(OpenUrlTest, AddressesThatWouldChangeTheRequestAreRefused)
@@ -84,7 +115,7 @@ TEST_F(OpenUrlTest, TheRegisteredBrowserIsStartedAndAwaited)
     stop = true;
     browser.join();
     ASSERT_EQ(qx::shell::OpenedFiles().size(), 1u);
-    EXPECT_NE(qx::shell::OpenedFiles()[0].find(u"QELTAWWW-"), std::u16string::npos);
+    EXPECT_NE(qx::shell::OpenedFiles()[0].find(u"/QELTAWWW.HTM"), std::u16string::npos);
     const auto journal = qx::window::DdeJournal();
     ASSERT_FALSE(journal.empty());
     EXPECT_EQ(journal[0].service, "IEXPLORE");

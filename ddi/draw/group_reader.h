@@ -6,12 +6,9 @@
 
 #include "ddi/ddi_job.h"
 #include "ddi/draw/records.h"
+#include "ddi/packet_reader.h"
 
 namespace ddi::draw {
-
-inline constexpr int32_t kReadInGroup = 0;
-inline constexpr int32_t kReadGroupEnd = 2;
-inline constexpr int32_t kReadOverrun = -3;
 
 // A surface read from the group with the palette (and, when asked, the bits) it owns.
 struct SurfaceHolder {

@@ -22,6 +22,19 @@ int DayOfYear(const SYSTEMTIME& date)
     return kDaysBeforeMonth[month - 1] + date.wDay;
 }
 
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// The day of the year as the calendar counts it: 29 February is day 60 and 31 December of a
+// leap year day 366.
+int CalendarDayOfYear(const SYSTEMTIME& date)
+{
+    const bool afterLeapDay = date.wMonth > 2 && date.wMonth <= 12 && IsLeapYear(date.wYear);
+    return DayOfYear(date) + (afterLeapDay ? 1 : 0);
+}
+
 bool LaterMonth(const SYSTEMTIME& candidate, const SYSTEMTIME& today)
 {
     return candidate.wYear > today.wYear || (candidate.wYear == today.wYear && candidate.wMonth > today.wMonth);
@@ -39,12 +52,7 @@ uint16_t DayNumber(const SYSTEMTIME& utc)
 uint32_t DateCode(const SYSTEMTIME& today, const std::optional<SYSTEMTIME>& libraryDate)
 {
     const SYSTEMTIME& date = libraryDate && LaterMonth(*libraryDate, today) ? *libraryDate : today;
-    const uint32_t year = date.wYear % 100;
-    uint32_t day = static_cast<uint32_t>(DayOfYear(date));
-    // With 365-day years 29 February and 1 March share day 60; leap years count it one less.
-    if (year != 0 && year % 4 == 0 && day == 60)
-        --day;
-    return year * 1000 + day;
+    return static_cast<uint32_t>(date.wYear % 100) * 1000 + static_cast<uint32_t>(CalendarDayOfYear(date));
 }
 
 std::optional<SYSTEMTIME> ModuleFileDate(HMODULE module)

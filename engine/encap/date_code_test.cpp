@@ -54,16 +54,18 @@ TEST(DateCode, YearDigitsAndDayOfTodayOrOfALaterLibraryMonth)
         {Date(2026, 12, 14), std::nullopt, 26348},
         {Date(1993, 1, 5), std::nullopt, 93005},
         {Date(2025, 3, 1), std::nullopt, 25060},
-        // Day 60 in a year whose digits are a non-zero multiple of 4 is one less.
-        {Date(2024, 2, 29), std::nullopt, 24059},
-        {Date(2024, 3, 1), std::nullopt, 24059},
-        {Date(1996, 3, 1), std::nullopt, 96059},
-        {Date(2024, 3, 2), std::nullopt, 24061},
-        {Date(2000, 3, 1), std::nullopt, 60},
+        // Leap years: the three days around the leap day keep codes of their own.
+        {Date(2024, 2, 28), std::nullopt, 24059},
+        {Date(2024, 2, 29), std::nullopt, 24060},
+        {Date(2024, 3, 1), std::nullopt, 24061},
+        {Date(1996, 3, 1), std::nullopt, 96061},
+        {Date(2024, 12, 31), std::nullopt, 24366},
+        {Date(2000, 3, 1), std::nullopt, 61},
+        {Date(2100, 3, 1), std::nullopt, 60},
         // The library's file date counts when it is a later year or a later month.
         {Date(2026, 12, 14), Date(2027, 1, 5), 27005},
         {Date(2026, 3, 10), Date(2026, 5, 2), 26122},
-        {Date(2026, 3, 10), Date(2028, 3, 1), 28059},
+        {Date(2026, 3, 10), Date(2028, 3, 1), 28061},
         // A later day of the same month, or an earlier date, leaves today.
         {Date(2026, 5, 1), Date(2026, 5, 20), 26121},
         {Date(2026, 5, 1), Date(2025, 12, 31), 26121},

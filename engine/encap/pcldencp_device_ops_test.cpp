@@ -51,9 +51,9 @@ TEST_P(DeviceOperations, DateNumbersFollowTheClock)
     EXPECT_EQ(pcl.GetDayNumber(), 0);
     PinClock(2024, 3, 1);
     EXPECT_EQ(pcl.GetDayNumber(), 10950 + 60);
-    // A date past the library's build: today's date, with the leap-year rule.
+    // A date past the library's build: today's date, leap day counted.
     PinClock(2096, 3, 1);
-    EXPECT_EQ(pcl.GetDateCode(), 96059u);
+    EXPECT_EQ(pcl.GetDateCode(), 96061u);
 }
 
 TEST_P(DeviceOperations, ADateCodeBeforeTheLibraryWasMadeIsTheLibrarysDate)

@@ -87,6 +87,8 @@ int32_t VPRenderer::ReceiveBitmaps(DeviceContext* dc, PUBLICPAGEDATA* pd, SHORT,
     }
     bGreyBand = (ColourTreatment(*pd) & 0x3) != 0 && colour != nullptr;
     SetBandFlags();
+    // What the separation finds belongs to this band alone.
+    bBlackSeen = bColourSeen = 0;
     if (colour != nullptr)
         SeparateBands(*pd);
     iBlackPosition = 0;

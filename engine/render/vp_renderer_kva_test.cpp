@@ -206,9 +206,11 @@ TEST_F(KVARenderer, BandsGoWholeWithTheirRasterSetUpAndTheBlankRowsBefore)
         {"black seen", 1, 4, {{Colour::Black}}, {"SetBandScale 0", "ConfigureRasterData 1 0 300 300 300 300"}},
         {"black and colour seen", 1, 4, {{Colour::Both}},
          {"SetBandScale 0", "ConfigureRasterData 1 1 300 300 300 300"}},
-        // What was seen stays seen for the rest of the page.
+        // Each band says what it holds itself: what an earlier band held does not carry over.
         {"white after colour", 1, 4, {{Colour::Hue}, {Colour::White}},
-         {"SetBandScale 0", configureColour, "SendColourBand colour", "SetBandScale 0", configureColour,
+         {"SetBandScale 0", configureColour, "SendColourBand colour", "SetBandScale 0"}},
+        {"colour after black", 1, 4, {{Colour::Black}, {Colour::Hue}},
+         {"SetBandScale 0", "ConfigureRasterData 1 0 300 300 300 300", "SetBandScale 0", configureColour,
           "SendColourBand colour"}},
     };
     for (const Case& c : cases) {

@@ -293,6 +293,20 @@ struct ScalingRoad {
     }
 };
 
+// The source rows a call draws, counted in the DIB's own orientation.
+WORD SourceRowsDrawn(const KVRECT& source, const KVRECT& dest, const KVRECT& visible)
+{
+    const KVRECT drawn = ScaleMapper::VisibleSource(source, dest, visible);
+    return static_cast<WORD>(drawn.bottom - drawn.top);
+}
+
+// A road on a turned page counts the rows of the turned source, which are the DIB's columns;
+// the caller is answered in the DIB's rows whatever the page's orientation.
+WORD Drawn(WORD roadResult, bool rotated, WORD uprightRows)
+{
+    return rotated && roadResult != 0 ? uprightRows : roadResult;
+}
+
 } // namespace
 
 int RBClipStretch(const KVRECT* clip, KVRECT& dest, KVRECT& source)
@@ -372,12 +386,13 @@ WORD RBStretch(const RBStretchArgs& a)
         if (RBClipStretch(&call.clip, road.dest, road.source) < 0)
             return 0;
         road.visible = road.dest;
+        const WORD uprightRows = SourceRowsDrawn(road.source, road.dest, road.visible);
         if (rotated) {
             road.source = RBTurnRect(road.source, dib.DibHeight());
             road.dest = road.visible = RBTurnRect(road.dest, page.wRows);
         }
         road.dib.Open(a.info, a.bits, rotated);
-        return road.Run();
+        return Drawn(road.Run(), rotated, uprightRows);
     }
     if (dib.Compression() != BI_RGB && dib.Compression() != BI_RLE8 && dib.Compression() != BI_RLE4 &&
         dib.Compression() != 19)
@@ -385,6 +400,7 @@ WORD RBStretch(const RBStretchArgs& a)
     ImageRoad road{call, {}, source, dest, {}, {}, Palette(dib, a.substituteBlack != 0), a.bits, rotated};
     if (!RBIntersect(call.clip, dest, road.visible))
         return 0;
+    const WORD uprightRows = SourceRowsDrawn(source, dest, road.visible);
     if (rotated) {
         road.source = RBTurnRect(source, dib.DibHeight());
         road.dest = RBTurnRect(dest, page.wRows);
@@ -393,7 +409,7 @@ WORD RBStretch(const RBStretchArgs& a)
     road.visibleSource = ScaleMapper::VisibleSource(road.source, road.dest, road.visible);
     if (!road.dib.Open(a.info, a.bits, rotated))
         return 0;
-    return road.Run();
+    return Drawn(road.Run(), rotated, uprightRows);
 }
 
 } // namespace qx::render

@@ -118,6 +118,38 @@ TEST_F(StretchTest, OneBitDibsAreImagesAndBlackIsSubstitutedInThePalette)
               10);
 }
 
+// The result counts the source rows drawn, the same on an upright and on a turned page, on
+// both roads: enlarged (images) and reduced (scaled bitmaps), whole and cut by the page.
+TEST(StretchResult, CountsTheDibsRowsOnATurnedPageToo)
+{
+    const struct {
+        SHORT destX, destY;
+        WORD destWidth, destHeight, srcWidth, srcHeight;
+        WORD rows;
+    } cases[] = {
+        {10, 10, 60, 20, 30, 10, 10},
+        {10, 10, 15, 5, 30, 10, 10},
+        {10, 190, 60, 40, 30, 20, 5},
+        {180, 10, 40, 20, 20, 10, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.destY);
+        for (const BYTE turned : {0, 1}) {
+            Dib dib(c.srcWidth, c.srcHeight, 8);
+            RenderJob job;
+            PAGESTUFFtag square = Page(2, 100, 100, 200);
+            square.bRotated = turned;
+            RecordedPage page(job, square);
+            DRAWMODE mode{};
+            EXPECT_EQ(RBStretchDIBits(&page.handle, &job.dc, 0, c.destX, c.destY, c.destWidth, c.destHeight, 0, 0,
+                                      c.srcWidth, c.srcHeight, dib.pixels.data(), dib.Info(), nullptr, 0x00CC0020,
+                                      nullptr, &mode, nullptr, 0, nullptr, 0),
+                      c.rows)
+                << (turned != 0 ? "turned" : "upright");
+        }
+    }
+}
+
 TEST(DIBRle, EndOfLineAndEndOfBitmap)
 {
     const Bytes stream = {0, 0, 5, 7, 0, 0, 3, 9, 0, 1, 4, 4};

@@ -14,14 +14,14 @@ struct Step {
 
 } // namespace
 
-void RESetupLine(SHORT x1, SHORT y1, SHORT x2, SHORT y2, RELineSegment& line, BYTE penStyle)
+void RESetupLine(SHORT x1, SHORT y1, SHORT x2, SHORT y2, RELineSegment& line, BYTE /*penStyle*/)
 {
     const SHORT givenX1 = x1, givenY1 = y1, givenX2 = x2, givenY2 = y2;
     bool exchanged = false;
     if (x2 < x1) {
         std::swap(x1, x2);
         std::swap(y1, y2);
-        exchanged = penStyle != 0;
+        exchanged = true;
     }
     const int dx = x2 - x1;
     const int signedDy = y2 - y1;
@@ -81,7 +81,8 @@ void RESetupLine(SHORT x1, SHORT y1, SHORT x2, SHORT y2, RELineSegment& line, BY
     line.x2 = x2;
     line.y2 = y2;
     if (exchanged) {
-        // Styled lines keep their given direction so that the dash pattern starts at the
+        // Every line keeps its given direction: the end point is the pixel left out, so a line
+        // walked from its end would lose its start pixel, and a dash pattern starts at the
         // given start point.
         line.x1 = givenX1;
         line.y1 = givenY1;

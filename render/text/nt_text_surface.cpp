@@ -79,8 +79,10 @@ int RBMakeTextSurface(RenderBuffer& buffer, const WCHAR* printer, bool rotated, 
         GlobalFree(block);
         return -1;
     }
-    s->width = rotated ? std::max(a, b) : std::min(a, b);
-    s->height = rotated ? std::min(a, b) : std::max(a, b);
+    // A turned page draws its text on a landscape surface; any other page on one of its own
+    // shape, landscape too when the page is.
+    s->width = rotated ? std::max(a, b) : a;
+    s->height = rotated ? std::min(a, b) : b;
     if (!MakeSection(*s, printer)) {
         GlobalUnlock(block);
         GlobalFree(block);

@@ -163,6 +163,22 @@ TEST(NTTextSurface, BookletTurnsTheSurfaceAgainstThePage)
     GlobalUnlock(page.Buffer().ntTextSurface);
 }
 
+// A landscape page that is not turned keeps its own shape for the text surface, so text on
+// its right part prints.
+TEST(NTTextSurface, ALandscapePageNotTurnedKeepsItsShape)
+{
+    test::RenderJob job;
+    PAGESTUFFtag landscape = test::Page(3, 128, 128, 512); // 512 × 384
+    landscape.xRes = landscape.yRes = 300;
+    test::RecordedPage page{job, landscape};
+    const auto packet = TextPacket(u"Arial", u"H", 100, 900, 300, 0, RECTL{890, 200, 1000, 330});
+    ASSERT_EQ(RBNTTextOut(&page.handle, &job.dc, nullptr, packet.data(), kPacketRes, nullptr, nullptr), 1);
+    ASSERT_EQ(page.Close(), 0);
+    const PageRaster raster = test::PlayMono(page);
+    EXPECT_GT(raster.Count(), 100);
+    EXPECT_GE(raster.Bounds().left, 445);
+}
+
 // The box font, added for the process once: its glyphs' ink is known to the pixel.
 class BoxFontText : public NTText {
 protected:

@@ -428,8 +428,8 @@ qx::e2e::BackEndPrinter::Draw TileBars(LONG columns, LONG rows)
 }
 
 // Tiled layouts of one page: a 2 x 2 poster prints each quarter of the page, marked with its
-// own number of bars, on a sheet of its own, row by row; a Tabloid page split over two Letter
-// sheets prints its upper half first.
+// own number of bars, on a sheet of its own, row by row, and only the tiles its tile mask
+// names; a Tabloid page split over two Letter sheets prints its upper half first.
 TEST_F(LayoutJob, TiledLayoutsPrintEachTileOnItsOwnSheet)
 {
     PRIVDEVMODE poster = Application();
@@ -437,6 +437,10 @@ TEST_F(LayoutJob, TiledLayoutsPrintEachTileOnItsOwnSheet)
     poster.pdmPosterSize = 2;
     poster.pdmTargetPaper = static_cast<WORD>(poster.dm.dmPaperSize);
     EXPECT_EQ(BarsPerSheet(PrintDecoded(Prepared(poster), 1, TileBars(2, 2))), (std::vector<int>{1, 2, 3, 4}));
+    PRIVDEVMODE someTiles = Prepared(poster);
+    someTiles.pdmTileMask = 0b1010;
+    EXPECT_EQ(BarsPerSheet(PrintDecoded(someTiles, 1, TileBars(2, 2))), (std::vector<int>{2, 4}))
+        << "the tiles the mask names, each at its own place";
 
     PRIVDEVMODE halves = Application();
     halves.pdmLayout = kLayoutFirstHalf;

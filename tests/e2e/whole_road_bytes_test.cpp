@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PinnedJob{"TextOnALandscapePage", kQx7, Content::Text, 0xdaa2ef6a1ee2975eull, 744588, 2},
                     PinnedJob{"PhotoOnTheQx5", kQx5, Content::SmallPhoto, 0x2082165e3ff7b728ull, 3747412},
                     PinnedJob{"Text", kQx7, Content::Text, 0x423e986d09ed2a48ull, 813216},
-                    PinnedJob{"Vector", kQx7, Content::Vector, 0x43f9703bde940f7cull, 724677},
+                    PinnedJob{"Vector", kQx7, Content::Vector, 0x0867a45c1abd48d9ull, 724487},
                     PinnedJob{"Blank", kQx7, Content::Blank, 0x10b21c1f22d86e6full, 1546},
                     PinnedJob{"PhotoThenText", kQx7, Content::PhotoThenText, 0x29dfe6d1ad37b63cull, 4541669}),
     [](const testing::TestParamInfo<PinnedJob>& info) { return std::string(info.param.name); });

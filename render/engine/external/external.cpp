@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/module/module.h"
+#include "render/engine/external/line_clip.h"
 #include "render/engine/raster/fill_rect.h"
 #include "render/engine/raster/glyph.h"
 #include "render/engine/raster/line.h"
@@ -171,37 +172,37 @@ void PlotPixelsExt(RenderEngine* e, PlotPosition& at, DashState& dash, int32_t c
   });
 }
 
-RPLineSegment BandRelative(const RELineSegment& s, int32_t top) {
-  return RPLineSegment{s.x1, static_cast<int16_t>(s.y1 - top), s.x2, static_cast<int16_t>(s.y2 - top),
-                       s.stepX, s.stepY, s.sliceX, s.sliceY, s.initialError, s.errorDown, s.errorUp,
-                       s.firstRun, s.lastRun, s.runs, s.runLength};
+RPLineSegment ForRenderer(const RELineSegment& s) {
+  return RPLineSegment{s.x1, s.y1, s.x2, s.y2, s.stepX, s.stepY, s.sliceX, s.sliceY, s.initialError,
+                       s.errorDown, s.errorUp, s.firstRun, s.lastRun, s.runs, s.runLength};
 }
 
 }  // namespace
 
 int32_t REDrawGlyphsExt(RenderEngine* e, uint8_t op) { return PlayGlyphOps(e, op, GlyphBlitExt); }
 
-// Whole lines inside the band go to the renderer's line entry; lines that leave the band, and
-// styled lines, are walked here pixel by pixel so that their dash and run state stay those of
-// the whole line.
+// Solid lines go to the renderer's line entry, cut to the band rows on a copy so that the
+// renderer's run rule decides every pixel whatever the banding. Styled lines, and lines whose
+// columns leave the band bitmap (the renderer would pile them on its edge), are walked here
+// pixel by pixel so that their dash state stays that of the whole line.
 int32_t REDrawLineExt(RenderEngine* e) {
   if (e->line == nullptr) return kREOk;
   const RELineSegment& s = *e->line;
   const RowRange rows = BandRows(*e);
   if ((s.y1 < rows.top && s.y2 < rows.top) || (s.y1 >= rows.bottom && s.y2 >= rows.bottom)) return kREOk;
   External& x = *e->external;
-  const auto inside = [&](int32_t px, int32_t py) {
-    return py >= rows.top && py < rows.bottom && px >= 0 && px < e->target->bmWidth;
-  };
-  const bool whole = inside(s.x1, s.y1) && inside(s.x2, s.y2);
-  if (e->penStyle != 0 || e->hasUserStyle || x.table.pfnDrawLine == nullptr || !whole) {
+  const auto column = [&](int32_t px) { return px >= 0 && px < e->target->bmWidth; };
+  if (e->penStyle != 0 || e->hasUserStyle || x.table.pfnDrawLine == nullptr || !column(s.x1) || !column(s.x2)) {
     const PlotLineFn saved = e->PlotLine;
     e->PlotLine = PlotPixelsExt;
     REDrawLine(e);
     e->PlotLine = saved;
     return kREOk;
   }
-  const RPLineSegment segment = BandRelative(s, rows.top);
+  RELineSegment cut = s;
+  RELineClipRows(rows.top, rows.bottom, cut);
+  if (cut.firstRun == 0) return kREOk;
+  const RPLineSegment segment = ForRenderer(cut);
   x.table.pfnDrawLine(Dc(e), e->target, &segment, 0, e->stylePosition, e->rop3, e->foreground);
   return kREOk;
 }

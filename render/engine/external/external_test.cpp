@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "render/engine/test/engine_test_support.h"
 #include "render/engine/play/interpreter.h"
 #include "render24/render24_fixture.h"
@@ -97,15 +100,18 @@ TEST_F(ExternalTest, GlyphLeftOfColumnZeroStartsThreeBitsIn) {
   EXPECT_EQ(background, 0xFFFFFFu);
 }
 
-TEST_F(ExternalTest, LinesInsideTheBandGoWholeOthersPixelByPixel) {
+TEST_F(ExternalTest, SolidLinesGoToTheRendererCutToTheBandRowsStyledOnesPixelByPixel) {
   RELineSegment s;
   RESetupLine(0, 101, 30, 105, s, 0);
   b_->line = &s;
   b_->DrawLine(b_.engine);
-  ASSERT_EQ(calls_.log, std::vector<std::string>{"line 1 5"});
   RESetupLine(0, 10, 0, 500, s, 0);
   b_->DrawLine(b_.engine);
-  EXPECT_EQ(calls_.log.size(), 1u);
+  EXPECT_EQ(calls_.log, (std::vector<std::string>{"line 1 5", "line 0 9"}));
+  EXPECT_EQ(calls_.pixels, 0);
+  b_->penStyle = 1;
+  b_->DrawLine(b_.engine);
+  EXPECT_EQ(calls_.log.size(), 2u);
   EXPECT_EQ(calls_.pixels, 10) << "only the band's ten rows";
   b_->line = nullptr;
 }
@@ -150,6 +156,59 @@ TEST(ExternalModule, RendererDrawsTheBandAsTheRgbFormat) {
   ASSERT_EQ(REPlayBand(external.engine, const_cast<BITMAP_DESC*>(colourBand.desc()), rows, record.data()), 0);
   EXPECT_EQ(colourBand.Bytes(), internal.band.bits);
   EXPECT_EQ(colourBand.Pixel(2, 3), 0x0000FFu);
+}
+
+}  // namespace
+}  // namespace qx::render
+
+namespace qx::render {
+namespace {
+
+// The pixels of one 8-row page strip drawn through the real renderer in bands of the given
+// heights, as 0x00BBGGRR per row and column.
+std::vector<uint32_t> DrawInBands(const std::vector<uint8_t>& record, const std::vector<int>& heights) {
+  constexpr int kWidth = 48;
+  const render24::fixture::Renderer renderer(qx::test::DriverDirectory());
+  std::vector<uint32_t> pixels;
+  int top = 0;
+  for (const int height : heights) {
+    render24::fixture::TestBand band(kWidth, height, 0xFF);
+    test::EngineBand engine(kModeRgb24, kWidth, height, top);
+    engine->cache.clear();
+    EXPECT_EQ(BindExternalRenderer(engine.engine, nullptr, renderer.table()), 0);
+    engine->deviceContext = band.dc();
+    const KVRECT rows{0, static_cast<SHORT>(top), kWidth, static_cast<SHORT>(top + height)};
+    EXPECT_EQ(REPlayBand(engine.engine, const_cast<BITMAP_DESC*>(band.desc()), rows, record.data()), 0);
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < kWidth; ++column) pixels.push_back(band.Pixel(row, column));
+    }
+    top += height;
+  }
+  return pixels;
+}
+
+// A solid line that crosses band edges is cut to each band's rows before the renderer walks
+// it, so the band edges never change which pixels it takes.
+TEST(ExternalModule, ALineGivesTheSamePixelsWhateverTheBanding) {
+  const struct {
+    int16_t x1, y1, x2, y2;
+  } lines[] = {{0, 0, 40, 7}, {40, 0, 0, 7}, {0, 7, 40, 0}, {3, 0, 9, 7}, {9, 7, 3, 0}, {0, 0, 7, 7}, {5, 1, 30, 6}};
+  const std::vector<std::vector<int>> bandings = {{4, 4}, {3, 5}, {1, 7}, {5, 2, 1}, {1, 1, 1, 1, 1, 1, 1, 1}};
+  for (const auto& l : lines) {
+    const auto record = test::BandOps()
+                            .Colours(2, 0x000000, 0xFFFFFF)
+                            .Rop(0xF0).MoveTo(l.x1, l.y1).LineTo(l.x2, l.y2)
+                            .Record(1, 0, 7);
+    const std::vector<uint32_t> whole = DrawInBands(record, {8});
+    const auto inked = std::count(whole.begin(), whole.end(), 0x000000u);
+    // The renderer takes a long run only where the error term is above 0, one pixel fewer than
+    // the set-up allowed for on some lines.
+    EXPECT_GE(inked, std::max(std::abs(l.x2 - l.x1), std::abs(l.y2 - l.y1)) - 1);
+    for (const auto& heights : bandings) {
+      EXPECT_EQ(DrawInBands(record, heights), whole)
+          << "line (" << l.x1 << "," << l.y1 << ")-(" << l.x2 << "," << l.y2 << ") in " << heights.size() << " bands";
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "render/engine/test/engine_test_support.h"
 
@@ -99,14 +100,18 @@ TEST(Image, VisiblePartOfAnEnlargedImageMatchesTheWholeImage) {
   }
 }
 
-std::vector<std::string> Doubled(const std::vector<std::string>& rows) {
+// The rows smoothed to twice their size, the source rows padded with `padding` bytes.
+std::vector<std::string> Doubled(const std::vector<std::string>& rows, uint8_t padding = 0) {
   const uint16_t width = static_cast<uint16_t>(rows[0].size());
   BitmapView source{};
   source.width = width;
   source.height = static_cast<uint16_t>(rows.size());
   source.planes = source.bitsPerPixel = 1;
   source.bytesPerRow = 4;
-  std::vector<uint8_t> in(4 * rows.size(), 0), out(16 * rows.size(), 0);
+  std::vector<uint8_t> in(4 * rows.size(), padding), out(16 * rows.size(), 0);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (size_t c = 0; c < width; ++c) in[r * 4 + c / 8] &= static_cast<uint8_t>(~(0x80 >> (c % 8)));
+  }
   for (size_t r = 0; r < rows.size(); ++r) {
     for (size_t c = 0; c < width; ++c) {
       if (rows[r][c] == '#') in[r * 4 + c / 8] |= static_cast<uint8_t>(0x80 >> (c % 8));
@@ -132,6 +137,23 @@ TEST(Image, SmoothingKeepsStraightEdgesAndRoundsStaircases) {
   const auto stairs = Doubled({"....", ".#..", "..#.", "...."});
   const auto plain = std::vector<std::string>{"........", "..##....", "..##....", "....##..", "....##..", "........"};
   EXPECT_NE(std::vector<std::string>(stairs.begin() + 1, stairs.begin() + 7), plain);
+}
+
+// What the padding past a row's width holds never shows within the doubled width.
+TEST(Image, SmoothingIgnoresTheRowPadding) {
+  std::mt19937 random(5);
+  for (int trial = 0; trial < 200; ++trial) {
+    const size_t width = 3 + random() % 6;
+    std::vector<std::string> rows(5, std::string(width, '.'));
+    for (auto& row : rows) {
+      for (auto& c : row) c = random() % 2 != 0 ? '#' : '.';
+    }
+    std::vector<std::string> clear = Doubled(rows, 0x00), set = Doubled(rows, 0xFF);
+    for (auto* doubled : {&clear, &set}) {
+      for (auto& row : *doubled) row.resize(2 * width);
+    }
+    ASSERT_EQ(clear, set) << "trial " << trial;
+  }
 }
 
 TEST(Image, OneBitDoubledGoesThroughTheSmoother) {

@@ -18,8 +18,10 @@ void DoubleRowPlain(const uint8_t* src, uint32_t bytes, uint32_t width, uint8_t*
   }
 }
 
-void Expand(const uint8_t* src, uint32_t bytes, uint8_t* out) {
-  for (uint32_t i = 0; i < bytes * 8; ++i) out[i] = (src[i / 8] >> (7 - i % 8)) & 1;
+// One value per bit; the row's padding past the width reads as set, as in a doubled row, so
+// that whatever the padding holds never reaches a pixel of the image through its neighbours.
+void Expand(const uint8_t* src, uint32_t bytes, uint32_t width, uint8_t* out) {
+  for (uint32_t i = 0; i < bytes * 8; ++i) out[i] = i < width ? (src[i / 8] >> (7 - i % 8)) & 1 : 1;
 }
 
 void Pack(const uint8_t* values, uint32_t count, uint8_t* out) {
@@ -78,9 +80,9 @@ void REScale2xSmooth(const BitmapView& source, const BitmapView& destination, bo
     uint8_t* N = C + pixels;
     uint8_t* top = N + pixels;
     uint8_t* bottom = top + 2 * static_cast<size_t>(pixels);
-    Expand(src - source.RowStride(), bytes, P);
-    Expand(src, bytes, C);
-    Expand(src + source.RowStride(), bytes, N);
+    Expand(src - source.RowStride(), bytes, width, P);
+    Expand(src, bytes, width, C);
+    Expand(src + source.RowStride(), bytes, width, N);
     top[0] = top[1] = bottom[0] = bottom[1] = C[0];
     top[2 * pixels - 2] = top[2 * pixels - 1] = bottom[2 * pixels - 2] = bottom[2 * pixels - 1] = C[pixels - 1];
     for (uint32_t i = 1; i + 1 < pixels; ++i) SmoothPixel(P, C, N, i, top, bottom);

@@ -24,9 +24,9 @@ constexpr uint32_t kModes[] = {kModeMono0, kModeMono1, kModePlanar, kModeIndex8,
 // format, and that raster is the golden one.
 TEST(EveryOpPage, RasterIsTheSameForEveryBandHeightAndMatchesItsGolden) {
   const std::map<uint32_t, uint64_t> golden = {
-      {kModeMono0, 17847563134966603199ull},  {kModeMono1, 352835703047685909ull},
-      {kModePlanar, 14004354573012670016ull}, {kModeIndex8, 14257853039731035767ull},
-      {kModeRgb24, 18415562608318982258ull}};
+      {kModeMono0, 2016627303191872836ull},  {kModeMono1, 4240243705655219803ull},
+      {kModePlanar, 1360902035272879242ull}, {kModeIndex8, 8797189206594194066ull},
+      {kModeRgb24, 8723764015075643867ull}};
   for (const uint32_t mode : kModes) {
     std::vector<uint8_t> reference;
     for (const int height : {test::kTestPageRows, 64, 7, 1}) {

@@ -73,8 +73,8 @@ void Output(RBDEVICE& handle, DeviceContext* dc, WORD style, std::vector<KVPOINT
 }
 
 // The outline runs through the corners inside the rectangle (right and bottom exclusive). Each
-// of its lines leaves out one end pixel; the line set-up turns a line that runs right to left
-// around, so the bottom edge leaves out its right end and the bottom-right corner stays open.
+// of its lines takes its start pixel and leaves out its end pixel, which the next line starts
+// on, so the outline is closed.
 TEST(Shapes, ARectangleWithAPenIsItsOutlineInsideTheCorners) {
   const std::string picture = PictureEverywhere([](RBDEVICE& handle, DeviceContext* dc) {
     RBPhysPen pen{};
@@ -95,7 +95,7 @@ TEST(Shapes, ARectangleWithAPenIsItsOutlineInsideTheCorners) {
                          "...#........#...........",
                          "...#........#...........",
                          "...#........#...........",
-                         "...#########............",
+                         "...##########...........",
                          "........................",
                          "........................",
                          "...............######...",
@@ -104,7 +104,7 @@ TEST(Shapes, ARectangleWithAPenIsItsOutlineInsideTheCorners) {
                          "...............#....#...",
                          "...............#....#...",
                          "...............#....#...",
-                         "...............#####....",
+                         "...............######...",
                          "........................",
                          "........................",
                      }));
@@ -219,9 +219,8 @@ TEST(Shapes, TwiceEnlargedImagesAreSmoothedInThePrintersOrientation) {
                           [&](RBDEVICE& handle, DeviceContext* dc) { printer.DrawDoubled(handle, dc, 6, 3); })[0],
       mono, kRows, kWidth);
   EXPECT_EQ(printed, upright);
-  // The staircase's steps are cut by the smoothing, not doubled into 2 x 2 blocks. The lone
-  // pixel right of row 16 comes from the row's padding bits (0, the first colour, as in a
-  // DIB), which the smoothing reads beside the image's last column.
+  // The staircase's steps are cut by the smoothing, not doubled into 2 x 2 blocks; the row's
+  // padding bits beside the image's last column leave nothing behind.
   EXPECT_EQ(printed, Rows({
                          "....................",
                          "....................",
@@ -239,7 +238,7 @@ TEST(Shapes, TwiceEnlargedImagesAreSmoothedInThePrintersOrientation) {
                          "......########......",
                          "......########......",
                          "......#########.....",
-                         "......##########.#..",
+                         "......###########...",
                          "......############..",
                          "......############..",
                          "....................",

@@ -34,10 +34,17 @@ struct SourceRows {
   std::array<uint32_t, 256> palette{};
   bool hasPalette;
   bool wantIndex;
+  // A 1-bit source without palette entries is a mask in the pen's colours: its 0 bits are the
+  // background, whatever colour the foreground has.
+  bool bitTransparency;
   std::array<uint8_t, 256> paletteIndex{};
 
   SourceRows(RenderEngine& engine, const BitmapView& bitmap, bool index)
-      : e(engine), b(bitmap), hasPalette(bitmap.paletteCount != 0 && bitmap.planes == 1), wantIndex(index) {
+      : e(engine),
+        b(bitmap),
+        hasPalette(bitmap.paletteCount != 0 && bitmap.planes == 1),
+        wantIndex(index),
+        bitTransparency(!hasPalette && bitmap.planes == 1 && bitmap.bitsPerPixel == 1) {
     const uint32_t n = std::min<uint32_t>(b.paletteCount, 256);
     for (uint32_t i = 0; i < n; ++i) {
       const uint8_t* c = b.palette + 3 * i;
@@ -50,6 +57,11 @@ struct SourceRows {
     if (wantIndex && b.planes == 1) {
       for (uint32_t i = 0; i < 256; ++i) paletteIndex[i] = IndexOf(&engine, palette[i]);
     }
+  }
+
+  // Background mode 1: whether source pixel p of the row leaves its target pixel as it is.
+  bool Transparent(const uint8_t* row, uint32_t p, bool matchesBackground) const {
+    return bitTransparency ? ((row[p / 8] >> (7 - p % 8)) & 1) == 0 : matchesBackground;
   }
 
   // The grey level of each pixel, and its colour unless a 1-bit row is read without
@@ -250,7 +262,7 @@ int32_t BlitBits(RenderEngine* e) {
           const uint8_t bit = static_cast<uint8_t>(0x80 >> (px % 8));
           if (!(writeMask & bit)) continue;
           const uint32_t i = static_cast<uint32_t>(px - f.x0);
-          if (f.transparent && colour[i] == transparentColour) {
+          if (f.transparent && source.Transparent(sourceRow, f.sourceFirst + i, colour[i] == transparentColour)) {
             writeMask &= static_cast<uint8_t>(~bit);
             continue;
           }
@@ -314,7 +326,10 @@ int32_t BlitBytes(RenderEngine* e) {
         continue;
       }
       if (f.brushMasked && !((maskRow[j / 8] >> (7 - j % 8)) & 1)) continue;
-      if (f.transparent && (indexCompare ? index[i] == transparentIndex : colour[i] == transparentColour)) continue;
+      if (f.transparent &&
+          source.Transparent(sourceRow, f.sourceFirst + i,
+                             indexCompare ? index[i] == transparentIndex : colour[i] == transparentColour))
+        continue;
       for (int k = 0; k < kPlanes; ++k) {
         const uint8_t p = f.path == Path::kBrush ? e->pattern[(patternRow * kPlanes + k) * w + j] : 0;
         uint8_t* d = row + k * planeBytes + i;

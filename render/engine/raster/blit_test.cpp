@@ -31,18 +31,24 @@ TEST(Blit, CopyOfWhiteSetsEveryBitAndMidGreyFollowsTheMatrix) {
   }
 }
 
+// The 0 bits are what stays: the 1 bits draw even when the foreground is the background
+// colour.
 TEST(Blit, TransparentOneBitSourceDrawsOnlyItsForegroundBits) {
-  for (const uint32_t mode : {kModeMono0, kModePlanar, kModeIndex8, kModeRgb24}) {
-    EngineBand b(mode, 16, 1);
-    const auto record = BitmapRecord(3, 8, 1, 1, 1, {}, {0xA0, 0, 0, 0});  // pixels 0 and 2
-    b.SelectBitmap(record);
-    b->backgroundMode = 1;
-    b->x = 4;
-    ASSERT_EQ(b->BltBitmap(b.engine), 0);
-    for (int x = 0; x < 16; ++x) {
-      const bool ink = x == 4 || x == 6;
-      const bool light = IsOneBitMode(mode) ? b.band.Bit(x, 0) : b.band.Byte(x, 0) == 0xFF;
-      EXPECT_EQ(light, !ink) << mode << " x " << x;
+  for (const uint32_t background : {0xFFFFFFu, 0x000000u}) {
+    for (const uint32_t mode : {kModeMono0, kModePlanar, kModeIndex8, kModeRgb24}) {
+      EngineBand b(mode, 16, 1);
+      const auto record = BitmapRecord(3, 8, 1, 1, 1, {}, {0xA0, 0, 0, 0});  // pixels 0 and 2
+      b.SelectBitmap(record);
+      b->backgroundMode = 1;
+      b->foreground = 0x000000;
+      b->background = background;
+      b->x = 4;
+      ASSERT_EQ(b->BltBitmap(b.engine), 0);
+      for (int x = 0; x < 16; ++x) {
+        const bool ink = x == 4 || x == 6;
+        const bool light = IsOneBitMode(mode) ? b.band.Bit(x, 0) : b.band.Byte(x, 0) == 0xFF;
+        EXPECT_EQ(light, !ink) << mode << " x " << x << " background " << background;
+      }
     }
   }
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
+#include <string>
 
 #include "render/engine/test/engine_test_support.h"
 
@@ -30,6 +33,27 @@ TEST(Line, HorizontalLineOfTenPixels) {
   b->rop3 = 0xF0;
   Draw(b, 2, 0, 12, 0);
   EXPECT_EQ(Row(b, 0, 16), "..##########....");
+}
+
+// A solid line takes its start pixel and leaves out its end pixel whichever way it runs.
+TEST(Line, EveryLineStartsAtItsStartPixelAndStopsBeforeItsEnd) {
+  const struct {
+    int16_t x1, y1, x2, y2;
+  } lines[] = {{12, 0, 2, 0}, {2, 0, 12, 0}, {14, 5, 1, 1}, {1, 1, 14, 5}, {9, 0, 4, 7}, {4, 7, 9, 0}, {10, 7, 3, 0}};
+  for (const auto& l : lines) {
+    EngineBand b(kModeIndex8, 16, 8);
+    b->rop3 = 0xF0;
+    Draw(b, l.x1, l.y1, l.x2, l.y2);
+    int inked = 0;
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 16; ++x) inked += b.band.Byte(x, y) != 0xFF;
+    }
+    const std::string name = std::to_string(l.x1) + "," + std::to_string(l.y1) + " to " + std::to_string(l.x2) + "," +
+                             std::to_string(l.y2);
+    EXPECT_NE(b.band.Byte(l.x1, l.y1), 0xFF) << name;
+    EXPECT_EQ(b.band.Byte(l.x2, l.y2), 0xFF) << name;
+    EXPECT_EQ(inked, std::max(std::abs(l.x2 - l.x1), std::abs(l.y2 - l.y1))) << name;
+  }
 }
 
 TEST(Line, DashStyleOneAtScaleTwoIsFortyOnSixteenOff) {

@@ -127,7 +127,9 @@ INT DrvDocumentEvent(HANDLE printer, HDC /*dc*/, INT event, ULONG inputSize, PVO
     }
 }
 
+// A job without query information is let through; a record without a DEVMODE holds none of
+// ours, so it answers as any other record that is not the driver's.
 BOOL DevQueryPrintEx(DEVQUERYPRINT_INFO* info)
 {
-    return info == nullptr || info->pDevMode == nullptr || IsValidDevmode(info->pDevMode) ? TRUE : FALSE;
+    return info == nullptr || IsValidDevmode(info->pDevMode) ? TRUE : FALSE;
 }

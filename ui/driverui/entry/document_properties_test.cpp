@@ -207,6 +207,8 @@ TEST(DevQueryPrint, OnlyADriverRecordMayPrint)
     EXPECT_FALSE(DevQueryPrintEx(&info));
     record = Defaults(u"Any");
     EXPECT_TRUE(DevQueryPrintEx(&info));
+    info.pDevMode = nullptr;
+    EXPECT_FALSE(DevQueryPrintEx(&info)) << "no record is not the driver's record";
     EXPECT_TRUE(DevQueryPrintEx(nullptr));
 }
 
