@@ -1,0 +1,101 @@
+#pragma once
+// The geometry of the preview dialog: its size on the screen, where each control goes when the
+// dialog is resized (by the anchor flags in the low six bits of its id), the thumbnail strip's
+// index-to-sheet mapping, the page box of the large view, the progress bar and how much of a
+// long document name fits.
+#include <optional>
+
+#include "platform/win/types.h"
+
+namespace qx::preview {
+
+// Control ids of the dialog that the layout treats apart.
+inline constexpr UINT kIdStrip = 1088;
+inline constexpr UINT kIdScrollBar = 1360;
+inline constexpr UINT kLeftThumbIds[5] = {1600, 2112, 2624, 3136, 3648};
+inline constexpr UINT kRightThumbIds[5] = {1856, 2368, 2880, 3392, 3904};
+
+struct DialogPlacement {
+    LONG x, y;
+    LONG width, height;
+    bool operator==(const DialogPlacement&) const = default;
+};
+
+// Three quarters of the screen's height (nine tenths on a screen of 480 lines or fewer), the
+// template's shape, at most 1000 wide, centred.
+DialogPlacement PlaceDialog(LONG screenWidth, LONG screenHeight, const RECT& templateWindow);
+
+// The template's client rectangle and the dialog's new client size.
+struct ResizeFrame {
+    RECT templateClient;
+    LONG newWidth, newHeight;
+};
+
+// Moves the controls one by one, in the template's order: on a one-sided job the strip narrows
+// to one column in its middle and its thumbnails and scroll bar follow it.
+class ChildPlacer {
+public:
+    ChildPlacer(const ResizeFrame& frame, bool twoSided) : frame_(frame), twoSided_(twoSided) {}
+    // The control's new rectangle (client coordinates) from its template rectangle.
+    RECT Place(UINT id, const RECT& rect);
+
+private:
+    ResizeFrame frame_;
+    bool twoSided_;
+    LONG stripLeft_ = 0, stripRight_ = 0;
+};
+
+// The rectangle the anchor flags alone give: bits 0-3 keep the left edge, the right gap, the
+// top and the bottom gap; bits 4 and 5 keep the width and the height.
+RECT AnchorRect(UINT id, const RECT& rect, const ResizeFrame& frame);
+
+// The thumbnail strip: five rows, one column on a one-sided job, fronts left and backs right on
+// a two-sided one; with copies shown every sheet appears once per copy.
+class ThumbnailStrip {
+public:
+    ThumbnailStrip(bool twoSided, WORD pageCount, WORD sheetCount, WORD copies, bool collated);
+    void ShowCopies(bool shown) { copiesShown_ = shown ? copies_ : WORD{1}; }
+    WORD CopiesShown() const { return copiesShown_; }
+    WORD Total() const;
+    // The scroll range's top: 0 when everything fits in five rows.
+    WORD ScrollMax() const;
+    // False (nothing changes) for a position past the thumbnails.
+    bool SetFirst(WORD position);
+    WORD First() const { return first_; }
+    // -1 when no sheet of the table is there.
+    int SheetOfIndex(int index) const;
+    int SheetOfThumbnail(UINT id) const;
+    // The sheet the right column shows beside a left-column sheet; -1 when none.
+    int RightSheetOf(int leftSheet) const;
+
+private:
+    int Checked(int sheet) const { return sheet >= 0 && sheet < sheetCount_ ? sheet : -1; }
+    bool twoSided_;
+    WORD evenPageCount_;
+    WORD sheetCount_;
+    WORD copies_;
+    bool collated_;
+    WORD copiesShown_ = 1;
+    WORD first_ = 0;
+};
+
+struct PageBox {
+    WORD width, height;
+    bool operator==(const PageBox&) const = default;
+};
+
+// The job's largest paper (1/2400 inch) fitted into the large view's room, keeping its shape on
+// a screen whose pixels are not square.
+PageBox FitPageBox(LONG roomWidth, LONG roomHeight, DWORD pixelsPerInchX, DWORD pixelsPerInchY, DWORD paperWidth,
+                   DWORD paperHeight);
+
+// The paper of a page of the page box's scale (w × h), centred in the control's client area.
+RECT PaperRect(const RECT& client, LONG paperWidth, LONG paperHeight);
+
+// The filled part of the progress bar inside its sunken edge; empty once every page is built.
+RECT ProgressBar(const RECT& client, WORD pagePercent, WORD bandPercent, WORD pageCount);
+
+// Characters of a name of `length` measuring `textWidth` that fit in three quarters of `room`.
+WORD NameCharsThatFit(WORD length, LONG textWidth, LONG room);
+
+} // namespace qx::preview
