@@ -57,6 +57,16 @@ void Prepare(PreviewImage& image, WORD width, WORD height, const PreviewColour& 
     image.SetColour(colour);
 }
 
+// A picture of width × height made from one band holding the whole source.
+void BuildFromBand(PreviewImage& image, WORD width, WORD height, TestBand& band, WORD format, WORD sourceWidth,
+                   WORD sourceHeight, const PreviewColour& colour = {})
+{
+    Prepare(image, width, height, colour);
+    ASSERT_EQ(image.Create(1, Plane(format, sourceWidth, sourceHeight), {}), 1);
+    const KVRECT rect = Rows(0, static_cast<SHORT>(sourceHeight));
+    ASSERT_EQ(image.AddBand(band.get(), &rect, nullptr, nullptr), 1);
+}
+
 // A one-column colour plane of `sourceRows` rows reduced to 100 picture rows, delivered in
 // bands of `bandRows`; `dark` rows are black, all others white.
 struct RowCase {
@@ -107,11 +117,8 @@ TEST(PreviewImageColumns, AColumnDividesByThePixelsItSummed)
 {
     // 13 pixels over 2 columns: 6 and 7. Seven white pixels must stay white.
     PreviewImage image;
-    Prepare(image, 2, 1);
-    ASSERT_EQ(image.Create(1, Plane(24, 13, 1), {}), 1);
     TestBand band(13, 1, 24, 255);
-    const KVRECT rect = Rows(0, 1);
-    ASSERT_EQ(image.AddBand(band.get(), &rect, nullptr, nullptr), 1);
+    BuildFromBand(image, 2, 1, band, 24, 13, 1);
     EXPECT_EQ(PixelAt(image, 0, 0), (Pixel{255, 255, 255}));
     EXPECT_EQ(PixelAt(image, 1, 0), (Pixel{255, 255, 255}));
 }
@@ -158,25 +165,19 @@ TEST(PreviewImageFormats, EachBandFormatGivesItsColourAndThePlanesCombineByAnd)
 TEST(PreviewImageFormats, ThreeBitPlanesAreRedGreenBlue)
 {
     PreviewImage image;
-    Prepare(image, 1, 1);
-    ASSERT_EQ(image.Create(1, Plane(3, 1, 1), {}), 1);
     TestBand band(1, 1, 3, 0);
     band.Row(0, 0)[0] = 0x80; // red only
-    const KVRECT rect = Rows(0, 1);
-    ASSERT_EQ(image.AddBand(band.get(), &rect, nullptr, nullptr), 1);
+    BuildFromBand(image, 1, 1, band, 3, 1, 1);
     EXPECT_EQ(PixelAt(image, 0, 0), (Pixel{255, 0, 0}));
 }
 
 TEST(PreviewImageColour, AdjustsColoursButLeavesWhiteColumnsWhite)
 {
     PreviewImage image;
-    Prepare(image, 3, 1, PreviewColour{0x0088, 0, nullptr}); // saturation 0, tone 8, white 0
-    ASSERT_EQ(image.Create(1, Plane(24, 3, 1), {}), 1);
     TestBand band(3, 1, 24, 255);
     band.SetRgb(0, 0, 200, 100, 50);
     band.SetRgb(0, 2, 0, 0, 0);
-    const KVRECT rect = Rows(0, 1);
-    ASSERT_EQ(image.AddBand(band.get(), &rect, nullptr, nullptr), 1);
+    BuildFromBand(image, 3, 1, band, 24, 3, 1, PreviewColour{0x0088, 0, nullptr}); // saturation 0, tone 8, white 0
     EXPECT_NE(PixelAt(image, 0, 0), (Pixel{200, 100, 50}));
     EXPECT_EQ(PixelAt(image, 1, 0), (Pixel{255, 255, 255}));
     EXPECT_EQ(PixelAt(image, 2, 0), (Pixel{0, 0, 0}));
@@ -185,11 +186,8 @@ TEST(PreviewImageColour, AdjustsColoursButLeavesWhiteColumnsWhite)
 TEST(PreviewImageColour, AWarmTonePageShowsItsRamp)
 {
     PreviewImage image;
-    Prepare(image, 1, 1, PreviewColour{0x4440, 8, nullptr});
-    ASSERT_EQ(image.Create(1, Plane(24, 1, 1), {}), 1);
     TestBand band(1, 1, 24, 128);
-    const KVRECT rect = Rows(0, 1);
-    ASSERT_EQ(image.AddBand(band.get(), &rect, nullptr, nullptr), 1);
+    BuildFromBand(image, 1, 1, band, 24, 1, 1, PreviewColour{0x4440, 8, nullptr});
     EXPECT_EQ(PixelAt(image, 0, 0), (Pixel{191, 144, 111}));
 }
 
@@ -261,12 +259,9 @@ TEST(PreviewImageBands, RefusesBandsThatDoNotFitTheirBitmap)
 // A finished 2 × 2 picture with a black top-left pixel.
 void BuildSmall(PreviewImage& image)
 {
-    Prepare(image, 2, 2);
-    ASSERT_EQ(image.Create(1, Plane(24, 2, 2), {}), 1);
     TestBand band(2, 2, 24, 255);
     band.SetRgb(0, 0, 0, 0, 0);
-    const KVRECT rect = Rows(0, 2);
-    ASSERT_EQ(image.AddBand(band.get(), &rect, nullptr, nullptr), 1);
+    BuildFromBand(image, 2, 2, band, 24, 2, 2);
 }
 
 std::filesystem::path PathOf(PreviewTempFile& file)
