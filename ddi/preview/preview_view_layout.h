@@ -5,15 +5,10 @@
 // long document name fits.
 #include <optional>
 
+#include "ddi/preview/preview_controls.h"
 #include "platform/win/types.h"
 
 namespace qx::preview {
-
-// Control ids of the dialog that the layout treats apart.
-inline constexpr UINT kIdStrip = 1088;
-inline constexpr UINT kIdScrollBar = 1360;
-inline constexpr UINT kLeftThumbIds[5] = {1600, 2112, 2624, 3136, 3648};
-inline constexpr UINT kRightThumbIds[5] = {1856, 2368, 2880, 3392, 3904};
 
 struct DialogPlacement {
     LONG x, y;

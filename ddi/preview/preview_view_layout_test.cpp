@@ -1,5 +1,7 @@
 #include "ddi/preview/preview_view_layout.h"
 
+#include "ddi/preview/preview_controls.h"
+
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -163,6 +165,16 @@ TEST(PreviewViewLayout, PageBoxPaperProgressAndNameFit)
     EXPECT_EQ(NameCharsThatFit(40, 400, 400), 30);
     EXPECT_EQ(NameCharsThatFit(40, 200, 400), 40);
     EXPECT_EQ(NameCharsThatFit(40, 30, 0), 40);
+}
+
+TEST(PreviewControls, EachToolHasItsHelpTopic)
+{
+    const std::pair<UINT, DWORD> cases[] = {
+        {628, 1401}, {884, 1402}, {692, 1403}, {948, 1404}, {314, 1405}, {570, 1406},
+        {1323, 1407}, {1579, 1408}, {826, 672}, {1166, 0}, {1856, 0}, {0, 0},
+    };
+    for (const auto& [control, topic] : cases)
+        EXPECT_EQ(HelpIdOf(control), topic) << control;
 }
 
 } // namespace
