@@ -28,6 +28,15 @@ PreviewLayout LayOutSlots(const PreviewJobShape& job)
     return layout;
 }
 
+std::optional<DWORD> AutoPrintPeriod(DWORD optionsWord)
+{
+    constexpr DWORD kNever = 60000;
+    const DWORD seconds = optionsWord & 0xFFFF;
+    if (seconds == kNever)
+        return std::nullopt;
+    return seconds * 1000;
+}
+
 PreviewSchedule::PreviewSchedule(const PreviewLayout& layout)
     : pagesPerSheet_(layout.pagesPerSheet), built_(layout.slotCount, 0), remaining_(layout.slotCount)
 {

@@ -43,6 +43,10 @@ struct PreviewLayout {
 // sheet of two pages; a sheet that is only partly filled still counts.
 PreviewLayout LayOutSlots(const PreviewJobShape& job);
 
+// The auto-print period once every picture is built: the low 16 bits of the job's options word
+// in seconds; none for "never" (60000).
+std::optional<DWORD> AutoPrintPeriod(DWORD optionsWord);
+
 // What the window asks of the page loop; -1 is none. Each side acts only on a value it took.
 struct PreviewRequests {
     std::atomic<int16_t> sheet{-1};

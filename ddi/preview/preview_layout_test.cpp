@@ -97,5 +97,14 @@ TEST(PreviewSchedule, BuildsAskedSheetsAndZoomsFirst)
     }
 }
 
+TEST(PreviewAutoPrint, TheDelayIsTheOptionsWordsSecondsInFullMilliseconds)
+{
+    const std::pair<DWORD, std::optional<DWORD>> cases[] = {
+        {60, 60000}, {0x12340000 | 100, 100000}, {60000, std::nullopt}, {1, 1000},
+    };
+    for (const auto& [options, period] : cases)
+        EXPECT_EQ(AutoPrintPeriod(options), period) << options;
+}
+
 } // namespace
 } // namespace qx::preview

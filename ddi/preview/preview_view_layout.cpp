@@ -161,6 +161,19 @@ int ThumbnailStrip::RightSheetOf(int leftSheet) const
     return leftSheet < 0 ? -1 : Checked(evenPageCount_ - leftSheet - 1);
 }
 
+void PreviewProgress::CountPageDone()
+{
+    ++pagesDone;
+    pagePercent = pageCount == 0 ? WORD{100} : static_cast<WORD>(DWORD{pagesDone} * 100 / pageCount);
+    bandPercent = 0;
+}
+
+bool PreviewProgress::SetBandProgress(WORD band, WORD bands)
+{
+    bandPercent = bands == 0 ? WORD{100} : static_cast<WORD>(DWORD{band} * 100 / bands);
+    return bandPercent < 100;
+}
+
 PageBox FitPageBox(LONG roomWidth, LONG roomHeight, DWORD pixelsPerInchX, DWORD pixelsPerInchY, DWORD paperWidth,
                    DWORD paperHeight)
 {

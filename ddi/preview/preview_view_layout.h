@@ -74,6 +74,18 @@ private:
     WORD first_ = 0;
 };
 
+// Pages built and the bands of the page being built, in percent.
+struct PreviewProgress {
+    WORD pageCount = 0;
+    WORD pagesDone = 0;
+    WORD pagePercent = 0;
+    WORD bandPercent = 0;
+
+    void CountPageDone();
+    // True while the page is not complete: the bar is redrawn without erasing.
+    bool SetBandProgress(WORD band, WORD bands);
+};
+
 struct PageBox {
     WORD width, height;
     bool operator==(const PageBox&) const = default;

@@ -167,6 +167,21 @@ TEST(PreviewViewLayout, PageBoxPaperProgressAndNameFit)
     EXPECT_EQ(NameCharsThatFit(40, 30, 0), 40);
 }
 
+TEST(PreviewViewLayout, ProgressCountsPagesAndBands)
+{
+    PreviewProgress progress{4};
+    EXPECT_TRUE(progress.SetBandProgress(1, 4));
+    EXPECT_EQ(progress.bandPercent, 25);
+    progress.CountPageDone();
+    EXPECT_EQ(progress.pagePercent, 25);
+    EXPECT_EQ(progress.bandPercent, 0);
+    EXPECT_FALSE(progress.SetBandProgress(4, 4));
+    EXPECT_FALSE(progress.SetBandProgress(0, 0));
+    PreviewProgress empty;
+    empty.CountPageDone();
+    EXPECT_EQ(empty.pagePercent, 100);
+}
+
 TEST(PreviewControls, EachToolHasItsHelpTopic)
 {
     const std::pair<UINT, DWORD> cases[] = {
