@@ -114,6 +114,9 @@ public:
     // A point of a view `width` (or `height`) pixels across the page, in 1/100 inch.
     WORD PointToPageX(WORD x, WORD width) const;
     WORD PointToPageY(WORD y, WORD height) const;
+    // The page's printable size in 1/100 inch; 0 below 100 dpi.
+    DWORD PageWidthHundredths() const;
+    DWORD PageHeightHundredths() const;
     // Keeps a zoom window of w × h (1/100 inch) around the centre inside the page.
     void ClampZoomCentre(DWORD centre[2], WORD windowWidth, WORD windowHeight) const;
 

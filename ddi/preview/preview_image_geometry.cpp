@@ -73,10 +73,20 @@ WORD PreviewImage::PointToPageY(WORD y, WORD height) const
     return PointToPage(y, height, geometry_.pageHeight, geometry_.resolutionY);
 }
 
+DWORD PreviewImage::PageWidthHundredths() const
+{
+    return PageHundredths(geometry_.pageWidth, geometry_.resolutionX);
+}
+
+DWORD PreviewImage::PageHeightHundredths() const
+{
+    return PageHundredths(geometry_.pageHeight, geometry_.resolutionY);
+}
+
 void PreviewImage::ClampZoomCentre(DWORD centre[2], WORD windowWidth, WORD windowHeight) const
 {
-    centre[0] = ClampCentre(centre[0], windowWidth, PageHundredths(geometry_.pageWidth, geometry_.resolutionX));
-    centre[1] = ClampCentre(centre[1], windowHeight, PageHundredths(geometry_.pageHeight, geometry_.resolutionY));
+    centre[0] = ClampCentre(centre[0], windowWidth, PageWidthHundredths());
+    centre[1] = ClampCentre(centre[1], windowHeight, PageHeightHundredths());
 }
 
 } // namespace qx::preview
