@@ -1,0 +1,216 @@
+// Controls to image: every job setting the controls hold, written into the edited settings
+// image on each preview update and at apply.
+#include "ui/sheet/settings_sheet.h"
+
+#include "ui/driverui/capability_access.h"
+
+namespace {
+
+constexpr WORD kFlagCollate = 0x0001;
+constexpr WORD kFlag9208 = 0x0002;
+constexpr WORD kFlagBit2 = 0x0004;
+constexpr WORD kFlag9450 = 0x0008;
+constexpr WORD kFlagWatermark = 0x0010;
+constexpr WORD kFlag9319 = 0x0020;
+constexpr WORD kFlag9320 = 0x0040;
+constexpr WORD kFlag9267 = 0x0200;
+constexpr WORD kFlagBlackPen = 0x0800;
+constexpr WORD kFlagWarning = 0x1000;
+constexpr WORD kFlag9168 = 0x2000;
+constexpr WORD kFlag9272 = 0x4000;
+constexpr WORD kFlag9025 = 0x8000;
+constexpr WORD kWatermarkFirstPage = 0x0400;
+
+constexpr int kDefaultDrySeconds = 60;
+constexpr int kMaxDrySeconds = 600;
+
+void SetBit(WORD& word, WORD mask, bool on)
+{
+    word = static_cast<WORD>(on ? (word | mask) : (word & ~mask));
+}
+
+bool On(CControl& control) { return control.GetValue() == 1; }
+
+// The pages-per-sheet code of a number of pages; 1 for a number outside the list.
+BYTE NupCode(int pages)
+{
+    switch (pages) {
+    case 4:
+        return 2;
+    case 8:
+        return 3;
+    case 6:
+        return 4;
+    case 9:
+        return 5;
+    case 16:
+        return 6;
+    default:
+        return 1;
+    }
+}
+
+// The page-order choice a stored order stands for: 0, 1 or 2.
+int PageOrderChoice(WORD order)
+{
+    switch (order) {
+    case 1:
+    case 4:
+        return 2;
+    case 2:
+    case 5:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int CSettingsSheet::SettingsFromControls()
+{
+    SheetControls& c = controls_;
+    SHEETSETTINGS& s = *settings_;
+    const WORD layoutId = layoutId_;
+    s.priv.pdmLayout = CCapabilityAccess::GetLayoutBits(layoutId, false);
+    if (layoutId == 3462 && c.fit9233.GetValue() == 0)
+        s.priv.pdmLayout = 64;
+    s.priv.pdmScale = static_cast<WORD>(c.scale9223.GetValue());
+    SetBit(s.priv.pdmFlags, kFlag9267, On(c.check9267));
+    s.priv.pdmPaperSizeCopy = static_cast<WORD>(s.dmPaperSize);
+    s.dmOrientation = On(c.portrait9209) ? 1 : 2;
+    SetBit(s.priv.pdmFlags, kFlag9025, false);
+    PaperDimensionsFromControls();
+    s.priv.pdmPrintQuality = On(c.quality9205) ? 0 : On(c.quality9207) ? 2 : 1;
+    SetBit(s.priv.pdmFlags, kFlag9208, On(c.check9208));
+    SetBit(s.priv.pdmFlags, kFlag9272, On(c.check9272));
+    PenAndColourFromControls();
+    SetBit(s.priv.pdmFlags, kFlag9319, On(c.check9319));
+    SetBit(s.priv.pdmFlags, kFlag9320, On(c.check9320));
+    CopiesAndCollationFromControls(layoutId);
+    NupAndLevelsFromControls();
+    DuplexFromControls(layoutId);
+    const int order = PageOrderChoice(s.priv.pdmPageOrder);
+    const bool reversed = On(c.pageOrder9554);
+    s.priv.pdmPageOrder = order == 0 ? (reversed ? 3 : 0) : order == 1 ? (reversed ? 5 : 2) : (reversed ? 4 : 1);
+    s.priv.pdmBookletFit = static_cast<DWORD>(c.bookletFit9556.GetValue());
+    const WORD shownLayout = CCapabilityAccess::GetLayoutNameId(s.priv.pdmLayout, (s.priv.pdmFlags & kFlagBit2) != 0,
+                                                                s.priv.pdmDuplex != 1);
+    if ((shownLayout == 3461 || shownLayout == 3466) &&
+        CCapabilityAccess::IsOversizePaper(capabilities_->DevmodePaperNameId(static_cast<WORD>(s.dmPaperSize)))) {
+        s.priv.pdmPosterSize = 6;
+        s.priv.pdmTileMask &= 3;
+        s.priv.pdmDuplex = 1;
+    }
+    if ((s.priv.pdmFlags & kFlagWatermark) != 0)
+        SetBit(s.priv.pdmWatermarkFlags, kWatermarkFirstPage, On(c.watermarkFirst9235));
+    return 1;
+}
+
+// Tenths of a millimetre of the paper as it lies on the page.
+void CSettingsSheet::PaperDimensionsFromControls()
+{
+    SHEETSETTINGS& s = *settings_;
+    WORD paperId = 0;
+    capabilities_->ConvertPaperSize(6, static_cast<WORD>(s.dmPaperSize), &paperId);
+    PAPERFORMAT format{};
+    if (capabilities_->GetPaperFormat(&format, paperId, 300, 300, static_cast<WORD>(s.dmOrientation),
+                                      s.priv.pdmCustomWidth, s.priv.pdmCustomHeight,
+                                      (s.priv.pdmFlags & kFlag9272) != 0, (s.priv.pdmFlags & kFlag9025) != 0) != 0 ||
+        format.dwWidth == 0 || format.dwHeight == 0)
+        return; // a paper the model cannot describe keeps its length and width
+    const DWORD height = format.dwHeight * 254 / 300;
+    const DWORD width = format.dwWidth * 254 / 300;
+    s.dmPaperLength = static_cast<LONG>(s.dmOrientation == 1 ? height : width);
+    s.dmPaperWidth = static_cast<LONG>(s.dmOrientation == 1 ? width : height);
+}
+
+void CSettingsSheet::PenAndColourFromControls()
+{
+    SheetControls& c = controls_;
+    SHEETSETTINGS& s = *settings_;
+    const bool pens = IsClass(0, 5);
+    if (pens) {
+        const bool black = On(c.blackPen9551);
+        SetBit(s.priv.pdmFlags, kFlagBlackPen, black);
+        c.blackPen9551.SetValue(black ? 1 : 0);
+        c.colorPen9552.SetValue(black ? 0 : 1);
+        c.pen9550.UpdateFromMembers();
+        if (black) {
+            c.greyscale9084.SetValue(1);
+            penChanged_ = 1;
+        } else if (penChanged_) {
+            c.greyscale9084.SetValue(0);
+            penChanged_ = 0;
+        }
+        c.greyscale9084.UpdateDisplay();
+        SetBit(s.priv.pdmFlags, kFlagWarning, On(c.warning9553));
+    }
+    if (IsClass(1, 0) && !IsClass(0, 0))
+        return; // the colour options of class (1,0) live on pages not built for this sheet
+    if (!pens) {
+        s.priv.pdmColorMode = On(c.greyscale9084) ? 1 : 0;
+        return;
+    }
+    if (On(c.colorPen9552))
+        s.priv.pdmColorMode = On(c.greyscale9084) ? 1 : 0;
+    else if (On(c.blackPen9551))
+        s.priv.pdmColorMode = 1;
+}
+
+void CSettingsSheet::CopiesAndCollationFromControls(WORD layoutId)
+{
+    SheetControls& c = controls_;
+    SHEETSETTINGS& s = *settings_;
+    s.dmCopies = c.copies9111.GetValue();
+    c.copiesLabel9113.SetTextId(c.copiesLink.GetFirstValue() > 1 ? 1244 : 1405);
+    c.copiesLabel9113.UpdateDisplay();
+    bool bit2 = false;
+    if (IsClass(0, 0))
+        bit2 = On(c.check9237);
+    else if (IsClass(1, 0))
+        bit2 = layoutId == 3467 || ((layoutId == 3462 || layoutId == 3464) && On(c.check9237));
+    if (capabilities_->MediaTypeNameId(s.priv.pdmMediaType) == 293)
+        bit2 = false;
+    SetBit(s.priv.pdmFlags, kFlagBit2, bit2);
+    const int collate = c.collate9440.GetValue();
+    if (collate == 1) {
+        SetBit(s.priv.pdmFlags, kFlagCollate, true);
+        s.dmCollate = s.dmCopies > 1 ? 1 : 0;
+    } else if (collate == 0) {
+        SetBit(s.priv.pdmFlags, kFlagCollate, false);
+        s.dmCollate = 0;
+    }
+}
+
+void CSettingsSheet::NupAndLevelsFromControls()
+{
+    SheetControls& c = controls_;
+    SHEETSETTINGS& s = *settings_;
+    const BYTE order = static_cast<BYTE>(s.priv.pdmNup & 0xC0);
+    s.priv.pdmNup = static_cast<BYTE>(order | NupCode(c.pagesPerSheet9219.GetValue()));
+    s.priv.pdmOption9081 = On(c.option9081) ? 0 : 1;
+    DWORD levels = s.priv.pdmLevels & ~0xFFF0u;
+    levels |= static_cast<DWORD>(c.level9300.GetValue() & 0xF) << 8;
+    levels |= static_cast<DWORD>(c.level9301.GetValue() & 0xF) << 4;
+    levels |= static_cast<DWORD>(c.level9302.GetValue() & 0xF) << 12;
+    s.priv.pdmLevels = levels;
+    int seconds = static_cast<WORD>(c.dryTime9161.GetValue());
+    if (seconds > kMaxDrySeconds)
+        seconds = kDefaultDrySeconds;
+    s.priv.pdmDryTime = static_cast<WORD>(seconds | (On(c.dryTimeOff9163) ? 0 : 0x8000));
+    SetBit(s.priv.pdmFlags, kFlag9168, On(c.option9168));
+    SetBit(s.priv.pdmFlags, kFlag9450, On(c.check9450));
+}
+
+void CSettingsSheet::DuplexFromControls(WORD layoutId)
+{
+    SheetControls& c = controls_;
+    WORD& duplex = settings_->priv.pdmDuplex;
+    if (layoutId == 3466 || !IsClass(0, 0))
+        return; // the two-sided choices of class (1,0) live on pages not built for this sheet
+    if (On(c.twoSided9266))
+        duplex = On(c.binding9268) ? 2 : 3;
+    else
+        duplex = 1;
+}

@@ -1,0 +1,208 @@
+// The document settings sheet opened through the spooler, driven by script and closed: the
+// record it hands back, its pages, and the rules by which its controls follow the settings.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/compstui/sheet_frame.h"
+#include "platform/spool/driver_ui.h"
+#include "platform/window/headless.h"
+#include "ui/driverui/devmode/devmode_record.h"
+#include "ui/driverui/driverui_test_support.h"
+
+namespace qx::driverui::test {
+namespace {
+
+const std::filesystem::path kSnapshots = QX_SNAPSHOT_DIR;
+
+struct Model {
+    const char16_t* printer;
+    const char16_t* model;
+    const char* tag;
+};
+const Model kModels[] = {{kQx7Printer, kQx7Model, "qx7"}, {kQx5Printer, kQx5Model, "qx5"}};
+
+// The pages in the order the models list them.
+enum Page { kPaperPage, kFinishingPage, kColourPage, kBasicsPage };
+
+using Step = std::function<void(HWND frame)>;
+
+// The page window holding a dialog item, among the pages shown so far.
+HWND PageWith(HWND frame, int item)
+{
+    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetDlgItem(child, item))
+            return child;
+    return nullptr;
+}
+
+HWND Item(HWND frame, int item)
+{
+    const HWND page = PageWith(frame, item);
+    return page ? GetDlgItem(page, item) : nullptr;
+}
+
+
+void ShowPage(HWND frame, Page page) { qx::window::Click(GetDlgItem(frame, qx::compstui::TabControlId(page))); }
+void ClickItem(HWND frame, int item) { qx::window::Click(Item(frame, item)); }
+void PressOk(HWND frame) { qx::window::Click(GetDlgItem(frame, IDOK)); }
+void PressCancel(HWND frame) { qx::window::Click(GetDlgItem(frame, IDCANCEL)); }
+
+void TypeNumber(HWND frame, int item, std::u16string_view digits)
+{
+    const HWND field = Item(frame, item);
+    SetFocus(field);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    qx::window::Type(digits, field);
+    qx::window::PumpMessages();
+    SetFocus(GetWindow(frame, GW_CHILD));
+}
+
+class SettingsSheetTest : public testing::TestWithParam<Model> {
+protected:
+    void SetUp() override
+    {
+        qx::window::ResetForTest();
+        SetCountry(1);
+        InstallPrinter(GetParam().printer, GetParam().model);
+        std::u16string(GetParam().printer).copy(name_, std::size(name_) - 1);
+    }
+    void TearDown() override
+    {
+        SetCountry(0);
+        qx::window::ResetForTest();
+    }
+
+    // Opens the sheet on `input` through the spooler; each idle turn of the sheet runs the
+    // next step. The answer of DocumentPropertiesW.
+    LONG Open(const PRIVDEVMODE* input, PRIVDEVMODE& output, std::vector<Step> steps, DWORD mode = 0)
+    {
+        size_t next = 0;
+        qx::window::SetIdleScript([&](HWND frame) {
+            if (!frame || next == steps.size())
+                return false;
+            steps[next++](frame);
+            return true;
+        });
+        const DWORD fMode = DM_COPY | DM_PROMPT | (input ? DM_MODIFY : 0) | mode;
+        PRIVDEVMODE in = input ? *input : PRIVDEVMODE{};
+        const LONG answer = DocumentPropertiesW(nullptr, nullptr, name_, &output.dm, input ? &in.dm : nullptr, fMode);
+        EXPECT_EQ(next, steps.size()) << "every step ran";
+        qx::window::SetIdleScript(nullptr);
+        return answer;
+    }
+
+    // The record an unchanged OK hands back for the printer's defaults.
+    PRIVDEVMODE Unchanged()
+    {
+        PRIVDEVMODE out{};
+        const PRIVDEVMODE start = Defaults(GetParam().printer);
+        EXPECT_EQ(Open(&start, out, {PressOk}), IDOK);
+        return out;
+    }
+
+    WCHAR name_[32] = {};
+};
+
+TEST_P(SettingsSheetTest, OkWithoutChangesGivesTheSameRecordEachTime)
+{
+    const PRIVDEVMODE first = Unchanged();
+    EXPECT_TRUE(IsValidDevmode(&first.dm));
+    PRIVDEVMODE second{};
+    EXPECT_EQ(Open(&first, second, {PressOk}), IDOK);
+    EXPECT_EQ(BytesOf(second), BytesOf(first));
+    const PRIVDEVMODE defaults = Defaults(GetParam().printer);
+    EXPECT_EQ(first.dm.dmCopies, defaults.dm.dmCopies);
+    EXPECT_EQ(first.dm.dmOrientation, defaults.dm.dmOrientation);
+    EXPECT_EQ(first.dm.dmPaperSize, defaults.dm.dmPaperSize);
+    EXPECT_EQ(first.pdmLayout, defaults.pdmLayout);
+    EXPECT_EQ(first.pdmFlags, defaults.pdmFlags);
+}
+
+TEST_P(SettingsSheetTest, CancelLeavesTheCallersRecord)
+{
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    PRIVDEVMODE out{};
+    std::memset(&out, 0x5A, sizeof out);
+    const PRIVDEVMODE before = out;
+    EXPECT_EQ(Open(&start, out, {[](HWND frame) { ShowPage(frame, kBasicsPage); },
+                                 [](HWND frame) { ClickItem(frame, 3717); }, PressCancel}),
+              IDCANCEL);
+    EXPECT_EQ(BytesOf(out), BytesOf(before));
+}
+
+struct Edit {
+    const char* name;
+    std::vector<Step> steps;
+    std::function<void(const PRIVDEVMODE&)> expect;
+};
+
+TEST_P(SettingsSheetTest, EditsReachTheRecord)
+{
+    const std::vector<Edit> edits = {
+        {"landscape",
+         {[](HWND f) { ShowPage(f, kBasicsPage); }, [](HWND f) { ClickItem(f, 3717); }},
+         [](const PRIVDEVMODE& r) {
+             EXPECT_EQ(r.dm.dmOrientation, 2);
+             EXPECT_EQ(r.dm.dmPaperLength, 2794) << "the paper's own lengths, whatever the orientation";
+             EXPECT_EQ(r.dm.dmPaperWidth, 2159);
+         }},
+        {"three collated copies",
+         {[](HWND f) { ShowPage(f, kBasicsPage); }, [](HWND f) { TypeNumber(f, 3711, u"3"); },
+          [](HWND f) { ClickItem(f, 3714); }},
+         [](const PRIVDEVMODE& r) {
+             EXPECT_EQ(r.dm.dmCopies, 3);
+             EXPECT_EQ(r.dm.dmCollate, 1);
+             EXPECT_EQ(r.pdmFlags & 1, 1);
+         }},
+        {"one collated copy",
+         {[](HWND f) { ShowPage(f, kBasicsPage); }, [](HWND f) { ClickItem(f, 3714); }},
+         [](const PRIVDEVMODE& r) {
+             EXPECT_EQ(r.dm.dmCopies, 1);
+             EXPECT_EQ(r.dm.dmCollate, 0);
+             EXPECT_EQ(r.pdmFlags & 1, 1) << "the option stays on for one copy";
+         }},
+        {"greyscale",
+         {[](HWND f) { ShowPage(f, kColourPage); }, [](HWND f) { ClickItem(f, 3616); }},
+         [](const PRIVDEVMODE& r) { EXPECT_EQ(r.pdmColorMode, 1); }},
+        {"best quality",
+         {[](HWND f) { ClickItem(f, 3335); }},
+         [](const PRIVDEVMODE& r) { EXPECT_EQ(r.pdmPrintQuality, 0); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        qx::window::ResetForTest();
+        const PRIVDEVMODE start = Defaults(GetParam().printer);
+        std::vector<Step> steps = edit.steps;
+        steps.push_back(PressOk);
+        PRIVDEVMODE out{};
+        ASSERT_EQ(Open(&start, out, steps), IDOK);
+        edit.expect(out);
+    }
+}
+
+TEST_P(SettingsSheetTest, EachPageShowsTheDefaults)
+{
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    PRIVDEVMODE out{};
+    const std::string tag = GetParam().tag;
+    std::vector<Step> steps;
+    for (Page page : {kPaperPage, kFinishingPage, kColourPage, kBasicsPage}) {
+        steps.push_back([page](HWND f) { ShowPage(f, page); });
+        steps.push_back([page, tag](HWND f) {
+            EXPECT_TRUE(qx::window::MatchesSnapshot(f, kSnapshots / (tag + "_page" + std::to_string(page))));
+        });
+    }
+    steps.push_back(PressCancel);
+    EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SettingsSheetTest, testing::ValuesIn(kModels),
+                         [](const testing::TestParamInfo<Model>& info) { return std::string(info.param.tag); });
+
+} // namespace
+} // namespace qx::driverui::test
