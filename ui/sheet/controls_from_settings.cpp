@@ -231,8 +231,8 @@ void CSettingsSheet::LayoutFromSettings(int reset)
 {
     SheetControls& c = controls_;
     const SHEETSETTINGS& s = *settings_;
-    layoutId_ = LayoutIdOfImage();
-    if (layoutId_ == 3462 || layoutId_ == 3464)
+    const WORD layoutId = LayoutIdOfImage();
+    if (layoutId == 3462 || layoutId == 3464)
         SetAndDraw(c.check9237, capabilities_->MediaTypeNameId(s.priv.pdmMediaType) == 293
                                     ? 0
                                     : Bit(s.priv.pdmFlags, kFlagBit2),
@@ -248,6 +248,7 @@ void CSettingsSheet::LayoutFromSettings(int reset)
     }
     const WORD order = s.priv.pdmPageOrder;
     c.pageOrder9554.SetValue(order >= 3 && order <= 5 ? 1 : 0);
+    ChoicesFromSettings(reset);
     if (s.priv.pdmBookletFit != 0)
         SetAndDraw(c.bookletFit9556, 1, reset);
     if ((s.priv.pdmFlags & 0x10) != 0)

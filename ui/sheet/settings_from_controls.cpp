@@ -50,34 +50,19 @@ BYTE NupCode(int pages)
     }
 }
 
-// The page-order choice a stored order stands for: 0, 1 or 2.
-int PageOrderChoice(WORD order)
-{
-    switch (order) {
-    case 1:
-    case 4:
-        return 2;
-    case 2:
-    case 5:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 int CSettingsSheet::SettingsFromControls()
 {
     SheetControls& c = controls_;
     SHEETSETTINGS& s = *settings_;
-    const WORD layoutId = layoutId_;
+    const WORD layoutId = c.layoutChoice9403.GetCurrentLayoutId();
     s.priv.pdmLayout = CCapabilityAccess::GetLayoutBits(layoutId, false);
     if (layoutId == 3462 && c.fit9233.GetValue() == 0)
         s.priv.pdmLayout = 64;
     s.priv.pdmScale = static_cast<WORD>(c.scale9223.GetValue());
     SetBit(s.priv.pdmFlags, kFlag9267, On(c.check9267));
-    s.priv.pdmPaperSizeCopy = static_cast<WORD>(s.dmPaperSize);
+    ChoicesToSettings(layoutId);
     s.dmOrientation = On(c.portrait9209) ? 1 : 2;
     SetBit(s.priv.pdmFlags, kFlag9025, false);
     PaperDimensionsFromControls();
@@ -90,7 +75,8 @@ int CSettingsSheet::SettingsFromControls()
     CopiesAndCollationFromControls(layoutId);
     NupAndLevelsFromControls();
     DuplexFromControls(layoutId);
-    const int order = PageOrderChoice(s.priv.pdmPageOrder);
+    PosterFromControls();
+    const int order = c.pageOrderChoice9216.GetValue();
     const bool reversed = On(c.pageOrder9554);
     s.priv.pdmPageOrder = order == 0 ? (reversed ? 3 : 0) : order == 1 ? (reversed ? 5 : 2) : (reversed ? 4 : 1);
     s.priv.pdmBookletFit = static_cast<DWORD>(c.bookletFit9556.GetValue());
@@ -101,9 +87,15 @@ int CSettingsSheet::SettingsFromControls()
         s.priv.pdmPosterSize = 6;
         s.priv.pdmTileMask &= 3;
         s.priv.pdmDuplex = 1;
+        c.duplexChoice9215.SetValue(0);
+        c.posterChoice9218.SetValue(0);
     }
-    if ((s.priv.pdmFlags & kFlagWatermark) != 0)
+    const bool watermark = c.watermark9221.GetValue() != 0;
+    SetBit(s.priv.pdmFlags, kFlagWatermark, watermark);
+    if (watermark)
         SetBit(s.priv.pdmWatermarkFlags, kWatermarkFirstPage, On(c.watermarkFirst9235));
+    else
+        s.priv.pdmWatermarkText[0] = 0;
     return 1;
 }
 
@@ -187,8 +179,9 @@ void CSettingsSheet::NupAndLevelsFromControls()
 {
     SheetControls& c = controls_;
     SHEETSETTINGS& s = *settings_;
-    const BYTE order = static_cast<BYTE>(s.priv.pdmNup & 0xC0);
-    s.priv.pdmNup = static_cast<BYTE>(order | NupCode(c.pagesPerSheet9219.GetValue()));
+    const int order = c.nupOrderChoice9217.GetValue();
+    s.priv.pdmNup = static_cast<BYTE>(((order >= 0 && order <= 3 ? order : 0) << 6) |
+                                      NupCode(c.pagesPerSheet9219.GetValue()));
     s.priv.pdmOption9081 = On(c.option9081) ? 0 : 1;
     DWORD levels = s.priv.pdmLevels & ~0xFFF0u;
     levels |= static_cast<DWORD>(c.level9300.GetValue() & 0xF) << 8;

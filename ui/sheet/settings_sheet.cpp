@@ -274,3 +274,43 @@ int CSettingsSheet::GetPageIndexOfPsp(const PROPSHEETPAGEW* record) const
 }
 
 bool CSettingsSheet::IsClass(int printerClass, int variant) { return IsPrinterClass(this, printerClass, variant) != 0; }
+
+// Class (0,2) feeds some papers and media from one tray only: a choice the tray bit of the
+// source cannot take asks to switch to the first tray, or puts the accepted choice back.
+int CSettingsSheet::CheckTrayMedia()
+{
+    if (!IsClass(0, 2))
+        return 1;
+    const SHEETSETTINGS& s = *settings_;
+    const BYTE sizeTrays = capabilities_->GetPaperSizeTrays(static_cast<WORD>(s.dmPaperSize));
+    const BYTE typeTrays = capabilities_->GetPaperTypeTrays(s.priv.pdmMediaType);
+    const LONG source = s.dmDefaultSource;
+    const BYTE trayBit = source == 1 || source == 2 || source == 4 ? static_cast<BYTE>(source) : 1;
+    const auto check = [&](BYTE trays, CChoiceControl& choice, WORD& accepted, WORD textId) {
+        if (trays == 0)
+            return 1;
+        WCHAR text[256] = {};
+        WCHAR caption[100] = {};
+        monitor_->LoadString(textId, text, 256);
+        monitor_->LoadString(1412, caption, 100);
+        if (choice.GetValue() != accepted) {
+            if ((trays & trayBit) != 0) {
+                accepted = static_cast<WORD>(choice.GetValue());
+                return 1;
+            }
+            if (MessageBoxW(window_, text, caption, MB_OKCANCEL | MB_ICONWARNING | MB_TASKMODAL) == IDOK) {
+                controls_.source9051.SetValue(1);
+                return 0;
+            }
+            choice.SetValue(accepted);
+        } else if ((trays & trayBit) == 0) {
+            MessageBoxW(window_, text, caption, MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+            controls_.source9051.SetValue(1);
+        }
+        return 1;
+    };
+    if (check(sizeTrays, controls_.paper9052, acceptedPaperSize_, 1413) == 0)
+        return 0;
+    check(typeTrays, controls_.media9053, acceptedMediaType_, 1414);
+    return 1;
+}

@@ -7,6 +7,8 @@
 #include "platform/compstui/common_property_sheet.h"
 #include "ui/driverui/devmode/settings_image.h"
 #include "ui/kit/dialog_base.h"
+#include "ui/sheet/layout/layout_group.h"
+#include "ui/sheet/lists/option_lists.h"
 #include "ui/sheet/page_desc.h"
 #include "ui/sheet/sheet_controls.h"
 
@@ -29,6 +31,9 @@ public:
     void UpdatePreview() override;
     void DrawPreview(int window, int baseItemId, int flags, int colours) override;
     int GetPageCount() override { return pageCount_; }
+    int GetGroupSelection() override { return controls_.layoutGroup9420.GetLayout(); }
+    int GetChoiceSelection() override { return controls_.layoutChoice9403.GetCurrentLayoutId(); }
+    COptionLists* GetOptionLists() override { return &optionLists_; }
     HANDLE GetPrinterHandle() override { return printer_; }
     HANDLE OpenPrinterHandle(HANDLE printer) override;
     void GetOptionFlags(int* out) override;
@@ -61,6 +66,8 @@ public:
     int SettingsFromControls();
     void ForgetPageWindow(HWND pageWindow);
 
+    // IsPrinterClass for this sheet's printer.
+    bool IsClass(int printerClass, int variant);
     int IsTwoSidedAllowed() const { return twoSidedAllowed_; }
     const WCHAR* GetTitle() const { return title_; }
     SheetControls& Controls() { return controls_; }
@@ -72,6 +79,7 @@ private:
     int PageIndexOfWindow(HWND pageWindow) const;
     // The layout id the image's layout stands for on this printer.
     WORD LayoutIdOfImage();
+    int CheckTrayMedia();
 
     // Page handling.
     LRESULT OnInitPage(HWND page, const PROPSHEETPAGEW* record);
@@ -85,6 +93,8 @@ private:
     void BindGroupsAndStatics();
     void BindChecks();
     void BindNumbers();
+    void BindChoices();
+    void BindPaperChoices();
 
     // Image to controls and back, by concern.
     void QualityFromSettings();
@@ -93,6 +103,9 @@ private:
     void ColourFromSettings(int reset);
     void CopiesAndOrientationFromSettings(int reset);
     void LayoutFromSettings(int reset);
+    void ChoicesFromSettings(int reset);
+    void ChoicesToSettings(WORD layoutId);
+    void PosterFromControls();
     void DuplexFromSettings(int reset);
     void PaperDimensionsFromControls();
     void PenAndColourFromControls();
@@ -100,7 +113,6 @@ private:
     void NupAndLevelsFromControls();
     void DuplexFromControls(WORD layoutId);
 
-    bool IsClass(int printerClass, int variant);
 
     short currentPage_ = 0;
     std::unique_ptr<CPageDesc[]> pages_;
@@ -126,7 +138,8 @@ private:
     int leftToRight_ = 0;
     WORD acceptedPaperSize_ = 0;
     WORD acceptedMediaType_ = 0;
-    WORD layoutId_ = 0;
     WCHAR title_[kSheetTitleChars] = {};
+    COptionLists optionLists_;
+    CLayoutGroup layoutCoordinator_;
     SheetControls controls_;
 };

@@ -49,6 +49,7 @@ HWND Item(HWND frame, int item)
 
 void ShowPage(HWND frame, Page page) { qx::window::Click(GetDlgItem(frame, qx::compstui::TabControlId(page))); }
 void ClickItem(HWND frame, int item) { qx::window::Click(Item(frame, item)); }
+void ChooseItem(HWND frame, int item, int index) { qx::window::Choose(Item(frame, item), index); }
 void PressOk(HWND frame) { qx::window::Click(GetDlgItem(frame, IDOK)); }
 void PressCancel(HWND frame) { qx::window::Click(GetDlgItem(frame, IDCANCEL)); }
 
@@ -172,6 +173,20 @@ TEST_P(SettingsSheetTest, EditsReachTheRecord)
         {"best quality",
          {[](HWND f) { ClickItem(f, 3335); }},
          [](const PRIVDEVMODE& r) { EXPECT_EQ(r.pdmPrintQuality, 0); }},
+        {"sixteen pages per sheet down then right",
+         {[](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ChooseItem(f, 3411, 2); },
+          [](HWND f) { TypeNumber(f, 3422, u"16"); }, [](HWND f) { ChooseItem(f, 3493, 2); }},
+         [](const PRIVDEVMODE& r) {
+             EXPECT_EQ(r.pdmLayout, 16);
+             EXPECT_EQ(r.pdmNup, 0x86);
+         }},
+        {"scaled to 150 percent",
+         {[](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ChooseItem(f, 3411, 1); },
+          [](HWND f) { TypeNumber(f, 3415, u"150"); }},
+         [](const PRIVDEVMODE& r) {
+             EXPECT_EQ(r.pdmLayout, 64) << "fit-to-page cleared scales instead";
+             EXPECT_EQ(r.pdmScale, 150);
+         }},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
@@ -199,6 +214,64 @@ TEST_P(SettingsSheetTest, EachPageShowsTheDefaults)
     }
     steps.push_back(PressCancel);
     EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
+}
+
+TEST_P(SettingsSheetTest, NoWatermarkClearsTheTextEvenWithTheFirstPageCheckOn)
+{
+    PRIVDEVMODE start = Defaults(GetParam().printer);
+    start.pdmFlags |= 0x10;
+    start.pdmWatermarkFlags |= 0x400;
+    const std::u16string draft = u"DRAFT";
+    std::memcpy(reinterpret_cast<BYTE*>(&start) + offsetof(PRIVDEVMODE, pdmWatermarkText), draft.c_str(),
+                (draft.size() + 1) * sizeof(char16_t));
+    PRIVDEVMODE kept{};
+    ASSERT_EQ(Open(&start, kept, {[](HWND f) { ShowPage(f, kFinishingPage); },
+                                  [](HWND f) {
+                                      EXPECT_EQ(SendMessageW(Item(f, 3426), CB_GETCURSEL, 0, 0), 2) << "DRAFT";
+                                      EXPECT_EQ(SendMessageW(Item(f, 3427), BM_GETCHECK, 0, 0), BST_CHECKED);
+                                  },
+                                  PressOk}),
+              IDOK);
+    EXPECT_EQ(kept.pdmFlags & 0x10, 0x10);
+    EXPECT_EQ(TextChar(kept, offsetof(PRIVDEVMODE, pdmWatermarkText), 0), u'D');
+    PRIVDEVMODE none{};
+    ASSERT_EQ(Open(&start, none, {[](HWND f) { ShowPage(f, kFinishingPage); },
+                                  [](HWND f) { ChooseItem(f, 3426, 0); }, PressOk}),
+              IDOK);
+    EXPECT_EQ(none.pdmFlags & 0x10, 0);
+    EXPECT_EQ(TextChar(none, offsetof(PRIVDEVMODE, pdmWatermarkText), 0), u'\0');
+}
+
+TEST(SettingsSheetDuplex, BothSidesBindOnTheLongOrShortEdge)
+{
+    qx::window::ResetForTest();
+    InstallPrinter(kQx7Printer, kQx7Model);
+    struct Case {
+        bool flip;
+        WORD duplex;
+    };
+    for (const Case& c : {Case{false, 3}, Case{true, 2}}) {
+        qx::window::ResetForTest();
+        std::vector<Step> steps = {[](HWND f) { ShowPage(f, kFinishingPage); },
+                                   [](HWND f) { ClickItem(f, 3487); }};
+        if (c.flip)
+            steps.push_back([](HWND f) { ClickItem(f, 3488); });
+        steps.push_back(PressOk);
+        size_t next = 0;
+        qx::window::SetIdleScript([&](HWND frame) {
+            if (!frame || next == steps.size())
+                return false;
+            steps[next++](frame);
+            return true;
+        });
+        PRIVDEVMODE start = Defaults(kQx7Printer);
+        PRIVDEVMODE out{};
+        WCHAR name[] = u"UI QX7";
+        EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, name, &out.dm, &start.dm, DM_COPY | DM_PROMPT | DM_MODIFY),
+                  IDOK);
+        EXPECT_EQ(out.pdmDuplex, c.duplex);
+        qx::window::SetIdleScript(nullptr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, SettingsSheetTest, testing::ValuesIn(kModels),

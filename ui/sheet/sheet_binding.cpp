@@ -19,8 +19,10 @@ int CSettingsSheet::BindControls()
     twoSidedAllowed_ = duplexInstalled_ && IsStatusPortUsable(ui.dwUIFlags) ? 1 : 0;
     if (!twoSidedAllowed_)
         settings_->priv.pdmDuplex = 1;
+    optionLists_.Load(this);
     BindGroupsAndStatics();
     BindChecks();
+    BindChoices();
     BindNumbers();
     SetControlDefaults();
     return 1;

@@ -8,8 +8,43 @@
 #include "ui/kit/radio_group.h"
 #include "ui/kit/slider.h"
 #include "ui/kit/static_controls.h"
+#include "ui/sheet/choices/paper_choice.h"
+#include "ui/sheet/choices/paper_type_choice.h"
+#include "ui/sheet/choices/watermark_choice.h"
+#include "ui/sheet/layout/moving_radio_group.h"
 
 struct SheetControls {
+    CMovingRadioGroup layoutGroup9420;
+    CHelpLinkChoice layoutChoice9403;
+    CPushButton watermarkButton9213;
+    CWatermarkChoice watermark9221;
+    CPaperChoice duplexChoice9215;
+    CPaperChoice pageOrderChoice9216;
+    CPaperChoice nupOrderChoice9217;
+    CResetChoice posterChoice9218;
+    CPaperSizeChoice paper9052;
+    CPaperSizeCombo paper9542;
+    CPaperSizeCombo paper9523;
+    CPaperSizeChoice paper9506;
+    CPaperSizeChoice paper9489;
+    CPaperSizeChoice pair9055;
+    CPaperSizeChoice pair9056;
+    CPaperSizeChoice pair9057;
+    CPaperSizeChoice pair9058;
+    CPaperSizeChoice paper9449;
+    CPaperSizeChoice paper9466;
+    CPaperSizeChoice paper9054;
+    CPaperTypeChoice media9053;
+    CPaperTypeChoice media9060;
+    CPaperTypeChoice media9059;
+    CPaperTypeChoice media9563;
+    CPaperChoice source9051;
+    CPaperChoice source9061;
+    CPaperSizeCombo sheet9524;
+    CPaperSizeCombo sheet9543;
+    CPaperSizeCombo2 sheet9490;
+    CPaperSizeChoice sheet9507;
+    CPaperSizeChoice paper9562;
     CGroupControl group9063;
     CGroupControl group9110;
     CGroupControl group9145;
