@@ -56,6 +56,7 @@ int CSettingsSheet::SetControlDefaults()
     c.pen9550.UpdateFromMembers();
     c.warning9553.SetValue(1);
     c.warning9553.UpdateDisplay();
+    c.twoSided9266.SetToggle(0);
     return 1;
 }
 
@@ -222,6 +223,7 @@ void CSettingsSheet::DuplexFromSettings(int reset)
     const WORD duplex = settings_->priv.pdmDuplex;
     const bool twoSided = duplex == 2 || duplex == 3;
     SetAndDraw(c.twoSided9266, twoSided ? 1 : 0, reset);
+    c.twoSided9266.SetToggle(twoSided ? 1 : 0);
     SetAndDraw(c.binding9268, duplex == 2 ? 1 : 0, reset);
     if (twoSided)
         c.collate9440.SetEnabled(0);

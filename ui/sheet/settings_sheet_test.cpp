@@ -216,6 +216,100 @@ TEST_P(SettingsSheetTest, EachPageShowsTheDefaults)
     EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
 }
 
+bool Enabled(HWND frame, int item) { return IsWindowEnabled(Item(frame, item)) != 0; }
+bool Shown(HWND frame, int item) { return IsWindowVisible(Item(frame, item)) != 0; }
+bool Checked(HWND frame, int item) { return SendMessageW(Item(frame, item), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+TEST_P(SettingsSheetTest, TheFinishingPageFollowsTheLayout)
+{
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    PRIVDEVMODE out{};
+    const std::string tag = GetParam().tag;
+    std::vector<Step> steps = {[](HWND f) { ShowPage(f, kFinishingPage); }};
+    for (int layout = 0; layout < 5; ++layout) {
+        steps.push_back([layout](HWND f) { ChooseItem(f, 3411, layout); });
+        steps.push_back([layout, tag](HWND f) {
+            EXPECT_TRUE(qx::window::MatchesSnapshot(f, kSnapshots / (tag + "_layout" + std::to_string(layout))));
+        });
+    }
+    steps.push_back(PressCancel);
+    EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
+}
+
+struct Dependency {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
+{
+    const std::vector<Dependency> cases = {
+        {"binding waits for two-sided printing",
+         {[](HWND f) { ShowPage(f, kFinishingPage); },
+          [](HWND f) {
+              EXPECT_FALSE(Enabled(f, 3488));
+              ClickItem(f, 3487);
+          },
+          [](HWND f) {
+              EXPECT_TRUE(Enabled(f, 3488));
+              ShowPage(f, kBasicsPage);
+          },
+          [](HWND f) {
+              EXPECT_FALSE(Enabled(f, 3714)) << "two-sided printing blocks collation";
+              ShowPage(f, kFinishingPage);
+          },
+          [](HWND f) { ClickItem(f, 3487); }, [](HWND f) { EXPECT_FALSE(Enabled(f, 3488)); }}},
+        {"fit to page locks the scale",
+         {[](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ChooseItem(f, 3411, 1); },
+          [](HWND f) {
+              EXPECT_TRUE(Shown(f, 3486));
+              EXPECT_TRUE(Enabled(f, 3415));
+              ClickItem(f, 3486);
+          },
+          [](HWND f) {
+              EXPECT_FALSE(Enabled(f, 3415));
+              EXPECT_FALSE(Enabled(f, 3416));
+              EXPECT_FALSE(Enabled(f, 3417));
+              EXPECT_TRUE(Enabled(f, 3449));
+              ClickItem(f, 3486);
+          },
+          [](HWND f) {
+              EXPECT_TRUE(Enabled(f, 3415));
+              EXPECT_FALSE(Enabled(f, 3449)) << "scaling prints on the document's own paper";
+          }}},
+        {"poster and booklet clear two-sided printing and collation",
+         {[](HWND f) { ShowPage(f, kBasicsPage); }, [](HWND f) { ClickItem(f, 3714); },
+          [](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ClickItem(f, 3487); },
+          [](HWND f) { ChooseItem(f, 3411, 3); },
+          [](HWND f) {
+              EXPECT_FALSE(Checked(f, 3487));
+              EXPECT_EQ(SendMessageW(Item(f, 3426), CB_GETCURSEL, 0, 0), 0) << "a poster prints no watermark";
+              EXPECT_FALSE(Enabled(f, 3426));
+              ShowPage(f, kBasicsPage);
+          },
+          [](HWND f) { EXPECT_FALSE(Checked(f, 3714)); }}},
+        {"quality follows the media",
+         {[](HWND f) {
+              EXPECT_TRUE(Enabled(f, 3335));
+              EXPECT_TRUE(Enabled(f, 3337));
+              ChooseItem(f, 3329, 3);
+          },
+          [](HWND f) {
+              EXPECT_FALSE(Enabled(f, 3337)) << "transparencies offer no draft quality";
+              EXPECT_TRUE(Checked(f, 3336) || Checked(f, 3335));
+          }}},
+    };
+    for (const Dependency& c : cases) {
+        SCOPED_TRACE(c.name);
+        qx::window::ResetForTest();
+        const PRIVDEVMODE start = Defaults(GetParam().printer);
+        std::vector<Step> steps = c.steps;
+        steps.push_back(PressCancel);
+        PRIVDEVMODE out{};
+        EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
+    }
+}
+
 TEST_P(SettingsSheetTest, NoWatermarkClearsTheTextEvenWithTheFirstPageCheckOn)
 {
     PRIVDEVMODE start = Defaults(GetParam().printer);

@@ -20,6 +20,9 @@ int CSettingsSheet::BindControls()
     if (!twoSidedAllowed_)
         settings_->priv.pdmDuplex = 1;
     optionLists_.Load(this);
+    // The layout group and the coordinator come first: the controls register with them.
+    controls_.layoutGroup9420.Init(this, -1, 9420, 3410, 0, 0, kShown, kShown, nullptr);
+    layoutCoordinator_.Bind(this, &optionLists_, &controls_.layoutGroup9420);
     BindGroupsAndStatics();
     BindChecks();
     BindChoices();
@@ -49,8 +52,8 @@ void CSettingsSheet::BindGroupsAndStatics()
     c.quality9205.Init(this, -1, 9205, 3335, 0, 505, kShown, kShown, &c.quality9203);
     c.quality9206.Init(this, -1, 9206, 3336, 0, 506, kShown, kShown, &c.quality9203);
     c.quality9207.Init(this, -1, 9207, 3337, 0, 507, kShown, kShown, &c.quality9203);
-    c.portrait9209.Init(this, -1, 9209, 3716, 0, 500, kShown, kShown, &c.orientation9211);
-    c.landscape9210.Init(this, -1, 9210, 3717, 0, 501, kShown, kShown, &c.orientation9211);
+    c.portrait9209.Init(this, -1, 9209, 3716, 0, 500, kShown, kShown, &c.orientation9211, nullptr);
+    c.landscape9210.Init(this, -1, 9210, 3717, 0, 501, kShown, kShown, &c.orientation9211, nullptr);
     c.option9081.Init(this, -1, 9081, 3612, 0, 605, kShown, kShown, &c.colorOption9080);
     c.option9082.Init(this, -1, 9082, 3613, 0, 606, kShown, kShown, &c.colorOption9080);
     c.blackPen9551.Init(this, -1, 9551, 3628, 0, 676, kShown, kShown, &c.pen9550);
@@ -64,41 +67,53 @@ void CSettingsSheet::BindGroupsAndStatics()
 void CSettingsSheet::BindChecks()
 {
     SheetControls& c = controls_;
+    CMovingRadioGroup* layout = &c.layoutGroup9420;
     const int twoSided = twoSidedAllowed_ ? kShown : kHidden;
-    const auto bind = [this](CCheckButton& check, short key, short item, short help, int visible, int enabled) {
+    const auto plain = [this](CCheckButton& check, short key, short item, short help, int visible, int enabled) {
         check.Init(this, -1, key, item, 0, help, visible, enabled);
     };
-    bind(c.check9208, 9208, 3332, 514, kShown, kShown);
-    bind(c.check9272, 9272, 3339, 519, kShown, kShown);
-    bind(c.collate9440, 9440, 3714, 509, kShown, kShown);
+    const auto laid = [this, layout](CSheetCheck& check, short key, short item, short help, int visible, int enabled) {
+        check.Init(this, -1, key, item, 0, help, visible, enabled, nullptr, layout);
+    };
+    plain(c.check9208, 9208, 3332, 514, kShown, kShown);
+    plain(c.check9272, 9272, 3339, 519, kShown, kShown);
+    c.check9208.SetOther(&c.check9272);
+    c.check9272.SetOther(&c.check9208);
+    c.collate9440.InitWithLink(this, 9440, 3714, 509, layout, &c.collateFocus);
     if (IsClass(0, 0))
-        bind(c.check9450, 9450, 3420, 540, kShown, kShown);
+        laid(c.check9450, 9450, 3420, 540, kShown, kShown);
     else if (IsClass(1, 0))
-        bind(c.check9450, 9442, 3420, 540, kShown, kShown);
+        laid(c.check9450, 9442, 3420, 540, kShown, kShown);
     if (IsClass(0, 0) || IsClass(1, 0))
-        bind(c.pageOrder9554, 9554, 3419, 588, kShown, kShown);
-    bind(c.watermarkFirst9235, 9235, 3427, 547, kShown, kShown);
-    bind(c.greyscale9084, 9084, 3616, 600, kShown, kShown);
-    bind(c.twoSided9266, 9266, 3487, 525, kShown, twoSided);
-    bind(c.binding9268, 9268, 3488, twoSidedAllowed_ ? 541 : 525, kShown, twoSided);
-    bind(c.fit9233, 9233, 3486, 539, kShown, kShown);
+        laid(c.pageOrder9554, 9554, 3419, 588, kShown, kShown);
+    plain(c.watermarkFirst9235, 9235, 3427, 547, kShown, kShown);
+    plain(c.greyscale9084, 9084, 3616, 600, kShown, kShown);
+    c.twoSided9266.Init(this, -1, 9266, 3487, 0, 525, kShown, twoSided, nullptr, twoSidedAllowed_ ? layout : nullptr);
+    c.binding9268.Init(this, -1, 9268, 3488, 0, twoSidedAllowed_ ? 541 : 525, kShown, twoSided, nullptr,
+                       twoSidedAllowed_ ? layout : nullptr);
+    c.binding9268.SetGate(&c.twoSided9266, &c.bindingFocus);
+    laid(c.fit9233, 9233, 3486, 539, kShown, kShown);
     if (IsClass(0, 0))
-        bind(c.check9237, 9237, 3718, 526, kShown, kShown);
+        laid(c.check9237, 9237, 3718, 526, kShown, kShown);
     else if (IsClass(1, 0))
-        bind(c.check9237, 9212, 3718, 526, kHidden, kHidden);
-    bind(c.bookletFit9556, 9556, 3441, 587, kShown, kShown);
+        laid(c.check9237, 9212, 3718, 526, kHidden, kHidden);
+    laid(c.bookletFit9556, 9556, 3441, 587, kShown, kShown);
     const bool plainClass = IsClass(0, 0) && (IsClass(0, 1) || IsClass(0, 2));
     if (plainClass)
-        bind(c.check9267, 9267, 3418, 0, kHidden, kHidden);
+        c.check9267.Init(this, -1, 9267, 3418, 0, 0, kHidden, kHidden, nullptr, nullptr);
     else if (IsClass(0, 0) || IsClass(1, 0))
-        bind(c.check9267, 9267, 3418, 543, kShown, kShown);
-    bind(c.check9319, 9319, 4314, 601, kShown, kShown);
+        laid(c.check9267, 9267, 3418, 543, kShown, kShown);
+    c.alternate9520.Init(this, -1, 9520, 3451, 0, 539, kShown, kShown, &layoutCoordinator_);
+    plain(c.check9319, 9319, 4314, 601, kShown, kShown);
+    c.check9319.SetGreyscale(&c.greyscale9084);
+    c.greyscale9084.SetPartnerCheck(&c.check9319);
     const bool narrow = IsClass(0, 1);
-    bind(c.check9320, 9320, 4315, 603, narrow ? kHidden : kShown, narrow ? kHidden : kShown);
-    bind(c.printerMessages9146, 9146, 4506, 0, kShown, kShown);
+    plain(c.check9320, 9320, 4315, 603, narrow ? kHidden : kShown, narrow ? kHidden : kShown);
+    c.quality9203.SetOptionCheck(&c.check9320);
+    plain(c.printerMessages9146, 9146, 4506, 0, kShown, kShown);
     const bool noStatus = IsClass(0, 1) || IsClass(0, 2);
-    bind(c.statusMonitor9147, 9147, 4507, 628, noStatus ? kHidden : kShown, noStatus ? kHidden : kShown);
-    bind(c.warning9553, 9553, 3630, 674, kShown, kShown);
+    plain(c.statusMonitor9147, 9147, 4507, 628, noStatus ? kHidden : kShown, noStatus ? kHidden : kShown);
+    plain(c.warning9553, 9553, 3630, 674, kShown, kShown);
 }
 
 void CSettingsSheet::BindNumbers()
@@ -109,10 +124,18 @@ void CSettingsSheet::BindNumbers()
     c.level9302.Init(this, -1, 9302, 4325, 0, 610, kShown, kShown, 0, 8, 2791, 1, nullptr);
     c.dryTime9161.Init(this, -1, 9161, 4516, 0, 630, kShown, kShown, 0, 600, 0, &c.dryTimeLink);
     c.copies9111.Init(this, -1, 9111, 3711, 0, 508, kShown, kShown, 1, 999, 0, &c.copiesLink);
-    c.pagesPerSheet9220.Init(this, -1, 9220, 3422, 0, 550, kShown, kShown, 2, 8, 1, &c.pagesLink);
-    c.scale9223.Init(this, -1, 9223, 3415, 0, 544, kShown, kShown, 25, 400, 0, &c.scaleLink);
+    CMovingRadioGroup* layout = &c.layoutGroup9420;
+    c.pagesPerSheet9220.Init(this, -1, 9220, 3422, 0, 550, kShown, kShown, 2, 8, 1, &c.pagesLink, layout);
+    c.scale9223.Init(this, -1, 9223, 3415, 0, 544, kShown, kShown, 25, 400, 0, &c.scaleLink, layout);
     c.dryTime9162.Init(this, -1, 9162, 4517, 0, 630, kShown, kShown, 0, 600, 1, 0, &c.dryTimeLink);
     c.copies9112.Init(this, -1, 9112, 3712, 0, 508, kShown, kShown, 1, 999, 1, 0, &c.copiesLink);
-    c.pagesPerSheet9219.Init(this, -1, 9219, 3423, 0, 550, kShown, kShown, 2, 16, 1, 1, &c.pagesLink);
-    c.scale9222.Init(this, -1, 9222, 3416, 0, 545, kShown, kShown, 25, 400, 1, 0, &c.scaleLink);
+    c.pagesPerSheet9219.Init(this, -1, 9219, 3423, 0, 550, kShown, kShown, 2, 16, 1, 1, &c.pagesLink, layout);
+    c.scale9222.Init(this, -1, 9222, 3416, 0, 545, kShown, kShown, 25, 400, 1, 0, &c.scaleLink, layout);
+    c.pagesPerSheet9219.SetLabel(&c.pagesLabel9229);
+    c.scale9222.SetLabel(&c.scaleLabel9230);
+    c.fit9233.SetPartners(&c.scaleLabel9230, &c.scale9222, &c.scale9223, &c.sheet9524, &c.check9267);
+    c.twoSided9266.SetPartners(&c.collate9440, &c.media9053);
+    c.collate9440.SetBlockingCheck(&c.twoSided9266);
+    c.dryTimeOff9163.SetPartners(&c.dryTime9161, &c.dryTime9162, false);
+    c.dryTimeOn9164.SetPartners(&c.dryTime9161, &c.dryTime9162, true);
 }

@@ -15,8 +15,6 @@ void CSettingsSheet::BindChoices()
     SheetControls& c = controls_;
     COptionLists& lists = optionLists_;
     CLayoutGroup* coordinator = &layoutCoordinator_;
-    c.layoutGroup9420.Init(this, -1, 9420, 3410, 0, 0, kShown, kShown, nullptr);
-    layoutCoordinator_.Bind(this, &optionLists_, &c.layoutGroup9420);
     c.layoutChoice9403.Init(this, -1, 9403, 3411, 0, 0, kShown, kShown, kListBox, lists.GetListForKey(9403, 1),
                             &c.layoutGroup9420);
     c.watermarkButton9213.Init(this, -1, 9213, 3428, 0, 641, kShown, kShown);

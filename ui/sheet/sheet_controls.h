@@ -8,6 +8,8 @@
 #include "ui/kit/radio_group.h"
 #include "ui/kit/slider.h"
 #include "ui/kit/static_controls.h"
+#include "ui/sheet/checks/layout_controls.h"
+#include "ui/sheet/checks/sheet_checks.h"
 #include "ui/sheet/choices/paper_choice.h"
 #include "ui/sheet/choices/paper_type_choice.h"
 #include "ui/sheet/choices/watermark_choice.h"
@@ -48,31 +50,31 @@ struct SheetControls {
     CGroupControl group9063;
     CGroupControl group9110;
     CGroupControl group9145;
-    CRadioGroup quality9203;
+    CSheetRadioGroup2 quality9203;
     CRadioGroup orientation9211;
-    CRadioGroup colorOption9080;
+    CSheetRadioGroup3 colorOption9080;
     CRadioGroup pen9550;
     CRadioGroup dryTime9160;
     CRadioGroup option9165;
 
     CStaticControl copiesLabel9113;
-    CStaticControl scaleLabel9230;
-    CStaticControl pagesLabel9229;
+    CSheetStatic scaleLabel9230;
+    CSheetStatic pagesLabel9229;
 
-    CCheckButton check9208;
-    CCheckButton check9272;
-    CCheckButton collate9440;
-    CCheckButton check9450;
-    CCheckButton pageOrder9554;
+    CSheetCheck11 check9208;
+    CSheetCheck12 check9272;
+    CSheetCheck3 collate9440;
+    CSheetCheck13 check9450;
+    CSheetCheck pageOrder9554;
     CCheckButton watermarkFirst9235;
-    CCheckButton greyscale9084;
-    CCheckButton twoSided9266;
-    CCheckButton binding9268;
-    CCheckButton fit9233;
-    CCheckButton check9237;
-    CCheckButton bookletFit9556;
-    CCheckButton check9267;
-    CCheckButton check9319;
+    CSheetCheck8 greyscale9084;
+    CSheetCheck5 twoSided9266;
+    CSheetCheck6 binding9268;
+    CSheetCheck4 fit9233;
+    CSheetCheck14 check9237;
+    CSheetCheck15 bookletFit9556;
+    CSheetCheck16 check9267;
+    CSheetCheck9 check9319;
     CCheckButton check9320;
     CCheckButton printerMessages9146;
     CCheckButton statusMonitor9147;
@@ -81,14 +83,14 @@ struct SheetControls {
     CCheckBox quality9205;
     CCheckBox quality9206;
     CCheckBox quality9207;
-    CCheckBox portrait9209;
-    CCheckBox landscape9210;
+    CValueCheckBox portrait9209;
+    CValueCheckBox landscape9210;
     CCheckBox option9081;
     CCheckBox option9082;
     CCheckBox blackPen9551;
     CCheckBox colorPen9552;
-    CCheckBox dryTimeOff9163;
-    CCheckBox dryTimeOn9164;
+    CSheetCheckBox3 dryTimeOff9163;
+    CSheetCheckBox4 dryTimeOn9164;
     CCheckBox option9168;
     CCheckBox option9169;
 
@@ -98,15 +100,18 @@ struct SheetControls {
 
     CRangeNumEdit dryTime9161;
     CRangeNumEdit copies9111;
-    CRangeNumEdit pagesPerSheet9220;
-    CRangeNumEdit scale9223;
+    CLayoutNumEdit pagesPerSheet9220;
+    CLayoutNumEdit scale9223;
     CRangeScroll dryTime9162;
     CRangeScroll copies9112;
-    CRangeScroll pagesPerSheet9219;
-    CRangeScroll scale9222;
+    CLayoutScroll pagesPerSheet9219;
+    CLayoutScroll scale9222;
 
     CControlLink dryTimeLink;
     CControlLink copiesLink;
     CControlLink pagesLink;
     CControlLink scaleLink;
+    CFocusLink collateFocus;
+    CFocusLink bindingFocus;
+    CSheetCheck7 alternate9520;
 };
