@@ -93,6 +93,7 @@ CSettingsSheet::~CSettingsSheet()
         ForgetPageWindow(page.GetPageWindow());
         page.SetPageWindow(nullptr);
     }
+    DeleteControls();
     pageRecords_.reset();
     pages_.reset();
     delete capabilities_;

@@ -42,6 +42,7 @@ public:
     CControl* GetCheck9208() override { return &controls_.check9208; }
     int BindControls() override;
     int SetControlDefaults() override;
+    void DeleteControls() override;
 
     int SetCurrentPage(HWND pageWindow);
     int GetPageIndex(HWND pageWindow) const;
@@ -94,6 +95,11 @@ private:
     void BindChecks();
     void BindNumbers();
     void BindChoices();
+    void BindButtons();
+    void BindInfoButtons();
+    int BindPrinterPictures();
+    // The bound control of a key; the first when several share it.
+    CControl* ControlOfKey(short key);
     void BindPaperChoices();
 
     // Image to controls and back, by concern.
@@ -142,4 +148,5 @@ private:
     COptionLists optionLists_;
     CLayoutGroup layoutCoordinator_;
     SheetControls controls_;
+    std::unique_ptr<CPrinterPicture[]> printerPictures_;
 };

@@ -10,7 +10,9 @@
 
 #include "platform/compstui/sheet_frame.h"
 #include "platform/spool/driver_ui.h"
+#include "platform/win/message_box.h"
 #include "platform/window/headless.h"
+#include "ui/sheet/buttons/launchers.h"
 #include "ui/driverui/devmode/devmode_record.h"
 #include "ui/driverui/driverui_test_support.h"
 
@@ -366,6 +368,56 @@ TEST(SettingsSheetDuplex, BothSidesBindOnTheLongOrShortEdge)
         EXPECT_EQ(out.pdmDuplex, c.duplex);
         qx::window::SetIdleScript(nullptr);
     }
+}
+
+TEST_P(SettingsSheetTest, LaunchersExplainAndOpenOnlyOnALeftClick)
+{
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    PRIVDEVMODE out{};
+    qx::ClearMessageBoxJournal();
+    qx::SetMessageBoxAnswerer([](const qx::MessageBoxRecord& box) { return box.answer; });
+    std::u16string menuCaption;
+    ASSERT_EQ(Open(&start, out,
+                   {[](HWND f) { ShowPage(f, kFinishingPage); },
+                    [](HWND f) { qx::window::RightClick(Item(f, 4603)); },
+                    [](HWND f) {
+                        EXPECT_TRUE(qx::MessageBoxJournal().empty()) << "a right click opens nothing";
+                        ClickItem(f, 4603);
+                    },
+                    [](HWND f) {
+                        const auto boxes = qx::MessageBoxJournal();
+                        ASSERT_EQ(boxes.size(), 1u);
+                        EXPECT_EQ(boxes[0].caption, u"Information");
+                        EXPECT_EQ(boxes[0].text, u"A watermark prints a text across the background of each page.");
+                        EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONINFORMATION);
+                        ShowPage(f, kBasicsPage);
+                    },
+                    [](HWND f) {
+                        constexpr WPARAM kControlAndShift = 0x0008 | 0x0004;
+                        PostMessageW(Item(f, 3338), WM_LBUTTONDOWN, kControlAndShift, 0);
+                    },
+                    [&menuCaption](HWND active) {
+                        WCHAR caption[64] = {};
+                        GetWindowTextW(active, caption, 64);
+                        menuCaption = caption;
+                        qx::window::Click(GetDlgItem(active, IDCANCEL));
+                    },
+                    PressCancel}),
+              IDCANCEL);
+    EXPECT_EQ(menuCaption, u"Service Settings") << "Ctrl+Shift+click opens the hidden menu";
+    qx::SetMessageBoxAnswerer(nullptr);
+}
+
+TEST(SettingsSheetServices, ThePrinterNameTravelsAsOneArgument)
+{
+    const std::u16string name = u"Front \"desk\"; QX7";
+    const std::vector<std::u16string> arguments = ServicesArguments(u"/drv/rundll32", u"/drv/printers", name);
+    ASSERT_EQ(arguments.size(), 3u);
+    EXPECT_EQ(arguments[0], u"/drv/rundll32");
+    EXPECT_EQ(arguments[1], u"/drv/printers/QELTASVB,PrinterService");
+    EXPECT_EQ(arguments[2], name);
+    EXPECT_TRUE(ServicesArguments(u"/drv/rundll32", u"/drv/printers", std::u16string(470, u'x')).empty())
+        << "a command past 512 characters is refused, never cut";
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, SettingsSheetTest, testing::ValuesIn(kModels),

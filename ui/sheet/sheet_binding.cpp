@@ -23,12 +23,14 @@ int CSettingsSheet::BindControls()
     // The layout group and the coordinator come first: the controls register with them.
     controls_.layoutGroup9420.Init(this, -1, 9420, 3410, 0, 0, kShown, kShown, nullptr);
     layoutCoordinator_.Bind(this, &optionLists_, &controls_.layoutGroup9420);
+    const int result = BindPrinterPictures();
     BindGroupsAndStatics();
     BindChecks();
     BindChoices();
     BindNumbers();
+    BindButtons();
     SetControlDefaults();
-    return 1;
+    return result;
 }
 
 void CSettingsSheet::BindGroupsAndStatics()

@@ -8,6 +8,9 @@
 #include "ui/kit/radio_group.h"
 #include "ui/kit/slider.h"
 #include "ui/kit/static_controls.h"
+#include <memory>
+
+#include "ui/sheet/buttons/launchers.h"
 #include "ui/sheet/checks/layout_controls.h"
 #include "ui/sheet/checks/sheet_checks.h"
 #include "ui/sheet/choices/paper_choice.h"
@@ -18,7 +21,7 @@
 struct SheetControls {
     CMovingRadioGroup layoutGroup9420;
     CHelpLinkChoice layoutChoice9403;
-    CPushButton watermarkButton9213;
+    CWatermarkDialogButton watermarkButton9213;
     CWatermarkChoice watermark9221;
     CPaperChoice duplexChoice9215;
     CPaperChoice pageOrderChoice9216;
@@ -114,4 +117,13 @@ struct SheetControls {
     CFocusLink collateFocus;
     CFocusLink bindingFocus;
     CSheetCheck7 alternate9520;
+    CDialog3605Button colourDialog9083;
+    CDialog4400Button options9204;
+    CTileDialogButton tiles9487;
+    CSheetPushButton button9148;
+    CServicesButton services9149;
+    CVersionButton version9150;
+    CMachineOptionsButton machineOptions9151;
+    CCustomPaperDialogButton customPaper11121;
+    CInfoButton info[30];
 };
