@@ -408,6 +408,27 @@ TEST_P(SettingsSheetTest, LaunchersExplainAndOpenOnlyOnALeftClick)
     qx::SetMessageBoxAnswerer(nullptr);
 }
 
+TEST_P(SettingsSheetTest, WithoutPermissionTheRecordComesBackAsItCameIn)
+{
+    PRIVDEVMODE start = Defaults(GetParam().printer);
+    start.dm.dmCopies = 4;
+    PRIVDEVMODE out{};
+    const std::string tag = GetParam().tag;
+    ASSERT_EQ(Open(&start, out,
+                   {[](HWND f) {
+                        EXPECT_FALSE(Enabled(f, 3329)) << "the controls are disabled when their page opens";
+                        ShowPage(f, kBasicsPage);
+                    },
+                    [tag](HWND f) {
+                        EXPECT_TRUE(qx::window::MatchesSnapshot(f, kSnapshots / (tag + "_read_only")));
+                        ClickItem(f, 3717);
+                    },
+                    PressOk},
+                   DM_NOPERMISSION),
+              IDOK);
+    EXPECT_EQ(BytesOf(out), BytesOf(start));
+}
+
 TEST(SettingsSheetServices, ThePrinterNameTravelsAsOneArgument)
 {
     const std::u16string name = u"Front \"desk\"; QX7";

@@ -232,6 +232,7 @@ LRESULT CSettingsSheet::OnInitPage(HWND page, const PROPSHEETPAGEW* record)
     UpdatePreview();
     BINDREC bind{desc.GetIndex(), page, reinterpret_cast<WNDPROC>(&PageDialogProc)};
     Broadcast(nullptr, kCommandBind, 0, reinterpret_cast<LPARAM>(&bind));
+    controls_.layoutChoice9403.PassLayoutQuick();
     if (!IsEditable())
         for (short i = 0; i < childCount_; ++i)
             if (children_[i]->IsParentHwnd(page))
@@ -303,10 +304,13 @@ void CSettingsSheet::OnApply(HWND page)
     const int index = GetPageIndex(page);
     if (index < 0 || index != currentPage_)
         return;
-    Broadcast(nullptr, kCommandReadBack, 0, 0);
-    SettingsFromControls();
-    WriteStatusOptions();
-    SavePenState();
+    // A read-only sheet hands back what it was given and changes nothing on the machine.
+    if (IsEditable()) {
+        Broadcast(nullptr, kCommandReadBack, 0, 0);
+        SettingsFromControls();
+        WriteStatusOptions();
+        SavePenState();
+    }
     OnControlsUnmodified();
     if (PSPINFO* info = pages_[index].GetCommonInfo())
         info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_SET_RESULT, reinterpret_cast<LPARAM>(info->hCPSUIPage),
