@@ -149,6 +149,7 @@ void CSettingsSheet::FlagsFromSettings(int reset)
     SetAndDraw(c.level9300, static_cast<int>((levels >> 8) & 0xF), reset);
     SetAndDraw(c.level9301, static_cast<int>((levels >> 4) & 0xF), reset);
     SetAndDraw(c.level9302, static_cast<int>((levels >> 12) & 0xF), reset);
+    pictureStrip_.UpdateColorSliders();
     if ((flags & kFlag9450) != 0)
         SetAndDraw(c.check9450, 1, reset);
     const WORD dry = settings_->priv.pdmDryTime;

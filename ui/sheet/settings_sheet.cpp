@@ -173,7 +173,11 @@ void CSettingsSheet::DrawPreview(int window, int baseItemId, int flags, int colo
                  static_cast<SHORT>(flags), colours, settings_);
 }
 
-void CSettingsSheet::UpdatePreview() { SettingsFromControls(); }
+void CSettingsSheet::UpdatePreview()
+{
+    SettingsFromControls();
+    pictureStrip_.UpdatePictureVisibility();
+}
 
 void CSettingsSheet::OnControlModified()
 {

@@ -10,6 +10,7 @@
 #include "ui/sheet/layout/layout_group.h"
 #include "ui/sheet/lists/option_lists.h"
 #include "ui/sheet/page_desc.h"
+#include "ui/sheet/pictures/picture_strip.h"
 #include "ui/sheet/sheet_controls.h"
 
 class PerMachine;
@@ -72,6 +73,7 @@ public:
     int IsTwoSidedAllowed() const { return twoSidedAllowed_; }
     const WCHAR* GetTitle() const { return title_; }
     SheetControls& Controls() { return controls_; }
+    CPictureStrip& PictureStrip() { return pictureStrip_; }
 
 private:
     void Init(HWND parent, HINSTANCE instance, const SHEETSETTINGS* image);
@@ -98,6 +100,7 @@ private:
     void BindButtons();
     void BindInfoButtons();
     int BindPrinterPictures();
+    int BindSettingPictures();
     // The bound control of a key; the first when several share it.
     CControl* ControlOfKey(short key);
     void BindPaperChoices();
@@ -149,4 +152,9 @@ private:
     CLayoutGroup layoutCoordinator_;
     SheetControls controls_;
     std::unique_ptr<CPrinterPicture[]> printerPictures_;
+    // Setting pictures 9801..9807 per page; 9806 has its own class.
+    std::unique_ptr<CSettingPicture[]> pictures_[kPictureKinds];
+    std::unique_ptr<CPicture9806[]> photographs_;
+    CSettingPicture* pictureArrays_[kPictureKinds] = {};
+    CPictureStrip pictureStrip_;
 };

@@ -2,6 +2,8 @@
 // by the printer's class, whether two-sided printing can be offered and the reading order.
 #include "ui/sheet/settings_sheet.h"
 
+#include <vector>
+
 #include "ui/driverui/capability_access.h"
 #include "ui/driverui/util/ui_util.h"
 
@@ -23,7 +25,7 @@ int CSettingsSheet::BindControls()
     // The layout group and the coordinator come first: the controls register with them.
     controls_.layoutGroup9420.Init(this, -1, 9420, 3410, 0, 0, kShown, kShown, nullptr);
     layoutCoordinator_.Bind(this, &optionLists_, &controls_.layoutGroup9420);
-    const int result = BindPrinterPictures();
+    const int result = BindPrinterPictures() && BindSettingPictures() ? 1 : 0;
     BindGroupsAndStatics();
     BindChecks();
     BindChoices();
@@ -42,7 +44,15 @@ void CSettingsSheet::BindGroupsAndStatics()
     c.group9145.Init(this, -1, 9145, 4505, 0, 0, narrowStatus ? kHidden : kShown, narrowStatus ? kHidden : kShown,
                      nullptr);
     c.quality9203.Init(this, -1, 9203, 3333, 0, 0, kShown, kShown, nullptr);
-    c.orientation9211.Init(this, -1, 9211, 3715, 0, 0, kShown, kShown, nullptr);
+    std::vector<CGroupClient*> photographs, first, fourth;
+    for (short page = 0; page < pageCount_ && photographs_; ++page) {
+        photographs.push_back(&photographs_[page]);
+        first.push_back(&pictures_[0][page]);
+        fourth.push_back(&pictures_[3][page]);
+    }
+    c.orientation9211.Init(this, -1, 9211, 3715, 0, 0, kShown, kShown, nullptr,
+                           photographs_ ? photographs.data() : nullptr, photographs_ ? first.data() : nullptr,
+                           photographs_ ? fourth.data() : nullptr);
     c.colorOption9080.Init(this, -1, 9080, 3610, 0, 0, kShown, kShown, nullptr);
     c.pen9550.Init(this, -1, 9550, 3627, 0, 0, kShown, kShown, nullptr);
     c.dryTime9160.Init(this, -1, 9160, 4513, 0, 0, kShown, kShown, nullptr);
@@ -121,9 +131,9 @@ void CSettingsSheet::BindChecks()
 void CSettingsSheet::BindNumbers()
 {
     SheetControls& c = controls_;
-    c.level9300.Init(this, -1, 9300, 4317, 0, 608, kShown, kShown, 0, 8, 2791, 1, nullptr);
-    c.level9301.Init(this, -1, 9301, 4321, 0, 609, kShown, kShown, 0, 8, 2791, 1, nullptr);
-    c.level9302.Init(this, -1, 9302, 4325, 0, 610, kShown, kShown, 0, 8, 2791, 1, nullptr);
+    c.level9300.Init(this, -1, 9300, 4317, 0, 608, kShown, kShown, 0, 8, 2791, 1, &pictureStrip_, nullptr);
+    c.level9301.Init(this, -1, 9301, 4321, 0, 609, kShown, kShown, 0, 8, 2791, 1, &pictureStrip_, nullptr);
+    c.level9302.Init(this, -1, 9302, 4325, 0, 610, kShown, kShown, 0, 8, 2791, 1, &pictureStrip_, nullptr);
     c.dryTime9161.Init(this, -1, 9161, 4516, 0, 630, kShown, kShown, 0, 600, 0, &c.dryTimeLink);
     c.copies9111.Init(this, -1, 9111, 3711, 0, 508, kShown, kShown, 1, 999, 0, &c.copiesLink);
     CMovingRadioGroup* layout = &c.layoutGroup9420;

@@ -54,7 +54,7 @@ struct SheetControls {
     CGroupControl group9110;
     CGroupControl group9145;
     CSheetRadioGroup2 quality9203;
-    CRadioGroup orientation9211;
+    CRadioGroupEx orientation9211;
     CSheetRadioGroup3 colorOption9080;
     CRadioGroup pen9550;
     CRadioGroup dryTime9160;
@@ -97,9 +97,9 @@ struct SheetControls {
     CCheckBox option9168;
     CCheckBox option9169;
 
-    CSliderControl level9300;
-    CSliderControl level9301;
-    CSliderControl level9302;
+    CSliderControlEx level9300;
+    CSliderControlEx level9301;
+    CSliderControlEx level9302;
 
     CRangeNumEdit dryTime9161;
     CRangeNumEdit copies9111;
