@@ -166,11 +166,10 @@ int CSettingsSheet::IsReady()
                : 0;
 }
 
-void CSettingsSheet::DrawPreview(int window, int baseItemId, int flags, int colours)
+void CSettingsSheet::DrawPicture(HWND window, short baseItemId, short flags, const PREVIEWTARGETS* targets)
 {
     if (preview_)
-        preview_(reinterpret_cast<HWND>(static_cast<intptr_t>(window)), static_cast<SHORT>(baseItemId),
-                 static_cast<SHORT>(flags), colours, settings_);
+        preview_(window, baseItemId, flags, targets, settings_);
 }
 
 void CSettingsSheet::UpdatePreview()

@@ -30,7 +30,8 @@ public:
     void OnControlModified() override;
     void OnControlsUnmodified() override;
     void UpdatePreview() override;
-    void DrawPreview(int window, int baseItemId, int flags, int colours) override;
+    // The preview library draws the pictures of `flags` into the page window's items.
+    void DrawPicture(HWND window, short baseItemId, short flags, const PREVIEWTARGETS* targets);
     int GetPageCount() override { return pageCount_; }
     int GetGroupSelection() override { return controls_.layoutGroup9420.GetLayout(); }
     int GetChoiceSelection() override { return controls_.layoutChoice9403.GetCurrentLayoutId(); }
@@ -133,7 +134,7 @@ private:
     HANDLE printer_ = nullptr;
     int commonSheet_ = 0;
     PROPSHEETUI_INFO* commonInfo_ = nullptr;
-    using PreviewFunction = LONG (*)(HWND window, SHORT baseItemId, SHORT flags, LPARAM colours,
+    using PreviewFunction = LONG (*)(HWND window, SHORT baseItemId, SHORT flags, const PREVIEWTARGETS* targets,
                                      const SHEETSETTINGS* settings);
     PreviewFunction preview_ = nullptr;
     HMODULE previewLibrary_ = nullptr;

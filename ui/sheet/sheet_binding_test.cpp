@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "capdb/cap_source.h"
 #include "common/c32/percis.h"
 #include "inc/capability_records.h"
+#include "platform/module/module.h"
 #include "platform/spool/winspool.h"
 #include "platform/window/headless.h"
 #include "ui/driverui/devmode/devmode_record.h"
@@ -191,6 +193,49 @@ TEST_F(SheetBindingTest, ABlackPenTakenOutSinceTheLastLookIsNoticed)
     EXPECT_EQ(store.RetrieveWord(u"Pen Cache"), 0);
     EXPECT_EQ(sheet->Controls().colorPen9552.GetValue(), 1);
     EXPECT_EQ(sheet->Controls().greyscale9084.GetValue(), 0);
+}
+
+struct RecordedPreviewCall {
+    HWND window;
+    SHORT baseItemId;
+    SHORT flags;
+    COLORREF background;
+    bool withItem;
+};
+
+TEST_F(SheetBindingTest, TheSheetAloneDrawsItsPicturesThroughThePreviewLibrary)
+{
+    InstallPrinter(u"Alone", kQx7Model);
+    WCHAR name[] = u"Alone";
+    DOCUMENTPROPERTYHEADER header{sizeof header, 0, nullptr, name, nullptr, nullptr, 0, DM_PROMPT};
+    auto image = std::make_unique<SHEETSETTINGS>();
+    ASSERT_TRUE(BuildSheetImage(header, *image));
+    CSettingsSheet sheet(nullptr, GetModuleHandleW(nullptr), image.get(), nullptr, nullptr, 0, nullptr);
+    ASSERT_TRUE(sheet.IsReady());
+    HMODULE recorder = GetModuleHandleW(u"QELTASUM.DLL");
+    ASSERT_NE(recorder, nullptr) << "the preview library's stand-in beside the test program";
+    using Calls = const std::vector<RecordedPreviewCall>* (*)();
+    const auto* calls = reinterpret_cast<Calls>(GetProcAddress(recorder, "RecordedPreviewCalls"))();
+    bool pictured = false;
+    qx::window::SetIdleScript([&](HWND frame) {
+        if (!frame || pictured)
+            return false;
+        pictured = true;
+        WCHAR caption[80] = {};
+        GetWindowTextW(frame, caption, 80);
+        EXPECT_EQ(std::u16string(caption), std::u16string(kQx7Model) + u" - v 3.2  ");
+        EXPECT_TRUE(qx::window::MatchesSnapshot(frame, std::filesystem::path(QX_SNAPSHOT_DIR) / "qx7_alone"));
+        qx::window::Click(GetDlgItem(frame, IDCANCEL));
+        return true;
+    });
+    EXPECT_EQ(sheet.Run(), 1);
+    qx::window::SetIdleScript(nullptr);
+    ASSERT_FALSE(calls->empty());
+    const RecordedPreviewCall& first = calls->front();
+    EXPECT_EQ(first.baseItemId, 4070);
+    EXPECT_EQ(first.flags, 0x100) << "the layout picture 4076 of the paper page, on the normal layout";
+    EXPECT_TRUE(first.withItem) << "drawn into the item's own request";
+    EXPECT_EQ(first.background, GetSysColor(COLOR_BTNFACE));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ui/kit/dialog_base.h"
 #include "ui/sheet/pictures/picture_strip.h"
+#include "ui/sheet/settings_sheet.h"
 
 namespace {
 
@@ -19,11 +20,11 @@ void CSettingPicture::Configure(WORD drawFlag, PictureClick click)
 
 void CSettingPicture::DrawThroughSheet(const DRAWITEMSTRUCT* item)
 {
-    if (!owner_ || !IsBound() || !GetParentHwnd())
+    auto* sheet = dynamic_cast<CSettingsSheet*>(owner_);
+    if (!sheet || !IsBound() || !GetParentHwnd())
         return;
     PREVIEWTARGETS targets{GetSysColor(COLOR_BTNFACE), {item, nullptr, nullptr, nullptr, nullptr, nullptr}};
-    owner_->DrawPreview(static_cast<int>(reinterpret_cast<intptr_t>(GetParentHwnd())), kPreviewBaseItem, drawFlag_,
-                        static_cast<int>(reinterpret_cast<intptr_t>(&targets)));
+    sheet->DrawPicture(GetParentHwnd(), kPreviewBaseItem, static_cast<short>(drawFlag_), &targets);
 }
 
 void CSettingPicture::OnDrawItem(DRAWITEMSTRUCT* item) { DrawThroughSheet(item); }
