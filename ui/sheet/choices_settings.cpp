@@ -3,6 +3,7 @@
 #include "ui/sheet/settings_sheet.h"
 
 #include "ui/driverui/capability_access.h"
+#include "ui/sheet/sheet_flags.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ void CSettingsSheet::ChoicesFromSettings(int reset)
     const WORD order = s.priv.pdmPageOrder;
     static constexpr int kOrderChoice[] = {0, 2, 1, 0, 2, 1};
     c.pageOrderChoice9216.SetValue(order <= 5 ? kOrderChoice[order] : 0);
-    c.watermark9221.SetValue((s.priv.pdmFlags & 0x10) != 0 ? c.watermark9221.FindIndexOfText(s.priv.pdmWatermarkText)
+    c.watermark9221.SetValue((s.priv.pdmFlags & sheet_flags::kWatermark) != 0 ? c.watermark9221.FindIndexOfText(s.priv.pdmWatermarkText)
                                                            : 0);
     c.layoutChoice9403.PassLayoutQuick();
     c.media9053.UpdateAll();

@@ -4,23 +4,12 @@
 
 #include "common/c32/percis.h"
 #include "ui/driverui/capability_access.h"
+#include "ui/sheet/sheet_flags.h"
 
 namespace {
 
-constexpr WORD kFlagCollate = 0x0001;
-constexpr WORD kFlag9208 = 0x0002;
-constexpr WORD kFlagBit2 = 0x0004;
-constexpr WORD kFlag9450 = 0x0008;
-constexpr WORD kFlag9319 = 0x0020;
-constexpr WORD kFlag9320 = 0x0040;
-constexpr WORD kFlag9267 = 0x0200;
-constexpr WORD kFlagBlackPen = 0x0800;
-constexpr WORD kFlagWarning = 0x1000;
-constexpr WORD kFlag9168 = 0x2000;
-constexpr WORD kFlag9272 = 0x4000;
+using namespace sheet_flags;
 
-constexpr int kDefaultDrySeconds = 60;
-constexpr int kMaxDrySeconds = 600;
 constexpr short kPagesPerSheet[7] = {0, 2, 4, 8, 6, 9, 16};
 
 int Bit(WORD word, WORD mask) { return (word & mask) != 0 ? 1 : 0; }
@@ -114,10 +103,10 @@ void CSettingsSheet::FlagsFromSettings(int reset)
     SheetControls& c = controls_;
     WORD& flags = settings_->priv.pdmFlags;
     if (IsClass(0, 2)) {
-        const bool fine = (flags & kFlag9208) != 0;
-        const bool other = (flags & kFlag9272) != 0;
+        const bool fine = (flags & kNoMargins) != 0;
+        const bool other = (flags & kEqualMargins) != 0;
         if (fine && other)
-            flags &= static_cast<WORD>(~kFlag9272);
+            flags &= static_cast<WORD>(~kEqualMargins);
         c.check9208.SetValue(fine ? 1 : 0);
         c.check9272.SetValue(other && !fine ? 1 : 0);
         c.check9208.UpdateDisplay();
@@ -125,11 +114,11 @@ void CSettingsSheet::FlagsFromSettings(int reset)
         c.check9208.SetEnabled(other && !fine ? 0 : 1);
         c.check9272.SetEnabled(fine ? 0 : 1);
     } else {
-        SetAndDraw(c.check9208, Bit(flags, kFlag9208), reset);
-        SetAndDraw(c.check9272, Bit(flags, kFlag9272), reset);
+        SetAndDraw(c.check9208, Bit(flags, kNoMargins), reset);
+        SetAndDraw(c.check9272, Bit(flags, kEqualMargins), reset);
     }
-    c.check9319.SetValue(Bit(flags, kFlag9319));
-    c.check9320.SetValue(Bit(flags, kFlag9320));
+    c.check9319.SetValue(Bit(flags, kBlackOnly));
+    c.check9320.SetValue(Bit(flags, kOption9320));
     c.check9320.SetEnabled(c.quality9205.GetValue() == 1 || c.quality9206.GetValue() == 1 ? 1 : 0);
     c.check9320.UpdateDisplay();
     if (reset)
@@ -137,9 +126,9 @@ void CSettingsSheet::FlagsFromSettings(int reset)
     if (IsClass(0, 0))
         SetAndDraw(c.check9237, capabilities_->MediaTypeNameId(settings_->priv.pdmMediaType) == 293
                                     ? 0
-                                    : Bit(flags, kFlagBit2),
+                                    : Bit(flags, kMirror),
                    reset);
-    if ((flags & kFlagCollate) != 0 || settings_->dmCollate == 1)
+    if ((flags & kCollate) != 0 || settings_->dmCollate == 1)
         SetAndDraw(c.collate9440, 1, reset);
     if (IsClass(0, 0)) {
         (settings_->priv.pdmOption9081 == 0 ? c.option9081 : c.option9082).SetValue(1);
@@ -150,7 +139,7 @@ void CSettingsSheet::FlagsFromSettings(int reset)
     SetAndDraw(c.level9301, static_cast<int>((levels >> 4) & 0xF), reset);
     SetAndDraw(c.level9302, static_cast<int>((levels >> 12) & 0xF), reset);
     pictureStrip_.UpdateColorSliders();
-    if ((flags & kFlag9450) != 0)
+    if ((flags & kPageBorders) != 0)
         SetAndDraw(c.check9450, 1, reset);
     const WORD dry = settings_->priv.pdmDryTime;
     const bool dryOn = (dry & 0x8000) != 0;
@@ -162,8 +151,8 @@ void CSettingsSheet::FlagsFromSettings(int reset)
     const int seconds = dry & 0x7FFF;
     SetAndDraw(c.dryTime9161, seconds <= kMaxDrySeconds ? seconds : kDefaultDrySeconds, reset);
     c.dryTime9162.SetValue(c.dryTime9161.GetValue());
-    c.option9168.SetValue(Bit(flags, kFlag9168));
-    c.option9169.SetValue(1 - Bit(flags, kFlag9168));
+    c.option9168.SetValue(Bit(flags, kOption9168));
+    c.option9169.SetValue(1 - Bit(flags, kOption9168));
     c.option9165.UpdateFromMembers();
 }
 
@@ -175,26 +164,26 @@ void CSettingsSheet::PenFromSettings(int reset, PerMachine& store)
     SheetControls& c = controls_;
     WORD& flags = settings_->priv.pdmFlags;
     if (!reset) {
-        const WORD pen = store.RetrieveOrStoreWord(u"Black Pen", static_cast<WORD>(Bit(flags, kFlagBlackPen)));
+        const WORD pen = store.RetrieveOrStoreWord(u"Black Pen", static_cast<WORD>(Bit(flags, kBlackPen)));
         const WORD cache = store.RetrieveOrStoreWord(u"Pen Cache", pen);
         if (pen != 0) {
-            flags |= kFlagBlackPen;
+            flags |= kBlackPen;
             store.StoreWord(u"Pen Cache", pen);
         } else {
-            flags &= static_cast<WORD>(~kFlagBlackPen);
+            flags &= static_cast<WORD>(~kBlackPen);
             if (cache != pen) {
                 penChanged_ = 1;
                 store.StoreWord(u"Pen Cache", pen);
             }
         }
     }
-    const int black = Bit(flags, kFlagBlackPen);
+    const int black = Bit(flags, kBlackPen);
     c.blackPen9551.SetValue(black);
     c.colorPen9552.SetValue(1 - black);
     c.greyscale9084.SetValue(black);
     c.greyscale9084.UpdateDisplay();
     c.pen9550.UpdateFromMembers();
-    c.warning9553.SetValue(Bit(flags, kFlagWarning));
+    c.warning9553.SetValue(Bit(flags, kInkWarning));
     c.warning9553.UpdateDisplay();
 }
 
@@ -238,12 +227,12 @@ void CSettingsSheet::LayoutFromSettings(int reset)
     if (layoutId == 3462 || layoutId == 3464)
         SetAndDraw(c.check9237, capabilities_->MediaTypeNameId(s.priv.pdmMediaType) == 293
                                     ? 0
-                                    : Bit(s.priv.pdmFlags, kFlagBit2),
+                                    : Bit(s.priv.pdmFlags, kMirror),
                    reset);
     SetAndDraw(c.fit9233, s.priv.pdmLayout == 1 || s.priv.pdmLayout == 2 ? 1 : 0, reset);
     SetAndDraw(c.scale9222, s.priv.pdmScale, reset);
     SetAndDraw(c.scale9223, s.priv.pdmScale, reset);
-    SetAndDraw(c.check9267, Bit(s.priv.pdmFlags, kFlag9267), reset);
+    SetAndDraw(c.check9267, Bit(s.priv.pdmFlags, kFitOnPaper), reset);
     const int code = s.priv.pdmNup & 0x3F;
     if (code >= 1 && code <= 6) {
         c.pagesPerSheet9219.SetValue(kPagesPerSheet[code]);
@@ -254,8 +243,8 @@ void CSettingsSheet::LayoutFromSettings(int reset)
     ChoicesFromSettings(reset);
     if (s.priv.pdmBookletFit != 0)
         SetAndDraw(c.bookletFit9556, 1, reset);
-    if ((s.priv.pdmFlags & 0x10) != 0)
-        SetAndDraw(c.watermarkFirst9235, (s.priv.pdmWatermarkFlags & 0x400) != 0 ? 1 : 0, reset);
+    if ((s.priv.pdmFlags & kWatermark) != 0)
+        SetAndDraw(c.watermarkFirst9235, (s.priv.pdmWatermarkFlags & kWatermarkFirstPage) != 0 ? 1 : 0, reset);
     const WORD layout = s.priv.pdmLayout;
     if ((layout == 1 || layout == 2 || layout == 16) && s.priv.pdmDuplex != 1)
         c.collate9440.SetEnabled(0);
@@ -264,7 +253,7 @@ void CSettingsSheet::LayoutFromSettings(int reset)
 WORD CSettingsSheet::LayoutIdOfImage()
 {
     const SHEETSETTINGS& s = *settings_;
-    const bool bit2 = (s.priv.pdmFlags & kFlagBit2) != 0;
+    const bool bit2 = (s.priv.pdmFlags & kMirror) != 0;
     if (IsClass(1, 0) && !IsClass(0, 0))
         return CCapabilityAccess::GetLayoutNameId(s.priv.pdmLayout, bit2, s.priv.pdmDuplex != 1);
     // A printer of neither class follows class (0,0).

@@ -3,26 +3,11 @@
 #include "ui/sheet/settings_sheet.h"
 
 #include "ui/driverui/capability_access.h"
+#include "ui/sheet/sheet_flags.h"
 
 namespace {
 
-constexpr WORD kFlagCollate = 0x0001;
-constexpr WORD kFlag9208 = 0x0002;
-constexpr WORD kFlagBit2 = 0x0004;
-constexpr WORD kFlag9450 = 0x0008;
-constexpr WORD kFlagWatermark = 0x0010;
-constexpr WORD kFlag9319 = 0x0020;
-constexpr WORD kFlag9320 = 0x0040;
-constexpr WORD kFlag9267 = 0x0200;
-constexpr WORD kFlagBlackPen = 0x0800;
-constexpr WORD kFlagWarning = 0x1000;
-constexpr WORD kFlag9168 = 0x2000;
-constexpr WORD kFlag9272 = 0x4000;
-constexpr WORD kFlag9025 = 0x8000;
-constexpr WORD kWatermarkFirstPage = 0x0400;
-
-constexpr int kDefaultDrySeconds = 60;
-constexpr int kMaxDrySeconds = 600;
+using namespace sheet_flags;
 
 void SetBit(WORD& word, WORD mask, bool on)
 {
@@ -61,17 +46,17 @@ int CSettingsSheet::SettingsFromControls()
     if (layoutId == 3462 && c.fit9233.GetValue() == 0)
         s.priv.pdmLayout = 64;
     s.priv.pdmScale = static_cast<WORD>(c.scale9223.GetValue());
-    SetBit(s.priv.pdmFlags, kFlag9267, On(c.check9267));
+    SetBit(s.priv.pdmFlags, kFitOnPaper, On(c.check9267));
     ChoicesToSettings(layoutId);
     s.dmOrientation = On(c.portrait9209) ? 1 : 2;
-    SetBit(s.priv.pdmFlags, kFlag9025, false);
+    SetBit(s.priv.pdmFlags, kTurnLandscape, false);
     PaperDimensionsFromControls();
     s.priv.pdmPrintQuality = On(c.quality9205) ? 0 : On(c.quality9207) ? 2 : 1;
-    SetBit(s.priv.pdmFlags, kFlag9208, On(c.check9208));
-    SetBit(s.priv.pdmFlags, kFlag9272, On(c.check9272));
+    SetBit(s.priv.pdmFlags, kNoMargins, On(c.check9208));
+    SetBit(s.priv.pdmFlags, kEqualMargins, On(c.check9272));
     PenAndColourFromControls();
-    SetBit(s.priv.pdmFlags, kFlag9319, On(c.check9319));
-    SetBit(s.priv.pdmFlags, kFlag9320, On(c.check9320));
+    SetBit(s.priv.pdmFlags, kBlackOnly, On(c.check9319));
+    SetBit(s.priv.pdmFlags, kOption9320, On(c.check9320));
     CopiesAndCollationFromControls(layoutId);
     NupAndLevelsFromControls();
     DuplexFromControls(layoutId);
@@ -80,7 +65,7 @@ int CSettingsSheet::SettingsFromControls()
     const bool reversed = On(c.pageOrder9554);
     s.priv.pdmPageOrder = order == 0 ? (reversed ? 3 : 0) : order == 1 ? (reversed ? 5 : 2) : (reversed ? 4 : 1);
     s.priv.pdmBookletFit = static_cast<DWORD>(c.bookletFit9556.GetValue());
-    const WORD shownLayout = CCapabilityAccess::GetLayoutNameId(s.priv.pdmLayout, (s.priv.pdmFlags & kFlagBit2) != 0,
+    const WORD shownLayout = CCapabilityAccess::GetLayoutNameId(s.priv.pdmLayout, (s.priv.pdmFlags & kMirror) != 0,
                                                                 s.priv.pdmDuplex != 1);
     if ((shownLayout == 3461 || shownLayout == 3466) &&
         CCapabilityAccess::IsOversizePaper(capabilities_->DevmodePaperNameId(static_cast<WORD>(s.dmPaperSize)))) {
@@ -91,7 +76,7 @@ int CSettingsSheet::SettingsFromControls()
         c.posterChoice9218.SetValue(0);
     }
     const bool watermark = c.watermark9221.GetValue() != 0;
-    SetBit(s.priv.pdmFlags, kFlagWatermark, watermark);
+    SetBit(s.priv.pdmFlags, kWatermark, watermark);
     if (watermark)
         SetBit(s.priv.pdmWatermarkFlags, kWatermarkFirstPage, On(c.watermarkFirst9235));
     else
@@ -108,7 +93,7 @@ void CSettingsSheet::PaperDimensionsFromControls()
     PAPERFORMAT format{};
     if (capabilities_->GetPaperFormat(&format, paperId, 300, 300, static_cast<WORD>(s.dmOrientation),
                                       s.priv.pdmCustomWidth, s.priv.pdmCustomHeight,
-                                      (s.priv.pdmFlags & kFlag9272) != 0, (s.priv.pdmFlags & kFlag9025) != 0) != 0 ||
+                                      (s.priv.pdmFlags & kEqualMargins) != 0, (s.priv.pdmFlags & kTurnLandscape) != 0) != 0 ||
         format.dwWidth == 0 || format.dwHeight == 0)
         return; // a paper the model cannot describe keeps its length and width
     const DWORD height = format.dwHeight * 254 / 300;
@@ -124,7 +109,7 @@ void CSettingsSheet::PenAndColourFromControls()
     const bool pens = IsClass(0, 5);
     if (pens) {
         const bool black = On(c.blackPen9551);
-        SetBit(s.priv.pdmFlags, kFlagBlackPen, black);
+        SetBit(s.priv.pdmFlags, kBlackPen, black);
         c.blackPen9551.SetValue(black ? 1 : 0);
         c.colorPen9552.SetValue(black ? 0 : 1);
         c.pen9550.UpdateFromMembers();
@@ -136,7 +121,7 @@ void CSettingsSheet::PenAndColourFromControls()
             penChanged_ = 0;
         }
         c.greyscale9084.UpdateDisplay();
-        SetBit(s.priv.pdmFlags, kFlagWarning, On(c.warning9553));
+        SetBit(s.priv.pdmFlags, kInkWarning, On(c.warning9553));
     }
     if (IsClass(1, 0) && !IsClass(0, 0))
         return; // the colour options of class (1,0) live on pages not built for this sheet
@@ -164,13 +149,13 @@ void CSettingsSheet::CopiesAndCollationFromControls(WORD layoutId)
         bit2 = layoutId == 3467 || ((layoutId == 3462 || layoutId == 3464) && On(c.check9237));
     if (capabilities_->MediaTypeNameId(s.priv.pdmMediaType) == 293)
         bit2 = false;
-    SetBit(s.priv.pdmFlags, kFlagBit2, bit2);
+    SetBit(s.priv.pdmFlags, kMirror, bit2);
     const int collate = c.collate9440.GetValue();
     if (collate == 1) {
-        SetBit(s.priv.pdmFlags, kFlagCollate, true);
+        SetBit(s.priv.pdmFlags, kCollate, true);
         s.dmCollate = s.dmCopies > 1 ? 1 : 0;
     } else if (collate == 0) {
-        SetBit(s.priv.pdmFlags, kFlagCollate, false);
+        SetBit(s.priv.pdmFlags, kCollate, false);
         s.dmCollate = 0;
     }
 }
@@ -192,8 +177,8 @@ void CSettingsSheet::NupAndLevelsFromControls()
     if (seconds > kMaxDrySeconds)
         seconds = kDefaultDrySeconds;
     s.priv.pdmDryTime = static_cast<WORD>(seconds | (On(c.dryTimeOff9163) ? 0 : 0x8000));
-    SetBit(s.priv.pdmFlags, kFlag9168, On(c.option9168));
-    SetBit(s.priv.pdmFlags, kFlag9450, On(c.check9450));
+    SetBit(s.priv.pdmFlags, kOption9168, On(c.option9168));
+    SetBit(s.priv.pdmFlags, kPageBorders, On(c.check9450));
 }
 
 void CSettingsSheet::DuplexFromControls(WORD layoutId)

@@ -65,6 +65,27 @@ void TypeNumber(HWND frame, int item, std::u16string_view digits)
     SetFocus(GetWindow(frame, GW_CHILD));
 }
 
+// Opens the settings of `printer` on `input` through the spooler; each idle turn of the sheet
+// runs the next step. The answer of DocumentPropertiesW.
+LONG RunSheet(std::u16string_view printer, const PRIVDEVMODE* input, PRIVDEVMODE& output, std::vector<Step> steps,
+              DWORD mode = 0)
+{
+    size_t next = 0;
+    qx::window::SetIdleScript([&](HWND frame) {
+        if (!frame || next == steps.size())
+            return false;
+        steps[next++](frame);
+        return true;
+    });
+    const DWORD fMode = DM_COPY | DM_PROMPT | (input ? DM_MODIFY : 0) | mode;
+    PRIVDEVMODE in = input ? *input : PRIVDEVMODE{};
+    std::u16string name(printer);
+    const LONG answer = DocumentPropertiesW(nullptr, nullptr, name.data(), &output.dm, input ? &in.dm : nullptr, fMode);
+    EXPECT_EQ(next, steps.size()) << "every step ran";
+    qx::window::SetIdleScript(nullptr);
+    return answer;
+}
+
 class SettingsSheetTest : public testing::TestWithParam<Model> {
 protected:
     void SetUp() override
@@ -72,7 +93,6 @@ protected:
         qx::window::ResetForTest();
         SetCountry(1);
         InstallPrinter(GetParam().printer, GetParam().model);
-        std::u16string(GetParam().printer).copy(name_, std::size(name_) - 1);
     }
     void TearDown() override
     {
@@ -80,23 +100,9 @@ protected:
         qx::window::ResetForTest();
     }
 
-    // Opens the sheet on `input` through the spooler; each idle turn of the sheet runs the
-    // next step. The answer of DocumentPropertiesW.
     LONG Open(const PRIVDEVMODE* input, PRIVDEVMODE& output, std::vector<Step> steps, DWORD mode = 0)
     {
-        size_t next = 0;
-        qx::window::SetIdleScript([&](HWND frame) {
-            if (!frame || next == steps.size())
-                return false;
-            steps[next++](frame);
-            return true;
-        });
-        const DWORD fMode = DM_COPY | DM_PROMPT | (input ? DM_MODIFY : 0) | mode;
-        PRIVDEVMODE in = input ? *input : PRIVDEVMODE{};
-        const LONG answer = DocumentPropertiesW(nullptr, nullptr, name_, &output.dm, input ? &in.dm : nullptr, fMode);
-        EXPECT_EQ(next, steps.size()) << "every step ran";
-        qx::window::SetIdleScript(nullptr);
-        return answer;
+        return RunSheet(GetParam().printer, input, output, std::move(steps), mode);
     }
 
     // The record an unchanged OK hands back for the printer's defaults.
@@ -107,8 +113,6 @@ protected:
         EXPECT_EQ(Open(&start, out, {PressOk}), IDOK);
         return out;
     }
-
-    WCHAR name_[32] = {};
 };
 
 TEST_P(SettingsSheetTest, OkWithoutChangesGivesTheSameRecordEachTime)
@@ -353,20 +357,10 @@ TEST(SettingsSheetDuplex, BothSidesBindOnTheLongOrShortEdge)
         if (c.flip)
             steps.push_back([](HWND f) { ClickItem(f, 3488); });
         steps.push_back(PressOk);
-        size_t next = 0;
-        qx::window::SetIdleScript([&](HWND frame) {
-            if (!frame || next == steps.size())
-                return false;
-            steps[next++](frame);
-            return true;
-        });
         PRIVDEVMODE start = Defaults(kQx7Printer);
         PRIVDEVMODE out{};
-        WCHAR name[] = u"UI QX7";
-        EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, name, &out.dm, &start.dm, DM_COPY | DM_PROMPT | DM_MODIFY),
-                  IDOK);
+        EXPECT_EQ(RunSheet(kQx7Printer, &start, out, steps), IDOK);
         EXPECT_EQ(out.pdmDuplex, c.duplex);
-        qx::window::SetIdleScript(nullptr);
     }
 }
 
