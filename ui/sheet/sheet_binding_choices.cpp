@@ -17,6 +17,8 @@ void CSettingsSheet::BindChoices()
     CLayoutGroup* coordinator = &layoutCoordinator_;
     c.layoutChoice9403.Init(this, -1, 9403, 3411, 0, 0, kShown, kShown, kListBox, lists.GetListForKey(9403, 1),
                             &c.layoutGroup9420);
+    c.textPanel9406.Init(this, -1, 9406, 4714, 0, 0, settings_->priv.pdmLayout == 0 ? kShown : 0, kShown,
+                         lists.GetListForKey(9403, 1));
     c.watermarkButton9213.Init(this, -1, 9213, 3428, 0, 641, kShown, kShown);
     c.watermark9221.Init(this, -1, 9221, 3426, 0, 546, kShown, kShown, kCombo, lists.GetListForKey(9221, 1),
                          coordinator, &c.watermarkFirst9235, &c.watermarkButton9213);

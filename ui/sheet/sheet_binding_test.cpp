@@ -195,6 +195,21 @@ TEST_F(SheetBindingTest, ABlackPenTakenOutSinceTheLastLookIsNoticed)
     EXPECT_EQ(sheet->Controls().greyscale9084.GetValue(), 0);
 }
 
+TEST_F(SheetBindingTest, TheTextPanelListsTheLayoutsAndIsCutAtItsEnd)
+{
+    const auto sheet = Sheet(u"Panel", kQx7Model);
+    CTextPanel& panel = sheet->Controls().textPanel9406;
+    EXPECT_TRUE(panel.IsVisible()) << "shown while the page prints plainly";
+    EXPECT_EQ(std::u16string(panel.BuildText()), u"Normal\rFit to Page\rPages per Sheet\rPoster\rBooklet\r");
+    CChoiceList many;
+    many.Reallocate(40);
+    for (short i = 0; i < 40; ++i)
+        many.SetPair(1413, 0, i);
+    CTextPanel longPanel;
+    longPanel.Init(sheet.get(), -1, 9406, 4714, 0, 0, 1, 1, &many);
+    EXPECT_EQ(std::u16string(longPanel.BuildText()).size(), static_cast<size_t>(kTextPanelChars - 1));
+}
+
 struct RecordedPreviewCall {
     HWND window;
     SHORT baseItemId;

@@ -17,10 +17,12 @@
 #include "ui/sheet/choices/paper_type_choice.h"
 #include "ui/sheet/choices/watermark_choice.h"
 #include "ui/sheet/layout/moving_radio_group.h"
+#include "ui/sheet/pictures/text_panel.h"
 
 struct SheetControls {
     CMovingRadioGroup layoutGroup9420;
     CHelpLinkChoice layoutChoice9403;
+    CTextPanel textPanel9406;
     CWatermarkDialogButton watermarkButton9213;
     CWatermarkChoice watermark9221;
     CPaperChoice duplexChoice9215;
