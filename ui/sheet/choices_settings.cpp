@@ -94,8 +94,11 @@ void CSettingsSheet::ChoicesToSettings(WORD layoutId)
     s.priv.pdmMediaType = optionLists_.GetMediaForLayout(layoutId);
     s.dmDefaultSource = optionLists_.GetBinForLayout(layoutId);
     s.priv.pdmTargetPaper = optionLists_.GetTargetPaper(0, s.priv.pdmLayout);
-    if (IsClass(0, 2))
+    // The tray check may have moved the source to the first tray.
+    if (IsClass(0, 2)) {
         CheckTrayMedia();
+        s.dmDefaultSource = optionLists_.GetBinForLayout(layoutId);
+    }
 }
 
 void CSettingsSheet::PosterFromControls()

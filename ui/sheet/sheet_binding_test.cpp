@@ -227,7 +227,7 @@ TEST_F(SheetBindingTest, TheSheetAloneDrawsItsPicturesThroughThePreviewLibrary)
     ASSERT_TRUE(BuildSheetImage(header, *image));
     CSettingsSheet sheet(nullptr, GetModuleHandleW(nullptr), image.get(), nullptr, nullptr, 0, nullptr);
     ASSERT_TRUE(sheet.IsReady());
-    HMODULE recorder = GetModuleHandleW(u"QELTASUM.DLL");
+    HMODULE recorder = LoadLibraryW(u"QELTASUM.DLL");
     ASSERT_NE(recorder, nullptr) << "the preview library's stand-in beside the test program";
     using Calls = const std::vector<RecordedPreviewCall>* (*)();
     const auto* calls = reinterpret_cast<Calls>(GetProcAddress(recorder, "RecordedPreviewCalls"))();
@@ -250,6 +250,7 @@ TEST_F(SheetBindingTest, TheSheetAloneDrawsItsPicturesThroughThePreviewLibrary)
     EXPECT_EQ(first.baseItemId, 4070);
     EXPECT_EQ(first.flags, 0x100) << "the layout picture 4076 of the paper page, on the normal layout";
     EXPECT_TRUE(first.withItem) << "drawn into the item's own request";
+    FreeLibrary(recorder);
     EXPECT_EQ(first.background, GetSysColor(COLOR_BTNFACE));
 }
 
