@@ -9,10 +9,8 @@ namespace {
 
 using namespace sheet_flags;
 
-void SetBit(WORD& word, WORD mask, bool on)
-{
-    word = static_cast<WORD>(on ? (word | mask) : (word & ~mask));
-}
+// Packed fields of the image are passed by value: some sit on odd offsets.
+WORD WithBit(WORD word, WORD mask, bool on) { return static_cast<WORD>(on ? (word | mask) : (word & ~mask)); }
 
 bool On(CControl& control) { return control.GetValue() == 1; }
 
@@ -46,17 +44,17 @@ int CSettingsSheet::SettingsFromControls()
     if (layoutId == 3462 && c.fit9233.GetValue() == 0)
         s.priv.pdmLayout = 64;
     s.priv.pdmScale = static_cast<WORD>(c.scale9223.GetValue());
-    SetBit(s.priv.pdmFlags, kFitOnPaper, On(c.check9267));
+    s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kFitOnPaper, On(c.check9267));
     ChoicesToSettings(layoutId);
     s.dmOrientation = On(c.portrait9209) ? 1 : 2;
-    SetBit(s.priv.pdmFlags, kTurnLandscape, false);
+    s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kTurnLandscape, false);
     PaperDimensionsFromControls();
     s.priv.pdmPrintQuality = On(c.quality9205) ? 0 : On(c.quality9207) ? 2 : 1;
-    SetBit(s.priv.pdmFlags, kNoMargins, On(c.check9208));
-    SetBit(s.priv.pdmFlags, kEqualMargins, On(c.check9272));
+    s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kNoMargins, On(c.check9208));
+    s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kEqualMargins, On(c.check9272));
     PenAndColourFromControls();
-    SetBit(s.priv.pdmFlags, kBlackOnly, On(c.check9319));
-    SetBit(s.priv.pdmFlags, kOption9320, On(c.check9320));
+    s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kBlackOnly, On(c.check9319));
+    s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kOption9320, On(c.check9320));
     CopiesAndCollationFromControls(layoutId);
     NupAndLevelsFromControls();
     DuplexFromControls(layoutId);
@@ -76,9 +74,9 @@ int CSettingsSheet::SettingsFromControls()
         c.posterChoice9218.SetValue(0);
     }
     const bool watermark = c.watermark9221.GetValue() != 0;
-    SetBit(s.priv.pdmFlags, kWatermark, watermark);
+    s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kWatermark, watermark);
     if (watermark)
-        SetBit(s.priv.pdmWatermarkFlags, kWatermarkFirstPage, On(c.watermarkFirst9235));
+        s.priv.pdmWatermarkFlags = WithBit(s.priv.pdmWatermarkFlags, kWatermarkFirstPage, On(c.watermarkFirst9235));
     else
         s.priv.pdmWatermarkText[0] = 0;
     return 1;
@@ -109,7 +107,7 @@ void CSettingsSheet::PenAndColourFromControls()
     const bool pens = IsClass(0, 5);
     if (pens) {
         const bool black = On(c.blackPen9551);
-        SetBit(s.priv.pdmFlags, kBlackPen, black);
+        s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kBlackPen, black);
         c.blackPen9551.SetValue(black ? 1 : 0);
         c.colorPen9552.SetValue(black ? 0 : 1);
         c.pen9550.UpdateFromMembers();
@@ -121,7 +119,7 @@ void CSettingsSheet::PenAndColourFromControls()
             penChanged_ = 0;
         }
         c.greyscale9084.UpdateDisplay();
-        SetBit(s.priv.pdmFlags, kInkWarning, On(c.warning9553));
+        s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kInkWarning, On(c.warning9553));
     }
     if (IsClass(1, 0) && !IsClass(0, 0))
         return; // the colour options of class (1,0) live on pages not built for this sheet
@@ -149,13 +147,13 @@ void CSettingsSheet::CopiesAndCollationFromControls(WORD layoutId)
         bit2 = layoutId == 3467 || ((layoutId == 3462 || layoutId == 3464) && On(c.check9237));
     if (capabilities_->MediaTypeNameId(s.priv.pdmMediaType) == 293)
         bit2 = false;
-    SetBit(s.priv.pdmFlags, kMirror, bit2);
+    s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kMirror, bit2);
     const int collate = c.collate9440.GetValue();
     if (collate == 1) {
-        SetBit(s.priv.pdmFlags, kCollate, true);
+        s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kCollate, true);
         s.dmCollate = s.dmCopies > 1 ? 1 : 0;
     } else if (collate == 0) {
-        SetBit(s.priv.pdmFlags, kCollate, false);
+        s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kCollate, false);
         s.dmCollate = 0;
     }
 }
@@ -177,8 +175,8 @@ void CSettingsSheet::NupAndLevelsFromControls()
     if (seconds > kMaxDrySeconds)
         seconds = kDefaultDrySeconds;
     s.priv.pdmDryTime = static_cast<WORD>(seconds | (On(c.dryTimeOff9163) ? 0 : 0x8000));
-    SetBit(s.priv.pdmFlags, kOption9168, On(c.option9168));
-    SetBit(s.priv.pdmFlags, kPageBorders, On(c.check9450));
+    s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kOption9168, On(c.option9168));
+    s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kPageBorders, On(c.check9450));
 }
 
 void CSettingsSheet::DuplexFromControls(WORD layoutId)

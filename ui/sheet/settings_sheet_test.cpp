@@ -123,11 +123,11 @@ TEST_P(SettingsSheetTest, OkWithoutChangesGivesTheSameRecordEachTime)
     EXPECT_EQ(Open(&first, second, {PressOk}), IDOK);
     EXPECT_EQ(BytesOf(second), BytesOf(first));
     const PRIVDEVMODE defaults = Defaults(GetParam().printer);
-    EXPECT_EQ(first.dm.dmCopies, defaults.dm.dmCopies);
-    EXPECT_EQ(first.dm.dmOrientation, defaults.dm.dmOrientation);
-    EXPECT_EQ(first.dm.dmPaperSize, defaults.dm.dmPaperSize);
-    EXPECT_EQ(first.pdmLayout, defaults.pdmLayout);
-    EXPECT_EQ(first.pdmFlags, defaults.pdmFlags);
+    EXPECT_EQ(+first.dm.dmCopies, +defaults.dm.dmCopies);
+    EXPECT_EQ(+first.dm.dmOrientation, +defaults.dm.dmOrientation);
+    EXPECT_EQ(+first.dm.dmPaperSize, +defaults.dm.dmPaperSize);
+    EXPECT_EQ(+first.pdmLayout, +defaults.pdmLayout);
+    EXPECT_EQ(+first.pdmFlags, +defaults.pdmFlags);
 }
 
 TEST_P(SettingsSheetTest, CancelLeavesTheCallersRecord)
@@ -154,44 +154,44 @@ TEST_P(SettingsSheetTest, EditsReachTheRecord)
         {"landscape",
          {[](HWND f) { ShowPage(f, kBasicsPage); }, [](HWND f) { ClickItem(f, 3717); }},
          [](const PRIVDEVMODE& r) {
-             EXPECT_EQ(r.dm.dmOrientation, 2);
-             EXPECT_EQ(r.dm.dmPaperLength, 2794) << "the paper's own lengths, whatever the orientation";
-             EXPECT_EQ(r.dm.dmPaperWidth, 2159);
+             EXPECT_EQ(+r.dm.dmOrientation, 2);
+             EXPECT_EQ(+r.dm.dmPaperLength, 2794) << "the paper's own lengths, whatever the orientation";
+             EXPECT_EQ(+r.dm.dmPaperWidth, 2159);
          }},
         {"three collated copies",
          {[](HWND f) { ShowPage(f, kBasicsPage); }, [](HWND f) { TypeNumber(f, 3711, u"3"); },
           [](HWND f) { ClickItem(f, 3714); }},
          [](const PRIVDEVMODE& r) {
-             EXPECT_EQ(r.dm.dmCopies, 3);
-             EXPECT_EQ(r.dm.dmCollate, 1);
-             EXPECT_EQ(r.pdmFlags & 1, 1);
+             EXPECT_EQ(+r.dm.dmCopies, 3);
+             EXPECT_EQ(+r.dm.dmCollate, 1);
+             EXPECT_EQ(+r.pdmFlags & 1, 1);
          }},
         {"one collated copy",
          {[](HWND f) { ShowPage(f, kBasicsPage); }, [](HWND f) { ClickItem(f, 3714); }},
          [](const PRIVDEVMODE& r) {
-             EXPECT_EQ(r.dm.dmCopies, 1);
-             EXPECT_EQ(r.dm.dmCollate, 0);
-             EXPECT_EQ(r.pdmFlags & 1, 1) << "the option stays on for one copy";
+             EXPECT_EQ(+r.dm.dmCopies, 1);
+             EXPECT_EQ(+r.dm.dmCollate, 0);
+             EXPECT_EQ(+r.pdmFlags & 1, 1) << "the option stays on for one copy";
          }},
         {"greyscale",
          {[](HWND f) { ShowPage(f, kColourPage); }, [](HWND f) { ClickItem(f, 3616); }},
-         [](const PRIVDEVMODE& r) { EXPECT_EQ(r.pdmColorMode, 1); }},
+         [](const PRIVDEVMODE& r) { EXPECT_EQ(+r.pdmColorMode, 1); }},
         {"best quality",
          {[](HWND f) { ClickItem(f, 3335); }},
-         [](const PRIVDEVMODE& r) { EXPECT_EQ(r.pdmPrintQuality, 0); }},
+         [](const PRIVDEVMODE& r) { EXPECT_EQ(+r.pdmPrintQuality, 0); }},
         {"sixteen pages per sheet down then right",
          {[](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ChooseItem(f, 3411, 2); },
           [](HWND f) { TypeNumber(f, 3422, u"16"); }, [](HWND f) { ChooseItem(f, 3493, 2); }},
          [](const PRIVDEVMODE& r) {
-             EXPECT_EQ(r.pdmLayout, 16);
-             EXPECT_EQ(r.pdmNup, 0x86);
+             EXPECT_EQ(+r.pdmLayout, 16);
+             EXPECT_EQ(+r.pdmNup, 0x86);
          }},
         {"scaled to 150 percent",
          {[](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ChooseItem(f, 3411, 1); },
           [](HWND f) { TypeNumber(f, 3415, u"150"); }},
          [](const PRIVDEVMODE& r) {
-             EXPECT_EQ(r.pdmLayout, 64) << "fit-to-page cleared scales instead";
-             EXPECT_EQ(r.pdmScale, 150);
+             EXPECT_EQ(+r.pdmLayout, 64) << "fit-to-page cleared scales instead";
+             EXPECT_EQ(+r.pdmScale, 150);
          }},
     };
     for (const Edit& edit : edits) {
@@ -332,13 +332,13 @@ TEST_P(SettingsSheetTest, NoWatermarkClearsTheTextEvenWithTheFirstPageCheckOn)
                                   },
                                   PressOk}),
               IDOK);
-    EXPECT_EQ(kept.pdmFlags & 0x10, 0x10);
+    EXPECT_EQ(+kept.pdmFlags & 0x10, 0x10);
     EXPECT_EQ(TextChar(kept, offsetof(PRIVDEVMODE, pdmWatermarkText), 0), u'D');
     PRIVDEVMODE none{};
     ASSERT_EQ(Open(&start, none, {[](HWND f) { ShowPage(f, kFinishingPage); },
                                   [](HWND f) { ChooseItem(f, 3426, 0); }, PressOk}),
               IDOK);
-    EXPECT_EQ(none.pdmFlags & 0x10, 0);
+    EXPECT_EQ(+none.pdmFlags & 0x10, 0);
     EXPECT_EQ(TextChar(none, offsetof(PRIVDEVMODE, pdmWatermarkText), 0), u'\0');
 }
 
@@ -360,7 +360,7 @@ TEST(SettingsSheetDuplex, BothSidesBindOnTheLongOrShortEdge)
         PRIVDEVMODE start = Defaults(kQx7Printer);
         PRIVDEVMODE out{};
         EXPECT_EQ(RunSheet(kQx7Printer, &start, out, steps), IDOK);
-        EXPECT_EQ(out.pdmDuplex, c.duplex);
+        EXPECT_EQ(+out.pdmDuplex, c.duplex);
     }
 }
 

@@ -141,7 +141,7 @@ TEST_F(SheetBindingTest, TwoSidedPrintingNeedsTheUnitAndAStatusPort)
         EXPECT_EQ(s.twoSided9266.IsEnabled() != 0, c.allowed) << "shown, but disabled without two-sided printing";
         EXPECT_TRUE(s.twoSided9266.IsVisible());
         if (!c.allowed) {
-            EXPECT_EQ(sheet->GetSettings()->priv.pdmDuplex, 1);
+            EXPECT_EQ(+sheet->GetSettings()->priv.pdmDuplex, 1);
         }
         COptionLists& lists = *sheet->GetOptionLists();
         short value = 0, index = 0;
@@ -189,7 +189,7 @@ TEST_F(SheetBindingTest, ABlackPenTakenOutSinceTheLastLookIsNoticed)
     store.StoreWord(u"Black Pen", 0);
     store.StoreWord(u"Pen Cache", 1);
     const auto sheet = Sheet(u"Pen", kQx7Model);
-    EXPECT_EQ(sheet->GetSettings()->priv.pdmFlags & 0x800, 0);
+    EXPECT_EQ(+sheet->GetSettings()->priv.pdmFlags & 0x800, 0);
     EXPECT_EQ(store.RetrieveWord(u"Pen Cache"), 0);
     EXPECT_EQ(sheet->Controls().colorPen9552.GetValue(), 1);
     EXPECT_EQ(sheet->Controls().greyscale9084.GetValue(), 0);
