@@ -423,6 +423,23 @@ TEST_P(SettingsSheetTest, WithoutPermissionTheRecordComesBackAsItCameIn)
     EXPECT_EQ(BytesOf(out), BytesOf(start));
 }
 
+TEST_P(SettingsSheetTest, ARecordOutOfRangeOpensOnItsDefaults)
+{
+    PRIVDEVMODE start = Defaults(GetParam().printer);
+    start.pdmPrintQuality = 9;
+    start.pdmDuplex = 7;
+    start.pdmPageOrder = 40;
+    start.pdmFlags |= 0x10;
+    for (size_t i = 0; i < 255; ++i)
+        SetTextChar(start, offsetof(PRIVDEVMODE, pdmWatermarkText), i, u'X');
+    PRIVDEVMODE out{};
+    ASSERT_EQ(Open(&start, out, {PressOk}), IDOK);
+    EXPECT_EQ(+out.pdmPrintQuality, 1);
+    EXPECT_EQ(+out.pdmDuplex, 1);
+    EXPECT_EQ(+out.pdmPageOrder, 0);
+    EXPECT_EQ(TextChar(out, offsetof(PRIVDEVMODE, pdmWatermarkText), 254), u'\0') << "the text ends inside its field";
+}
+
 TEST(SettingsSheetServices, ThePrinterNameTravelsAsOneArgument)
 {
     const std::u16string name = u"Front \"desk\"; QX7";
