@@ -29,6 +29,8 @@ constexpr QxStringEntry kStrings[] = {
     {2098, u"A removable drive cannot be used."},
     {2099, u"This drive does not have enough free space."},
     {2100, u"This directory cannot be written to."},
+
+#include "capdb/res/settings_sheet_strings.inc"
 };
 
 constexpr char kNotice[] = R"(DIALOG 0 0 220 92
@@ -103,6 +105,8 @@ CONTROL "OK" 1 button WS_TABSTOP|WS_GROUP|BS_DEFPUSHBUTTON 146 148 50 14
 CONTROL "Cancel" 4205 button WS_TABSTOP 202 148 50 14
 )";
 
+#include "capdb/res/settings_sheet_dialogs.inc"
+
 template <size_t N>
 constexpr QxResourceEntry Dialog(uint16_t id, const char (&text)[N])
 {
@@ -113,6 +117,8 @@ constexpr QxResourceEntry Dialog(uint16_t id, const char (&text)[N])
 const QxResourceEntry kDialogs[] = {
     Dialog(3100, kNotice), Dialog(3101, kMenu), Dialog(3102, kLogOff), Dialog(3220, kMessage),
     Dialog(4200, kSpoolDirectory),
+    Dialog(3300, kSheetPaperPage), Dialog(3401, kSheetFinishingPage), Dialog(3600, kSheetColourPage),
+    Dialog(3700, kSheetBasicsPage),
 };
 
 const QxResourceTable kDialogTable = {

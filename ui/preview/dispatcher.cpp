@@ -10,11 +10,11 @@ namespace {
 
 enum Group { kDocumentPicture, kDocumentBox, kIcon, kLayoutPicture, kOutputBox, kSummary };
 
-DRAWITEMSTRUCT* TargetOf(const PREVIEWTARGETS* targets, Group group)
+const DRAWITEMSTRUCT* TargetOf(const PREVIEWTARGETS* targets, Group group)
 {
     if (!targets)
         return nullptr;
-    DRAWITEMSTRUCT* const all[] = {targets->documentPicture, targets->documentBox, targets->icon,
+    const DRAWITEMSTRUCT* const all[] = {targets->documentPicture, targets->documentBox, targets->icon,
                                    targets->layoutPicture,   targets->outputBox,   targets->summary};
     return all[group];
 }

@@ -3,19 +3,9 @@
 // preview reads: what to show (entry fields) and where the renderer is (working fields).
 #include <cstdint>
 
+#include "inc/preview_targets.h"
 #include "platform/window/wingdi.h"
 #include "platform/window/winuser.h"
-
-// Background colour and the caller's owner-draw records, one per item group.
-struct PREVIEWTARGETS {
-    COLORREF background;
-    DRAWITEMSTRUCT* documentPicture; // 0x01
-    DRAWITEMSTRUCT* documentBox;     // 0x40
-    DRAWITEMSTRUCT* icon;            // 0x04
-    DRAWITEMSTRUCT* layoutPicture;   // 0x08, 0x100
-    DRAWITEMSTRUCT* outputBox;       // 0x80, 0x200
-    DRAWITEMSTRUCT* summary;         // 0x20
-};
 
 enum PictureKind : int32_t {
     PK_NORMAL = 0,

@@ -1,6 +1,6 @@
 // The document-property entry points. Without a window the answer is a DEVMODE; with one
-// the settings sheet runs inside compstui, and where the settings sheet or compstui is
-// missing the call fails as the spooler's interface says it does then.
+// the settings sheet runs inside compstui, and where compstui is missing the call fails as
+// the spooler's interface says it does then.
 #include <cstring>
 #include <memory>
 
@@ -11,7 +11,9 @@
 #include "ui/driverui/devmode/settings_image.h"
 #include "ui/driverui/devmode/ui_per_printer.h"
 #include "ui/driverui/entry/driverui_exports.h"
+#include "ui/driverui/entry/settings_sheet_entry.h"
 #include "ui/driverui/entry/sheet_image.h"
+#include "ui/kit/dialog_base.h"
 
 namespace {
 
@@ -48,6 +50,76 @@ LONG CallCommonPropertySheet(HWND window, PFNPROPSHEETUI sheet, LPARAM parameter
     return answer;
 }
 
+BOOL AddPropertyPage(PROPSHEETUI_INFO* info, const PROPSHEETPAGEW* page)
+{
+    return info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PROPSHEETPAGEW, reinterpret_cast<LPARAM>(page), 0) !=
+                   0
+               ? TRUE
+               : FALSE;
+}
+
+// The resolution fields for the printer of the handle, or of the name without one.
+void SetResolution(DEVMODEW& dm, HANDLE handle, const WCHAR* name)
+{
+    PerPrinterErr error = PerPrinterOK;
+    std::unique_ptr<CUIPerPrinter> printer = handle != nullptr ? std::make_unique<CUIPerPrinter>(error, handle)
+                                                               : std::make_unique<CUIPerPrinter>(error, u"", name);
+    if (error == PerPrinterOK)
+        SetDevmodeResolution(&dm, *printer);
+}
+
+CDialogBase* SheetOf(const PROPSHEETUI_INFO& info) { return reinterpret_cast<CDialogBase*>(info.UserData); }
+
+LONG InitSheet(PROPSHEETUI_INFO& info, const DOCUMENTPROPERTYHEADER& header)
+{
+    auto image = std::make_unique<SHEETSETTINGS>();
+    if (!BuildSheetImage(header, *image))
+        return 0;
+    CDialogBase* sheet = CreateSettingsSheet(&AddPropertyPage, &info, DriverUiInstance(), header.hPrinter, *image);
+    if (sheet == nullptr)
+        return 0;
+    sheet->SetEditable((header.fMode & DM_NOPERMISSION) != 0 ? 0 : 1);
+    info.UserData = reinterpret_cast<ULONG_PTR>(sheet);
+    sheet->Run();
+    info.Result = 0;
+    return 1;
+}
+
+LONG InfoHeader(const PROPSHEETUI_INFO& info, PROPSHEETUI_INFO_HEADER* out)
+{
+    CDialogBase* sheet = SheetOf(info);
+    if (out == nullptr || sheet == nullptr)
+        return -1;
+    out->Flags = PSUIHDRF_PROPTITLE;
+    out->pTitle = sheet->GetSettings()->ssPrinterName;
+    out->hInst = DriverUiInstance();
+    out->IconID = 0;
+    return 1;
+}
+
+// Without permission the caller's record goes back as it came in: the sheet was read-only.
+LONG SetResult(PROPSHEETUI_INFO& info, const DOCUMENTPROPERTYHEADER& header, const SETRESULT_INFO* result)
+{
+    if (result == nullptr)
+        return -1;
+    CDialogBase* sheet = SheetOf(info);
+    const bool wanted = result->Result == CPSUI_OK && (header.fMode & (DM_UPDATE | DM_COPY)) != 0 &&
+                        header.pdmOut != nullptr && sheet != nullptr;
+    if (wanted) {
+        auto record = std::make_unique<PRIVDEVMODE>();
+        std::memset(record.get(), 0, sizeof *record);
+        if ((header.fMode & DM_NOPERMISSION) != 0 && IsValidDevmode(header.pdmIn)) {
+            std::memcpy(record.get(), header.pdmIn, kJobRecordSize);
+        } else {
+            SettingsToDevmode(sheet->GetSettings(), &record->dm);
+            SetResolution(record->dm, header.hPrinter, sheet->GetSettings()->ssPrinterName);
+        }
+        std::memcpy(header.pdmOut, record.get(), kJobRecordSize);
+    }
+    info.Result = static_cast<ULONG_PTR>(result->Result);
+    return 1;
+}
+
 LONG PropertySheets(PROPSHEETUI_INFO* info, LPARAM parameter)
 {
     auto* header = reinterpret_cast<DOCUMENTPROPERTYHEADER*>(info != nullptr ? info->lParamInit : parameter);
@@ -56,16 +128,16 @@ LONG PropertySheets(PROPSHEETUI_INFO* info, LPARAM parameter)
     if (info == nullptr)
         return DocumentPropertiesNoUI(header);
     switch (info->Reason) {
-    case PROPSHEETUI_REASON_INIT: {
-        // The image is ready for the settings sheet, which this library does not hold yet:
-        // INIT fails as it does for a sheet that is not ready.
-        auto image = std::make_unique<SHEETSETTINGS>();
-        BuildSheetImage(*header, *image);
-        return 0;
-    }
+    case PROPSHEETUI_REASON_INIT:
+        return InitSheet(*info, *header);
+    case PROPSHEETUI_REASON_GET_INFO_HEADER:
+        return InfoHeader(*info, reinterpret_cast<PROPSHEETUI_INFO_HEADER*>(parameter));
     case PROPSHEETUI_REASON_DESTROY:
+        delete SheetOf(*info);
         info->UserData = 0;
         return 1;
+    case PROPSHEETUI_REASON_SET_RESULT:
+        return SetResult(*info, *header, reinterpret_cast<const SETRESULT_INFO*>(parameter));
     default:
         return -1;
     }

@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/spool/compstui.h"
 #include "platform/win/last_error.h"
 #include "ui/driverui/devmode/devmode_record.h"
 #include "ui/driverui/driverui_test_support.h"
@@ -64,14 +63,6 @@ TEST_F(DocumentPropertiesTest, ModifyMergesTheInputUnlessThereIsNoPermission)
     EXPECT_EQ(DrvDocumentProperties(nullptr, nullptr, name_, &out.dm, &input.dm, DM_COPY | DM_MODIFY | DM_NOPERMISSION),
               1);
     EXPECT_EQ(out.dm.dmCopies, 1);
-}
-
-TEST_F(DocumentPropertiesTest, APromptFailsWhileTheSettingsSheetCannotOpen)
-{
-    // compstui runs, but the settings sheet is not ready at INIT: compstui fails the call.
-    PRIVDEVMODE out{};
-    EXPECT_EQ(DrvDocumentProperties(nullptr, nullptr, name_, &out.dm, nullptr, DM_COPY | DM_PROMPT), -1);
-    EXPECT_EQ(out.dm.dmSize, 0);
 }
 
 TEST_F(DocumentPropertiesTest, ConversionsCheckTheirSizes)
@@ -232,12 +223,6 @@ TEST(SheetImage, TheSettingsSheetOpensOnTheRecordWithNameAndABoundedPort)
     EXPECT_EQ(std::u16string(image->ssPrinterName), u"Long Port");
     EXPECT_EQ(std::u16string(image->dmDeviceName), u"Long Port");
     EXPECT_EQ(std::u16string(image->ssPortName), port.substr(0, 253));
-    // Without a window system the sheet cannot open: INIT fails as for a sheet not ready.
-    PROPSHEETUI_INFO info{sizeof info, 0x100, 0, PROPSHEETUI_REASON_INIT, nullptr, nullptr,
-                          reinterpret_cast<LPARAM>(&header), 0, 0};
-    EXPECT_EQ(DrvDocumentPropertySheets(&info, 0), 0);
-    info.Reason = PROPSHEETUI_REASON_DESTROY;
-    EXPECT_EQ(DrvDocumentPropertySheets(&info, 0), 1);
 }
 
 } // namespace

@@ -1,0 +1,75 @@
+#pragma once
+// The page-layout area's labels, numeric edit and scroll controls, which follow the layout
+// mode and the fit-to-page check, and the sheet's radio groups that move a partner.
+#include "ui/kit/numeric_controls.h"
+#include "ui/kit/radio_group.h"
+#include "ui/kit/static_controls.h"
+#include "ui/sheet/layout/layout_member.h"
+
+class CMovingRadioGroup;
+
+// The gating rule: the layout rule, then enabled exactly while the gating check is clear.
+class CLayoutGated : public CLayoutMember {
+public:
+    void SetGatingCheck(CControl* check) { gate_ = check; }
+
+protected:
+    void ApplyGate(CControl& self, WORD layoutId, int phase);
+    void Gate(CControl& self);
+
+private:
+    CControl* gate_ = nullptr;
+};
+
+class CSheetStatic : public CStaticControl, public CLayoutGated {
+public:
+    void OnLayoutChanged(WORD layoutId, int phase) override { ApplyGate(*this, layoutId, phase); }
+};
+
+class CLayoutNumEdit : public CRangeNumEdit, public CLayoutGated {
+public:
+    void Init(CDialogBase* owner, short page, short keyId, short itemId, short textId, short helpId, int visible,
+              int enabled, short minimum, short maximum, short stepped, CControlLink* link,
+              CMovingRadioGroup* layoutGroup);
+    using CRangeNumEdit::Init;
+    void OnLayoutChanged(WORD layoutId, int phase) override { ApplyGate(*this, layoutId, phase); }
+};
+
+class CLayoutScroll : public CRangeScroll, public CLayoutGated {
+public:
+    void Init(CDialogBase* owner, short page, short keyId, short itemId, short textId, short helpId, int visible,
+              int enabled, short minimum, short maximum, short lineStep, short stepped, CControlLink* link,
+              CMovingRadioGroup* layoutGroup);
+    using CRangeScroll::Init;
+    void SetLabel(CSheetStatic* label) { label_ = label; }
+    void OnLayoutChanged(WORD layoutId, int phase) override;
+
+private:
+    CSheetStatic* label_ = nullptr;
+};
+
+// Print quality (9203): the option check 9320 follows the quality chosen.
+class CSheetRadioGroup2 : public CRadioGroup {
+public:
+    void SetOptionCheck(CControl* check) { option_ = check; }
+    void OnMemberClicked(CControl* member) override;
+    void Select(CControl* member) override;
+    void UpdatePartners();
+
+private:
+    CControl* option_ = nullptr;
+};
+
+// Colour options (9080): the manual choice frees its button; the automatic one resets the
+// colour level to 2.
+class CSheetRadioGroup3 : public CRadioGroup {
+public:
+    void SetButton(CControl* button) { button_ = button; }
+    void OnMemberClicked(CControl* member) override;
+    void Select(CControl* member) override;
+    void UpdateFromMembers() override;
+    void OnSelection(CControl* member);
+
+private:
+    CControl* button_ = nullptr;
+};

@@ -1,0 +1,459 @@
+// The document settings sheet opened through the spooler, driven by script and closed: the
+// record it hands back, its pages, and the rules by which its controls follow the settings.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/compstui/sheet_frame.h"
+#include "platform/spool/driver_ui.h"
+#include "platform/win/message_box.h"
+#include "platform/window/headless.h"
+#include "ui/sheet/buttons/launchers.h"
+#include "ui/driverui/devmode/devmode_record.h"
+#include "ui/driverui/driverui_test_support.h"
+
+namespace qx::driverui::test {
+namespace {
+
+const std::filesystem::path kSnapshots = QX_SNAPSHOT_DIR;
+
+struct Model {
+    const char16_t* printer;
+    const char16_t* model;
+    const char* tag;
+};
+const Model kModels[] = {{kQx7Printer, kQx7Model, "qx7"}, {kQx5Printer, kQx5Model, "qx5"}};
+
+// The pages in the order the models list them.
+enum Page { kPaperPage, kFinishingPage, kColourPage, kBasicsPage };
+
+using Step = std::function<void(HWND frame)>;
+
+// The page window holding a dialog item, among the pages shown so far.
+HWND PageWith(HWND frame, int item)
+{
+    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetDlgItem(child, item))
+            return child;
+    return nullptr;
+}
+
+HWND Item(HWND frame, int item)
+{
+    const HWND page = PageWith(frame, item);
+    return page ? GetDlgItem(page, item) : nullptr;
+}
+
+
+void ShowPage(HWND frame, Page page) { qx::window::Click(GetDlgItem(frame, qx::compstui::TabControlId(page))); }
+void ClickItem(HWND frame, int item) { qx::window::Click(Item(frame, item)); }
+void ChooseItem(HWND frame, int item, int index) { qx::window::Choose(Item(frame, item), index); }
+void PressOk(HWND frame) { qx::window::Click(GetDlgItem(frame, IDOK)); }
+void PressCancel(HWND frame) { qx::window::Click(GetDlgItem(frame, IDCANCEL)); }
+
+void TypeNumber(HWND frame, int item, std::u16string_view digits)
+{
+    const HWND field = Item(frame, item);
+    SetFocus(field);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    qx::window::Type(digits, field);
+    qx::window::PumpMessages();
+    SetFocus(GetWindow(frame, GW_CHILD));
+}
+
+// Opens the settings of `printer` on `input` through the spooler; each idle turn of the sheet
+// runs the next step. The answer of DocumentPropertiesW.
+LONG RunSheet(std::u16string_view printer, const PRIVDEVMODE* input, PRIVDEVMODE& output, std::vector<Step> steps,
+              DWORD mode = 0)
+{
+    size_t next = 0;
+    qx::window::SetIdleScript([&](HWND frame) {
+        if (!frame || next == steps.size())
+            return false;
+        steps[next++](frame);
+        return true;
+    });
+    const DWORD fMode = DM_COPY | DM_PROMPT | (input ? DM_MODIFY : 0) | mode;
+    PRIVDEVMODE in = input ? *input : PRIVDEVMODE{};
+    std::u16string name(printer);
+    const LONG answer = DocumentPropertiesW(nullptr, nullptr, name.data(), &output.dm, input ? &in.dm : nullptr, fMode);
+    EXPECT_EQ(next, steps.size()) << "every step ran";
+    qx::window::SetIdleScript(nullptr);
+    return answer;
+}
+
+class SettingsSheetTest : public testing::TestWithParam<Model> {
+protected:
+    void SetUp() override
+    {
+        qx::window::ResetForTest();
+        SetCountry(1);
+        InstallPrinter(GetParam().printer, GetParam().model);
+    }
+    void TearDown() override
+    {
+        SetCountry(0);
+        qx::window::ResetForTest();
+    }
+
+    LONG Open(const PRIVDEVMODE* input, PRIVDEVMODE& output, std::vector<Step> steps, DWORD mode = 0)
+    {
+        return RunSheet(GetParam().printer, input, output, std::move(steps), mode);
+    }
+
+    // The record an unchanged OK hands back for the printer's defaults.
+    PRIVDEVMODE Unchanged()
+    {
+        PRIVDEVMODE out{};
+        const PRIVDEVMODE start = Defaults(GetParam().printer);
+        EXPECT_EQ(Open(&start, out, {PressOk}), IDOK);
+        return out;
+    }
+};
+
+TEST_P(SettingsSheetTest, OkWithoutChangesGivesTheSameRecordEachTime)
+{
+    const PRIVDEVMODE first = Unchanged();
+    EXPECT_TRUE(IsValidDevmode(&first.dm));
+    PRIVDEVMODE second{};
+    EXPECT_EQ(Open(&first, second, {PressOk}), IDOK);
+    EXPECT_EQ(BytesOf(second), BytesOf(first));
+    const PRIVDEVMODE defaults = Defaults(GetParam().printer);
+    EXPECT_EQ(+first.dm.dmCopies, +defaults.dm.dmCopies);
+    EXPECT_EQ(+first.dm.dmOrientation, +defaults.dm.dmOrientation);
+    EXPECT_EQ(+first.dm.dmPaperSize, +defaults.dm.dmPaperSize);
+    EXPECT_EQ(+first.pdmLayout, +defaults.pdmLayout);
+    EXPECT_EQ(+first.pdmFlags, +defaults.pdmFlags);
+}
+
+TEST_P(SettingsSheetTest, CancelLeavesTheCallersRecord)
+{
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    PRIVDEVMODE out{};
+    std::memset(&out, 0x5A, sizeof out);
+    const PRIVDEVMODE before = out;
+    EXPECT_EQ(Open(&start, out, {[](HWND frame) { ShowPage(frame, kBasicsPage); },
+                                 [](HWND frame) { ClickItem(frame, 3717); }, PressCancel}),
+              IDCANCEL);
+    EXPECT_EQ(BytesOf(out), BytesOf(before));
+}
+
+struct Edit {
+    const char* name;
+    std::vector<Step> steps;
+    std::function<void(const PRIVDEVMODE&)> expect;
+};
+
+TEST_P(SettingsSheetTest, EditsReachTheRecord)
+{
+    const std::vector<Edit> edits = {
+        {"landscape",
+         {[](HWND f) { ShowPage(f, kBasicsPage); }, [](HWND f) { ClickItem(f, 3717); }},
+         [](const PRIVDEVMODE& r) {
+             EXPECT_EQ(+r.dm.dmOrientation, 2);
+             EXPECT_EQ(+r.dm.dmPaperLength, 2794) << "the paper's own lengths, whatever the orientation";
+             EXPECT_EQ(+r.dm.dmPaperWidth, 2159);
+         }},
+        {"three collated copies",
+         {[](HWND f) { ShowPage(f, kBasicsPage); }, [](HWND f) { TypeNumber(f, 3711, u"3"); },
+          [](HWND f) { ClickItem(f, 3714); }},
+         [](const PRIVDEVMODE& r) {
+             EXPECT_EQ(+r.dm.dmCopies, 3);
+             EXPECT_EQ(+r.dm.dmCollate, 1);
+             EXPECT_EQ(+r.pdmFlags & 1, 1);
+         }},
+        {"one collated copy",
+         {[](HWND f) { ShowPage(f, kBasicsPage); }, [](HWND f) { ClickItem(f, 3714); }},
+         [](const PRIVDEVMODE& r) {
+             EXPECT_EQ(+r.dm.dmCopies, 1);
+             EXPECT_EQ(+r.dm.dmCollate, 0);
+             EXPECT_EQ(+r.pdmFlags & 1, 1) << "the option stays on for one copy";
+         }},
+        {"greyscale",
+         {[](HWND f) { ShowPage(f, kColourPage); }, [](HWND f) { ClickItem(f, 3616); }},
+         [](const PRIVDEVMODE& r) { EXPECT_EQ(+r.pdmColorMode, 1); }},
+        {"best quality",
+         {[](HWND f) { ClickItem(f, 3335); }},
+         [](const PRIVDEVMODE& r) { EXPECT_EQ(+r.pdmPrintQuality, 0); }},
+        {"sixteen pages per sheet down then right",
+         {[](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ChooseItem(f, 3411, 2); },
+          [](HWND f) { TypeNumber(f, 3422, u"16"); }, [](HWND f) { ChooseItem(f, 3493, 2); }},
+         [](const PRIVDEVMODE& r) {
+             EXPECT_EQ(+r.pdmLayout, 16);
+             EXPECT_EQ(+r.pdmNup, 0x86);
+         }},
+        {"scaled to 150 percent",
+         {[](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ChooseItem(f, 3411, 1); },
+          [](HWND f) { TypeNumber(f, 3415, u"150"); }},
+         [](const PRIVDEVMODE& r) {
+             EXPECT_EQ(+r.pdmLayout, 64) << "fit-to-page cleared scales instead";
+             EXPECT_EQ(+r.pdmScale, 150);
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        qx::window::ResetForTest();
+        const PRIVDEVMODE start = Defaults(GetParam().printer);
+        std::vector<Step> steps = edit.steps;
+        steps.push_back(PressOk);
+        PRIVDEVMODE out{};
+        ASSERT_EQ(Open(&start, out, steps), IDOK);
+        edit.expect(out);
+    }
+}
+
+TEST_P(SettingsSheetTest, EachPageShowsTheDefaults)
+{
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    PRIVDEVMODE out{};
+    const std::string tag = GetParam().tag;
+    std::vector<Step> steps;
+    for (Page page : {kPaperPage, kFinishingPage, kColourPage, kBasicsPage}) {
+        steps.push_back([page](HWND f) { ShowPage(f, page); });
+        steps.push_back([page, tag](HWND f) {
+            EXPECT_TRUE(qx::window::MatchesSnapshot(f, kSnapshots / (tag + "_page" + std::to_string(page))));
+        });
+    }
+    steps.push_back(PressCancel);
+    EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
+}
+
+bool Enabled(HWND frame, int item) { return IsWindowEnabled(Item(frame, item)) != 0; }
+bool Shown(HWND frame, int item) { return IsWindowVisible(Item(frame, item)) != 0; }
+bool Checked(HWND frame, int item) { return SendMessageW(Item(frame, item), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+TEST_P(SettingsSheetTest, TheFinishingPageFollowsTheLayout)
+{
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    PRIVDEVMODE out{};
+    const std::string tag = GetParam().tag;
+    std::vector<Step> steps = {[](HWND f) { ShowPage(f, kFinishingPage); }};
+    for (int layout = 0; layout < 5; ++layout) {
+        steps.push_back([layout](HWND f) { ChooseItem(f, 3411, layout); });
+        steps.push_back([layout, tag](HWND f) {
+            EXPECT_TRUE(qx::window::MatchesSnapshot(f, kSnapshots / (tag + "_layout" + std::to_string(layout))));
+        });
+    }
+    steps.push_back(PressCancel);
+    EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
+}
+
+struct Dependency {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
+{
+    const std::vector<Dependency> cases = {
+        {"binding waits for two-sided printing",
+         {[](HWND f) { ShowPage(f, kFinishingPage); },
+          [](HWND f) {
+              EXPECT_FALSE(Enabled(f, 3488));
+              ClickItem(f, 3487);
+          },
+          [](HWND f) {
+              EXPECT_TRUE(Enabled(f, 3488));
+              ShowPage(f, kBasicsPage);
+          },
+          [](HWND f) {
+              EXPECT_FALSE(Enabled(f, 3714)) << "two-sided printing blocks collation";
+              ShowPage(f, kFinishingPage);
+          },
+          [](HWND f) { ClickItem(f, 3487); }, [](HWND f) { EXPECT_FALSE(Enabled(f, 3488)); }}},
+        {"fit to page locks the scale",
+         {[](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ChooseItem(f, 3411, 1); },
+          [](HWND f) {
+              EXPECT_TRUE(Shown(f, 3486));
+              EXPECT_TRUE(Enabled(f, 3415));
+              ClickItem(f, 3486);
+          },
+          [](HWND f) {
+              EXPECT_FALSE(Enabled(f, 3415));
+              EXPECT_FALSE(Enabled(f, 3416));
+              EXPECT_FALSE(Enabled(f, 3417));
+              EXPECT_TRUE(Enabled(f, 3449));
+              ClickItem(f, 3486);
+          },
+          [](HWND f) {
+              EXPECT_TRUE(Enabled(f, 3415));
+              EXPECT_FALSE(Enabled(f, 3449)) << "scaling prints on the document's own paper";
+          }}},
+        {"poster and booklet clear two-sided printing and collation",
+         {[](HWND f) { ShowPage(f, kBasicsPage); }, [](HWND f) { ClickItem(f, 3714); },
+          [](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ClickItem(f, 3487); },
+          [](HWND f) { ChooseItem(f, 3411, 3); },
+          [](HWND f) {
+              EXPECT_FALSE(Checked(f, 3487));
+              EXPECT_EQ(SendMessageW(Item(f, 3426), CB_GETCURSEL, 0, 0), 0) << "a poster prints no watermark";
+              EXPECT_FALSE(Enabled(f, 3426));
+              ShowPage(f, kBasicsPage);
+          },
+          [](HWND f) { EXPECT_FALSE(Checked(f, 3714)); }}},
+        {"quality follows the media",
+         {[](HWND f) {
+              EXPECT_TRUE(Enabled(f, 3335));
+              EXPECT_TRUE(Enabled(f, 3337));
+              ChooseItem(f, 3329, 3);
+          },
+          [](HWND f) {
+              EXPECT_FALSE(Enabled(f, 3337)) << "transparencies offer no draft quality";
+              EXPECT_TRUE(Checked(f, 3336) || Checked(f, 3335));
+          }}},
+    };
+    for (const Dependency& c : cases) {
+        SCOPED_TRACE(c.name);
+        qx::window::ResetForTest();
+        const PRIVDEVMODE start = Defaults(GetParam().printer);
+        std::vector<Step> steps = c.steps;
+        steps.push_back(PressCancel);
+        PRIVDEVMODE out{};
+        EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
+    }
+}
+
+TEST_P(SettingsSheetTest, NoWatermarkClearsTheTextEvenWithTheFirstPageCheckOn)
+{
+    PRIVDEVMODE start = Defaults(GetParam().printer);
+    start.pdmFlags |= 0x10;
+    start.pdmWatermarkFlags |= 0x400;
+    const std::u16string draft = u"DRAFT";
+    std::memcpy(reinterpret_cast<BYTE*>(&start) + offsetof(PRIVDEVMODE, pdmWatermarkText), draft.c_str(),
+                (draft.size() + 1) * sizeof(char16_t));
+    PRIVDEVMODE kept{};
+    ASSERT_EQ(Open(&start, kept, {[](HWND f) { ShowPage(f, kFinishingPage); },
+                                  [](HWND f) {
+                                      EXPECT_EQ(SendMessageW(Item(f, 3426), CB_GETCURSEL, 0, 0), 2) << "DRAFT";
+                                      EXPECT_EQ(SendMessageW(Item(f, 3427), BM_GETCHECK, 0, 0), BST_CHECKED);
+                                  },
+                                  PressOk}),
+              IDOK);
+    EXPECT_EQ(+kept.pdmFlags & 0x10, 0x10);
+    EXPECT_EQ(TextChar(kept, offsetof(PRIVDEVMODE, pdmWatermarkText), 0), u'D');
+    PRIVDEVMODE none{};
+    ASSERT_EQ(Open(&start, none, {[](HWND f) { ShowPage(f, kFinishingPage); },
+                                  [](HWND f) { ChooseItem(f, 3426, 0); }, PressOk}),
+              IDOK);
+    EXPECT_EQ(+none.pdmFlags & 0x10, 0);
+    EXPECT_EQ(TextChar(none, offsetof(PRIVDEVMODE, pdmWatermarkText), 0), u'\0');
+}
+
+TEST(SettingsSheetDuplex, BothSidesBindOnTheLongOrShortEdge)
+{
+    qx::window::ResetForTest();
+    InstallPrinter(kQx7Printer, kQx7Model);
+    struct Case {
+        bool flip;
+        WORD duplex;
+    };
+    for (const Case& c : {Case{false, 3}, Case{true, 2}}) {
+        qx::window::ResetForTest();
+        std::vector<Step> steps = {[](HWND f) { ShowPage(f, kFinishingPage); },
+                                   [](HWND f) { ClickItem(f, 3487); }};
+        if (c.flip)
+            steps.push_back([](HWND f) { ClickItem(f, 3488); });
+        steps.push_back(PressOk);
+        PRIVDEVMODE start = Defaults(kQx7Printer);
+        PRIVDEVMODE out{};
+        EXPECT_EQ(RunSheet(kQx7Printer, &start, out, steps), IDOK);
+        EXPECT_EQ(+out.pdmDuplex, c.duplex);
+    }
+}
+
+TEST_P(SettingsSheetTest, LaunchersExplainAndOpenOnlyOnALeftClick)
+{
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    PRIVDEVMODE out{};
+    qx::ClearMessageBoxJournal();
+    qx::SetMessageBoxAnswerer([](const qx::MessageBoxRecord& box) { return box.answer; });
+    std::u16string menuCaption;
+    ASSERT_EQ(Open(&start, out,
+                   {[](HWND f) { ShowPage(f, kFinishingPage); },
+                    [](HWND f) { qx::window::RightClick(Item(f, 4603)); },
+                    [](HWND f) {
+                        EXPECT_TRUE(qx::MessageBoxJournal().empty()) << "a right click opens nothing";
+                        ClickItem(f, 4603);
+                    },
+                    [](HWND f) {
+                        const auto boxes = qx::MessageBoxJournal();
+                        ASSERT_EQ(boxes.size(), 1u);
+                        EXPECT_EQ(boxes[0].caption, u"Information");
+                        EXPECT_EQ(boxes[0].text, u"A watermark prints a text across the background of each page.");
+                        EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONINFORMATION);
+                        ShowPage(f, kBasicsPage);
+                    },
+                    [](HWND f) {
+                        constexpr WPARAM kControlAndShift = 0x0008 | 0x0004;
+                        PostMessageW(Item(f, 3338), WM_LBUTTONDOWN, kControlAndShift, 0);
+                    },
+                    [&menuCaption](HWND active) {
+                        WCHAR caption[64] = {};
+                        GetWindowTextW(active, caption, 64);
+                        menuCaption = caption;
+                        qx::window::Click(GetDlgItem(active, IDCANCEL));
+                    },
+                    PressCancel}),
+              IDCANCEL);
+    EXPECT_EQ(menuCaption, u"Service Settings") << "Ctrl+Shift+click opens the hidden menu";
+    qx::SetMessageBoxAnswerer(nullptr);
+}
+
+TEST_P(SettingsSheetTest, WithoutPermissionTheRecordComesBackAsItCameIn)
+{
+    PRIVDEVMODE start = Defaults(GetParam().printer);
+    start.dm.dmCopies = 4;
+    PRIVDEVMODE out{};
+    const std::string tag = GetParam().tag;
+    ASSERT_EQ(Open(&start, out,
+                   {[](HWND f) {
+                        EXPECT_FALSE(Enabled(f, 3329)) << "the controls are disabled when their page opens";
+                        ShowPage(f, kBasicsPage);
+                    },
+                    [tag](HWND f) {
+                        EXPECT_TRUE(qx::window::MatchesSnapshot(f, kSnapshots / (tag + "_read_only")));
+                        ClickItem(f, 3717);
+                    },
+                    PressOk},
+                   DM_NOPERMISSION),
+              IDOK);
+    EXPECT_EQ(BytesOf(out), BytesOf(start));
+}
+
+TEST_P(SettingsSheetTest, ARecordOutOfRangeOpensOnItsDefaults)
+{
+    PRIVDEVMODE start = Defaults(GetParam().printer);
+    start.pdmPrintQuality = 9;
+    start.pdmDuplex = 7;
+    start.pdmPageOrder = 40;
+    start.pdmFlags |= 0x10;
+    for (size_t i = 0; i < 255; ++i)
+        SetTextChar(start, offsetof(PRIVDEVMODE, pdmWatermarkText), i, u'X');
+    PRIVDEVMODE out{};
+    ASSERT_EQ(Open(&start, out, {PressOk}), IDOK);
+    EXPECT_EQ(+out.pdmPrintQuality, 1);
+    EXPECT_EQ(+out.pdmDuplex, 1);
+    EXPECT_EQ(+out.pdmPageOrder, 0);
+    EXPECT_EQ(TextChar(out, offsetof(PRIVDEVMODE, pdmWatermarkText), 254), u'\0') << "the text ends inside its field";
+}
+
+TEST(SettingsSheetServices, ThePrinterNameTravelsAsOneArgument)
+{
+    const std::u16string name = u"Front \"desk\"; QX7";
+    const std::vector<std::u16string> arguments = ServicesArguments(u"/drv/rundll32", u"/drv/printers", name);
+    ASSERT_EQ(arguments.size(), 3u);
+    EXPECT_EQ(arguments[0], u"/drv/rundll32");
+    EXPECT_EQ(arguments[1], u"/drv/printers/QELTASVB,PrinterService");
+    EXPECT_EQ(arguments[2], name);
+    EXPECT_TRUE(ServicesArguments(u"/drv/rundll32", u"/drv/printers", std::u16string(470, u'x')).empty())
+        << "a command past 512 characters is refused, never cut";
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SettingsSheetTest, testing::ValuesIn(kModels),
+                         [](const testing::TestParamInfo<Model>& info) { return std::string(info.param.tag); });
+
+} // namespace
+} // namespace qx::driverui::test

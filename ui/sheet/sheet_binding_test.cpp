@@ -1,0 +1,258 @@
+// The sheet's bindings by printer class, two-sided printing and reading order, on a sheet made
+// in this process for printers whose model claims another class word.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capdb/cap_source.h"
+#include "common/c32/percis.h"
+#include "inc/capability_records.h"
+#include "platform/module/module.h"
+#include "platform/spool/winspool.h"
+#include "platform/window/headless.h"
+#include "ui/driverui/devmode/devmode_record.h"
+#include "ui/driverui/driverui_test_support.h"
+#include "ui/driverui/entry/sheet_image.h"
+#include "ui/sheet/settings_sheet.h"
+
+namespace qx::driverui::test {
+namespace {
+
+constexpr WORD kQx7Tables = 10300;
+constexpr WORD kQx5Tables = 10800;
+
+// QELTAMON's tables with the models' class word (and UI flags) replaced.
+class ClassWord final : public qx::capdb::CapabilitySource {
+public:
+    ClassWord(DWORD classWord, DWORD uiFlagsOn = 0) : module_(qx::capdb::ActiveCapabilitySource())
+    {
+        for (WORD base : {kQx7Tables, kQx5Tables}) {
+            const auto bytes = module_.Table(base + kCapSubUISettings);
+            std::vector<BYTE>& copy = tables_[base + kCapSubUISettings];
+            copy.assign(bytes.begin(), bytes.end());
+            UISETTINGS ui;
+            std::memcpy(&ui, copy.data(), sizeof ui);
+            ui.dwClassFlags = classWord;
+            ui.dwUIFlags |= uiFlagsOn;
+            std::memcpy(copy.data(), &ui, sizeof ui);
+        }
+        qx::capdb::UseCapabilitySource(this);
+    }
+    ~ClassWord() override { qx::capdb::UseCapabilitySource(nullptr); }
+    std::span<const BYTE> Table(WORD id) const override
+    {
+        const auto replaced = tables_.find(id);
+        return replaced == tables_.end() ? module_.Table(id) : std::span<const BYTE>(replaced->second);
+    }
+    std::u16string String(WORD id) const override { return module_.String(id); }
+
+private:
+    const qx::capdb::CapabilitySource& module_;
+    std::map<WORD, std::vector<BYTE>> tables_;
+};
+
+class SheetBindingTest : public testing::Test {
+protected:
+    void SetUp() override { qx::window::ResetForTest(); }
+    void TearDown() override { SetTerminalServer(0); }
+
+    // A sheet on the printer's defaults; each printer name gets its own capability object.
+    std::unique_ptr<CSettingsSheet> Sheet(std::u16string_view name, std::u16string_view model,
+                                          std::u16string_view port = u"LPT1:")
+    {
+        InstallPrinter(name, model, port);
+        std::u16string printer(name);
+        DOCUMENTPROPERTYHEADER header{sizeof header, 0, nullptr, printer.data(), nullptr, nullptr, 0, DM_PROMPT};
+        auto image = std::make_unique<SHEETSETTINGS>();
+        EXPECT_TRUE(BuildSheetImage(header, *image));
+        return std::make_unique<CSettingsSheet>(nullptr, nullptr, image.get(), nullptr, nullptr, 0, nullptr);
+    }
+
+    static void SetTerminalServer(WORD on)
+    {
+        PerPrinterErr error = PerPrinterOK;
+        PerMachine store(error);
+        store.StoreWord(u"TerminalServer", on);
+    }
+};
+
+TEST_F(SheetBindingTest, BothModelsBindAsClassZeroVariantOne)
+{
+    for (const auto& [name, model] : {std::pair{u"Bind QX7", kQx7Model}, std::pair{u"Bind QX5", kQx5Model}}) {
+        SCOPED_TRACE(std::string(name, name + 8));
+        const auto sheet = Sheet(name, model);
+        SheetControls& c = sheet->Controls();
+        EXPECT_FALSE(c.group9145.IsVisible());
+        EXPECT_FALSE(c.statusMonitor9147.IsVisible());
+        EXPECT_FALSE(c.check9320.IsVisible());
+        EXPECT_FALSE(c.options9204.IsVisible()) << "hidden, with no layout coordinator";
+        EXPECT_EQ(c.check9237.GetKeyId(), 9237);
+        EXPECT_EQ(c.check9450.GetKeyId(), 9450);
+        EXPECT_EQ(c.machineOptions9151.GetKeyId(), 9151);
+        EXPECT_EQ(c.customPaper11121.GetKeyId(), 0) << "the models have no per-user custom papers";
+        EXPECT_EQ(c.sheet9490.GetItemId(), 0) << "a poster prints on the document's own paper";
+        EXPECT_TRUE(sheet->IsTwoSidedAllowed());
+        EXPECT_TRUE(c.twoSided9266.IsEnabled());
+        EXPECT_EQ(std::u16string(sheet->GetTitle()).substr(std::u16string(model).size()), u" - v 3.2  ");
+    }
+}
+
+TEST_F(SheetBindingTest, TwoSidedPrintingNeedsTheUnitAndAStatusPort)
+{
+    struct Case {
+        const char* name;
+        const char16_t* printer;
+        const char16_t* model;
+        const char16_t* port;
+        bool terminalServer;
+        bool unitRemoved;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"QX5 on a parallel port", u"Duplex A", kQx5Model, u"LPT1:", false, false, true},
+        {"QX5 on a USB port", u"Duplex B", kQx5Model, u"USB001", false, false, true},
+        {"QX5 on a file", u"Duplex C", kQx5Model, u"FILE:", false, false, false},
+        {"QX5 on a terminal server", u"Duplex D", kQx5Model, u"LPT1:", true, false, false},
+        {"QX7 needs no status port", u"Duplex E", kQx7Model, u"FILE:", true, false, true},
+        {"no duplex unit", u"Duplex F", kQx7Model, u"LPT1:", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetTerminalServer(c.terminalServer ? 1 : 0);
+        InstallPrinter(c.printer, c.model, c.port);
+        if (c.unitRemoved) {
+            PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+            HANDLE printer = nullptr;
+            std::u16string name(c.printer);
+            ASSERT_TRUE(OpenPrinterW(name.data(), &printer, &access));
+            const std::u16string off = std::u16string(u"0000") + u'\0';
+            SetPrinterDataW(printer, u"DuplexBooklet", REG_MULTI_SZ, reinterpret_cast<const BYTE*>(off.data()),
+                            static_cast<DWORD>(off.size() * sizeof(char16_t)));
+            ClosePrinter(printer);
+        }
+        const auto sheet = Sheet(c.printer, c.model, c.port);
+        SheetControls& s = sheet->Controls();
+        EXPECT_EQ(sheet->IsTwoSidedAllowed() != 0, c.allowed);
+        EXPECT_EQ(s.twoSided9266.IsEnabled() != 0, c.allowed) << "shown, but disabled without two-sided printing";
+        EXPECT_TRUE(s.twoSided9266.IsVisible());
+        if (!c.allowed) {
+            EXPECT_EQ(+sheet->GetSettings()->priv.pdmDuplex, 1);
+        }
+        COptionLists& lists = *sheet->GetOptionLists();
+        short value = 0, index = 0;
+        const bool booklet = c.allowed && std::u16string(c.model) == kQx7Model; // the QX5 has no booklet
+        EXPECT_EQ(lists.GetListForKey(9403, 0)->FindStringId(3465, &value, &index) != 0, booklet)
+            << "the booklet is offered only with two-sided printing";
+    }
+}
+
+TEST_F(SheetBindingTest, OtherPrinterClassesBindTheirOwnControls)
+{
+    struct Case {
+        const char* name;
+        DWORD classWord;
+        short check9237Key;
+        bool services;
+        bool options9204Bound;
+        bool fitCheckOffered;
+    };
+    const Case cases[] = {
+        {"class (1,0)", 0x2, 9212, true, true, true},
+        {"classes (0,0) and (1,0)", 0x3, 9237, true, true, true},
+        {"class (0,2)", 0x20001, 9237, false, false, false},
+        {"class (0,5)", 0x100001, 9237, true, true, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClassWord replaced(c.classWord);
+        const std::u16string name = u"Class " + std::u16string(1, static_cast<char16_t>(u'A' + n++));
+        const auto sheet = Sheet(name, kQx7Model);
+        SheetControls& s = sheet->Controls();
+        EXPECT_EQ(s.check9237.GetKeyId(), c.check9237Key);
+        EXPECT_EQ(s.services9149.IsVisible() != 0, c.services);
+        EXPECT_EQ(s.options9204.GetKeyId() == 9204, c.options9204Bound);
+        EXPECT_EQ(s.check9267.GetHelpId() == 543, c.fitCheckOffered) << "bound with its help only where offered";
+    }
+}
+
+TEST_F(SheetBindingTest, ABlackPenTakenOutSinceTheLastLookIsNoticed)
+{
+    ClassWord replaced(0x100001);
+    PerPrinterErr error = PerPrinterOK;
+    PerMachine store(error);
+    store.StoreWord(u"Black Pen", 0);
+    store.StoreWord(u"Pen Cache", 1);
+    const auto sheet = Sheet(u"Pen", kQx7Model);
+    EXPECT_EQ(+sheet->GetSettings()->priv.pdmFlags & 0x800, 0);
+    EXPECT_EQ(store.RetrieveWord(u"Pen Cache"), 0);
+    EXPECT_EQ(sheet->Controls().colorPen9552.GetValue(), 1);
+    EXPECT_EQ(sheet->Controls().greyscale9084.GetValue(), 0);
+}
+
+TEST_F(SheetBindingTest, TheTextPanelListsTheLayoutsAndIsCutAtItsEnd)
+{
+    const auto sheet = Sheet(u"Panel", kQx7Model);
+    CTextPanel& panel = sheet->Controls().textPanel9406;
+    EXPECT_TRUE(panel.IsVisible()) << "shown while the page prints plainly";
+    EXPECT_EQ(std::u16string(panel.BuildText()), u"Normal\rFit to Page\rPages per Sheet\rPoster\rBooklet\r");
+    CChoiceList many;
+    many.Reallocate(40);
+    for (short i = 0; i < 40; ++i)
+        many.SetPair(1413, 0, i);
+    CTextPanel longPanel;
+    longPanel.Init(sheet.get(), -1, 9406, 4714, 0, 0, 1, 1, &many);
+    EXPECT_EQ(std::u16string(longPanel.BuildText()).size(), static_cast<size_t>(kTextPanelChars - 1));
+}
+
+struct RecordedPreviewCall {
+    HWND window;
+    SHORT baseItemId;
+    SHORT flags;
+    COLORREF background;
+    bool withItem;
+};
+
+TEST_F(SheetBindingTest, TheSheetAloneDrawsItsPicturesThroughThePreviewLibrary)
+{
+    InstallPrinter(u"Alone", kQx7Model);
+    WCHAR name[] = u"Alone";
+    DOCUMENTPROPERTYHEADER header{sizeof header, 0, nullptr, name, nullptr, nullptr, 0, DM_PROMPT};
+    auto image = std::make_unique<SHEETSETTINGS>();
+    ASSERT_TRUE(BuildSheetImage(header, *image));
+    CSettingsSheet sheet(nullptr, GetModuleHandleW(nullptr), image.get(), nullptr, nullptr, 0, nullptr);
+    ASSERT_TRUE(sheet.IsReady());
+    HMODULE recorder = LoadLibraryW(u"QELTASUM.DLL");
+    ASSERT_NE(recorder, nullptr) << "the preview library's stand-in beside the test program";
+    using Calls = const std::vector<RecordedPreviewCall>* (*)();
+    const auto* calls = reinterpret_cast<Calls>(GetProcAddress(recorder, "RecordedPreviewCalls"))();
+    bool pictured = false;
+    qx::window::SetIdleScript([&](HWND frame) {
+        if (!frame || pictured)
+            return false;
+        pictured = true;
+        WCHAR caption[80] = {};
+        GetWindowTextW(frame, caption, 80);
+        EXPECT_EQ(std::u16string(caption), std::u16string(kQx7Model) + u" - v 3.2  ");
+        EXPECT_TRUE(qx::window::MatchesSnapshot(frame, std::filesystem::path(QX_SNAPSHOT_DIR) / "qx7_alone"));
+        qx::window::Click(GetDlgItem(frame, IDCANCEL));
+        return true;
+    });
+    EXPECT_EQ(sheet.Run(), 1);
+    qx::window::SetIdleScript(nullptr);
+    ASSERT_FALSE(calls->empty());
+    const RecordedPreviewCall& first = calls->front();
+    EXPECT_EQ(first.baseItemId, 4070);
+    EXPECT_EQ(first.flags, 0x100) << "the layout picture 4076 of the paper page, on the normal layout";
+    EXPECT_TRUE(first.withItem) << "drawn into the item's own request";
+    FreeLibrary(recorder);
+    EXPECT_EQ(first.background, GetSysColor(COLOR_BTNFACE));
+}
+
+} // namespace
+} // namespace qx::driverui::test
