@@ -166,7 +166,8 @@ TEST_F(PrintRoad, ImagesPrintInkWhereTheirPixelsAreDarkAndNoneWhereWhite)
     }
 }
 
-// Text prints in black ink only, in the top lines of the page, and a form feed starts a page.
+// Text prints in black ink only, in the top lines of its block below the top margin, and a
+// form feed starts a page.
 TEST_F(PrintRoad, TextPrintsBlackInTheLinesItFillsAndPaginates)
 {
     const HostRun run = Print({File("note.txt", "HELLO, PRINTER\nsecond line\n\fpage two\n")});
@@ -176,9 +177,11 @@ TEST_F(PrintRoad, TextPrintsBlackInTheLinesItFillsAndPaginates)
     const Ink first = InkOf(pages[0]);
     EXPECT_GT(first.amount[0], 0);
     EXPECT_EQ(first.amount[1] + first.amount[2] + first.amount[3], 0);
-    // Two lines of 10-point text at 300 dots per inch: 2 x 50 dots, 14 characters of 25.
-    EXPECT_LT(first.top, 20u);
-    EXPECT_LT(first.bottom, 110u);
+    // Two lines of 10-point text at 300 dots per inch: 2 x 50 dots, 14 characters of 25, below
+    // a margin of at most three quarters of an inch.
+    EXPECT_GT(first.top, 100u);
+    EXPECT_LT(first.top, 240u);
+    EXPECT_LT(first.bottom - first.top, 110u);
     EXPECT_NEAR(first.Width(), 14 * 25, 30);
     EXPECT_GT(first.left, 0u) << "the printable area starts inside the sheet's margin";
     EXPECT_GT(InkOf(pages[1]).amount[0], 0);

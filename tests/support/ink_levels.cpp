@@ -79,18 +79,25 @@ std::vector<RasterComponent> RasterComponents(std::span<const uint8_t> job)
             length = length * 10 + static_cast<size_t>(text[end++] - '0');
         if (end >= text.size() || text[end] != 'W' || text.size() - end - 1 < length || length < 2)
             continue;
-        const uint8_t* data = job.data() + end + 1;
-        const size_t count = data[1];
-        if (data[0] != kFormatOfComponents || length != 2 + count * kComponentBytes)
-            continue;
-        std::vector<RasterComponent> components;
-        for (size_t i = 0; i < count; ++i) {
-            const uint8_t* entry = data + 2 + i * kComponentBytes;
-            components.push_back({BigEndian(entry), BigEndian(entry + 2), entry[5]});
-        }
-        return components;
+        if (auto components = ComponentsOf(job.subspan(end + 1, length)); !components.empty())
+            return components;
     }
     return {};
+}
+
+std::vector<RasterComponent> ComponentsOf(std::span<const uint8_t> data)
+{
+    if (data.size() < 2)
+        return {};
+    const size_t count = data[1];
+    if (data[0] != kFormatOfComponents || data.size() != 2 + count * kComponentBytes)
+        return {};
+    std::vector<RasterComponent> components;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* entry = data.data() + 2 + i * kComponentBytes;
+        components.push_back({BigEndian(entry), BigEndian(entry + 2), entry[5]});
+    }
+    return components;
 }
 
 std::vector<size_t> PlaneRowBytes(std::span<const RasterComponent> components, uint32_t dots, uint16_t resolution)

@@ -43,6 +43,10 @@ struct RasterComponent {
     unsigned levels = 2;
 };
 
+// The components of one Configure Raster Data block given its data, empty when it is not of
+// format 2.
+std::vector<RasterComponent> ComponentsOf(std::span<const uint8_t> configuration);
+
 // The components of the job's first Configure Raster Data block (ESC *g#W, format 2: black
 // first, then the colours), empty when the job has none.
 std::vector<RasterComponent> RasterComponents(std::span<const uint8_t> job);
