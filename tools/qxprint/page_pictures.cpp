@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -43,61 +48,117 @@ Sheet SheetOf(const PRIVDEVMODE& record, uint16_t colourResolution)
     return {colour(across), colour(down), colour(left), colour(top)};
 }
 
-// The page's four inks as shades (255 no ink), sheet sized; the colour picture is made from
-// them a row at a time: each colour ink takes its share of one primary, black of all three.
+// A page's pictures written together a row at a time: the whole sheet, the page's rows at
+// the margins, and wider than the sheet only where there is ink past it. The colour picture
+// is made from the inks: each colour ink takes its share of one primary, black of all three.
 class PagePictures {
 public:
-    // Rows are read wider than the sheet: the picture grows past it only for ink.
     PagePictures(const qx::test::InkLevels& levels, const Sheet& sheet)
+        : levels_(levels), sheet_(sheet), width_(std::max(sheet.width, sheet.left + levels.InkedWidth())),
+          height_(std::max(sheet.height, sheet.top + levels.Height())), colour_(size_t{width_} * 3)
     {
-        std::array<std::vector<uint8_t>, 4> shades;
-        for (auto& ink : shades)
-            ink.resize(size_t{levels.Width()} * levels.Height());
-        uint32_t inkedWidth = 0;
-        for (uint32_t y = 0; y < levels.Height(); ++y)
-            for (uint32_t x = 0; x < levels.Width(); ++x)
-                for (size_t ink = 0; ink < shades.size(); ++ink) {
-                    const uint8_t shade = Shade(levels.Coverage(static_cast<int>(ink), x, y));
-                    shades[ink][size_t{y} * levels.Width() + x] = shade;
-                    inkedWidth = shade != 255 ? std::max(inkedWidth, x + 1) : inkedWidth;
-                }
-        width_ = std::max(sheet.width, sheet.left + inkedWidth);
-        height_ = std::max(sheet.height, sheet.top + levels.Height());
-        const uint32_t copied = std::min(levels.Width(), width_ - sheet.left);
-        for (size_t ink = 0; ink < inks_.size(); ++ink) {
-            inks_[ink].assign(size_t{width_} * height_, 255);
-            for (uint32_t y = 0; y < levels.Height(); ++y)
-                std::copy_n(shades[ink].begin() + static_cast<ptrdiff_t>(size_t{y} * levels.Width()), copied,
-                            inks_[ink].begin() + static_cast<ptrdiff_t>(size_t{sheet.top + y} * width_ + sheet.left));
-        }
-        colourRow_.resize(size_t{width_} * 3);
+        for (auto& ink : inks_)
+            ink.assign(width_, 255);
+        for (size_t ink = 0; ink < inks_.size(); ++ink)
+            depths_[ink] = DepthOf(levels.LevelCount(static_cast<int>(ink)));
+        packed_.resize((size_t{width_} + 7) / 8 * 2);
     }
 
-    uint32_t Width() const { return width_; }
-    uint32_t Height() const { return height_; }
-
-    const uint8_t* InkRow(size_t ink, uint32_t y) const { return inks_[ink].data() + size_t{y} * width_; }
-
-    const uint8_t* ColourRow(uint32_t y)
+    void Write(const std::filesystem::path& directory, const std::string& name, const PictureWritten& written)
     {
-        for (uint32_t x = 0; x < width_; ++x) {
-            const unsigned black = InkRow(0, y)[x];
-            for (size_t c = 0; c < 3; ++c)
-                colourRow_[x * 3 + c] = static_cast<uint8_t>((InkRow(c + 1, y)[x] * black + 127) / 255);
+        std::vector<std::filesystem::path> paths = {directory / (name + ".png")};
+        for (const char* ink : kInks)
+            paths.push_back(directory / (name + "-" + ink + ".png"));
+        std::vector<std::unique_ptr<PngFile>> files;
+        files.push_back(std::make_unique<PngFile>(paths[0], width_, height_, 3));
+        for (size_t ink = 0; ink < inks_.size(); ++ink)
+            files.push_back(std::make_unique<PngFile>(paths[ink + 1], width_, height_, 1, depths_[ink]));
+        for (uint32_t y = 0; y < height_; ++y) {
+            MakeRow(y);
+            files[0]->Row(colour_.data());
+            for (size_t ink = 0; ink < inks_.size(); ++ink)
+                files[ink + 1]->Row(Packed(ink));
         }
-        return colourRow_.data();
+        for (size_t i = 0; i < files.size(); ++i) {
+            files[i]->Commit();
+            written(paths[i]);
+        }
     }
 
 private:
-    static uint8_t Shade(double coverage)
+    // An ink of two or four levels is a picture of one or two bits a pixel, whose grey values
+    // are its shades exactly (0, 85, 170, 255 keep their top two bits apart): an eighth or a
+    // quarter of the bytes to compress.
+    static int DepthOf(unsigned levels) { return levels == 2 ? 1 : levels == 4 ? 2 : 8; }
+
+    const uint8_t* Packed(size_t ink)
     {
-        return static_cast<uint8_t>(std::lround(255.0 * (1.0 - std::clamp(coverage, 0.0, 1.0))));
+        switch (depths_[ink]) {
+        case 1: return Pack<1>(inks_[ink].data());
+        case 2: return Pack<2>(inks_[ink].data());
+        default: return inks_[ink].data();
+        }
     }
 
-    uint32_t width_ = 0;
-    uint32_t height_ = 0;
+    // A depth known when compiled lets the inner loop unroll; a byte's worth of paper, most of
+    // a row, is one comparison.
+    template <int Depth>
+    const uint8_t* Pack(const uint8_t* shades)
+    {
+        constexpr uint32_t kPerByte = 8 / Depth;
+        constexpr uint64_t kPaper = ~uint64_t{0} >> (64 - 8 * kPerByte);
+        const uint32_t whole = width_ / kPerByte;
+        for (uint32_t at = 0; at < whole; ++at, shades += kPerByte) {
+            uint64_t run = 0;
+            std::memcpy(&run, shades, kPerByte);
+            if (run == kPaper) {
+                packed_[at] = 0xFF;
+                continue;
+            }
+            unsigned byte = 0;
+            for (uint32_t i = 0; i < kPerByte; ++i)
+                byte = byte << Depth | static_cast<unsigned>(shades[i] >> (8 - Depth));
+            packed_[at] = static_cast<uint8_t>(byte);
+        }
+        if (const uint32_t rest = width_ % kPerByte; rest != 0) {
+            unsigned byte = 0;
+            for (uint32_t i = 0; i < rest; ++i)
+                byte = byte << Depth | static_cast<unsigned>(shades[i] >> (8 - Depth));
+            packed_[whole] = static_cast<uint8_t>(byte << (Depth * (kPerByte - rest)));
+        }
+        return packed_.data();
+    }
+
+    void MakeRow(uint32_t y)
+    {
+        const bool printed = y >= sheet_.top && y - sheet_.top < levels_.Height();
+        for (size_t ink = 0; ink < inks_.size(); ++ink)
+            if (printed)
+                levels_.ShadeRow(static_cast<int>(ink), y - sheet_.top, inks_[ink].data() + sheet_.left,
+                                 width_ - sheet_.left);
+            else if (y == sheet_.top + levels_.Height())
+                std::fill(inks_[ink].begin(), inks_[ink].end(), uint8_t{255}); // below the page's rows
+        for (uint32_t x = 0; x < width_; ++x) {
+            const unsigned black = inks_[0][x];
+            uint8_t* pixel = colour_.data() + size_t{x} * 3;
+            // Paper, most of a page, needs no arithmetic.
+            if ((black & inks_[1][x] & inks_[2][x] & inks_[3][x]) == 255) {
+                pixel[0] = pixel[1] = pixel[2] = 255;
+                continue;
+            }
+            for (size_t c = 0; c < 3; ++c)
+                pixel[c] = static_cast<uint8_t>((inks_[c + 1][x] * black + 127) / 255);
+        }
+    }
+
+    const qx::test::InkLevels& levels_;
+    Sheet sheet_;
+    uint32_t width_;
+    uint32_t height_;
     std::array<std::vector<uint8_t>, 4> inks_;
-    std::vector<uint8_t> colourRow_;
+    std::array<int, 4> depths_{};
+    std::vector<uint8_t> colour_;
+    std::vector<uint8_t> packed_;
 };
 
 std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
@@ -126,12 +187,21 @@ void RemoveEarlierPictures(const std::filesystem::path& directory)
         throw PictureError("cannot read the directory " + directory.string() + ": " + error.message());
 }
 
+// Pages are pictured on threads of their own while the job is read on: a page's pictures
+// cost many times its reading. At most a page per worker waits, to bound the memory. The
+// pictures are listed in page order once all are written, the whole ones only.
 class PictureWriter {
 public:
-    PictureWriter(const PRIVDEVMODE& record, const std::filesystem::path& directory, const PictureWritten& written)
-        : record_(record), directory_(directory), written_(written)
+    PictureWriter(const PRIVDEVMODE& record, const std::filesystem::path& directory)
+        : record_(record), directory_(directory)
     {
+        const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMostWorkers);
+        for (unsigned i = 0; i < workers; ++i)
+            workers_.emplace_back([this] { Work(); });
     }
+    ~PictureWriter() { Finish(); }
+    PictureWriter(const PictureWriter&) = delete;
+    PictureWriter& operator=(const PictureWriter&) = delete;
 
     // The row bytes of the pages a raster configuration starts, and the sheet they go on.
     std::vector<size_t> Configure(std::span<const uint8_t> configuration)
@@ -153,31 +223,93 @@ public:
 
     void Page(qx::test::DecodedPage&& page, std::span<const size_t> rowBytes)
     {
-        const qx::test::InkLevels levels(std::move(page), rowBytes);
-        PagePictures pictures(levels, sheet_);
-        const std::string name = "page" + std::to_string(++pages_);
-        Write(name + ".png", pictures, 3, [&](uint32_t y) { return pictures.ColourRow(y); });
-        for (size_t ink = 0; ink < kInks.size(); ++ink)
-            Write(name + "-" + kInks[ink] + ".png", pictures, 1, [&](uint32_t y) { return pictures.InkRow(ink, y); });
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return waiting_.size() < workers_.size() || !failure_.empty(); });
+        const size_t number = written_.size();
+        written_.emplace_back();
+        waiting_.push_back({number, qx::test::InkLevels(std::move(page), rowBytes), sheet_});
+        work_.notify_one();
+    }
+
+    // Waits for every page; lists the pictures written whole in order, then throws the first
+    // failure.
+    void Finish(const PictureWritten& listed = {})
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        work_.notify_all();
+        for (std::thread& worker : workers_)
+            if (worker.joinable())
+                worker.join();
+        if (!listed)
+            return;
+        for (const auto& page : written_)
+            for (const auto& path : page)
+                listed(path);
+        if (!failure_.empty())
+            throw PictureError(failure_);
     }
 
 private:
-    void Write(const std::string& name, const PagePictures& pictures, int channels, const PngRowSource& rows)
+    static constexpr unsigned kMostWorkers = 4;
+
+    struct Waiting {
+        size_t number;
+        qx::test::InkLevels levels;
+        Sheet sheet;
+    };
+
+    void Work()
     {
-        const std::filesystem::path path = directory_ / name;
-        try {
-            WritePngFile(path, pictures.Width(), pictures.Height(), channels, rows);
-        } catch (const ImageError& error) {
-            throw PictureError(error.what());
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            work_.wait(lock, [&] { return !waiting_.empty() || done_; });
+            if (waiting_.empty())
+                return;
+            Waiting page = std::move(waiting_.front());
+            waiting_.pop_front();
+            room_.notify_one();
+            const bool failed = !failure_.empty();
+            lock.unlock();
+            if (!failed)
+                Write(page);
         }
-        written_(path);
+    }
+
+    void Write(const Waiting& page)
+    {
+        std::vector<std::filesystem::path> paths;
+        std::string failure;
+        try {
+            PagePictures(page.levels, page.sheet)
+                .Write(directory_, "page" + std::to_string(page.number + 1),
+                       [&](const std::filesystem::path& path) { paths.push_back(path); });
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        std::lock_guard lock(mutex_);
+        written_[page.number] = std::move(paths);
+        if (!failure.empty() && (failure_.empty() || page.number < failedPage_)) {
+            failure_ = failure;
+            failedPage_ = page.number;
+        }
+        room_.notify_one();
     }
 
     const PRIVDEVMODE& record_;
     const std::filesystem::path& directory_;
-    const PictureWritten& written_;
     Sheet sheet_;
-    size_t pages_ = 0;
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable room_;
+    std::deque<Waiting> waiting_;
+    std::vector<std::vector<std::filesystem::path>> written_;
+    std::string failure_;
+    size_t failedPage_ = 0;
+    bool done_ = false;
+    std::vector<std::thread> workers_;
 };
 
 } // namespace
@@ -191,14 +323,16 @@ void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& 
     if (error)
         throw PictureError("cannot make the directory " + directory.string() + ": " + error.message());
     RemoveEarlierPictures(directory);
-    PictureWriter writer(record, directory, written);
+    PictureWriter writer(record, directory);
     try {
         qx::test::DecodeEachPage(
             bytes, [&](std::span<const uint8_t> configuration) { return writer.Configure(configuration); },
             [&](qx::test::DecodedPage&& page, std::span<const size_t> rowBytes) { writer.Page(std::move(page), rowBytes); });
     } catch (const qx::test::JobDecodeError& failure) {
+        writer.Finish();
         throw PictureError("the job does not read back: " + std::string(failure.what()));
     }
+    writer.Finish(written);
 }
 
 } // namespace qx::print

@@ -3,6 +3,8 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -39,19 +41,19 @@ private:
 
 // Rows come from C++ code that may throw, so they are fetched outside libpng's error rules
 // and handed in one at a time.
-bool WriteHeader(const PngWriter& writer, FILE* file, uint32_t width, uint32_t height, int channels)
+bool WriteHeader(const PngWriter& writer, FILE* file, uint32_t width, uint32_t height, int channels, int bitDepth)
 {
     png_structp png = writer.png();
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;
     png_init_io(png, file);
-    png_set_IHDR(png, writer.info(), width, height, 8, channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
+    png_set_IHDR(png, writer.info(), width, height, bitDepth, channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // Page pictures are mostly paper: runs of white compress as well at the fastest level,
     // at a fraction of the default level's time.
     png_set_compression_level(png, Z_BEST_SPEED);
     png_set_compression_strategy(png, Z_RLE);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, writer.info());
     return true;
 }
@@ -72,6 +74,17 @@ bool WriteEnd(const PngWriter& writer)
     return true;
 }
 
+// The process's file creation mask, read once (reading it means setting it).
+mode_t CreationMask()
+{
+    static const mode_t mask = [] {
+        const mode_t current = ::umask(0);
+        ::umask(current);
+        return current;
+    }();
+    return mask;
+}
+
 // The temporary file, removed unless it has been renamed into place.
 class TemporaryFile {
 public:
@@ -79,7 +92,8 @@ public:
         : name_((path.parent_path() / ("." + path.filename().string() + "-XXXXXX")).string())
     {
         const int fd = ::mkstemp(name_.data());
-        file_ = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        // Made private, then given the mode any new file of the person's gets.
+        file_ = fd >= 0 && ::fchmod(fd, 0666 & ~CreationMask()) == 0 ? ::fdopen(fd, "wb") : nullptr;
         if (file_ == nullptr) {
             error_ = errno;
             if (fd >= 0)
@@ -128,25 +142,50 @@ private:
 
 } // namespace
 
+struct PngFile::State {
+    explicit State(const std::filesystem::path& path) : path(path), file(path), writer(error) {}
+
+    std::filesystem::path path;
+    TemporaryFile file;
+    std::string error;
+    PngWriter writer;
+};
+
+PngFile::PngFile(const std::filesystem::path& path, uint32_t width, uint32_t height, int channels, int bitDepth)
+    : state_(std::make_unique<State>(path))
+{
+    if (state_->file.get() == nullptr)
+        Failed(path, std::strerror(state_->file.Error()));
+    if (state_->writer.info() == nullptr)
+        Failed(path, "out of memory");
+    if (!WriteHeader(state_->writer, state_->file.get(), width, height, channels, bitDepth))
+        Failed(path, state_->error);
+}
+
+PngFile::~PngFile() = default;
+
+void PngFile::Row(const uint8_t* row)
+{
+    // libpng's writes go through stdio, whose errors show on the stream.
+    if (!WriteRow(state_->writer, row) || std::ferror(state_->file.get()))
+        Failed(state_->path, std::ferror(state_->file.get()) ? std::strerror(errno) : state_->error);
+}
+
+void PngFile::Commit()
+{
+    if (!WriteEnd(state_->writer) || std::ferror(state_->file.get()))
+        Failed(state_->path, std::ferror(state_->file.get()) ? std::strerror(errno) : state_->error);
+    if (const int failure = state_->file.Commit(state_->path); failure != 0)
+        Failed(state_->path, std::strerror(failure));
+}
+
 void WritePngFile(const std::filesystem::path& path, uint32_t width, uint32_t height, int channels,
                   const PngRowSource& row)
 {
-    TemporaryFile file(path);
-    if (file.get() == nullptr)
-        Failed(path, std::strerror(file.Error()));
-    std::string error;
-    const PngWriter writer(error);
-    if (writer.info() == nullptr)
-        Failed(path, "out of memory");
-    bool written = WriteHeader(writer, file.get(), width, height, channels);
-    for (uint32_t y = 0; written && y < height; ++y)
-        written = WriteRow(writer, row(y));
-    written = written && WriteEnd(writer);
-    // libpng's writes go through stdio, whose errors show on the stream.
-    if (!written || std::ferror(file.get()))
-        Failed(path, std::ferror(file.get()) ? std::strerror(errno) : error);
-    if (const int failure = file.Commit(path); failure != 0)
-        Failed(path, std::strerror(failure));
+    PngFile file(path, width, height, channels);
+    for (uint32_t y = 0; y < height; ++y)
+        file.Row(row(y));
+    file.Commit();
 }
 
 } // namespace qx::print
