@@ -8,7 +8,6 @@
 #include <csignal>
 #include <regex>
 
-#include "common/c32/percis.h"
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
 #include "tools/qxprint/model_choices.h"
@@ -49,22 +48,12 @@ double InkInPicture(const RgbImage& picture)
 
 double InkInPage(const qx::test::InkLevels& page, int ink)
 {
-    double sum = 0;
-    for (uint32_t y = 0; y < page.Height(); ++y)
-        for (uint32_t x = 0; x < page.Width(); ++x)
-            sum += page.Coverage(ink, x, y);
-    return sum;
+    return qx::e2e::InkOf(page).amount[static_cast<size_t>(ink)];
 }
 
 class HostPictures : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        PerPrinterErr error = PerPrinterOK;
-        PerMachine store(error);
-        ASSERT_EQ(error, PerPrinterOK);
-        store.StoreWord(u"UserModeText", 0);
-    }
+    static void SetUpTestSuite() { qx::e2e::DrawTextAsGlyphs(); }
 
     // Prints with pictures into pages/; the job's bytes.
     std::vector<uint8_t> PrintWithPictures(std::vector<std::string_view> arguments)

@@ -5,9 +5,13 @@
 
 #include <cstdio>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "common/c32/percis.h"
 #include "platform/win/machine_root.h"
 #include "tools/qxprint/print_host.h"
 
@@ -77,6 +81,36 @@ std::vector<qx::test::InkLevels> PagesOf(const std::vector<uint8_t>& job)
         },
         [&](qx::test::DecodedPage&& page, std::span<const size_t> rowBytes) { pages.emplace_back(std::move(page), rowBytes); });
     return pages;
+}
+
+void DrawTextAsGlyphs()
+{
+    PerPrinterErr error = PerPrinterOK;
+    PerMachine store(error);
+    ASSERT_EQ(error, PerPrinterOK);
+    store.StoreWord(u"UserModeText", 0);
+}
+
+Ink InkOf(const qx::test::InkLevels& page)
+{
+    Ink ink;
+    for (uint32_t y = 0; y < page.Height(); ++y)
+        for (uint32_t x = 0; x < page.Width(); ++x) {
+            bool any = false;
+            for (int i = 0; i < 4; ++i) {
+                const double c = page.Coverage(i, x, y);
+                ink.amount[i] += c;
+                any = any || c > 0;
+            }
+            if (!any)
+                continue;
+            ++ink.dots;
+            ink.left = std::min(ink.left, x);
+            ink.top = std::min(ink.top, y);
+            ink.right = std::max(ink.right, x + 1);
+            ink.bottom = std::max(ink.bottom, y + 1);
+        }
+    return ink;
 }
 
 std::filesystem::path SpoolJobs()

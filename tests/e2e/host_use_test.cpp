@@ -11,7 +11,6 @@
 #include <array>
 #include <fstream>
 
-#include "common/c32/percis.h"
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
 #include "tools/qxprint/job_record.h"
@@ -24,6 +23,8 @@ namespace {
 using qx::e2e::FileBytes;
 using qx::e2e::FileNamesIn;
 using qx::e2e::HostRun;
+using qx::e2e::Ink;
+using qx::e2e::InkOf;
 using qx::e2e::kSmallPage;
 using qx::e2e::RunHost;
 using qx::e2e::WithoutClock;
@@ -34,33 +35,6 @@ std::vector<std::string_view> SmallPage(std::initializer_list<std::string_view> 
     std::vector<std::string_view> arguments(std::begin(kSmallPage), std::end(kSmallPage));
     arguments.insert(arguments.end(), more);
     return arguments;
-}
-
-// Ink over the page: where it is and how much of each ink (K C M Y).
-struct Ink {
-    uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;
-    std::array<double, 4> amount{};
-};
-
-Ink InkOf(const qx::test::InkLevels& page)
-{
-    Ink ink;
-    for (uint32_t y = 0; y < page.Height(); ++y)
-        for (uint32_t x = 0; x < page.Width(); ++x) {
-            bool any = false;
-            for (int i = 0; i < 4; ++i) {
-                const double c = page.Coverage(i, x, y);
-                ink.amount[i] += c;
-                any = any || c > 0;
-            }
-            if (any) {
-                ink.left = std::min(ink.left, x);
-                ink.top = std::min(ink.top, y);
-                ink.right = std::max(ink.right, x + 1);
-                ink.bottom = std::max(ink.bottom, y + 1);
-            }
-        }
-    return ink;
 }
 
 double ColourInk(const Ink& ink)
@@ -82,14 +56,7 @@ RgbImage Framed(uint32_t w, uint32_t h, std::array<uint8_t, 3> outside, std::arr
 
 class HostUse : public testing::Test {
 protected:
-    // Text goes to the driver as glyph images.
-    static void SetUpTestSuite()
-    {
-        PerPrinterErr error = PerPrinterOK;
-        PerMachine store(error);
-        ASSERT_EQ(error, PerPrinterOK);
-        store.StoreWord(u"UserModeText", 0);
-    }
+    static void SetUpTestSuite() { qx::e2e::DrawTextAsGlyphs(); }
 
     // Prints into out/job.prn; the job's bytes.
     std::vector<uint8_t> Printed(std::vector<std::string_view> arguments)
