@@ -2,6 +2,8 @@
 // driver modules, the fonts and the capability data, setting up the printer), printing one
 // page to a file. Per kind of page the median wall time, the median user + system CPU time and
 // the peak resident memory of the runs, beside the wall time the page must not exceed.
+// Then jobs of many photographs, whose peak memory must not grow with their number, and the
+// time a page picture (--png-pages) adds to each page of a text job.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -26,6 +28,9 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+
+// Pages of the text job whose page pictures are timed.
+constexpr int kTextPages = 20;
 
 // US Letter at 300 dpi.
 constexpr uint32_t kPhotoWidth = 2550;
@@ -87,6 +92,8 @@ struct Inputs {
     fs::path photoPng = dir / "photo.png";
     fs::path text = dir / "text.txt";
     fs::path blank = dir / "blank.txt";
+    fs::path pages = dir / "pages.txt";
+    fs::path pictures = dir / "pictures";
     fs::path output = dir / "out.prn";
 
     // Written by a child process: a process's peak memory carries over into the programs it
@@ -100,6 +107,10 @@ struct Inputs {
             qx::print::WritePng(photoPng, photo.width, photo.height, 3, photo.rgb);
             std::ofstream(text) << Text();
             std::ofstream(blank) << " ";
+            std::string pagesText;
+            for (int page = 0; page < kTextPages; ++page)
+                pagesText += Text() + "\f";
+            std::ofstream(pages) << pagesText;
             _exit(0);
         }
         int status = 0;
@@ -108,7 +119,12 @@ struct Inputs {
     }
 };
 
-ProcessRun RunQxprint(const fs::path& input, const fs::path& output);
+ProcessRun RunQxprint(std::vector<std::string> arguments);
+
+ProcessRun RunQxprint(const fs::path& input, const fs::path& output)
+{
+    return RunQxprint({input.string(), "--port", output.string()});
+}
 
 // The first run in a fresh machine root also installs the printer; the runs measured find it
 // installed, as every run after a person's first does.
@@ -125,10 +141,10 @@ double Seconds(const timeval& time)
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
 
-// One qxprint process printing `input` to `output`, timed from spawn to exit.
-ProcessRun RunQxprint(const fs::path& input, const fs::path& output)
+// One qxprint process with these arguments, timed from spawn to exit.
+ProcessRun RunQxprint(std::vector<std::string> arguments)
 {
-    std::vector<std::string> arguments = {Qxprint(), input.string(), "--port", output.string()};
+    arguments.insert(arguments.begin(), Qxprint());
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
@@ -194,7 +210,63 @@ void Register(const char* name, const fs::path Inputs::*input, double targetSeco
         ->Iterations(Runs());
 }
 
+// A job of `state.range(0)` photographs, each a page of its own: the host reads each when
+// its page is drawn and lets it go after, so the peak stays where one photograph puts it.
+void ManyPhotos(benchmark::State& state)
+{
+    const Inputs& inputs = TheInputs();
+    std::vector<std::string> arguments = {"--paper", "A6 Card", "--quality", "draft", "--port", inputs.output.string()};
+    for (int64_t photo = 0; photo < state.range(0); ++photo)
+        arguments.push_back(inputs.photoPng.string());
+    long peakKb = 0;
+    for (auto _ : state) {
+        const ProcessRun run = RunQxprint(arguments);
+        if (!run.ok) {
+            state.SkipWithError("qxprint failed");
+            return;
+        }
+        state.SetIterationTime(run.wallSeconds);
+        peakKb = std::max(peakKb, run.peakKb);
+    }
+    state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024;
+}
+
+// The text job with and without page pictures: the difference a page is what a picture costs.
+void PagePictures(benchmark::State& state)
+{
+    const Inputs& inputs = TheInputs();
+    const std::vector<std::string> plain = {inputs.pages.string(), "--port", inputs.output.string()};
+    std::vector<std::string> pictured = plain;
+    pictured.insert(pictured.end(), {"--png-pages", inputs.pictures.string()});
+    std::vector<double> perPage;
+    std::vector<double> cpuPerPage;
+    for (auto _ : state) {
+        const ProcessRun without = RunQxprint(plain);
+        const ProcessRun with = RunQxprint(pictured);
+        if (!without.ok || !with.ok) {
+            state.SkipWithError("qxprint failed");
+            return;
+        }
+        perPage.push_back((with.wallSeconds - without.wallSeconds) / kTextPages);
+        cpuPerPage.push_back((with.cpuSeconds - without.cpuSeconds) / kTextPages);
+        state.SetIterationTime(with.wallSeconds);
+    }
+    // The pictures are made on several threads: on a busy machine their processor time says
+    // more than the wall time.
+    state.counters["picture_per_page_ms"] = Median(perPage) * 1e3;
+    state.counters["picture_cpu_per_page_ms"] = Median(cpuPerPage) * 1e3;
+}
+
 const bool kRegistered = [] {
+    benchmark::RegisterBenchmark("qxprint/many_photos", ManyPhotos)
+        ->Arg(1)->Arg(8)->Arg(32)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("qxprint/png_pages_20_text_pages", PagePictures)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(Runs());
     Register("qxprint/blank_page", &Inputs::blank, 0.05);
     Register("qxprint/text_page", &Inputs::text, 0.1);
     Register("qxprint/photo_ppm", &Inputs::photoPpm, 0.25);

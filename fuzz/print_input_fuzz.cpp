@@ -1,5 +1,6 @@
-// Files given to the print host (PNG, PPM or text, told apart by their first bytes): each is
-// read or refused with its own error, never a crash, a leak or a stray exception.
+// Files given to the print host (PNG, PPM, PGM or text, told apart by their first bytes): each
+// is checked (an image's header, a text whole) and its pixels read, or refused with its own
+// error, never a crash, a leak or a stray exception.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -7,7 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/qxprint/bitmap_file.h"
 #include "tools/qxprint/document.h"
+#include "tools/qxprint/file_kind.h"
 #include "tools/qxprint/text_file.h"
 
 namespace {
@@ -27,7 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (fd < 0 || ::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
         return 0;
     try {
-        qx::print::ReadInput("/proc/self/fd/" + std::to_string(fd));
+        const std::string path = "/proc/self/fd/" + std::to_string(fd);
+        if (std::holds_alternative<qx::print::ImageFile>(qx::print::ReadInput(path).content))
+            qx::print::ReadBitmapFile(path, 1);
+    } catch (const qx::print::InputError&) {
     } catch (const qx::print::ImageError&) {
     } catch (const qx::print::TextError&) {
     }

@@ -95,7 +95,7 @@ LONG JobFile::AimAt(const std::filesystem::path& target)
     if (exists && S_ISDIR(info.st_mode)) {
         directory_ = target;
         final_ = directory_ / JobFileName(jobId_, 0);
-    } else if (exists && S_ISCHR(info.st_mode)) {
+    } else if (exists && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
         kind_ = Kind::Device;
         fd_ = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd_ < 0)

@@ -1,7 +1,8 @@
 #pragma once
 // Where a job's bytes go. Into a file or directory they are written under a temporary
 // name (created exclusively, mode 0600) and get their final name only when the job is
-// committed, so a job cut short never looks whole. A character device is written directly.
+// committed, so a job cut short never looks whole. A character device or a FIFO is written
+// directly.
 #include <filesystem>
 #include <string_view>
 

@@ -1,5 +1,7 @@
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/spool/spool_test_fixture.h"
 #include "platform/win/code_page.h"
@@ -122,6 +124,29 @@ TEST_F(JobTest, PortsNameADirectoryAFileOrADevice)
     ASSERT_TRUE(EndDocPrinter(toDevice));
     EXPECT_EQ(*JobFilePath(id), std::filesystem::path("/dev/null"));
     ClosePrinter(toDevice);
+}
+
+// A FIFO takes the job as it is written, like a device: another program reads it there.
+TEST_F(JobTest, AFifoPortIsWrittenAsTheJobGoes)
+{
+    const std::filesystem::path fifo = root_.path() / "job.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(AddPrinter(u"Fifo", u"QX7", qx::Utf8ToUtf16(fifo.string()), PRINTER_ATTRIBUTE_LOCAL), ERROR_SUCCESS);
+    // The reader is there first, so the spooler's open does not wait for one.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    HANDLE printer = Open(u"Fifo");
+    const DWORD id = Start(printer);
+    ASSERT_NE(id, 0u) << GetLastError();
+    EXPECT_TRUE(WriteAll(printer, "through a pipe"));
+    EXPECT_TRUE(EndDocPrinter(printer));
+    ClosePrinter(printer);
+    std::string read(64, '\0');
+    const ssize_t got = ::read(reader, read.data(), read.size());
+    ::close(reader);
+    read.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    EXPECT_EQ(read, "through a pipe");
+    EXPECT_EQ(*JobFilePath(id), fifo);
 }
 
 TEST_F(JobTest, TheOutputFileOfTheDocumentTakesThePlaceOfThePort)

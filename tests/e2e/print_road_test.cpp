@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "common/c32/percis.h"
 #include "platform/spool/spool_admin.h"
 #include "platform/win/machine_root.h"
 #include "tests/e2e/e2e_job.h"
+#include "tests/e2e/host_run.h"
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
 #include "tools/qxprint/document.h"
@@ -31,6 +31,8 @@ namespace {
 
 using qx::e2e::FileBytes;
 using qx::e2e::FileNamesIn;
+using qx::e2e::Ink;
+using qx::e2e::InkOf;
 using qx::e2e::WithoutClock;
 using qx::print::RgbImage;
 
@@ -56,49 +58,9 @@ std::vector<qx::test::InkLevels> Pages(const std::vector<uint8_t>& job)
     return pages;
 }
 
-// Where a page has ink of the given inks, and how much of each ink it has.
-struct Ink {
-    uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;
-    std::array<double, 4> amount{}; // K C M Y, summed coverage
-    size_t dots = 0;                // dots with any ink
-
-    uint32_t Width() const { return right > left ? right - left : 0; }
-    uint32_t Height() const { return bottom > top ? bottom - top : 0; }
-};
-
-Ink InkOf(const qx::test::InkLevels& page)
-{
-    Ink ink;
-    for (uint32_t y = 0; y < page.Height(); ++y)
-        for (uint32_t x = 0; x < page.Width(); ++x) {
-            bool any = false;
-            for (int i = 0; i < 4; ++i) {
-                const double c = page.Coverage(i, x, y);
-                ink.amount[i] += c;
-                any = any || c > 0;
-            }
-            if (!any)
-                continue;
-            ++ink.dots;
-            ink.left = std::min(ink.left, x);
-            ink.top = std::min(ink.top, y);
-            ink.right = std::max(ink.right, x + 1);
-            ink.bottom = std::max(ink.bottom, y + 1);
-        }
-    return ink;
-}
-
 class PrintRoad : public testing::Test {
 protected:
-    // Text goes to the driver as glyph images: the per-machine switch that would let it use
-    // the printer's own fonts is off.
-    static void SetUpTestSuite()
-    {
-        PerPrinterErr error = PerPrinterOK;
-        PerMachine store(error);
-        ASSERT_EQ(error, PerPrinterOK);
-        store.StoreWord(u"UserModeText", 0);
-    }
+    static void SetUpTestSuite() { qx::e2e::DrawTextAsGlyphs(); }
 
     PrintRoad() : dir_(std::filesystem::temp_directory_path() / ("qxprint-road-" + std::to_string(::getpid())))
     {
@@ -166,7 +128,8 @@ TEST_F(PrintRoad, ImagesPrintInkWhereTheirPixelsAreDarkAndNoneWhereWhite)
     }
 }
 
-// Text prints in black ink only, in the top lines of the page, and a form feed starts a page.
+// Text prints in black ink only, in the top lines of its block below the top margin, and a
+// form feed starts a page.
 TEST_F(PrintRoad, TextPrintsBlackInTheLinesItFillsAndPaginates)
 {
     const HostRun run = Print({File("note.txt", "HELLO, PRINTER\nsecond line\n\fpage two\n")});
@@ -176,9 +139,11 @@ TEST_F(PrintRoad, TextPrintsBlackInTheLinesItFillsAndPaginates)
     const Ink first = InkOf(pages[0]);
     EXPECT_GT(first.amount[0], 0);
     EXPECT_EQ(first.amount[1] + first.amount[2] + first.amount[3], 0);
-    // Two lines of 10-point text at 300 dots per inch: 2 x 50 dots, 14 characters of 25.
-    EXPECT_LT(first.top, 20u);
-    EXPECT_LT(first.bottom, 110u);
+    // Two lines of 10-point text at 300 dots per inch: 2 x 50 dots, 14 characters of 25, below
+    // a margin of at most three quarters of an inch.
+    EXPECT_GT(first.top, 100u);
+    EXPECT_LT(first.top, 240u);
+    EXPECT_LT(first.bottom - first.top, 110u);
     EXPECT_NEAR(first.Width(), 14 * 25, 30);
     EXPECT_GT(first.left, 0u) << "the printable area starts inside the sheet's margin";
     EXPECT_GT(InkOf(pages[1]).amount[0], 0);

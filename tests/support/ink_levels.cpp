@@ -52,6 +52,81 @@ double InkLevels::Coverage(int ink, uint32_t x, uint32_t y) const
     return double(Level(first, bits, x, y)) / double((1 << bits) - 1);
 }
 
+const uint8_t* InkLevels::RowBytes(size_t plane, size_t row) const
+{
+    if (plane >= page_.planes.size() || row >= page_.planes[plane].rows.size())
+        return nullptr;
+    return page_.planes[plane].rows[row].data();
+}
+
+void InkLevels::ShadeRow(int ink, uint32_t y, uint8_t* shades, uint32_t width) const
+{
+    const auto bit = [](const uint8_t* row, size_t x) { return row != nullptr ? (row[x >> 3] >> (7 - (x & 7))) & 1 : 0; };
+    const auto shade = [](unsigned part, unsigned whole) {
+        return static_cast<uint8_t>((255 * (whole - part) + whole / 2) / whole);
+    };
+    // Eight colour dots whose bytes in every bit row are zero have no ink: most of a page.
+    const auto blank = [](const std::vector<const uint8_t*>& rows, size_t from, size_t count) {
+        for (const uint8_t* row : rows)
+            if (row != nullptr && std::any_of(row + from, row + from + count, [](uint8_t b) { return b != 0; }))
+                return false;
+        return true;
+    };
+    width = std::min(width, Width());
+    const bool countedBlack = ink == 0 && blackBits_ == 1;
+    const size_t first = ink == 0 ? 0 : blackRows_ + (ink - 1) * colourBits_;
+    const size_t rowCount = countedBlack ? blackRows_ : (ink == 0 ? blackBits_ : colourBits_);
+    const size_t perDot = countedBlack ? blackFactor_ : 1;
+    std::vector<const uint8_t*> rows(rowCount);
+    for (size_t r = 0; r < rowCount; ++r)
+        rows[r] = RowBytes(first + r, y);
+    const unsigned whole = countedBlack ? static_cast<unsigned>(blackRows_ * blackFactor_) : (1u << rowCount) - 1;
+    for (uint32_t start = 0; start < width; start += 8) {
+        const uint32_t end = std::min(width, start + 8);
+        if (blank(rows, start / 8 * perDot, perDot)) {
+            std::fill(shades + start, shades + end, uint8_t{255});
+            continue;
+        }
+        for (uint32_t x = start; x < end; ++x) {
+            unsigned part = 0;
+            if (countedBlack) {
+                for (const uint8_t* row : rows)
+                    for (size_t dx = 0; dx < perDot; ++dx)
+                        part += static_cast<unsigned>(bit(row, x * perDot + dx));
+            } else {
+                // Two-bit levels come Gray-coded: the first row holds low ^ high.
+                const int high = rowCount > 1 ? bit(rows[1], x) : 0;
+                part = static_cast<unsigned>((bit(rows[0], x) ^ high) | high << 1);
+            }
+            shades[x] = shade(part, whole);
+        }
+    }
+}
+
+unsigned InkLevels::LevelCount(int ink) const
+{
+    if (ink == 0 && blackBits_ == 1)
+        return static_cast<unsigned>(blackRows_ * blackFactor_) + 1;
+    return 1u << (ink == 0 ? blackBits_ : colourBits_);
+}
+
+uint32_t InkLevels::InkedWidth() const
+{
+    size_t widest = 0;
+    for (const PlaneImage& plane : page_.planes)
+        for (const std::vector<uint8_t>& row : plane.rows) {
+            size_t used = row.size();
+            while (used > 0 && row[used - 1] == 0)
+                --used;
+            if (used == 0)
+                continue;
+            // A plane wider than the colour rows holds several dots per colour dot.
+            const size_t perDot = std::max<size_t>(row.size() / colourBytes_, 1);
+            widest = std::max(widest, (used * 8 + perDot - 1) / perDot);
+        }
+    return static_cast<uint32_t>(std::min<size_t>(widest, Width()));
+}
+
 int InkLevels::Level(size_t first, size_t bits, uint32_t x, uint32_t y) const
 {
     if (bits == 1)
@@ -79,18 +154,25 @@ std::vector<RasterComponent> RasterComponents(std::span<const uint8_t> job)
             length = length * 10 + static_cast<size_t>(text[end++] - '0');
         if (end >= text.size() || text[end] != 'W' || text.size() - end - 1 < length || length < 2)
             continue;
-        const uint8_t* data = job.data() + end + 1;
-        const size_t count = data[1];
-        if (data[0] != kFormatOfComponents || length != 2 + count * kComponentBytes)
-            continue;
-        std::vector<RasterComponent> components;
-        for (size_t i = 0; i < count; ++i) {
-            const uint8_t* entry = data + 2 + i * kComponentBytes;
-            components.push_back({BigEndian(entry), BigEndian(entry + 2), entry[5]});
-        }
-        return components;
+        if (auto components = ComponentsOf(job.subspan(end + 1, length)); !components.empty())
+            return components;
     }
     return {};
+}
+
+std::vector<RasterComponent> ComponentsOf(std::span<const uint8_t> data)
+{
+    if (data.size() < 2)
+        return {};
+    const size_t count = data[1];
+    if (data[0] != kFormatOfComponents || data.size() != 2 + count * kComponentBytes)
+        return {};
+    std::vector<RasterComponent> components;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* entry = data.data() + 2 + i * kComponentBytes;
+        components.push_back({BigEndian(entry), BigEndian(entry + 2), entry[5]});
+    }
+    return components;
 }
 
 std::vector<size_t> PlaneRowBytes(std::span<const RasterComponent> components, uint32_t dots, uint16_t resolution)

@@ -20,6 +20,15 @@ public:
 
     // Coverage 0..1 of ink 0 K, 1 C, 2 M, 3 Y at a colour dot.
     double Coverage(int ink, uint32_t x, uint32_t y) const;
+    // Row y of an ink as shades, 255 for no ink to 0 for full coverage (255 times one less
+    // the coverage, rounded), for colour dots [0, width): the same levels as Coverage, a row
+    // at a time.
+    void ShadeRow(int ink, uint32_t y, uint8_t* shades, uint32_t width) const;
+    // How many levels an ink's coverage takes: 2 for one bit a dot, 4 for two, and one more
+    // than the dots a counted black dot holds.
+    unsigned LevelCount(int ink) const;
+    // One past the last colour dot of any ink on the page, 0 for a blank page.
+    uint32_t InkedWidth() const;
     // The page's size in colour dots.
     uint32_t Width() const { return static_cast<uint32_t>(colourBytes_ * 8); }
     uint32_t Height() const { return static_cast<uint32_t>(page_.rowCount); }
@@ -27,6 +36,7 @@ public:
 private:
     int Level(size_t first, size_t bits, uint32_t x, uint32_t y) const;
     int Bit(size_t plane, size_t row, size_t x) const;
+    const uint8_t* RowBytes(size_t plane, size_t row) const;
 
     DecodedPage page_;
     size_t colourBytes_ = 1;
@@ -42,6 +52,10 @@ struct RasterComponent {
     uint16_t yResolution = 0;
     unsigned levels = 2;
 };
+
+// The components of one Configure Raster Data block given its data, empty when it is not of
+// format 2.
+std::vector<RasterComponent> ComponentsOf(std::span<const uint8_t> configuration);
 
 // The components of the job's first Configure Raster Data block (ESC *g#W, format 2: black
 // first, then the colours), empty when the job has none.

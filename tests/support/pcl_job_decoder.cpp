@@ -62,12 +62,20 @@ long WholeValue(const std::string& value)
 
 class RasterState {
 public:
-    RasterState(std::span<const size_t> rowBytes, DecodedJob& job) : rowBytes_(rowBytes), job_(job) {}
+    RasterState(std::span<const size_t> rowBytes, DecodedJob& job) : rowBytes_(rowBytes.begin(), rowBytes.end()), job_(job)
+    {
+    }
+    RasterState(const RowBytesOfRaster& rowBytesOf, const PageSink& sink, DecodedJob& job)
+        : job_(job), rowBytesOf_(rowBytesOf), sink_(sink)
+    {
+    }
 
     void Apply(const PclCommand& command)
     {
         if (command.group == "*p")
             Position(command);
+        if (command.group == "*g" && (command.terminator == 'W' || command.terminator == 'w') && rowBytesOf_)
+            Configure(command.data);
         if (command.group != "*b")
             return;
         const long value = WholeValue(command.value);
@@ -86,7 +94,10 @@ public:
             throw JobDecodeError("page ends inside a raster row");
         page_.rowCount = rows_;
         PadPlanes();
-        job_.pages.push_back(std::move(page_));
+        if (sink_)
+            sink_(std::move(page_), rowBytes_);
+        else
+            job_.pages.push_back(std::move(page_));
         page_ = {};
         rows_ = 0;
         seeds_.clear();
@@ -101,6 +112,17 @@ public:
     }
 
 private:
+    // A new raster configuration holds from the next raster row on.
+    void Configure(std::span<const uint8_t> configuration)
+    {
+        if (plane_ != 0)
+            throw JobDecodeError("raster configured inside a raster row");
+        if (rows_ != 0 || !page_.planes.empty())
+            EndPage();
+        rowBytes_ = rowBytesOf_(configuration);
+        seeds_.clear();
+    }
+
     size_t Width(size_t plane) const
     {
         if (rowBytes_.empty())
@@ -186,8 +208,10 @@ private:
             rows.emplace_back(Width(plane), 0);
     }
 
-    std::span<const size_t> rowBytes_;
+    std::vector<size_t> rowBytes_;
     DecodedJob& job_;
+    RowBytesOfRaster rowBytesOf_;
+    PageSink sink_;
     DecodedPage page_;
     std::vector<std::vector<uint8_t>> seeds_;
     size_t rows_ = 0;
@@ -199,6 +223,10 @@ class JobParser {
 public:
     JobParser(std::span<const uint8_t> bytes, std::span<const size_t> rowBytes)
         : in_(bytes), raster_(rowBytes, job_) {}
+    JobParser(std::span<const uint8_t> bytes, const RowBytesOfRaster& rowBytesOf, const PageSink& sink)
+        : in_(bytes), raster_(rowBytesOf, sink, job_), keepCommands_(false)
+    {
+    }
 
     DecodedJob Run()
     {
@@ -307,12 +335,14 @@ private:
             raster_.Reset();
         }
         raster_.Apply(command);
-        job_.commands.push_back(std::move(command));
+        if (keepCommands_)
+            job_.commands.push_back(std::move(command));
     }
 
     ByteReader in_;
     DecodedJob job_;
     RasterState raster_;
+    bool keepCommands_ = true;
     bool inPjl_ = false;
 };
 
@@ -321,6 +351,11 @@ private:
 DecodedJob DecodeJob(std::span<const uint8_t> job, std::span<const size_t> rowBytes)
 {
     return JobParser(job, rowBytes).Run();
+}
+
+void DecodeEachPage(std::span<const uint8_t> job, const RowBytesOfRaster& rowBytesOf, const PageSink& sink)
+{
+    JobParser(job, rowBytesOf, sink).Run();
 }
 
 std::vector<uint8_t> WithoutClock(const std::vector<uint8_t>& job)

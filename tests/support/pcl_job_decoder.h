@@ -2,6 +2,7 @@
 // Reads a whole printer job back: PJL lines, PCL commands in the order sent, and per page
 // the image of each plane row as the printer builds it from the raster commands.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -54,6 +55,16 @@ struct DecodedJob {
 // Decodes a job whose plane row p holds rowBytes[p] bytes (the last entry holds for the
 // planes past the list).
 DecodedJob DecodeJob(std::span<const uint8_t> job, std::span<const size_t> rowBytes);
+
+// The plane row bytes of the pages that follow a Configure Raster Data block (ESC *g#W),
+// given its data.
+using RowBytesOfRaster = std::function<std::vector<size_t>(std::span<const uint8_t> configuration)>;
+// A page as it ends, with the row bytes it was decoded with.
+using PageSink = std::function<void(DecodedPage&& page, std::span<const size_t> rowBytes)>;
+
+// Reads a job page by page, each page's rows as its own raster configuration lays them out;
+// a page is handed on as it ends and not kept, and neither are the commands.
+void DecodeEachPage(std::span<const uint8_t> job, const RowBytesOfRaster& rowBytesOf, const PageSink& sink);
 
 // The job without its clock lines (@PJL SET DATE and TIME), which differ from run to run.
 std::vector<uint8_t> WithoutClock(const std::vector<uint8_t>& job);

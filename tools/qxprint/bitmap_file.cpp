@@ -31,13 +31,12 @@ void ClearPadding(Image& image, BYTE* row)
 // Rows [first, end) of the pixel data, read band by band through a buffer of their own.
 void ReadPpmRows(Image& image, FILE* file, const reading::PpmHeader& header, uint32_t first, uint32_t end)
 {
-    const size_t rowBytes = header.RowBytes();
+    const size_t rowBytes = header.RgbRowBytes();
     const uint32_t bandRows = static_cast<uint32_t>(std::max<size_t>(1, kPpmBandBytes / rowBytes));
     qx::host::PixelBytes band(size_t{std::min(bandRows, end - first)} * rowBytes);
     for (uint32_t top = first; top < end; top += bandRows) {
         const uint32_t rows = std::min(bandRows, end - top);
-        reading::ReadPpmBytes(file, header.dataOffset + uint64_t{top} * rowBytes, band.data(), rows * rowBytes);
-        reading::ScaleSamples(band.data(), rows * rowBytes, header.maxValue);
+        reading::ReadPpmRows(file, header, top, rows, band.data());
         for (uint32_t r = 0; r < rows; ++r)
             PutRgbRow(image, top + r, band.data() + r * rowBytes);
     }
@@ -48,9 +47,10 @@ Image ReadPpmBitmap(const std::filesystem::path& path, unsigned workers)
     const reading::File file = reading::OpenFile(path, "rb");
     const reading::PpmHeader header = reading::ReadPpmHeader(file.get(), path);
     Image image = Image::ForOverwrite(static_cast<LONG>(header.width), static_cast<LONG>(header.height), BMF_24BPP);
-    // Each stripe of rows is read, swapped and first touched on its own processor.
-    const size_t minimumRows = std::max<size_t>(1, kPpmStripeBytes / header.RowBytes());
-    qx::RunInStripes(header.height, workers, minimumRows, [&](size_t first, size_t end) {
+    // Each stripe of rows is read, swapped and first touched on its own processor; plain
+    // pixels can only be read in order.
+    const size_t minimumRows = std::max<size_t>(1, kPpmStripeBytes / header.RgbRowBytes());
+    qx::RunInStripes(header.height, header.plain ? 1 : workers, minimumRows, [&](size_t first, size_t end) {
         ReadPpmRows(image, file.get(), header, static_cast<uint32_t>(first), static_cast<uint32_t>(end));
     });
     return image;

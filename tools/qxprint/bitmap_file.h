@@ -10,8 +10,8 @@
 
 namespace qx::print {
 
-// PNG by its signature, otherwise a binary PPM, with the checks and limits of ReadImage.
-// A PPM's rows are read on up to `workers` threads at once. Throws ImageError.
+// PNG by its signature, otherwise a PPM or PGM, with the checks and limits of ReadImage. A
+// binary netpbm image's rows are read on up to `workers` threads at once. Throws ImageError.
 qx::host::Image ReadBitmapFile(const std::filesystem::path& path, unsigned workers = qx::StripeWorkers());
 
 // Row y of such a bitmap from `bitmap.width` RGB triples, its padding bytes zero.

@@ -1,10 +1,9 @@
 #include "tools/qxprint/document.h"
 
-#include <array>
-#include <fstream>
-
 #include "platform/win/code_page.h"
 #include "tools/qxprint/bitmap_file.h"
+#include "tools/qxprint/file_kind.h"
+#include "tools/qxprint/image_reading.h"
 #include "tools/qxprint/text_file.h"
 
 namespace qx::print {
@@ -13,20 +12,18 @@ namespace {
 // The document names the driver keeps hold 255 characters.
 constexpr size_t kNameChars = 200;
 
-bool LooksLikeImage(const std::filesystem::path& path)
+void AddImage(Document& document, const std::filesystem::path& path, const PageArea& area)
 {
-    std::array<char, 8> head{};
-    std::ifstream in(path, std::ios::binary);
-    in.read(head.data(), head.size());
-    const std::string_view start(head.data(), static_cast<size_t>(in.gcount()));
-    return start.starts_with("\x89PNG\r\n\x1a\n") || start.starts_with("P6");
+    document.pages.push_back([path, area](qx::host::Job& job) {
+        DrawImagePage(job, area, std::make_shared<const qx::host::Image>(ReadBitmapFile(path)));
+    });
 }
 
 void AddText(Document& document, const std::u16string& text, const PageArea& area)
 {
     const TextStyle style = TextFileStyle(area);
     TextMeasure measure(style.font, area.resolution);
-    for (TextPage& page : LayOutText(text, measure, area.width, LinesPerPage(area, style)))
+    for (TextPage& page : LayOutText(text, measure, style.block.right - style.block.left, LinesPerPage(style)))
         document.pages.push_back([page = std::move(page), style](qx::host::Job& job) { DrawTextPage(job, page, style); });
 }
 
@@ -34,12 +31,10 @@ void AddText(Document& document, const std::u16string& text, const PageArea& are
 
 InputFile ReadInput(const std::filesystem::path& path)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        throw TextError("cannot read " + path.string() + (std::filesystem::exists(path, error) ? ": not a regular file" : ": no such file"));
-    if (LooksLikeImage(path))
-        return {path, std::make_shared<const qx::host::Image>(ReadBitmapFile(path))};
-    return {path, ReadTextFile(path)};
+    if (KindOfFile(path) == FileKind::Text)
+        return {path, ReadTextFile(path)};
+    const reading::ImageSize size = reading::ReadImageSize(path);
+    return {path, ImageFile{size.width, size.height}};
 }
 
 std::u16string DocumentName(const std::vector<InputFile>& files)
@@ -57,8 +52,8 @@ Document LayOutFiles(const std::vector<InputFile>& files, const PageArea& area)
 {
     Document document;
     for (const InputFile& file : files) {
-        if (const auto* image = std::get_if<std::shared_ptr<const qx::host::Image>>(&file.content)) {
-            document.pages.push_back([image = *image, area](qx::host::Job& job) { DrawImagePage(job, area, image); });
+        if (std::holds_alternative<ImageFile>(file.content)) {
+            AddImage(document, file.path, area);
         } else {
             AddText(document, std::get<std::u16string>(file.content), area);
         }

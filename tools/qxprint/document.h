@@ -1,6 +1,7 @@
 #pragma once
-// What the print host prints: files read and checked before the job starts, then laid out
-// on the job's pages.
+// What the print host prints: files checked before the job starts, then laid out on the
+// job's pages. Text is read whole; an image's pixels are read when its page is drawn and
+// let go when the page has been printed, so a job of many photos holds one at a time.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,14 +13,20 @@
 
 namespace qx::print {
 
-// One file to print: an image (PNG or binary PPM), or UTF-8 text.
-struct InputFile {
-    std::filesystem::path path;
-    std::variant<std::shared_ptr<const qx::host::Image>, std::u16string> content;
+// An image whose header has been checked.
+struct ImageFile {
+    uint32_t width = 0;
+    uint32_t height = 0;
 };
 
-// Reads and checks a file: PNG or PPM by their signatures, text otherwise. Throws ImageError
-// or TextError.
+// One file to print: an image (PNG, PPM or PGM), or UTF-8 text.
+struct InputFile {
+    std::filesystem::path path;
+    std::variant<ImageFile, std::u16string> content;
+};
+
+// Reads and checks a file by its bytes (KindOfFile): an image's header, or all of a text.
+// Throws InputError, ImageError or TextError.
 InputFile ReadInput(const std::filesystem::path& path);
 
 // Draws one page on the job.

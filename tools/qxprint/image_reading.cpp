@@ -38,6 +38,63 @@ uint64_t HeaderNumber(FILE* in)
     return value;
 }
 
+// The next sample of a plain netpbm image, which is no greater than the maximum value.
+uint32_t PlainSample(FILE* in, uint32_t maxValue)
+{
+    int c = getc_unlocked(in);
+    while (c == '#' || std::isspace(c)) {
+        if (c == '#')
+            while (c != '\n' && c != EOF)
+                c = getc_unlocked(in);
+        c = getc_unlocked(in);
+    }
+    if (c < '0' || c > '9')
+        throw ImageError(c == EOF ? "netpbm pixel data is cut short" : "bad sample in plain netpbm pixel data");
+    uint32_t value = 0;
+    while (c >= '0' && c <= '9') {
+        value = value * 10 + static_cast<uint32_t>(c - '0');
+        if (value > maxValue)
+            throw ImageError("netpbm sample greater than the maximum value");
+        c = getc_unlocked(in);
+    }
+    if (c != EOF && !std::isspace(c) && c != '#')
+        throw ImageError("bad sample in plain netpbm pixel data");
+    if (c != EOF)
+        ungetc(c, in);
+    return value;
+}
+
+void ReadBytesAt(FILE* file, uint64_t offset, uint8_t* to, size_t size)
+{
+    const int fd = ::fileno(file);
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, to, size, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            throw ImageError("netpbm pixel data is cut short");
+        to += got;
+        offset += static_cast<uint64_t>(got);
+        size -= static_cast<size_t>(got);
+    }
+}
+
+void ScaleSamples(uint8_t* samples, size_t count, uint32_t maxValue)
+{
+    if (maxValue == 255)
+        return;
+    std::for_each(samples, samples + count,
+                  [maxValue](uint8_t& v) { v = static_cast<uint8_t>(std::min<uint32_t>(v, maxValue) * 255 / maxValue); });
+}
+
+// Grey samples at the front of `rgb` spread to triples, from the back so none is overwritten
+// before it is read.
+void GreyToRgb(uint8_t* rgb, size_t pixels)
+{
+    for (size_t i = pixels; i-- > 0;)
+        rgb[i * 3] = rgb[i * 3 + 1] = rgb[i * 3 + 2] = rgb[i];
+}
+
 uint64_t FileSize(FILE* file)
 {
     struct stat status {};
@@ -67,6 +124,21 @@ private:
     png_infop info_;
 };
 
+// The header read and held against the limits and the file's size; a failure longjmps to
+// the caller's setjmp.
+ImageSize CheckedPngHeader(png_structp png, png_infop info, FILE* file, uint64_t fileSize)
+{
+    png_init_io(png, file);
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_read_info(png, info);
+    const ImageSize size{png_get_image_width(png, info), png_get_image_height(png, info)};
+    if (const char* problem = ImageSizeProblem(size.width, size.height))
+        png_error(png, problem);
+    if (uint64_t{size.width} * size.height > fileSize * kMostPixelsPerPngByte)
+        png_error(png, "the header claims more pixels than the file holds");
+    return size;
+}
+
 // The libpng calls, inside its error rules: a failure longjmps back here over C frames only,
 // and everything changed after setjmp lives outside this function. The header is held
 // against the file's size before the rows are asked for, so a header that lies about the
@@ -77,19 +149,16 @@ bool ReadPngInto(const PngReader& reader, FILE* file, uint64_t fileSize, PngRows
     png_infop info = reader.info();
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;
-    png_init_io(png, file);
-    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
-    png_read_info(png, info);
-    const uint32_t width = png_get_image_width(png, info);
-    const uint32_t height = png_get_image_height(png, info);
-    if (const char* problem = ImageSizeProblem(width, height))
-        png_error(png, problem);
-    if (uint64_t{width} * height > fileSize * kMostPixelsPerPngByte)
-        png_error(png, "the header claims more pixels than the file holds");
+    const ImageSize size = CheckedPngHeader(png, info, file, fileSize);
+    const uint32_t width = size.width;
+    const uint32_t height = size.height;
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
-    png_set_strip_alpha(png);
+    // Transparent pixels show the paper: composited over white, not their colour with the
+    // alpha dropped (a transparent black background would print as a black sheet).
+    png_color_16 white{0, 255, 255, 255, 255};
+    png_set_background_fixed(png, &white, PNG_BACKGROUND_GAMMA_SCREEN, 0, PNG_FP_1);
     if (order == ByteOrder::Bgr)
         png_set_bgr(png);
     const int passes = png_set_interlace_handling(png);
@@ -101,6 +170,14 @@ bool ReadPngInto(const PngReader& reader, FILE* file, uint64_t fileSize, PngRows
         for (uint32_t y = 0; y < height; ++y)
             png_read_row(png, rows.Row(y), nullptr);
     png_read_end(png, nullptr);
+    return true;
+}
+
+bool ReadPngHeader(const PngReader& reader, FILE* file, uint64_t fileSize, ImageSize& size)
+{
+    if (setjmp(png_jmpbuf(reader.png())) != 0)
+        return false;
+    size = CheckedPngHeader(reader.png(), reader.info(), file, fileSize);
     return true;
 }
 
@@ -140,42 +217,62 @@ bool IsPng(const std::filesystem::path& path)
 
 PpmHeader ReadPpmHeader(FILE* file, const std::filesystem::path& path)
 {
-    if (std::getc(file) != 'P' || std::getc(file) != '6')
-        throw ImageError(path.string() + " is neither a PNG nor a binary PPM");
+    PpmHeader header;
+    const int magic = std::getc(file) == 'P' ? std::getc(file) : EOF;
+    if (magic != '2' && magic != '3' && magic != '5' && magic != '6')
+        throw ImageError(path.string() + " is neither a PNG nor a PPM or PGM image");
+    header.channels = magic == '3' || magic == '6' ? 3 : 1;
+    header.plain = magic == '2' || magic == '3';
     const uint64_t width = HeaderNumber(file);
     const uint64_t height = HeaderNumber(file);
     const uint64_t maxValue = HeaderNumber(file);
     CheckImageSize(width, height);
     if (maxValue == 0 || maxValue > 255)
-        throw ImageError("PPM maximum value must be 1 to 255");
+        throw ImageError("netpbm maximum value must be 1 to 255");
     const long dataStart = std::ftell(file);
-    if (dataStart < 0 || FileSize(file) < static_cast<uint64_t>(dataStart) + width * height * 3)
-        throw ImageError("PPM pixel data is cut short");
-    return {static_cast<uint32_t>(width), static_cast<uint32_t>(height), static_cast<uint32_t>(maxValue),
-            static_cast<uint64_t>(dataStart)};
+    // A plain sample takes a digit and a separator, but for the last.
+    const uint64_t samples = width * height * header.channels;
+    const uint64_t needed = header.plain ? 2 * samples - 1 : samples;
+    if (dataStart < 0 || FileSize(file) < static_cast<uint64_t>(dataStart) + needed)
+        throw ImageError("netpbm pixel data is cut short");
+    header.width = static_cast<uint32_t>(width);
+    header.height = static_cast<uint32_t>(height);
+    header.maxValue = static_cast<uint32_t>(maxValue);
+    header.dataOffset = static_cast<uint64_t>(dataStart);
+    return header;
 }
 
-void ReadPpmBytes(FILE* file, uint64_t offset, uint8_t* to, size_t size)
+void ReadPpmRows(FILE* file, const PpmHeader& header, uint32_t top, uint32_t rows, uint8_t* rgb)
 {
-    const int fd = ::fileno(file);
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, to, size, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            throw ImageError("PPM pixel data is cut short");
-        to += got;
-        offset += static_cast<uint64_t>(got);
-        size -= static_cast<size_t>(got);
+    const size_t pixels = size_t{header.width} * rows;
+    const size_t samples = pixels * header.channels;
+    if (header.plain) {
+        for (size_t i = 0; i < samples; ++i)
+            rgb[i] = static_cast<uint8_t>(PlainSample(file, header.maxValue));
+    } else {
+        const uint64_t rowSamples = uint64_t{header.width} * header.channels;
+        ReadBytesAt(file, header.dataOffset + top * rowSamples, rgb, samples);
     }
+    ScaleSamples(rgb, samples, header.maxValue);
+    if (header.channels == 1)
+        GreyToRgb(rgb, pixels);
 }
 
-void ScaleSamples(uint8_t* samples, size_t count, uint32_t maxValue)
+ImageSize ReadImageSize(const std::filesystem::path& path)
 {
-    if (maxValue == 255)
-        return;
-    std::for_each(samples, samples + count,
-                  [maxValue](uint8_t& v) { v = static_cast<uint8_t>(std::min<uint32_t>(v, maxValue) * 255 / maxValue); });
+    File file = OpenFile(path, "rb");
+    if (!IsPng(path)) {
+        const PpmHeader header = ReadPpmHeader(file.get(), path);
+        return {header.width, header.height};
+    }
+    std::string error;
+    const PngReader reader(error);
+    ImageSize size;
+    if (reader.info() == nullptr)
+        throw ImageError("out of memory reading PNG");
+    if (!ReadPngHeader(reader, file.get(), FileSize(file.get()), size))
+        throw ImageError("bad PNG " + path.string() + ": " + error);
+    return size;
 }
 
 void ReadPng(const std::filesystem::path& path, PngRows& rows, ByteOrder order)

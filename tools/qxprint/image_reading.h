@@ -1,7 +1,7 @@
 #pragma once
-// What reading a PNG or a binary PPM shares whatever layout the pixels are kept in: the
-// files' checks before anything is allocated, the PPM header, and libpng's decoding with the
-// rows going where the caller keeps them.
+// What reading a PNG or a netpbm image (PPM or PGM, binary or plain) shares whatever layout
+// the pixels are kept in: the files' checks before anything is allocated, the netpbm header,
+// and libpng's decoding with the rows going where the caller keeps them.
 #include <png.h>
 
 #include <cstdint>
@@ -22,29 +22,31 @@ File OpenFile(const std::filesystem::path& path, const char* mode);
 // libpng's error handler: keeps the message in the string given as the error pointer.
 [[noreturn]] void PngFailed(png_structp png, png_const_charp message);
 
-// True for a PNG by its signature; otherwise the file is read as a PPM. Throws ImageError
-// for a file that cannot be read or is too short to be either.
+// True for a PNG by its signature; otherwise the file is read as a netpbm image. Throws
+// ImageError for a file that cannot be read or is too short to be either.
 bool IsPng(const std::filesystem::path& path);
 
+// A PPM (three samples a pixel) or PGM (one) header, binary (P6, P5) or plain (P3, P2).
 struct PpmHeader {
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t maxValue = 255;
-    // Where the pixels start; the file holds at least width * height * 3 bytes from there.
+    uint32_t channels = 3;
+    bool plain = false;
+    // Where the pixels start; the file holds at least the bytes they take from there.
     uint64_t dataOffset = 0;
 
-    size_t RowBytes() const { return size_t{width} * 3; }
+    size_t RgbRowBytes() const { return size_t{width} * 3; }
 };
 
-// Reads a binary PPM's header and holds it against the limits and the bytes that follow it.
-// Throws ImageError.
+// Reads a netpbm header and holds it against the limits and the bytes that follow it; the
+// file is left at the first pixel. Throws ImageError.
 PpmHeader ReadPpmHeader(FILE* file, const std::filesystem::path& path);
 
-// Reads `size` bytes at `offset`, or throws ImageError (the pixel data is cut short).
-void ReadPpmBytes(FILE* file, uint64_t offset, uint8_t* to, size_t size);
-
-// Scales samples of a PPM whose maximum value is below 255 to the full range.
-void ScaleSamples(uint8_t* samples, size_t count, uint32_t maxValue);
+// Rows [top, top + rows) as RGB triples, scaled to 0..255, into `rgb` (rows * width * 3
+// bytes). Binary pixels are read at their offset, so stripes may be read on threads of their
+// own; plain pixels only in order, from where the last call left the file. Throws ImageError.
+void ReadPpmRows(FILE* file, const PpmHeader& header, uint32_t top, uint32_t rows, uint8_t* rgb);
 
 // Where decoded PNG rows go, as 8-bit RGB (or BGR) triples.
 class PngRows {
@@ -61,7 +63,16 @@ protected:
 
 enum class ByteOrder { Rgb, Bgr };
 
-// Decodes a PNG of any colour type and depth to 8-bit triples, alpha dropped. Throws
+struct ImageSize {
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// A PNG's or netpbm image's header read and checked as the readers check it, without its
+// pixels. Throws ImageError.
+ImageSize ReadImageSize(const std::filesystem::path& path);
+
+// Decodes a PNG of any colour type and depth to 8-bit triples, transparency over white. Throws
 // ImageError for a file that is not a whole PNG within the limits, or whose header claims
 // more pixels than its size could hold.
 void ReadPng(const std::filesystem::path& path, PngRows& rows, ByteOrder order);

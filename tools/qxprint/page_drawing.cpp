@@ -11,6 +11,7 @@ namespace {
 
 constexpr double kPointsPerInch = 72.0;
 constexpr COLORREF kBlack = qx::host::Rgb(0, 0, 0);
+constexpr double kTextMarginPoints = 54;
 
 } // namespace
 
@@ -58,21 +59,26 @@ TextStyle TextFileStyle(const PageArea& area)
     qx::host::FontSpec font;
     font.family = u"Courier New";
     font.emHeight = area.Points(10);
-    return {font, font.emHeight * 6 / 5};
+    // The printable area already leaves the sheet's edge; these margins add to it what a
+    // text print has, within an eighth of the area on papers too small for them.
+    const LONG across = std::min<LONG>(area.Points(kTextMarginPoints), area.width / 8);
+    const LONG down = std::min<LONG>(area.Points(kTextMarginPoints), area.height / 8);
+    return {font, font.emHeight * 6 / 5, {across, down, area.width - across, area.height - down}};
 }
 
-size_t LinesPerPage(const PageArea& area, const TextStyle& style)
+size_t LinesPerPage(const TextStyle& style)
 {
-    return static_cast<size_t>(std::max<LONG>(1, area.height / std::max<LONG>(1, style.lineHeight)));
+    const LONG height = style.block.bottom - style.block.top;
+    return static_cast<size_t>(std::max<LONG>(1, height / std::max<LONG>(1, style.lineHeight)));
 }
 
 void DrawTextPage(qx::host::Job& job, const TextPage& lines, const TextStyle& style)
 {
     // The baseline sits an em below the top of its line.
-    LONG baseline = style.font.emHeight;
+    LONG baseline = style.block.top + style.font.emHeight;
     for (const std::u16string& line : lines) {
         if (!line.empty())
-            job.TextOut(style.font, line, {0, baseline}, kBlack);
+            job.TextOut(style.font, line, {style.block.left, baseline}, kBlack);
         baseline += style.lineHeight;
     }
 }

@@ -32,11 +32,14 @@ void DrawImagePage(qx::host::Job& job, const PageArea& area, std::shared_ptr<con
 struct TextStyle {
     qx::host::FontSpec font;
     LONG lineHeight = 0;
+    RECTL block{}; // where the lines go, in the printable area
 };
 
-// The face and size of text files: Liberation Mono (the stand-in for Courier New), 10 points.
+// The face and size of text files: Liberation Mono (the stand-in for Courier New), 10 points,
+// in a block centred on the printable area with margins of its own (three quarters of an
+// inch, less on small papers).
 TextStyle TextFileStyle(const PageArea& area);
-size_t LinesPerPage(const PageArea& area, const TextStyle& style);
+size_t LinesPerPage(const TextStyle& style);
 void DrawTextPage(qx::host::Job& job, const TextPage& lines, const TextStyle& style);
 
 } // namespace qx::print

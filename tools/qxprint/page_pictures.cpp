@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <fstream>
-#include <iterator>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
+#include "tools/qxprint/png_file.h"
 #include "tools/qxprint/rgb_image.h"
 
 namespace qx::print {
@@ -16,88 +23,316 @@ namespace {
 
 constexpr std::array<const char*, 4> kInks = {"black", "cyan", "magenta", "yellow"};
 
-uint8_t Shade(double coverage)
-{
-    return static_cast<uint8_t>(std::lround(255.0 * (1.0 - std::clamp(coverage, 0.0, 1.0))));
-}
-
-// The page's inks, and the page in colour: each colour ink takes its share of one primary,
-// black of all three.
-struct Pictures {
-    Pictures(uint32_t width, uint32_t height)
-        : width(width), height(height), colour(size_t{width} * height * 3, 255)
-    {
-        for (auto& ink : inks)
-            ink.assign(size_t{width} * height, 255);
-    }
-
-    void Set(uint32_t x, uint32_t y, const std::array<double, 4>& coverage)
-    {
-        const size_t at = size_t{y} * width + x;
-        const double black = 1.0 - std::clamp(coverage[0], 0.0, 1.0);
-        for (size_t ink = 0; ink < inks.size(); ++ink)
-            inks[ink][at] = Shade(coverage[ink]);
-        for (size_t c = 0; c < 3; ++c)
-            colour[at * 3 + c] = static_cast<uint8_t>(std::lround(Shade(coverage[c + 1]) * black));
-    }
-
-    uint32_t width;
-    uint32_t height;
-    std::vector<uint8_t> colour;
-    std::array<std::vector<uint8_t>, 4> inks;
+// The sheet as the printer feeds it, in colour dots: rows cross its shorter side (the longer
+// one for a booklet's doubled sheet), and the printable area starts at the margins.
+struct Sheet {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t left = 0;
+    uint32_t top = 0;
 };
 
-// The printable width across the sheet in the pictures' dots, `dots` standing for `bound`.
-uint32_t PrintableWidth(const PRIVDEVMODE& record, uint32_t dots, uint32_t bound)
+uint32_t Scaled(uint32_t dots, uint32_t to, uint32_t from)
 {
-    const uint32_t across = record.pdmLayout == kLayoutBooklet
-                                ? std::max(record.pdmPrintableWidth, record.pdmPrintableHeight)
-                                : std::min(record.pdmPrintableWidth, record.pdmPrintableHeight);
-    return bound == 0 ? dots : static_cast<uint32_t>(uint64_t{dots} * across / bound);
+    return from == 0 ? dots : static_cast<uint32_t>(uint64_t{dots} * to / from);
 }
+
+Sheet SheetOf(const PRIVDEVMODE& record, uint16_t colourResolution)
+{
+    const bool turned = (record.pdmLayout == kLayoutBooklet) == (record.pdmPageWidth < record.pdmPageHeight);
+    const uint32_t across = turned ? record.pdmPageHeight : record.pdmPageWidth;
+    const uint32_t down = turned ? record.pdmPageWidth : record.pdmPageHeight;
+    const uint32_t left = turned ? record.pdmTopMargin : record.pdmLeftMargin;
+    const uint32_t top = turned ? record.pdmLeftMargin : record.pdmTopMargin;
+    const auto colour = [&](uint32_t dots) { return Scaled(dots, colourResolution, record.pdmXRes); };
+    return {colour(across), colour(down), colour(left), colour(top)};
+}
+
+// A page's pictures written together a row at a time: the whole sheet, the page's rows at
+// the margins, and wider than the sheet only where there is ink past it. The colour picture
+// is made from the inks: each colour ink takes its share of one primary, black of all three.
+class PagePictures {
+public:
+    PagePictures(const qx::test::InkLevels& levels, const Sheet& sheet)
+        : levels_(levels), sheet_(sheet), width_(std::max(sheet.width, sheet.left + levels.InkedWidth())),
+          height_(std::max(sheet.height, sheet.top + levels.Height())), colour_(size_t{width_} * 3)
+    {
+        for (auto& ink : inks_)
+            ink.assign(width_, 255);
+        for (size_t ink = 0; ink < inks_.size(); ++ink)
+            depths_[ink] = DepthOf(levels.LevelCount(static_cast<int>(ink)));
+        packed_.resize((size_t{width_} + 7) / 8 * 2);
+    }
+
+    void Write(const std::filesystem::path& directory, const std::string& name, const PictureWritten& written)
+    {
+        std::vector<std::filesystem::path> paths = {directory / (name + ".png")};
+        for (const char* ink : kInks)
+            paths.push_back(directory / (name + "-" + ink + ".png"));
+        std::vector<std::unique_ptr<PngFile>> files;
+        files.push_back(std::make_unique<PngFile>(paths[0], width_, height_, 3));
+        for (size_t ink = 0; ink < inks_.size(); ++ink)
+            files.push_back(std::make_unique<PngFile>(paths[ink + 1], width_, height_, 1, depths_[ink]));
+        for (uint32_t y = 0; y < height_; ++y) {
+            MakeRow(y);
+            files[0]->Row(colour_.data());
+            for (size_t ink = 0; ink < inks_.size(); ++ink)
+                files[ink + 1]->Row(Packed(ink));
+        }
+        for (size_t i = 0; i < files.size(); ++i) {
+            files[i]->Commit();
+            written(paths[i]);
+        }
+    }
+
+private:
+    // An ink of two or four levels is a picture of one or two bits a pixel, whose grey values
+    // are its shades exactly (0, 85, 170, 255 keep their top two bits apart): an eighth or a
+    // quarter of the bytes to compress.
+    static int DepthOf(unsigned levels) { return levels == 2 ? 1 : levels == 4 ? 2 : 8; }
+
+    const uint8_t* Packed(size_t ink)
+    {
+        switch (depths_[ink]) {
+        case 1: return Pack<1>(inks_[ink].data());
+        case 2: return Pack<2>(inks_[ink].data());
+        default: return inks_[ink].data();
+        }
+    }
+
+    // A depth known when compiled lets the inner loop unroll; a byte's worth of paper, most of
+    // a row, is one comparison.
+    template <int Depth>
+    const uint8_t* Pack(const uint8_t* shades)
+    {
+        constexpr uint32_t kPerByte = 8 / Depth;
+        constexpr uint64_t kPaper = ~uint64_t{0} >> (64 - 8 * kPerByte);
+        const uint32_t whole = width_ / kPerByte;
+        for (uint32_t at = 0; at < whole; ++at, shades += kPerByte) {
+            uint64_t run = 0;
+            std::memcpy(&run, shades, kPerByte);
+            if (run == kPaper) {
+                packed_[at] = 0xFF;
+                continue;
+            }
+            unsigned byte = 0;
+            for (uint32_t i = 0; i < kPerByte; ++i)
+                byte = byte << Depth | static_cast<unsigned>(shades[i] >> (8 - Depth));
+            packed_[at] = static_cast<uint8_t>(byte);
+        }
+        if (const uint32_t rest = width_ % kPerByte; rest != 0) {
+            unsigned byte = 0;
+            for (uint32_t i = 0; i < rest; ++i)
+                byte = byte << Depth | static_cast<unsigned>(shades[i] >> (8 - Depth));
+            packed_[whole] = static_cast<uint8_t>(byte << (Depth * (kPerByte - rest)));
+        }
+        return packed_.data();
+    }
+
+    void MakeRow(uint32_t y)
+    {
+        const bool printed = y >= sheet_.top && y - sheet_.top < levels_.Height();
+        for (size_t ink = 0; ink < inks_.size(); ++ink)
+            if (printed)
+                levels_.ShadeRow(static_cast<int>(ink), y - sheet_.top, inks_[ink].data() + sheet_.left,
+                                 width_ - sheet_.left);
+            else if (y == sheet_.top + levels_.Height())
+                std::fill(inks_[ink].begin(), inks_[ink].end(), uint8_t{255}); // below the page's rows
+        for (uint32_t x = 0; x < width_; ++x) {
+            const unsigned black = inks_[0][x];
+            uint8_t* pixel = colour_.data() + size_t{x} * 3;
+            // Paper, most of a page, needs no arithmetic.
+            if ((black & inks_[1][x] & inks_[2][x] & inks_[3][x]) == 255) {
+                pixel[0] = pixel[1] = pixel[2] = 255;
+                continue;
+            }
+            for (size_t c = 0; c < 3; ++c)
+                pixel[c] = static_cast<uint8_t>((inks_[c + 1][x] * black + 127) / 255);
+        }
+    }
+
+    const qx::test::InkLevels& levels_;
+    Sheet sheet_;
+    uint32_t width_;
+    uint32_t height_;
+    std::array<std::vector<uint8_t>, 4> inks_;
+    std::array<int, 4> depths_{};
+    std::vector<uint8_t> colour_;
+    std::vector<uint8_t> packed_;
+};
 
 std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
 {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
     std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in)
-        throw ImageError("cannot read " + path.string());
+    std::vector<uint8_t> bytes(error ? 0 : size);
+    if (error || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        throw PictureError("cannot read the job back from " + path.string());
     return bytes;
 }
 
-} // namespace
-
-std::vector<std::filesystem::path> WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
-                                                     const std::filesystem::path& directory)
+// The pictures of an earlier job in the directory: by their names only, nothing else.
+void RemoveEarlierPictures(const std::filesystem::path& directory)
 {
-    const std::vector<uint8_t> bytes = FileBytes(jobFile);
-    const auto components = qx::test::RasterComponents(bytes);
-    // Rows are read as wide as the sheet's longer side, whichever way it is turned; they cross
-    // its shorter side, the longer one only for a booklet's doubled sheet.
-    const uint32_t bound = std::max(record.pdmPageWidth, record.pdmPageHeight);
-    const std::vector<size_t> rowBytes = qx::test::PlaneRowBytes(components, bound, record.pdmXRes);
-    if (rowBytes.empty())
-        throw ImageError(jobFile.string() + " configures no raster");
-    qx::test::DecodedJob job = qx::test::DecodeJob(bytes, rowBytes);
-    std::filesystem::create_directories(directory);
-    std::vector<std::filesystem::path> written;
-    for (size_t n = 0; n < job.pages.size(); ++n) {
-        const qx::test::InkLevels levels(std::move(job.pages[n]), rowBytes);
-        const uint32_t width = std::min(levels.Width(), PrintableWidth(record, levels.Width(), bound));
-        Pictures pictures(width, std::max<uint32_t>(levels.Height(), 1));
-        for (uint32_t y = 0; y < levels.Height(); ++y)
-            for (uint32_t x = 0; x < width; ++x)
-                pictures.Set(x, y, {levels.Coverage(0, x, y), levels.Coverage(1, x, y), levels.Coverage(2, x, y),
-                                    levels.Coverage(3, x, y)});
-        const std::string page = "page" + std::to_string(n + 1);
-        written.push_back(directory / (page + ".png"));
-        WritePng(written.back(), pictures.width, pictures.height, 3, pictures.colour);
-        for (size_t ink = 0; ink < kInks.size(); ++ink) {
-            written.push_back(directory / (page + "-" + kInks[ink] + ".png"));
-            WritePng(written.back(), pictures.width, pictures.height, 1, pictures.inks[ink]);
+    static const std::regex kPicture("page[0-9]+(-(black|cyan|magenta|yellow))?\\.png");
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+        if (entry.is_regular_file(error) && std::regex_match(entry.path().filename().string(), kPicture) &&
+            !std::filesystem::remove(entry.path(), error))
+            throw PictureError("cannot remove the earlier page picture " + entry.path().string() + ": " +
+                               error.message());
+    }
+    if (error)
+        throw PictureError("cannot read the directory " + directory.string() + ": " + error.message());
+}
+
+// Pages are pictured on threads of their own while the job is read on: a page's pictures
+// cost many times its reading. At most a page per worker waits, to bound the memory. The
+// pictures are listed in page order once all are written, the whole ones only.
+class PictureWriter {
+public:
+    PictureWriter(const PRIVDEVMODE& record, const std::filesystem::path& directory)
+        : record_(record), directory_(directory)
+    {
+        const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMostWorkers);
+        for (unsigned i = 0; i < workers; ++i)
+            workers_.emplace_back([this] { Work(); });
+    }
+    ~PictureWriter() { Finish(); }
+    PictureWriter(const PictureWriter&) = delete;
+    PictureWriter& operator=(const PictureWriter&) = delete;
+
+    // The row bytes of the pages a raster configuration starts, and the sheet they go on.
+    std::vector<size_t> Configure(std::span<const uint8_t> configuration)
+    {
+        const auto components = qx::test::ComponentsOf(configuration);
+        if (components.empty())
+            throw PictureError("the job configures a raster the pictures cannot read");
+        const auto colour = std::min_element(components.begin(), components.end(), [](const auto& a, const auto& b) {
+            return a.xResolution < b.xResolution;
+        });
+        sheet_ = SheetOf(record_, colour->xResolution);
+        // Rows are read as wide as the sheet's longer side, whichever way it is turned, and a
+        // booklet's as two pages side by side.
+        const uint32_t longer = std::max(record_.pdmPageWidth, record_.pdmPageHeight);
+        const uint32_t shorter = std::min(record_.pdmPageWidth, record_.pdmPageHeight);
+        const uint32_t bound = record_.pdmLayout == kLayoutBooklet ? std::max(longer, 2 * shorter) : longer;
+        return qx::test::PlaneRowBytes(components, bound, record_.pdmXRes);
+    }
+
+    void Page(qx::test::DecodedPage&& page, std::span<const size_t> rowBytes)
+    {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return waiting_.size() < workers_.size() || !failure_.empty(); });
+        const size_t number = written_.size();
+        written_.emplace_back();
+        waiting_.push_back({number, qx::test::InkLevels(std::move(page), rowBytes), sheet_});
+        work_.notify_one();
+    }
+
+    // Waits for every page; lists the pictures written whole in order, then throws the first
+    // failure.
+    void Finish(const PictureWritten& listed = {})
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        work_.notify_all();
+        for (std::thread& worker : workers_)
+            if (worker.joinable())
+                worker.join();
+        if (!listed)
+            return;
+        for (const auto& page : written_)
+            for (const auto& path : page)
+                listed(path);
+        if (!failure_.empty())
+            throw PictureError(failure_);
+    }
+
+private:
+    static constexpr unsigned kMostWorkers = 4;
+
+    struct Waiting {
+        size_t number;
+        qx::test::InkLevels levels;
+        Sheet sheet;
+    };
+
+    void Work()
+    {
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            work_.wait(lock, [&] { return !waiting_.empty() || done_; });
+            if (waiting_.empty())
+                return;
+            Waiting page = std::move(waiting_.front());
+            waiting_.pop_front();
+            room_.notify_one();
+            const bool failed = !failure_.empty();
+            lock.unlock();
+            if (!failed)
+                Write(page);
         }
     }
-    return written;
+
+    void Write(const Waiting& page)
+    {
+        std::vector<std::filesystem::path> paths;
+        std::string failure;
+        try {
+            PagePictures(page.levels, page.sheet)
+                .Write(directory_, "page" + std::to_string(page.number + 1),
+                       [&](const std::filesystem::path& path) { paths.push_back(path); });
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        std::lock_guard lock(mutex_);
+        written_[page.number] = std::move(paths);
+        if (!failure.empty() && (failure_.empty() || page.number < failedPage_)) {
+            failure_ = failure;
+            failedPage_ = page.number;
+        }
+        room_.notify_one();
+    }
+
+    const PRIVDEVMODE& record_;
+    const std::filesystem::path& directory_;
+    Sheet sheet_;
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable room_;
+    std::deque<Waiting> waiting_;
+    std::vector<std::vector<std::filesystem::path>> written_;
+    std::string failure_;
+    size_t failedPage_ = 0;
+    bool done_ = false;
+    std::vector<std::thread> workers_;
+};
+
+} // namespace
+
+void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
+                       const std::filesystem::path& directory, const PictureWritten& written)
+{
+    const std::vector<uint8_t> bytes = FileBytes(jobFile);
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (error)
+        throw PictureError("cannot make the directory " + directory.string() + ": " + error.message());
+    RemoveEarlierPictures(directory);
+    PictureWriter writer(record, directory);
+    try {
+        qx::test::DecodeEachPage(
+            bytes, [&](std::span<const uint8_t> configuration) { return writer.Configure(configuration); },
+            [&](qx::test::DecodedPage&& page, std::span<const size_t> rowBytes) { writer.Page(std::move(page), rowBytes); });
+    } catch (const qx::test::JobDecodeError& failure) {
+        writer.Finish();
+        throw PictureError("the job does not read back: " + std::string(failure.what()));
+    }
+    writer.Finish(written);
 }
 
 } // namespace qx::print

@@ -1,18 +1,27 @@
 #pragma once
 // Pictures of a printed job for a person to look at: each page read back from the printer's
-// bytes as the printer reads them (ink levels, Gray coding undone), one picture of the page in
-// colour and one per ink, at the colour resolution.
+// bytes as the printer reads them (its own raster configuration, ink levels, Gray coding
+// undone), one picture of the whole sheet in colour and one per ink, at the colour resolution.
 #include <filesystem>
-#include <vector>
+#include <functional>
+#include <stdexcept>
 
 #include "inc/privdevmode.h"
 
 namespace qx::print {
 
-// Writes DIR/page<N>.png and DIR/page<N>-<ink>.png; returns the files written. `record` is
-// the job's record (its sheet bounds the rows). Throws on a job that does not decode or a
-// file that cannot be written.
-std::vector<std::filesystem::path> WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
-                                                     const std::filesystem::path& directory);
+// A job that does not read back, or a picture that cannot be written whole.
+struct PictureError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Told of each picture once it is whole under its name.
+using PictureWritten = std::function<void(const std::filesystem::path&)>;
+
+// Writes DIR/page<N>.png and DIR/page<N>-<ink>.png, after removing the pictures an earlier
+// job left there. `record` is the job's record: its sheet and margins place the rows. Throws
+// PictureError.
+void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
+                       const std::filesystem::path& directory, const PictureWritten& written);
 
 } // namespace qx::print

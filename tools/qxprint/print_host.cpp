@@ -6,8 +6,10 @@
 
 #include "platform/win/code_page.h"
 #include "tools/qxprint/document.h"
+#include "tools/qxprint/file_kind.h"
 #include "tools/qxprint/job_record.h"
 #include "tools/qxprint/model_choices.h"
+#include "tools/qxprint/output_places.h"
 #include "tools/qxprint/page_pictures.h"
 #include "tools/qxprint/print_job.h"
 #include "tools/qxprint/print_options.h"
@@ -50,13 +52,55 @@ std::vector<InputFile> ReadInputs(const HostOptions& options)
             throw Stop{kFailed, error.what()};
         } catch (const TextError& error) {
             throw Stop{kFailed, error.what()};
+        } catch (const InputError& error) {
+            throw Stop{kFailed, error.what()};
         }
     }
     return inputs;
 }
 
-int Print(const HostOptions& options, std::ostream& out, FILE* progress)
+// The output places, checked before anything is printed.
+Port CheckOutputs(const HostOptions& options)
 {
+    try {
+        const Port port = CheckPort(options.port);
+        if (options.pngPages)
+            CheckPictureDirectory(*options.pngPages, port);
+        return port;
+    } catch (const OutputError& error) {
+        throw Stop{kFailed, error.what()};
+    }
+}
+
+std::optional<std::filesystem::path> SpoolerPort(const Port& port)
+{
+    if (port.kind == PortKind::Spool || port.kind == PortKind::StandardOutput)
+        return std::nullopt;
+    return port.path;
+}
+
+// A poster is made of the document's first page; the driver drops the rest.
+void TellOfPoster(const HostOptions& options, const Document& document, std::ostream& err)
+{
+    if (options.job.posterSize && document.pages.size() > 1)
+        err << "qxprint: note: --poster prints the first page only, and the document has " << document.pages.size()
+            << " pages" << std::endl;
+}
+
+void WritePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
+                   const std::filesystem::path& directory, std::ostream& told)
+{
+    try {
+        WritePagePictures(jobFile, record, directory,
+                          [&told](const std::filesystem::path& picture) { told << "Page picture: " << picture.string() << "\n"; });
+    } catch (const PictureError& error) {
+        throw Stop{kFailed, error.what()};
+    }
+}
+
+int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE* progress)
+{
+    const Port port = CheckOutputs(options);
     const ModelPrinter model = PrinterOf(options.job.model);
     const std::u16string& printer = model.name;
     RecordChoices choose;
@@ -71,22 +115,31 @@ int Print(const HostOptions& options, std::ostream& out, FILE* progress)
         throw Stop{kFailed, "the driver refused the job's settings"};
     const std::u16string name = options.files.empty() ? std::u16string(kSampleDocumentName) : DocumentName(inputs);
     const LayOut layOut = [&](const PageArea& area) {
-        return options.files.empty() ? SampleDocument(area) : LayOutFiles(inputs, area);
+        Document document = options.files.empty() ? SampleDocument(area) : LayOutFiles(inputs, area);
+        TellOfPoster(options, document, err);
+        return document;
     };
     PrintedJob job;
     try {
-        job = PrintDocument({printer, options.port}, *record, name, layOut, TerminalProgress(progress));
+        job = PrintDocument({printer, SpoolerPort(port)}, *record, name, layOut, TerminalProgress(progress));
     } catch (const JobError& error) {
         throw Stop{kFailed, std::string("the job failed: ") + error.what()};
     }
-    out << "Printed " << job.pages << (job.pages == 1 ? " page" : " pages") << " on the "
-        << Utf16ToUtf8(printer) << ". Job file: " << job.file.string() << "\n";
-    if (!options.pngPages)
-        return kPrinted;
-    if (!std::filesystem::is_regular_file(job.file))
-        throw Stop{kFailed, "the job went to a device, so there are no page pictures"};
-    for (const auto& picture : WritePagePictures(job.file, *record, *options.pngPages))
-        out << "Page picture: " << picture.string() << "\n";
+    // With the job on standard output, what the host tells goes to standard error.
+    const bool onStandardOutput = port.kind == PortKind::StandardOutput;
+    std::ostream& told = onStandardOutput ? err : out;
+    if (onStandardOutput) {
+        try {
+            HandOver(job.file, out);
+        } catch (const OutputError& error) {
+            throw Stop{kFailed, error.what()};
+        }
+    }
+    told << "Printed " << job.pages << (job.pages == 1 ? " page" : " pages") << " on the " << Utf16ToUtf8(printer)
+         << (onStandardOutput ? " to standard output" : ". Job file: " + job.file.string()) << "\n";
+    if (options.pngPages)
+        WritePictures(job.file, *record, *options.pngPages, told);
+    told.flush();
     return kPrinted;
 }
 
@@ -106,12 +159,12 @@ int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out,
             out << HelpText(PrinterOf(Model::Qx7).choices, PrinterOf(Model::Qx5).choices);
             return kPrinted;
         }
-        return Print(options, out, progress);
+        return Print(options, out, err, progress);
     } catch (const Stop& stop) {
-        err << "qxprint: " << stop.message << "\n";
+        err << "qxprint: " << stop.message << std::endl;
         return stop.status;
     } catch (const std::exception& error) {
-        err << "qxprint: " << error.what() << "\n";
+        err << "qxprint: " << error.what() << std::endl;
         return kFailed;
     }
 }

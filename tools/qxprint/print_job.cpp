@@ -5,6 +5,7 @@
 #include "platform/spool/winspool.h"
 #include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
+#include "tools/qxprint/output_places.h"
 #include "tools/qxprint/printer_setup.h"
 
 namespace qx::print {
@@ -27,8 +28,8 @@ public:
         if (jobId_ == 0) {
             const DWORD error = GetLastError();
             ClosePrinter(printer_);
-            throw JobError("the spooler refused the job (error " + std::to_string(error) + ")" +
-                           (output_.empty() ? "" : " for port " + Utf16ToUtf8(output_)));
+            throw JobError(output_.empty() ? "the spooler refused the job (error " + std::to_string(error) + ")"
+                                           : PortRefusal(error, Utf16ToUtf8(output_)));
         }
     }
     ~SpoolerDocument()

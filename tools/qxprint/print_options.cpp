@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <sstream>
 
+#include "platform/spool/winddiui.h"
 #include "platform/win/code_page.h"
 
 namespace qx::print {
@@ -23,6 +25,13 @@ constexpr std::array<std::pair<int, BYTE>, 6> kPagesPerSheet = {{{2, 1}, {4, 2},
 [[noreturn]] void Refuse(const std::string& message)
 {
     throw OptionError(message);
+}
+
+std::string Upper(std::string_view text)
+{
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    return upper;
 }
 
 int Number(std::string_view option, std::string_view text, int low, int high)
@@ -55,13 +64,17 @@ public:
     {
         for (next_ = 0; next_ < arguments_.size();) {
             const std::string_view argument = arguments_[next_++];
-            if (argument.starts_with("--"))
+            if (argument == "-h")
+                options_.help = true;
+            else if (argument.starts_with("--"))
                 Option(argument);
             else
                 options_.files.emplace_back(argument);
         }
         if (layouts_ > 1)
             Refuse("choose one of --pages-per-sheet, --poster, --booklet and --scale");
+        if (colours_ > 1)
+            Refuse("choose one of --grey and --colour");
         if (options_.job.watermarkFirstPageOnly && !options_.job.watermark)
             Refuse("--watermark-first-page needs --watermark");
         return options_;
@@ -92,9 +105,13 @@ private:
             flag();
             options_.help = true;
         } else if (name == "--model") {
-            job.model = OneOf<Model>(name, value(), {{"QX7", Model::Qx7}, {"QX5", Model::Qx5}});
+            job.model = OneOf<Model>(name, Upper(value()), {{"QX7", Model::Qx7}, {"QX5", Model::Qx5}});
         } else if (name == "--paper") {
             job.paper = value();
+        } else if (name == "--grey" || name == "--colour") {
+            flag();
+            job.colour = name == "--colour" ? kColour : kMonochrome;
+            ++colours_;
         } else if (name == "--orientation") {
             job.orientation = OneOf<WORD>(name, value(), {{"portrait", 1}, {"landscape", 2}});
         } else if (name == "--media") {
@@ -127,7 +144,10 @@ private:
             flag();
             job.watermarkFirstPageOnly = true;
         } else if (name == "--port") {
-            options_.port = std::filesystem::path(value());
+            const std::string_view port = value();
+            if (port.empty())
+                Refuse("--port needs a path: a file, a directory, a device, a FIFO or - for standard output");
+            options_.port = std::filesystem::path(port);
         } else if (name == "--png-pages") {
             options_.pngPages = std::filesystem::path(value());
         } else {
@@ -156,6 +176,7 @@ private:
     std::span<const std::string_view> arguments_;
     size_t next_ = 0;
     int layouts_ = 0;
+    int colours_ = 0;
     HostOptions options_;
 };
 
@@ -230,6 +251,10 @@ RecordChoices RecordChoicesFor(const JobOptions& options, const ModelChoices& mo
         record.pdmTargetPaper = static_cast<WORD>(record.dm.dmPaperSize);
         if (options.orientation)
             record.dm.dmOrientation = static_cast<SHORT>(*options.orientation);
+        if (options.colour) {
+            record.dm.dmFields |= DM_COLOR;
+            record.dm.dmColor = static_cast<SHORT>(*options.colour);
+        }
         if (mediaId)
             record.pdmMediaType = *mediaId;
         if (options.quality)
@@ -249,24 +274,28 @@ std::string HelpText(const ModelChoices& qx7, const ModelChoices& qx5)
 {
     std::ostringstream out;
     out << "usage: qxprint [options] [FILE...]\n"
-           "Prints PNG, PPM and UTF-8 text files as one job; without files, the sample document.\n"
+           "Prints PNG, PPM, PGM and UTF-8 text files as one job; without files, the sample document.\n"
            "\n"
+           "  -h, --help                      this text\n"
            "  --model QX7|QX5                 the printer (QX7)\n"
            "  --paper NAME                    a paper of the model (below; the printer's default)\n"
            "  --orientation portrait|landscape\n"
            "  --media NAME                    a media type of the model (below; Plain Paper)\n"
            "  --quality best|normal|draft     as the media type offers (below)\n"
+           "  --grey, --colour                black ink only (where the model allows it), or colour\n"
            "  --copies N                      1 to 999\n"
            "  --collate, --no-collate         collated copies\n"
            "  --pages-per-sheet 2|4|6|8|9|16\n"
-           "  --poster N                      a poster of N x N sheets, N 2 to 5\n"
+           "  --poster N                      the first page as a poster of N x N sheets, N 2 to 5\n"
            "  --booklet                       a booklet of folded sheets\n"
            "  --scale PERCENT                 25 to 400\n"
            "  --duplex long-edge|short-edge   two-sided; the printer turns the stack by hand (manual duplex)\n"
            "  --watermark TEXT                up to 44 characters\n"
            "  --watermark-first-page          the watermark on the first page only\n"
-           "  --port PATH                     a file, a directory or a device node (/dev/usb/lp0) for the job\n"
-           "  --png-pages DIR                 a picture of each page and ink, as printed\n"
+           "  --port PATH                     a file, a directory, a device node (/dev/usb/lp0) or a FIFO for\n"
+           "                                  the job, or - for standard output (the spool's job directory)\n"
+           "  --png-pages DIR                 a picture of each page and ink, as printed (replaces the\n"
+           "                                  pictures of an earlier job there)\n"
            "\n"
            "Only one of --pages-per-sheet, --poster, --booklet and --scale.\n";
     for (const auto& [name, choices] : {std::pair{"QX7", &qx7}, std::pair{"QX5", &qx5}}) {

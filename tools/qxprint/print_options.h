@@ -20,8 +20,13 @@ struct OptionError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The job record's colour field.
+inline constexpr SHORT kMonochrome = 1;
+inline constexpr SHORT kColour = 2;
+
 struct JobOptions {
     Model model = Model::Qx7;
+    std::optional<SHORT> colour; // kMonochrome: black ink only where the model allows it
     std::optional<std::string> paper;
     std::optional<WORD> orientation; // 1 portrait, 2 landscape
     std::optional<std::string> media;

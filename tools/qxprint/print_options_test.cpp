@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "inc/privdevmode_defaults.h"
+#include "platform/spool/winddiui.h"
 #include "tools/qxprint/print_options.h"
 
 namespace {
@@ -41,17 +42,20 @@ TEST(PrintOptions, FilesAndPlacesAreTaken)
     EXPECT_EQ(options.port, std::filesystem::path("/dev/usb/lp0"));
     EXPECT_EQ(options.pngPages, std::filesystem::path("out"));
     EXPECT_TRUE(Parse({"--model", "QX5"}).files.empty());
+    EXPECT_EQ(Parse({"--model", "qx5"}).job.model, qx::print::Model::Qx5);
     EXPECT_TRUE(Parse({"--help"}).help);
+    EXPECT_TRUE(Parse({"-h"}).help);
 }
 
 TEST(PrintOptions, BadCommandLinesAreRefusedWithOneLine)
 {
     const std::vector<std::vector<std::string_view>> cases = {
-        {"--colour", "x.png"},          {"--copies", "0", "x.png"},        {"--copies", "1000", "x.png"},
+        {"--grey", "--colour", "x.png"}, {"--copies", "0", "x.png"},        {"--copies", "1000", "x.png"},
         {"--copies", "2x", "x.png"},    {"--model", "QX9", "x.png"},       {"--quality", "fine", "x.png"},
         {"--pages-per-sheet", "3", "x.png"}, {"--poster", "6", "x.png"},   {"--scale", "24", "x.png"},
         {"--duplex", "both", "x.png"},  {"--booklet", "--poster", "2", "x.png"}, {"--watermark-first-page", "x.png"},
         {"--watermark", "", "x.png"},   {"--booklet=yes", "x.png"},        {"x.png", "--paper"},
+        {"--port", "", "x.png"},        {"--grey=yes", "x.png"},
     };
     for (const auto& arguments : cases) {
         std::string line;
@@ -76,6 +80,9 @@ TEST(PrintOptions, EachOptionReachesItsRecordField)
     EXPECT_EQ(Record({"--orientation", "landscape"}).dm.dmOrientation, 2);
     EXPECT_EQ(+Record({"--media", "Photo Paper"}).pdmMediaType, 0x040D);
     EXPECT_EQ(+Record({"--quality", "draft"}).pdmPrintQuality, 2);
+    EXPECT_EQ(Record({"--grey"}).dm.dmColor, qx::print::kMonochrome);
+    EXPECT_EQ(Record({"--colour"}).dm.dmColor, qx::print::kColour);
+    EXPECT_NE(Record({"--grey"}).dm.dmFields & DM_COLOR, 0u);
     const PRIVDEVMODE copies = Record({"--copies", "3", "--collate"});
     EXPECT_EQ(copies.dm.dmCopies, 3);
     EXPECT_EQ(copies.dm.dmCollate, 1);
@@ -114,7 +121,7 @@ TEST(PrintOptions, HelpListsEveryOptionAndEachModelsValues)
     const std::string help = qx::print::HelpText(Choices(), Choices());
     for (const char* text : {"--model", "--paper", "--orientation", "--media", "--quality", "--copies", "--collate",
                              "--pages-per-sheet", "--poster", "--booklet", "--scale", "--duplex", "--watermark",
-                             "--port", "--png-pages", "\"A4\"", "\"Photo Paper\": best normal\n", "QX5 papers"})
+                             "--port", "--png-pages", "--grey", "--colour", "-h,", "first page", "\"A4\"", "\"Photo Paper\": best normal\n", "QX5 papers"})
         EXPECT_NE(help.find(text), std::string::npos) << text;
 }
 

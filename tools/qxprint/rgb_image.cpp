@@ -1,6 +1,7 @@
 #include "tools/qxprint/rgb_image.h"
 
 #include "tools/qxprint/image_reading.h"
+#include "tools/qxprint/png_file.h"
 
 #include <fstream>
 #include <string>
@@ -10,7 +11,6 @@ namespace {
 
 using reading::File;
 using reading::OpenFile;
-using reading::PngFailed;
 
 // Rows packed top down. The pixels grow as rows arrive, so a header that lies about the size
 // costs no more than the data the file has; interlaced images need them all at once.
@@ -50,9 +50,8 @@ RgbImage ReadPpm(const std::filesystem::path& path)
     File file = OpenFile(path, "rb");
     const reading::PpmHeader header = reading::ReadPpmHeader(file.get(), path);
     RgbImage image{header.width, header.height, {}};
-    image.rgb.resize(header.RowBytes() * header.height);
-    reading::ReadPpmBytes(file.get(), header.dataOffset, image.rgb.data(), image.rgb.size());
-    reading::ScaleSamples(image.rgb.data(), image.rgb.size(), header.maxValue);
+    image.rgb.resize(header.RgbRowBytes() * header.height);
+    reading::ReadPpmRows(file.get(), header, 0, header.height, image.rgb.data());
     return image;
 }
 
@@ -81,28 +80,8 @@ void WritePpm(const std::filesystem::path& path, const RgbImage& image)
 void WritePng(const std::filesystem::path& path, uint32_t width, uint32_t height, int channels,
               const std::vector<uint8_t>& pixels)
 {
-    File file = OpenFile(path, "wb");
-    std::string error;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, PngFailed, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        throw ImageError("out of memory writing PNG");
-    }
-    std::vector<png_bytep> rows(height);
-    if (setjmp(png_jmpbuf(png)) != 0) {
-        png_destroy_write_struct(&png, &info);
-        throw ImageError("cannot write " + path.string() + ": " + error);
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, width, height, 8, channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    for (uint32_t y = 0; y < height; ++y)
-        rows[y] = const_cast<png_bytep>(pixels.data() + size_t{y} * width * channels);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    const size_t rowBytes = size_t{width} * static_cast<size_t>(channels);
+    WritePngFile(path, width, height, channels, [&](uint32_t y) { return pixels.data() + y * rowBytes; });
 }
 
 } // namespace qx::print

@@ -1,5 +1,5 @@
 #pragma once
-// An 8-bit RGB image read from a PNG or a binary PPM file, with the limits the print host
+// An 8-bit RGB image read from a PNG, PPM or PGM file, with the limits the print host
 // accepts.
 #include <cstdint>
 #include <filesystem>
@@ -27,13 +27,13 @@ struct RgbImage {
 // Throws ImageError when the size is zero or past the limits.
 void CheckImageSize(uint64_t width, uint64_t height);
 
-// PNG by its signature, otherwise a binary PPM ("P6", maximum value 255 or less).
+// PNG by its signature, otherwise a PPM or PGM, binary or plain (maximum value 255 or less).
 RgbImage ReadImage(const std::filesystem::path& path);
 RgbImage ReadPpm(const std::filesystem::path& path);
 RgbImage ReadPng(const std::filesystem::path& path);
 
 void WritePpm(const std::filesystem::path& path, const RgbImage& image);
-// Writes an 8-bit grey or RGB PNG (channels 1 or 3) whole, or throws ImageError.
+// Writes an 8-bit grey or RGB PNG (channels 1 or 3) whole (WritePngFile), or throws ImageError.
 void WritePng(const std::filesystem::path& path, uint32_t width, uint32_t height, int channels,
               const std::vector<uint8_t>& pixels);
 

@@ -1,5 +1,6 @@
 #include "tools/qxprint/sample_document.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -7,6 +8,7 @@
 
 #include "platform/win/code_page.h"
 #include "tools/qxprint/sample_image.h"
+#include "tools/qxprint/text_layout.h"
 
 namespace qx::print {
 namespace {
@@ -27,28 +29,83 @@ constexpr std::array<Face, 3> kFaces = {{{u"Arial", u"Liberation Sans"},
                                          {u"Times New Roman", u"Liberation Serif"},
                                          {u"Courier New", u"Liberation Mono"}}};
 constexpr std::array<int, 5> kSizes = {8, 10, 12, 18, 24};
+// Below this the text would be too small to read on any paper.
+constexpr double kSmallestScale = 0.2;
+
+// A line of the text page as designed, its sizes in points.
+struct FaceLine {
+    FontSpec font; // emHeight in points
+    std::u16string text;
+    COLORREF colour;
+    double spaceBefore = 0;
+};
+
+std::vector<FaceLine> FaceLines()
+{
+    std::vector<FaceLine> lines;
+    lines.push_back({FontSpec{u"Arial", 28, true}, u"The QX7 and QX5 print road", Rgb(0, 0, 0)});
+    for (const Face& face : kFaces) {
+        lines.push_back({FontSpec{face.family, 16, true}, face.label, Rgb(0, 60, 140), 8});
+        for (const int size : kSizes)
+            lines.push_back({FontSpec{face.family, size},
+                             Utf8ToUtf16(std::to_string(size)) + u" pt: The quick brown fox jumps over the lazy dog.",
+                             Rgb(0, 0, 0)});
+        lines.push_back({FontSpec{face.family, 12, true}, u"Bold: Sphinx of black quartz, judge my vow.", Rgb(0, 0, 0)});
+        lines.push_back({FontSpec{face.family, 12, false, true}, u"Italic: Pack my box with five dozen liquor jugs.",
+                         Rgb(0, 0, 0)});
+        lines.push_back({FontSpec{face.family, 12, true, true}, u"Bold italic: 0123456789 & ÄÖÜ äöü ß é è ñ",
+                         Rgb(160, 0, 0)});
+    }
+    return lines;
+}
+
+// The lines at `scale` times their design size, top down from the area's top left.
+std::vector<SampleTextLine> PlaceLines(const std::vector<FaceLine>& lines, const PageArea& area, double scale)
+{
+    std::vector<SampleTextLine> placed;
+    LONG baseline = 0;
+    for (const FaceLine& line : lines) {
+        FontSpec font = line.font;
+        font.emHeight = area.Points(line.font.emHeight * scale);
+        baseline += (line.spaceBefore > 0 ? area.Points(line.spaceBefore * scale) : 0) + font.emHeight * 6 / 5;
+        placed.push_back({font, line.text, line.colour, {0, baseline}});
+    }
+    return placed;
+}
+
+bool Fits(const std::vector<SampleTextLine>& lines, const PageArea& area)
+{
+    if (lines.empty() || lines.back().origin.y > area.height)
+        return false;
+    return std::all_of(lines.begin(), lines.end(), [&](const SampleTextLine& line) {
+        return TextMeasure(line.font, area.resolution).Width(line.text) <= area.width;
+    });
+}
+
+} // namespace
+
+std::vector<SampleTextLine> SampleTextPage(const PageArea& area)
+{
+    const std::vector<FaceLine> lines = FaceLines();
+    // Text grows with its size but for the glyphs' rounding, so a first guess from the design
+    // size's extent is shrunk by steps until every line fits.
+    std::vector<SampleTextLine> placed = PlaceLines(lines, area, 1.0);
+    LONG widest = 0;
+    for (const SampleTextLine& line : placed)
+        widest = std::max(widest, TextMeasure(line.font, area.resolution).Width(line.text));
+    double scale = std::min({1.0, double(area.width) / std::max<LONG>(widest, 1),
+                             double(area.height) / std::max<LONG>(placed.back().origin.y, 1)});
+    for (placed = PlaceLines(lines, area, scale); !Fits(placed, area) && scale > kSmallestScale; scale *= 0.95)
+        placed = PlaceLines(lines, area, scale * 0.95);
+    return placed;
+}
+
+namespace {
 
 void DrawFaces(Job& job, const PageArea& area)
 {
-    LONG baseline = 0;
-    const auto line = [&](const FontSpec& font, const std::u16string& text, COLORREF colour) {
-        baseline += font.emHeight * 6 / 5;
-        if (baseline <= area.height)
-            job.TextOut(font, text, {0, baseline}, colour);
-    };
-    line(FontSpec{u"Arial", area.Points(28), true}, u"The QX7 and QX5 print road", Rgb(0, 0, 0));
-    for (const Face& face : kFaces) {
-        baseline += area.Points(8);
-        line(FontSpec{face.family, area.Points(16), true}, face.label, Rgb(0, 60, 140));
-        for (const int size : kSizes)
-            line(FontSpec{face.family, area.Points(size)},
-                 Utf8ToUtf16(std::to_string(size)) + u" pt: The quick brown fox jumps over the lazy dog.", Rgb(0, 0, 0));
-        line(FontSpec{face.family, area.Points(12), true}, u"Bold: Sphinx of black quartz, judge my vow.", Rgb(0, 0, 0));
-        line(FontSpec{face.family, area.Points(12), false, true}, u"Italic: Pack my box with five dozen liquor jugs.",
-             Rgb(0, 0, 0));
-        line(FontSpec{face.family, area.Points(12), true, true}, u"Bold italic: 0123456789 & ÄÖÜ äöü ß é è ñ",
-             Rgb(160, 0, 0));
-    }
+    for (const SampleTextLine& line : SampleTextPage(area))
+        job.TextOut(line.font, line.text, line.origin, line.colour);
 }
 
 // A circle of four Bézier arcs.

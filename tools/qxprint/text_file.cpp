@@ -21,7 +21,7 @@ std::u16string DecodeText(std::string_view bytes, const std::string& name)
     // Malformed bytes decode to replacement characters, which do not encode back to them.
     const std::u16string decoded = Utf8ToUtf16(bytes);
     if (Utf16ToUtf8(decoded) != bytes)
-        throw TextError(name + " is not UTF-8 text");
+        throw TextError(name + " is neither UTF-8 text nor a PNG, PPM or PGM image");
     std::u16string text;
     text.reserve(decoded.size());
     for (size_t i = 0; i < decoded.size(); ++i) {

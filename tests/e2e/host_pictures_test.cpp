@@ -1,0 +1,210 @@
+// The print host's page pictures (--png-pages) against the job they picture: each page read
+// with its own raster settings, the whole sheet, every dot of ink, no picture of an earlier
+// job left beside them, and no picture listed that is not whole.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <regex>
+
+#include "tests/e2e/e2e_job.h"
+#include "tests/e2e/host_run.h"
+#include "tools/qxprint/model_choices.h"
+#include "tools/qxprint/job_record.h"
+#include "tools/qxprint/page_pictures.h"
+#include "tools/qxprint/print_options.h"
+
+namespace {
+
+using qx::e2e::FileBytes;
+using qx::e2e::FileNamesIn;
+using qx::e2e::HostRun;
+using qx::e2e::RunHost;
+using qx::print::RgbImage;
+
+constexpr const char* kInks[] = {"black", "cyan", "magenta", "yellow"};
+
+// 120 x 80 red with a blue middle third.
+RgbImage RedAndBlue()
+{
+    RgbImage image{120, 80, std::vector<uint8_t>(120 * 80 * 3)};
+    for (uint32_t y = 0; y < 80; ++y)
+        for (uint32_t x = 0; x < 120; ++x) {
+            const bool middle = x >= 40 && x < 80;
+            const uint8_t pixel[3] = {uint8_t(middle ? 0 : 255), 0, uint8_t(middle ? 255 : 0)};
+            std::copy_n(pixel, 3, image.rgb.begin() + (size_t{y} * 120 + x) * 3);
+        }
+    return image;
+}
+
+double InkInPicture(const RgbImage& picture)
+{
+    double sum = 0;
+    for (size_t i = 0; i < picture.rgb.size(); i += 3)
+        sum += (255 - picture.rgb[i]) / 255.0;
+    return sum;
+}
+
+double InkInPage(const qx::test::InkLevels& page, int ink)
+{
+    return qx::e2e::InkOf(page).amount[static_cast<size_t>(ink)];
+}
+
+class HostPictures : public testing::Test {
+protected:
+    static void SetUpTestSuite() { qx::e2e::DrawTextAsGlyphs(); }
+
+    // Prints with pictures into pages/; the job's bytes.
+    std::vector<uint8_t> PrintWithPictures(std::vector<std::string_view> arguments)
+    {
+        const std::string job = (dir_ / "job.prn").string();
+        const std::string pages = (dir_ / "pages").string();
+        arguments.insert(arguments.end(), {"--port", job, "--png-pages", pages});
+        run_ = RunHost(arguments);
+        EXPECT_EQ(run_.status, 0) << run_.err;
+        return run_.status == 0 ? FileBytes(job) : std::vector<uint8_t>{};
+    }
+
+    RgbImage Picture(size_t page, const std::string& ink = "") const
+    {
+        return qx::print::ReadImage(dir_ / "pages" / ("page" + std::to_string(page) + (ink.empty() ? "" : "-" + ink) + ".png"));
+    }
+
+    // The sheet of these options in colour dots (300 an inch), as the printer feeds it.
+    static std::pair<uint32_t, uint32_t> Sheet(std::vector<std::string_view> arguments)
+    {
+        const std::u16string printer = qx::print::EnsurePrinter(qx::print::Model::Qx7);
+        const auto choices = qx::print::LoadModelChoices(printer);
+        arguments.push_back("x.txt");
+        const auto options = qx::print::ParseArguments(arguments);
+        const auto record = qx::print::PrepareJobRecord(printer, qx::print::RecordChoicesFor(options.job, *choices));
+        const auto dots = [&](uint32_t d) { return static_cast<uint32_t>(uint64_t{d} * 300 / record->pdmXRes); };
+        return {dots(std::min(record->pdmPageWidth, record->pdmPageHeight)),
+                dots(std::max(record->pdmPageWidth, record->pdmPageHeight))};
+    }
+
+    // Every picture is the whole sheet and holds the ink of its page, no more, no less.
+    void ExpectPicturesHoldTheJob(const std::vector<uint8_t>& job, std::pair<uint32_t, uint32_t> sheet)
+    {
+        const auto pages = qx::e2e::PagesOf(job);
+        ASSERT_FALSE(pages.empty());
+        for (size_t n = 0; n < pages.size(); ++n) {
+            SCOPED_TRACE("page " + std::to_string(n + 1));
+            EXPECT_NE(run_.out.find("page" + std::to_string(n + 1) + ".png"), std::string::npos) << run_.out;
+            for (int ink = 0; ink < 4; ++ink) {
+                SCOPED_TRACE(kInks[ink]);
+                const RgbImage picture = Picture(n + 1, kInks[ink]);
+                EXPECT_EQ(picture.width, sheet.first);
+                EXPECT_EQ(picture.height, sheet.second);
+                const double printed = InkInPage(pages[n], ink);
+                EXPECT_NEAR(InkInPicture(picture), printed, 1 + printed * 0.002);
+            }
+        }
+    }
+
+    qx::e2e::HostDirectory dir_{"pictures"};
+    HostRun run_;
+};
+
+// A photo and a text page, either way round: each page is read with its own raster settings,
+// so the text is black ink in a colourless picture and the photo keeps its colours.
+TEST_F(HostPictures, EachPageIsReadWithItsOwnRasterSettings)
+{
+    const std::string photo = dir_.Png("photo.png", RedAndBlue());
+    const std::string text = dir_.File("notes.txt", "Notes in black\nand more of them\n");
+    for (const bool photoFirst : {true, false}) {
+        SCOPED_TRACE(photoFirst ? "photo first" : "text first");
+        const auto job = PrintWithPictures({"--paper", "A6 Card", photoFirst ? photo : text, photoFirst ? text : photo});
+        ASSERT_NO_FATAL_FAILURE(ExpectPicturesHoldTheJob(job, Sheet({"--paper", "A6 Card"})));
+        const RgbImage textPage = Picture(photoFirst ? 2 : 1);
+        size_t black = 0;
+        for (size_t i = 0; i < textPage.rgb.size(); i += 3) {
+            ASSERT_TRUE(textPage.rgb[i] == textPage.rgb[i + 1] && textPage.rgb[i] == textPage.rgb[i + 2]) << "a tint at " << i / 3;
+            black += textPage.rgb[i] == 0;
+        }
+        EXPECT_GT(black, 500u) << "solid black text";
+        const RgbImage photoPage = Picture(photoFirst ? 1 : 2);
+        const uint32_t x = photoPage.width / 2, y = photoPage.height / 2;
+        const uint8_t* middle = photoPage.Pixel(x, y);
+        const uint8_t* side = photoPage.Pixel(x - photoPage.width / 4, y);
+        EXPECT_GT(middle[2], middle[0] + 80) << "blue in the middle";
+        EXPECT_GT(side[0], side[2] + 80) << "red at the side";
+    }
+}
+
+// A booklet's doubled sheet and a landscape page: nothing inked is cut from the pictures.
+TEST_F(HostPictures, NothingInkedIsCut)
+{
+    const std::string text = dir_.File("wide.txt", std::string(300, 'W') + "\n\f" + std::string(300, 'M') + "\n");
+    for (const std::vector<std::string_view>& layout :
+         {std::vector<std::string_view>{"--booklet"}, std::vector<std::string_view>{"--orientation", "landscape"}}) {
+        SCOPED_TRACE(layout.front());
+        std::vector<std::string_view> arguments = {"--paper", "A6 Card", "--quality", "draft", text};
+        arguments.insert(arguments.end(), layout.begin(), layout.end());
+        const auto job = PrintWithPictures(arguments);
+        const auto pages = qx::e2e::PagesOf(job);
+        ASSERT_FALSE(pages.empty());
+        for (size_t n = 0; n < pages.size(); ++n)
+            EXPECT_NEAR(InkInPicture(Picture(n + 1, "black")), InkInPage(pages[n], 0), 1 + InkInPage(pages[n], 0) * 0.002);
+    }
+}
+
+// Pictures of an earlier, longer job are gone when a shorter job's are written; other files
+// in the directory stay.
+TEST_F(HostPictures, AnEarlierJobsPicturesAreNotLeftBeside)
+{
+    const std::string three = dir_.File("three.txt", "1\f2\f3\n");
+    const std::string one = dir_.File("one.txt", "1\n");
+    PrintWithPictures({"--paper", "A6 Card", "--quality", "draft", three});
+    ASSERT_EQ(FileNamesIn(dir_ / "pages").size(), 15u);
+    dir_.File("pages/page-notes.png", "mine");
+    PrintWithPictures({"--paper", "A6 Card", "--quality", "draft", one});
+    EXPECT_EQ(FileNamesIn(dir_ / "pages"),
+              (std::set<std::string>{"page1.png", "page1-black.png", "page1-cyan.png", "page1-magenta.png",
+                                     "page1-yellow.png", "page-notes.png"}));
+}
+
+// A picture that cannot be written whole (here the file size limit stands in for a full
+// disk) fails the pictures and is never listed, and no part of it is left; the pictures
+// written whole before it are listed.
+TEST_F(HostPictures, APictureNotWrittenWholeIsNeverListed)
+{
+    const std::string text = dir_.File("two.txt", "a\f" + std::string(2000, 'W') + "\n");
+    const std::string job = (dir_ / "job.prn").string();
+    PrintWithPictures({"--paper", "A6 Card", "--quality", "draft", text});
+    uintmax_t firstPage = 0;
+    for (const char* ink : {"", "-black", "-cyan", "-magenta", "-yellow"})
+        firstPage = std::max(firstPage, std::filesystem::file_size(dir_ / "pages" / ("page1" + std::string(ink) + ".png")));
+    ASSERT_GT(std::filesystem::file_size(dir_ / "pages" / "page2.png"), firstPage);
+    const std::u16string printer = qx::print::EnsurePrinter(qx::print::Model::Qx7);
+    const std::vector<std::string_view> arguments = {"--paper", "A6 Card", "--quality", "draft", "x.txt"};
+    const auto record = qx::print::PrepareJobRecord(
+        printer, qx::print::RecordChoicesFor(qx::print::ParseArguments(arguments).job, *qx::print::LoadModelChoices(printer)));
+    ASSERT_TRUE(record);
+    for (const rlim_t limit : {rlim_t{100}, rlim_t{firstPage}}) {
+        SCOPED_TRACE(limit);
+        std::filesystem::remove_all(dir_ / "pages");
+        std::vector<std::filesystem::path> listed;
+        rlimit before{};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        EXPECT_THROW(qx::print::WritePagePictures(job, *record, dir_ / "pages",
+                                                  [&](const std::filesystem::path& path) { listed.push_back(path); }),
+                     qx::print::PictureError);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_EQ(listed.size(), limit == 100 ? 0u : 5u);
+        std::set<std::string> whole;
+        for (const auto& path : listed) {
+            EXPECT_NO_THROW(qx::print::ReadImage(path)) << path;
+            whole.insert(path.filename().string());
+        }
+        EXPECT_EQ(FileNamesIn(dir_ / "pages"), whole);
+    }
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#include "tests/e2e/host_run.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "common/c32/percis.h"
+#include "platform/win/machine_root.h"
+#include "tools/qxprint/print_host.h"
+
+namespace qx::e2e {
+
+HostDirectory::HostDirectory(const std::string& name)
+    : path_(std::filesystem::temp_directory_path() / ("qxprint-" + name + "-" + std::to_string(::getpid())))
+{
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+}
+
+HostDirectory::~HostDirectory()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string HostDirectory::File(const std::string& name, std::string_view bytes) const
+{
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+    return (path_ / name).string();
+}
+
+std::string HostDirectory::Png(const std::string& name, const qx::print::RgbImage& image) const
+{
+    qx::print::WritePng(path_ / name, image.width, image.height, 3, image.rgb);
+    return (path_ / name).string();
+}
+
+void WriteRgbaPng(const std::filesystem::path& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < height; ++y)
+        png_write_row(png, rgba.data() + size_t{y} * width * 4);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+HostRun RunHost(const std::vector<std::string_view>& arguments)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    HostRun run;
+    run.status = qx::print::RunPrintHost(arguments, out, err, nullptr);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+std::vector<qx::test::InkLevels> PagesOf(const std::vector<uint8_t>& job)
+{
+    // Rows are read at most this wide: wider than any sheet here at 300 dots an inch.
+    constexpr uint32_t kRowBound = 5100;
+    std::vector<qx::test::InkLevels> pages;
+    qx::test::DecodeEachPage(
+        job,
+        [](std::span<const uint8_t> configuration) {
+            return qx::test::PlaneRowBytes(qx::test::ComponentsOf(configuration), kRowBound, 300);
+        },
+        [&](qx::test::DecodedPage&& page, std::span<const size_t> rowBytes) { pages.emplace_back(std::move(page), rowBytes); });
+    return pages;
+}
+
+void DrawTextAsGlyphs()
+{
+    PerPrinterErr error = PerPrinterOK;
+    PerMachine store(error);
+    ASSERT_EQ(error, PerPrinterOK);
+    store.StoreWord(u"UserModeText", 0);
+}
+
+Ink InkOf(const qx::test::InkLevels& page)
+{
+    Ink ink;
+    for (uint32_t y = 0; y < page.Height(); ++y)
+        for (uint32_t x = 0; x < page.Width(); ++x) {
+            bool any = false;
+            for (int i = 0; i < 4; ++i) {
+                const double c = page.Coverage(i, x, y);
+                ink.amount[i] += c;
+                any = any || c > 0;
+            }
+            if (!any)
+                continue;
+            ++ink.dots;
+            ink.left = std::min(ink.left, x);
+            ink.top = std::min(ink.top, y);
+            ink.right = std::max(ink.right, x + 1);
+            ink.bottom = std::max(ink.bottom, y + 1);
+        }
+    return ink;
+}
+
+std::filesystem::path SpoolJobs()
+{
+    return qx::MachineDirectory("spool") / "jobs";
+}
+
+} // namespace qx::e2e

@@ -1,0 +1,71 @@
+#pragma once
+// The print host's program run as a person runs it, in a directory of its own: what it
+// printed, what it said, and the job's pages read back.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/ink_levels.h"
+#include "tools/qxprint/rgb_image.h"
+
+namespace qx::e2e {
+
+struct HostRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// A6 cards at draft quality: quick to print.
+inline constexpr std::string_view kSmallPage[] = {"--paper", "A6 Card", "--quality", "draft"};
+
+class HostDirectory {
+public:
+    explicit HostDirectory(const std::string& name);
+    ~HostDirectory();
+    HostDirectory(const HostDirectory&) = delete;
+    HostDirectory& operator=(const HostDirectory&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+    // Writes a file of these bytes; returns its path.
+    std::string File(const std::string& name, std::string_view bytes) const;
+    std::string Png(const std::string& name, const qx::print::RgbImage& image) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// An 8-bit RGBA PNG.
+void WriteRgbaPng(const std::filesystem::path& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba);
+
+HostRun RunHost(const std::vector<std::string_view>& arguments);
+
+// The job's pages as ink levels at the colour resolution, each with its own raster settings.
+std::vector<qx::test::InkLevels> PagesOf(const std::vector<uint8_t>& job);
+
+// Text goes to the driver as glyph images: the per-machine switch that would let it use the
+// printer's own fonts is off. For a fixture's SetUpTestSuite.
+void DrawTextAsGlyphs();
+
+// Ink over a page: where it is, how much of each ink (K C M Y, summed coverage) and on how
+// many dots.
+struct Ink {
+    uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;
+    std::array<double, 4> amount{};
+    size_t dots = 0;
+
+    uint32_t Width() const { return right > left ? right - left : 0; }
+    uint32_t Height() const { return bottom > top ? bottom - top : 0; }
+};
+
+Ink InkOf(const qx::test::InkLevels& page);
+
+// The spool's job directory, where jobs without a port go.
+std::filesystem::path SpoolJobs();
+
+} // namespace qx::e2e

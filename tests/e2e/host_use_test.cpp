@@ -1,0 +1,316 @@
+// The print host as a person uses it, through the real driver: output places refused before
+// anything prints, jobs piped on, files told by their bytes, the netpbm formats, transparency,
+// black-only printing, text margins and the sample document on small papers.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+
+#include "tests/e2e/e2e_job.h"
+#include "tests/e2e/host_run.h"
+#include "tools/qxprint/job_record.h"
+#include "tools/qxprint/model_choices.h"
+#include "tools/qxprint/print_host.h"
+#include "tools/qxprint/print_options.h"
+
+namespace {
+
+using qx::e2e::FileBytes;
+using qx::e2e::FileNamesIn;
+using qx::e2e::HostRun;
+using qx::e2e::Ink;
+using qx::e2e::InkOf;
+using qx::e2e::kSmallPage;
+using qx::e2e::RunHost;
+using qx::e2e::WithoutClock;
+using qx::print::RgbImage;
+
+std::vector<std::string_view> SmallPage(std::initializer_list<std::string_view> more)
+{
+    std::vector<std::string_view> arguments(std::begin(kSmallPage), std::end(kSmallPage));
+    arguments.insert(arguments.end(), more);
+    return arguments;
+}
+
+double ColourInk(const Ink& ink)
+{
+    return ink.amount[1] + ink.amount[2] + ink.amount[3];
+}
+
+// w x h of one colour with a square of another in the middle third.
+RgbImage Framed(uint32_t w, uint32_t h, std::array<uint8_t, 3> outside, std::array<uint8_t, 3> inside)
+{
+    RgbImage image{w, h, std::vector<uint8_t>(size_t{w} * h * 3)};
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const bool in = x >= w / 3 && x < 2 * w / 3 && y >= h / 3 && y < 2 * h / 3;
+            std::copy_n((in ? inside : outside).begin(), 3, image.rgb.begin() + (size_t{y} * w + x) * 3);
+        }
+    return image;
+}
+
+class HostUse : public testing::Test {
+protected:
+    static void SetUpTestSuite() { qx::e2e::DrawTextAsGlyphs(); }
+
+    // Prints into out/job.prn; the job's bytes.
+    std::vector<uint8_t> Printed(std::vector<std::string_view> arguments)
+    {
+        std::filesystem::create_directories(dir_ / "out");
+        const std::string port = (dir_ / "out" / "job.prn").string();
+        arguments.insert(arguments.end(), {"--port", port});
+        const HostRun run = RunHost(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.status == 0 ? FileBytes(port) : std::vector<uint8_t>{};
+    }
+
+    // The record the host prepares for these options, and its printable width in colour dots.
+    static PRIVDEVMODE RecordFor(std::vector<std::string_view> arguments)
+    {
+        const std::u16string printer = qx::print::EnsurePrinter(qx::print::Model::Qx7);
+        const auto choices = qx::print::LoadModelChoices(printer);
+        arguments.push_back("x.txt");
+        const auto options = qx::print::ParseArguments(arguments);
+        const auto record = qx::print::PrepareJobRecord(printer, qx::print::RecordChoicesFor(options.job, *choices));
+        EXPECT_TRUE(record);
+        return record.value_or(PRIVDEVMODE{});
+    }
+    static uint32_t PrintableWidth(const PRIVDEVMODE& record)
+    {
+        return static_cast<uint32_t>(uint64_t{record.pdmPrintableWidth} * 300 / std::max<WORD>(record.pdmXRes, 1));
+    }
+
+    qx::e2e::HostDirectory dir_{"use"};
+};
+
+// Every output place that cannot take the job or its pictures is refused before anything is
+// printed, in one line naming the place: nothing in the spool, nothing at the port.
+TEST_F(HostUse, OutputPlacesAreRefusedBeforeAnythingPrints)
+{
+    const std::string text = dir_.File("note.txt", "note\n");
+    const std::string file = dir_.File("taken", "a file");
+    const std::string missing = (dir_ / "missing").string();
+    const std::string pages = (dir_ / "pages").string();
+    const std::string port = (dir_ / "job.prn").string();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string names;
+    };
+    const Case cases[] = {
+        {{"--png-pages", file, "--port", port}, file},
+        {{"--png-pages", "/proc/qxprint/pages", "--port", port}, "/proc"},
+        {{"--png-pages", pages, "--port", "/dev/null"}, "/dev/null"},
+        {{"--png-pages", pages, "--port", "-"}, "standard output"},
+        {{"--port", missing + "/job.prn"}, missing},
+        {{"--port", "/proc"}, "/proc"},
+        {{"--port", "/proc/qxprint.prn"}, "/proc"},
+    };
+    const auto spooled = FileNamesIn(qx::e2e::SpoolJobs());
+    for (const Case& c : cases) {
+        std::vector<std::string_view> arguments = SmallPage({text});
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments[1]);
+        const HostRun run = RunHost(arguments);
+        EXPECT_EQ(run.status, qx::print::kFailed);
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(c.names), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("error "), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(port));
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "pages"));
+        EXPECT_EQ(FileNamesIn(qx::e2e::SpoolJobs()), spooled);
+    }
+    EXPECT_EQ(FileNamesIn(dir_.Path()), (std::set<std::string>{"note.txt", "taken"}));
+}
+
+// A job can be piped on: into a FIFO another program reads, or onto standard output with the
+// host's words on standard error. Both carry the bytes a job file gets.
+TEST_F(HostUse, JobsGoIntoAFifoAndOntoStandardOutput)
+{
+    const std::string text = dir_.File("note.txt", "piped\n");
+    const auto file = WithoutClock(Printed(SmallPage({text})));
+    ASSERT_FALSE(file.empty());
+
+    const std::string fifo = (dir_ / "job.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // The reader is there first with room for the whole job, as a program reading the pipe.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(::fcntl(reader, F_SETPIPE_SZ, 1 << 20), static_cast<int>(file.size() * 2));
+    const HostRun piped = RunHost(SmallPage({text, "--port", fifo}));
+    std::vector<uint8_t> read(1 << 20);
+    const ssize_t got = ::read(reader, read.data(), read.size());
+    ::close(reader);
+    read.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(WithoutClock(read), file);
+
+    const auto spooled = FileNamesIn(qx::e2e::SpoolJobs());
+    const HostRun out = RunHost(SmallPage({text, "--port", "-"}));
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(WithoutClock({out.out.begin(), out.out.end()}), file);
+    EXPECT_TRUE(out.err.starts_with("Printed 1 page on the ")) << out.err;
+    EXPECT_NE(out.err.find("standard output"), std::string::npos) << out.err;
+    EXPECT_EQ(FileNamesIn(qx::e2e::SpoolJobs()), spooled) << "no copy stays in the spool";
+}
+
+// Files are told by their bytes and known formats by their names too; each refusal is one
+// line in words, and nothing is printed.
+TEST_F(HostUse, FilesAreToldByTheirBytesAndRefusedInWords)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"empty.png", "", "nothing to print"},
+        {"empty.txt", "", "nothing to print"},
+        {"photo.txt", "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", "JPEG is not supported; convert it to PNG"},
+        {"photo.jpg", "not really a photo", "JPEG is not supported"},
+        {"anim", "GIF89a\x01\x00\x01\x00", "GIF is not supported"},
+        {"paper.pdf", "%PDF-1.7\n", "PDF is not supported"},
+        {"scan.tif", std::string("II*\0\x08\0\0\0", 8), "TIFF is not supported"},
+        {"noise", std::string("\x13\x9a\xfe\x01\xc7\x80\x80\x02", 8), "neither UTF-8 text nor"},
+        {"fake.png", "just some words\n", "is not a PNG image"},
+        {"fake.ppm", "just some words\n", "is not a PPM or PGM image"},
+        {"short.pgm", "P5\n4 4\n255\nab", "cut short"},
+        {"big.ppm", "P3\n2 1\n7\n1 2 3 4 5 9\n", "greater than the maximum value"},
+    };
+    const auto spooled = FileNamesIn(qx::e2e::SpoolJobs());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostRun run = RunHost(SmallPage({dir_.File(c.name, c.bytes), "--port", (dir_ / "job.prn").string()}));
+        EXPECT_EQ(run.status, qx::print::kFailed);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "job.prn"));
+        EXPECT_EQ(FileNamesIn(qx::e2e::SpoolJobs()), spooled);
+    }
+}
+
+std::string Plain(const RgbImage& image, bool grey)
+{
+    std::string text = std::string(grey ? "P2" : "P3") + "\n# plain\n" + std::to_string(image.width) + " " +
+                       std::to_string(image.height) + "\n255\n";
+    for (size_t i = 0; i < image.rgb.size(); i += grey ? 3 : 1)
+        text += std::to_string(image.rgb[i]) + ((i / 3 + 1) % 7 == 0 ? "\n" : " ");
+    return text;
+}
+
+std::string Binary(const RgbImage& image, bool grey)
+{
+    std::string bytes = std::string(grey ? "P5" : "P6") + "\n" + std::to_string(image.width) + " " +
+                        std::to_string(image.height) + "\n255\n";
+    for (size_t i = 0; i < image.rgb.size(); i += grey ? 3 : 1)
+        bytes += static_cast<char>(image.rgb[i]);
+    return bytes;
+}
+
+// Plain and binary PPM and PGM of one picture print the same job as its PNG; a PGM is grey.
+TEST_F(HostUse, PlainAndBinaryPpmAndPgmPrintAsTheirPng)
+{
+    const RgbImage colour = Framed(60, 40, {200, 30, 30}, {20, 20, 160});
+    const RgbImage grey = Framed(60, 40, {90, 90, 90}, {200, 200, 200});
+    for (const bool isGrey : {false, true}) {
+        SCOPED_TRACE(isGrey ? "grey" : "colour");
+        const RgbImage& image = isGrey ? grey : colour;
+        const auto png = WithoutClock(Printed(SmallPage({dir_.Png("image.png", image)})));
+        ASSERT_FALSE(png.empty());
+        EXPECT_EQ(WithoutClock(Printed(SmallPage({dir_.File("plain.pnm", Plain(image, isGrey))}))), png);
+        EXPECT_EQ(WithoutClock(Printed(SmallPage({dir_.File("binary.pnm", Binary(image, isGrey))}))), png);
+    }
+}
+
+// Transparent pixels print as the paper: a logo of a black square on a transparent black
+// background prints as the same square on white.
+TEST_F(HostUse, TransparentPixelsPrintAsThePaper)
+{
+    constexpr uint32_t kSide = 60;
+    std::vector<uint8_t> rgba(size_t{kSide} * kSide * 4, 0);
+    for (uint32_t y = kSide / 3; y < 2 * kSide / 3; ++y)
+        for (uint32_t x = kSide / 3; x < 2 * kSide / 3; ++x)
+            rgba[(size_t{y} * kSide + x) * 4 + 3] = 255;
+    const std::string logo = (dir_ / "logo.png").string();
+    qx::e2e::WriteRgbaPng(logo, kSide, kSide, rgba);
+    const auto transparent = WithoutClock(Printed(SmallPage({logo})));
+    const auto white = WithoutClock(Printed(SmallPage({dir_.Png("white.png", Framed(kSide, kSide, {255, 255, 255}, {0, 0, 0}))})));
+    ASSERT_FALSE(white.empty());
+    EXPECT_EQ(transparent, white);
+}
+
+// --grey prints a red picture as neutral grey, --colour as red: cyan as strong as magenta
+// and yellow (or black alone), against magenta and yellow without cyan. Photo paper, as
+// plain paper at normal quality keeps colour planes in its print mode.
+TEST_F(HostUse, GreyPrintsNeutralAndColourPrintsColour)
+{
+    const std::string image = dir_.Png("red.png", Framed(60, 40, {220, 30, 30}, {220, 30, 30}));
+    for (const auto& [option, grey] : {std::pair{"--grey", true}, std::pair{"--colour", false}}) {
+        SCOPED_TRACE(option);
+        const auto pages = qx::e2e::PagesOf(Printed({"--paper", "A6 Card", "--media", "Photo Paper", option, image}));
+        ASSERT_EQ(pages.size(), 1u);
+        const Ink ink = InkOf(pages[0]);
+        ASSERT_GT(ink.amount[0] + ColourInk(ink), 1000);
+        const double cyan = ink.amount[1], magenta = ink.amount[2], yellow = ink.amount[3];
+        if (grey) {
+            EXPECT_GT(cyan + ink.amount[0], 0.6 * magenta);
+            EXPECT_GT(cyan + ink.amount[0], 0.6 * yellow);
+        } else {
+            EXPECT_LT(cyan, 0.2 * magenta);
+            EXPECT_LT(cyan, 0.2 * yellow);
+        }
+    }
+}
+
+// More than one page with --poster: the host says before printing that the first is printed.
+TEST_F(HostUse, APosterOfSeveralPagesIsToldItPrintsTheFirst)
+{
+    const std::string two = dir_.File("two.txt", "one\ftwo\n");
+    const HostRun run = RunHost({"--poster", "2", two, "--port", (dir_ / "poster.prn").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("--poster prints the first page only"), std::string::npos) << run.err;
+    const HostRun one = RunHost({"--poster", "2", dir_.File("one.txt", "one\n"), "--port", (dir_ / "poster.prn").string()});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_TRUE(one.err.empty()) << one.err;
+}
+
+// Text sits in a block centred on the printable area: as much paper left of the longest line
+// as right of it, and a top margin above the first.
+TEST_F(HostUse, TextIsCentredOnThePageWithMargins)
+{
+    const std::string line(200, 'x');
+    const auto pages = qx::e2e::PagesOf(Printed(SmallPage({dir_.File("wide.txt", line + "\n")}))) ;
+    ASSERT_EQ(pages.size(), 1u);
+    const Ink ink = InkOf(pages[0]);
+    ASSERT_GT(ink.right, ink.left);
+    const uint32_t width = PrintableWidth(RecordFor(SmallPage({})));
+    EXPECT_GT(ink.left, 60u) << "a margin inside the printable area";
+    EXPECT_NEAR(double(ink.left), double(width - ink.right), 30.0) << "printable width " << width;
+    EXPECT_GT(ink.top, 60u);
+}
+
+// The sample document's text page fits small papers and large: no line runs into the right
+// edge of the printable area, and on a large paper the text keeps its size.
+TEST_F(HostUse, TheSampleDocumentFitsSmallPapersAndLarge)
+{
+    uint32_t letterWidth = 0;
+    for (const char* paper : {"A6 Card", "Letter"}) {
+        SCOPED_TRACE(paper);
+        const auto pages = qx::e2e::PagesOf(Printed({"--paper", paper, "--quality", "draft"}));
+        ASSERT_EQ(pages.size(), 3u);
+        const Ink text = InkOf(pages[1]);
+        ASSERT_GT(text.amount[0], 0);
+        const uint32_t width = PrintableWidth(RecordFor({"--paper", paper}));
+        EXPECT_LE(text.right + 2, width);
+        EXPECT_GT(text.right, width / 2);
+        letterWidth = text.right - text.left;
+    }
+    EXPECT_GT(letterWidth, 1500u) << "the 24-point lines at their size on Letter";
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+#include "tools/qxprint/file_kind.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace qx::print {
+namespace {
+
+constexpr size_t kHeadBytes = 16;
+
+// A format the host does not read, by the first bytes and the file name endings that give
+// it away, and what to do instead.
+struct Unread {
+    const char* name;
+    std::string_view magic;
+    size_t magicAt;
+    std::array<const char*, 3> endings;
+};
+
+constexpr std::array<Unread, 11> kUnread = {{
+    {"JPEG", "\xFF\xD8\xFF", 0, {".jpg", ".jpeg", ".jpe"}},
+    {"GIF", "GIF8", 0, {".gif", nullptr, nullptr}},
+    {"TIFF", std::string_view("II*\0", 4), 0, {".tif", ".tiff", nullptr}},
+    {"TIFF", std::string_view("MM\0*", 4), 0, {nullptr, nullptr, nullptr}},
+    {"WebP", "WEBP", 8, {".webp", nullptr, nullptr}},
+    {"HEIF", "ftyphei", 4, {".heic", ".heif", ".avif"}},
+    {"BMP", std::string_view("BM", 2), 0, {".bmp", ".dib", nullptr}},
+    {"PDF", "%PDF-", 0, {".pdf", nullptr, nullptr}},
+    {"PostScript", "%!PS", 0, {".ps", ".eps", nullptr}},
+    {"PBM", "P4", 0, {".pbm", nullptr, nullptr}},
+    {"PAM", "P7", 0, {".pam", nullptr, nullptr}},
+}};
+
+bool EndsAs(const Unread& format, const std::string& ending)
+{
+    return std::any_of(format.endings.begin(), format.endings.end(),
+                       [&](const char* known) { return known != nullptr && ending == known; });
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// A BMP's reserved words are zero: "BM" alone starts many a text.
+bool Matches(const Unread& format, std::string_view head)
+{
+    if (head.size() < format.magicAt + format.magic.size() ||
+        head.substr(format.magicAt, format.magic.size()) != format.magic)
+        return false;
+    return format.name != std::string_view("BMP") || (head.size() >= 10 && head.substr(6, 4) == std::string_view("\0\0\0\0", 4));
+}
+
+bool NetpbmMagic(std::string_view head)
+{
+    return head.size() >= 3 && head[0] == 'P' && std::string_view("2356").find(head[1]) != std::string_view::npos &&
+           std::isspace(static_cast<unsigned char>(head[2]));
+}
+
+[[noreturn]] void RefuseFormat(const std::filesystem::path& path, const char* format)
+{
+    throw InputError(path.string() + ": " + format + " is not supported; convert it to PNG");
+}
+
+std::string Head(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        throw InputError("cannot read " + path.string() +
+                         (std::filesystem::exists(path, error) ? ": not a regular file" : ": no such file"));
+    std::ifstream in(path, std::ios::binary);
+    std::string head(kHeadBytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    if (in.bad() || (!in && !in.eof()))
+        throw InputError("cannot read " + path.string());
+    head.resize(static_cast<size_t>(in.gcount()));
+    return head;
+}
+
+} // namespace
+
+FileKind KindOfFile(const std::filesystem::path& path)
+{
+    const std::string ending = Lower(path.extension().string());
+    for (const Unread& format : kUnread)
+        if (EndsAs(format, ending))
+            RefuseFormat(path, format.name);
+    const std::string head = Head(path);
+    if (head.empty())
+        throw InputError(path.string() + " is empty: nothing to print");
+    if (head.starts_with("\x89PNG\r\n\x1a\n"))
+        return FileKind::Png;
+    if (NetpbmMagic(head))
+        return FileKind::Netpbm;
+    for (const Unread& format : kUnread)
+        if (Matches(format, head))
+            RefuseFormat(path, format.name);
+    if (ending == ".png")
+        throw InputError(path.string() + " is not a PNG image");
+    if (ending == ".ppm" || ending == ".pgm" || ending == ".pnm")
+        throw InputError(path.string() + " is not a PPM or PGM image");
+    return FileKind::Text;
+}
+
+} // namespace qx::print

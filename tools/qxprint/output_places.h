@@ -1,0 +1,46 @@
+#pragma once
+// Where a job's bytes and its page pictures go, checked before anything is printed: a job
+// is never printed only to be refused a place for its output afterwards.
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "platform/win/types.h"
+
+namespace qx::print {
+
+// An output place the host cannot use; the message is one line for a person.
+struct OutputError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+enum class PortKind {
+    Spool,          // the spooler's job directory
+    File,           // a file, written whole under a temporary name
+    Directory,      // a job file in it
+    Stream,         // a device node or a FIFO, written as the job is made
+    StandardOutput, // "-": the job is made in the spool, then copied out
+};
+
+struct Port {
+    PortKind kind = PortKind::Spool;
+    std::filesystem::path path;
+};
+
+// The --port value checked: what it names, that it can be written. Throws OutputError.
+Port CheckPort(const std::optional<std::filesystem::path>& port);
+
+// The --png-pages directory checked against the port (pictures are read back from a job
+// file) and for being a directory that can be written or made. Makes nothing. Throws
+// OutputError.
+void CheckPictureDirectory(const std::filesystem::path& directory, const Port& port);
+
+// The spooler's refusal of a port, in words.
+std::string PortRefusal(DWORD error, const std::filesystem::path& port);
+
+// Copies a job file to the stream and removes it. Throws OutputError.
+void HandOver(const std::filesystem::path& jobFile, std::ostream& out);
+
+} // namespace qx::print

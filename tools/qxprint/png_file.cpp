@@ -1,0 +1,191 @@
+#include "tools/qxprint/png_file.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <string>
+#include <utility>
+
+#include "tools/qxprint/image_reading.h"
+#include "tools/qxprint/rgb_image.h"
+
+namespace qx::print {
+namespace {
+
+// libpng's write structures, freed on every path out.
+class PngWriter {
+public:
+    explicit PngWriter(std::string& error)
+        : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, reading::PngFailed, nullptr)),
+          info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr)
+    {
+    }
+    ~PngWriter() { png_destroy_write_struct(&png_, &info_); }
+    PngWriter(const PngWriter&) = delete;
+    PngWriter& operator=(const PngWriter&) = delete;
+
+    png_structp png() const { return png_; }
+    png_infop info() const { return info_; }
+
+private:
+    png_structp png_;
+    png_infop info_;
+};
+
+// Rows come from C++ code that may throw, so they are fetched outside libpng's error rules
+// and handed in one at a time.
+bool WriteHeader(const PngWriter& writer, FILE* file, uint32_t width, uint32_t height, int channels, int bitDepth)
+{
+    png_structp png = writer.png();
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, writer.info(), width, height, bitDepth, channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Page pictures are mostly paper: runs of white compress as well at the fastest level,
+    // at a fraction of the default level's time.
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_write_info(png, writer.info());
+    return true;
+}
+
+bool WriteRow(const PngWriter& writer, const uint8_t* row)
+{
+    if (setjmp(png_jmpbuf(writer.png())) != 0)
+        return false;
+    png_write_row(writer.png(), row);
+    return true;
+}
+
+bool WriteEnd(const PngWriter& writer)
+{
+    if (setjmp(png_jmpbuf(writer.png())) != 0)
+        return false;
+    png_write_end(writer.png(), nullptr);
+    return true;
+}
+
+// The process's file creation mask, read once (reading it means setting it).
+mode_t CreationMask()
+{
+    static const mode_t mask = [] {
+        const mode_t current = ::umask(0);
+        ::umask(current);
+        return current;
+    }();
+    return mask;
+}
+
+// The temporary file, removed unless it has been renamed into place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::filesystem::path& path)
+        : name_((path.parent_path() / ("." + path.filename().string() + "-XXXXXX")).string())
+    {
+        const int fd = ::mkstemp(name_.data());
+        // Made private, then given the mode any new file of the person's gets.
+        file_ = fd >= 0 && ::fchmod(fd, 0666 & ~CreationMask()) == 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (file_ == nullptr) {
+            error_ = errno;
+            if (fd >= 0)
+                ::close(fd);
+            ::unlink(name_.c_str());
+            name_.clear();
+        }
+    }
+    ~TemporaryFile()
+    {
+        if (file_ != nullptr)
+            std::fclose(file_);
+        if (!name_.empty())
+            ::unlink(name_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    FILE* get() const { return file_; }
+    int Error() const { return error_; }
+
+    // Flushes and closes the file, checking both, and renames it; the error number or 0.
+    int Commit(const std::filesystem::path& path)
+    {
+        const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
+        const int flushError = errno;
+        const bool closed = std::fclose(std::exchange(file_, nullptr)) == 0;
+        if (!flushed || !closed)
+            return flushed ? errno : (flushError != 0 ? flushError : EIO);
+        if (::rename(name_.c_str(), path.c_str()) != 0)
+            return errno;
+        name_.clear();
+        return 0;
+    }
+
+private:
+    std::string name_;
+    FILE* file_ = nullptr;
+    int error_ = 0;
+};
+
+[[noreturn]] void Failed(const std::filesystem::path& path, const std::string& why)
+{
+    throw ImageError("cannot write " + path.string() + ": " + why);
+}
+
+} // namespace
+
+struct PngFile::State {
+    explicit State(const std::filesystem::path& path) : path(path), file(path), writer(error) {}
+
+    std::filesystem::path path;
+    TemporaryFile file;
+    std::string error;
+    PngWriter writer;
+};
+
+PngFile::PngFile(const std::filesystem::path& path, uint32_t width, uint32_t height, int channels, int bitDepth)
+    : state_(std::make_unique<State>(path))
+{
+    if (state_->file.get() == nullptr)
+        Failed(path, std::strerror(state_->file.Error()));
+    if (state_->writer.info() == nullptr)
+        Failed(path, "out of memory");
+    if (!WriteHeader(state_->writer, state_->file.get(), width, height, channels, bitDepth))
+        Failed(path, state_->error);
+}
+
+PngFile::~PngFile() = default;
+
+void PngFile::Row(const uint8_t* row)
+{
+    // libpng's writes go through stdio, whose errors show on the stream.
+    if (!WriteRow(state_->writer, row) || std::ferror(state_->file.get()))
+        Failed(state_->path, std::ferror(state_->file.get()) ? std::strerror(errno) : state_->error);
+}
+
+void PngFile::Commit()
+{
+    if (!WriteEnd(state_->writer) || std::ferror(state_->file.get()))
+        Failed(state_->path, std::ferror(state_->file.get()) ? std::strerror(errno) : state_->error);
+    if (const int failure = state_->file.Commit(state_->path); failure != 0)
+        Failed(state_->path, std::strerror(failure));
+}
+
+void WritePngFile(const std::filesystem::path& path, uint32_t width, uint32_t height, int channels,
+                  const PngRowSource& row)
+{
+    PngFile file(path, width, height, channels);
+    for (uint32_t y = 0; y < height; ++y)
+        file.Row(row(y));
+    file.Commit();
+}
+
+} // namespace qx::print

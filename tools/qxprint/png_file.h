@@ -1,0 +1,40 @@
+#pragma once
+// A PNG written whole or not at all: under a temporary name beside its final one, every
+// write and the close checked, then renamed into place. A file cut short (a full disk) is
+// removed and reported, never left under the final name.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace qx::print {
+
+// A PNG written a row at a time, top down. Throws ImageError from any step; a file not
+// committed is removed.
+class PngFile {
+public:
+    // Writes an 8-bit grey or RGB PNG (channels 1 or 3), or a grey one of 1, 2 or 4 bits a
+    // pixel whose rows come packed, the leftmost pixel in the highest bits.
+    PngFile(const std::filesystem::path& path, uint32_t width, uint32_t height, int channels, int bitDepth = 8);
+    ~PngFile();
+    PngFile(const PngFile&) = delete;
+    PngFile& operator=(const PngFile&) = delete;
+
+    // The next row, width * channels bytes.
+    void Row(const uint8_t* row);
+    // After the last row: the file whole under its name.
+    void Commit();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Row y of the picture, width * channels bytes.
+using PngRowSource = std::function<const uint8_t*(uint32_t y)>;
+
+// Writes an 8-bit grey or RGB PNG (channels 1 or 3). Throws ImageError.
+void WritePngFile(const std::filesystem::path& path, uint32_t width, uint32_t height, int channels,
+                  const PngRowSource& row);
+
+} // namespace qx::print
