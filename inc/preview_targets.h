@@ -1,6 +1,7 @@
 #pragma once
 // The drawing record the callers of the settings preview drawing pass: the background colour,
 // then the caller's owner-draw record for each item group (null: the item's own window DC).
+#include "platform/window/wingdi.h"
 #include "platform/window/winuser.h"
 
 struct PREVIEWTARGETS {
