@@ -98,6 +98,8 @@ private:
     void BindChecks();
     void BindNumbers();
     void BindChoices();
+    void BindLabels();
+    void BindMediaAndOptionGroups();
     void BindButtons();
     void BindInfoButtons();
     int BindPrinterPictures();

@@ -30,6 +30,8 @@ int CSettingsSheet::BindControls()
     BindChecks();
     BindChoices();
     BindNumbers();
+    BindLabels();
+    BindMediaAndOptionGroups();
     BindButtons();
     SetControlDefaults();
     return result;
@@ -143,6 +145,7 @@ void CSettingsSheet::BindNumbers()
     c.copies9112.Init(this, -1, 9112, 3712, 0, 508, kShown, kShown, 1, 999, 1, 0, &c.copiesLink);
     c.pagesPerSheet9219.Init(this, -1, 9219, 3423, 0, 550, kShown, kShown, 2, 16, 1, 1, &c.pagesLink, layout);
     c.scale9222.Init(this, -1, 9222, 3416, 0, 545, kShown, kShown, 25, 400, 1, 0, &c.scaleLink, layout);
+    c.pages9131.Init(this, -1, 9131, 0, 0, 0, kShown, kShown, 2, 16, 1, 1, nullptr, layout);
     c.pagesPerSheet9219.SetLabel(&c.pagesLabel9229);
     c.scale9222.SetLabel(&c.scaleLabel9230);
     c.fit9233.SetPartners(&c.scaleLabel9230, &c.scale9222, &c.scale9223, &c.sheet9524, &c.check9267);
