@@ -96,6 +96,7 @@ private:
     // Binding, by concern.
     void BindGroupsAndStatics();
     void BindChecks();
+    void BindLayoutModes();
     void BindNumbers();
     void BindChoices();
     void BindLabels();

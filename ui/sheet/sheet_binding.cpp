@@ -28,6 +28,7 @@ int CSettingsSheet::BindControls()
     const int result = BindPrinterPictures() && BindSettingPictures() ? 1 : 0;
     BindGroupsAndStatics();
     BindChecks();
+    BindLayoutModes();
     BindChoices();
     BindNumbers();
     BindLabels();
@@ -128,6 +129,22 @@ void CSettingsSheet::BindChecks()
     const bool noStatus = IsClass(0, 1) || IsClass(0, 2);
     plain(c.statusMonitor9147, 9147, 4507, 628, noStatus ? kHidden : kShown, noStatus ? kHidden : kShown);
     plain(c.warning9553, 9553, 3630, 674, kShown, kShown);
+}
+
+void CSettingsSheet::BindLayoutModes()
+{
+    SheetControls& c = controls_;
+    const bool allowed = twoSidedAllowed_ != 0;
+    const int shown = allowed ? kShown : kHidden;
+    if (allowed)
+        c.layoutMode9423.Init(this, -1, 9423, 0, 0, 525, kShown, kShown, nullptr, &c.layoutGroup9420);
+    c.mode9467.Init(this, -1, 9467, 3421, 0, 525, shown, shown, nullptr, allowed ? &c.layoutGroup9420 : nullptr);
+    c.mode9468.Init(this, -1, 9468, 3431, 0, allowed ? 590 : 525, shown, kHidden, &c.layoutMode9423, 2728);
+    c.mode9469.Init(this, -1, 9469, 3432, 0, allowed ? 591 : 525, shown, kHidden, &c.layoutMode9423, 2729);
+    c.mode9467.SetControls(&c.mode9468, &c.mode9469, &c.collate9440, &c.check9237);
+    c.mode9468.SetModeCheck(&c.mode9467);
+    c.mode9469.SetModeCheck(&c.mode9467);
+    c.layoutMode9423.SetControls(&c.mode9468, &c.mode9469, &c.mode9467, &c.collate9440, &c.check9237);
 }
 
 void CSettingsSheet::BindNumbers()

@@ -297,6 +297,86 @@ TEST_F(SheetBindingTest, LabelsStandForTheirControls)
     EXPECT_EQ(c.pagesLabel9130.GetTarget(), &c.pages9131);
 }
 
+TEST_F(SheetBindingTest, ANewLayoutPutsTheLayoutModesBackToTheFirst)
+{
+    const auto sheet = Sheet(u"Modes", kQx7Model);
+    SheetControls& c = sheet->Controls();
+    ASSERT_EQ(c.layoutMode9423.GetKeyId(), 9423);
+    const struct {
+        WORD layout;
+        bool modesOffered;
+    } changes[] = {{3466, true}, {3463, false}, {3461, false}, {3466, true}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.layout);
+        c.mode9467.SetValue(1);
+        c.mode9468.SetValue(0);
+        c.mode9469.SetValue(1);
+        c.layoutGroup9420.TakeLayout(change.layout);
+        EXPECT_EQ(c.mode9468.IsEnabled() != 0, change.modesOffered);
+        EXPECT_EQ(c.mode9469.IsEnabled() != 0, change.modesOffered);
+        EXPECT_EQ(c.mode9468.GetValue(), 1);
+        EXPECT_EQ(c.mode9469.GetValue(), 0);
+        EXPECT_EQ(c.mode9467.GetValue(), 0);
+        EXPECT_EQ(c.layoutMode9423.GetSelected(), &c.mode9468);
+    }
+}
+
+TEST_F(SheetBindingTest, TheModeCheckSwapsTheModesWithCollationAndPairedPages)
+{
+    const auto sheet = Sheet(u"Mode check", kQx7Model);
+    SheetControls& c = sheet->Controls();
+    c.layoutGroup9420.TakeLayout(3463);
+    const auto expectModes = [&](bool offered) {
+        EXPECT_EQ(c.mode9468.IsEnabled() != 0, offered);
+        EXPECT_EQ(c.mode9469.IsEnabled() != 0, offered);
+        EXPECT_EQ(c.collate9440.IsEnabled() != 0, !offered);
+        EXPECT_EQ(c.check9237.IsEnabled() != 0, !offered);
+        if (offered) {
+            EXPECT_EQ(c.mode9468.GetValue(), 1);
+            EXPECT_EQ(c.collate9440.GetValue(), 0);
+            EXPECT_EQ(c.check9237.GetValue(), 0);
+        }
+    };
+    c.collate9440.SetValue(1);
+    c.check9237.SetValue(1);
+    c.mode9467.OnClick(1);
+    expectModes(true);
+    c.mode9467.OnClick(1);
+    expectModes(false);
+    c.mode9467.OnClick(0);
+    expectModes(false);
+
+    // The same layout again keeps the modes while the check is on.
+    c.mode9467.OnClick(1);
+    c.mode9467.SetValue(1);
+    c.collate9440.SetValue(1);
+    c.layoutMode9423.OnLayoutChanged(3463, 0);
+    expectModes(true);
+    c.mode9467.SetValue(0);
+    c.layoutMode9423.OnLayoutChanged(3463, 0);
+    EXPECT_FALSE(c.mode9468.IsEnabled());
+
+    // A new layout starts the check over: its next click offers the modes.
+    c.layoutGroup9420.TakeLayout(3461);
+    c.mode9467.OnClick(1);
+    expectModes(true);
+}
+
+TEST_F(SheetBindingTest, WithoutTwoSidedPrintingTheLayoutModesStayHidden)
+{
+    InstallPrinter(u"No modes", kQx5Model, u"FILE:");
+    const auto sheet = Sheet(u"No modes", kQx5Model, u"FILE:");
+    SheetControls& c = sheet->Controls();
+    ASSERT_FALSE(sheet->IsTwoSidedAllowed());
+    EXPECT_NE(c.layoutMode9423.GetKeyId(), 9423);
+    for (CControl* mode : std::initializer_list<CControl*>{&c.mode9467, &c.mode9468, &c.mode9469}) {
+        EXPECT_FALSE(mode->IsVisible());
+        EXPECT_FALSE(mode->IsEnabled());
+    }
+    c.layoutGroup9420.TakeLayout(3466);
+    EXPECT_FALSE(c.mode9468.IsEnabled()) << "no mode group follows the layout";
+}
+
 TEST_F(SheetBindingTest, TheTextPanelListsTheLayoutsAndIsCutAtItsEnd)
 {
     const auto sheet = Sheet(u"Panel", kQx7Model);

@@ -12,6 +12,7 @@
 
 #include "ui/sheet/buttons/launchers.h"
 #include "ui/sheet/checks/layout_controls.h"
+#include "ui/sheet/checks/layout_mode.h"
 #include "ui/sheet/checks/media_radio_group.h"
 #include "ui/sheet/checks/sheet_checks.h"
 #include "ui/sheet/choices/paper_choice.h"
@@ -63,6 +64,7 @@ struct SheetControls {
     CRadioGroup dryTime9160;
     CRadioGroup option9165;
     CMediaRadioGroup media9400;
+    CLayoutRadioGroup layoutMode9423;
     COptionRadioGroup option9140;
 
     CStaticControl copiesLabel9113;
@@ -91,6 +93,7 @@ struct SheetControls {
     CCheckButton statusMonitor9147;
     CCheckButton warning9553;
     COptionCheck option9144;
+    CSheetCheck10 mode9467;
 
     CCheckBox quality9205;
     CCheckBox quality9206;
@@ -106,6 +109,8 @@ struct SheetControls {
     CCheckBox option9168;
     CCheckBox option9169;
     CCheckBox media9401;
+    CSheetCheckBox2 mode9468;
+    CSheetCheckBox2 mode9469;
     CCheckBox option9141;
     CCheckBox option9142;
     CCheckBox option9143;
