@@ -96,8 +96,11 @@ private:
     // Binding, by concern.
     void BindGroupsAndStatics();
     void BindChecks();
+    void BindLayoutModes();
     void BindNumbers();
     void BindChoices();
+    void BindLabels();
+    void BindMediaAndOptionGroups();
     void BindButtons();
     void BindInfoButtons();
     int BindPrinterPictures();

@@ -28,8 +28,11 @@ int CSettingsSheet::BindControls()
     const int result = BindPrinterPictures() && BindSettingPictures() ? 1 : 0;
     BindGroupsAndStatics();
     BindChecks();
+    BindLayoutModes();
     BindChoices();
     BindNumbers();
+    BindLabels();
+    BindMediaAndOptionGroups();
     BindButtons();
     SetControlDefaults();
     return result;
@@ -128,6 +131,22 @@ void CSettingsSheet::BindChecks()
     plain(c.warning9553, 9553, 3630, 674, kShown, kShown);
 }
 
+void CSettingsSheet::BindLayoutModes()
+{
+    SheetControls& c = controls_;
+    const bool allowed = twoSidedAllowed_ != 0;
+    const int shown = allowed ? kShown : kHidden;
+    if (allowed)
+        c.layoutMode9423.Init(this, -1, 9423, 0, 0, 525, kShown, kShown, nullptr, &c.layoutGroup9420);
+    c.mode9467.Init(this, -1, 9467, 3421, 0, 525, shown, shown, nullptr, allowed ? &c.layoutGroup9420 : nullptr);
+    c.mode9468.Init(this, -1, 9468, 3431, 0, allowed ? 590 : 525, shown, kHidden, &c.layoutMode9423, 2728);
+    c.mode9469.Init(this, -1, 9469, 3432, 0, allowed ? 591 : 525, shown, kHidden, &c.layoutMode9423, 2729);
+    c.mode9467.SetControls(&c.mode9468, &c.mode9469, &c.collate9440, &c.check9237);
+    c.mode9468.SetModeCheck(&c.mode9467);
+    c.mode9469.SetModeCheck(&c.mode9467);
+    c.layoutMode9423.SetControls(&c.mode9468, &c.mode9469, &c.mode9467, &c.collate9440, &c.check9237);
+}
+
 void CSettingsSheet::BindNumbers()
 {
     SheetControls& c = controls_;
@@ -143,6 +162,7 @@ void CSettingsSheet::BindNumbers()
     c.copies9112.Init(this, -1, 9112, 3712, 0, 508, kShown, kShown, 1, 999, 1, 0, &c.copiesLink);
     c.pagesPerSheet9219.Init(this, -1, 9219, 3423, 0, 550, kShown, kShown, 2, 16, 1, 1, &c.pagesLink, layout);
     c.scale9222.Init(this, -1, 9222, 3416, 0, 545, kShown, kShown, 25, 400, 1, 0, &c.scaleLink, layout);
+    c.pages9131.Init(this, -1, 9131, 0, 0, 0, kShown, kShown, 2, 16, 1, 1, nullptr, layout);
     c.pagesPerSheet9219.SetLabel(&c.pagesLabel9229);
     c.scale9222.SetLabel(&c.scaleLabel9230);
     c.fit9233.SetPartners(&c.scaleLabel9230, &c.scale9222, &c.scale9223, &c.sheet9524, &c.check9267);

@@ -195,6 +195,188 @@ TEST_F(SheetBindingTest, ABlackPenTakenOutSinceTheLastLookIsNoticed)
     EXPECT_EQ(sheet->Controls().greyscale9084.GetValue(), 0);
 }
 
+TEST_F(SheetBindingTest, TheMachineOptionCheckIsOfferedWithTheSecondAndThirdChoice)
+{
+    ClassWord replaced(0x2);
+    const auto sheet = Sheet(u"Options", kQx7Model);
+    SheetControls& c = sheet->Controls();
+    ASSERT_EQ(c.option9140.GetKeyId(), 9140);
+    const struct {
+        CCheckBox* member;
+        bool offered;
+    } steps[] = {{&c.option9142, true}, {&c.option9141, false}, {&c.option9143, true}, {&c.option9141, false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.member->GetKeyId());
+        step.member->SetValue(0);
+        c.option9140.OnMemberClicked(step.member);
+        EXPECT_EQ(c.option9140.GetSelected(), step.member);
+        EXPECT_EQ(c.option9144.IsEnabled() != 0, step.offered);
+    }
+    // Loading the members' values tells the check as well.
+    c.option9141.SetValue(0);
+    c.option9143.SetValue(1);
+    c.option9140.UpdateFromMembers();
+    EXPECT_TRUE(c.option9144.IsEnabled());
+}
+
+TEST_F(SheetBindingTest, TheMachineOptionGroupBelongsToClassOneOnly)
+{
+    const auto sheet = Sheet(u"No options", kQx7Model);
+    SheetControls& c = sheet->Controls();
+    EXPECT_NE(c.option9140.GetKeyId(), 9140);
+    EXPECT_NE(c.option9144.GetKeyId(), 9144);
+    EXPECT_EQ(c.media9400.GetKeyId(), 9400) << "the media layout group is bound on every class";
+}
+
+TEST_F(SheetBindingTest, AMediaLayoutMemberHandsItsLayoutToTheLayoutGroup)
+{
+    const struct {
+        short item;
+        WORD layout;
+    } cases[] = {{3470, 3461}, {3471, 3462}, {3472, 3465}, {3473, 3464}, {3474, 3463},
+                 {3475, 3466}, {3476, 3468}, {3477, 3467}, {3478, 3461}};
+    // The sheet keeps every control bound to it: these outlive it.
+    CMediaRadioGroup groups[std::size(cases)];
+    CCheckBox members[std::size(cases)];
+    const auto sheet = Sheet(u"Media layout", kQx7Model);
+    SheetControls& c = sheet->Controls();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& one = cases[i];
+        SCOPED_TRACE(one.item);
+        CMediaRadioGroup& group = groups[i];
+        CCheckBox& member = members[i];
+        group.Init(sheet.get(), -1, 9400, 0, 0, 0, 1, 1, nullptr, &c.layoutGroup9420);
+        group.SetListControl(&c.layoutChoice9403);
+        member.Init(sheet.get(), -1, 9401, one.item, 0, 0, 1, 1, &group);
+        const WORD other = one.layout == 3461 ? 3462 : 3461;
+        c.layoutGroup9420.TakeLayout(other);
+        c.layoutChoice9403.SetEnabled(0);
+        group.OnMemberClicked(&member);
+        EXPECT_EQ(group.GetSelectedLayout(), one.layout);
+        EXPECT_EQ(c.layoutGroup9420.GetLayout(), one.layout);
+        EXPECT_TRUE(c.layoutChoice9403.IsEnabled()) << "the layout list comes back enabled";
+    }
+}
+
+TEST_F(SheetBindingTest, AMediaLayoutGroupWithoutASelectionKeepsTheLayout)
+{
+    CMediaRadioGroup group;
+    const auto sheet = Sheet(u"Media none", kQx7Model);
+    SheetControls& c = sheet->Controls();
+    group.Init(sheet.get(), -1, 9400, 0, 0, 0, 1, 1, nullptr, &c.layoutGroup9420);
+    c.layoutGroup9420.TakeLayout(3466);
+    group.UpdateFromMembers();
+    group.OnMemberClicked(nullptr);
+    group.Select(nullptr);
+    EXPECT_EQ(c.layoutGroup9420.GetLayout(), 3466);
+}
+
+TEST_F(SheetBindingTest, LabelsStandForTheirControls)
+{
+    const auto sheet = Sheet(u"Labels", kQx7Model);
+    SheetControls& c = sheet->Controls();
+    const struct {
+        CChoiceControl* choice;
+        short labelKey;
+    } partners[] = {
+        {&c.pageOrderChoice9216, 9224}, {&c.nupOrderChoice9217, 9227}, {&c.posterChoice9218, 9228},
+        {&c.duplexChoice9215, 9226},    {&c.paper9052, 9041},          {&c.paper9449, 9448},
+        {&c.paper9466, 9465},           {&c.pair9055, 9045},           {&c.pair9056, 9046},
+        {&c.pair9057, 9047},            {&c.pair9058, 9048},           {&c.media9053, 9043},
+        {&c.media9060, 9050},           {&c.media9059, 9049},          {&c.paper9562, 9560},
+        {&c.media9563, 9561},           {&c.sheet9543, 9541},          {&c.sheet9490, 9492},
+        {&c.sheet9507, 9509},
+    };
+    for (const auto& one : partners) {
+        SCOPED_TRACE(one.labelKey);
+        CStaticControl* label = one.choice->GetPartnerStatic();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetKeyId(), one.labelKey);
+        EXPECT_EQ(label->GetTarget(), one.choice);
+    }
+    EXPECT_EQ(c.pagesLabel9130.GetTarget(), &c.pages9131);
+}
+
+TEST_F(SheetBindingTest, ANewLayoutPutsTheLayoutModesBackToTheFirst)
+{
+    const auto sheet = Sheet(u"Modes", kQx7Model);
+    SheetControls& c = sheet->Controls();
+    ASSERT_EQ(c.layoutMode9423.GetKeyId(), 9423);
+    const struct {
+        WORD layout;
+        bool modesOffered;
+    } changes[] = {{3466, true}, {3463, false}, {3461, false}, {3466, true}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.layout);
+        c.mode9467.SetValue(1);
+        c.mode9468.SetValue(0);
+        c.mode9469.SetValue(1);
+        c.layoutGroup9420.TakeLayout(change.layout);
+        EXPECT_EQ(c.mode9468.IsEnabled() != 0, change.modesOffered);
+        EXPECT_EQ(c.mode9469.IsEnabled() != 0, change.modesOffered);
+        EXPECT_EQ(c.mode9468.GetValue(), 1);
+        EXPECT_EQ(c.mode9469.GetValue(), 0);
+        EXPECT_EQ(c.mode9467.GetValue(), 0);
+        EXPECT_EQ(c.layoutMode9423.GetSelected(), &c.mode9468);
+    }
+}
+
+TEST_F(SheetBindingTest, TheModeCheckSwapsTheModesWithCollationAndPairedPages)
+{
+    const auto sheet = Sheet(u"Mode check", kQx7Model);
+    SheetControls& c = sheet->Controls();
+    c.layoutGroup9420.TakeLayout(3463);
+    const auto expectModes = [&](bool offered) {
+        EXPECT_EQ(c.mode9468.IsEnabled() != 0, offered);
+        EXPECT_EQ(c.mode9469.IsEnabled() != 0, offered);
+        EXPECT_EQ(c.collate9440.IsEnabled() != 0, !offered);
+        EXPECT_EQ(c.check9237.IsEnabled() != 0, !offered);
+        if (offered) {
+            EXPECT_EQ(c.mode9468.GetValue(), 1);
+            EXPECT_EQ(c.collate9440.GetValue(), 0);
+            EXPECT_EQ(c.check9237.GetValue(), 0);
+        }
+    };
+    c.collate9440.SetValue(1);
+    c.check9237.SetValue(1);
+    c.mode9467.OnClick(1);
+    expectModes(true);
+    c.mode9467.OnClick(1);
+    expectModes(false);
+    c.mode9467.OnClick(0);
+    expectModes(false);
+
+    // The same layout again keeps the modes while the check is on.
+    c.mode9467.OnClick(1);
+    c.mode9467.SetValue(1);
+    c.collate9440.SetValue(1);
+    c.layoutMode9423.OnLayoutChanged(3463, 0);
+    expectModes(true);
+    c.mode9467.SetValue(0);
+    c.layoutMode9423.OnLayoutChanged(3463, 0);
+    EXPECT_FALSE(c.mode9468.IsEnabled());
+
+    // A new layout starts the check over: its next click offers the modes.
+    c.layoutGroup9420.TakeLayout(3461);
+    c.mode9467.OnClick(1);
+    expectModes(true);
+}
+
+TEST_F(SheetBindingTest, WithoutTwoSidedPrintingTheLayoutModesStayHidden)
+{
+    InstallPrinter(u"No modes", kQx5Model, u"FILE:");
+    const auto sheet = Sheet(u"No modes", kQx5Model, u"FILE:");
+    SheetControls& c = sheet->Controls();
+    ASSERT_FALSE(sheet->IsTwoSidedAllowed());
+    EXPECT_NE(c.layoutMode9423.GetKeyId(), 9423);
+    for (CControl* mode : std::initializer_list<CControl*>{&c.mode9467, &c.mode9468, &c.mode9469}) {
+        EXPECT_FALSE(mode->IsVisible());
+        EXPECT_FALSE(mode->IsEnabled());
+    }
+    c.layoutGroup9420.TakeLayout(3466);
+    EXPECT_FALSE(c.mode9468.IsEnabled()) << "no mode group follows the layout";
+}
+
 TEST_F(SheetBindingTest, TheTextPanelListsTheLayoutsAndIsCutAtItsEnd)
 {
     const auto sheet = Sheet(u"Panel", kQx7Model);

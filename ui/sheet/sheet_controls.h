@@ -12,6 +12,8 @@
 
 #include "ui/sheet/buttons/launchers.h"
 #include "ui/sheet/checks/layout_controls.h"
+#include "ui/sheet/checks/layout_mode.h"
+#include "ui/sheet/checks/media_radio_group.h"
 #include "ui/sheet/checks/sheet_checks.h"
 #include "ui/sheet/choices/paper_choice.h"
 #include "ui/sheet/choices/paper_type_choice.h"
@@ -61,10 +63,16 @@ struct SheetControls {
     CRadioGroup pen9550;
     CRadioGroup dryTime9160;
     CRadioGroup option9165;
+    CMediaRadioGroup media9400;
+    CLayoutRadioGroup layoutMode9423;
+    COptionRadioGroup option9140;
 
     CStaticControl copiesLabel9113;
     CSheetStatic scaleLabel9230;
     CSheetStatic pagesLabel9229;
+    CSheetStatic pagesLabel9130;
+    CClickStatic clickLabels[5];
+    CSheetPartnerStatic partnerLabels[19];
 
     CSheetCheck11 check9208;
     CSheetCheck12 check9272;
@@ -84,6 +92,8 @@ struct SheetControls {
     CCheckButton printerMessages9146;
     CCheckButton statusMonitor9147;
     CCheckButton warning9553;
+    COptionCheck option9144;
+    CSheetCheck10 mode9467;
 
     CCheckBox quality9205;
     CCheckBox quality9206;
@@ -98,6 +108,12 @@ struct SheetControls {
     CSheetCheckBox4 dryTimeOn9164;
     CCheckBox option9168;
     CCheckBox option9169;
+    CCheckBox media9401;
+    CSheetCheckBox2 mode9468;
+    CSheetCheckBox2 mode9469;
+    CCheckBox option9141;
+    CCheckBox option9142;
+    CCheckBox option9143;
 
     CSliderControlEx level9300;
     CSliderControlEx level9301;
@@ -111,6 +127,7 @@ struct SheetControls {
     CRangeScroll copies9112;
     CLayoutScroll pagesPerSheet9219;
     CLayoutScroll scale9222;
+    CLayoutScroll pages9131;
 
     CControlLink dryTimeLink;
     CControlLink copiesLink;

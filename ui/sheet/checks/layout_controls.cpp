@@ -8,6 +8,8 @@
 namespace {
 
 constexpr short kManualColour = 3613;
+constexpr short kSecondOption = 4502;
+constexpr short kThirdOption = 4503;
 constexpr DWORD kColourLevelMask = 0xF;
 constexpr DWORD kAutomaticColourLevel = 2;
 
@@ -24,6 +26,8 @@ void CLayoutGated::Gate(CControl& self)
     if (gate_)
         self.SetEnabled(gate_->GetValue() == 0 ? 1 : 0);
 }
+
+void CSheetPartnerStatic::OnLayoutChanged(WORD layoutId, int phase) { ApplyLayoutRule(this, layoutId, phase); }
 
 void CLayoutNumEdit::Init(CDialogBase* owner, short page, short keyId, short itemId, short textId, short helpId,
                           int visible, int enabled, short minimum, short maximum, short stepped, CControlLink* link,
@@ -88,20 +92,20 @@ void CSheetRadioGroup2::UpdatePartners()
     option_->UpdateDisplay();
 }
 
-void CSheetRadioGroup3::OnMemberClicked(CControl* member)
+void CSelectionRadioGroup::OnMemberClicked(CControl* member)
 {
     CRadioGroup::OnMemberClicked(member);
     OnSelection(GetSelected());
 }
 
-void CSheetRadioGroup3::Select(CControl* member)
+void CSelectionRadioGroup::Select(CControl* member)
 {
     CRadioGroup::Select(member);
     if (member && member->GetValue())
         OnSelection(member);
 }
 
-void CSheetRadioGroup3::UpdateFromMembers()
+void CSelectionRadioGroup::UpdateFromMembers()
 {
     CRadioGroup::UpdateFromMembers();
     OnSelection(GetSelected());
@@ -118,4 +122,20 @@ void CSheetRadioGroup3::OnSelection(CControl* member)
         DWORD& levels = owner_->GetSettings()->priv.pdmLevels;
         levels = (levels & ~kColourLevelMask) | kAutomaticColourLevel;
     }
+}
+
+void COptionRadioGroup::OnSelection(CControl* member)
+{
+    if (!member || !check_)
+        return;
+    const short item = member->GetItemId();
+    check_->SetEnabled(item == kSecondOption || item == kThirdOption ? 1 : 0);
+}
+
+void COptionCheck::Init(CDialogBase* owner, short page, short keyId, short itemId, short textId, short helpId,
+                        int visible, int enabled, COptionRadioGroup* group)
+{
+    CCheckButton::Init(owner, page, keyId, itemId, textId, helpId, visible, enabled);
+    if (group)
+        group->SetButton(this);
 }

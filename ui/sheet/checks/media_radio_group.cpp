@@ -1,0 +1,75 @@
+#include "ui/sheet/checks/media_radio_group.h"
+
+#include <utility>
+
+#include "ui/sheet/layout/moving_radio_group.h"
+
+namespace {
+
+constexpr WORD kPlainLayout = 3461;
+constexpr std::pair<short, WORD> kLayoutOfItem[] = {
+    {3471, 3462}, {3472, 3465}, {3473, 3464}, {3474, 3463}, {3475, 3466}, {3476, 3468}, {3477, 3467},
+};
+constexpr short kHide = 0;
+constexpr short kShow = 5;
+
+} // namespace
+
+void CMediaRadioGroup::Init(CDialogBase* owner, short page, short keyId, short itemId, short textId, short helpId,
+                            int visible, int enabled, CControl* target, CMovingRadioGroup* layoutGroup)
+{
+    CRadioGroup::Init(owner, page, keyId, itemId, textId, helpId, visible, enabled, target);
+    layoutGroup_ = layoutGroup;
+}
+
+WORD CMediaRadioGroup::GetSelectedLayout()
+{
+    CControl* selected = GetSelected();
+    const short item = selected ? selected->GetItemId() : 0;
+    for (const auto& [memberItem, layout] : kLayoutOfItem)
+        if (memberItem == item)
+            return layout;
+    return kPlainLayout;
+}
+
+void CMediaRadioGroup::ShowList(int)
+{
+    if (textPanel_)
+        textPanel_->ShowWindow(kHide);
+    if (!list_)
+        return;
+    list_->ShowWindow(kShow);
+    if (!list_->IsEnabled())
+        list_->SetEnabled(1);
+}
+
+void CMediaRadioGroup::OnMemberClicked(CControl* member)
+{
+    CRadioGroup::OnMemberClicked(member);
+    ShowList(0);
+    FollowSelection();
+}
+
+void CMediaRadioGroup::Select(CControl* member)
+{
+    CRadioGroup::Select(member);
+    if (member && member->GetValue())
+        ShowList(0);
+    FollowSelection();
+}
+
+void CMediaRadioGroup::UpdateFromMembers()
+{
+    CRadioGroup::UpdateFromMembers();
+    ShowList(0);
+}
+
+// A group without a selection leaves the layout alone.
+void CMediaRadioGroup::FollowSelection()
+{
+    if (!GetSelected() || !layoutGroup_)
+        return;
+    const WORD layout = GetSelectedLayout();
+    if (layout != layoutGroup_->GetLayout())
+        layoutGroup_->TakeLayout(layout);
+}
