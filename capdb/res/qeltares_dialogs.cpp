@@ -113,6 +113,7 @@ constexpr QxResourceEntry Dialog(uint16_t id, const char (&text)[N])
 const QxResourceEntry kDialogs[] = {
     Dialog(3100, kNotice), Dialog(3101, kMenu), Dialog(3102, kLogOff), Dialog(3220, kMessage),
     Dialog(4200, kSpoolDirectory),
+#include "capdb/res/pen_warning_dialog.inc"
 };
 
 const QxResourceTable kDialogTable = {
