@@ -72,6 +72,16 @@ std::u16string LoadText(WORD id)
     return text;
 }
 
+// The stored word, or the default when the store has none; nothing is stored.
+WORD ReadWord(const PerMachine& store, LPCWSTR name, WORD defaultValue)
+{
+    DWORD bytes = 0;
+    DWORD length = 0;
+    if (store.RetrieveGenericBytes(name, &bytes, sizeof bytes, &length) == PerPrinterErrNotFound)
+        return defaultValue;
+    return store.RetrieveWord(name);
+}
+
 void SetOptionFlag(DeviceContext& dc, WORD flag, bool on)
 {
     const WORD flags = ddi::OptionFlags(dc);
@@ -102,7 +112,7 @@ void Initialise(HWND dialog, PenWarningState& state)
     SetNormalWeightFont(dialog, state);
     PerPrinterErr error = PerPrinterOK;
     PerMachine store(error);
-    const bool blackPen = store.RetrieveOrStoreWord(u"Black Pen", 1) != 0;
+    const bool blackPen = ReadWord(store, u"Black Pen", 1) != 0;
     SetOptionFlag(state.dc, ddi::kOptionBlackPen, blackPen);
     CheckDlgButton(dialog, kBlackPenOn, blackPen ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, kBlackPenOff, blackPen ? BST_UNCHECKED : BST_CHECKED);

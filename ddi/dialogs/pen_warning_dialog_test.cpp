@@ -9,14 +9,17 @@
 
 #include "common/c32/percis.h"
 #include "ddi/ddi_job.h"
+#include "ddi/job_dialogs.h"
 #include "ddi/dialogs/dialog_bitmaps.h"
 #include "ddi/dialogs/pen_warning_dialog.h"
 #include "ddi/winnt/spooler_entry.h"
 #include "engine/engine_test_support.h"
 #include "inc/km_packets.h"
 #include "inc/page_data.h"
+#include "inc/vp_registry.h"
 #include "kmd/default_record.h"
 #include "platform/spool/winspool.h"
+#include "platform/win/last_error.h"
 #include "platform/win/message_box.h"
 #include "platform/window/headless.h"
 
@@ -112,6 +115,13 @@ protected:
     {
         DWORD written = 0;
         return DrvSplWritePrinter(job_, chunk.data(), static_cast<DWORD>(chunk.size()), &written);
+    }
+
+    // The first band of the first page, where the job asks its questions.
+    BOOL FirstBand()
+    {
+        const auto control = [](DWORD type) { return Bytes().U32(type | kKMGroupComplete).Data(); };
+        return Write(control(KM_STARTPAGE)) && Write(control(KM_STARTBANDING));
     }
 
     DeviceContext& Dc() const { return *static_cast<DeviceContext*>(job_); }
@@ -233,6 +243,50 @@ TEST_F(PenWarningJob, Pictures)
                    qx::window::Click(GetDlgItem(dialog, IDCANCEL));
                }});
     EXPECT_EQ(ShowPenWarningDialog(&Dc()), 0);
+}
+
+// The job's first band asks for the warning when its options word asks for it alone, and only
+// when someone can answer; a cancelled warning cancels the job.
+TEST_F(PenWarningJob, FirstBandAsksOnlyWhenSomeoneCanAnswer)
+{
+    enum class User { None, Confirms, Cancels };
+    struct Case {
+        const char* name;
+        DWORD options;
+        User user;
+        bool shown, printed;
+    } const cases[] = {
+        {"no user: the job prints unasked", kDCOptionShowWarning, User::None, false, true},
+        {"confirmed", kDCOptionShowWarning, User::Confirms, true, true},
+        {"cancelled", kDCOptionShowWarning, User::Cancels, true, false},
+        {"the print-time options take its place", kDCOptionShowWarning | kDCOptionPrintDialog, User::Cancels, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Store(u"Black Pen", std::nullopt);
+        bool shown = false;
+        if (c.user != User::None)
+            RunScript({[&](HWND dialog) {
+                shown = true;
+                qx::window::Click(GetDlgItem(dialog, c.user == User::Confirms ? IDOK : IDCANCEL));
+            }});
+        Dc().dwOptions |= c.options;
+        SetLastError(0);
+        EXPECT_EQ(FirstBand(), c.printed ? TRUE : FALSE) << Dc().lLastError;
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(Stored(u"Black Pen"), c.shown && c.printed ? std::optional<WORD>(1) : std::nullopt)
+            << "nothing is stored unless the warning is confirmed";
+        int32_t cancelWord = 0;
+        JvxGetCancelState(Dc().pPrinter, static_cast<int32_t>(Dc().dwCancelSelector), &cancelWord);
+        EXPECT_EQ(cancelWord, c.printed ? 0 : 1);
+        if (!c.printed) {
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANCELLED));
+            JvxSetCancelState(Dc().pPrinter, static_cast<int32_t>(Dc().dwCancelSelector), 0);
+        }
+    }
 }
 
 } // namespace
