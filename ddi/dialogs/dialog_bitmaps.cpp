@@ -1,5 +1,7 @@
 #include "ddi/dialogs/dialog_bitmaps.h"
 
+#include "ui/kit/bitmap_controls.h"
+
 namespace {
 
 SIZE BitmapSize(HBITMAP bitmap)
@@ -14,50 +16,8 @@ SIZE BitmapSize(HBITMAP bitmap)
 
 extern "C" void DlgDrawTransparentBitmap(HWND control, HBITMAP bitmap)
 {
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    if (!control || !bitmap || face == kDialogBitmapKey)
-        return;
-    const HDC screen = GetDC(control);
-    if (!screen)
-        return;
-    const SIZE size = BitmapSize(bitmap);
-    const HDC image = CreateCompatibleDC(screen);
-    const HDC mask = CreateCompatibleDC(screen);
-    const HDC work = CreateCompatibleDC(screen);
-    const HBITMAP maskBits = CreateBitmap(size.cx, size.cy, 1, 1, nullptr);
-    const HBITMAP workBits = CreateCompatibleBitmap(screen, size.cx, size.cy);
-    if (image && mask && work && maskBits && workBits) {
-        const HGDIOBJ oldImage = SelectObject(image, bitmap);
-        const HGDIOBJ oldMask = SelectObject(mask, maskBits);
-        const HGDIOBJ oldWork = SelectObject(work, workBits);
-        // The mask is set where the bitmap has the key colour.
-        SetBkColor(image, kDialogBitmapKey);
-        BitBlt(mask, 0, 0, size.cx, size.cy, image, 0, 0, SRCCOPY);
-        // The work bitmap: the face under the key pixels, black elsewhere.
-        const HBRUSH faceBrush = CreateSolidBrush(face);
-        const HGDIOBJ oldBrush = SelectObject(work, faceBrush);
-        PatBlt(work, 0, 0, size.cx, size.cy, PATCOPY);
-        SelectObject(work, oldBrush);
-        DeleteObject(faceBrush);
-        SetBkColor(work, 0xFFFFFF);
-        SetTextColor(work, 0x000000);
-        BitBlt(work, 0, 0, size.cx, size.cy, mask, 0, 0, SRCAND);
-        // The key pixels of the bitmap cleared, then the face put in their place.
-        SetBkColor(image, 0x000000);
-        SetTextColor(image, 0xFFFFFF);
-        BitBlt(image, 0, 0, size.cx, size.cy, mask, 0, 0, SRCAND);
-        BitBlt(image, 0, 0, size.cx, size.cy, work, 0, 0, SRCINVERT);
-        SelectObject(image, oldImage);
-        SelectObject(mask, oldMask);
-        SelectObject(work, oldWork);
-    }
-    for (const HBITMAP object : {maskBits, workBits})
-        if (object)
-            DeleteObject(object);
-    for (const HDC dc : {image, mask, work})
-        if (dc)
-            DeleteDC(dc);
-    ReleaseDC(control, screen);
+    if (control)
+        ReplaceKeyColour(control, bitmap, GetSysColor(COLOR_BTNFACE));
 }
 
 extern "C" void DlgDrawBitmap(HWND control, HBITMAP bitmap, HDC dc)

@@ -3,10 +3,8 @@
 #include "platform/window/wingdi.h"
 #include "platform/window/winuser.h"
 
-// The key colour of the dialogs' masked bitmaps, RGB 128, 0, 0.
-inline constexpr COLORREF kDialogBitmapKey = 0x000080;
-
-// Recolours the bitmap in place: every pixel of the key colour takes the button face's.
+// Recolours the bitmap in place: every pixel of the key colour RGB 128, 0, 0 takes the button
+// face's (nothing changes when the face has the key colour).
 extern "C" void DlgDrawTransparentBitmap(HWND control, HBITMAP bitmap);
 // Copies the bitmap centred into the control's client area (at 0 when it is larger), on `dc`
 // or, when none is given, on the control's own.

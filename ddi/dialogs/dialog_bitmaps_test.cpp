@@ -5,10 +5,11 @@
 
 #include "ddi/dialogs/dialog_bitmaps.h"
 #include "platform/window/headless.h"
+#include "ui/kit/bitmap_controls.h"
 
 namespace {
 
-constexpr std::array<COLORREF, 4> kPixels = {kDialogBitmapKey, 0x000000, 0x00007F, kDialogBitmapKey};
+constexpr std::array<COLORREF, 4> kPixels = {kKeyColor, 0x000000, 0x00007F, kKeyColor};
 
 class DialogBitmap : public testing::Test {
 protected:
@@ -57,7 +58,7 @@ TEST_F(DialogBitmap, KeyPixelsTakeTheButtonFace)
     DlgDrawTransparentBitmap(control_, bitmap_);
     const COLORREF face = GetSysColor(COLOR_BTNFACE) & 0xFFFFFF;
     for (size_t x = 0; x < kPixels.size(); ++x)
-        EXPECT_EQ(BitmapPixel(static_cast<int>(x)), kPixels[x] == kDialogBitmapKey ? face : kPixels[x]) << x;
+        EXPECT_EQ(BitmapPixel(static_cast<int>(x)), kPixels[x] == kKeyColor ? face : kPixels[x]) << x;
 }
 
 TEST_F(DialogBitmap, MissingControlOrBitmapLeavesItAlone)
