@@ -225,6 +225,17 @@ TEST_F(PenWarningJob, HelpTopicsOfTheControls)
             });
         }
     }
+    // The help button opens the printer's help at its link.
+    steps.push_back([](HWND dialog) {
+        qx::window::ClearHelpJournal();
+        qx::window::Click(GetDlgItem(dialog, 3130));
+    });
+    steps.push_back([](HWND) {
+        const auto calls = qx::window::HelpJournal();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].command, HELP_CONTEXT);
+        EXPECT_EQ(calls[0].data, 31u);
+    });
     steps.push_back(ClickOn(IDOK));
     RunScript(steps);
     EXPECT_EQ(ShowPenWarningDialog(&Dc()), 1);
