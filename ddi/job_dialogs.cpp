@@ -1,18 +1,28 @@
 #include "ddi/job_dialogs.h"
 
+#include "ddi/dialogs/pen_warning_dialog.h"
+#include "ddi/dialogs/user_presence.h"
+
 #include <atomic>
 
 namespace ddi {
 namespace {
 
-class NoDialogs final : public JobDialogs {
+// Only a process with a user is asked anything; the print-time options and the preview are
+// not shown yet.
+class BuiltInDialogs final : public JobDialogs {
 public:
     DialogAnswer PrintTimeOptions(DeviceContext*) override { return DialogAnswer::NotShown; }
-    DialogAnswer BlackPenWarning(DeviceContext*) override { return DialogAnswer::NotShown; }
+    DialogAnswer BlackPenWarning(DeviceContext* dc) override
+    {
+        if (!ProcessHasUser())
+            return DialogAnswer::NotShown;
+        return ShowPenWarningDialog(dc) != 0 ? DialogAnswer::Confirmed : DialogAnswer::Cancelled;
+    }
     DialogAnswer Preview(DeviceContext*) override { return DialogAnswer::NotShown; }
 };
 
-NoDialogs noDialogs;
+BuiltInDialogs builtInDialogs;
 std::atomic<JobDialogs*> current{nullptr};
 
 } // namespace
@@ -20,7 +30,7 @@ std::atomic<JobDialogs*> current{nullptr};
 JobDialogs& CurrentJobDialogs()
 {
     JobDialogs* dialogs = current.load();
-    return dialogs != nullptr ? *dialogs : noDialogs;
+    return dialogs != nullptr ? *dialogs : builtInDialogs;
 }
 
 void SetJobDialogs(JobDialogs* dialogs)

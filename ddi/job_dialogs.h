@@ -1,7 +1,7 @@
 #pragma once
 // The questions a job may put to the user when its first band arrives (print-time options,
-// black-pen warning) and at its end (the print preview). Until the dialogs exist every one
-// answers that nothing was shown, and the job goes on as it stands.
+// black-pen warning) and at its end (the print preview). A question that is not shown leaves
+// the job as it stands.
 #include "inc/device_context.h"
 
 namespace ddi {

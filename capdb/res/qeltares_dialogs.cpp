@@ -119,6 +119,7 @@ const QxResourceEntry kDialogs[] = {
     Dialog(4200, kSpoolDirectory),
     Dialog(3300, kSheetPaperPage), Dialog(3401, kSheetFinishingPage), Dialog(3600, kSheetColourPage),
     Dialog(3700, kSheetBasicsPage),
+#include "capdb/res/pen_warning_dialog.inc"
 };
 
 const QxResourceTable kDialogTable = {

@@ -93,6 +93,7 @@ constexpr QxStringEntry kStrings[] = {
     {2122, u"Not Installed"},
     {2123, u"Manual Feed"},
 #include "capdb/res/preview_strings.inc"
+#include "capdb/res/pen_warning_strings.inc"
 };
 
 constexpr QxResourceTable kResourceLibrary = {

@@ -86,6 +86,12 @@ void SetIdleScript(IdleScript script)
     Script() = std::move(script);
 }
 
+bool HasIdleScript()
+{
+    std::lock_guard guard(ScriptLock());
+    return static_cast<bool>(Script());
+}
+
 bool RunIdle(HWND active, int)
 {
     IdleScript script;

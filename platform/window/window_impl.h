@@ -159,6 +159,8 @@ bool IsDialog(HWND window);
 HWND ActiveDialogOf(Queue& queue);
 // The idle step of a loop: the idle script, or the no-user answer. False when nothing was done.
 bool RunIdle(HWND active, int idleRound);
+// Whether an idle script stands in for a user.
+bool HasIdleScript();
 
 // Timers: posts WM_TIMER for every timer that is due.
 void FireDueTimers();
