@@ -39,9 +39,9 @@ INT_PTR DialogProc(HWND dialog, UINT message, WPARAM, LPARAM lParam)
         return FALSE;
     auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
     PREVIEWTARGETS targets{GetSysColor(COLOR_BTNFACE), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    DRAWITEMSTRUCT** const slots[] = {&targets.documentPicture, &targets.documentBox, &targets.icon,
-                                      &targets.layoutPicture,   &targets.outputBox,   &targets.summary,
-                                      &targets.outputBox};
+    const DRAWITEMSTRUCT** const slots[] = {&targets.documentPicture, &targets.documentBox, &targets.icon,
+                                            &targets.layoutPicture,   &targets.outputBox,   &targets.summary,
+                                            &targets.outputBox};
     const WORD mask = MaskOf(item->CtlID);
     if (!mask)
         return FALSE;

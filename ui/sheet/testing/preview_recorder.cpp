@@ -26,7 +26,7 @@ extern "C" __attribute__((visibility("default"))) LONG DrawCPreviewDM(HWND windo
                                                                         const PREVIEWTARGETS* targets, const void*)
 {
     Calls().push_back({window, baseItemId, flags, targets ? targets->background : 0,
-                       targets && targets->items[0] != nullptr});
+                       targets && targets->documentPicture != nullptr});
     return 0;
 }
 
