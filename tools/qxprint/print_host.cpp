@@ -7,6 +7,7 @@
 #include "platform/win/code_page.h"
 #include "tools/qxprint/document.h"
 #include "tools/qxprint/job_record.h"
+#include "tools/qxprint/job_sheets.h"
 #include "tools/qxprint/model_choices.h"
 #include "tools/qxprint/page_pictures.h"
 #include "tools/qxprint/print_job.h"
@@ -76,6 +77,11 @@ int Print(const HostOptions& options, std::ostream& out, FILE* progress)
     PrintedJob job;
     try {
         job = PrintDocument({printer, options.port}, *record, name, layOut, TerminalProgress(progress));
+        // A job that ended without error yet holds no page is no print either.
+        if (std::filesystem::is_regular_file(job.file) && SheetsInJob(job.file, *record) == 0) {
+            std::filesystem::remove(job.file);
+            throw JobError("the driver made no page of it");
+        }
     } catch (const JobError& error) {
         throw Stop{kFailed, std::string("the job failed: ") + error.what()};
     }
