@@ -40,12 +40,17 @@ struct Layout {
     int width = 0;
 };
 
+// The advance along the baseline, turned or not: extents are measured in the text's own
+// direction.
 int Width(qx::gdi::Font& font, std::u16string_view text)
 {
-    int64_t total = 0;
-    for (char16_t c : text)
-        total += font.AdvanceOf(font.GlyphOf(c)).dx;
-    return static_cast<int>((total + 32) >> 6);
+    const double cs = std::cos(font.Angle()), sn = std::sin(font.Angle());
+    double total = 0;
+    for (char16_t c : text) {
+        const qx::gdi::Advance advance = font.AdvanceOf(font.GlyphOf(c));
+        total += static_cast<double>(advance.dx) * cs - static_cast<double>(advance.dy) * sn;
+    }
+    return static_cast<int>(std::lround(total / 64));
 }
 
 int LineHeight(qx::gdi::Font& font) { return static_cast<int>((font.Ascent() + font.Descent() + 63) >> 6); }

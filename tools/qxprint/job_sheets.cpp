@@ -10,6 +10,11 @@
 #include "tools/qxprint/print_job.h"
 
 namespace qx::print {
+namespace {
+
+constexpr uint32_t kWidestPaperInches = 17;
+
+} // namespace
 
 size_t SheetsInJob(const std::filesystem::path& jobFile, const PRIVDEVMODE& record)
 {
@@ -18,8 +23,10 @@ size_t SheetsInJob(const std::filesystem::path& jobFile, const PRIVDEVMODE& reco
         throw JobError("cannot read the job back from " + jobFile.string());
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const auto components = qx::test::RasterComponents(bytes);
-    const uint32_t bound = std::max(record.pdmPageWidth, record.pdmPageHeight);
-    const std::vector<size_t> rowBytes = qx::test::PlaneRowBytes(components, bound, record.pdmXRes);
+    // Rows are read as wide as the widest paper of either model: a sheet may be larger than
+    // the job's page (a booklet's, a half-page's).
+    const std::vector<size_t> rowBytes =
+        qx::test::PlaneRowBytes(components, kWidestPaperInches * record.pdmXRes, record.pdmXRes);
     if (rowBytes.empty())
         return 0;
     try {
