@@ -36,6 +36,7 @@ struct HostRun {
     int status = -1;
     std::string err;
     std::vector<qx::test::DecodedPage> sheets;
+    std::vector<std::string> paperSizes; // the values of every page-size command (ESC &l#A)
 };
 
 bool HasInk(const qx::test::DecodedPage& sheet)
@@ -93,8 +94,13 @@ protected:
         const std::vector<uint8_t> bytes = qx::e2e::FileBytes(job);
         const auto rowBytes = qx::test::PlaneRowBytes(qx::test::RasterComponents(bytes), kWidestRowDots,
                                                       kWidestRowResolution);
-        if (!rowBytes.empty())
-            run.sheets = qx::test::DecodeJob(bytes, rowBytes).pages;
+        if (rowBytes.empty())
+            return run;
+        qx::test::DecodedJob decoded = qx::test::DecodeJob(bytes, rowBytes);
+        run.sheets = std::move(decoded.pages);
+        for (const qx::test::PclCommand& command : decoded.commands)
+            if (command.group == "&l" && (command.terminator == 'A' || command.terminator == 'a'))
+                run.paperSizes.push_back(command.value);
         return run;
     }
 
@@ -161,6 +167,27 @@ INSTANTIATE_TEST_SUITE_P(BothModels, EveryPaperAndLayout,
                              std::ranges::replace_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
                              return name;
                          });
+
+// An A2 or 17 x 22 inch page prints in two halves, each on the sheet an A3 or Tabloid job
+// prints on, each half with its part of the frame.
+TEST_F(EveryChoice, AnOversizePagePrintsAsTwoHalvesOnTheSheetBelowIt)
+{
+    for (const auto& [oversize, sheet] : {std::pair{"A2", "A3"}, std::pair{"C Size Sheet (17x22 in)", "Tabloid"}})
+        for (const char* orientation : {"portrait", "landscape"}) {
+            SCOPED_TRACE(std::string(oversize) + " " + orientation);
+            const HostRun halves = Print({"--paper", oversize, "--orientation", orientation}, Frame());
+            const HostRun plain = Print({"--paper", sheet, "--orientation", orientation}, Frame());
+            ASSERT_EQ(halves.status, qx::print::kPrinted) << halves.err;
+            ASSERT_EQ(plain.status, qx::print::kPrinted) << plain.err;
+            ASSERT_EQ(halves.sheets.size(), 2u);
+            EXPECT_TRUE(HasInk(halves.sheets[0]));
+            EXPECT_TRUE(HasInk(halves.sheets[1]));
+            ASSERT_FALSE(plain.paperSizes.empty());
+            EXPECT_FALSE(halves.paperSizes.empty());
+            for (const std::string& size : halves.paperSizes)
+                EXPECT_EQ(size, plain.paperSizes.front());
+        }
+}
 
 // Every media type at every quality it offers prints a page with ink, on Letter (A4 on a
 // model without Letter).
