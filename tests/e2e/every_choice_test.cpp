@@ -226,9 +226,7 @@ TEST_P(EveryMedia, AtEveryQualityPrints)
     const std::string paper = choices->Paper("Letter") != nullptr ? "Letter" : "A4";
     for (const auto& media : choices->media) {
         for (size_t quality = 0; quality < qx::print::kQualityNames.size(); ++quality) {
-            // Transparency film at normal quality is left out: its print mode pairs one-bit
-            // colour planes with a diffusion record of more levels, which halftoning refuses.
-            if (!media.qualities[quality] || (media.name == "Transparency Film" && quality == 1))
+            if (!media.qualities[quality])
                 continue;
             SCOPED_TRACE(modelName + ", " + media.name + ", " + qx::print::kQualityNames[quality]);
             const PrintRun run = Print({"--model", modelName, "--paper", paper, "--media", media.name, "--quality",

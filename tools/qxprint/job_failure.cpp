@@ -14,6 +14,7 @@ constexpr int32_t kNoMemory = -3;
 constexpr int32_t kPaperRefused = -4;
 constexpr int32_t kCancelled = -6;
 constexpr int32_t kNoPrintMode = -1600;
+constexpr int32_t kNotRenderable = -1500;
 
 std::string BackEndCause(int32_t status)
 {
@@ -21,7 +22,8 @@ std::string BackEndCause(int32_t status)
     case kNoMemory: return "the computer ran out of memory";
     case kPaperRefused: return "the page does not fit the paper";
     case kCancelled: return "the job was cancelled";
-    case kNoPrintMode: return "the media cannot print at this quality";
+    case kNoPrintMode:
+    case kNotRenderable: return "the media cannot print at this quality";
     default: return "the driver could not print it";
     }
 }

@@ -22,6 +22,7 @@ TEST(JobFailure, EachCauseInWords)
         {BackEndFailureCode(-6), "the job was cancelled"},
         {BackEndFailureCode(-4), "the page does not fit the paper"},
         {BackEndFailureCode(-1600), "the media cannot print at this quality"},
+        {BackEndFailureCode(-1500), "the media cannot print at this quality"},
         {BackEndFailureCode(-3), "the computer ran out of memory"},
         {BackEndFailureCode(-16), "the driver could not print it"},
         {ERROR_WRITE_FAULT, "the driver could not print it"},
