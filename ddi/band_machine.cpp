@@ -237,7 +237,9 @@ WORD DDINextBand(DeviceContext* dc, SHORT origin[2], SHORT band[4])
     if (IsCancellation(status)) {
         if (status == kDDICancelled && (AppFix(*dc) & kFixCancelNotReported) != 0)
             return 1;
-        SetLastError(ERROR_CANCELLED);
+        // A job the disk could not take ends as cancelled; the full disk is its cause.
+        if (const DWORD cause = GetLastError(); cause != ERROR_DISK_FULL)
+            SetLastError(ERROR_CANCELLED);
     }
     if (dc->lLastError >= 0)
         dc->lLastError = status;

@@ -210,6 +210,7 @@ inline DWORD AppFix(const DeviceContext& dc) { return DevmodeField<DWORD>(dc, kA
 inline WORD BookletMode(const DeviceContext& dc) { return DevmodeField<WORD>(dc, kBookletModeAt); }
 inline WORD PosterSize(const DeviceContext& dc) { return DevmodeField<WORD>(dc, kPosterSizeAt); }
 inline bool IsTiledLayout(WORD layout) { return layout == kLayoutPoster || layout == kLayoutHalfA || layout == kLayoutHalfB; }
+inline bool IsHalfPageLayout(WORD layout) { return layout == kLayoutHalfA || layout == kLayoutHalfB; }
 // 2-, 6- and 8-up lay their pages out on the sheet turned a quarter (the page data's sheet).
 inline bool TurnsSheet(const DeviceContext& dc)
 {

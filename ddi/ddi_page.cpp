@@ -91,7 +91,8 @@ int32_t DDIPage::Init(DeviceContext* dc, SHORT number, Page* templatePage)
         paletteMark = source->paletteMark;
     }
     pageData.pPageScanInfo = nullptr;
-    sheetTurned = dc != nullptr && ddi::TurnsSheet(*dc);
+    // A half-page sheet is turned as well: each half lies across its paper.
+    sheetTurned = dc != nullptr && (ddi::TurnsSheet(*dc) || ddi::IsHalfPageLayout(ddi::LayoutWord(*dc)));
     if (pageNumber == 0 || dc == nullptr || (dc->dwFlags & kDCReplay) != 0)
         return 0;
     const int32_t status = PSICreate(dc, &pageData, &pageScan);

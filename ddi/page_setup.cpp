@@ -207,11 +207,35 @@ private:
         if (ddi::TurnsSheet(*dc_))
             return pd_.pfSheet;
         PAPERFORMAT out = pd_.pfPage;
-        if (!ddi::IsTiledLayout(Layout()))
-            return out;
-        const ddi::TileExtent tile = ddi::TileExtentOf(dc_, pd_);
-        out.dwWidth = static_cast<DWORD>(std::max<SHORT>(tile.width, 0)) + out.wLeftMargin + out.wRightMargin;
-        out.dwHeight = static_cast<DWORD>(std::max<SHORT>(tile.height, 0)) + out.wTopMargin + out.wBottomMargin;
+        if (ddi::IsTiledLayout(Layout())) {
+            const ddi::TileExtent tile = ddi::TileExtentOf(dc_, pd_);
+            SetPrintable(out, std::max<SHORT>(tile.width, 0), std::max<SHORT>(tile.height, 0));
+        }
+        return CutToSheet(out);
+    }
+
+    static LONG PrintableWidth(const PAPERFORMAT& format)
+    {
+        return static_cast<LONG>(format.dwWidth) - format.wLeftMargin - format.wRightMargin;
+    }
+    static LONG PrintableHeight(const PAPERFORMAT& format)
+    {
+        return static_cast<LONG>(format.dwHeight) - format.wTopMargin - format.wBottomMargin;
+    }
+    static void SetPrintable(PAPERFORMAT& format, LONG width, LONG height)
+    {
+        format.dwWidth = static_cast<DWORD>(width + format.wLeftMargin + format.wRightMargin);
+        format.dwHeight = static_cast<DWORD>(height + format.wTopMargin + format.wBottomMargin);
+    }
+
+    // A page or tile larger than the sheet it prints on (a scale beyond the paper, the half
+    // of an oversize page a few dots wider than the printable sheet) is cut to the sheet: the
+    // printer takes no row longer than its paper.
+    PAPERFORMAT CutToSheet(PAPERFORMAT out) const
+    {
+        const PAPERFORMAT& sheet = pd_.pfSheet;
+        SetPrintable(out, std::clamp(PrintableWidth(out), LONG{0}, std::max(PrintableWidth(sheet), LONG{0})),
+                     std::clamp(PrintableHeight(out), LONG{0}, std::max(PrintableHeight(sheet), LONG{0})));
         return out;
     }
 

@@ -108,10 +108,13 @@ bool Write(KMPDEV* pdev, void* data, DWORD size, DWORD remaining, bool buffered)
 
 int32_t KMWritePacket(KMPDEV* pdev, void* data, DWORD size, DWORD remaining, BOOL buffered)
 {
+    SetLastError(ERROR_SUCCESS);
     if (Write(pdev, data, size, remaining & 0xFFFF, buffered != FALSE))
         return 0;
     KMFailGroup(pdev);
-    SetLastError(ERROR_WRITE_FAULT);
+    // The back end's own reason, when it gave one, is what the application needs to hear.
+    if (GetLastError() == ERROR_SUCCESS)
+        SetLastError(ERROR_WRITE_FAULT);
     return kKMWriteFailed;
 }
 

@@ -11,7 +11,8 @@ inline constexpr int32_t kKMMissingObject = -16;
 // Writes one chunk. `remaining` counts the chunks of the group still to come after this one
 // (low 16 bits; 0 completes the group); `buffered` lets the chunk wait in the buffer. A chunk
 // sent alone with remaining 0 gets bit 31 set in its own first word. 0, or -2 after a failed
-// write (error flag, ERROR_WRITE_FAULT, buffer emptied).
+// write (error flag, buffer emptied; the last error is the back end's reason, or
+// ERROR_WRITE_FAULT when it gave none).
 int32_t KMWritePacket(KMPDEV* pdev, void* data, DWORD size, DWORD remaining, BOOL buffered);
 
 // KM_ERROR with the value, sent unbuffered as a group of its own. 0 without a PDEV.

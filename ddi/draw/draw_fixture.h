@@ -80,6 +80,8 @@ public:
             call.header.assign(h, h + sizeof(BITMAPINFOHEADER) + 4 * std::min<DWORD>(info->bmiHeader.biClrUsed, 256));
         }
         calls.push_back(call);
+        if (failImages)
+            return 0;
         return srcHeight != 0 ? srcHeight : 1;
     }
     DWORD RealizeObject(void*, DeviceContext*, SHORT style, void* logical, void* physical) override
@@ -117,6 +119,7 @@ public:
     }
 
     std::vector<RecordedCall> calls;
+    bool failImages = false; // every image is refused, as by a full swap file
     int made = 0;
     int deleted = 0;
 };

@@ -228,19 +228,21 @@ bool ImageAccumulator::AddBand(const ImageCall& image)
         picture_.biSizeImage = ((DWORD{areaW_} + 1) * areaH_ * 3) & ~3u;
     }
     analysis_.Add(static_cast<const BYTE*>(image.bits), h.biWidth, h.biHeight);
-    bands_.push_back({image.destX, image.destY, image.srcWidth, image.srcHeight, h, bytes});
+    bands_.push_back({image.destX, image.destY, image.srcX, image.srcY, image.srcWidth, image.srcHeight, h, bytes});
     return true;
 }
 
-void ImageAccumulator::DrawBands(bool corrected)
+// Each band is drawn from its own source corner: a band may be a part of a wider bitmap.
+int32_t ImageAccumulator::DrawBands(bool corrected)
 {
     DDIJobData* job = JobDataOf(dc_);
     DDIPage* page = job != nullptr ? job->currentPage : nullptr;
+    int32_t status = 0;
     std::vector<BYTE> bits;
     for (const Band& band : bands_) {
         bits.resize(band.bytes);
         if (file_->ReadTheFile(bits.data(), band.bytes) != band.bytes) {
-            dc_->lLastError = kDDIFault;
+            status = kDDIFault;
             continue;
         }
         if (corrected)
@@ -255,22 +257,25 @@ void ImageAccumulator::DrawBands(bool corrected)
         info.bmiHeader = band.header;
         DRAWMODE mode = drawMode_;
         const ImageCall call{band.destX, band.destY, static_cast<SHORT>(band.width), static_cast<SHORT>(band.height),
-                             0, 0, band.width, band.height, bits.data(), &info, rop3_, brush_, &mode, nullptr, 0,
-                             nullptr, 0};
-        DDIMarkImage(*page, dc_, call);
+                             band.srcX, band.srcY, band.width, band.height, bits.data(), &info, rop3_, brush_, &mode,
+                             nullptr, 0, nullptr, 0};
+        if (DDIMarkImage(*page, dc_, call) == 0)
+            status = kDDIFault;
     }
+    return status;
 }
 
-void ImageAccumulator::Flush()
+int32_t ImageAccumulator::Flush()
 {
     if (bands_.empty())
-        return;
+        return 0;
     ++flushed_;
     const bool corrected = analysis_.Analyse();
     if (corrected)
         ++corrected_;
+    int32_t status = 0;
     if (file_ != nullptr && file_->ReOpenTheFile(0))
-        DrawBands(corrected);
+        status = DrawBands(corrected);
     if (file_ != nullptr)
         file_->DeleteTheFile();
     file_.reset();
@@ -278,6 +283,9 @@ void ImageAccumulator::Flush()
     bands_.clear();
     if (analysis_.used)
         analysis_.Reset();
+    if (status < 0 && dc_->lLastError >= 0)
+        dc_->lLastError = status;
+    return status;
 }
 
 void ImageAccumulator::Finish()

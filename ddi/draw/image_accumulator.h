@@ -39,8 +39,9 @@ public:
 
     // True when the band was taken; false when the caller must draw it now.
     bool AddBand(const ImageCall& image);
-    // Draws the pending bands.
-    void Flush();
+    // Draws the pending bands; 0, or the failure status of a band that could not be drawn,
+    // which also becomes the device context's error status.
+    int32_t Flush();
     // End of the job: flushes, reports the counts into the device context, deletes the file.
     void Finish();
 
@@ -51,6 +52,7 @@ public:
 private:
     struct Band {
         SHORT destX, destY;
+        WORD srcX, srcY;
         WORD width, height;
         BITMAPINFOHEADER header;
         DWORD bytes;
@@ -59,7 +61,7 @@ private:
     bool SameKind(const ImageCall& image) const;
     bool Touches(const ImageCall& image) const;
     bool Store(const ImageCall& image, DWORD bytes);
-    void DrawBands(bool corrected);
+    int32_t DrawBands(bool corrected);
 
     DeviceContext* dc_;
     DWORD flushed_ = 0;

@@ -93,5 +93,48 @@ TEST_F(Accumulator, SmallOrBusyPicturesAndOtherBandsAreLeftAlone)
     EXPECT_EQ(accumulator_->Pending(), 0u);
 }
 
+// A band taken from a part of a wider bitmap is drawn from that part, at every source x.
+TEST_F(Accumulator, ABandIsDrawnFromItsOwnSourceColumns)
+{
+    qx::test::ScopedMachineRoot root;
+    DRAWMODE mode = MakeDrawMode(kRop2CopyPen, kOpaque, kWhite, 0);
+    const Band band = Gradient(4, 60);
+    for (const WORD srcX : {WORD{0}, WORD{5}, WORD{16}}) {
+        SCOPED_TRACE(srcX);
+        planes_.calls.clear();
+        const auto width = static_cast<WORD>(32 - srcX);
+        const ImageCall call{10, 20, static_cast<SHORT>(width), 4, srcX, 0, width, 4, band.bits.data(), &band.info,
+                             0x00CC0020, nullptr, &mode, nullptr, 0, nullptr, 0};
+        ASSERT_TRUE(accumulator_->AddBand(call));
+        EXPECT_EQ(accumulator_->Flush(), 0);
+        ASSERT_EQ(planes_.calls.size(), 1u);
+        EXPECT_EQ(planes_.calls[0].srcX, srcX);
+        EXPECT_EQ(planes_.calls[0].srcY, 0);
+        EXPECT_EQ(planes_.calls[0].srcWidth, width);
+        EXPECT_EQ(planes_.calls[0].destX, 10);
+        EXPECT_EQ(planes_.calls[0].destY, 20);
+    }
+}
+
+// A held picture whose drawing fails fails the flush and the job, as drawing it at once would.
+TEST_F(Accumulator, APictureThatCannotBeDrawnFailsTheJob)
+{
+    qx::test::ScopedMachineRoot root;
+    DRAWMODE mode = MakeDrawMode(kRop2CopyPen, kOpaque, kWhite, 0);
+    const Band first = Gradient(4, 60);
+    const Band second = Gradient(4, 60);
+    ASSERT_TRUE(accumulator_->AddBand(Call(first, 0, mode)));
+    ASSERT_TRUE(accumulator_->AddBand(Call(second, 4, mode)));
+    planes_.failImages = true;
+    EXPECT_EQ(accumulator_->Flush(), kDDIFault);
+    EXPECT_EQ(dc_.lLastError, kDDIFault);
+    EXPECT_EQ(accumulator_->Pending(), 0u);
+    // A failure already recorded keeps its own status.
+    dc_.lLastError = kDDICancelled;
+    ASSERT_TRUE(accumulator_->AddBand(Call(first, 0, mode)));
+    EXPECT_EQ(accumulator_->Flush(), kDDIFault);
+    EXPECT_EQ(dc_.lLastError, kDDICancelled);
+}
+
 } // namespace
 } // namespace ddi::draw::test

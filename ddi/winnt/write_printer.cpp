@@ -9,9 +9,11 @@
 #include "ddi/page_backend.h"
 #include "ddi/winnt/job_handles.h"
 #include "ddi/winnt/spooler_entry.h"
+#include "inc/backend_failure.h"
 #include "inc/ddi_profiler.h"
 #include "inc/km_packets.h"
 #include "inc/page_data.h"
+#include "platform/win/last_error.h"
 
 BOOL KMIsDrawingPacket(DWORD type)
 {
@@ -151,10 +153,21 @@ BOOL WriteChunk(DeviceContext* dc, BYTE* chunk, DWORD size, DWORD& written)
     return result;
 }
 
+// A refusal tells the driver entry why: a cause the platform named while the chunk ran (the
+// job cancelled, the disk full) stands, any other is the back end's status.
+void ReportRefusal(const DeviceContext* dc)
+{
+    const DWORD cause = GetLastError();
+    if (cause == ERROR_CANCELLED || cause == ERROR_DISK_FULL)
+        return;
+    SetLastError(dc->lLastError < 0 ? BackEndFailureCode(dc->lLastError) : ERROR_WRITE_FAULT);
+}
+
 } // namespace
 
 BOOL DrvSplWritePrinter(HANDLE job, LPVOID buffer, DWORD size, LPDWORD written)
 {
+    SetLastError(ERROR_SUCCESS);
     DWORD count = 0;
     BOOL result = TRUE;
     if (!IsJobHandle(job) || JobStateOf(static_cast<DeviceContext*>(job)) == nullptr) {
@@ -171,6 +184,8 @@ BOOL DrvSplWritePrinter(HANDLE job, LPVOID buffer, DWORD size, LPDWORD written)
         count = size;
         result = static_cast<DeviceContext*>(job)->lLastError < 0 ? FALSE : TRUE;
     }
+    if (result == FALSE && IsJobHandle(job))
+        ReportRefusal(static_cast<DeviceContext*>(job));
     if (written != nullptr)
         *written = count;
     return result;

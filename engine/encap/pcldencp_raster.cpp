@@ -224,9 +224,14 @@ LONG PCLEncapsulator::EncodeRow(BYTE* row, size_t length, WORD planeRow, int)
 
 LONG PCLEncapsulator::SendPlaneRow(DeviceContext* dc, BYTE* row, int length, int used, WORD planeRow)
 {
-    if (row == nullptr || length < 0 || planeRow >= wPlaneRows ||
-        static_cast<size_t>(length) > apSeedRow[planeRow].size()) {
+    if (row == nullptr || length < 0 || planeRow >= wPlaneRows) {
         return -4;
+    }
+    // A row wider than the printer's raster (a page larger than any paper it takes) is cut
+    // to the raster: the printer prints nothing past it anyway.
+    if (static_cast<size_t>(length) > apSeedRow[planeRow].size()) {
+        length = static_cast<int>(apSeedRow[planeRow].size());
+        used = std::min(used, length);
     }
     const bool kAreaRows = (encap.dwDeviceFlags & (kFlagKAreaRowEnds | kFlagKAreas)) != 0;
     if (bInKArea != 0 && kAreaRows && wFirstColourRow >= 0 && planeRow >= wFirstColourRow) {

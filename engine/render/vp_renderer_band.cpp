@@ -2,6 +2,7 @@
 #include <array>
 
 #include "engine/dc_devmode.h"
+#include "engine/engine_log.h"
 #include "engine/render/vp_renderer.h"
 #include "inc/device_context.h"
 #include "inc/page_data.h"
@@ -265,7 +266,7 @@ int32_t VPRenderer::PrepareConfiguration()
         status = kRenderUnusableSize;
     configuration.rowWidth = static_cast<uint16_t>(rowWidth);
     configuration.ditherOverride = 0;
-    configuration.media = pCaps->GetMediaCooldotID(pPage->abPrivate.wMediaId & 0xFF);
+    configuration.media = pCaps->GetMediaCooldotID(pPage->abPrivate.wMediaId);
     configuration.printMode = wHalftonePrintMode;
     const WORD quality = pPage->abPrivate.wQuality;
     configuration.quality = quality == 0 ? ((jobFlags & (kJobFlagBestAlt | kJobFlagBestAlt2)) != 0 ? 3 : 0)
@@ -389,5 +390,11 @@ int32_t VPRenderer::HalftoneBand(DeviceContext*)
     if (status >= 0)
         status = pHalftone->HalfToneBand(rows, this);
     rowBuffer.clear();
+    // The page renderer reads -1400 from a band as the printer's cancel: a band the
+    // halftoning refuses is a print mode this page cannot be rendered in.
+    if (status == kILRefused) {
+        qx::engine::LogError(status, u"vp_rend", __LINE__);
+        status = kRenderBadFormat;
+    }
     return status;
 }

@@ -57,7 +57,7 @@ void VPRenderer::ConfigureBlackFilter()
         planeDescs.data(),
         wPlaneCount,
         wHalftonePrintMode,
-        pCaps->GetMediaCooldotID(pPage->abPrivate.wMediaId & 0xFF),
+        pCaps->GetMediaCooldotID(pPage->abPrivate.wMediaId),
         kcmy ? rowDescs[planeLayout[0].firstBitRow].length : 0u,
         kcmy ? rowDescs[planeLayout[1].firstBitRow].length : 0u,
     };

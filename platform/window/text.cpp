@@ -7,6 +7,7 @@
 #include "platform/win/wide_string.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace qx::window {
@@ -39,12 +40,17 @@ struct Layout {
     int width = 0;
 };
 
+// The advance along the baseline, turned or not: extents are measured in the text's own
+// direction.
 int Width(qx::gdi::Font& font, std::u16string_view text)
 {
-    int64_t total = 0;
-    for (char16_t c : text)
-        total += font.AdvanceOf(font.GlyphOf(c)).dx;
-    return static_cast<int>((total + 32) >> 6);
+    const double cs = std::cos(font.Angle()), sn = std::sin(font.Angle());
+    double total = 0;
+    for (char16_t c : text) {
+        const qx::gdi::Advance advance = font.AdvanceOf(font.GlyphOf(c));
+        total += static_cast<double>(advance.dx) * cs - static_cast<double>(advance.dy) * sn;
+    }
+    return static_cast<int>(std::lround(total / 64));
 }
 
 int LineHeight(qx::gdi::Font& font) { return static_cast<int>((font.Ascent() + font.Descent() + 63) >> 6); }
@@ -143,8 +149,11 @@ void DrawRun(Dc& dc, qx::gdi::Font& font, POINT at, std::u16string_view text, co
                     std::min<LONG>(at.x + Width(font, text), limit.right),
                     std::min<LONG>(at.y + LineHeight(font), limit.bottom)},
                    dc.state.bkColour);
-    const int64_t baseline = at.y + ((font.Ascent() + 63) >> 6);
-    int64_t pen = static_cast<int64_t>(at.x) << 6;
+    // The reference point is the top left of the character cell, turned with the baseline:
+    // the baseline starts one ascent along the cell's turned downward side.
+    const double ascent = static_cast<double>((font.Ascent() + 63) >> 6);
+    const int64_t baseline = at.y + std::llround(ascent * std::cos(font.Angle()));
+    int64_t pen = (static_cast<int64_t>(at.x) << 6) + std::llround(ascent * std::sin(font.Angle()) * 64);
     int64_t rise = 0; // a rotated baseline moves down the page as well
     for (char16_t c : text) {
         const HGLYPH glyph = font.GlyphOf(c);

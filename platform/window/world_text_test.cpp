@@ -1,8 +1,13 @@
-// One-bit DIB sections, world transforms and text drawn under them, and information contexts.
+// One-bit DIB sections, world transforms and text drawn under them, turned text, and information
+// contexts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
+#include <string>
 #include <vector>
 
 #include "platform/window/display.h"
@@ -270,6 +275,72 @@ TEST(InformationContext, DisplayAndPrinter)
     qx::window::SetDisplayAvailable(true);
     EXPECT_EQ(CreateDCW(u"WINSPOOL", u"No Such Printer", nullptr, nullptr), nullptr);
     EXPECT_EQ(CreateDCW(u"WINSPOOL", nullptr, nullptr, nullptr), nullptr);
+}
+
+// Text under a font escapement turns about its reference point, the top left of the
+// character cell: a turned character lies inside its turned cell, whole, at every angle.
+constexpr int kSide = 240;
+constexpr double kTolerance = 2; // pixels of anti-aliasing and hinting at the cell's edge
+
+struct Drawn {
+    int ink = 0;
+    int outside = 0; // ink beyond the turned cell
+};
+
+// The character at `degrees`, its reference point placed so that the turned cell lies in the
+// middle of the surface.
+Drawn DrawTurned(char16_t c, int degrees)
+{
+    LOGFONTW logical{};
+    logical.lfHeight = -60;
+    logical.lfEscapement = degrees * 10;
+    logical.lfOrientation = degrees * 10;
+    std::memcpy(logical.lfFaceName, u"Arial", sizeof u"Arial");
+    const HFONT font = CreateFontIndirectW(&logical);
+    Surface surface(kSide, kSide);
+    const HGDIOBJ previous = SelectObject(surface.Dc(), font);
+    SIZE size{};
+    GetTextExtentPoint32W(surface.Dc(), &c, 1, &size);
+    const double a = degrees * std::numbers::pi / 180, cs = std::cos(a), sn = std::sin(a);
+    const double xs[4] = {0, size.cx * cs, size.cy * sn, size.cx * cs + size.cy * sn};
+    const double ys[4] = {0, -size.cx * sn, size.cy * cs, size.cy * cs - size.cx * sn};
+    const double left = *std::min_element(xs, xs + 4), right = *std::max_element(xs, xs + 4);
+    const double top = *std::min_element(ys, ys + 4), bottom = *std::max_element(ys, ys + 4);
+    const int ox = static_cast<int>((kSide - (right - left)) / 2 - left);
+    const int oy = static_cast<int>((kSide - (bottom - top)) / 2 - top);
+    TextOutW(surface.Dc(), ox, oy, &c, 1);
+    SelectObject(surface.Dc(), previous);
+    DeleteObject(font);
+    Drawn drawn;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            if (!surface.Ink(x, y))
+                continue;
+            ++drawn.ink;
+            // The point in the character's own frame: along the baseline and down the cell.
+            const double dx = x + 0.5 - ox, dy = y + 0.5 - oy;
+            const double along = dx * cs - dy * sn, down = dx * sn + dy * cs;
+            if (along < -kTolerance || along > size.cx + kTolerance || down < -kTolerance ||
+                down > size.cy + kTolerance)
+                ++drawn.outside;
+        }
+    return drawn;
+}
+
+TEST(TurnedText, ACharacterTurnsWholeInsideItsCell)
+{
+    for (const char16_t c : std::u16string(u"DOAYF")) {
+        const Drawn upright = DrawTurned(c, 0);
+        ASSERT_GT(upright.ink, 100);
+        EXPECT_EQ(upright.outside, 0);
+        for (const int degrees : {37, 53, 90, 135, 200, 270, 323}) {
+            SCOPED_TRACE(std::string(1, static_cast<char>(c)) + " at " + std::to_string(degrees));
+            const Drawn turned = DrawTurned(c, degrees);
+            EXPECT_EQ(turned.outside, 0);
+            // Turning resamples the outline: the ink stays within a tenth of the upright's.
+            EXPECT_NEAR(turned.ink, upright.ink, upright.ink / 10);
+        }
+    }
 }
 
 } // namespace

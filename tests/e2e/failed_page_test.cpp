@@ -1,6 +1,6 @@
 // A page that fails inside the back end fails the job: the disk the spooler writes the job
-// to fills up while the back end plays a page, and the print host says so in one line, exits
-// with failure and leaves no job file, in direct and in spool mode, on the first page and on
+// to fills up while the back end plays a page, and the print host says so in one line that
+// names the page and the full disk, exits with failure and leaves no job file, in direct and in spool mode, on the first page and on
 // a later one.
 #include <gtest/gtest.h>
 
@@ -91,8 +91,10 @@ TEST_F(FailedPage, AFullDiskFailsTheJobWithOneLineAndLeavesNothing)
         DWORD write;
         const char* says;
     };
-    for (const Failing failing : {Failing{1, "on page 1"}, Failing{2, "on page 1"}, Failing{writes / 2, ""},
-                                  Failing{writes - 1, "on page 2"}, Failing{writes, "could not end the document"}}) {
+    for (const Failing failing :
+         {Failing{1, "page 1 did not print: the disk is full"}, Failing{2, "page 1 did not print: the disk is full"},
+          Failing{writes / 2, "the disk is full"}, Failing{writes - 1, "page 2 did not print: the disk is full"},
+          Failing{writes, "could not end the document"}}) {
         SCOPED_TRACE("write " + std::to_string(failing.write) + " of " + std::to_string(writes));
         qx::spool::SetWriteBehaviourForTests({.failCall = failing.write, .failError = ERROR_DISK_FULL});
         const HostRun run = Print({});

@@ -8,6 +8,7 @@
 #include "tools/qxprint/document.h"
 #include "tools/qxprint/file_kind.h"
 #include "tools/qxprint/job_record.h"
+#include "tools/qxprint/job_sheets.h"
 #include "tools/qxprint/model_choices.h"
 #include "tools/qxprint/output_places.h"
 #include "tools/qxprint/page_pictures.h"
@@ -122,6 +123,11 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
     PrintedJob job;
     try {
         job = PrintDocument({printer, SpoolerPort(port)}, *record, name, layOut, TerminalProgress(progress));
+        // A job that ended without error yet holds no page is no print either.
+        if (std::filesystem::is_regular_file(job.file) && SheetsInJob(job.file, *record) == 0) {
+            std::filesystem::remove(job.file);
+            throw JobError("the driver made no page of it");
+        }
     } catch (const JobError& error) {
         throw Stop{kFailed, std::string("the job failed: ") + error.what()};
     }

@@ -6,6 +6,7 @@
 #include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
 #include "tools/qxprint/output_places.h"
+#include "tools/qxprint/job_failure.h"
 #include "tools/qxprint/printer_setup.h"
 
 namespace qx::print {
@@ -71,12 +72,11 @@ void PrintPages(qx::host::Job& job, const Document& document, const PageProgress
         if (progress)
             progress(page + 1, document.pages.size());
         if (!job.StartPage())
-            throw JobError("the driver refused page " + std::to_string(page + 1));
+            throw JobError(PageFailure(page + 1, GetLastError()));
         document.pages[page](job);
         const qx::host::PageOutcome outcome = job.EndPage();
         if (!outcome.completed || outcome.failedCalls != 0)
-            throw JobError("the driver failed on page " + std::to_string(page + 1) + " (error " +
-                           std::to_string(GetLastError()) + ")");
+            throw JobError(PageFailure(page + 1, GetLastError()));
     }
     if (!job.EndDoc())
         throw JobError("the driver could not end the document (error " + std::to_string(GetLastError()) + ")");

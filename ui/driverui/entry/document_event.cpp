@@ -34,7 +34,12 @@ DEVMODEW* PrepareJob(HANDLE printerHandle, const DEVMODEW* application)
         LocalFree(record);
         return nullptr;
     }
-    PrepareJobDevmode(*record, printer);
+    // A record whose geometry could not be made would give the driver a page of nothing.
+    if (const int32_t status = PrepareJobDevmode(*record, printer); status < 0) {
+        JvxLogInternalError(status, u"document_event.cpp", __LINE__);
+        LocalFree(record);
+        return nullptr;
+    }
     ApplyUserModeText(*record);
     if ((record->pdmAppFixBits & kFixLowResolution) != 0) {
         record->dm.dmPrintQuality = kLowResolution;

@@ -146,13 +146,30 @@ private:
         return last_;
     }
 
-    int32_t ReadFormats()
+    bool UsesTarget()
     {
         const bool samePaper = r_.dm.dmPaperSize == static_cast<SHORT>(r_.pdmTargetPaper);
         otherPaper_ = IsOneOf(L_, {8, 512}) && !samePaper;
         oversize_ = L_ == kLayoutSecondHalf && oversizePaper_;
         const bool fitted = IsOneOf(L_, {1, 2, 16, 128, 256}) || (L_ == kLayoutSecondHalf && !oversize_);
-        const bool useTarget = (fitted && (!samePaper || F_)) || L_ == kLayoutBooklet || otherPaper_;
+        return (fitted && (!samePaper || F_)) || L_ == kLayoutBooklet || otherPaper_;
+    }
+
+    bool Converts(WORD paper)
+    {
+        WORD paperId = 0;
+        return caps_.ConvertPaperSizes(kConvertDevmodeToCapability, paper, &paperId) == 0;
+    }
+
+    int32_t ReadFormats()
+    {
+        bool useTarget = UsesTarget();
+        // A sheet the model lacks (another model's default, a booklet sheet it has not) gives
+        // way to the job's own paper.
+        if (useTarget && !Converts(r_.pdmTargetPaper)) {
+            r_.pdmTargetPaper = static_cast<WORD>(r_.dm.dmPaperSize);
+            useTarget = UsesTarget();
+        }
         if (const int32_t status = Format(phys_, r_.dm.dmPaperSize, r_.pdmXRes, r_.pdmYRes); status < 0)
             return status;
         if (!useTarget) {
@@ -292,12 +309,14 @@ private:
 
     int32_t Halves()
     {
+        const bool turned = IsTurned(phys_, r_.dm.dmOrientation);
+        // The driver entry splits the page along the same axis as the back end, oversize
+        // pages included.
+        r_.pdmTileAxis = turned ? 2 : 1;
         if (L_ == kLayoutSecondHalf && oversize_ && !F_) {
             SetLogical(r_.pdmXRes, r_.pdmYRes);
             return Format(log_, r_.dm.dmPaperSize, r_.pdmXRes, r_.pdmYRes);
         }
-        const bool turned = IsTurned(phys_, r_.dm.dmOrientation);
-        r_.pdmTileAxis = turned ? 2 : 1;
         TurnFormat(log_, IsTurned(log_, r_.dm.dmOrientation), false);
         MultiplyAxis(log_, 2, turned);
         PAPERFORMAT page = phys_;

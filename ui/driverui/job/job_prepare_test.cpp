@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "common/c32/percis.h"
 #include "platform/spool/winspool.h"
@@ -249,6 +251,61 @@ TEST_F(JobPrepareTest, UserModeTextFollowsTheMachineAndTheApplicationFix)
     record.pdmAppFixBits = 0x400000;
     ApplyUserModeText(record);
     EXPECT_EQ(record.pdmUserModeText, 0u);
+}
+
+// Every paper of both models under every layout is prepared, with a logical page to draw on:
+// a target sheet the model lacks (the other model's default, a booklet sheet it has not)
+// gives way to the job's own paper.
+TEST(JobPreparation, EveryPaperOfBothModelsUnderEveryLayoutGetsAPage)
+{
+    SetCountry(44);
+    struct LayoutCase {
+        WORD layout;
+        BYTE nup;
+    };
+    const LayoutCase layouts[] = {{0, 0},  {1, 0},  {2, 0},   {8, 0},   {16, 1},  {16, 2},
+                                  {32, 0}, {64, 0}, {128, 0}, {256, 0}, {512, 0}};
+    for (const auto& [name, model] : {std::pair{kQx7Printer, kQx7Model}, std::pair{kQx5Printer, kQx5Model}}) {
+        InstallPrinter(name, model);
+        HANDLE printer = nullptr;
+        ASSERT_TRUE(OpenPrinterW(name, &printer, nullptr));
+        std::u16string device(name);
+        const DWORD count = DrvDeviceCapabilities(printer, device.data(), DC_PAPERS, nullptr, nullptr);
+        ASSERT_GT(count, 0u);
+        std::vector<WORD> papers(count);
+        DrvDeviceCapabilities(printer, device.data(), DC_PAPERS, papers.data(), nullptr);
+        for (const WORD paper : papers)
+            for (const LayoutCase& layout : layouts) {
+                SCOPED_TRACE(std::string(name == kQx7Printer ? "QX7" : "QX5") + " paper " + std::to_string(paper) +
+                             " layout " + std::to_string(layout.layout) + "/" + std::to_string(layout.nup));
+                PRIVDEVMODE application = Defaults(name);
+                application.dm.dmFields = 0;
+                application.dm.dmPaperSize = static_cast<SHORT>(paper);
+                application.pdmPaperSizeCopy = paper;
+                application.pdmLayout = layout.layout;
+                application.pdmNup = layout.nup;
+                application.pdmPosterSize = 2;
+                application.pdmScale = 50;
+                DOCEVENT_CREATEDCPRE input{nullptr, device.data(), &application.dm, FALSE};
+                DEVMODEW* output = nullptr;
+                ASSERT_EQ(DrvDocumentEvent(printer, nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof input, &input,
+                                           sizeof output, &output),
+                          DOCUMENTEVENT_SUCCESS);
+                ASSERT_NE(output, nullptr);
+                PRIVDEVMODE prepared{};
+                std::memcpy(&prepared, output, sizeof prepared);
+                DrvDocumentEvent(printer, nullptr, DOCUMENTEVENT_CREATEDCPOST, sizeof output, &output, 0, nullptr);
+                EXPECT_GT(prepared.pdmPageWidth, 0);
+                EXPECT_GT(prepared.pdmPageHeight, 0);
+                if (prepared.pdmLayout != 0) {
+                    EXPECT_GT(prepared.pdmLogPageWidth, 0);
+                    EXPECT_GT(prepared.pdmLogPageHeight, 0);
+                    EXPECT_GT(prepared.pdmLogXRes, 0);
+                }
+            }
+        ClosePrinter(printer);
+    }
+    SetCountry(0);
 }
 
 } // namespace

@@ -1,0 +1,244 @@
+// Every paper, layout, media and quality the print host offers, printed the way the host
+// prints: the choices read from a command line, the job record prepared by the driver and a
+// page drawn by drawing calls. Each job is read back from its bytes and holds the sheets its
+// layout promises, each with ink where the page has ink; an oversize page prints as two
+// halves on the sheet below it. The page is a drawing (a frame and a diagonal), cheap to
+// render at any size.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tests/e2e/e2e_job.h"
+#include "tests/support/ink_levels.h"
+#include "tests/support/pcl_job_decoder.h"
+#include "tools/qxprint/job_record.h"
+#include "tools/qxprint/model_choices.h"
+#include "tools/qxprint/print_job.h"
+#include "tools/qxprint/print_options.h"
+#include "tools/qxprint/printer_setup.h"
+
+namespace {
+
+using qx::print::Model;
+
+// Wide enough for a row across the widest paper at the finest resolution.
+constexpr uint32_t kWidestRowDots = 17 * 600;
+constexpr uint16_t kWidestRowResolution = 600;
+const std::vector<std::string> kOversizePapers = {"A2", "C Size Sheet (17x22 in)"};
+// More than either model lists; the cases past a model's list are skipped.
+constexpr size_t kMostPapers = 19;
+
+struct PrintRun {
+    bool printed = false;
+    std::string err;
+    std::vector<qx::test::DecodedPage> sheets;
+    std::vector<std::string> paperSizes; // the values of every page-size command (ESC &l#A)
+};
+
+bool HasInk(const qx::test::DecodedPage& sheet)
+{
+    return std::ranges::any_of(sheet.planes, [](const qx::test::PlaneImage& plane) {
+        return std::ranges::any_of(plane.rows, [](const std::vector<uint8_t>& row) {
+            return std::ranges::any_of(row, [](uint8_t b) { return b != 0; });
+        });
+    });
+}
+
+// Bars along the four edges of the printable area and a diagonal across it: ink at every
+// edge of the page and through its middle, so each tile, half and cell of a layout has some.
+qx::print::Document FrameDocument(const qx::print::PageArea& area)
+{
+    qx::print::Document document;
+    document.pages.push_back([area](qx::host::Job& job) {
+        const auto black = qx::host::Brush::Solid(qx::host::Rgb(0, 0, 0));
+        const LONG bar = std::max<LONG>(4, area.width / 60);
+        job.FillRect({0, 0, area.width, bar}, black);
+        job.FillRect({0, area.height - bar, area.width, area.height}, black);
+        job.FillRect({0, 0, bar, area.height}, black);
+        job.FillRect({area.width - bar, 0, area.width, area.height}, black);
+        job.LineTo({0, 0}, {area.width - 1, area.height - 1}, black);
+    });
+    return document;
+}
+
+std::string ModelName(Model model)
+{
+    return model == Model::Qx7 ? "QX7" : "QX5";
+}
+
+class EveryChoice : public testing::Test {
+protected:
+    static void SetUpTestSuite() { modules_ = std::make_unique<qx::print::DriverModules>(); }
+    static void TearDownTestSuite() { modules_.reset(); }
+
+    EveryChoice() : dir_(std::filesystem::temp_directory_path() / ("qx-every-choice-" + std::to_string(::getpid())))
+    {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    ~EveryChoice() override { std::filesystem::remove_all(dir_); }
+
+    static std::optional<qx::print::ModelChoices> Choices(Model model)
+    {
+        return qx::print::LoadModelChoices(qx::print::EnsurePrinter(model));
+    }
+
+    // The frame printed with the host's options (model, paper, media, quality, layout).
+    PrintRun Print(const std::vector<std::string>& arguments)
+    {
+        const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+        const qx::print::HostOptions options = qx::print::ParseArguments(views);
+        const std::u16string printer = qx::print::EnsurePrinter(options.job.model);
+        const auto choices = qx::print::LoadModelChoices(printer);
+        PrintRun run;
+        if (!choices) {
+            run.err = "no printer";
+            return run;
+        }
+        const auto record = qx::print::PrepareJobRecord(printer, qx::print::RecordChoicesFor(options.job, *choices));
+        if (!record) {
+            run.err = "the driver refused the job's settings";
+            return run;
+        }
+        const std::filesystem::path job = dir_ / "job.prn";
+        std::filesystem::remove(job);
+        try {
+            qx::print::PrintDocument({printer, job}, *record, u"frame", FrameDocument);
+        } catch (const qx::print::JobError& error) {
+            run.err = error.what();
+            return run;
+        }
+        run.printed = true;
+        const std::vector<uint8_t> bytes = qx::e2e::FileBytes(job);
+        const auto rowBytes = qx::test::PlaneRowBytes(qx::test::RasterComponents(bytes), kWidestRowDots,
+                                                      kWidestRowResolution);
+        if (rowBytes.empty())
+            return run;
+        qx::test::DecodedJob decoded = qx::test::DecodeJob(bytes, rowBytes);
+        run.sheets = std::move(decoded.pages);
+        for (const qx::test::PclCommand& command : decoded.commands)
+            if (command.group == "&l" && (command.terminator == 'A' || command.terminator == 'a'))
+                run.paperSizes.push_back(command.value);
+        return run;
+    }
+
+    std::filesystem::path dir_;
+    static inline std::unique_ptr<qx::print::DriverModules> modules_;
+};
+
+struct Layout {
+    const char* name;
+    std::vector<std::string> arguments;
+    size_t sheets;         // of a one-page document
+    size_t oversizeSheets; // the same on A2 or C size
+};
+
+const Layout kLayouts[] = {
+    {"one page", {}, 1, 2},
+    {"2-up", {"--pages-per-sheet", "2"}, 1, 1},
+    {"4-up", {"--pages-per-sheet", "4"}, 1, 1},
+    {"poster 2", {"--poster", "2"}, 4, 4},
+    {"booklet", {"--booklet"}, 1, 2},
+    {"scale 25", {"--scale", "25"}, 1, 2},
+    {"scale 100", {"--scale", "100"}, 1, 2},
+    {"scale 400", {"--scale", "400"}, 1, 2},
+};
+
+class EveryPaperAndLayout : public EveryChoice, public testing::WithParamInterface<std::tuple<Model, size_t>> {};
+
+TEST_P(EveryPaperAndLayout, EachJobHoldsTheSheetsItsLayoutPromisesWithInk)
+{
+    const auto [model, paperIndex] = GetParam();
+    const auto choices = Choices(model);
+    ASSERT_TRUE(choices);
+    if (paperIndex >= choices->papers.size())
+        GTEST_SKIP() << ModelName(model) << " lists " << choices->papers.size() << " papers";
+    const std::string paper = choices->papers[paperIndex].name;
+    const bool oversize = std::ranges::find(kOversizePapers, paper) != kOversizePapers.end();
+    for (const Layout& layout : kLayouts) {
+        SCOPED_TRACE(ModelName(model) + ", " + paper + ", " + layout.name);
+        std::vector<std::string> arguments = {"--model", ModelName(model), "--paper", paper, "--media", "Plain Paper",
+                                              "--quality", "normal"};
+        arguments.insert(arguments.end(), layout.arguments.begin(), layout.arguments.end());
+        const PrintRun run = Print(arguments);
+        ASSERT_TRUE(run.printed) << run.err;
+        // A booklet of one page may add a blank side; every other sheet carries a part of
+        // the frame.
+        const size_t promised = oversize ? layout.oversizeSheets : layout.sheets;
+        ASSERT_GE(run.sheets.size(), promised);
+        if (std::string(layout.name) != "booklet") {
+            EXPECT_EQ(run.sheets.size(), promised);
+        }
+        const auto inked = std::ranges::count_if(run.sheets, HasInk);
+        EXPECT_GE(static_cast<size_t>(inked), promised);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModels, EveryPaperAndLayout,
+                         testing::Combine(testing::Values(Model::Qx7, Model::Qx5),
+                                          testing::Range(size_t{0}, kMostPapers)),
+                         [](const auto& info) {
+                             return ModelName(std::get<0>(info.param)) + "_paper_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+// An A2 or 17 x 22 inch page prints in two halves, each on the sheet an A3 or Tabloid job
+// prints on, each half with its part of the frame.
+TEST_F(EveryChoice, AnOversizePagePrintsAsTwoHalvesOnTheSheetBelowIt)
+{
+    for (const auto& [oversize, sheet] : {std::pair{"A2", "A3"}, std::pair{"C Size Sheet (17x22 in)", "Tabloid"}})
+        for (const char* orientation : {"portrait", "landscape"}) {
+            SCOPED_TRACE(std::string(oversize) + " " + orientation);
+            const PrintRun halves = Print({"--paper", oversize, "--orientation", orientation});
+            const PrintRun plain = Print({"--paper", sheet, "--orientation", orientation});
+            ASSERT_TRUE(halves.printed) << halves.err;
+            ASSERT_TRUE(plain.printed) << plain.err;
+            ASSERT_EQ(halves.sheets.size(), 2u);
+            EXPECT_TRUE(HasInk(halves.sheets[0]));
+            EXPECT_TRUE(HasInk(halves.sheets[1]));
+            ASSERT_FALSE(plain.paperSizes.empty());
+            EXPECT_FALSE(halves.paperSizes.empty());
+            for (const std::string& size : halves.paperSizes)
+                EXPECT_EQ(size, plain.paperSizes.front());
+        }
+}
+
+class EveryMedia : public EveryChoice, public testing::WithParamInterface<Model> {};
+
+// Every media type at every quality it offers prints a page with ink, on Letter (A4 on a
+// model without Letter).
+TEST_P(EveryMedia, AtEveryQualityPrints)
+{
+    const Model model = GetParam();
+    const std::string modelName = ModelName(model);
+    const auto choices = Choices(model);
+    ASSERT_TRUE(choices);
+    const std::string paper = choices->Paper("Letter") != nullptr ? "Letter" : "A4";
+    for (const auto& media : choices->media) {
+        for (size_t quality = 0; quality < qx::print::kQualityNames.size(); ++quality) {
+            if (!media.qualities[quality])
+                continue;
+            SCOPED_TRACE(modelName + ", " + media.name + ", " + qx::print::kQualityNames[quality]);
+            const PrintRun run = Print({"--model", modelName, "--paper", paper, "--media", media.name, "--quality",
+                                        qx::print::kQualityNames[quality]});
+            ASSERT_TRUE(run.printed) << run.err;
+            ASSERT_EQ(run.sheets.size(), 1u);
+            EXPECT_TRUE(HasInk(run.sheets[0]));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModels, EveryMedia, testing::Values(Model::Qx7, Model::Qx5),
+                         [](const auto& info) { return ModelName(info.param); });
+
+} // namespace
