@@ -1,5 +1,7 @@
 #include "ddi/preview/preview_tables.h"
 
+#include "inc/sepia_tones.h"
+
 namespace qx::preview {
 
 namespace {
@@ -83,13 +85,11 @@ const WhitePoint& WhitePointOf(unsigned level)
     return kWhitePoints[level > 8 ? kNeutralLevel : level];
 }
 
-const std::array<Rgb, 32> kWarmToneRamp{{
-    {0, 0, 0},       {6, 2, 0},       {20, 7, 0},      {36, 15, 0},     {55, 26, 3},     {74, 39, 10},
-    {90, 53, 19},    {104, 67, 29},   {115, 79, 40},   {127, 91, 52},   {139, 103, 64},  {149, 111, 72},
-    {158, 116, 78},  {167, 125, 87},  {174, 129, 92},  {182, 135, 101}, {191, 144, 111}, {198, 153, 122},
-    {201, 158, 130}, {206, 167, 141}, {209, 174, 149}, {214, 183, 160}, {217, 188, 166}, {221, 194, 174},
-    {224, 200, 180}, {228, 205, 187}, {230, 210, 193}, {233, 214, 199}, {237, 220, 207}, {242, 231, 221},
-    {249, 244, 240}, {255, 255, 255},
-}};
+const std::array<Rgb, 32> kWarmToneRamp = [] {
+    std::array<Rgb, 32> ramp{};
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = {kSepiaTones[i][0], kSepiaTones[i][1], kSepiaTones[i][2]};
+    return ramp;
+}();
 
 } // namespace qx::preview

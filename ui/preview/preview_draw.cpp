@@ -3,17 +3,9 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+#include "inc/sepia_tones.h"
 
-// Sepia tones by luminance / 8.
-constexpr uint8_t kSepia[32][3] = {
-    {0, 0, 0},       {6, 2, 0},       {20, 7, 0},      {36, 15, 0},     {55, 26, 3},     {74, 39, 10},
-    {90, 53, 19},    {104, 67, 29},   {115, 79, 40},   {127, 91, 52},   {139, 103, 64},  {149, 111, 72},
-    {158, 116, 78},  {167, 125, 87},  {174, 129, 92},  {182, 135, 101}, {191, 144, 111}, {198, 153, 122},
-    {201, 158, 130}, {206, 167, 141}, {209, 174, 149}, {214, 183, 160}, {217, 188, 166}, {221, 194, 174},
-    {224, 200, 180}, {228, 205, 187}, {230, 210, 193}, {233, 214, 199}, {237, 220, 207}, {242, 231, 221},
-    {249, 244, 240}, {255, 255, 255},
-};
+namespace {
 
 int Tint(int level, int c)
 {
@@ -55,7 +47,7 @@ COLORREF MapPreviewColor(const CPreviewSettings* settings, int red, int green, i
         const int y = (30 * red + 59 * green + 11 * blue + 50) / 100;
         red = green = blue = y;
         if (settings->colorMode == 3) {
-            const uint8_t* tone = kSepia[y / 8];
+            const uint8_t* tone = kSepiaTones[y / 8];
             red = tone[0], green = tone[1], blue = tone[2];
         }
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "inc/sepia_tones.h"
+
 namespace {
 
 constexpr double kDegreesPerRadian = 57.3;
@@ -15,15 +17,6 @@ struct WhitePoint {
 constexpr WhitePoint kWhitePoints[] = {
     {0.951, 1.3374},  {0.9502, 1.284}, {0.9495, 1.2251}, {0.9496, 1.1598}, {0.9502, 1.0875},
     {0.9523, 1.008},  {0.9656, 0.9203}, {0.9638, 0.8241}, {0.9763, 0.7199},
-};
-
-constexpr BYTE kSepia[32][3] = {
-    {0, 0, 0},       {6, 2, 0},       {20, 7, 0},      {36, 15, 0},     {55, 26, 3},     {74, 39, 10},
-    {90, 53, 19},    {104, 67, 29},   {115, 79, 40},   {127, 91, 52},   {139, 103, 64},  {149, 111, 72},
-    {158, 116, 78},  {167, 125, 87},  {174, 129, 92},  {182, 135, 101}, {191, 144, 111}, {198, 153, 122},
-    {201, 158, 130}, {206, 167, 141}, {209, 174, 149}, {214, 183, 160}, {217, 188, 166}, {221, 194, 174},
-    {224, 200, 180}, {228, 205, 187}, {230, 210, 193}, {233, 214, 199}, {237, 220, 207}, {242, 231, 221},
-    {249, 244, 240}, {255, 255, 255},
 };
 
 double Radians(double degrees) { return degrees / kDegreesPerRadian; }
@@ -122,7 +115,7 @@ void CColorAdjust::Apply(BYTE& red, BYTE& green, BYTE& blue) const
 void MapColorToSepia(BYTE& red, BYTE& green, BYTE& blue)
 {
     const int grey = (30 * red + 59 * green + 11 * blue + 50) / 100;
-    const BYTE* entry = kSepia[grey / 8];
+    const BYTE* entry = kSepiaTones[grey / 8];
     red = entry[0];
     green = entry[1];
     blue = entry[2];
