@@ -173,17 +173,18 @@ void Confirm(HWND dialog, PenWarningState& state)
         store.StoreWord(u"ShowWarning", 0);
         state.dc.dwOptions &= ~kDCOptionShowWarning;
     }
-    WORD& colourFlags = state.dc.pPageData->abPrivate.wColorMode;
+    // The colour flags sit at an odd offset of the packed page record: assigned, never bound.
+    auto& page = state.dc.pPageData->abPrivate;
     if (IsDlgButtonChecked(dialog, kBlackPenOn) == BST_CHECKED) {
         SetOptionFlag(state.dc, ddi::kOptionBlackPen, true);
-        colourFlags = kGreyColourFlags;
+        page.wColorMode = kGreyColourFlags;
         store.StoreWord(u"Black Pen", 1);
         store.RetrieveOrStoreWord(u"Pen Cache", state.penAtStart);
     } else {
         SetOptionFlag(state.dc, ddi::kOptionBlackPen, false);
         store.StoreWord(u"Black Pen", 0);
         const WORD penCache = store.RetrieveOrStoreWord(u"Pen Cache", state.penAtStart);
-        colourFlags = penCache == 0 && state.greyRequested ? kGreyColourFlags : 0;
+        page.wColorMode = penCache == 0 && state.greyRequested ? kGreyColourFlags : 0;
     }
     // The font and brush go too: the dialog runs once per job in the spooler's process.
     DeleteObjects(state);

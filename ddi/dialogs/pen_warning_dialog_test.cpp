@@ -125,7 +125,9 @@ protected:
     }
 
     DeviceContext& Dc() const { return *static_cast<DeviceContext*>(job_); }
-    WORD& ColourFlags() const { return Dc().pPageData->abPrivate.wColorMode; }
+    // The field sits at an odd offset of the packed page record: read and written by value.
+    WORD ColourFlags() const { return Dc().pPageData->abPrivate.wColorMode; }
+    void SetColourFlags(WORD flags) const { Dc().pPageData->abPrivate.wColorMode = flags; }
 
     HANDLE printer_ = nullptr;
     DWORD jobId_ = 0;
@@ -160,7 +162,7 @@ TEST_F(PenWarningJob, PenChoiceAndStoredSwitches)
         Store(u"Black Pen", c.blackPen);
         Store(u"Pen Cache", c.penCache);
         Store(u"ShowWarning", 1);
-        ColourFlags() = c.colourFlags;
+        SetColourFlags(c.colourFlags);
         std::vector<Step> steps;
         for (const int control : c.clicks)
             steps.push_back(ClickOn(control));
