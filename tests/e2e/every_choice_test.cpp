@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <filesystem>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/e2e_job.h"
@@ -93,8 +95,8 @@ protected:
         return qx::print::LoadModelChoices(qx::print::EnsurePrinter(model));
     }
 
-    // The frame printed with the host's options (model, paper, media, quality, layout).
-    PrintRun Print(const std::vector<std::string>& arguments)
+    // The document printed with the host's options (model, paper, media, quality, layout).
+    PrintRun Print(const std::vector<std::string>& arguments, const qx::print::LayOut& document = FrameDocument)
     {
         const std::vector<std::string_view> views(arguments.begin(), arguments.end());
         const qx::print::HostOptions options = qx::print::ParseArguments(views);
@@ -113,7 +115,7 @@ protected:
         const std::filesystem::path job = dir_ / "job.prn";
         std::filesystem::remove(job);
         try {
-            qx::print::PrintDocument({printer, job}, *record, u"frame", FrameDocument);
+            qx::print::PrintDocument({printer, job}, *record, u"frame", document);
         } catch (const qx::print::JobError& error) {
             run.err = error.what();
             return run;
@@ -210,6 +212,64 @@ TEST_F(EveryChoice, AnOversizePagePrintsAsTwoHalvesOnTheSheetBelowIt)
             EXPECT_FALSE(halves.paperSizes.empty());
             for (const std::string& size : halves.paperSizes)
                 EXPECT_EQ(size, plain.paperSizes.front());
+        }
+}
+
+// The extent of a sheet's ink along its rows and along its columns, in dots.
+std::pair<size_t, size_t> InkExtent(const qx::test::DecodedPage& sheet)
+{
+    size_t inkedRows = 0;
+    size_t firstDot = SIZE_MAX;
+    size_t lastDot = 0;
+    for (size_t r = 0; r < sheet.rowCount; ++r) {
+        bool inked = false;
+        for (const qx::test::PlaneImage& plane : sheet.planes) {
+            if (r >= plane.rows.size())
+                continue;
+            const std::vector<uint8_t>& row = plane.rows[r];
+            for (size_t byte = 0; byte < row.size(); ++byte)
+                for (size_t bit = 0; bit < 8; ++bit)
+                    if (row[byte] & (0x80 >> bit)) {
+                        inked = true;
+                        firstDot = std::min(firstDot, byte * 8 + bit);
+                        lastDot = std::max(lastDot, byte * 8 + bit);
+                    }
+        }
+        inkedRows += inked ? 1 : 0;
+    }
+    return {inkedRows, firstDot == SIZE_MAX ? 0 : lastDot - firstDot + 1};
+}
+
+// A bar along the long side of an oversize page crosses the cut between its halves: the
+// lengths it prints on the two sheets add up to its length on the page, within a row, so
+// the halves neither leave a gap nor print a stretch twice.
+TEST_F(EveryChoice, TheHalvesOfAnOversizePageMeetWithinARow)
+{
+    for (const char* oversize : {"A2", "C Size Sheet (17x22 in)"})
+        for (const char* orientation : {"portrait", "landscape"}) {
+            SCOPED_TRACE(std::string(oversize) + " " + orientation);
+            LONG barLength = 0;
+            const auto bar = [&barLength](const qx::print::PageArea& area) {
+                qx::print::Document document;
+                const bool tall = area.height >= area.width;
+                barLength = tall ? area.height : area.width;
+                document.pages.push_back([area, tall](qx::host::Job& job) {
+                    const auto black = qx::host::Brush::Solid(qx::host::Rgb(0, 0, 0));
+                    const RECTL across = tall ? RECTL{area.width / 3, 0, area.width / 3 + 8, area.height}
+                                              : RECTL{0, area.height / 3, area.width, area.height / 3 + 8};
+                    job.FillRect(across, black);
+                });
+                return document;
+            };
+            const PrintRun halves = Print({"--paper", oversize, "--orientation", orientation}, bar);
+            ASSERT_TRUE(halves.printed) << halves.err;
+            ASSERT_EQ(halves.sheets.size(), 2u);
+            size_t printed = 0;
+            for (const qx::test::DecodedPage& sheet : halves.sheets) {
+                const auto [rows, dots] = InkExtent(sheet);
+                printed += std::max(rows, dots);
+            }
+            EXPECT_NEAR(static_cast<double>(printed), static_cast<double>(barLength), 1.0);
         }
 }
 
