@@ -39,6 +39,11 @@ constexpr uint16_t kWidestRowResolution = 600;
 const std::vector<std::string> kOversizePapers = {"A2", "C Size Sheet (17x22 in)"};
 // More than either model lists; the cases past a model's list are skipped.
 constexpr size_t kMostPapers = 19;
+#ifdef QX_SAMPLE_PAPERS
+constexpr size_t kPaperSampleStep = 4;
+#else
+constexpr size_t kPaperSampleStep = 1;
+#endif
 
 struct PrintRun {
     bool printed = false;
@@ -167,6 +172,8 @@ TEST_P(EveryPaperAndLayout, EachJobHoldsTheSheetsItsLayoutPromisesWithInk)
         GTEST_SKIP() << ModelName(model) << " lists " << choices->papers.size() << " papers";
     const std::string paper = choices->papers[paperIndex].name;
     const bool oversize = std::ranges::find(kOversizePapers, paper) != kOversizePapers.end();
+    if (!oversize && paperIndex % kPaperSampleStep != 0)
+        GTEST_SKIP() << "a sample of the papers in this build";
     for (const Layout& layout : kLayouts) {
         SCOPED_TRACE(ModelName(model) + ", " + paper + ", " + layout.name);
         std::vector<std::string> arguments = {"--model", ModelName(model), "--paper", paper, "--media", "Plain Paper",
