@@ -24,6 +24,9 @@ std::optional<std::filesystem::path> PathFor(const void* caller, std::string_vie
         const std::optional<LoadedObject> platform = ObjectAt(PlatformAddress());
         return platform ? std::optional(platform->path) : std::nullopt;
     }
+    // An absolute path names its file whoever asks: no need to find the caller's directory.
+    if (name.starts_with('/'))
+        return ResolveModulePath(name, {});
     const std::optional<LoadedObject> loader = ObjectAt(caller);
     if (!loader)
         return std::nullopt;
