@@ -36,6 +36,7 @@
 #include "platform/spool/winspool.h"
 #include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
+#include "tests/support/fuzz_seed.h"
 
 namespace ddi {
 namespace {
@@ -305,7 +306,6 @@ TEST_F(PacketJob, SpooledDocumentsOfSeveralLayoutsReadBackWhole)
         {"letter-fit-to-paper-1-page", 1, 1, kmdtest::LetterRecord(),
          [](PRIVDEVMODE& r) { r.pdmLayout = kLayoutFitToPaper; }},
     };
-    const char* seeds = std::getenv("QX_FUZZ_SEED_DIR");
     for (const auto& c : cases) {
         PRIVDEVMODE record = c.record;
         record.pdmFlags |= 0x01;
@@ -329,14 +329,8 @@ TEST_F(PacketJob, SpooledDocumentsOfSeveralLayoutsReadBackWhole)
         EXPECT_EQ(ReadSpoolTrailer(file, trailer), 0) << c.name;
         EXPECT_EQ(trailer.pages, c.sheets) << c.name;
         SFCloseSpoolFile(file);
-        for (const char* target : {"spool_file_fuzz", "ddi_spool_replay_fuzz"}) {
-            if (seeds == nullptr)
-                break;
-            const std::filesystem::path dir = std::filesystem::path(seeds) / target;
-            std::filesystem::create_directories(dir);
-            std::ofstream(dir / c.name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
+        for (const char* target : {"spool_file_fuzz", "ddi_spool_replay_fuzz"})
+            qx::test::WriteFuzzSeed(target, c.name, bytes);
         HANDLE job = std::exchange(job_, nullptr);
         DrvSplEndDoc(job);
         DrvSplClose(job);

@@ -100,6 +100,18 @@ struct RPLineSegment {
 #pragma pack(pop)
 static_assert(sizeof(RPLineSegment) == 30);
 
+// The most pixels a line segment may claim, each whole run counted at its longer length: a line
+// between 16-bit coordinates has at most 65536, which that at most doubles. A segment claiming
+// more is a malformed record, whose walk would pile pixels on a band edge for minutes.
+inline constexpr int64_t kRPMostLinePixels = int64_t{2} << 16;
+
+// Whether a segment's counts, read as unsigned as the renderer reads them, claim no more.
+constexpr bool RPLineCountsFit(int16_t firstRun, int16_t runs, int16_t runLength, int16_t lastRun)
+{
+    const auto count = [](int16_t v) { return int64_t{static_cast<uint16_t>(v)}; };
+    return count(firstRun) + count(runs) * (count(runLength) + 1) + count(lastRun) <= kRPMostLinePixels;
+}
+
 // One span of RPFillScanRows; spans lie 36 bytes apart. The end column is not drawn.
 #pragma pack(push, 1)
 struct RPSpan {

@@ -148,10 +148,7 @@ void DrawLine(DeviceContext* dc, const RPLineSegment& segment, uint32_t colour, 
     const int lastRun = static_cast<uint16_t>(segment.nLastRun);
     const int runs = static_cast<uint16_t>(segment.nRuns);
     const int runLength = static_cast<uint16_t>(segment.nRunLength);
-    // No line between 16-bit coordinates has more pixels: a segment that claims billions is
-    // a malformed record, refused whole rather than walked piling pixels on a band edge.
-    constexpr int64_t kMostPixels = int64_t{2} << 16;
-    if (firstRun + int64_t{runs} * (runLength + 1) + lastRun > kMostPixels)
+    if (!RPLineCountsFit(segment.nFirstRun, segment.nRuns, segment.nRunLength, segment.nLastRun))
         return;
     if (firstRun > 0) {
         pen.Run(firstRun);

@@ -1,7 +1,6 @@
 #include "engine/ipp/ipp_file.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/win/machine_root.h"
+#include "tests/support/fuzz_seed.h"
 
 namespace {
 
@@ -84,11 +84,7 @@ TEST(IppImage, SavedInMemoryImageHoldsPrefixAndAllGroupsAndReadsBack)
         EXPECT_EQ(bytes[126], 9);
         EXPECT_EQ(bytes[129], 0x33);
         // The saved images of every layout are the seeds of the image-file fuzz target.
-        if (const char* seeds = std::getenv("QX_FUZZ_SEED_DIR")) {
-            const fs::path dir = fs::path(seeds) / "ipp_file_fuzz";
-            fs::create_directories(dir);
-            WriteBytes((dir / ("kcmy-layout" + std::to_string(layout))).string(), bytes);
-        }
+        qx::test::WriteFuzzSeed("ipp_file_fuzz", "kcmy-layout" + std::to_string(layout), bytes);
 
         IPPImageFile back(path.c_str(), 0);
         ASSERT_NE(back.Image(), nullptr);

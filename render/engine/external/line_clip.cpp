@@ -1,6 +1,6 @@
 #include "render/engine/external/line_clip.h"
 
-#include <algorithm>
+#include "inc/rp_interface.h"
 
 namespace qx::render {
 namespace {
@@ -45,12 +45,9 @@ void WalkRuns(const RELineSegment& s, Visit visit) {
 }  // namespace
 
 int RELineClipRows(int32_t top, int32_t bottom, RELineSegment& s) {
-  // No line between 16-bit coordinates has more pixels; a segment claiming more is malformed.
-  const int64_t claimed = static_cast<uint16_t>(s.firstRun) + static_cast<uint16_t>(s.lastRun) +
-                          int64_t{static_cast<uint16_t>(s.runs)} * (static_cast<uint16_t>(s.runLength) + 1);
   Cut cut;
   bool left = false;
-  if (claimed <= (int64_t{2} << 16)) {
+  if (RPLineCountsFit(s.firstRun, s.runs, s.runLength, s.lastRun)) {
     WalkRuns(s, [&](int32_t index, const RunAt& run) {
       for (int32_t k = 0; k < run.count; ++k) {
         const int32_t y = run.y + k * s.stepY;

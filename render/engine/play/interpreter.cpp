@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "inc/rp_interface.h"
 #include "render/engine/brush/brush.h"
 #include "render/engine/raster/glyph.h"
 #include "render/engine/raster/rop3.h"
@@ -154,10 +155,7 @@ int32_t Select(RenderEngine* e, uint32_t id, bool brushOnly) {
   return kREFault;
 }
 
-// The most pixels a segment's runs may plot: a line between 16-bit coordinates has at most
-// 65536, and each run is counted here at its longer length, which at most doubles that.
-constexpr int64_t kMostSegmentPixels = int64_t{2} << 16;
-
+// The engine's walk reads the counts as signed: a negative one plots nothing.
 int64_t MostPixels(const RELineSegment& s) {
   const auto count = [](int32_t v) { return std::max<int64_t>(v, 0); };
   return count(s.firstRun) + count(s.runs) * (count(s.runLength) + 1) + count(s.lastRun);
@@ -166,7 +164,7 @@ int64_t MostPixels(const RELineSegment& s) {
 // A segment claiming more pixels than any line has is a malformed record: walking it would take
 // minutes piling pixels on a band edge, so it draws nothing.
 int32_t DrawSegment(RenderEngine* e, const RELineSegment& segment) {
-  if (MostPixels(segment) > kMostSegmentPixels) return kREOk;
+  if (MostPixels(segment) > kRPMostLinePixels) return kREOk;
   e->line = &segment;
   const DrawLineFn draw = e->penStyle == 0 ? e->DrawLine : e->DrawStyledLine;
   if (draw != nullptr) draw(e);

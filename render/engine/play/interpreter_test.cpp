@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
 #include "render/engine/test/engine_test_support.h"
 #include "render/engine/test/test_page.h"
+#include "tests/support/fuzz_seed.h"
 #include "tools/qxprint/rgb_image.h"
 
 namespace qx::render {
@@ -74,7 +74,6 @@ TEST(EveryOpPage, EachBandsOpsPlayAloneAsTheBandFuzzTargetPlaysThem) {
   constexpr int kHeight = 20;
   RenderPrimitiveList list;
   test::RecordEveryOpPage(list, kHeight);
-  const char* seeds = std::getenv("QX_FUZZ_SEED_DIR");
   for (const uint32_t id : test::BandIds(kHeight)) {
     const std::vector<uint8_t>& first = list.records.at(id);
     const int top = first[12] | first[13] << 8;
@@ -93,11 +92,7 @@ TEST(EveryOpPage, EachBandsOpsPlayAloneAsTheBandFuzzTargetPlaysThem) {
       EXPECT_EQ(REPlayBand(list.engine, &band.desc, rows, record.data()), 0) << "top " << top << " mode " << mode;
       REClosePage(&list.engine);
     }
-    if (seeds == nullptr) continue;
-    const std::filesystem::path dir = std::filesystem::path(seeds) / "render_band_fuzz";
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / ("every-op-band-" + std::to_string(top)), std::ios::binary)
-        .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+    qx::test::WriteFuzzSeed("render_band_fuzz", "every-op-band-" + std::to_string(top), input);
   }
 }
 

@@ -3,14 +3,12 @@
 // the list fuzz target reads; with QX_FUZZ_SEED_DIR set the test writes it there as its seeds.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "render/engine/play/playback_fixture.h"
+#include "tests/support/fuzz_seed.h"
 
 namespace qx::render {
 namespace {
@@ -84,7 +82,6 @@ TEST(ListStream, APagesRecordsFedToAFreshListPlayTheSameRaster) {
   ASSERT_EQ(recorded.Close(), 0);
   const std::vector<BYTE> records = Records(recorded.list);
 
-  const char* seeds = std::getenv("QX_FUZZ_SEED_DIR");
   for (const size_t most : {size_t{1021}, size_t{37}}) {
     const std::vector<BYTE> blocks = InBlocks(records, most);
     for (size_t m = 0; m < std::size(kModes); ++m) {
@@ -97,13 +94,11 @@ TEST(ListStream, APagesRecordsFedToAFreshListPlayTheSameRaster) {
       EXPECT_EQ(test::PlayPage(fresh, &job.dc, page, kModes[m]), expected) << "mode " << kModes[m];
       EXPECT_NE(std::count(expected.begin(), expected.end(), 0xFF), static_cast<long>(expected.size())) << "ink";
       RLClosePage(&fresh, &job.dc);
-      if (seeds == nullptr || (most != 1021 && m != 0)) continue;
-      const std::filesystem::path dir = std::filesystem::path(seeds) / "render_list_play_fuzz";
-      std::filesystem::create_directories(dir);
-      std::ofstream out(dir / ("page-mode" + std::to_string(kModes[m]) + "-blocks" + std::to_string(most)),
-                        std::ios::binary);
-      out.put(static_cast<char>(m));
-      out.write(reinterpret_cast<const char*>(blocks.data()), static_cast<std::streamsize>(blocks.size()));
+      if (most != 1021 && m != 0) continue;
+      std::vector<BYTE> seed{static_cast<BYTE>(m)};
+      seed.insert(seed.end(), blocks.begin(), blocks.end());
+      qx::test::WriteFuzzSeed("render_list_play_fuzz",
+                              "page-mode" + std::to_string(kModes[m]) + "-blocks" + std::to_string(most), seed);
     }
   }
 }
