@@ -71,8 +71,14 @@ DWORD StartProcess(std::span<const std::u16string> arguments, Wait wait, DWORD* 
         argv.push_back(text.data());
     argv.push_back(nullptr);
 
+    // Only the standard descriptors go to the child: a handle left open by another thread
+    // must not live on in a program that outlasts us.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t child = 0;
-    const int failed = ::posix_spawn(&child, argv.front(), nullptr, nullptr, argv.data(), environ);
+    const int failed = ::posix_spawn(&child, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (failed != 0)
         return WinErrorFromErrno(failed);
     if (wait == Wait::ForExit)

@@ -2,7 +2,8 @@
 // Starting programs. A program is started from an argument vector with posix_spawn, never
 // through a shell, so no character of an argument has any meaning but itself. The program
 // is the first argument and must be an absolute path: no search path, no current directory.
-// The child gets this process's environment and current directory.
+// The child gets this process's environment and current directory, and no descriptor but
+// the standard three.
 #include "platform/win/types.h"
 
 #include <span>

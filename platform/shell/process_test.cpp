@@ -1,10 +1,14 @@
 #include "platform/shell/process.h"
 
+#include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +54,22 @@ TEST(StartProcessTest, RefusesProgramsThatAreNotAbsolutePaths)
     EXPECT_EQ(StartCommandLine(u"bin/true", Wait::No, nullptr), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(StartCommandLine(u"/nonexistent/program", Wait::No, nullptr), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(StartCommandLine(u"/etc/passwd", Wait::No, nullptr), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(StartProcessTest, TheChildInheritsOnlyTheStandardDescriptors)
+{
+    const int open = ::open("/dev/null", O_RDONLY); // without O_CLOEXEC on purpose
+    ASSERT_GE(open, 3);
+    const int high = ::dup2(open, 100); // a number the shell opens nothing at
+    ASSERT_EQ(high, 100);
+    const std::u16string probe = u"[ -e /proc/$$/fd/0 ] && [ ! -e /proc/$$/fd/" +
+                                 qx::Utf8ToUtf16(std::to_string(open)) + u" ] && [ ! -e /proc/$$/fd/100 ]";
+    const std::vector<std::u16string> args{u"/bin/sh", u"-c", probe};
+    DWORD code = 99;
+    EXPECT_EQ(StartProcess(args, Wait::ForExit, &code), ERROR_SUCCESS);
+    EXPECT_EQ(code, 0u);
+    ::close(high);
+    ::close(open);
 }
 
 TEST(StartProcessTest, StartsWithoutWaiting)

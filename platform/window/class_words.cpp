@@ -1,60 +1,41 @@
 #include "platform/window/window_class.h"
 
 #include "platform/win/last_error.h"
-#include "platform/win/wide_string.h"
+#include "platform/window/window_impl.h"
 
-#include <map>
 #include <mutex>
-#include <string>
 #include <utility>
 
 namespace {
 
-struct ClassIcons {
-    std::mutex mutex;
-    std::map<std::u16string, LONG_PTR> icons; // by upper-cased class name
-};
-
-ClassIcons& TheIcons()
+// The word at `index` of the window's class, for a caller holding the table lock; null, with
+// the last error set, for an unknown window or index.
+LONG_PTR* ClassWordLocked(HWND window, int index)
 {
-    static ClassIcons icons;
-    return icons;
-}
-
-// The key of the window's class for a known index; empty, with the last error set, otherwise.
-std::u16string ClassKey(HWND window, int index)
-{
-    WCHAR name[256] = {};
-    if (!IsWindow(window) || GetClassNameW(window, name, 256) == 0) {
+    const auto record = qx::window::FindLocked(window);
+    if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return {};
+        return nullptr;
     }
     if (index != GCLP_HICON) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        return {};
+        return nullptr;
     }
-    return qx::ToUpper(name);
+    return qx::window::ClassIconLocked(record->className);
 }
 
 } // namespace
 
 extern "C" ULONG_PTR SetClassLongPtrW(HWND window, int index, LONG_PTR value)
 {
-    const std::u16string key = ClassKey(window, index);
-    if (key.empty())
-        return 0;
-    ClassIcons& icons = TheIcons();
-    std::lock_guard lock(icons.mutex);
-    return static_cast<ULONG_PTR>(std::exchange(icons.icons[key], value));
+    std::lock_guard lock(qx::window::TableLock());
+    LONG_PTR* word = ClassWordLocked(window, index);
+    return word ? static_cast<ULONG_PTR>(std::exchange(*word, value)) : 0;
 }
 
 extern "C" ULONG_PTR GetClassLongPtrW(HWND window, int index)
 {
-    const std::u16string key = ClassKey(window, index);
-    if (key.empty())
-        return 0;
-    ClassIcons& icons = TheIcons();
-    std::lock_guard lock(icons.mutex);
-    const auto found = icons.icons.find(key);
-    return found == icons.icons.end() ? 0 : static_cast<ULONG_PTR>(found->second);
+    std::lock_guard lock(qx::window::TableLock());
+    const LONG_PTR* word = ClassWordLocked(window, index);
+    return word ? static_cast<ULONG_PTR>(*word) : 0;
 }

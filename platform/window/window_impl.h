@@ -117,6 +117,9 @@ bool AnswerPaintMessages(HWND handle, UINT message, LRESULT& result, Paint paint
 // Every call that reads or changes the window records holds this lock, never while a
 // window procedure runs.
 std::recursive_mutex& TableLock();
+// The icon word of the registered class of that name, for a caller holding TableLock();
+// null for a name no class has.
+LONG_PTR* ClassIconLocked(std::u16string_view className);
 std::shared_ptr<Window> Find(HWND window);
 std::shared_ptr<Window> FindLocked(HWND window);
 HWND Register(std::shared_ptr<Window> window);

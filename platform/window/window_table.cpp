@@ -27,6 +27,7 @@ struct ClassEntry {
     WNDPROC procedure;
     Kind kind;
     HBRUSH background;
+    LONG_PTR icon = 0;
 };
 
 std::vector<ClassEntry>& Classes()
@@ -63,6 +64,14 @@ bool IsAncestorOrSelf(HWND ancestor, HWND window)
 } // namespace
 
 std::recursive_mutex& TableLock() { return TheTable().lock; }
+
+LONG_PTR* ClassIconLocked(std::u16string_view className)
+{
+    for (ClassEntry& entry : Classes())
+        if (qx::EqualsNoCase(entry.name, className))
+            return &entry.icon;
+    return nullptr;
+}
 
 std::shared_ptr<Window> FindLocked(HWND window)
 {
@@ -197,7 +206,7 @@ WORD RegisterClassW(const WNDCLASSW* windowClass)
         if (qx::EqualsNoCase(entry.name, windowClass->lpszClassName))
             return 0;
     classes.push_back({windowClass->lpszClassName, windowClass->lpfnWndProc, Kind::Generic,
-                       windowClass->hbrBackground});
+                       windowClass->hbrBackground, reinterpret_cast<LONG_PTR>(windowClass->hIcon)});
     return static_cast<WORD>(0xC000 + classes.size());
 }
 

@@ -1,11 +1,9 @@
 #include "ui/sheet/buttons/launchers.h"
 
-#include <filesystem>
-
 #include "common/c32/csprinterpath.h"
 #include "inc/jvx_error.h"
-#include "platform/module/module.h"
 #include "platform/shell/process.h"
+#include "platform/shell/rundll32.h"
 #include "platform/win/last_error.h"
 #include "ui/driverui/capability_access.h"
 #include "ui/kit/choice_list.h"
@@ -27,20 +25,8 @@ constexpr int kMessageChars = 256;
 constexpr size_t kServicesCommandChars = 512;
 constexpr DWORD kDriverDirChars = 127;
 constexpr WCHAR kServicesEntry[] = u"QELTASVB,PrinterService";
-constexpr WCHAR kRundll[] = u"rundll32";
 
 bool Usable(CControl& control, int activate) { return activate == 1 && control.IsBound() && control.GetHwnd(); }
-
-// The platform's rundll32 lives beside the driver's modules.
-std::u16string RundllBeside(HINSTANCE module)
-{
-    WCHAR path[1024] = {};
-    const DWORD length = GetModuleFileNameW(module, path, std::size(path));
-    if (length == 0 || length >= std::size(path))
-        return {};
-    const std::filesystem::path directory = std::filesystem::path(std::u16string(path, length)).parent_path();
-    return (directory / std::u16string(kRundll)).u16string();
-}
 
 } // namespace
 
@@ -218,7 +204,7 @@ void CServicesButton::OnClick(int activate)
         return;
     }
     const std::vector<std::u16string> arguments =
-        ServicesArguments(RundllBeside(owner_->GetInstance()), driverDir, printer);
+        ServicesArguments(qx::shell::Rundll32Path().u16string(), driverDir, printer);
     if (arguments.empty() || qx::shell::StartProcess(arguments, qx::shell::Wait::No, nullptr) != ERROR_SUCCESS)
         JvxLogInternalError(-1, u"launchers.cpp", __LINE__);
 }
