@@ -2,9 +2,8 @@
 // the frame and caption of top-level windows, and snapshots of a window with its children.
 #include "platform/window/gdi_impl.h"
 #include "platform/window/headless.h"
+#include "platform/window/png_file.h"
 #include "platform/window/window_impl.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -227,25 +226,14 @@ bool WritePng(const Picture& picture, const std::filesystem::path& path)
 {
     if (picture.width <= 0 || picture.height <= 0)
         return false;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    const size_t rowBytes = static_cast<size_t>(picture.width) * 3;
+    try {
+        WritePngFile(path, static_cast<uint32_t>(picture.width), static_cast<uint32_t>(picture.height), 3,
+                     [&](uint32_t y) { return picture.rgb.data() + y * rowBytes; });
+    } catch (const PngWriteError&) {
         return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
-                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < picture.height; ++y)
-            png_write_row(png, picture.rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(picture.width) * 3);
-        png_write_end(png, nullptr);
-    } else {
-        ok = false;
     }
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    return std::fclose(file) == 0 && ok;
+    return true;
 }
 
 bool MatchesSnapshot(HWND window, const std::filesystem::path& base)

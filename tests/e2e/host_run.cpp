@@ -1,9 +1,6 @@
 #include "tests/e2e/host_run.h"
 
-#include <png.h>
 #include <unistd.h>
-
-#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +10,7 @@
 
 #include "common/c32/percis.h"
 #include "platform/win/machine_root.h"
+#include "platform/window/png_file.h"
 #include "tools/qxprint/print_host.h"
 
 namespace qx::e2e {
@@ -44,18 +42,7 @@ std::string HostDirectory::Png(const std::string& name, const qx::print::RgbImag
 
 void WriteRgbaPng(const std::filesystem::path& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (uint32_t y = 0; y < height; ++y)
-        png_write_row(png, rgba.data() + size_t{y} * width * 4);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
+    qx::window::WritePngFile(path, width, height, 4, [&](uint32_t y) { return rgba.data() + size_t{y} * width * 4; });
 }
 
 HostRun RunHost(const std::vector<std::string_view>& arguments)

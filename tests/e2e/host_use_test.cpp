@@ -1,10 +1,12 @@
 // The print host as a person uses it, through the real driver: output places refused before
-// anything prints, jobs piped on, files told by their bytes, the netpbm formats, transparency,
-// black-only printing, text margins and the sample document on small papers.
+// anything prints, jobs piped on and a reader that goes away, files told by their bytes, the
+// netpbm formats, transparency, black-only printing, text margins and the sample document on
+// small papers.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -157,6 +159,41 @@ TEST_F(HostUse, JobsGoIntoAFifoAndOntoStandardOutput)
     EXPECT_TRUE(out.err.starts_with("Printed 1 page on the ")) << out.err;
     EXPECT_NE(out.err.find("standard output"), std::string::npos) << out.err;
     EXPECT_EQ(FileNamesIn(qx::e2e::SpoolJobs()), spooled) << "no copy stays in the spool";
+}
+
+// A reader of standard output that is gone before the job comes: the host, run as a person
+// runs it, says so in words and ends with its failure status, leaving no job in the spool.
+TEST_F(HostUse, AReaderThatGoesAwayIsToldAndLeavesNoJob)
+{
+    const std::string text = dir_.File("note.txt", "nobody reads\n");
+    const auto spooled = FileNamesIn(qx::e2e::SpoolJobs());
+    std::array<int, 2> out{};
+    std::array<int, 2> err{};
+    ASSERT_EQ(::pipe(out.data()), 0);
+    ASSERT_EQ(::pipe(err.data()), 0);
+    ::close(out[0]);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        ::execl(QX_PRINT_HOST, "qxprint", "--paper", "A6 Card", "--quality", "draft", text.c_str(), "--port", "-",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    std::string told;
+    std::array<char, 4096> buffer{};
+    for (ssize_t got; (got = ::read(err[0], buffer.data(), buffer.size())) > 0;)
+        told.append(buffer.data(), static_cast<size_t>(got));
+    ::close(err[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), qx::print::kFailed);
+    EXPECT_NE(told.find("cannot write the job to standard output"), std::string::npos) << told;
+    EXPECT_EQ(FileNamesIn(qx::e2e::SpoolJobs()), spooled);
 }
 
 // Files are told by their bytes and known formats by their names too; each refusal is one

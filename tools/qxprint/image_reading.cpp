@@ -104,6 +104,13 @@ uint64_t FileSize(FILE* file)
 // Deflate expands at most about 1032 times, and a pixel takes at least one bit.
 constexpr uint64_t kMostPixelsPerPngByte = 1032 * 8;
 
+// libpng's error handler: keeps the message in the string given as the error pointer.
+[[noreturn]] void PngFailed(png_structp png, png_const_charp message)
+{
+    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    png_longjmp(png, 1);
+}
+
 // libpng's read structures, freed on every path out.
 class PngReader {
 public:
@@ -198,12 +205,6 @@ File OpenFile(const std::filesystem::path& path, const char* mode)
     if (file == nullptr)
         throw ImageError("cannot open " + path.string());
     return file;
-}
-
-void PngFailed(png_structp png, png_const_charp message)
-{
-    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
-    png_longjmp(png, 1);
 }
 
 bool IsPng(const std::filesystem::path& path)

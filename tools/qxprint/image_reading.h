@@ -19,9 +19,6 @@ const char* ImageSizeProblem(uint64_t width, uint64_t height);
 // Throws ImageError when the file cannot be opened.
 File OpenFile(const std::filesystem::path& path, const char* mode);
 
-// libpng's error handler: keeps the message in the string given as the error pointer.
-[[noreturn]] void PngFailed(png_structp png, png_const_charp message);
-
 // True for a PNG by its signature; otherwise the file is read as a netpbm image. Throws
 // ImageError for a file that cannot be read or is too short to be either.
 bool IsPng(const std::filesystem::path& path);

@@ -1,6 +1,5 @@
 #include "tools/qxprint/job_sheets.h"
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -22,18 +21,23 @@ size_t SheetsInJob(const std::filesystem::path& jobFile, const PRIVDEVMODE& reco
     if (!in.is_open())
         throw JobError("cannot read the job back from " + jobFile.string());
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto components = qx::test::RasterComponents(bytes);
-    // Rows are read as wide as the widest paper of either model: a sheet may be larger than
-    // the job's page (a booklet's, a half-page's).
-    const std::vector<size_t> rowBytes =
-        qx::test::PlaneRowBytes(components, kWidestPaperInches * record.pdmXRes, record.pdmXRes);
-    if (rowBytes.empty())
+    if (qx::test::RasterComponents(bytes).empty())
         return 0;
+    // Rows are read as wide as the widest paper of either model: a sheet may be larger than
+    // the job's page (a booklet's, a half-page's). Pages are only counted, never kept.
+    size_t sheets = 0;
     try {
-        return qx::test::DecodeJob(bytes, rowBytes).pages.size();
+        qx::test::DecodeEachPage(
+            bytes,
+            [&](std::span<const uint8_t> configuration) {
+                return qx::test::PlaneRowBytes(qx::test::ComponentsOf(configuration),
+                                               kWidestPaperInches * record.pdmXRes, record.pdmXRes);
+            },
+            [&](qx::test::DecodedPage&&, std::span<const size_t>) { ++sheets; });
     } catch (const qx::test::JobDecodeError& error) {
         throw JobError(std::string("the job's bytes do not read back: ") + error.what());
     }
+    return sheets;
 }
 
 } // namespace qx::print

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/png_file.h"
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
-#include "tools/qxprint/png_file.h"
 #include "tools/qxprint/rgb_image.h"
 
 namespace qx::print {
@@ -69,10 +69,10 @@ public:
         std::vector<std::filesystem::path> paths = {directory / (name + ".png")};
         for (const char* ink : kInks)
             paths.push_back(directory / (name + "-" + ink + ".png"));
-        std::vector<std::unique_ptr<PngFile>> files;
-        files.push_back(std::make_unique<PngFile>(paths[0], width_, height_, 3));
+        std::vector<std::unique_ptr<qx::window::PngFile>> files;
+        files.push_back(std::make_unique<qx::window::PngFile>(paths[0], width_, height_, 3));
         for (size_t ink = 0; ink < inks_.size(); ++ink)
-            files.push_back(std::make_unique<PngFile>(paths[ink + 1], width_, height_, 1, depths_[ink]));
+            files.push_back(std::make_unique<qx::window::PngFile>(paths[ink + 1], width_, height_, 1, depths_[ink]));
         for (uint32_t y = 0; y < height_; ++y) {
             MakeRow(y);
             files[0]->Row(colour_.data());

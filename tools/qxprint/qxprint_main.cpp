@@ -1,4 +1,5 @@
 // qxprint: prints PNG, PPM and text files, or the sample document, through the driver (see --help).
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string_view>
@@ -8,6 +9,9 @@
 
 int main(int argc, char** argv)
 {
+    // A reader that goes away (a pipe's, a FIFO port's) makes the writes fail, which the host
+    // reports and cleans up after, rather than ending the process mid-job.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     return qx::print::RunPrintHost(arguments, std::cout, std::cerr, stderr);
 }

@@ -1,7 +1,7 @@
 #include "tools/qxprint/rgb_image.h"
 
+#include "platform/window/png_file.h"
 #include "tools/qxprint/image_reading.h"
-#include "tools/qxprint/png_file.h"
 
 #include <fstream>
 #include <string>
@@ -81,7 +81,11 @@ void WritePng(const std::filesystem::path& path, uint32_t width, uint32_t height
               const std::vector<uint8_t>& pixels)
 {
     const size_t rowBytes = size_t{width} * static_cast<size_t>(channels);
-    WritePngFile(path, width, height, channels, [&](uint32_t y) { return pixels.data() + y * rowBytes; });
+    try {
+        qx::window::WritePngFile(path, width, height, channels, [&](uint32_t y) { return pixels.data() + y * rowBytes; });
+    } catch (const qx::window::PngWriteError& error) {
+        throw ImageError(error.what());
+    }
 }
 
 } // namespace qx::print

@@ -6,14 +6,20 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
-namespace qx::print {
+namespace qx::window {
 
-// A PNG written a row at a time, top down. Throws ImageError from any step; a file not
+// A PNG that could not be written whole; the message names the file and why.
+struct PngWriteError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A PNG written a row at a time, top down. Throws PngWriteError from any step; a file not
 // committed is removed.
 class PngFile {
 public:
-    // Writes an 8-bit grey or RGB PNG (channels 1 or 3), or a grey one of 1, 2 or 4 bits a
+    // Writes an 8-bit grey, RGB or RGBA PNG (channels 1, 3 or 4), or a grey one of 1, 2 or 4 bits a
     // pixel whose rows come packed, the leftmost pixel in the highest bits.
     PngFile(const std::filesystem::path& path, uint32_t width, uint32_t height, int channels, int bitDepth = 8);
     ~PngFile();
@@ -33,8 +39,8 @@ private:
 // Row y of the picture, width * channels bytes.
 using PngRowSource = std::function<const uint8_t*(uint32_t y)>;
 
-// Writes an 8-bit grey or RGB PNG (channels 1 or 3). Throws ImageError.
+// Writes an 8-bit grey, RGB or RGBA PNG (channels 1, 3 or 4). Throws PngWriteError.
 void WritePngFile(const std::filesystem::path& path, uint32_t width, uint32_t height, int channels,
                   const PngRowSource& row);
 
-} // namespace qx::print
+} // namespace qx::window

@@ -1,4 +1,4 @@
-#include "tools/qxprint/png_file.h"
+#include "platform/window/png_file.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -13,17 +13,21 @@
 #include <string>
 #include <utility>
 
-#include "tools/qxprint/image_reading.h"
-#include "tools/qxprint/rgb_image.h"
-
-namespace qx::print {
+namespace qx::window {
 namespace {
+
+// libpng's error handler: keeps the message in the string given as the error pointer.
+[[noreturn]] void PngFailed(png_structp png, png_const_charp message)
+{
+    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    png_longjmp(png, 1);
+}
 
 // libpng's write structures, freed on every path out.
 class PngWriter {
 public:
     explicit PngWriter(std::string& error)
-        : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, reading::PngFailed, nullptr)),
+        : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, PngFailed, nullptr)),
           info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr)
     {
     }
@@ -39,6 +43,15 @@ private:
     png_infop info_;
 };
 
+int ColourType(int channels)
+{
+    switch (channels) {
+    case 1: return PNG_COLOR_TYPE_GRAY;
+    case 4: return PNG_COLOR_TYPE_RGB_ALPHA;
+    default: return PNG_COLOR_TYPE_RGB;
+    }
+}
+
 // Rows come from C++ code that may throw, so they are fetched outside libpng's error rules
 // and handed in one at a time.
 bool WriteHeader(const PngWriter& writer, FILE* file, uint32_t width, uint32_t height, int channels, int bitDepth)
@@ -47,7 +60,7 @@ bool WriteHeader(const PngWriter& writer, FILE* file, uint32_t width, uint32_t h
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;
     png_init_io(png, file);
-    png_set_IHDR(png, writer.info(), width, height, bitDepth, channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
+    png_set_IHDR(png, writer.info(), width, height, bitDepth, ColourType(channels),
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // Page pictures are mostly paper: runs of white compress as well at the fastest level,
     // at a fraction of the default level's time.
@@ -137,7 +150,7 @@ private:
 
 [[noreturn]] void Failed(const std::filesystem::path& path, const std::string& why)
 {
-    throw ImageError("cannot write " + path.string() + ": " + why);
+    throw PngWriteError("cannot write " + path.string() + ": " + why);
 }
 
 } // namespace
@@ -188,4 +201,4 @@ void WritePngFile(const std::filesystem::path& path, uint32_t width, uint32_t he
     file.Commit();
 }
 
-} // namespace qx::print
+} // namespace qx::window
