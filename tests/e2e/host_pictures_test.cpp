@@ -143,6 +143,24 @@ TEST_F(HostPictures, NothingInkedIsCut)
     }
 }
 
+// Each half of an A2 or 17 x 22 inch page prints on the sheet below it: its pictures are that
+// sheet, as large as a job on that sheet pictures it.
+TEST_F(HostPictures, AHalfOfAnOversizePageIsPicturedOnItsSheet)
+{
+    const std::string text = dir_.File("half.txt", "half\n");
+    for (const auto& [oversize, sheet] : {std::pair{"A2", "A3"}, std::pair{"C Size Sheet (17x22 in)", "Tabloid"}}) {
+        SCOPED_TRACE(oversize);
+        PrintWithPictures({"--paper", sheet, "--quality", "draft", text});
+        const RgbImage plain = Picture(1);
+        PrintWithPictures({"--paper", oversize, "--quality", "draft", text});
+        for (const size_t half : {1, 2}) {
+            const RgbImage picture = Picture(half);
+            EXPECT_EQ(picture.width, plain.width);
+            EXPECT_EQ(picture.height, plain.height);
+        }
+    }
+}
+
 // Pictures of an earlier, longer job are gone when a shorter job's are written; other files
 // in the directory stay.
 TEST_F(HostPictures, AnEarlierJobsPicturesAreNotLeftBeside)
