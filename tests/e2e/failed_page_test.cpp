@@ -1,7 +1,7 @@
 // A page that fails inside the back end fails the job: the disk the spooler writes the job
 // to fills up while the back end plays a page, and the print host says so in one line that
-// names the page and the full disk, exits with failure and leaves no job file, in direct and in spool mode, on the first page and on
-// a later one.
+// names the page and the full disk, exits with failure and leaves no job file, in direct
+// and in spool mode, on the first page and on a later one.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

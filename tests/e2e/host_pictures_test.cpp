@@ -10,10 +10,7 @@
 
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
-#include "tools/qxprint/model_choices.h"
-#include "tools/qxprint/job_record.h"
 #include "tools/qxprint/page_pictures.h"
-#include "tools/qxprint/print_options.h"
 
 namespace {
 
@@ -74,11 +71,7 @@ protected:
     // The sheet of these options in colour dots (300 an inch), as the printer feeds it.
     static std::pair<uint32_t, uint32_t> Sheet(std::vector<std::string_view> arguments)
     {
-        const std::u16string printer = qx::print::EnsurePrinter(qx::print::Model::Qx7);
-        const auto choices = qx::print::LoadModelChoices(printer);
-        arguments.push_back("x.txt");
-        const auto options = qx::print::ParseArguments(arguments);
-        const auto record = qx::print::PrepareJobRecord(printer, qx::print::RecordChoicesFor(options.job, *choices));
+        const auto record = qx::e2e::PreparedRecord(std::move(arguments));
         const auto dots = [&](uint32_t d) { return static_cast<uint32_t>(uint64_t{d} * 300 / record->pdmXRes); };
         return {dots(std::min(record->pdmPageWidth, record->pdmPageHeight)),
                 dots(std::max(record->pdmPageWidth, record->pdmPageHeight))};
@@ -150,6 +143,24 @@ TEST_F(HostPictures, NothingInkedIsCut)
     }
 }
 
+// Each half of an A2 or 17 x 22 inch page prints on the sheet below it: its pictures are that
+// sheet, as large as a job on that sheet pictures it.
+TEST_F(HostPictures, AHalfOfAnOversizePageIsPicturedOnItsSheet)
+{
+    const std::string text = dir_.File("half.txt", "half\n");
+    for (const auto& [oversize, sheet] : {std::pair{"A2", "A3"}, std::pair{"C Size Sheet (17x22 in)", "Tabloid"}}) {
+        SCOPED_TRACE(oversize);
+        PrintWithPictures({"--paper", sheet, "--quality", "draft", text});
+        const RgbImage plain = Picture(1);
+        PrintWithPictures({"--paper", oversize, "--quality", "draft", text});
+        for (const size_t half : {1, 2}) {
+            const RgbImage picture = Picture(half);
+            EXPECT_EQ(picture.width, plain.width);
+            EXPECT_EQ(picture.height, plain.height);
+        }
+    }
+}
+
 // Pictures of an earlier, longer job are gone when a shorter job's are written; other files
 // in the directory stay.
 TEST_F(HostPictures, AnEarlierJobsPicturesAreNotLeftBeside)
@@ -177,10 +188,7 @@ TEST_F(HostPictures, APictureNotWrittenWholeIsNeverListed)
     for (const char* ink : {"", "-black", "-cyan", "-magenta", "-yellow"})
         firstPage = std::max(firstPage, std::filesystem::file_size(dir_ / "pages" / ("page1" + std::string(ink) + ".png")));
     ASSERT_GT(std::filesystem::file_size(dir_ / "pages" / "page2.png"), firstPage);
-    const std::u16string printer = qx::print::EnsurePrinter(qx::print::Model::Qx7);
-    const std::vector<std::string_view> arguments = {"--paper", "A6 Card", "--quality", "draft", "x.txt"};
-    const auto record = qx::print::PrepareJobRecord(
-        printer, qx::print::RecordChoicesFor(qx::print::ParseArguments(arguments).job, *qx::print::LoadModelChoices(printer)));
+    const auto record = qx::e2e::PreparedRecord({"--paper", "A6 Card", "--quality", "draft"});
     ASSERT_TRUE(record);
     for (const rlim_t limit : {rlim_t{100}, rlim_t{firstPage}}) {
         SCOPED_TRACE(limit);

@@ -11,7 +11,11 @@
 #include "common/c32/percis.h"
 #include "platform/win/machine_root.h"
 #include "platform/window/png_file.h"
+#include "tools/qxprint/job_record.h"
+#include "tools/qxprint/model_choices.h"
 #include "tools/qxprint/print_host.h"
+#include "tools/qxprint/print_options.h"
+#include "tools/qxprint/printer_setup.h"
 
 namespace qx::e2e {
 
@@ -54,6 +58,17 @@ HostRun RunHost(const std::vector<std::string_view>& arguments)
     run.out = out.str();
     run.err = err.str();
     return run;
+}
+
+std::optional<PRIVDEVMODE> PreparedRecord(std::vector<std::string_view> arguments)
+{
+    arguments.push_back("x.txt");
+    const qx::print::HostOptions options = qx::print::ParseArguments(arguments);
+    const std::u16string printer = qx::print::EnsurePrinter(options.job.model);
+    const auto choices = qx::print::LoadModelChoices(printer);
+    if (!choices)
+        return std::nullopt;
+    return qx::print::PrepareJobRecord(printer, qx::print::RecordChoicesFor(options.job, *choices));
 }
 
 std::vector<qx::test::InkLevels> PagesOf(const std::vector<uint8_t>& job)

@@ -4,10 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "inc/privdevmode.h"
 #include "tests/support/ink_levels.h"
 #include "tools/qxprint/rgb_image.h"
 
@@ -44,6 +46,10 @@ private:
 void WriteRgbaPng(const std::filesystem::path& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba);
 
 HostRun RunHost(const std::vector<std::string_view>& arguments);
+
+// The job record the host prepares for these options (a text file to print is added), or
+// nothing when the driver refuses them.
+std::optional<PRIVDEVMODE> PreparedRecord(std::vector<std::string_view> arguments);
 
 // The job's pages as ink levels at the colour resolution, each with its own raster settings.
 std::vector<qx::test::InkLevels> PagesOf(const std::vector<uint8_t>& job);

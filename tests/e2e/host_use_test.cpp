@@ -15,10 +15,7 @@
 
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
-#include "tools/qxprint/job_record.h"
-#include "tools/qxprint/model_choices.h"
 #include "tools/qxprint/print_host.h"
-#include "tools/qxprint/print_options.h"
 
 namespace {
 
@@ -74,11 +71,7 @@ protected:
     // The record the host prepares for these options, and its printable width in colour dots.
     static PRIVDEVMODE RecordFor(std::vector<std::string_view> arguments)
     {
-        const std::u16string printer = qx::print::EnsurePrinter(qx::print::Model::Qx7);
-        const auto choices = qx::print::LoadModelChoices(printer);
-        arguments.push_back("x.txt");
-        const auto options = qx::print::ParseArguments(arguments);
-        const auto record = qx::print::PrepareJobRecord(printer, qx::print::RecordChoicesFor(options.job, *choices));
+        const auto record = qx::e2e::PreparedRecord(std::move(arguments));
         EXPECT_TRUE(record);
         return record.value_or(PRIVDEVMODE{});
     }

@@ -299,13 +299,8 @@ TEST_F(PrintRoad, SolidFillColoursLandInTheirInks)
 // user interface has merged and laid it out.
 TEST_F(PrintRoad, LayoutOptionsReachThePreparedRecord)
 {
-    const std::u16string printer = qx::print::EnsurePrinter(qx::print::Model::Qx7);
-    const auto choices = qx::print::LoadModelChoices(printer);
-    ASSERT_TRUE(choices);
-    const auto prepared = [&](std::vector<std::string_view> arguments) {
-        arguments.push_back("x.txt");
-        const auto options = qx::print::ParseArguments(arguments);
-        const auto record = qx::print::PrepareJobRecord(printer, qx::print::RecordChoicesFor(options.job, *choices));
+    const auto prepared = [](std::vector<std::string_view> arguments) {
+        const auto record = qx::e2e::PreparedRecord(std::move(arguments));
         EXPECT_TRUE(record);
         return record.value_or(PRIVDEVMODE{});
     };

@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -40,8 +42,11 @@ uint32_t Scaled(uint32_t dots, uint32_t to, uint32_t from)
 Sheet SheetOf(const PRIVDEVMODE& record, uint16_t colourResolution)
 {
     const bool turned = (record.pdmLayout == kLayoutBooklet) == (record.pdmPageWidth < record.pdmPageHeight);
-    const uint32_t across = turned ? record.pdmPageHeight : record.pdmPageWidth;
-    const uint32_t down = turned ? record.pdmPageWidth : record.pdmPageHeight;
+    uint32_t across = turned ? record.pdmPageHeight : record.pdmPageWidth;
+    uint32_t down = turned ? record.pdmPageWidth : record.pdmPageHeight;
+    // Each half of an oversize page lies across the sheet below it, half the page's size.
+    if (record.pdmLayout == kLayoutSecondHalf)
+        std::tie(across, down) = std::pair{std::max(across, down) / 2, std::min(across, down)};
     const uint32_t left = turned ? record.pdmTopMargin : record.pdmLeftMargin;
     const uint32_t top = turned ? record.pdmLeftMargin : record.pdmTopMargin;
     const auto colour = [&](uint32_t dots) { return Scaled(dots, colourResolution, record.pdmXRes); };
