@@ -1,6 +1,7 @@
 // A preview picture of a 600-dpi Letter page (5100 × 6600, 24-bit colour and a 1-bit black
-// plane) reduced into a 576-row picture in 128-row bands, with tone, saturation and white
-// point adjusted: the per-page cost of the preview's page loop.
+// plane) reduced into a 576-row picture in 128-row bands, with the colour settings left alone
+// and with tone, saturation and white point adjusted: the per-page cost of the preview's page
+// loop.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,8 +30,10 @@ void Paint(TestBand& band, WORD firstRow)
     }
 }
 
-void BM_LetterPageAt600DpiWithAdjustments(benchmark::State& state)
+// The argument is the job's colour-adjustment word.
+void BM_LetterPageAt600Dpi(benchmark::State& state)
 {
+    const auto adjustWord = static_cast<DWORD>(state.range(0));
     TestBand colour(kWidth, kBandRows, 24, 255);
     TestBand black(kWidth, kBandRows, 1, 0xFF);
     const WORD bands = (kHeight + kBandRows - 1) / kBandRows;
@@ -41,7 +44,7 @@ void BM_LetterPageAt600DpiWithAdjustments(benchmark::State& state)
         geometry.imageWidth = 445;
         geometry.imageHeight = 576;
         image.SetGeometry(geometry);
-        image.SetColour({0x5660, 0, nullptr}); // tone 6, saturation 6, white 5
+        image.SetColour({adjustWord, 0, nullptr});
         image.Create(bands, PlaneSource{true, 24, kWidth, kHeight}, PlaneSource{true, 1, kWidth, kHeight});
         for (WORD top = 0; top < kHeight; top += kBandRows) {
             state.PauseTiming();
@@ -54,6 +57,10 @@ void BM_LetterPageAt600DpiWithAdjustments(benchmark::State& state)
     }
     state.counters["source_bytes_per_page"] = double{kWidth} * kHeight * 3 + double{kWidth} / 8 * kHeight;
 }
-BENCHMARK(BM_LetterPageAt600DpiWithAdjustments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LetterPageAt600Dpi)
+    ->ArgName("adjust")
+    ->Arg(0x4440)  // every level neutral
+    ->Arg(0x5660)  // tone 6, saturation 6, white 5
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -56,6 +56,9 @@ void Accumulate(const std::vector<WORD>& counts, DWORD first, const ColumnSums& 
     }
 }
 
+// A page without palette draws its 8-bit planes black.
+constexpr BYTE kNoPalette[4 * 256]{};
+
 BYTE Bit(const BYTE* row, DWORD pixel)
 {
     return static_cast<BYTE>((row[pixel >> 3] >> (7 - (pixel & 7))) & 1);
@@ -280,6 +283,9 @@ void PreviewImage::FillRow(BandCursor& cursor, int p, WORD take, PixelConverter&
     std::fill(s.sumGreen.begin(), s.sumGreen.end(), 0);
     std::fill(s.sumBlue.begin(), s.sumBlue.end(), 0);
     const DWORD first = static_cast<DWORD>(cursor.rect->left);
+    // Decided once a row: a page drawn as it stands makes no call per source pixel.
+    const bool convert = s.pixel.grey || s.pixel.anyAdjust;
+    const BYTE* palette = s.palette != nullptr ? s.palette : kNoPalette;
     for (WORD r = 0; r < take; ++r) {
         BITMAP_OBJ& bitmap = *cursor.bitmap;
         bitmap.SelectRow(static_cast<WORD>(cursor.start + r));
@@ -290,14 +296,16 @@ void PreviewImage::FillRow(BandCursor& cursor, int p, WORD take, PixelConverter&
         case kFormatRgb:
             Accumulate(plane.columnCount, first, sums, [&](DWORD i, BYTE& red, BYTE& green, BYTE& blue) {
                 red = p0[i], green = p1[i], blue = p2[i];
-                converter.Convert(red, green, blue);
+                if (convert)
+                    converter.Convert(red, green, blue);
             });
             break;
         case kFormatPalette:
             Accumulate(plane.columnCount, first, sums, [&](DWORD i, BYTE& red, BYTE& green, BYTE& blue) {
-                const BYTE* entry = s.palette != nullptr ? s.palette + 4u * p0[i] : nullptr;
-                red = entry ? entry[0] : 0, green = entry ? entry[1] : 0, blue = entry ? entry[2] : 0;
-                converter.Convert(red, green, blue);
+                const BYTE* entry = palette + 4u * p0[i];
+                red = entry[0], green = entry[1], blue = entry[2];
+                if (convert)
+                    converter.Convert(red, green, blue);
             });
             break;
         case kFormatRgbBits:

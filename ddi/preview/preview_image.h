@@ -5,7 +5,6 @@
 // it covers, the two planes combined by AND. A finished picture whose sheet is not on display
 // waits in a private temporary BMP file.
 #include <memory>
-#include <vector>
 
 #include "ddi/preview/preview_pixel.h"
 #include "inc/temp_file.h"

@@ -2,8 +2,6 @@
 #include <cstring>
 
 #include "ddi/preview/preview_image.h"
-#include "ddi/preview/preview_scaler.h"
-#include "platform/win/global_memory.h"
 
 namespace qx::preview {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "inc/sepia_tones.h"
+
 namespace qx::preview {
 
 namespace {
@@ -113,8 +115,8 @@ void GreyPixel(BYTE& red, BYTE& green, BYTE& blue, const PixelSettings& settings
 {
     const unsigned luminance = (30u * red + 59u * green + 11u * blue) / 100u;
     if (settings.warmTone) {
-        const Rgb& entry = kWarmToneRamp[luminance / 8];
-        red = entry.red, green = entry.green, blue = entry.blue;
+        const BYTE* entry = kSepiaTones[luminance / 8];
+        red = entry[0], green = entry[1], blue = entry[2];
     } else {
         red = green = blue = static_cast<BYTE>(luminance);
     }

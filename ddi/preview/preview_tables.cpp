@@ -1,7 +1,5 @@
 #include "ddi/preview/preview_tables.h"
 
-#include "inc/sepia_tones.h"
-
 namespace qx::preview {
 
 namespace {
@@ -84,12 +82,5 @@ const WhitePoint& WhitePointOf(unsigned level)
 {
     return kWhitePoints[level > 8 ? kNeutralLevel : level];
 }
-
-const std::array<Rgb, 32> kWarmToneRamp = [] {
-    std::array<Rgb, 32> ramp{};
-    for (size_t i = 0; i < ramp.size(); ++i)
-        ramp[i] = {kSepiaTones[i][0], kSepiaTones[i][1], kSepiaTones[i][2]};
-    return ramp;
-}();
 
 } // namespace qx::preview

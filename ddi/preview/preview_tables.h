@@ -1,6 +1,6 @@
 #pragma once
 // Read-only data of the preview pictures: the channel curves of the saturation and tone
-// levels, the white points of the white levels and the warm-tone ramp for grey pages.
+// levels and the white points of the white levels.
 #include <array>
 
 #include "platform/win/types.h"
@@ -20,14 +20,5 @@ inline constexpr unsigned kNeutralLevel = 4;
 const Curve& SaturationCurve(unsigned level);
 const Curve& ToneCurve(unsigned level);
 const WhitePoint& WhitePointOf(unsigned level);
-
-struct Rgb {
-    BYTE red;
-    BYTE green;
-    BYTE blue;
-};
-
-// Indexed by luminance / 8.
-extern const std::array<Rgb, 32> kWarmToneRamp;
 
 } // namespace qx::preview
