@@ -83,6 +83,7 @@ Font::Font(std::unique_ptr<Face> face, const FontRequest& request)
 {
     FT_Face ft = face_->face;
     angle_ = request.escapement / 10.0 * std::numbers::pi / 180.0;
+    unhinted_ = request.escapement % 900 != 0;
     const double c = std::cos(angle_), s = std::sin(angle_);
     FT_Matrix rotation{static_cast<FT_Fixed>(std::lround(c * 65536)), static_cast<FT_Fixed>(std::lround(-s * 65536)),
                        static_cast<FT_Fixed>(std::lround(s * 65536)), static_cast<FT_Fixed>(std::lround(c * 65536))};
@@ -144,7 +145,11 @@ Font::Cached* Font::Load(HGLYPH glyph)
     if (auto found = glyphs_.find(glyph); found != glyphs_.end())
         return found->second.get();
     FT_Face ft = face_->face;
-    if (FT_Load_Glyph(ft, glyph, FT_LOAD_TARGET_MONO) != 0 || FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_MONO) != 0)
+    // Off the axes the face's hinting leaves the outline alone but still rounds the advance on
+    // the unturned grid; at small sizes the pen then falls short of the drawn glyphs and the
+    // letters touch. Such glyphs load unhinted so that advance and outline agree.
+    const FT_Int32 load = unhinted_ ? FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING : FT_LOAD_TARGET_MONO;
+    if (FT_Load_Glyph(ft, glyph, load) != 0 || FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_MONO) != 0)
         return nullptr;
     const FT_Bitmap& bitmap = ft->glyph->bitmap;
     const size_t rowBytes = (bitmap.width + 7) / 8;

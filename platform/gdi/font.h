@@ -59,6 +59,8 @@ private:
 
     std::unique_ptr<Face> face_;
     double angle_ = 0;
+    // Loaded without hinting: turned off the axes, where hinting no longer shapes the outline.
+    bool unhinted_ = false;
     int64_t ascent_ = 0;
     int64_t descent_ = 0;
     std::vector<uint64_t> metrics_;

@@ -7,7 +7,9 @@
 namespace {
 
 using qx::preview::Art;
+using qx::preview::kBitmapType;
 using qx::preview::PackDib;
+using qx::preview::PictureEntry;
 
 constexpr Art kBlackPen = {
     "................", ".....kkkkkk.....", ".....kwwwwk.....", ".....kkkkkk.....",
@@ -25,13 +27,8 @@ constexpr Art kPrinter = {
 constexpr auto kBlackPenDib = PackDib<2>(kBlackPen);
 constexpr auto kPrinterDib = PackDib<2>(kPrinter);
 
-template <class Dib>
-constexpr QxResourceEntry Bitmap(uint16_t id, const Dib& dib)
-{
-    return {{2, nullptr}, {id, nullptr}, 0, dib.data(), static_cast<uint32_t>(dib.size())};
-}
-
-const QxResourceEntry kBitmaps[] = {Bitmap(2768, kBlackPenDib), Bitmap(2804, kPrinterDib)};
+const QxResourceEntry kBitmaps[] = {PictureEntry(kBitmapType, 2768, kBlackPenDib),
+                                    PictureEntry(kBitmapType, 2804, kPrinterDib)};
 
 constexpr QxResourceTable kResources = {kBitmaps, std::size(kBitmaps), nullptr, 0};
 

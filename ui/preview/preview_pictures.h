@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/module/resource.h"
+
 namespace qx::preview {
 
 inline constexpr int kArtSide = 16;
@@ -55,6 +57,16 @@ constexpr auto PackDib(const Art& art)
         }
     }
     return dib;
+}
+
+inline constexpr uint16_t kBitmapType = 2;
+inline constexpr uint16_t kIconType = 3;
+
+// The module resource entry that serves a packed picture under its type and id.
+template <class Dib>
+constexpr QxResourceEntry PictureEntry(uint16_t type, uint16_t id, const Dib& dib)
+{
+    return {{type, nullptr}, {id, nullptr}, 0, dib.data(), static_cast<uint32_t>(dib.size())};
 }
 
 } // namespace qx::preview

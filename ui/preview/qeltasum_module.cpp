@@ -8,7 +8,10 @@
 namespace {
 
 using qx::preview::Art;
+using qx::preview::kBitmapType;
+using qx::preview::kIconType;
 using qx::preview::PackDib;
+using qx::preview::PictureEntry;
 
 constexpr Art kCopies = {
     "................", "..kkkkkkkk......", "..kwwwwwwk......", "..kwggggwkkkk...",
@@ -62,20 +65,11 @@ constexpr auto kQualityBestDib = PackDib<1>(kQualityBest);
 constexpr auto kQualityDraftDib = PackDib<1>(kQualityDraft);
 constexpr auto kIconDib = PackDib<2>(kIcon);
 
-template <class Dib>
-constexpr QxResourceEntry Picture(uint16_t type, uint16_t id, const Dib& dib)
-{
-    return {{type, nullptr}, {id, nullptr}, 0, dib.data(), static_cast<uint32_t>(dib.size())};
-}
-
-constexpr uint16_t kBitmap = 2;
-constexpr uint16_t kIconType = 3;
-
 const QxResourceEntry kPictures[] = {
-    Picture(kIconType, 123, kIconDib),       Picture(kBitmap, 125, kCopiesDib),
-    Picture(kBitmap, 126, kMediaDib),        Picture(kBitmap, 127, kPaperDib),
-    Picture(kBitmap, 128, kQualityNormalDib), Picture(kBitmap, 129, kQualityBestDib),
-    Picture(kBitmap, 130, kQualityDraftDib),
+    PictureEntry(kIconType, 123, kIconDib),           PictureEntry(kBitmapType, 125, kCopiesDib),
+    PictureEntry(kBitmapType, 126, kMediaDib),        PictureEntry(kBitmapType, 127, kPaperDib),
+    PictureEntry(kBitmapType, 128, kQualityNormalDib), PictureEntry(kBitmapType, 129, kQualityBestDib),
+    PictureEntry(kBitmapType, 130, kQualityDraftDib),
 };
 
 constexpr QxResourceTable kResources = {kPictures, std::size(kPictures), nullptr, 0};

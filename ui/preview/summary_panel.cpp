@@ -5,13 +5,13 @@
 #include "common/csmemblock.h"
 #include "platform/module/resource.h"
 #include "ui/preview/preview_draw.h"
+#include "ui/kit/bitmap_controls.h"
 #include "ui/preview/preview_items.h"
 
 namespace {
 
 constexpr int kTextLeft = 18;
 constexpr int kRowHeight = 18;
-constexpr COLORREF kKeyColor = RGB(128, 0, 0);
 constexpr WORD kBannerMedia = 302;
 constexpr WORD kCopiesCaption = 1244;
 constexpr WORD kBannerLayout = 3468;
@@ -49,41 +49,6 @@ void DrawWrappedText(HDC dc, int* y, const std::u16string& text, int width)
     *y += height;
 }
 
-// Pixels of the key colour take the background colour, through a mask as the system does it.
-void ReplaceKeyColor(HWND window, HBITMAP bitmap, COLORREF background)
-{
-    if (background == kKeyColor || !window || !bitmap)
-        return;
-    BITMAP info{};
-    if (!GetObjectW(bitmap, sizeof info, &info))
-        return;
-    const HDC windowDc = GetDC(window);
-    const HDC imageDc = CreateCompatibleDC(windowDc);
-    const HDC maskDc = CreateCompatibleDC(windowDc);
-    const HDC resultDc = CreateCompatibleDC(windowDc);
-    const int w = info.bmWidth;
-    const int h = info.bmHeight;
-    const HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr);
-    const HBITMAP result = CreateCompatibleBitmap(windowDc, w, h);
-    {
-        const SelectedObject image(imageDc, bitmap, false);
-        const SelectedObject maskBits(maskDc, mask, true);
-        const SelectedObject resultBits(resultDc, result, true);
-        SetBkColor(imageDc, kKeyColor);
-        BitBlt(maskDc, 0, 0, w, h, imageDc, 0, 0, SRCCOPY);
-        const SelectedObject fill(resultDc, CreateSolidBrush(background), true);
-        PatBlt(resultDc, 0, 0, w, h, PATCOPY);
-        BitBlt(resultDc, 0, 0, w, h, imageDc, 0, 0, SRCINVERT);
-        BitBlt(resultDc, 0, 0, w, h, maskDc, 0, 0, SRCAND);
-        BitBlt(resultDc, 0, 0, w, h, imageDc, 0, 0, SRCINVERT);
-        BitBlt(imageDc, 0, 0, w, h, resultDc, 0, 0, SRCCOPY);
-    }
-    DeleteDC(resultDc);
-    DeleteDC(maskDc);
-    DeleteDC(imageDc);
-    ReleaseDC(window, windowDc);
-}
-
 void BlitBitmap(HWND window, HBITMAP bitmap, HDC dc, int x, int y)
 {
     BITMAP info{};
@@ -100,7 +65,7 @@ void BlitBitmap(HWND window, HBITMAP bitmap, HDC dc, int x, int y)
 void DrawRowBitmap(HWND panel, HDC dc, PanelRow row, WORD id, int y, COLORREF background)
 {
     gRowBitmaps[row] = LoadBitmapW(gInstance, MAKEINTRESOURCEW(id));
-    ReplaceKeyColor(panel, gRowBitmaps[row], background);
+    ReplaceKeyColour(panel, gRowBitmaps[row], background);
     BlitBitmap(panel, gRowBitmaps[row], dc, 0, y);
     if (gRowBitmaps[row])
         DeleteObject(gRowBitmaps[row]);
