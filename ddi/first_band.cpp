@@ -10,6 +10,7 @@
 #include "common/c32/csperprinter.h"
 #include "ddi/ddi_document.h"
 #include "ddi/ddi_handlers.h"
+#include "inc/crc16.h"
 #include "ddi/first_band.h"
 #include "ddi/job_dialogs.h"
 #include "inc/page_data.h"
@@ -117,15 +118,7 @@ int32_t FirstBand(DeviceContext* dc)
 
 DWORD DDIJobCheckValue(const char* text, DWORD length)
 {
-    DWORD crc = 0;
-    for (DWORD i = 0; text != nullptr && i < length; ++i) {
-        DWORD byte = static_cast<BYTE>(text[i]);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = ((byte ^ crc) & 1) != 0 ? (crc >> 1) ^ 0xA001 : crc >> 1;
-            byte >>= 1;
-        }
-    }
-    return crc == 0 ? 0xFFFF : crc;
+    return qx::UsageCrc16(text != nullptr ? std::string_view(text, length) : std::string_view());
 }
 
 BOOL DDIJobFromOtherComputer(CSPerPrinter* printer, WCHAR* computer, WCHAR* user, DWORD jobId)

@@ -19,15 +19,4 @@ std::string PjlDateTimeLines(const SYSTEMTIME& utc, const TIME_ZONE_INFORMATION&
     return text;
 }
 
-uint16_t Crc16(std::span<const uint8_t> bytes)
-{
-    uint16_t crc = 0;
-    for (uint8_t byte : bytes) {
-        for (int bit = 0; bit < 8; ++bit, byte >>= 1) {
-            crc = ((crc ^ byte) & 1) != 0 ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
-        }
-    }
-    return crc == 0 ? 0xFFFF : crc;
-}
-
 } // namespace qx::encap

@@ -11,6 +11,7 @@
 #include "engine/encap/pjl_clock.h"
 #include "engine/encap/pjl_text.h"
 #include "engine/encap/pjl_usage_applog.h"
+#include "inc/crc16.h"
 #include "platform/win/code_page.h"
 #include "platform/win/wide_string.h"
 
@@ -98,7 +99,7 @@ bool UsageDataToPrinterOn()
 std::string JobUsageDataLine(const DeviceContext& dc, std::string_view rowText)
 {
     const std::string name = UpperApplicationName(dc);
-    const WORD appCrc = Crc16({reinterpret_cast<const uint8_t*>(name.data()), name.size()});
+    const WORD appCrc = qx::UsageCrc16(name);
     if (SaveAppNameOn()) {
         SaveAppName(dc, name, appCrc);
     }
