@@ -9,7 +9,6 @@
 #include "platform/spool/driver_ui.h"
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
-#include "platform/win/last_error.h"
 #include "tests/e2e/e2e_job.h"
 
 namespace qx::e2e {
@@ -22,41 +21,10 @@ BackEndPrinter::BackEndPrinter(std::u16string_view printer, const std::filesyste
 JobOutcome BackEndPrinter::Print(const PRIVDEVMODE& record, int pages, const Draw& draw,
                                  const BeforeEnd& beforeEnd) const
 {
-    JobOutcome outcome;
-    HANDLE printer = nullptr;
-    EXPECT_TRUE(OpenPrinterW(printer_.c_str(), &printer, nullptr));
-    std::u16string document = u"Back end";
-    WCHAR type[] = u"RAW";
-    DOC_INFO_1W info{document.data(), nullptr, type};
-    const DWORD jobId = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&info));
-    {
-        qx::host::JobSettings settings;
-        const auto* bytes = reinterpret_cast<const BYTE*>(&record);
-        settings.devmode.assign(bytes, bytes + sizeof record);
-        settings.deviceName = printer_;
-        settings.printer = printer;
-        settings.jobId = jobId;
-        qx::host::Job job(driver_, settings);
-        outcome.started = job.StartDoc();
-        for (int page = 1; page <= pages && outcome.started; ++page) {
-            if (!job.StartPage()) {
-                outcome.pagesCompleted.push_back(false);
-                outcome.lastError = GetLastError();
-                break;
-            }
-            if (draw)
-                draw(job, page);
-            outcome.pagesCompleted.push_back(job.EndPage().completed);
-            if (!outcome.pagesCompleted.back())
-                outcome.lastError = GetLastError();
-        }
-        if (beforeEnd)
-            beforeEnd(printer, jobId);
-        outcome.ended = job.EndDoc();
-    }
-    EndDocPrinter(printer);
-    ClosePrinter(printer);
-    if (const auto path = qx::spool::JobFilePath(jobId))
+    const qx::road::SpooledRun run = qx::road::RunSpooledJob(driver_, printer_, &record, pages, draw, beforeEnd);
+    EXPECT_NE(run.jobId, 0u) << "no spooler job on the printer";
+    JobOutcome outcome{run.started, run.ended, run.pagesCompleted, run.lastError, {}};
+    if (const auto path = qx::spool::JobFilePath(run.jobId))
         outcome.bytes = FileBytes(*path);
     return outcome;
 }

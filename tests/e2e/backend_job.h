@@ -14,6 +14,7 @@
 #include "platform/host/job.h"
 #include "tests/e2e/e2e_job.h"
 #include "tests/support/pcl_job_decoder.h"
+#include "tests/support/whole_road.h"
 
 namespace qx::e2e {
 
@@ -31,8 +32,8 @@ public:
     BackEndPrinter(std::u16string_view printer, const std::filesystem::path& driverDirectory);
 
     // Draws page k (1-based) of the document while the page is open.
-    using Draw = std::function<void(qx::host::Job&, int page)>;
-    using BeforeEnd = std::function<void(HANDLE printer, DWORD jobId)>;
+    using Draw = qx::road::PageDrawer;
+    using BeforeEnd = qx::road::BeforeEnd;
 
     // A document of `pages` pages on a spooler job of its own: the job's bytes as committed.
     JobOutcome Print(const PRIVDEVMODE& record, int pages, const Draw& draw = {},

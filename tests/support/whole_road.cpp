@@ -1,11 +1,13 @@
 // Whole jobs through the installed driver set, and the pages the tests and benchmarks print.
 #include "tests/support/whole_road.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
+#include "platform/win/last_error.h"
 
 namespace qx::road {
 
@@ -139,20 +141,19 @@ void DrawVectorPage(Job& job)
 
 void DrawBlankPage(Job&) {}
 
-RoadOutcome PrintJob(const qx::host::Driver& driver, std::u16string_view printerName, const PRIVDEVMODE* record,
-                     int pages, const PageDrawer& draw)
+SpooledRun RunSpooledJob(const qx::host::Driver& driver, std::u16string_view printerName, const PRIVDEVMODE* record,
+                         int pages, const PageDrawer& draw, const BeforeEnd& beforeEnd)
 {
-    RoadOutcome outcome;
+    SpooledRun run;
     HANDLE printer = nullptr;
     std::u16string name(printerName);
     if (!OpenPrinterW(name.data(), &printer, nullptr))
-        return outcome;
+        return run;
     std::u16string document = u"Whole road";
     WCHAR type[] = u"RAW";
     DOC_INFO_1W info{document.data(), nullptr, type};
-    const DWORD jobId = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&info));
-    bool completed = jobId != 0;
-    if (completed) {
+    run.jobId = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&info));
+    if (run.jobId != 0) {
         qx::host::JobSettings settings;
         if (record != nullptr) {
             const auto* bytes = reinterpret_cast<const BYTE*>(record);
@@ -160,23 +161,37 @@ RoadOutcome PrintJob(const qx::host::Driver& driver, std::u16string_view printer
         }
         settings.deviceName = name;
         settings.printer = printer;
-        settings.jobId = jobId;
+        settings.jobId = run.jobId;
         Job job(driver, settings);
-        completed = job.StartDoc();
-        for (int page = 1; page <= pages && completed; ++page) {
-            completed = job.StartPage();
-            if (completed) {
+        run.started = job.StartDoc();
+        for (int page = 1; page <= pages && run.started; ++page) {
+            const bool opened = job.StartPage();
+            if (opened && draw)
                 draw(job, page);
-                completed = job.EndPage().completed;
-            }
+            run.pagesCompleted.push_back(opened && job.EndPage().completed);
+            if (!run.pagesCompleted.back())
+                run.lastError = GetLastError();
+            if (!opened)
+                break;
         }
-        completed = job.EndDoc() && completed;
+        if (beforeEnd)
+            beforeEnd(printer, run.jobId);
+        run.ended = job.EndDoc();
     }
     EndDocPrinter(printer);
     ClosePrinter(printer);
-    outcome.completed = completed;
-    if (jobId != 0)
-        outcome.jobFile = qx::spool::JobFilePath(jobId);
+    return run;
+}
+
+RoadOutcome PrintJob(const qx::host::Driver& driver, std::u16string_view printerName, const PRIVDEVMODE* record,
+                     int pages, const PageDrawer& draw)
+{
+    const SpooledRun run = RunSpooledJob(driver, printerName, record, pages, draw);
+    RoadOutcome outcome;
+    outcome.completed = run.started && run.ended && std::ssize(run.pagesCompleted) == pages &&
+                        std::ranges::all_of(run.pagesCompleted, std::identity{});
+    if (run.jobId != 0)
+        outcome.jobFile = qx::spool::JobFilePath(run.jobId);
     return outcome;
 }
 

@@ -34,6 +34,22 @@ void DrawVectorPage(qx::host::Job& job);
 void DrawBlankPage(qx::host::Job& job);
 
 using PageDrawer = std::function<void(qx::host::Job&, int page)>;
+using BeforeEnd = std::function<void(HANDLE printer, DWORD jobId)>;
+
+// A document run on a spooler job of its own, page by page as far as its pages start.
+struct SpooledRun {
+    DWORD jobId = 0;
+    bool started = false;
+    std::vector<bool> pagesCompleted;
+    DWORD lastError = 0; // the thread's last error after the last page that failed
+    bool ended = false;
+};
+
+// Prints `pages` pages with the job record (null: the printer's default); a page that fails
+// is recorded and the document goes on, as an application that ignores the failure would.
+// `beforeEnd` runs with the pages done and the document still open.
+SpooledRun RunSpooledJob(const qx::host::Driver& driver, std::u16string_view printer, const PRIVDEVMODE* record,
+                         int pages, const PageDrawer& draw, const BeforeEnd& beforeEnd = {});
 
 struct RoadOutcome {
     bool completed = false;
