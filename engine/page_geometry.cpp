@@ -6,16 +6,6 @@
 namespace qx::engine {
 namespace {
 
-int64_t PrintableWidth(const PAPERFORMAT& f)
-{
-    return int64_t{f.dwWidth} - f.wLeftMargin - f.wRightMargin;
-}
-
-int64_t PrintableHeight(const PAPERFORMAT& f)
-{
-    return int64_t{f.dwHeight} - f.wTopMargin - f.wBottomMargin;
-}
-
 WORD ScaledMargin(DWORD drawRes, WORD margin, DWORD gdiRes)
 {
     return static_cast<WORD>(MulDivRound(drawRes, margin, gdiRes));
@@ -119,12 +109,6 @@ DWORD MulDivRound(DWORD a, DWORD b, DWORD c)
     return static_cast<DWORD>(rest < 50 ? t / 100 : (t - rest + 100) / 100);
 }
 
-bool IsTurned(const PAPERFORMAT& format, WORD orientation)
-{
-    const SHORT rotation = orientation == 1 ? format.sPortraitRotation : format.sLandscapeRotation;
-    return rotation == 90 || rotation == 270;
-}
-
 void RotateMargins(PAPERFORMAT& f)
 {
     const WORD left = f.wMinLeftMargin;
@@ -152,17 +136,6 @@ void QuarterTurn(PAPERFORMAT& f)
     f.wTopMargin = f.wRightMargin;
     f.wRightMargin = f.wBottomMargin;
     f.wBottomMargin = left;
-}
-
-void ZeroMargins(PAPERFORMAT& f)
-{
-    f.wLeftMargin = f.wRightMargin = f.wTopMargin = f.wBottomMargin = 0;
-}
-
-void ShrinkByMinimumMargins(PAPERFORMAT& f)
-{
-    f.dwWidth -= f.wMinLeftMargin + f.wMinRightMargin;
-    f.dwHeight -= f.wMinTopMargin + f.wMinBottomMargin;
 }
 
 void CentreOnSheet(const PUBLICPAGEDATA& pd, DeviceContext& dc)
@@ -290,7 +263,7 @@ int32_t NupCell(PUBLICPAGEDATA& pd, WORD a, WORD b)
     page.dwWidth = static_cast<DWORD>(r * pageWidth / gdiRes / 8 * 8);
     page.dwHeight = static_cast<DWORD>(r * pageHeight / gdiRes / 8 * 8);
     page.wMinRightMargin = page.wMinBottomMargin = 0;
-    ZeroMargins(page);
+    ClearMargins(page);
     PlaceGrid(pd, grid, pageTurned);
     pd.wDrawRes = static_cast<WORD>(r);
     if (grid.rows != grid.columns) {

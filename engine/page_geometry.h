@@ -4,6 +4,7 @@
 // that would divide by a zero or negative extent gives -4 and leaves the record as it was
 // up to that step.
 #include "inc/page_data.h"
+#include "inc/paper_format_extent.h"
 
 namespace qx::engine {
 
@@ -12,14 +13,8 @@ inline constexpr int32_t kGeometryRefused = -4;
 // a × b / c rounded half up, in hundredths; c must not be 0.
 DWORD MulDivRound(DWORD a, DWORD b, DWORD c);
 
-// Rotation 90 or 270 of the format for the page's orientation.
-bool IsTurned(const PAPERFORMAT& format, WORD orientation);
-
 void RotateMargins(PAPERFORMAT& format);
 void QuarterTurn(PAPERFORMAT& format);
-void ZeroMargins(PAPERFORMAT& format);
-// Width less the minimum left and right margins, height less the minimum top and bottom.
-void ShrinkByMinimumMargins(PAPERFORMAT& format);
 
 void CentreOnSheet(const PUBLICPAGEDATA& pd, DeviceContext& dc);
 // The page scaled by percent (0: as large as the sheet allows); returns the percent.

@@ -15,7 +15,7 @@ int32_t FitLayout(PUBLICPAGEDATA& pd, DeviceContext& dc, WORD layout, bool fitSe
 {
     const PAPERFORMAT savedSheet = pd.pfSheet;
     if (fitSecond)
-        ZeroMargins(pd.pfPage);
+        ClearMargins(pd.pfPage);
     int32_t result = 100;
     if (layout == kLayoutScaled) {
         result = ScaleToFit(pd, DevmodeField<WORD>(dc, kDmScale));
@@ -35,7 +35,7 @@ int32_t FitLayout(PUBLICPAGEDATA& pd, DeviceContext& dc, WORD layout, bool fitSe
         return result;
     if (fitSecond) {
         pd.pfSheet = savedSheet;
-        ShrinkByMinimumMargins(pd.pfPage);
+        RemoveMinimumMargins(pd.pfPage);
     } else if (layout != kLayoutScaled && layout != kLayoutCentred) {
         CentreOnSheet(pd, dc);
     }
@@ -59,10 +59,10 @@ int32_t FitPageInto(PUBLICPAGEDATA& pd, const PAPERFORMAT& sheet, const PAPERFOR
     pd.pfSheet = sheet;
     pd.pfPage = page;
     if (fitSecond)
-        ZeroMargins(pd.pfPage);
+        ClearMargins(pd.pfPage);
     const int32_t result = ScaleToFit(pd, 0);
     if (result >= 0 && fitSecond)
-        ShrinkByMinimumMargins(pd.pfPage);
+        RemoveMinimumMargins(pd.pfPage);
     pd.pfSheet = savedSheet;
     return result;
 }

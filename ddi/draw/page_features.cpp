@@ -6,22 +6,16 @@
 #include "ddi/draw/drawmode.h"
 #include "ddi/draw/objects.h"
 #include "ddi/draw/win16.h"
+#include "inc/paper_format_extent.h"
 
 namespace ddi::draw {
 namespace {
 
+using qx::PrintableHeight;
+using qx::PrintableWidth;
+
 constexpr WORD kOptionBorders = 0x08;
 constexpr DWORD kClipToCell = 4;
-
-LONG PrintableWidth(const PAPERFORMAT& f)
-{
-    return static_cast<LONG>(f.dwWidth) - f.wLeftMargin - f.wRightMargin;
-}
-
-LONG PrintableHeight(const PAPERFORMAT& f)
-{
-    return static_cast<LONG>(f.dwHeight) - f.wTopMargin - f.wBottomMargin;
-}
 
 } // namespace
 

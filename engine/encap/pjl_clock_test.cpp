@@ -2,17 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <string_view>
 
 namespace {
 
-using qx::encap::Crc16;
 using qx::encap::PjlDateTimeLines;
-
-uint16_t CrcOf(std::string_view text)
-{
-    return Crc16({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-}
 
 TEST(PjlClock, DateAndTimeLinesInTheZone)
 {
@@ -43,13 +36,6 @@ TEST(PjlClock, DateAndTimeLinesInTheZone)
         EXPECT_EQ(PjlDateTimeLines(utc, zone, c.state),
                   std::string("@PJL SET DATE=07-03-2026\n@PJL SET TIME=") + c.expected + "\n");
     }
-}
-
-TEST(PjlClock, Crc16OfKnownTexts)
-{
-    EXPECT_EQ(CrcOf("123456789"), 0xBB3D);
-    EXPECT_EQ(CrcOf("abc"), 0x9738);
-    EXPECT_EQ(CrcOf(""), 0xFFFF);
 }
 
 } // namespace

@@ -45,22 +45,6 @@ LONG RoundDownTo8(int64_t value)
 
 } // namespace
 
-LONG PrintableWidth(const PAPERFORMAT& format)
-{
-    return static_cast<LONG>(format.dwWidth) - format.wLeftMargin - format.wRightMargin;
-}
-
-LONG PrintableHeight(const PAPERFORMAT& format)
-{
-    return static_cast<LONG>(format.dwHeight) - format.wTopMargin - format.wBottomMargin;
-}
-
-bool IsTurned(const PAPERFORMAT& format, SHORT orientation)
-{
-    const SHORT angle = orientation == 1 ? format.sPortraitRotation : format.sLandscapeRotation;
-    return angle == 90 || angle == 270;
-}
-
 LONG FitFormat(PAPERFORMAT& a, const PAPERFORMAT& b, LONG r)
 {
     const LONG bWidth = PrintableWidth(b);
@@ -162,15 +146,4 @@ LONG NupCell(PAPERFORMAT& log, const PAPERFORMAT& phys, LONG ga, LONG gb, LONG d
     ClearMargins(log);
     log.wMinLeftMargin = log.wMinRightMargin = log.wMinTopMargin = log.wMinBottomMargin = 0;
     return u;
-}
-
-void ClearMargins(PAPERFORMAT& format)
-{
-    format.wLeftMargin = format.wRightMargin = format.wTopMargin = format.wBottomMargin = 0;
-}
-
-void RemoveMinimumMargins(PAPERFORMAT& format)
-{
-    format.dwWidth -= format.wMinLeftMargin + format.wMinRightMargin;
-    format.dwHeight -= format.wMinTopMargin + format.wMinBottomMargin;
 }

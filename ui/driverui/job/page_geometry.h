@@ -3,13 +3,14 @@
 // area into another, scaling, turning and halving a format, and the cell of a pages-per-sheet
 // grid. Arithmetic is signed and truncates; results are stored at the format's widths.
 #include "inc/capability_records.h"
+#include "inc/paper_format_extent.h"
 #include "platform/win/types.h"
 
-LONG PrintableWidth(const PAPERFORMAT& format);
-LONG PrintableHeight(const PAPERFORMAT& format);
-
-// Turned when the rotation for the orientation (portrait for 1) is 90 or 270.
-bool IsTurned(const PAPERFORMAT& format, SHORT orientation);
+using qx::ClearMargins;
+using qx::IsTurned;
+using qx::PrintableHeight;
+using qx::PrintableWidth;
+using qx::RemoveMinimumMargins;
 
 // Fits b's printable area into a's at resolution r: a takes b's printable size and margins
 // scaled to the new resolution, which is returned (r unchanged when either area is empty).
@@ -22,7 +23,3 @@ void TurnFormat(PAPERFORMAT& format, bool turned, bool halve);
 // resolution d: log becomes the cell page (multiples of 8 dots, no margins); returns the
 // cell resolution.
 LONG NupCell(PAPERFORMAT& log, const PAPERFORMAT& phys, LONG ga, LONG gb, LONG d, bool turned);
-
-void ClearMargins(PAPERFORMAT& format);
-// Width and height lose the minimum margins.
-void RemoveMinimumMargins(PAPERFORMAT& format);
