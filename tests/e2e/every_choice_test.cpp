@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -222,29 +223,60 @@ TEST_F(EveryChoice, AnOversizePagePrintsAsTwoHalvesOnTheSheetBelowIt)
         }
 }
 
-// The extent of a sheet's ink along its rows and along its columns, in dots.
-std::pair<size_t, size_t> InkExtent(const qx::test::DecodedPage& sheet)
+// Where a sheet has ink: each raster row, and each dot along the rows, inked on any plane.
+struct InkProfile {
+    std::vector<bool> rows;
+    std::vector<bool> dots;
+};
+
+InkProfile InkProfileOf(const qx::test::DecodedPage& sheet)
 {
-    size_t inkedRows = 0;
-    size_t firstDot = SIZE_MAX;
-    size_t lastDot = 0;
-    for (size_t r = 0; r < sheet.rowCount; ++r) {
-        bool inked = false;
-        for (const qx::test::PlaneImage& plane : sheet.planes) {
-            if (r >= plane.rows.size())
-                continue;
+    InkProfile profile;
+    profile.rows.assign(sheet.rowCount, false);
+    for (const qx::test::PlaneImage& plane : sheet.planes)
+        for (size_t r = 0; r < sheet.rowCount && r < plane.rows.size(); ++r) {
             const std::vector<uint8_t>& row = plane.rows[r];
+            if (profile.dots.size() < row.size() * 8)
+                profile.dots.resize(row.size() * 8, false);
             for (size_t byte = 0; byte < row.size(); ++byte)
                 for (size_t bit = 0; bit < 8; ++bit)
                     if (row[byte] & (0x80 >> bit)) {
-                        inked = true;
-                        firstDot = std::min(firstDot, byte * 8 + bit);
-                        lastDot = std::max(lastDot, byte * 8 + bit);
+                        profile.rows[r] = true;
+                        profile.dots[byte * 8 + bit] = true;
                     }
         }
-        inkedRows += inked ? 1 : 0;
+    return profile;
+}
+
+// From the first inked place to the last.
+size_t Span(const std::vector<bool>& inked)
+{
+    const auto first = std::ranges::find(inked, true);
+    if (first == inked.end())
+        return 0;
+    const auto last = std::ranges::find(inked | std::views::reverse, true);
+    return static_cast<size_t>(std::distance(first, last.base()));
+}
+
+// Stretches of ink apart by more than a few places.
+size_t Runs(const std::vector<bool>& inked)
+{
+    constexpr size_t kJoinedGap = 8;
+    size_t runs = 0;
+    size_t blank = kJoinedGap + 1;
+    for (const bool dot : inked) {
+        if (dot && blank > kJoinedGap)
+            ++runs;
+        blank = dot ? 0 : blank + 1;
     }
-    return {inkedRows, firstDot == SIZE_MAX ? 0 : lastDot - firstDot + 1};
+    return runs;
+}
+
+// The extent of a sheet's ink along its rows and along its columns, in dots.
+std::pair<size_t, size_t> InkExtent(const qx::test::DecodedPage& sheet)
+{
+    const InkProfile profile = InkProfileOf(sheet);
+    return {static_cast<size_t>(std::ranges::count(profile.rows, true)), Span(profile.dots)};
 }
 
 // A bar along the long side of an oversize page crosses the cut between its halves: the
@@ -278,6 +310,41 @@ TEST_F(EveryChoice, TheHalvesOfAnOversizePageMeetWithinARow)
             }
             EXPECT_NEAR(static_cast<double>(printed), static_cast<double>(barLength), 1.0);
         }
+}
+
+// Each page of a document on an oversize paper prints as its own two halves. Page p draws p
+// bars along its long side, across the cut: sheets 2p - 1 and 2p each show p bars side by
+// side, so a half that is missing, repeated or taken from another page shows.
+TEST_F(EveryChoice, EachPageOfAnOversizeDocumentPrintsItsOwnHalves)
+{
+    constexpr size_t kPages = 3;
+    const auto bars = [](const qx::print::PageArea& area) {
+        qx::print::Document document;
+        for (size_t page = 1; page <= kPages; ++page)
+            document.pages.push_back([area, page](qx::host::Job& job) {
+                const auto black = qx::host::Brush::Solid(qx::host::Rgb(0, 0, 0));
+                const bool tall = area.height >= area.width;
+                const LONG across = tall ? area.width : area.height;
+                for (size_t bar = 1; bar <= page; ++bar) {
+                    const auto at = static_cast<LONG>(across * static_cast<LONG>(bar) / (kPages + 1));
+                    job.FillRect(tall ? RECTL{at, 0, at + 8, area.height} : RECTL{0, at, area.width, at + 8}, black);
+                }
+            });
+        return document;
+    };
+    for (const std::string& oversize : kOversizePapers) {
+        SCOPED_TRACE(oversize);
+        const PrintRun run = Print({"--paper", oversize}, bars);
+        ASSERT_TRUE(run.printed) << run.err;
+        ASSERT_EQ(run.sheets.size(), 2 * kPages);
+        for (size_t sheet = 0; sheet < run.sheets.size(); ++sheet) {
+            SCOPED_TRACE("sheet " + std::to_string(sheet + 1));
+            const InkProfile profile = InkProfileOf(run.sheets[sheet]);
+            const auto [fewer, more] = std::minmax(Runs(profile.rows), Runs(profile.dots));
+            EXPECT_EQ(fewer, 1u);
+            EXPECT_EQ(more, sheet / 2 + 1);
+        }
+    }
 }
 
 class EveryMedia : public EveryChoice, public testing::WithParamInterface<Model> {};
