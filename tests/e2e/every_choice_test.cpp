@@ -64,20 +64,26 @@ bool HasInk(const qx::test::DecodedPage& sheet)
 
 // Bars along the four edges of the printable area and a diagonal across it: ink at every
 // edge of the page and through its middle, so each tile, half and cell of a layout has some.
-qx::print::Document FrameDocument(const qx::print::PageArea& area)
+// Each page encloses two white triangles.
+qx::print::LayOut FramePages(size_t pages)
 {
-    qx::print::Document document;
-    document.pages.push_back([area](qx::host::Job& job) {
-        const auto black = qx::host::Brush::Solid(qx::host::Rgb(0, 0, 0));
-        const LONG bar = std::max<LONG>(4, area.width / 60);
-        job.FillRect({0, 0, area.width, bar}, black);
-        job.FillRect({0, area.height - bar, area.width, area.height}, black);
-        job.FillRect({0, 0, bar, area.height}, black);
-        job.FillRect({area.width - bar, 0, area.width, area.height}, black);
-        job.LineTo({0, 0}, {area.width - 1, area.height - 1}, black);
-    });
-    return document;
+    return [pages](const qx::print::PageArea& area) {
+        qx::print::Document document;
+        for (size_t page = 0; page < pages; ++page)
+            document.pages.push_back([area](qx::host::Job& job) {
+                const auto black = qx::host::Brush::Solid(qx::host::Rgb(0, 0, 0));
+                const LONG bar = std::max<LONG>(4, area.width / 60);
+                job.FillRect({0, 0, area.width, bar}, black);
+                job.FillRect({0, area.height - bar, area.width, area.height}, black);
+                job.FillRect({0, 0, bar, area.height}, black);
+                job.FillRect({area.width - bar, 0, area.width, area.height}, black);
+                job.LineTo({0, 0}, {area.width - 1, area.height - 1}, black);
+            });
+        return document;
+    };
 }
+
+const qx::print::LayOut FrameDocument = FramePages(1);
 
 std::string ModelName(Model model)
 {
@@ -345,6 +351,68 @@ TEST_F(EveryChoice, EachPageOfAnOversizeDocumentPrintsItsOwnHalves)
             EXPECT_EQ(more, sheet / 2 + 1);
         }
     }
+}
+
+// White areas a sheet's ink encloses, read at a quarter of the dots each way (a block with
+// any ink is inked): a frame printed whole closes its own, one cut at the sheet's edge none.
+size_t EnclosedWhiteAreas(const qx::test::DecodedPage& sheet)
+{
+    constexpr size_t kBlock = 4;
+    size_t rowBytes = 0;
+    for (const qx::test::PlaneImage& plane : sheet.planes)
+        for (const std::vector<uint8_t>& row : plane.rows)
+            rowBytes = std::max(rowBytes, row.size());
+    const size_t width = (rowBytes * 8 + kBlock - 1) / kBlock + 2; // a white border all round
+    const size_t height = (sheet.rowCount + kBlock - 1) / kBlock + 2;
+    std::vector<uint8_t> ink(width * height, 0);
+    for (const qx::test::PlaneImage& plane : sheet.planes)
+        for (size_t r = 0; r < plane.rows.size() && r < sheet.rowCount; ++r)
+            for (size_t byte = 0; byte < plane.rows[r].size(); ++byte)
+                for (size_t bit = 0; bit < 8; ++bit)
+                    if (plane.rows[r][byte] & (0x80 >> bit))
+                        ink[(r / kBlock + 1) * width + (byte * 8 + bit) / kBlock + 1] = 1;
+    const auto fill = [&](size_t start) {
+        std::vector<size_t> todo{start};
+        ink[start] = 2;
+        while (!todo.empty()) {
+            const size_t at = todo.back();
+            todo.pop_back();
+            for (const size_t next : {at - 1, at + 1, at - width, at + width})
+                if (next < ink.size() && ink[next] == 0) {
+                    ink[next] = 2;
+                    todo.push_back(next);
+                }
+        }
+    };
+    fill(0);
+    size_t enclosed = 0;
+    for (size_t at = 0; at < ink.size(); ++at)
+        if (ink[at] == 0) {
+            fill(at);
+            ++enclosed;
+        }
+    return enclosed;
+}
+
+// Pages per sheet on an oversize paper print on the sheet below it, the one its halves print
+// on: the oversize sheet is wider than the printer's raster, and every frame of every cell
+// prints whole on it.
+TEST_F(EveryChoice, PagesPerSheetOnAnOversizePaperPrintWholeOnTheSheetBelowIt)
+{
+    for (const auto& [oversize, sheet] : {std::pair{"A2", "A3"}, std::pair{"C Size Sheet (17x22 in)", "Tabloid"}})
+        for (const size_t cells : {size_t{2}, size_t{4}}) {
+            SCOPED_TRACE(std::string(oversize) + ", " + std::to_string(cells) + " per sheet");
+            const PrintRun run =
+                Print({"--paper", oversize, "--pages-per-sheet", std::to_string(cells)}, FramePages(cells));
+            const PrintRun plain = Print({"--paper", sheet});
+            ASSERT_TRUE(run.printed) << run.err;
+            ASSERT_TRUE(plain.printed) << plain.err;
+            ASSERT_EQ(run.sheets.size(), 1u);
+            EXPECT_EQ(EnclosedWhiteAreas(run.sheets[0]), 2 * cells);
+            ASSERT_FALSE(plain.paperSizes.empty());
+            EXPECT_EQ(run.paperSizes, std::vector<std::string>(run.paperSizes.size(), plain.paperSizes.front()));
+            EXPECT_FALSE(run.paperSizes.empty());
+        }
 }
 
 class EveryMedia : public EveryChoice, public testing::WithParamInterface<Model> {};

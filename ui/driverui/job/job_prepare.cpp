@@ -96,6 +96,7 @@ public:
         if (caps_.ConvertPaperSizes(kConvertDevmodeToCapability, static_cast<WORD>(r_.dm.dmPaperSize), &paperId) != 0)
             return kNoCapabilities;
         SplitOversizePaper(paperId);
+        KeepSheetPrintable();
         if (const int32_t status = ReadFormats(); status < 0)
             return status;
         if (L_ != kLayoutBanner)
@@ -122,17 +123,35 @@ private:
         return 0;
     }
 
+    static bool IsOversize(WORD paperId) { return paperId == kPaper17x22 || paperId == kPaperA2; }
+
+    // The sheet an oversize paper's halves print on: Tabloid below 17 x 22 inch, A3 below A2.
+    static WORD SheetBelow(WORD oversizeId) { return oversizeId == kPaper17x22 ? 3 : 8; }
+
     // A 17 x 22 inch or A2 page prints in two halves on the sheet below it.
     void SplitOversizePaper(WORD paperId)
     {
-        oversizePaper_ = paperId == kPaper17x22 || paperId == kPaperA2;
+        oversizePaper_ = IsOversize(paperId);
         if (oversizePaper_ && !IsOneOf(L_, {1, 2, 8, 16, 512})) {
             L_ = kLayoutSecondHalf;
             r_.pdmLayout = kLayoutSecondHalf;
             r_.pdmFlags &= static_cast<WORD>(~kJobFlagWatermark);
-            r_.pdmTargetPaper = paperId == kPaper17x22 ? 3 : 8;
+            r_.pdmTargetPaper = SheetBelow(paperId);
             r_.pdmTileMask = 3;
         }
+    }
+
+    // No layout prints on a 17 x 22 inch or A2 sheet: both are wider than the printer's
+    // raster. A fitted, poster or pages-per-sheet job asked onto one (these models put those
+    // layouts on the document's own paper) prints on the sheet below it instead.
+    void KeepSheetPrintable()
+    {
+        WORD targetId = 0;
+        if (L_ == kLayoutNormal ||
+            caps_.ConvertPaperSizes(kConvertDevmodeToCapability, r_.pdmTargetPaper, &targetId) != 0)
+            return;
+        if (IsOversize(targetId))
+            r_.pdmTargetPaper = SheetBelow(targetId);
     }
 
     int32_t Format(PAPERFORMAT& out, SHORT paper, WORD xRes, WORD yRes)
