@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cctype>
 #include <filesystem>
@@ -229,51 +230,60 @@ TEST_F(EveryChoice, AnOversizePagePrintsAsTwoHalvesOnTheSheetBelowIt)
         }
 }
 
-// Where a sheet has ink: each raster row, and each dot along the rows, inked on any plane.
-struct InkProfile {
-    std::vector<bool> rows;
-    std::vector<bool> dots;
+// How many dots are inked in each raster row, and in each column of dots.
+struct InkCounts {
+    std::vector<size_t> perRow;
+    std::vector<size_t> perDot;
 };
 
-InkProfile InkProfileOf(const qx::test::DecodedPage& sheet)
+InkCounts InkCountsOf(const qx::test::DecodedPage& sheet)
 {
-    InkProfile profile;
-    profile.rows.assign(sheet.rowCount, false);
-    for (const qx::test::PlaneImage& plane : sheet.planes)
-        for (size_t r = 0; r < sheet.rowCount && r < plane.rows.size(); ++r) {
+    InkCounts counts;
+    counts.perRow.assign(sheet.rowCount, 0);
+    std::vector<uint8_t> inked;
+    for (size_t r = 0; r < sheet.rowCount; ++r) {
+        inked.clear();
+        for (const qx::test::PlaneImage& plane : sheet.planes) {
+            if (r >= plane.rows.size())
+                continue;
             const std::vector<uint8_t>& row = plane.rows[r];
-            if (profile.dots.size() < row.size() * 8)
-                profile.dots.resize(row.size() * 8, false);
+            inked.resize(std::max(inked.size(), row.size()), 0);
             for (size_t byte = 0; byte < row.size(); ++byte)
-                for (size_t bit = 0; bit < 8; ++bit)
-                    if (row[byte] & (0x80 >> bit)) {
-                        profile.rows[r] = true;
-                        profile.dots[byte * 8 + bit] = true;
-                    }
+                inked[byte] |= row[byte];
         }
-    return profile;
+        counts.perDot.resize(std::max(counts.perDot.size(), inked.size() * 8), 0);
+        for (size_t byte = 0; byte < inked.size(); ++byte) {
+            if (inked[byte] == 0)
+                continue;
+            counts.perRow[r] += static_cast<size_t>(std::popcount(inked[byte]));
+            for (size_t bit = 0; bit < 8; ++bit)
+                counts.perDot[byte * 8 + bit] += (inked[byte] & (0x80 >> bit)) != 0 ? 1 : 0;
+        }
+    }
+    return counts;
 }
 
 // From the first inked place to the last.
-size_t Span(const std::vector<bool>& inked)
+size_t Span(const std::vector<size_t>& ink)
 {
-    const auto first = std::ranges::find(inked, true);
-    if (first == inked.end())
+    const auto inked = [](size_t n) { return n != 0; };
+    const auto first = std::ranges::find_if(ink, inked);
+    if (first == ink.end())
         return 0;
-    const auto last = std::ranges::find(inked | std::views::reverse, true);
+    const auto last = std::ranges::find_if(ink | std::views::reverse, inked);
     return static_cast<size_t>(std::distance(first, last.base()));
 }
 
 // Stretches of ink apart by more than a few places.
-size_t Runs(const std::vector<bool>& inked)
+size_t Runs(const std::vector<size_t>& ink)
 {
     constexpr size_t kJoinedGap = 8;
     size_t runs = 0;
     size_t blank = kJoinedGap + 1;
-    for (const bool dot : inked) {
-        if (dot && blank > kJoinedGap)
+    for (const size_t n : ink) {
+        if (n != 0 && blank > kJoinedGap)
             ++runs;
-        blank = dot ? 0 : blank + 1;
+        blank = n != 0 ? 0 : blank + 1;
     }
     return runs;
 }
@@ -281,8 +291,9 @@ size_t Runs(const std::vector<bool>& inked)
 // The extent of a sheet's ink along its rows and along its columns, in dots.
 std::pair<size_t, size_t> InkExtent(const qx::test::DecodedPage& sheet)
 {
-    const InkProfile profile = InkProfileOf(sheet);
-    return {static_cast<size_t>(std::ranges::count(profile.rows, true)), Span(profile.dots)};
+    const InkCounts counts = InkCountsOf(sheet);
+    return {static_cast<size_t>(std::ranges::count_if(counts.perRow, [](size_t n) { return n != 0; })),
+            Span(counts.perDot)};
 }
 
 // A bar along the long side of an oversize page crosses the cut between its halves: the
@@ -345,8 +356,8 @@ TEST_F(EveryChoice, EachPageOfAnOversizeDocumentPrintsItsOwnHalves)
         ASSERT_EQ(run.sheets.size(), 2 * kPages);
         for (size_t sheet = 0; sheet < run.sheets.size(); ++sheet) {
             SCOPED_TRACE("sheet " + std::to_string(sheet + 1));
-            const InkProfile profile = InkProfileOf(run.sheets[sheet]);
-            const auto [fewer, more] = std::minmax(Runs(profile.rows), Runs(profile.dots));
+            const InkCounts counts = InkCountsOf(run.sheets[sheet]);
+            const auto [fewer, more] = std::minmax(Runs(counts.perRow), Runs(counts.perDot));
             EXPECT_EQ(fewer, 1u);
             EXPECT_EQ(more, sheet / 2 + 1);
         }
@@ -412,6 +423,54 @@ TEST_F(EveryChoice, PagesPerSheetOnAnOversizePaperPrintWholeOnTheSheetBelowIt)
             ASSERT_FALSE(plain.paperSizes.empty());
             EXPECT_EQ(run.paperSizes, std::vector<std::string>(run.paperSizes.size(), plain.paperSizes.front()));
             EXPECT_FALSE(run.paperSizes.empty());
+        }
+}
+
+// Lines across an oversize page, one at each of the sixteen places along its long side next
+// to the cut between its halves, each of its own length: each must print once, on one of the
+// two sheets, so that the halves neither lose a place at the cut nor print one twice.
+TEST_F(EveryChoice, EachPlaceAtTheCutBetweenTheHalvesPrintsOnce)
+{
+    constexpr LONG kPlaces = 16;
+    constexpr LONG kLengthStep = 8;
+    const auto lengthAt = [](LONG place) { return (place + 16) * kLengthStep; };
+    for (const char* oversize : {"A2", "C Size Sheet (17x22 in)"})
+        for (const char* orientation : {"portrait", "landscape"}) {
+            SCOPED_TRACE(std::string(oversize) + " " + orientation);
+            const auto ticks = [&](const qx::print::PageArea& area) {
+                qx::print::Document document;
+                document.pages.push_back([area, lengthAt](qx::host::Job& job) {
+                    const auto black = qx::host::Brush::Solid(qx::host::Rgb(0, 0, 0));
+                    const bool tall = area.height >= area.width;
+                    const LONG cut = (tall ? area.height : area.width) / 2;
+                    for (LONG place = 0; place < kPlaces; ++place) {
+                        const LONG at = cut - kPlaces / 2 + place;
+                        const LONG length = lengthAt(place);
+                        job.FillRect(tall ? RECTL{0, at, length, at + 1} : RECTL{at, 0, at + 1, length}, black);
+                    }
+                });
+                return document;
+            };
+            const PrintRun halves = Print({"--paper", oversize, "--orientation", orientation}, ticks);
+            ASSERT_TRUE(halves.printed) << halves.err;
+            ASSERT_EQ(halves.sheets.size(), 2u);
+            std::vector<size_t> printed;
+            for (const qx::test::DecodedPage& sheet : halves.sheets) {
+                // The lines lie across the long side: along it, few places hold ink.
+                const InkCounts counts = InkCountsOf(sheet);
+                const auto places = [](const std::vector<size_t>& ink) {
+                    return std::ranges::count_if(ink, [](size_t n) { return n != 0; });
+                };
+                const bool alongDots = places(counts.perDot) < places(counts.perRow);
+                for (const size_t n : alongDots ? counts.perDot : counts.perRow)
+                    if (n != 0)
+                        printed.push_back(n);
+            }
+            std::ranges::sort(printed);
+            std::vector<size_t> drawn;
+            for (LONG place = 0; place < kPlaces; ++place)
+                drawn.push_back(static_cast<size_t>(lengthAt(place)));
+            EXPECT_EQ(printed, drawn);
         }
 }
 

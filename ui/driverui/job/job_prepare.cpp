@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "common/c32/percis.h"
+#include "inc/oversize_halves.h"
 #include "inc/vp_cap.h"
 #include "ui/driverui/devmode/devmode_record.h"
 #include "ui/driverui/job/page_geometry.h"
@@ -337,7 +338,7 @@ private:
             const PAPERFORMAT sheet = log_;
             const int32_t status = Format(log_, r_.dm.dmPaperSize, r_.pdmXRes, r_.pdmYRes);
             if (status >= 0)
-                TrimToTwoSheets(sheet, turned);
+                TrimToTwoSheets(log_, turned ? PrintableHeight(sheet) : PrintableWidth(sheet), !turned);
             return status;
         }
         TurnFormat(log_, IsTurned(log_, r_.dm.dmOrientation), false);
@@ -349,26 +350,6 @@ private:
         if (F_)
             RemoveMinimumMargins(log_);
         return 0;
-    }
-
-    // Each half of an oversize page lies across one sheet, its rows a whole number of bytes
-    // and no longer than the sheet's printable side; the half is often a few dots more. The
-    // page loses the excess at its outer edges, so the two halves fill their sheets exactly
-    // and meet at the cut with nothing lost or printed twice there.
-    void TrimToTwoSheets(const PAPERFORMAT& sheet, bool sideBySide)
-    {
-        const auto trim = [](WORD& before, WORD& after, LONG page, LONG across) {
-            const LONG half = std::min(page / 2, across) & ~LONG{7};
-            const LONG excess = page - 2 * half;
-            if (half <= 0 || excess <= 0)
-                return;
-            before = static_cast<WORD>(before + excess / 2);
-            after = static_cast<WORD>(after + excess - excess / 2);
-        };
-        if (sideBySide)
-            trim(log_.wLeftMargin, log_.wRightMargin, PrintableWidth(log_), PrintableHeight(sheet));
-        else
-            trim(log_.wTopMargin, log_.wBottomMargin, PrintableHeight(log_), PrintableWidth(sheet));
     }
 
     void WritePhysicalBlock()
