@@ -2,16 +2,18 @@
 // prints: the choices read from a command line, the job record prepared by the driver and a
 // page drawn by drawing calls. Each job is read back from its bytes and holds the sheets its
 // layout promises, each with ink where the page has ink; an oversize page prints as two
-// halves on the sheet below it. The page is a drawing (a frame and a diagonal), cheap to
-// render at any size.
+// halves on the sheet below it, and a grey job in neutral ink. The pages are drawings
+// (frames, bars, swatches), cheap to render at any size.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -52,6 +54,8 @@ struct PrintRun {
     std::string err;
     std::vector<qx::test::DecodedPage> sheets;
     std::vector<std::string> paperSizes; // the values of every page-size command (ESC &l#A)
+    std::vector<qx::test::RasterComponent> components; // of the raster's configuration
+    std::vector<size_t> rowBytes;                      // per plane row, as the sheets were decoded
 };
 
 bool HasInk(const qx::test::DecodedPage& sheet)
@@ -135,11 +139,11 @@ protected:
         }
         run.printed = true;
         const std::vector<uint8_t> bytes = qx::e2e::FileBytes(job);
-        const auto rowBytes = qx::test::PlaneRowBytes(qx::test::RasterComponents(bytes), kWidestRowDots,
-                                                      kWidestRowResolution);
-        if (rowBytes.empty())
+        run.components = qx::test::RasterComponents(bytes);
+        run.rowBytes = qx::test::PlaneRowBytes(run.components, kWidestRowDots, kWidestRowResolution);
+        if (run.rowBytes.empty())
             return run;
-        qx::test::DecodedJob decoded = qx::test::DecodeJob(bytes, rowBytes);
+        qx::test::DecodedJob decoded = qx::test::DecodeJob(bytes, run.rowBytes);
         run.sheets = std::move(decoded.pages);
         for (const qx::test::PclCommand& command : decoded.commands)
             if (command.group == "&l" && (command.terminator == 'A' || command.terminator == 'a'))
@@ -474,29 +478,95 @@ TEST_F(EveryChoice, EachPlaceAtTheCutBetweenTheHalvesPrintsOnce)
         }
 }
 
-class EveryMedia : public EveryChoice, public testing::WithParamInterface<Model> {};
+class EveryMedia : public EveryChoice, public testing::WithParamInterface<Model> {
+protected:
+    // The host's arguments for each media type at each quality it offers on `paper` (the
+    // first of `papers` the model lists), with `more`, each under a trace of its choices.
+    template <class Check>
+    void ForEachMediaAndQuality(const std::vector<std::string>& papers, const std::vector<std::string>& more,
+                                const Check& check)
+    {
+        const std::string modelName = ModelName(GetParam());
+        const auto choices = Choices(GetParam());
+        ASSERT_TRUE(choices);
+        const auto listed = [&](const std::string& p) { return choices->Paper(p) != nullptr; };
+        const auto paper = std::ranges::find_if(papers, listed);
+        ASSERT_NE(paper, papers.end());
+        for (const auto& media : choices->media)
+            for (size_t quality = 0; quality < qx::print::kQualityNames.size(); ++quality) {
+                if (!media.qualities[quality])
+                    continue;
+                SCOPED_TRACE(modelName + ", " + media.name + ", " + qx::print::kQualityNames[quality]);
+                std::vector<std::string> arguments = {"--model", modelName, "--paper", *paper, "--media", media.name,
+                                                      "--quality", qx::print::kQualityNames[quality]};
+                arguments.insert(arguments.end(), more.begin(), more.end());
+                check(arguments);
+            }
+    }
+};
 
 // Every media type at every quality it offers prints a page with ink, on Letter (A4 on a
 // model without Letter).
 TEST_P(EveryMedia, AtEveryQualityPrints)
 {
-    const Model model = GetParam();
-    const std::string modelName = ModelName(model);
-    const auto choices = Choices(model);
-    ASSERT_TRUE(choices);
-    const std::string paper = choices->Paper("Letter") != nullptr ? "Letter" : "A4";
-    for (const auto& media : choices->media) {
-        for (size_t quality = 0; quality < qx::print::kQualityNames.size(); ++quality) {
-            if (!media.qualities[quality])
-                continue;
-            SCOPED_TRACE(modelName + ", " + media.name + ", " + qx::print::kQualityNames[quality]);
-            const PrintRun run = Print({"--model", modelName, "--paper", paper, "--media", media.name, "--quality",
-                                        qx::print::kQualityNames[quality]});
-            ASSERT_TRUE(run.printed) << run.err;
-            ASSERT_EQ(run.sheets.size(), 1u);
-            EXPECT_TRUE(HasInk(run.sheets[0]));
+    ForEachMediaAndQuality({"Letter", "A4"}, {}, [this](const std::vector<std::string>& arguments) {
+        const PrintRun run = Print(arguments);
+        ASSERT_TRUE(run.printed) << run.err;
+        ASSERT_EQ(run.sheets.size(), 1u);
+        EXPECT_TRUE(HasInk(run.sheets[0]));
+    });
+}
+
+// Rectangles of many colours, enough that the page is not drawn in black alone: a grey job
+// halftones it in shades of black.
+qx::print::Document ColourSwatches(const qx::print::PageArea& area)
+{
+    qx::print::Document document;
+    document.pages.push_back([area](qx::host::Job& job) {
+        constexpr LONG kSwatches = 96;
+        const LONG width = std::max<LONG>(1, area.width / kSwatches);
+        for (LONG i = 0; i < kSwatches; ++i) {
+            const auto level = static_cast<BYTE>(i * 255 / kSwatches);
+            const auto colour = qx::host::Brush::Solid(qx::host::Rgb(level, static_cast<BYTE>(255 - level), 160));
+            job.FillRect({i * width, 0, (i + 1) * width, area.height / 2}, colour);
         }
-    }
+    });
+    return document;
+}
+
+// Grey ink: a raster of black alone, or colour inks laid in equal measure (the grey of a
+// print mode with colour planes is the ink of a neutral colour), within a few percent.
+bool PrintsNeutral(const PrintRun& run)
+{
+    if (run.components.size() <= 1)
+        return true;
+    constexpr double kTolerance = 0.08;
+    return std::ranges::all_of(run.sheets, [&run](const qx::test::DecodedPage& sheet) {
+        const qx::test::InkLevels levels(sheet, run.rowBytes);
+        std::array<double, 3> colour{};
+        std::vector<uint8_t> shades(levels.Width());
+        for (int ink = 1; ink <= 3; ++ink)
+            for (uint32_t y = 0; y < levels.Height(); ++y) {
+                levels.ShadeRow(ink, y, shades.data(), levels.Width());
+                for (const uint8_t shade : shades)
+                    colour[ink - 1] += 255 - shade;
+            }
+        const double mean = (colour[0] + colour[1] + colour[2]) / 3;
+        return std::ranges::all_of(colour, [mean](double c) { return std::abs(c - mean) <= kTolerance * mean; });
+    });
+}
+
+// Every media type at every quality it offers prints a coloured page in grey, in neutral ink,
+// on a small card: the grey of every media and quality, not the size of the page, is tested.
+TEST_P(EveryMedia, InGreyAtEveryQualityPrintsNeutral)
+{
+    ForEachMediaAndQuality({"Index Card 4x6 in"}, {"--grey"}, [this](const std::vector<std::string>& arguments) {
+        const PrintRun run = Print(arguments, ColourSwatches);
+        ASSERT_TRUE(run.printed) << run.err;
+        ASSERT_EQ(run.sheets.size(), 1u);
+        EXPECT_TRUE(HasInk(run.sheets[0]));
+        EXPECT_TRUE(PrintsNeutral(run));
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModels, EveryMedia, testing::Values(Model::Qx7, Model::Qx5),
