@@ -137,6 +137,14 @@ int32_t MarkingPass(DeviceContext* dc, DDIJobData& job, const LayoutAnswers& ans
     return status;
 }
 
+// A poster is made of one page; an oversize page split in halves may be followed by more,
+// each printing its own halves, so its tiles start again from the job's mask.
+void RestartHalvesForNextPage(DeviceContext* dc)
+{
+    if (IsHalfPageLayout(LayoutWord(*dc)))
+        dc->dwPrivateWord = DevmodeField<DWORD>(*dc, kTileMaskAt);
+}
+
 int32_t EndPass(DeviceContext* dc, const WatermarkPlan& watermark, SHORT band[4])
 {
     DrawFeaturesAndLateWatermark(dc, watermark);
@@ -148,6 +156,7 @@ int32_t EndPass(DeviceContext* dc, const WatermarkPlan& watermark, SHORT band[4]
         if (!TileLeft(dc, next)) {
             dc->wCellIndex = 0;
             SetEmpty(band);
+            RestartHalvesForNextPage(dc);
         }
     } else {
         SetEmpty(band);

@@ -173,6 +173,7 @@ inline void LogStatus(int32_t code, const WCHAR* source, int line)
 inline constexpr DWORD kLayoutWordAt = 252;
 inline constexpr DWORD kOptionFlagsAt = 254;
 inline constexpr DWORD kNupCodeAt = 256;
+inline constexpr DWORD kTileMaskAt = 264;
 inline constexpr DWORD kWatermarkSettingsAt = 259;
 inline constexpr DWORD kWatermarkFaceAt = 269;
 inline constexpr DWORD kWatermarkStyleAt = 333;

@@ -5,6 +5,7 @@
 
 #include "engine/dc_devmode.h"
 #include "engine/page_geometry.h"
+#include "inc/oversize_halves.h"
 
 namespace qx::engine {
 namespace {
@@ -152,6 +153,9 @@ int32_t HalfPageLayout(PUBLICPAGEDATA& pd, DeviceContext& dc, const LayoutInputs
     }
     if (undoubled && !fitSecond) {
         pd.pfPage = in.jobPaper;
+        // Halved as job preparation gave the page to the driver entry, along the turned sheet.
+        const bool upperAndLower = dc.wHalfPageAxis == 1;
+        TrimToTwoSheets(pd.pfPage, PrintableSide(pd.pfSheet, upperAndLower), upperAndLower);
         return 0;
     }
     return FitPageInto(pd, pd.pfPage, in.jobPaper, fitSecond);

@@ -77,6 +77,8 @@ int32_t Configure(ILWorld& world, ILConfiguration& c)
     if (status >= 0 && !ILRoutinesServePlanes(world))
         status = kILRefused;
     if (status >= 0)
+        status = ILChooseGreyBlackRecord(world, c);
+    if (status >= 0)
         status = ILRecordLevelsFit(world, c);
     if (status >= 0)
         status = ILCreateConverter(world, c);

@@ -257,6 +257,30 @@ TEST_F(Configuration, PrintMode20ServesEveryMediaAndQualityOfThePrinters)
     }
 }
 
+// A photo paper's record serves its colour pages, whose black has four levels, and its grey
+// pages on a one-bit black plane alone: each black takes a record it can print.
+TEST_F(Configuration, GreyOnOneBitBlackAloneTakesTheTwoLevelBlackRecord)
+{
+    struct Case {
+        const char* name;
+        std::vector<ILPlaneDesc> planes;
+        uint16_t blackRecord;
+    };
+    const Case cases[] = {
+        {"colour, four-level black", PrinterPlanes(true), 703},
+        {"grey, four-level black alone", {Plane(kInkBlack, 4, 300, 300)}, 703},
+        {"grey, one-bit black alone", {Plane(kInkBlack, 2, 300, 300)}, 701},
+    };
+    for (const uint32_t quality : {1u, 2u}) {
+        for (const Case& c : cases) {
+            ILConfiguration configuration = RgbConfiguration(20, 5, quality, 300, 64);
+            configuration.inputFormat = kInputChunkyRow;
+            EXPECT_EQ(host.Configure(configuration, c.planes), kILOk) << c.name << ", quality " << quality;
+            EXPECT_EQ(world().mode.kRecordId, c.blackRecord) << c.name << ", quality " << quality;
+        }
+    }
+}
+
 TEST_F(Configuration, OverridesPickTheMethod)
 {
     ILConfiguration c = RgbConfiguration(21, 0, 1, 600, 64);

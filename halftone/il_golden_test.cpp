@@ -37,7 +37,7 @@ std::vector<ILPlaneDesc> Kcmy(uint16_t kx, uint16_t ky, uint16_t cx, uint16_t cy
 std::vector<Layout> Layouts()
 {
     return {
-        {"black", 600, {Plane(kInkBlack, 2, 600, 600)}, 0xd68c7d8638710679},
+        {"black", 600, {Plane(kInkBlack, 2, 600, 600)}, 0x3cbb5630d1a18b35},
         {"four-level black", 300, {Plane(kInkBlack, 4, 600, 600)}, 0x1cdc083ef23d54b9},
         {"cmy", 600, {Plane(kInkCyan, 2, 600, 600), Plane(kInkMagenta, 2, 600, 600), Plane(kInkYellow, 2, 600, 600)},
          0x7d39d8cd3297cfbd},

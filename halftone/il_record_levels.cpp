@@ -40,7 +40,23 @@ int32_t TopLevel(uint16_t resource, bool wide, uint32_t* top)
     return kILOk;
 }
 
+// The black diffusion record made for planes of two levels.
+constexpr uint16_t kTwoLevelBlackRecord = 701;
+
 } // namespace
+
+int32_t ILChooseGreyBlackRecord(ILWorld& world, const ILConfiguration& c)
+{
+    if (c.planeCount != 1 || c.planes == nullptr || InkSlotOf(c.planes[0].ink) != kSlotK ||
+        !ReadsRecords(world.mode.method) || !BlackReadsRecord(world, c.planes[0]))
+        return kILOk;
+    uint32_t top = 0;
+    if (const int32_t status = TopLevel(world.mode.kRecordId, false, &top); status < 0)
+        return status;
+    if (c.planes[0].levels <= top)
+        world.mode.kRecordId = kTwoLevelBlackRecord;
+    return kILOk;
+}
 
 int32_t ILRecordLevelsFit(const ILWorld& world, const ILConfiguration& c)
 {

@@ -76,6 +76,19 @@ bool AfterLastTilePass(KMPDEV& pdev, POINTL& origin)
     return KMSendPage(pdev) != FALSE;
 }
 
+// The last tile of a page is printed. A poster is made of one page: later pages are only
+// announced. An oversize page split in halves may be followed by more, each split the same.
+void EndTiledPage(KMPDEV& pdev)
+{
+    if (KMTileLayout(pdev.devmode) == kLayoutPoster) {
+        pdev.bPosterDone = 1;
+        return;
+    }
+    pdev.devmode.pdmTileMask = pdev.dwPageTileMask;
+    pdev.cTilesDone = 0;
+    pdev.cPassCounter = 0;
+}
+
 // A page whose end the back end refuses (its playback failed, its bytes could not be written)
 // ends as a failed page: the engine must not take it for printed.
 BOOL NextBand(KMPDEV& pdev, POINTL& origin)
@@ -89,7 +102,7 @@ BOOL NextBand(KMPDEV& pdev, POINTL& origin)
         if (tiled && CurrentTile(pdev) == KMTileCount(pdev.devmode)) {
             origin = kEndOfPage;
             pdev.dwBandState = kKMBandIdle;
-            pdev.bPosterDone = 1;
+            EndTiledPage(pdev);
             return TRUE;
         }
         bool again = false;

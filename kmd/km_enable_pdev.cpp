@@ -38,6 +38,7 @@ void LoadJobRecord(KMPDEV& pdev, const DEVMODEW* devmode, const WCHAR* logicalAd
         std::memcpy(&pdev.devmode, devmode, kJobRecordSize);
     else
         KMDefaultDevmode(&pdev.devmode, logicalAddress, KMIsMetric(pdev.hPrinter));
+    pdev.dwPageTileMask = pdev.devmode.pdmTileMask;
 }
 
 DHPDEV EnablePdev(DEVMODEW* devmode, LPWSTR logicalAddress, ULONG patternCount, HSURF* patterns,

@@ -61,6 +61,7 @@ struct KMPDEV {
     DWORD bPosterDone;
     DWORD dwMagicEnd;
     DWORD bSinglePass;
+    DWORD dwPageTileMask; // the tile mask each page of a half-page layout starts from
 };
 
 // Present, with both magic words in place.

@@ -141,6 +141,27 @@ TEST_F(JobTest, PosterPrintsItsTilesThenDropsLaterPages)
     EXPECT_EQ(GroupTypes(), (std::vector<DWORD>{KM_STARTPAGE, KM_BANDINGMODE}));
 }
 
+// An oversize page split in halves may be one of many: each page prints both of its halves
+// (here only the lower one the mask leaves), in two passes each, whatever pages came before.
+TEST_F(JobTest, EveryPageOfAHalfPageLayoutPrintsItsHalves)
+{
+    for (const DWORD mask : {DWORD{0xFFFFFFFF}, DWORD{0b10}}) {
+        SCOPED_TRACE(mask);
+        const PRIVDEVMODE record = Tiled(kLayoutSecondHalf, mask, 2, 1);
+        Open(&record);
+        const std::vector<Origin> page =
+            mask == 0b10 ? std::vector<Origin>{{0, 2500}, {0, 2500}, kEnd}
+                         : std::vector<Origin>{{0, 0}, {0, 0}, {0, 2500}, {0, 2500}, kEnd};
+        for (int p = 1; p <= 3; ++p) {
+            SCOPED_TRACE(p);
+            ForgetGroups();
+            EXPECT_EQ(RunPage(), page);
+            EXPECT_EQ(GroupTypes().at(1), DWORD{KM_STARTBANDING});
+        }
+        EXPECT_EQ(CallsOf("EndPage"), 3);
+    }
+}
+
 struct TileCase {
     const char* name;
     PRIVDEVMODE record;

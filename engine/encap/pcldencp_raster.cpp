@@ -227,8 +227,9 @@ LONG PCLEncapsulator::SendPlaneRow(DeviceContext* dc, BYTE* row, int length, int
     if (row == nullptr || length < 0 || planeRow >= wPlaneRows) {
         return -4;
     }
-    // A row wider than the printer's raster (a page larger than any paper it takes) is cut
-    // to the raster: the printer prints nothing past it anyway.
+    // Every sheet a job lays out fits the raster; a row wider than it (a record made by hand)
+    // is cut to the raster rather than run past the row buffers: the printer prints nothing
+    // past it anyway.
     if (static_cast<size_t>(length) > apSeedRow[planeRow].size()) {
         length = static_cast<int>(apSeedRow[planeRow].size());
         used = std::min(used, length);

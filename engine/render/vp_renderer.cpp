@@ -65,7 +65,7 @@ WORD VPRenderer::BlackFormat() const
 
 int VPRenderer::FirstColourPlane() const
 {
-    for (int i = 0; i < printMode.wPlaneCount && i < static_cast<int>(kPrintModePlaneCount); ++i)
+    for (int i = 0; i < static_cast<int>(kPrintModePlaneCount); ++i)
         if (printMode.planes[i].dwPlane != 0)
             return i;
     return -1;

@@ -3,6 +3,9 @@
 // logged by a recording encapsulator in place of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <cstring>
 #include <memory>
 #include <span>
@@ -126,6 +129,8 @@ protected:
             mode.planes[p++] = {0, kDpi, kDpi, black};
         for (DWORD plane = 2; colour != 0 && plane <= 6; plane += 2)
             mode.planes[p++] = {plane, kDpi, kDpi, colour};
+        // The other slots unused, as the capability data leaves them.
+        std::fill(std::begin(mode.planes) + p, std::end(mode.planes), PRINTMODEPLANE{8, 0, 0, 0});
         mode.wPlaneCount = p;
         mode.wBandFormat = colour != 0 ? 64 : 0;
         mode.wBlackPrimary = 0;

@@ -76,6 +76,8 @@ protected:
         PrintMode& mode = page_.printMode;
         mode.wPlaneCount = 1;
         mode.planes[0] = {0, kBlackRes, kBlackRes, 1};
+        // The other slots unused, as the capability data leaves them.
+        std::fill(std::begin(mode.planes) + 1, std::end(mode.planes), PRINTMODEPLANE{8, 0, 0, 0});
         mode.wBlackPrimary = 1;
         mode.wBandFormat = 0;
         colourBand_ = nullptr;

@@ -238,8 +238,9 @@ PRIVDEVMODE HalfPageRecord(PRIVDEVMODE record, WORD layout)
     return record;
 }
 
-// Tiled layouts print one sheet per tile of the laid-out page, and drop the pages after the
-// first. Each tile is a page of its own, so the sheets carry growing marks.
+// Tiled layouts print one sheet per tile of the laid-out page. A poster drops the pages after
+// the first; a page split in halves may be one of many, each printing its own two. Each tile
+// is a page of its own, so the sheets carry growing marks.
 TEST_F(BackEndJob, TiledLayoutsPrintOneSheetPerTile)
 {
     struct Case {
@@ -248,8 +249,8 @@ TEST_F(BackEndJob, TiledLayoutsPrintOneSheetPerTile)
         size_t sheets;
     };
     const Case cases[] = {{"2 x 2 poster", PosterRecord(Record(), 2), 4},
-                          {"half-page split", HalfPageRecord(Record(), 0x100), 2},
-                          {"half-page split of a large page", HalfPageRecord(Record(), 0x200), 2}};
+                          {"half-page split", HalfPageRecord(Record(), 0x100), 4},
+                          {"half-page split of a large page", HalfPageRecord(Record(), 0x200), 4}};
     const size_t letterRows = PhysicalPageOf(Record()).wPrintableHeight;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

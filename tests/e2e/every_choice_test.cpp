@@ -2,19 +2,23 @@
 // prints: the choices read from a command line, the job record prepared by the driver and a
 // page drawn by drawing calls. Each job is read back from its bytes and holds the sheets its
 // layout promises, each with ink where the page has ink; an oversize page prints as two
-// halves on the sheet below it. The page is a drawing (a frame and a diagonal), cheap to
-// render at any size.
+// halves on the sheet below it, and a grey job in neutral ink. The pages are drawings
+// (frames, bars, swatches), cheap to render at any size.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -50,6 +54,8 @@ struct PrintRun {
     std::string err;
     std::vector<qx::test::DecodedPage> sheets;
     std::vector<std::string> paperSizes; // the values of every page-size command (ESC &l#A)
+    std::vector<qx::test::RasterComponent> components; // of the raster's configuration
+    std::vector<size_t> rowBytes;                      // per plane row, as the sheets were decoded
 };
 
 bool HasInk(const qx::test::DecodedPage& sheet)
@@ -63,20 +69,26 @@ bool HasInk(const qx::test::DecodedPage& sheet)
 
 // Bars along the four edges of the printable area and a diagonal across it: ink at every
 // edge of the page and through its middle, so each tile, half and cell of a layout has some.
-qx::print::Document FrameDocument(const qx::print::PageArea& area)
+// Each page encloses two white triangles.
+qx::print::LayOut FramePages(size_t pages)
 {
-    qx::print::Document document;
-    document.pages.push_back([area](qx::host::Job& job) {
-        const auto black = qx::host::Brush::Solid(qx::host::Rgb(0, 0, 0));
-        const LONG bar = std::max<LONG>(4, area.width / 60);
-        job.FillRect({0, 0, area.width, bar}, black);
-        job.FillRect({0, area.height - bar, area.width, area.height}, black);
-        job.FillRect({0, 0, bar, area.height}, black);
-        job.FillRect({area.width - bar, 0, area.width, area.height}, black);
-        job.LineTo({0, 0}, {area.width - 1, area.height - 1}, black);
-    });
-    return document;
+    return [pages](const qx::print::PageArea& area) {
+        qx::print::Document document;
+        for (size_t page = 0; page < pages; ++page)
+            document.pages.push_back([area](qx::host::Job& job) {
+                const auto black = qx::host::Brush::Solid(qx::host::Rgb(0, 0, 0));
+                const LONG bar = std::max<LONG>(4, area.width / 60);
+                job.FillRect({0, 0, area.width, bar}, black);
+                job.FillRect({0, area.height - bar, area.width, area.height}, black);
+                job.FillRect({0, 0, bar, area.height}, black);
+                job.FillRect({area.width - bar, 0, area.width, area.height}, black);
+                job.LineTo({0, 0}, {area.width - 1, area.height - 1}, black);
+            });
+        return document;
+    };
 }
+
+const qx::print::LayOut FrameDocument = FramePages(1);
 
 std::string ModelName(Model model)
 {
@@ -127,11 +139,11 @@ protected:
         }
         run.printed = true;
         const std::vector<uint8_t> bytes = qx::e2e::FileBytes(job);
-        const auto rowBytes = qx::test::PlaneRowBytes(qx::test::RasterComponents(bytes), kWidestRowDots,
-                                                      kWidestRowResolution);
-        if (rowBytes.empty())
+        run.components = qx::test::RasterComponents(bytes);
+        run.rowBytes = qx::test::PlaneRowBytes(run.components, kWidestRowDots, kWidestRowResolution);
+        if (run.rowBytes.empty())
             return run;
-        qx::test::DecodedJob decoded = qx::test::DecodeJob(bytes, rowBytes);
+        qx::test::DecodedJob decoded = qx::test::DecodeJob(bytes, run.rowBytes);
         run.sheets = std::move(decoded.pages);
         for (const qx::test::PclCommand& command : decoded.commands)
             if (command.group == "&l" && (command.terminator == 'A' || command.terminator == 'a'))
@@ -222,29 +234,70 @@ TEST_F(EveryChoice, AnOversizePagePrintsAsTwoHalvesOnTheSheetBelowIt)
         }
 }
 
-// The extent of a sheet's ink along its rows and along its columns, in dots.
-std::pair<size_t, size_t> InkExtent(const qx::test::DecodedPage& sheet)
+// How many dots are inked in each raster row, and in each column of dots.
+struct InkCounts {
+    std::vector<size_t> perRow;
+    std::vector<size_t> perDot;
+};
+
+InkCounts InkCountsOf(const qx::test::DecodedPage& sheet)
 {
-    size_t inkedRows = 0;
-    size_t firstDot = SIZE_MAX;
-    size_t lastDot = 0;
+    InkCounts counts;
+    counts.perRow.assign(sheet.rowCount, 0);
+    std::vector<uint8_t> inked;
     for (size_t r = 0; r < sheet.rowCount; ++r) {
-        bool inked = false;
+        inked.clear();
         for (const qx::test::PlaneImage& plane : sheet.planes) {
             if (r >= plane.rows.size())
                 continue;
             const std::vector<uint8_t>& row = plane.rows[r];
+            inked.resize(std::max(inked.size(), row.size()), 0);
             for (size_t byte = 0; byte < row.size(); ++byte)
-                for (size_t bit = 0; bit < 8; ++bit)
-                    if (row[byte] & (0x80 >> bit)) {
-                        inked = true;
-                        firstDot = std::min(firstDot, byte * 8 + bit);
-                        lastDot = std::max(lastDot, byte * 8 + bit);
-                    }
+                inked[byte] |= row[byte];
         }
-        inkedRows += inked ? 1 : 0;
+        counts.perDot.resize(std::max(counts.perDot.size(), inked.size() * 8), 0);
+        for (size_t byte = 0; byte < inked.size(); ++byte) {
+            if (inked[byte] == 0)
+                continue;
+            counts.perRow[r] += static_cast<size_t>(std::popcount(inked[byte]));
+            for (size_t bit = 0; bit < 8; ++bit)
+                counts.perDot[byte * 8 + bit] += (inked[byte] & (0x80 >> bit)) != 0 ? 1 : 0;
+        }
     }
-    return {inkedRows, firstDot == SIZE_MAX ? 0 : lastDot - firstDot + 1};
+    return counts;
+}
+
+// From the first inked place to the last.
+size_t Span(const std::vector<size_t>& ink)
+{
+    const auto inked = [](size_t n) { return n != 0; };
+    const auto first = std::ranges::find_if(ink, inked);
+    if (first == ink.end())
+        return 0;
+    const auto last = std::ranges::find_if(ink | std::views::reverse, inked);
+    return static_cast<size_t>(std::distance(first, last.base()));
+}
+
+// Stretches of ink apart by more than a few places.
+size_t Runs(const std::vector<size_t>& ink)
+{
+    constexpr size_t kJoinedGap = 8;
+    size_t runs = 0;
+    size_t blank = kJoinedGap + 1;
+    for (const size_t n : ink) {
+        if (n != 0 && blank > kJoinedGap)
+            ++runs;
+        blank = n != 0 ? 0 : blank + 1;
+    }
+    return runs;
+}
+
+// The extent of a sheet's ink along its rows and along its columns, in dots.
+std::pair<size_t, size_t> InkExtent(const qx::test::DecodedPage& sheet)
+{
+    const InkCounts counts = InkCountsOf(sheet);
+    return {static_cast<size_t>(std::ranges::count_if(counts.perRow, [](size_t n) { return n != 0; })),
+            Span(counts.perDot)};
 }
 
 // A bar along the long side of an oversize page crosses the cut between its halves: the
@@ -280,29 +333,240 @@ TEST_F(EveryChoice, TheHalvesOfAnOversizePageMeetWithinARow)
         }
 }
 
-class EveryMedia : public EveryChoice, public testing::WithParamInterface<Model> {};
+// Each page of a document on an oversize paper prints as its own two halves. Page p draws p
+// bars along its long side, across the cut: sheets 2p - 1 and 2p each show p bars side by
+// side, so a half that is missing, repeated or taken from another page shows.
+TEST_F(EveryChoice, EachPageOfAnOversizeDocumentPrintsItsOwnHalves)
+{
+    constexpr size_t kPages = 3;
+    const auto bars = [](const qx::print::PageArea& area) {
+        qx::print::Document document;
+        for (size_t page = 1; page <= kPages; ++page)
+            document.pages.push_back([area, page](qx::host::Job& job) {
+                const auto black = qx::host::Brush::Solid(qx::host::Rgb(0, 0, 0));
+                const bool tall = area.height >= area.width;
+                const LONG across = tall ? area.width : area.height;
+                for (size_t bar = 1; bar <= page; ++bar) {
+                    const auto at = static_cast<LONG>(across * static_cast<LONG>(bar) / (kPages + 1));
+                    job.FillRect(tall ? RECTL{at, 0, at + 8, area.height} : RECTL{0, at, area.width, at + 8}, black);
+                }
+            });
+        return document;
+    };
+    for (const std::string& oversize : kOversizePapers) {
+        SCOPED_TRACE(oversize);
+        const PrintRun run = Print({"--paper", oversize}, bars);
+        ASSERT_TRUE(run.printed) << run.err;
+        ASSERT_EQ(run.sheets.size(), 2 * kPages);
+        for (size_t sheet = 0; sheet < run.sheets.size(); ++sheet) {
+            SCOPED_TRACE("sheet " + std::to_string(sheet + 1));
+            const InkCounts counts = InkCountsOf(run.sheets[sheet]);
+            const auto [fewer, more] = std::minmax(Runs(counts.perRow), Runs(counts.perDot));
+            EXPECT_EQ(fewer, 1u);
+            EXPECT_EQ(more, sheet / 2 + 1);
+        }
+    }
+}
+
+// White areas a sheet's ink encloses, read at a quarter of the dots each way (a block with
+// any ink is inked): a frame printed whole closes its own, one cut at the sheet's edge none.
+size_t EnclosedWhiteAreas(const qx::test::DecodedPage& sheet)
+{
+    constexpr size_t kBlock = 4;
+    size_t rowBytes = 0;
+    for (const qx::test::PlaneImage& plane : sheet.planes)
+        for (const std::vector<uint8_t>& row : plane.rows)
+            rowBytes = std::max(rowBytes, row.size());
+    const size_t width = (rowBytes * 8 + kBlock - 1) / kBlock + 2; // a white border all round
+    const size_t height = (sheet.rowCount + kBlock - 1) / kBlock + 2;
+    std::vector<uint8_t> ink(width * height, 0);
+    for (const qx::test::PlaneImage& plane : sheet.planes)
+        for (size_t r = 0; r < plane.rows.size() && r < sheet.rowCount; ++r)
+            for (size_t byte = 0; byte < plane.rows[r].size(); ++byte)
+                for (size_t bit = 0; bit < 8; ++bit)
+                    if (plane.rows[r][byte] & (0x80 >> bit))
+                        ink[(r / kBlock + 1) * width + (byte * 8 + bit) / kBlock + 1] = 1;
+    const auto fill = [&](size_t start) {
+        std::vector<size_t> todo{start};
+        ink[start] = 2;
+        while (!todo.empty()) {
+            const size_t at = todo.back();
+            todo.pop_back();
+            for (const size_t next : {at - 1, at + 1, at - width, at + width})
+                if (next < ink.size() && ink[next] == 0) {
+                    ink[next] = 2;
+                    todo.push_back(next);
+                }
+        }
+    };
+    fill(0);
+    size_t enclosed = 0;
+    for (size_t at = 0; at < ink.size(); ++at)
+        if (ink[at] == 0) {
+            fill(at);
+            ++enclosed;
+        }
+    return enclosed;
+}
+
+// Pages per sheet on an oversize paper print on the sheet below it, the one its halves print
+// on: the oversize sheet is wider than the printer's raster, and every frame of every cell
+// prints whole on it.
+TEST_F(EveryChoice, PagesPerSheetOnAnOversizePaperPrintWholeOnTheSheetBelowIt)
+{
+    for (const auto& [oversize, sheet] : {std::pair{"A2", "A3"}, std::pair{"C Size Sheet (17x22 in)", "Tabloid"}})
+        for (const size_t cells : {size_t{2}, size_t{4}}) {
+            SCOPED_TRACE(std::string(oversize) + ", " + std::to_string(cells) + " per sheet");
+            const PrintRun run =
+                Print({"--paper", oversize, "--pages-per-sheet", std::to_string(cells)}, FramePages(cells));
+            const PrintRun plain = Print({"--paper", sheet});
+            ASSERT_TRUE(run.printed) << run.err;
+            ASSERT_TRUE(plain.printed) << plain.err;
+            ASSERT_EQ(run.sheets.size(), 1u);
+            EXPECT_EQ(EnclosedWhiteAreas(run.sheets[0]), 2 * cells);
+            ASSERT_FALSE(plain.paperSizes.empty());
+            EXPECT_EQ(run.paperSizes, std::vector<std::string>(run.paperSizes.size(), plain.paperSizes.front()));
+            EXPECT_FALSE(run.paperSizes.empty());
+        }
+}
+
+// Lines across an oversize page, one at each of the sixteen places along its long side next
+// to the cut between its halves, each of its own length: each must print once, on one of the
+// two sheets, so that the halves neither lose a place at the cut nor print one twice.
+TEST_F(EveryChoice, EachPlaceAtTheCutBetweenTheHalvesPrintsOnce)
+{
+    constexpr LONG kPlaces = 16;
+    constexpr LONG kLengthStep = 8;
+    const auto lengthAt = [](LONG place) { return (place + 16) * kLengthStep; };
+    for (const char* oversize : {"A2", "C Size Sheet (17x22 in)"})
+        for (const char* orientation : {"portrait", "landscape"}) {
+            SCOPED_TRACE(std::string(oversize) + " " + orientation);
+            const auto ticks = [&](const qx::print::PageArea& area) {
+                qx::print::Document document;
+                document.pages.push_back([area, lengthAt](qx::host::Job& job) {
+                    const auto black = qx::host::Brush::Solid(qx::host::Rgb(0, 0, 0));
+                    const bool tall = area.height >= area.width;
+                    const LONG cut = (tall ? area.height : area.width) / 2;
+                    for (LONG place = 0; place < kPlaces; ++place) {
+                        const LONG at = cut - kPlaces / 2 + place;
+                        const LONG length = lengthAt(place);
+                        job.FillRect(tall ? RECTL{0, at, length, at + 1} : RECTL{at, 0, at + 1, length}, black);
+                    }
+                });
+                return document;
+            };
+            const PrintRun halves = Print({"--paper", oversize, "--orientation", orientation}, ticks);
+            ASSERT_TRUE(halves.printed) << halves.err;
+            ASSERT_EQ(halves.sheets.size(), 2u);
+            std::vector<size_t> printed;
+            for (const qx::test::DecodedPage& sheet : halves.sheets) {
+                // The lines lie across the long side: along it, few places hold ink.
+                const InkCounts counts = InkCountsOf(sheet);
+                const auto places = [](const std::vector<size_t>& ink) {
+                    return std::ranges::count_if(ink, [](size_t n) { return n != 0; });
+                };
+                const bool alongDots = places(counts.perDot) < places(counts.perRow);
+                for (const size_t n : alongDots ? counts.perDot : counts.perRow)
+                    if (n != 0)
+                        printed.push_back(n);
+            }
+            std::ranges::sort(printed);
+            std::vector<size_t> drawn;
+            for (LONG place = 0; place < kPlaces; ++place)
+                drawn.push_back(static_cast<size_t>(lengthAt(place)));
+            EXPECT_EQ(printed, drawn);
+        }
+}
+
+class EveryMedia : public EveryChoice, public testing::WithParamInterface<Model> {
+protected:
+    // The host's arguments for each media type at each quality it offers on `paper` (the
+    // first of `papers` the model lists), with `more`, each under a trace of its choices.
+    template <class Check>
+    void ForEachMediaAndQuality(const std::vector<std::string>& papers, const std::vector<std::string>& more,
+                                const Check& check)
+    {
+        const std::string modelName = ModelName(GetParam());
+        const auto choices = Choices(GetParam());
+        ASSERT_TRUE(choices);
+        const auto listed = [&](const std::string& p) { return choices->Paper(p) != nullptr; };
+        const auto paper = std::ranges::find_if(papers, listed);
+        ASSERT_NE(paper, papers.end());
+        for (const auto& media : choices->media)
+            for (size_t quality = 0; quality < qx::print::kQualityNames.size(); ++quality) {
+                if (!media.qualities[quality])
+                    continue;
+                SCOPED_TRACE(modelName + ", " + media.name + ", " + qx::print::kQualityNames[quality]);
+                std::vector<std::string> arguments = {"--model", modelName, "--paper", *paper, "--media", media.name,
+                                                      "--quality", qx::print::kQualityNames[quality]};
+                arguments.insert(arguments.end(), more.begin(), more.end());
+                check(arguments);
+            }
+    }
+};
 
 // Every media type at every quality it offers prints a page with ink, on Letter (A4 on a
 // model without Letter).
 TEST_P(EveryMedia, AtEveryQualityPrints)
 {
-    const Model model = GetParam();
-    const std::string modelName = ModelName(model);
-    const auto choices = Choices(model);
-    ASSERT_TRUE(choices);
-    const std::string paper = choices->Paper("Letter") != nullptr ? "Letter" : "A4";
-    for (const auto& media : choices->media) {
-        for (size_t quality = 0; quality < qx::print::kQualityNames.size(); ++quality) {
-            if (!media.qualities[quality])
-                continue;
-            SCOPED_TRACE(modelName + ", " + media.name + ", " + qx::print::kQualityNames[quality]);
-            const PrintRun run = Print({"--model", modelName, "--paper", paper, "--media", media.name, "--quality",
-                                        qx::print::kQualityNames[quality]});
-            ASSERT_TRUE(run.printed) << run.err;
-            ASSERT_EQ(run.sheets.size(), 1u);
-            EXPECT_TRUE(HasInk(run.sheets[0]));
+    ForEachMediaAndQuality({"Letter", "A4"}, {}, [this](const std::vector<std::string>& arguments) {
+        const PrintRun run = Print(arguments);
+        ASSERT_TRUE(run.printed) << run.err;
+        ASSERT_EQ(run.sheets.size(), 1u);
+        EXPECT_TRUE(HasInk(run.sheets[0]));
+    });
+}
+
+// Rectangles of many colours, enough that the page is not drawn in black alone: a grey job
+// halftones it in shades of black.
+qx::print::Document ColourSwatches(const qx::print::PageArea& area)
+{
+    qx::print::Document document;
+    document.pages.push_back([area](qx::host::Job& job) {
+        constexpr LONG kSwatches = 96;
+        const LONG width = std::max<LONG>(1, area.width / kSwatches);
+        for (LONG i = 0; i < kSwatches; ++i) {
+            const auto level = static_cast<BYTE>(i * 255 / kSwatches);
+            const auto colour = qx::host::Brush::Solid(qx::host::Rgb(level, static_cast<BYTE>(255 - level), 160));
+            job.FillRect({i * width, 0, (i + 1) * width, area.height / 2}, colour);
         }
-    }
+    });
+    return document;
+}
+
+// Grey ink: a raster of black alone, or colour inks laid in equal measure (the grey of a
+// print mode with colour planes is the ink of a neutral colour), within a few percent.
+bool PrintsNeutral(const PrintRun& run)
+{
+    if (run.components.size() <= 1)
+        return true;
+    constexpr double kTolerance = 0.08;
+    return std::ranges::all_of(run.sheets, [&run](const qx::test::DecodedPage& sheet) {
+        const qx::test::InkLevels levels(sheet, run.rowBytes);
+        std::array<double, 3> colour{};
+        std::vector<uint8_t> shades(levels.Width());
+        for (int ink = 1; ink <= 3; ++ink)
+            for (uint32_t y = 0; y < levels.Height(); ++y) {
+                levels.ShadeRow(ink, y, shades.data(), levels.Width());
+                for (const uint8_t shade : shades)
+                    colour[ink - 1] += 255 - shade;
+            }
+        const double mean = (colour[0] + colour[1] + colour[2]) / 3;
+        return std::ranges::all_of(colour, [mean](double c) { return std::abs(c - mean) <= kTolerance * mean; });
+    });
+}
+
+// Every media type at every quality it offers prints a coloured page in grey, in neutral ink,
+// on a small card: the grey of every media and quality, not the size of the page, is tested.
+TEST_P(EveryMedia, InGreyAtEveryQualityPrintsNeutral)
+{
+    ForEachMediaAndQuality({"Index Card 4x6 in"}, {"--grey"}, [this](const std::vector<std::string>& arguments) {
+        const PrintRun run = Print(arguments, ColourSwatches);
+        ASSERT_TRUE(run.printed) << run.err;
+        ASSERT_EQ(run.sheets.size(), 1u);
+        EXPECT_TRUE(HasInk(run.sheets[0]));
+        EXPECT_TRUE(PrintsNeutral(run));
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModels, EveryMedia, testing::Values(Model::Qx7, Model::Qx5),

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "common/c32/percis.h"
+#include "inc/oversize_halves.h"
 #include "inc/vp_cap.h"
 #include "ui/driverui/devmode/devmode_record.h"
 #include "ui/driverui/job/page_geometry.h"
@@ -96,6 +97,7 @@ public:
         if (caps_.ConvertPaperSizes(kConvertDevmodeToCapability, static_cast<WORD>(r_.dm.dmPaperSize), &paperId) != 0)
             return kNoCapabilities;
         SplitOversizePaper(paperId);
+        KeepSheetPrintable();
         if (const int32_t status = ReadFormats(); status < 0)
             return status;
         if (L_ != kLayoutBanner)
@@ -122,17 +124,35 @@ private:
         return 0;
     }
 
+    static bool IsOversize(WORD paperId) { return paperId == kPaper17x22 || paperId == kPaperA2; }
+
+    // The sheet an oversize paper's halves print on: Tabloid below 17 x 22 inch, A3 below A2.
+    static WORD SheetBelow(WORD oversizeId) { return oversizeId == kPaper17x22 ? 3 : 8; }
+
     // A 17 x 22 inch or A2 page prints in two halves on the sheet below it.
     void SplitOversizePaper(WORD paperId)
     {
-        oversizePaper_ = paperId == kPaper17x22 || paperId == kPaperA2;
+        oversizePaper_ = IsOversize(paperId);
         if (oversizePaper_ && !IsOneOf(L_, {1, 2, 8, 16, 512})) {
             L_ = kLayoutSecondHalf;
             r_.pdmLayout = kLayoutSecondHalf;
             r_.pdmFlags &= static_cast<WORD>(~kJobFlagWatermark);
-            r_.pdmTargetPaper = paperId == kPaper17x22 ? 3 : 8;
+            r_.pdmTargetPaper = SheetBelow(paperId);
             r_.pdmTileMask = 3;
         }
+    }
+
+    // No layout prints on a 17 x 22 inch or A2 sheet: both are wider than the printer's
+    // raster. A fitted, poster or pages-per-sheet job asked onto one (these models put those
+    // layouts on the document's own paper) prints on the sheet below it instead.
+    void KeepSheetPrintable()
+    {
+        WORD targetId = 0;
+        if (L_ == kLayoutNormal ||
+            caps_.ConvertPaperSizes(kConvertDevmodeToCapability, r_.pdmTargetPaper, &targetId) != 0)
+            return;
+        if (IsOversize(targetId))
+            r_.pdmTargetPaper = SheetBelow(targetId);
     }
 
     int32_t Format(PAPERFORMAT& out, SHORT paper, WORD xRes, WORD yRes)
@@ -318,7 +338,7 @@ private:
             const PAPERFORMAT sheet = log_;
             const int32_t status = Format(log_, r_.dm.dmPaperSize, r_.pdmXRes, r_.pdmYRes);
             if (status >= 0)
-                TrimToTwoSheets(sheet, turned);
+                TrimToTwoSheets(log_, turned ? PrintableHeight(sheet) : PrintableWidth(sheet), !turned);
             return status;
         }
         TurnFormat(log_, IsTurned(log_, r_.dm.dmOrientation), false);
@@ -330,26 +350,6 @@ private:
         if (F_)
             RemoveMinimumMargins(log_);
         return 0;
-    }
-
-    // Each half of an oversize page lies across one sheet, its rows a whole number of bytes
-    // and no longer than the sheet's printable side; the half is often a few dots more. The
-    // page loses the excess at its outer edges, so the two halves fill their sheets exactly
-    // and meet at the cut with nothing lost or printed twice there.
-    void TrimToTwoSheets(const PAPERFORMAT& sheet, bool sideBySide)
-    {
-        const auto trim = [](WORD& before, WORD& after, LONG page, LONG across) {
-            const LONG half = std::min(page / 2, across) & ~LONG{7};
-            const LONG excess = page - 2 * half;
-            if (half <= 0 || excess <= 0)
-                return;
-            before = static_cast<WORD>(before + excess / 2);
-            after = static_cast<WORD>(after + excess - excess / 2);
-        };
-        if (sideBySide)
-            trim(log_.wLeftMargin, log_.wRightMargin, PrintableWidth(log_), PrintableHeight(sheet));
-        else
-            trim(log_.wTopMargin, log_.wBottomMargin, PrintableHeight(log_), PrintableWidth(sheet));
     }
 
     void WritePhysicalBlock()

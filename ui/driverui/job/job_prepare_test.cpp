@@ -110,6 +110,30 @@ TEST_F(JobPrepareTest, EachLayoutGetsItsGeometry)
              EXPECT_EQ(r.pdmFlags & kJobFlagWatermark, 0);
              EXPECT_NE(r.pdmLogPageWidth, 0);
          }},
+        {"2 pages per sheet on 17 x 22 inches",
+         [](PRIVDEVMODE& r) {
+             r.dm.dmFields = 2;
+             r.dm.dmPaperSize = 24;
+             r.pdmTargetPaper = 24;
+             r.pdmLayout = kLayoutPagesPerSheet;
+             r.pdmNup = 1;
+         },
+         [](const PRIVDEVMODE& r) {
+             EXPECT_EQ(r.pdmLayout, kLayoutPagesPerSheet);
+             EXPECT_EQ(r.pdmTargetPaper, 3);
+         }},
+        {"poster on A2",
+         [](PRIVDEVMODE& r) {
+             r.dm.dmFields = 2;
+             r.dm.dmPaperSize = 289;
+             r.pdmTargetPaper = 289;
+             r.pdmLayout = kLayoutPoster;
+             r.pdmPosterSize = 2;
+         },
+         [](const PRIVDEVMODE& r) {
+             EXPECT_EQ(r.pdmLayout, kLayoutPoster);
+             EXPECT_EQ(r.pdmTargetPaper, 8);
+         }},
         {"no margins, normal layout",
          [](PRIVDEVMODE& r) {
              r.pdmFlags |= kJobFlagLaidOutGeometry;
