@@ -112,6 +112,27 @@ Step ClickOn(int control)
     return [control](HWND dialog) { qx::window::Click(GetDlgItem(dialog, control)); };
 }
 
+void AddHelpSteps(std::vector<Step>& steps, int control, DWORD topic)
+{
+    for (const bool contextMenu : {false, true}) {
+        steps.push_back([control, contextMenu](HWND dialog) {
+            qx::window::ClearHelpJournal();
+            const HWND window = GetDlgItem(dialog, control);
+            contextMenu ? qx::window::AskContextHelp(window) : qx::window::AskHelp(window);
+        });
+        steps.push_back([control, topic, contextMenu](HWND) {
+            const auto calls = qx::window::HelpJournal();
+            if (topic == 0) {
+                EXPECT_TRUE(calls.empty()) << control;
+                return;
+            }
+            ASSERT_EQ(calls.size(), 1u) << control;
+            EXPECT_EQ(calls[0].command, contextMenu ? HELP_CONTEXTMENU : HELP_WM_HELP);
+            EXPECT_EQ(calls[0].pairs, (std::vector<DWORD>{static_cast<DWORD>(control), topic}));
+        });
+    }
+}
+
 void AddTestModels(const std::vector<TestModel>& models)
 {
     // Lives as long as the process: capability objects load their tables lazily.

@@ -26,6 +26,9 @@ void Store(LPCWSTR name, std::optional<WORD> value);
 using Step = std::function<void(HWND dialog)>;
 void RunScript(std::vector<Step> steps);
 Step ClickOn(int control);
+// Asks help on the control by the help key and by the context menu, each followed by a step
+// that checks the one help call it made, with `topic` (0: none).
+void AddHelpSteps(std::vector<Step>& steps, int control, DWORD topic);
 
 // Models made of the QX7's tables with other user-interface settings, known while the process runs.
 struct TestModel {

@@ -116,25 +116,8 @@ TEST_F(PenWarningJob, HelpTopicsOfTheControls)
     } const cases[] = {{IDOK, 1219}, {IDCANCEL, 1212}, {3130, 672}, {kKeepWarning, 1220}, {kBlackPenOn, 1217},
                        {kBlackPenOff, 1218}, {4128, 0}};
     std::vector<Step> steps;
-    for (const Case& c : cases) {
-        for (const bool contextMenu : {false, true}) {
-            steps.push_back([&c, contextMenu](HWND dialog) {
-                qx::window::ClearHelpJournal();
-                const HWND control = GetDlgItem(dialog, c.control);
-                contextMenu ? qx::window::AskContextHelp(control) : qx::window::AskHelp(control);
-            });
-            steps.push_back([&c, contextMenu](HWND) {
-                const auto calls = qx::window::HelpJournal();
-                if (c.topic == 0) {
-                    EXPECT_TRUE(calls.empty()) << c.control;
-                    return;
-                }
-                ASSERT_EQ(calls.size(), 1u) << c.control;
-                EXPECT_EQ(calls[0].command, contextMenu ? HELP_CONTEXTMENU : HELP_WM_HELP);
-                EXPECT_EQ(calls[0].pairs, (std::vector<DWORD>{static_cast<DWORD>(c.control), c.topic}));
-            });
-        }
-    }
+    for (const Case& c : cases)
+        AddHelpSteps(steps, c.control, c.topic);
     // The help button opens the printer's help at its link.
     steps.push_back([](HWND dialog) {
         qx::window::ClearHelpJournal();

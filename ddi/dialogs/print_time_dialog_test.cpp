@@ -742,25 +742,8 @@ TEST_F(PrintTimeJob, HelpTopicsOfTheControls)
         Open(printer);
         std::vector<Step> steps;
         for (const Case& c : cases) {
-            if (c.printer != printer)
-                continue;
-            for (const bool contextMenu : {false, true}) {
-                steps.push_back([&c, contextMenu](HWND d) {
-                    qx::window::ClearHelpJournal();
-                    const HWND control = GetDlgItem(d, c.control);
-                    contextMenu ? qx::window::AskContextHelp(control) : qx::window::AskHelp(control);
-                });
-                steps.push_back([&c, contextMenu](HWND) {
-                    const auto calls = qx::window::HelpJournal();
-                    if (c.topic == 0) {
-                        EXPECT_TRUE(calls.empty()) << c.control;
-                        return;
-                    }
-                    ASSERT_EQ(calls.size(), 1u) << c.control;
-                    EXPECT_EQ(calls[0].command, contextMenu ? HELP_CONTEXTMENU : HELP_WM_HELP);
-                    EXPECT_EQ(calls[0].pairs, (std::vector<DWORD>{static_cast<DWORD>(c.control), c.topic}));
-                });
-            }
+            if (c.printer == printer)
+                AddHelpSteps(steps, c.control, c.topic);
         }
         steps.push_back(ClickOn(IDCANCEL));
         EXPECT_EQ(Show(steps), 0);
