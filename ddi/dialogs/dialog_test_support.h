@@ -26,8 +26,8 @@ void Store(LPCWSTR name, std::optional<WORD> value);
 using Step = std::function<void(HWND dialog)>;
 void RunScript(std::vector<Step> steps);
 Step ClickOn(int control);
-// Asks help on the control by the help key and by the context menu, each followed by a step
-// that checks the one help call it made, with `topic` (0: none).
+// Asks help on the control by the help key and by the context menu, each followed by a step that
+// checks the one help call it made, with `topic` (0: none).
 void AddHelpSteps(std::vector<Step>& steps, int control, DWORD topic);
 
 // Models made of the QX7's tables with other user-interface settings, known while the process runs.
@@ -55,8 +55,10 @@ protected:
 
     DeviceContext& Dc() const { return *static_cast<DeviceContext*>(job_); }
     PAGEPRIVATE& Page() const { return Dc().pPageData->abPrivate; }
-    // The field sits at an odd offset of the packed page record: read and written by value.
+    // The fields sit at odd offsets of the packed page record: read and written by value.
     WORD ColourFlags() const { return Page().wColorMode; }
+    WORD Media() const { return Page().wMediaId; }
+    WORD Quality() const { return Page().wQuality; }
     void SetColourFlags(WORD flags) const { Page().wColorMode = flags; }
 
     HANDLE printer_ = nullptr;

@@ -53,6 +53,13 @@ PAGEPRIVATE& Page(State& state)
     return state.dc.pPageData->abPrivate;
 }
 
+// The page's quality as an index of the resolution lists. The field is packed: read by value.
+size_t QualityIndex(const PAGEPRIVATE& page)
+{
+    const WORD quality = page.wQuality;
+    return std::min<WORD>(quality, 2);
+}
+
 std::vector<MEDIAENTRY> MediaTable(VPCapabilities& capabilities)
 {
     WORD count = 0;
@@ -242,7 +249,7 @@ void EnableQualitiesAtStart(HWND dialog, State& state)
     const PAGEPRIVATE& page = Page(state);
     DWORD resolutions[3] = {};
     if (ReportedResolutions(state, page.wMediaId, resolutions)) {
-        const DWORD current = resolutions[std::min<WORD>(page.wQuality, 2)];
+        const DWORD current = resolutions[QualityIndex(page)];
         for (int quality = 0; quality < 3; ++quality)
             EnableControl(dialog, kQualityButtons[quality], resolutions[quality] == current);
     }
@@ -263,7 +270,7 @@ void ChangeMedia(HWND dialog, State& state)
     page.wMediaId = code;
     if (!known)
         return;
-    const DWORD resolution = before[std::min<WORD>(page.wQuality, 2)];
+    const DWORD resolution = before[QualityIndex(page)];
     for (int quality = 0; quality < 3; ++quality)
         EnableControl(dialog, kQualityButtons[quality], after[quality] == resolution);
     const std::vector<MEDIAENTRY> table = MediaTable(*state.capabilities);

@@ -68,7 +68,10 @@ void SetTitles(HWND dialog, const State& state)
     WCHAR port[kPortChars] = {};
     state.dc.pPrinter->GetStr(CSPerPrinterPortName, port, kPortChars);
     SetWindowTextW(dialog, FormatText(kTitleText, {state.printerName, port}).c_str());
-    SetDlgItemTextW(dialog, kDocumentText, FormatText(kDocumentFormat, {state.dc.szDocName}).c_str());
+    // The document's name may fill its field without a terminator.
+    const auto& name = state.dc.szDocName;
+    const std::u16string_view document(name, std::find(std::begin(name), std::end(name), u'\0') - std::begin(name));
+    SetDlgItemTextW(dialog, kDocumentText, FormatText(kDocumentFormat, {document}).c_str());
 }
 
 void StartAcceptTimer(HWND dialog, State& state)

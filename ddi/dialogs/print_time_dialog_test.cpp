@@ -2,6 +2,7 @@
 // shipped models and test models with the other pen and two-sided settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -522,8 +523,8 @@ TEST_F(PrintTimeJob, QualityFollowsTheMedia)
                                 qx::window::Click(GetDlgItem(d, IDOK));
                             }}),
                       1);
-            EXPECT_EQ(Page().wMediaId, c.media);
-            EXPECT_EQ(Page().wQuality, c.qualityAfter);
+            EXPECT_EQ(Media(), c.media);
+            EXPECT_EQ(Quality(), c.qualityAfter);
             EXPECT_TRUE(checked);
             EXPECT_EQ(draftOffered, c.draftOffered);
         }
@@ -535,7 +536,7 @@ TEST_F(PrintTimeJob, QualityButtons)
     for (const auto& [control, quality] : {std::pair{kQualityBest, 0}, std::pair{kQualityDraft, 2}}) {
         Open(kQx7);
         EXPECT_EQ(Show({ClickOn(control), ClickOn(IDOK)}), 1);
-        EXPECT_EQ(Page().wQuality, quality);
+        EXPECT_EQ(Quality(), quality);
     }
 }
 
@@ -552,7 +553,7 @@ TEST_F(PrintTimeJob, BannerListsItsOwnMedia)
               1);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(text, u"Banner Paper");
-    EXPECT_EQ(Page().wMediaId, kPlain);
+    EXPECT_EQ(Media(), kPlain);
 }
 
 // In report mode only media allowed in it are listed; the page takes the first when its own is not
@@ -570,7 +571,7 @@ TEST_F(PrintTimeJob, ReportModeMedia)
               1);
     Store(u"OptimizeBest", 1);
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(Page().wMediaId, kTransparency);
+    EXPECT_EQ(Media(), kTransparency);
 }
 
 // Print with preview, cancel and the switch for later jobs, through the job's first band.
@@ -748,6 +749,15 @@ TEST_F(PrintTimeJob, HelpTopicsOfTheControls)
         steps.push_back(ClickOn(IDCANCEL));
         EXPECT_EQ(Show(steps), 0);
     }
+}
+
+// A document name that fills its field without a terminator is shown whole and no further.
+TEST_F(PrintTimeJob, LongDocumentName)
+{
+    std::fill(std::begin(Dc().szDocName), std::end(Dc().szDocName), u'x');
+    std::u16string shown;
+    EXPECT_EQ(Show({[&](HWND d) { shown = Text(d, 4116); }, ClickOn(IDCANCEL)}), 0);
+    EXPECT_EQ(shown, u"Document: " + std::u16string(std::size(Dc().szDocName), u'x'));
 }
 
 // The title, the document and the pictures of each kind of model, at start and after a change.
