@@ -32,11 +32,14 @@ constexpr char16_t kQx5[] = u"QX5 print time";
 constexpr char16_t kQx5OnFile[] = u"QX5 print time to file";
 constexpr char16_t kPenPrinter[] = u"Pen choice test printer";
 constexpr char16_t kGreyPrinter[] = u"Grey kinds test printer";
+constexpr char16_t kNoTemplatePrinter[] = u"Missing template test printer";
 
 constexpr DWORD kSkipPrintDialogs = 0x40000;
 constexpr DWORD kQx7DialogFlags = 0x006FF1D1;
 constexpr DWORD kShowWarningFlag = 0x1000000;
 const TestModel kPenModel{u"KV Pen Choice Test Printer", 4105, kQx7DialogFlags | kShowWarningFlag, 0x100001};
+// Names a template the resource library does not hold.
+const TestModel kNoTemplateModel{u"KV Missing Template Test Printer", 4999, kQx7DialogFlags, 0x10001};
 const TestModel kGreyModel{u"KV Grey Kinds Test Printer", 4102, kQx7DialogFlags, 0x2};
 
 // Controls.
@@ -129,13 +132,14 @@ class PrintTimeJob : public DialogJob {
 protected:
     static void SetUpTestSuite()
     {
-        AddTestModels({kPenModel, kGreyModel});
+        AddTestModels({kPenModel, kGreyModel, kNoTemplateModel});
         using qx::engine::test::InstallPrinter;
         InstallPrinter(kQx7, u"KV QX7 Series Printer");
         InstallPrinter(kQx5, u"KV QX5 Printer");
         InstallPrinter(kQx5OnFile, u"KV QX5 Printer", u"FILE:");
         InstallPrinter(kPenPrinter, kPenModel.name);
         InstallPrinter(kGreyPrinter, kGreyModel.name);
+        InstallPrinter(kNoTemplatePrinter, kNoTemplateModel.name);
     }
 
     void SetUp() override
@@ -630,6 +634,21 @@ TEST_F(PrintTimeJob, NoUserNoDialog)
 {
     EXPECT_EQ(FirstBand(), TRUE);
     EXPECT_EQ(Dc().dwOptions & 0x4000000, 0u);
+    EXPECT_EQ(TakeCancelWord(), 0);
+}
+
+// A dialog that cannot be made lets the job print as confirmed.
+TEST_F(PrintTimeJob, DialogThatCannotBeShownPrints)
+{
+    Open(kNoTemplatePrinter);
+    bool shown = false;
+    RunScript({[&](HWND d) {
+        shown = true;
+        qx::window::Click(GetDlgItem(d, IDCANCEL));
+    }});
+    EXPECT_EQ(FirstBand(), TRUE);
+    EXPECT_FALSE(shown);
+    EXPECT_NE(Dc().dwOptions & 0x4000000, 0u);
     EXPECT_EQ(TakeCancelWord(), 0);
 }
 
