@@ -1,6 +1,7 @@
 #include "ddi/job_dialogs.h"
 
 #include "ddi/dialogs/pen_warning_dialog.h"
+#include "ddi/dialogs/print_time_dialog.h"
 #include "ddi/dialogs/user_presence.h"
 
 #include <atomic>
@@ -8,11 +9,17 @@
 namespace ddi {
 namespace {
 
-// Only a process with a user is asked anything; the print-time options and the preview are
-// not shown yet.
+// Only a process with a user is asked anything: a dialog nobody answers would cancel the job.
+// The preview is not shown yet.
 class BuiltInDialogs final : public JobDialogs {
 public:
-    DialogAnswer PrintTimeOptions(DeviceContext*) override { return DialogAnswer::NotShown; }
+    // A dialog that could not be shown counts as confirmed: the job prints as it stands.
+    DialogAnswer PrintTimeOptions(DeviceContext* dc) override
+    {
+        if (!ProcessHasUser())
+            return DialogAnswer::NotShown;
+        return ShowPrintTimeDialog(dc) != 0 ? DialogAnswer::Confirmed : DialogAnswer::Cancelled;
+    }
     DialogAnswer BlackPenWarning(DeviceContext* dc) override
     {
         if (!ProcessHasUser())

@@ -120,6 +120,7 @@ const QxResourceEntry kDialogs[] = {
     Dialog(3300, kSheetPaperPage), Dialog(3401, kSheetFinishingPage), Dialog(3600, kSheetColourPage),
     Dialog(3700, kSheetBasicsPage),
 #include "capdb/res/pen_warning_dialog.inc"
+#include "capdb/res/print_time_dialogs.inc"
 };
 
 const QxResourceTable kDialogTable = {

@@ -5,16 +5,15 @@
 #include "common/c32/percis.h"
 #include "ddi/ddi_job.h"
 #include "ddi/dialogs/dialog_bitmaps.h"
+#include "ddi/dialogs/dialog_support.h"
 #include "inc/monitor.h"
 #include "inc/page_data.h"
 #include "inc/vp_cap.h"
 #include "platform/module/module.h"
 #include "platform/module/resource.h"
-#include "platform/win/message_box.h"
 
 #include <memory>
 #include <new>
-#include <string>
 
 namespace {
 
@@ -26,25 +25,12 @@ constexpr int kPenPicture = 3338;
 constexpr int kPrinterPicture = 4149;
 constexpr WORD kPenBitmap = 2768;
 constexpr WORD kPrinterBitmap = 2804;
-constexpr WORD kPrinterHelpLink = 31;
 constexpr WORD kNoticeText = 2092;
 constexpr WORD kNoticeArgument = 2093;
 constexpr WORD kNoticeCaption = 2085;
-constexpr SHORT kHelpCommand = 12;
-constexpr SHORT kContextMenuCommand = 10;
-constexpr INT_PTR kPrint = 10;
-constexpr INT_PTR kCancel = 20;
-constexpr WORD kGreyColourFlags = 2;
-constexpr DWORD kPrinterNameChars = 257;
-constexpr DWORD kIdentityChars = 64;
-constexpr DWORD kPortChars = 256;
-
-struct HelpTopic {
-    int control;
-    WORD topic;
-};
 constexpr HelpTopic kHelpTopics[] = {
-    {IDOK, 1219}, {IDCANCEL, 1212}, {kPrinterHelp, 672}, {kKeepWarning, 1220}, {kBlackPenOn, 1217}, {kBlackPenOff, 1218},
+    {IDOK, 1219},         {IDCANCEL, 1212},    {kPrinterHelp, 672},
+    {kKeepWarning, 1220}, {kBlackPenOn, 1217}, {kBlackPenOff, 1218},
 };
 
 struct PenWarningState {
@@ -65,43 +51,6 @@ PenWarningState* StateOf(HWND dialog)
     return reinterpret_cast<PenWarningState*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
-std::u16string LoadText(WORD id)
-{
-    WCHAR text[512] = {};
-    Monitor::MonLoadString(id, text, 512);
-    return text;
-}
-
-// The stored word, or the default when the store has none; nothing is stored.
-WORD ReadWord(const PerMachine& store, LPCWSTR name, WORD defaultValue)
-{
-    DWORD bytes = 0;
-    DWORD length = 0;
-    if (store.RetrieveGenericBytes(name, &bytes, sizeof bytes, &length) == PerPrinterErrNotFound)
-        return defaultValue;
-    return store.RetrieveWord(name);
-}
-
-void SetOptionFlag(DeviceContext& dc, WORD flag, bool on)
-{
-    const WORD flags = ddi::OptionFlags(dc);
-    SetDevmodeField<WORD>(dc, ddi::kOptionFlagsAt, static_cast<WORD>(on ? flags | flag : flags & ~flag));
-}
-
-void SetNormalWeightFont(HWND dialog, PenWarningState& state)
-{
-    LOGFONTW font{};
-    const auto current = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
-    if (!current || GetObjectW(current, sizeof font, &font) == 0)
-        return;
-    font.lfWeight = 400;
-    state.font = CreateFontIndirectW(&font);
-    if (!state.font)
-        return;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
-}
-
 void Initialise(HWND dialog, PenWarningState& state)
 {
     SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&state));
@@ -109,10 +58,10 @@ void Initialise(HWND dialog, PenWarningState& state)
     SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
     state.penBitmap = LoadBitmapW(state.gui, MAKEINTRESOURCEW(kPenBitmap));
     state.printerBitmap = LoadBitmapW(state.gui, MAKEINTRESOURCEW(kPrinterBitmap));
-    SetNormalWeightFont(dialog, state);
+    state.font = SetNormalWeightFont(dialog);
     PerPrinterErr error = PerPrinterOK;
     PerMachine store(error);
-    const bool blackPen = ReadWord(store, u"Black Pen", 1) != 0;
+    const bool blackPen = ReadStoredWord(store, u"Black Pen", 1) != 0;
     SetOptionFlag(state.dc, ddi::kOptionBlackPen, blackPen);
     CheckDlgButton(dialog, kBlackPenOn, blackPen ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, kBlackPenOff, blackPen ? BST_UNCHECKED : BST_CHECKED);
@@ -125,44 +74,12 @@ void Initialise(HWND dialog, PenWarningState& state)
     SetFocus(GetDlgItem(dialog, IDOK));
 }
 
-void ShowNoticeOfStoppedWarning(HWND dialog)
-{
-    std::u16string text = LoadText(kNoticeText);
-    if (const size_t at = text.find(u"%s"); at != std::u16string::npos)
-        text.replace(at, 2, LoadText(kNoticeArgument));
-    MessageBoxW(dialog, text.c_str(), LoadText(kNoticeCaption).c_str(), MB_OK | MB_ICONINFORMATION);
-}
-
-void OpenPrinterHelp(HWND dialog, const PenWarningState& state)
-{
-    WCHAR identity[kIdentityChars] = {};
-    WCHAR port[kPortChars] = {};
-    state.dc.pPrinter->GetStr(CSPerPrinterDriverName, identity, kIdentityChars);
-    state.dc.pPrinter->GetStr(CSPerPrinterPortName, port, kPortChars);
-    Monitor::MonDoLink(dialog, kPrinterHelpLink, identity, port);
-}
-
-void ShowHelp(HWND dialog, const PenWarningState& state, int control, SHORT command)
-{
-    for (const HelpTopic& entry : kHelpTopics)
-        if (entry.control == control)
-            Monitor::MonDoContextLink(dialog, static_cast<WORD>(control), entry.topic, command, state.printerName, u"");
-}
-
-template <class Handle>
-void Delete(Handle& object)
-{
-    if (object)
-        DeleteObject(object);
-    object = nullptr;
-}
-
 void DeleteObjects(PenWarningState& state)
 {
-    Delete(state.penBitmap);
-    Delete(state.printerBitmap);
-    Delete(state.font);
-    Delete(state.background);
+    DeleteGdiObject(state.penBitmap);
+    DeleteGdiObject(state.printerBitmap);
+    DeleteGdiObject(state.font);
+    DeleteGdiObject(state.background);
 }
 
 void Confirm(HWND dialog, PenWarningState& state)
@@ -188,7 +105,7 @@ void Confirm(HWND dialog, PenWarningState& state)
     }
     // The font and brush go too: the dialog runs once per job in the spooler's process.
     DeleteObjects(state);
-    EndDialog(dialog, kPrint);
+    EndDialog(dialog, kDialogPrint);
 }
 
 INT_PTR Command(HWND dialog, PenWarningState& state, int control, int notification)
@@ -196,17 +113,17 @@ INT_PTR Command(HWND dialog, PenWarningState& state, int control, int notificati
     switch (control) {
     case kKeepWarning:
         if (notification == BN_CLICKED && IsDlgButtonChecked(dialog, kKeepWarning) != BST_CHECKED)
-            ShowNoticeOfStoppedWarning(dialog);
+            ShowNotice(dialog, kNoticeText, kNoticeArgument, kNoticeCaption);
         return TRUE;
     case kPrinterHelp:
-        OpenPrinterHelp(dialog, state);
+        OpenPrinterHelp(dialog, state.dc);
         return TRUE;
     case IDOK:
         Confirm(dialog, state);
         return TRUE;
     case IDCANCEL:
         DeleteObjects(state);
-        EndDialog(dialog, kCancel);
+        EndDialog(dialog, kDialogCancel);
         return TRUE;
     default:
         return FALSE;
@@ -238,10 +155,11 @@ extern "C" INT_PTR PenWarningDlgProc(HWND dialog, UINT message, WPARAM wParam, L
     case WM_CTLCOLORBTN:
         return reinterpret_cast<INT_PTR>(state->background);
     case WM_HELP:
-        ShowHelp(dialog, *state, reinterpret_cast<const HELPINFO*>(lParam)->iCtrlId, kHelpCommand);
+        ShowContextHelp(dialog, kHelpTopics, reinterpret_cast<const HELPINFO*>(lParam)->iCtrlId, false,
+                        state->printerName);
         return TRUE;
     case WM_CONTEXTMENU:
-        ShowHelp(dialog, *state, GetDlgCtrlID(reinterpret_cast<HWND>(wParam)), kContextMenuCommand);
+        ShowContextHelp(dialog, kHelpTopics, GetDlgCtrlID(reinterpret_cast<HWND>(wParam)), true, state->printerName);
         return TRUE;
     default:
         return FALSE;
@@ -255,7 +173,7 @@ extern "C" int ShowPenWarningDialog(DeviceContext* dc)
         return 1;
     state->gui = LoadLibraryW(u"QELTAGUI");
     state->dc = *dc;
-    INT_PTR result = kPrint;
+    INT_PTR result = kDialogPrint;
     VPCapabilities* caps = nullptr;
     if (VPCapabilities::VPCapGetPointer(caps, *dc->pPrinter) >= 0 && caps->GetUISettings(&state->settings) >= 0) {
         if (const HGLOBAL loaded = Monitor::MonLoadTemplate(MAKEINTRESOURCEW(kPenWarningTemplate)))
@@ -266,5 +184,5 @@ extern "C" int ShowPenWarningDialog(DeviceContext* dc)
         FreeLibrary(state->gui);
     // The colour flags are in the page data the copy shares; only the option flags come back.
     SetDevmodeField<WORD>(*dc, ddi::kOptionFlagsAt, ddi::OptionFlags(state->dc));
-    return result == kCancel ? 0 : 1;
+    return result == kDialogCancel ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "ddi/ddi_job.h"
 #include "ddi/job_dialogs.h"
 #include "ddi/dialogs/dialog_bitmaps.h"
+#include "ddi/dialogs/dialog_test_support.h"
 #include "ddi/dialogs/pen_warning_dialog.h"
 #include "ddi/winnt/spooler_entry.h"
 #include "engine/engine_test_support.h"
@@ -26,7 +27,7 @@
 namespace ddi {
 namespace {
 
-using kmdtest::Bytes;
+using namespace ddi::test;
 
 constexpr char16_t kPrinter[] = u"QX7 pen warning";
 const std::filesystem::path kSnapshots = QX_SNAPSHOT_DIR;
@@ -35,103 +36,10 @@ constexpr int kBlackPenOn = 4142;
 constexpr int kBlackPenOff = 4143;
 constexpr int kKeepWarning = 4127;
 
-std::optional<WORD> Stored(LPCWSTR name)
-{
-    PerPrinterErr error = PerPrinterOK;
-    PerMachine store(error);
-    DWORD value = 0;
-    DWORD length = 0;
-    if (store.RetrieveGenericBytes(name, &value, sizeof value, &length) == PerPrinterErrNotFound)
-        return std::nullopt;
-    return store.RetrieveWord(name);
-}
-
-void Store(LPCWSTR name, std::optional<WORD> value)
-{
-    PerPrinterErr error = PerPrinterOK;
-    PerMachine store(error);
-    if (value)
-        store.StoreWord(name, *value);
-    else
-        store.Delete(name);
-}
-
-// One script step per idle round of the dialog's loop; the last one ends the dialog.
-using Step = std::function<void(HWND dialog)>;
-
-void RunScript(std::vector<Step> steps)
-{
-    // The window system runs a copy of the script each time: the position is shared.
-    auto next = std::make_shared<size_t>(0);
-    qx::window::SetIdleScript([steps = std::move(steps), next](HWND dialog) {
-        if (*next == steps.size() || !dialog)
-            return false;
-        steps[(*next)++](dialog);
-        return true;
-    });
-}
-
-Step ClickOn(int control)
-{
-    return [control](HWND dialog) { qx::window::Click(GetDlgItem(dialog, control)); };
-}
-
-class PenWarningJob : public testing::Test {
+class PenWarningJob : public DialogJob {
 protected:
     static void SetUpTestSuite() { qx::engine::test::InstallPrinter(kPrinter, u"KV QX7 Series Printer"); }
-
-    void SetUp() override
-    {
-        qx::window::ResetForTest();
-        qx::ClearMessageBoxJournal();
-        qx::SetMessageBoxAnswerer([](const qx::MessageBoxRecord& box) { return box.answer; });
-        ASSERT_TRUE(OpenPrinterW(kPrinter, &printer_, nullptr));
-        std::u16string document = u"pen warning";
-        WCHAR type[] = u"RAW";
-        DOC_INFO_1W info{document.data(), nullptr, type};
-        jobId_ = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&info));
-        job_ = KVDrvSplStartDoc(printer_, jobId_, 1);
-        ASSERT_NE(job_, nullptr);
-        const PRIVDEVMODE record = kmdtest::LetterRecord();
-        const auto* bytes = reinterpret_cast<const BYTE*>(&record);
-        ASSERT_TRUE(Write(Bytes()
-                              .U32(KM_STARTDOC | kKMGroupComplete)
-                              .Append(std::vector<BYTE>(bytes, bytes + sizeof record))
-                              .U32(0)
-                              .Data()));
-    }
-
-    void TearDown() override
-    {
-        DrvSplEndDoc(job_);
-        DrvSplClose(job_);
-        EndDocPrinter(printer_);
-        ClosePrinter(printer_);
-        qx::SetMessageBoxAnswerer({});
-        qx::window::ResetForTest();
-    }
-
-    BOOL Write(std::vector<BYTE> chunk)
-    {
-        DWORD written = 0;
-        return DrvSplWritePrinter(job_, chunk.data(), static_cast<DWORD>(chunk.size()), &written);
-    }
-
-    // The first band of the first page, where the job asks its questions.
-    BOOL FirstBand()
-    {
-        const auto control = [](DWORD type) { return Bytes().U32(type | kKMGroupComplete).Data(); };
-        return Write(control(KM_STARTPAGE)) && Write(control(KM_STARTBANDING));
-    }
-
-    DeviceContext& Dc() const { return *static_cast<DeviceContext*>(job_); }
-    // The field sits at an odd offset of the packed page record: read and written by value.
-    WORD ColourFlags() const { return Dc().pPageData->abPrivate.wColorMode; }
-    void SetColourFlags(WORD flags) const { Dc().pPageData->abPrivate.wColorMode = flags; }
-
-    HANDLE printer_ = nullptr;
-    DWORD jobId_ = 0;
-    HANDLE job_ = nullptr;
+    void SetUp() override { OpenJob(kPrinter, kmdtest::LetterRecord(), u"pen warning"); }
 };
 
 // The pen chosen, the page's colour flags and what is stored, by the stored state and the answer.
@@ -192,7 +100,7 @@ TEST_F(PenWarningJob, StoppingTheWarning)
         EXPECT_NE(Dc().dwOptions & kDCOptionShowWarning, 0u);
         const auto boxes = qx::MessageBoxJournal();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].caption, u"Black Pen");
+        EXPECT_EQ(boxes[0].caption, u"Printing");
         EXPECT_EQ(boxes[0].text, u"The black-pen warning will no longer be shown before printing. You can turn it "
                                  u"on again in the printer's Device Settings.");
         EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONINFORMATION);
@@ -208,25 +116,8 @@ TEST_F(PenWarningJob, HelpTopicsOfTheControls)
     } const cases[] = {{IDOK, 1219}, {IDCANCEL, 1212}, {3130, 672}, {kKeepWarning, 1220}, {kBlackPenOn, 1217},
                        {kBlackPenOff, 1218}, {4128, 0}};
     std::vector<Step> steps;
-    for (const Case& c : cases) {
-        for (const bool contextMenu : {false, true}) {
-            steps.push_back([&c, contextMenu](HWND dialog) {
-                qx::window::ClearHelpJournal();
-                const HWND control = GetDlgItem(dialog, c.control);
-                contextMenu ? qx::window::AskContextHelp(control) : qx::window::AskHelp(control);
-            });
-            steps.push_back([&c, contextMenu](HWND) {
-                const auto calls = qx::window::HelpJournal();
-                if (c.topic == 0) {
-                    EXPECT_TRUE(calls.empty()) << c.control;
-                    return;
-                }
-                ASSERT_EQ(calls.size(), 1u) << c.control;
-                EXPECT_EQ(calls[0].command, contextMenu ? HELP_CONTEXTMENU : HELP_WM_HELP);
-                EXPECT_EQ(calls[0].pairs, (std::vector<DWORD>{static_cast<DWORD>(c.control), c.topic}));
-            });
-        }
-    }
+    for (const Case& c : cases)
+        AddHelpSteps(steps, c.control, c.topic);
     // The help button opens the printer's help at its link.
     steps.push_back([](HWND dialog) {
         qx::window::ClearHelpJournal();
@@ -272,18 +163,17 @@ TEST_F(PenWarningJob, FirstBandAsksOnlyWhenSomeoneCanAnswer)
         {"no user: the job prints unasked", kDCOptionShowWarning, User::None, false, true},
         {"confirmed", kDCOptionShowWarning, User::Confirms, true, true},
         {"cancelled", kDCOptionShowWarning, User::Cancels, true, false},
-        {"the print-time options take its place", kDCOptionShowWarning | kDCOptionPrintDialog, User::Cancels, false,
+        {"the print-time options take its place", kDCOptionShowWarning | kDCOptionPrintDialog, User::Confirms, false,
          true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
         SetUp();
         Store(u"Black Pen", std::nullopt);
         bool shown = false;
         if (c.user != User::None)
             RunScript({[&](HWND dialog) {
-                shown = true;
+                shown = GetDlgItem(dialog, 4149) != nullptr;
                 qx::window::Click(GetDlgItem(dialog, c.user == User::Confirms ? IDOK : IDCANCEL));
             }});
         Dc().dwOptions |= c.options;
@@ -292,12 +182,9 @@ TEST_F(PenWarningJob, FirstBandAsksOnlyWhenSomeoneCanAnswer)
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(Stored(u"Black Pen"), c.shown && c.printed ? std::optional<WORD>(1) : std::nullopt)
             << "nothing is stored unless the warning is confirmed";
-        int32_t cancelWord = 0;
-        JvxGetCancelState(Dc().pPrinter, static_cast<int32_t>(Dc().dwCancelSelector), &cancelWord);
-        EXPECT_EQ(cancelWord, c.printed ? 0 : 1);
+        EXPECT_EQ(TakeCancelWord(), c.printed ? 0 : 1);
         if (!c.printed) {
             EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANCELLED));
-            JvxSetCancelState(Dc().pPrinter, static_cast<int32_t>(Dc().dwCancelSelector), 0);
         }
     }
 }
