@@ -1,8 +1,10 @@
 // The pictures QELTADDI's print-time dialogs take from this module: the black pen (2768) and
-// the printer (2804), drawn on the key colour that the dialogs replace with the button face.
+// the printer (2804), drawn on the key colour that the dialogs replace with the button face;
+// and the marks of the custom paper dialog's name list.
 #include "platform/module/module.h"
 #include "platform/module/resource.h"
 #include "ui/preview/preview_pictures.h"
+#include "ui/settings/custpaper/custom_paper_bitmaps.h"
 
 namespace {
 
@@ -28,7 +30,9 @@ constexpr auto kBlackPenDib = PackDib<2>(kBlackPen);
 constexpr auto kPrinterDib = PackDib<2>(kPrinter);
 
 const QxResourceEntry kBitmaps[] = {PictureEntry(kBitmapType, 2768, kBlackPenDib),
-                                    PictureEntry(kBitmapType, 2804, kPrinterDib)};
+                                    PictureEntry(kBitmapType, 2804, kPrinterDib),
+                                    PictureEntry(kBitmapType, 2671, custpaper::kUserPaperMarkDib),
+                                    PictureEntry(kBitmapType, 2672, custpaper::kPrinterWidePaperMarkDib)};
 
 constexpr QxResourceTable kResources = {kBitmaps, std::size(kBitmaps), nullptr, 0};
 

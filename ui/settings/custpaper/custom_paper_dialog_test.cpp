@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/c32/percis.h"
+#include "platform/module/module.h"
+#include "tests/support/machine_root.h"
 #include "platform/win/message_box.h"
 #include "platform/window/headless.h"
 #include "ui/sheet/settings_sheet.h"
@@ -431,6 +433,33 @@ TEST_F(CustomPaperDialogTest, TheCustomSizeOfAPaperSizeChoiceOpensTheDialog)
     EXPECT_EQ(PrinterPapers(kPlainPrinter)[0].record.wHeight, 2700);
     EXPECT_EQ(Settings().priv.pdmCustomHeight, 2700) << "a stored paper was chosen";
     EXPECT_EQ(Settings().priv.pdmUnits, kInches);
+}
+
+// The name list draws each paper's mark from the driver's module: its own for a paper of the
+// user's, the printer's for a shared one.
+TEST_F(CustomPaperDialogTest, PicturesInInchesAndInMillimetres)
+{
+    const std::string path = (qx::test::DriverDirectory() / "libqeltagui.so").string();
+    const HMODULE gui = LoadLibraryW(std::u16string(path.begin(), path.end()).c_str());
+    ASSERT_NE(gui, nullptr);
+    sheet_ = Sheet(false, gui);
+    StoreUserPapers({{u"Postcard", {1200, 1800, kInches, 48}}});
+    StorePrinterPapers({{u"Shared banner", {2480, 5670, kMillimetres, 47}}});
+    const auto snapshot = [](HWND dialog, const char* name) {
+        EXPECT_TRUE(qx::window::MatchesSnapshot(dialog, std::filesystem::path(QX_SNAPSHOT_DIR) / name));
+    };
+    Run({[](HWND dialog) { qx::window::Choose(GetDlgItem(dialog, kNameBox), 0); },
+         [&](HWND dialog) {
+             snapshot(dialog, "user_paper_inches");
+             qx::window::Choose(GetDlgItem(dialog, kNameBox), 1);
+         },
+         [&](HWND dialog) {
+             EXPECT_EQ(Text(GetDlgItem(dialog, kUnitButton)), u"Millimeters");
+             snapshot(dialog, "shared_paper_millimetres");
+             qx::window::Click(GetDlgItem(dialog, kCloseButton));
+         }});
+    sheet_.reset();
+    FreeLibrary(gui);
 }
 
 } // namespace

@@ -64,7 +64,7 @@ void CustomPaperTest::TearDown()
     root_.reset();
 }
 
-std::unique_ptr<CSettingsSheet> CustomPaperTest::Sheet(bool plain)
+std::unique_ptr<CSettingsSheet> CustomPaperTest::Sheet(bool plain, HINSTANCE instance)
 {
     if (plain)
         model_.reset();
@@ -76,8 +76,8 @@ std::unique_ptr<CSettingsSheet> CustomPaperTest::Sheet(bool plain)
     DOCUMENTPROPERTYHEADER header{sizeof header, 0, nullptr, name.data(), nullptr, nullptr, 0, DM_PROMPT};
     SHEETSETTINGS image{};
     EXPECT_TRUE(BuildSheetImage(header, image));
-    return std::make_unique<CSettingsSheet>(nullptr, GetModuleHandleW(nullptr), &image, nullptr, nullptr, 0,
-                                            nullptr);
+    return std::make_unique<CSettingsSheet>(nullptr, instance ? instance : GetModuleHandleW(nullptr), &image, nullptr,
+                                            nullptr, 0, nullptr);
 }
 
 std::vector<StoredPaper> CustomPaperTest::UserPapers()

@@ -48,8 +48,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A sheet on the printer, its model with per-user sizes unless `plain`.
-    std::unique_ptr<CSettingsSheet> Sheet(bool plain = false);
+    // A sheet on the printer, its model with per-user sizes unless `plain`; its module is the
+    // test program unless another is given.
+    std::unique_ptr<CSettingsSheet> Sheet(bool plain = false, HINSTANCE instance = nullptr);
     // The papers as stored, index by index up to the count (a missing name ends them).
     static std::vector<StoredPaper> UserPapers();
     static std::vector<StoredPaper> PrinterPapers(std::u16string_view printer = kPrinter);
