@@ -33,17 +33,6 @@ constexpr WCHAR kBackspace = 8;
 
 CMonitorClient* MonitorOf(CDialogBase* owner) { return owner ? owner->GetMonitorClient() : nullptr; }
 
-void ShowError(CDialogBase* owner, WORD textId)
-{
-    WCHAR text[kMessageChars] = {};
-    WCHAR caption[kCaptionChars] = {};
-    if (CMonitorClient* monitor = MonitorOf(owner)) {
-        monitor->LoadString(textId, text, kMessageChars);
-        monitor->LoadString(kProblemCaption, caption, kCaptionChars);
-    }
-    MessageBoxW(nullptr, text, caption, MB_TASKMODAL | MB_ICONERROR);
-}
-
 // The edit's line, when it fits in `chars` characters.
 bool ReadLine(HWND edit, size_t chars, std::u16string* line)
 {
@@ -64,6 +53,17 @@ void Selection(HWND edit, size_t length, DWORD* start, DWORD* end)
 }
 
 } // namespace
+
+void ShowCustomPaperError(CDialogBase* owner, WORD textId)
+{
+    WCHAR text[kMessageChars] = {};
+    WCHAR caption[kCaptionChars] = {};
+    if (CMonitorClient* monitor = MonitorOf(owner)) {
+        monitor->LoadString(textId, text, kMessageChars);
+        monitor->LoadString(kProblemCaption, caption, kCaptionChars);
+    }
+    MessageBoxW(nullptr, text, caption, MB_TASKMODAL | MB_ICONERROR);
+}
 
 void StartNewCustomPaper(CCustomPaperStore* store, CDialogBase* owner)
 {
@@ -149,7 +149,7 @@ bool CCustomPaperSaveButton::HasRoom(bool printerWide)
     const WORD count = printerWide ? store_->GetPrinterWideCount() : store_->GetUserCount();
     if (count < kMostOfAKind)
         return true;
-    ShowError(owner_, printerWide ? kPrinterWideFullText : kUserFullText);
+    ShowCustomPaperError(owner_, printerWide ? kPrinterWideFullText : kUserFullText);
     return false;
 }
 

@@ -120,3 +120,7 @@ private:
 // A size edit or scroll bar being changed: the button goes back to Save and the name box
 // offers the untitled name.
 void StartNewCustomPaper(CCustomPaperStore* store, CDialogBase* owner);
+
+// An error message of the custom paper dialog: text `textId` with the dialog's problem caption,
+// from the owner's monitor client, with no owner window.
+void ShowCustomPaperError(CDialogBase* owner, WORD textId);

@@ -4,11 +4,9 @@
 #include <bitset>
 
 #include "inc/jvx_error.h"
-#include "platform/win/message_box.h"
 #include "platform/win/wide_string.h"
 #include "ui/driverui/util/ui_util.h"
 #include "ui/kit/dialog_base.h"
-#include "ui/kit/monitor_client.h"
 #include "ui/settings/custpaper/custom_paper_controls.h"
 #include "ui/settings/custpaper/custom_paper_values.h"
 #include "ui/sheet/lists/option_lists.h"
@@ -18,9 +16,6 @@ namespace {
 constexpr DWORD kFeatureUserPapers = 0x8000000;
 constexpr short kNameListKey = 11102;
 constexpr WORD kNoFreeCodeText = 4033;
-constexpr WORD kProblemCaption = 1387;
-constexpr int kMessageChars = 256;
-constexpr int kCaptionChars = 129;
 // Counts beyond this are not believed: the store was not written by this dialog.
 constexpr DWORD kMostStoredPapers = 256;
 
@@ -227,16 +222,7 @@ bool CCustomPaperStore::Reload(bool result)
     return result;
 }
 
-void CCustomPaperStore::ShowNoFreeCode()
-{
-    WCHAR text[kMessageChars] = {};
-    WCHAR caption[kCaptionChars] = {};
-    if (CMonitorClient* monitor = sheet_ ? sheet_->GetMonitorClient() : nullptr) {
-        monitor->LoadString(kNoFreeCodeText, text, kMessageChars);
-        monitor->LoadString(kProblemCaption, caption, kCaptionChars);
-    }
-    MessageBoxW(nullptr, text, caption, MB_TASKMODAL | MB_ICONERROR);
-}
+void CCustomPaperStore::ShowNoFreeCode() { ShowCustomPaperError(sheet_, kNoFreeCodeText); }
 
 void CCustomPaperStore::Read(int index, CUSTPAPERENTRY* entry)
 {
