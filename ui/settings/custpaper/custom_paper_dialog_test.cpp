@@ -172,6 +172,7 @@ protected:
         };
     }
     SHEETSETTINGS& Settings() { return *sheet_->GetSettings(); }
+    void CloseAfterDeleting(bool withOk);
 
     std::unique_ptr<CSettingsSheet> sheet_;
 };
@@ -211,7 +212,17 @@ TEST_F(CustomPaperDialogTest, SizesAreTypedCharacterByCharacterWithinTheirLimits
         EXPECT_EQ(Text(GetDlgItem(dialog, kWidthEdit)), u"13.000") << "129 inches is past the maximum";
         qx::window::Type(u"x");
     });
-    steps.push_back([](HWND dialog) { EXPECT_EQ(Text(GetDlgItem(dialog, kWidthEdit)), u"13.000"); });
+    steps.push_back([](HWND dialog) {
+        EXPECT_EQ(Text(GetDlgItem(dialog, kWidthEdit)), u"13.000");
+        SetText(GetDlgItem(dialog, kWidthEdit), std::u16string(31, u'0'));
+        qx::window::Type(u".");
+    });
+    steps.push_back([](HWND dialog) {
+        EXPECT_EQ(Text(GetDlgItem(dialog, kWidthEdit)), std::u16string(31, u'0')) << "a line longer than is read";
+        qx::window::Type(u"1");
+    });
+    steps.push_back(
+        [](HWND dialog) { EXPECT_EQ(Text(GetDlgItem(dialog, kWidthEdit)).size(), 31u) << "nothing typed into it"; });
     Run(steps);
 }
 
@@ -355,6 +366,16 @@ TEST_F(CustomPaperDialogTest, ThirtyTwoPrinterWidePapersAreTheMost)
 // papers, with a stored paper chosen, or while the choice shows one of the user's papers.
 TEST_F(CustomPaperDialogTest, ClosingAfterDeletingAUserPaperMergesThePapersIntoTheChoice)
 {
+    for (const bool withOk : {false, true}) {
+        SCOPED_TRACE(withOk ? "OK" : "Close");
+        TearDown();
+        SetUp();
+        CloseAfterDeleting(withOk);
+    }
+}
+
+void CustomPaperDialogTest::CloseAfterDeleting(bool withOk)
+{
     StoreUserPapers({{u"Alpha", {1500, 2000, kInches, 48}},
                      {u"Beta", {1600, 2100, kMillimetres, 49}},
                      {u"Gamma", {1700, 2200, kInches, 50}}});
@@ -365,10 +386,13 @@ TEST_F(CustomPaperDialogTest, ClosingAfterDeletingAUserPaperMergesThePapersIntoT
              EXPECT_EQ(Text(GetDlgItem(dialog, kUnitButton)), u"Millimeters") << "Beta was saved in millimetres";
              qx::window::Click(GetDlgItem(dialog, kSaveButton));
          },
-         [](HWND dialog) {
+         [withOk](HWND dialog) {
              EXPECT_EQ(Text(GetDlgItem(dialog, kSaveButton)), u"Save");
              EXPECT_EQ(UserNumber(custpaper::kChangedValue), 1u);
-             qx::window::Click(GetDlgItem(dialog, kCloseButton));
+             if (withOk)
+                 PostMessageW(dialog, RegisterWindowMessageW(u"TerminateDlg"), IDOK, 0);
+             else
+                 qx::window::Click(GetDlgItem(dialog, kCloseButton));
          }});
     EXPECT_EQ(Names(UserPapers()), (std::vector<std::u16string>{u"Alpha", u"Gamma"}));
     EXPECT_EQ(UserNumber(custpaper::kChangedValue), 0u);
@@ -385,6 +409,29 @@ TEST_F(CustomPaperDialogTest, ClosingAfterDeletingAUserPaperMergesThePapersIntoT
         }
     }
     EXPECT_EQ(custom, (std::vector<short>{48, 50}));
+}
+
+TEST_F(CustomPaperDialogTest, ThePaperSizeChoiceListsTheUsersPapersAndTheLastChosen)
+{
+    StoreUserPapers({{u"Alpha", {1500, 2000, kInches, 50}},
+                     {u"Beta", {1600, 2100, kInches, 48}},
+                     {u"Gamma", {1700, 2200, kInches, 49}}});
+    SetUserNumber(custpaper::kLastIndexValue, 1);
+    auto& choice = sheet_->Controls().paper9052;
+    const short before = choice.GetList()->GetCount();
+    for (int round = 0; round < 2; ++round) {
+        choice.MergeCustomPapers();
+        const short count = choice.GetList()->GetCount();
+        ASSERT_EQ(count, before + 3) << "merging again replaces the papers listed";
+        std::vector<short> ids;
+        for (short index = count - 3; index < count; ++index) {
+            short stringId = 0, value = 0;
+            choice.GetPair(&stringId, &value, index);
+            ids.push_back(stringId);
+        }
+        EXPECT_EQ(ids, (std::vector<short>{466, 464, 465}));
+        EXPECT_EQ(choice.GetValue(), count - 2) << "Beta, the paper last chosen";
+    }
 }
 
 TEST_F(CustomPaperDialogTest, ClosingWithoutAChangeLeavesTheSettings)

@@ -311,6 +311,65 @@ TEST_F(CustomPaperStoreTest, StoredValuesAreReadOnlyAsTheyShouldBe)
     EXPECT_EQ(qx::capdb::ReadCustomPaperRecord(values, u"Next").value_or(CUSTPAPERREC{}).wCustomCode, 49);
 }
 
+TEST_F(CustomPaperStoreTest, ARenamedUserPaperWithoutAUsableCodeTakesAFreeOne)
+{
+    AddUserPapers(3);
+    PerPrinterErr error = PerPrinterOK;
+    PerUserComboSetting values(error, custpaper::kSetName);
+    for (const auto& [index, record] : {std::pair{0, CUSTPAPERREC{1, 1, 1, 0}}, std::pair{1, CUSTPAPERREC{1, 1, 1, 47}}}) {
+        SCOPED_TRACE(index);
+        values.StoreGenericBytes(custpaper::RecordValueName(Named(index)).c_str(), &record, sizeof record);
+        Bind();
+        ASSERT_TRUE(store_->Rename(*Entry(u"Renamed " + Named(index), 1500, 2500), index));
+        EXPECT_EQ(UserPapers()[static_cast<size_t>(index)].record.wCustomCode, 48 + index)
+            << "the lowest code no other paper holds";
+    }
+    values.Delete(custpaper::RecordValueName(Named(2)).c_str());
+    Bind();
+    ASSERT_TRUE(store_->Rename(*Entry(u"Renamed C", 1500, 2500), 2));
+    EXPECT_EQ(UserPapers()[2].record.wCustomCode, 50) << "a missing record takes a free code too, never 0";
+}
+
+TEST_F(CustomPaperStoreTest, AStoredCountOfZeroIsNeverDecremented)
+{
+    AddUserPapers(2);
+    SetUserNumber(custpaper::kCountValue, 0);
+    EXPECT_FALSE(store_->Delete(1));
+    EXPECT_EQ(UserNumber(custpaper::kCountValue), 0u);
+    EXPECT_EQ(store_->GetUserCount(), 0) << "the lists show the store as it is";
+    PerPrinterErr error = PerPrinterOK;
+    EXPECT_NE(PerUserComboSetting(error, custpaper::kSetName).RetrieveStrLen(u"Cust:Set:1"), 0u);
+}
+
+TEST_F(CustomPaperStoreTest, AFailedPrinterWriteStoresAndListsNothing)
+{
+    ASSERT_TRUE(store_->Add(Entry(u"Shared", 2000, 3000, true)));
+    qx::spool::RefuseForTests(qx::spool::RefusedCall::OpenPrinter, kPrinter, ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(store_->Add(Entry(u"Refused", 2000, 3000, true)));
+    EXPECT_EQ(store_->GetPrinterWideCount(), 0) << "the printer cannot even be read now";
+    qx::spool::ClearRefusalsForTests();
+    Bind();
+    EXPECT_EQ(ListNames(), std::vector<std::u16string>{u"Shared"});
+    EXPECT_EQ(Names(PrinterPapers()), std::vector<std::u16string>{u"Shared"});
+}
+
+TEST_F(CustomPaperStoreTest, APrinterNameLongerThanItsBufferIsNoName)
+{
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(kPrinter, &printer, &access));
+    const DWORD count = 2;
+    SetPrinterDataW(printer, custpaper::kCountValue, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
+    for (const auto& [index, length] : {std::pair{0u, 127u}, std::pair{1u, 128u}}) {
+        const std::u16string name(length, u'p');
+        SetPrinterDataW(printer, custpaper::SetValueName(index).c_str(), REG_SZ,
+                        reinterpret_cast<const BYTE*>(name.c_str()), (length + 1) * 2);
+    }
+    ClosePrinter(printer);
+    Bind();
+    EXPECT_EQ(ListNames(), std::vector<std::u16string>{std::u16string(127, u'p')});
+}
+
 using PaperMap = std::map<std::u16string, StoredPaper>;
 
 // The stored papers by name; a name listed twice counts once.
