@@ -250,6 +250,29 @@ TEST_F(CustomPaperDialogTest, SwitchingTheUnitTwiceGivesTheSizeBack)
          }});
 }
 
+TEST_F(CustomPaperDialogTest, TheScrollBarStepsTheSizeInItsUnit)
+{
+    const auto scroll = [](HWND dialog, WORD code, WORD position = 0) {
+        SendMessageW(dialog, WM_VSCROLL, MAKEWPARAM(code, position),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, kHeightScroll)));
+    };
+    Run({InInches(),
+         [&](HWND dialog) {
+             SetText(GetDlgItem(dialog, kHeightEdit), u"10");
+             scroll(dialog, SB_LINEUP);
+             EXPECT_EQ(Text(GetDlgItem(dialog, kHeightEdit)), u"10.100") << "the edit's text is read first";
+             EXPECT_EQ(Text(NameField(dialog)), u"Untitled");
+             scroll(dialog, SB_PAGEDOWN);
+             EXPECT_EQ(Text(GetDlgItem(dialog, kHeightEdit)), u"9.100");
+             scroll(dialog, SB_THUMBPOSITION, 5700);
+             EXPECT_EQ(Text(GetDlgItem(dialog, kHeightEdit)), u"19.000");
+             scroll(dialog, SB_LINEUP);
+             EXPECT_EQ(Text(GetDlgItem(dialog, kHeightEdit)), u"19.000") << "kept at the maximum";
+             scroll(dialog, SB_ENDSCROLL);
+             EXPECT_EQ(Text(GetDlgItem(dialog, kHeightEdit)), u"19.000");
+         }});
+}
+
 TEST_F(CustomPaperDialogTest, ADuplicateNameAsksBeforeReplacing)
 {
     StoreUserPapers({{u"Poster", {3000, 4000, kInches, 48}}});
