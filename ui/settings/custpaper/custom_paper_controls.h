@@ -69,7 +69,6 @@ public:
     void Normalize();
     // The text is read in the old unit and written again in the new one.
     void SwitchUnit(int unit);
-    const WCHAR* GetText() const { return text_; }
 
 private:
     bool TextAsTyped(WCHAR character, size_t readChars, std::u16string* text);

@@ -329,9 +329,9 @@ TEST_F(CustomPaperDialogTest, SavingANewSizeStoresItAndChoosesIt)
         << "leading blanks go; the sizes are read from the fields";
     EXPECT_EQ(UserNumber(custpaper::kChangedValue), 0u) << "cleared on closing";
     EXPECT_EQ(UserNumber(custpaper::kLastIndexValue), 0u);
-    EXPECT_EQ(Settings().priv.pdmCustomWidth, 1500);
-    EXPECT_EQ(Settings().priv.pdmCustomHeight, 3450);
-    EXPECT_EQ(Settings().priv.pdmUnits, kInches);
+    EXPECT_EQ(+Settings().priv.pdmCustomWidth, 1500);
+    EXPECT_EQ(+Settings().priv.pdmCustomHeight, 3450);
+    EXPECT_EQ(+Settings().priv.pdmUnits, kInches);
 }
 
 TEST_F(CustomPaperDialogTest, APlainUserSeesPrinterWidePapersButCannotChangeThem)
@@ -419,9 +419,9 @@ void CustomPaperDialogTest::CloseAfterDeleting(bool withOk)
          }});
     EXPECT_EQ(Names(UserPapers()), (std::vector<std::u16string>{u"Alpha", u"Gamma"}));
     EXPECT_EQ(UserNumber(custpaper::kChangedValue), 0u);
-    EXPECT_EQ(Settings().priv.pdmCustomWidth, 1600) << "Beta's size, shown when it was chosen";
-    EXPECT_NE(Settings().priv.pdmCustomWidth, width);
-    EXPECT_EQ(Settings().priv.pdmUnits, kMillimetres);
+    EXPECT_EQ(+Settings().priv.pdmCustomWidth, 1600) << "Beta's size, shown when it was chosen";
+    EXPECT_NE(+Settings().priv.pdmCustomWidth, width);
+    EXPECT_EQ(+Settings().priv.pdmUnits, kMillimetres);
     std::vector<short> custom;
     for (short index = 0; index < choice.GetList()->GetCount(); ++index) {
         short stringId = 0, value = 0;
@@ -466,8 +466,8 @@ TEST_F(CustomPaperDialogTest, ClosingWithoutAChangeLeavesTheSettings)
              qx::window::Click(GetDlgItem(dialog, kUnitButton));
          },
          [](HWND dialog) { qx::window::Click(GetDlgItem(dialog, kCloseButton)); }});
-    EXPECT_EQ(Settings().priv.pdmCustomHeight, before.pdmCustomHeight);
-    EXPECT_EQ(Settings().priv.pdmUnits, before.pdmUnits);
+    EXPECT_EQ(+Settings().priv.pdmCustomHeight, +before.pdmCustomHeight);
+    EXPECT_EQ(+Settings().priv.pdmUnits, +before.pdmUnits);
 }
 
 TEST_F(CustomPaperDialogTest, DeletingAPrinterWidePaperIsNoChangeOfTheUsersPapers)
@@ -499,8 +499,8 @@ TEST_F(CustomPaperDialogTest, AUserPaperShownByTheChoiceTakesTheSizeOnClosing)
             EXPECT_EQ(value, 48) << "the paper last chosen is the choice's item";
             qx::window::Click(Find(frame, kCustomButton));
         });
-    EXPECT_EQ(Settings().priv.pdmCustomHeight, 2700);
-    EXPECT_EQ(Settings().priv.pdmUnits, kInches);
+    EXPECT_EQ(+Settings().priv.pdmCustomHeight, 2700);
+    EXPECT_EQ(+Settings().priv.pdmUnits, kInches);
 }
 
 // A model with per-user sizes lists them in place of the generic custom size; on one without,
@@ -534,8 +534,8 @@ TEST_F(CustomPaperDialogTest, TheCustomSizeOfAPaperSizeChoiceOpensTheDialog)
         });
     EXPECT_EQ(Names(PrinterPapers(kPlainPrinter)), std::vector<std::u16string>{u"Nine"});
     EXPECT_EQ(PrinterPapers(kPlainPrinter)[0].record.wHeight, 2700);
-    EXPECT_EQ(Settings().priv.pdmCustomHeight, 2700) << "a stored paper was chosen";
-    EXPECT_EQ(Settings().priv.pdmUnits, kInches);
+    EXPECT_EQ(+Settings().priv.pdmCustomHeight, 2700) << "a stored paper was chosen";
+    EXPECT_EQ(+Settings().priv.pdmUnits, kInches);
 }
 
 // The name list draws each paper's mark from the driver's module: its own for a paper of the
