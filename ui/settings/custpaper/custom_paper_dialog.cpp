@@ -15,8 +15,20 @@
 namespace {
 
 constexpr WORD kTemplateId = 4001;
-constexpr int kNameBoxItem = 4012;
-constexpr int kCloseItem = 4028;
+// Items of template 4001.
+constexpr short kFirstGroupItem = 4010;
+constexpr short kNameBoxItem = 4012;
+constexpr short kWidthItem = 4013;
+constexpr short kWidthScrollItem = 4014;
+constexpr short kHeightItem = 4015;
+constexpr short kHeightScrollItem = 4016;
+constexpr short kFirstStaticItem = 4017;
+constexpr short kFirstPictureItem = 4021;
+constexpr short kSaveItem = 4026;
+constexpr short kUnitItem = 4027;
+constexpr short kCloseItem = 4028;
+constexpr short kHelpItem = 4029;
+constexpr short kPrinterWideItem = 4030;
 constexpr short kNameListKey = 11102;
 constexpr DWORD kFeatureUserPapers = 0x8000000;
 constexpr UINT kLeastItemHeight = 18;
@@ -73,21 +85,21 @@ INT_PTR CCustomPaperDialog::DialogProc(HWND window, UINT message, WPARAM wParam,
 int CCustomPaperDialog::BindControls()
 {
     for (short i = 0; i < 2; ++i)
-        groups_[i].Init(this, -1, static_cast<short>(11100 + i), static_cast<short>(4010 + i), 0, 0, 1, 1);
+        groups_[i].Init(this, -1, static_cast<short>(11100 + i), static_cast<short>(kFirstGroupItem + i), 0, 0, 1, 1);
     for (short i = 0; i < 4; ++i)
-        statics_[i].Init(this, -1, static_cast<short>(11107 + i), static_cast<short>(4017 + i), 0, 0, 1, 1);
+        statics_[i].Init(this, -1, static_cast<short>(11107 + i), static_cast<short>(kFirstStaticItem + i), 0, 0, 1, 1);
     BindPictures();
     names_.Init(this, -1, kNameListKey, kNameBoxItem, 0, 660, 1, 1,
                 lists_ ? lists_->GetNameListForKey(kNameListKey) : nullptr);
     const int printerWideShown = !IsPrinterClass(this, 0, 2) && IsUserAdministrator() ? 1 : 0;
-    printerWide_.Init(this, -1, 11120, 4030, 0, 665, printerWideShown, printerWideShown);
-    save_.Init(this, -1, 11116, 4026, 0, 661, 1, 1, &names_, &printerWide_);
+    printerWide_.Init(this, -1, 11120, kPrinterWideItem, 0, 665, printerWideShown, printerWideShown);
+    save_.Init(this, -1, 11116, kSaveItem, 0, 661, 1, 1, &names_, &printerWide_);
     const int units = settings_ && settings_->priv.pdmUnits == 0 ? 0 : 1;
-    unit_.CPushButton::Init(this, -1, 11117, 4027, 0, 664, 1, 1);
+    unit_.CPushButton::Init(this, -1, 11117, kUnitItem, 0, 664, 1, 1);
     unit_.Init(units, &widthLink_, &heightLink_, &statics_[0], &statics_[1]);
     unit_.ShowUnit(units);
     close_.Init(this, -1, 11118, kCloseItem, 0, 666, 1, 1);
-    helpButton_.Init(this, -1, 11119, 4029, 0, 672, 1, 1, kTemplateId);
+    helpButton_.Init(this, -1, 11119, kHelpItem, 0, 672, 1, 1, kTemplateId);
     store_.Bind(sheet_, lists_, &names_, &save_);
     BindSizes();
     return SetControlDefaults();
@@ -96,7 +108,7 @@ int CCustomPaperDialog::BindControls()
 void CCustomPaperDialog::BindPictures()
 {
     for (short i = 0; i < 5; ++i)
-        pictures_[i].Init(this, -1, static_cast<short>(11111 + i), static_cast<short>(4021 + i), 0, 0, 1, 1,
+        pictures_[i].Init(this, -1, static_cast<short>(11111 + i), static_cast<short>(kFirstPictureItem + i), 0, 0, 1, 1,
                           kPictureImages[i]);
 }
 
@@ -112,13 +124,13 @@ void CCustomPaperDialog::BindSizes()
     minHeight_ = limit(range.wMinHeight);
     maxHeight_ = limit(range.dwMaxHeight);
     const int units = unit_.GetUnit();
-    width_.Init(this, -1, 11103, 4013, 0, 662, 1, 1, static_cast<short>(minWidth_), static_cast<short>(maxWidth_), 0,
+    width_.Init(this, -1, 11103, kWidthItem, 0, 662, 1, 1, static_cast<short>(minWidth_), static_cast<short>(maxWidth_), 0,
                 &widthLink_, units, &store_);
-    widthScroll_.Init(this, -1, 11104, 4014, 0, 662, 1, 1, static_cast<short>(minWidth_),
+    widthScroll_.Init(this, -1, 11104, kWidthScrollItem, 0, 662, 1, 1, static_cast<short>(minWidth_),
                       static_cast<short>(maxWidth_), 1, 0, &widthLink_, units, &store_);
-    height_.Init(this, -1, 11105, 4015, 0, 663, 1, 1, static_cast<short>(minHeight_), static_cast<short>(maxHeight_),
+    height_.Init(this, -1, 11105, kHeightItem, 0, 663, 1, 1, static_cast<short>(minHeight_), static_cast<short>(maxHeight_),
                  0, &heightLink_, units, &store_);
-    heightScroll_.Init(this, -1, 11106, 4016, 0, 663, 1, 1, static_cast<short>(minHeight_),
+    heightScroll_.Init(this, -1, 11106, kHeightScrollItem, 0, 663, 1, 1, static_cast<short>(minHeight_),
                        static_cast<short>(maxHeight_), 1, 0, &heightLink_, units, &store_);
 }
 
