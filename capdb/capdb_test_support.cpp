@@ -69,22 +69,20 @@ void InstallPrinter(std::u16string_view name, std::u16string_view model, std::u1
 void StoreCustomPaper(int index, std::u16string_view name, WORD width, WORD height, WORD code)
 {
     PerPrinterErr error = PerPrinterOK;
-    PerUserComboSetting store(error, u"CustPaperSize");
+    PerUserComboSetting store(error, custpaper::kSetName);
     ASSERT_EQ(error, PerPrinterOK);
-    const std::u16string setName = u"Cust:Set:" + std::u16string(1, static_cast<char16_t>(u'0' + index));
     const std::u16string text(name);
-    ASSERT_EQ(store.StoreStr(setName.c_str(), text.c_str()), PerPrinterOK);
+    ASSERT_EQ(store.StoreStr(custpaper::SetValueName(static_cast<DWORD>(index)).c_str(), text.c_str()), PerPrinterOK);
     const CUSTPAPERREC record{width, height, 0, code};
-    const std::u16string recordName = u"CustName:" + text;
-    ASSERT_EQ(store.StoreGenericBytes(recordName.c_str(), &record, sizeof(record)), PerPrinterOK);
+    ASSERT_EQ(store.StoreGenericBytes(custpaper::RecordValueName(text).c_str(), &record, sizeof(record)), PerPrinterOK);
 }
 
 void StoreCustomPaperCount(DWORD count)
 {
     PerPrinterErr error = PerPrinterOK;
-    PerUserComboSetting store(error, u"CustPaperSize");
+    PerUserComboSetting store(error, custpaper::kSetName);
     ASSERT_EQ(error, PerPrinterOK);
-    ASSERT_EQ(store.StoreDWord(u"Cust:NumSettings", count), PerPrinterOK);
+    ASSERT_EQ(store.StoreDWord(custpaper::kCountValue, count), PerPrinterOK);
 }
 
 LastError ReadLastError()

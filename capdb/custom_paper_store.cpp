@@ -2,43 +2,44 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace qx::capdb {
-namespace {
 
-constexpr WCHAR kSetName[] = u"CustPaperSize";
-constexpr WCHAR kCountName[] = u"Cust:NumSettings";
-constexpr DWORD kNameLength = 256;
-
-std::u16string SetValueName(DWORD index)
+std::u16string ReadCustomPaperName(const PerCIS& store, DWORD index, size_t maxChars)
 {
-    const std::string digits = std::to_string(index);
-    return u"Cust:Set:" + std::u16string(digits.begin(), digits.end());
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+    store.RetrieveValue(custpaper::SetValueName(index).c_str(), &type, &data);
+    return custpaper::NameFromValue(type, data.data(), data.size(), maxChars);
 }
 
-} // namespace
+std::optional<CUSTPAPERREC> ReadCustomPaperRecord(const PerCIS& store, std::u16string_view name)
+{
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+    store.RetrieveValue(custpaper::RecordValueName(name).c_str(), &type, &data);
+    return custpaper::RecordFromValue(type, data.data(), data.size());
+}
 
-CustomPaperStore::CustomPaperStore() : store_(error_, kSetName) {}
+CustomPaperStore::CustomPaperStore() : store_(error_, custpaper::kSetName) {}
 
 DWORD CustomPaperStore::Count() const
 {
-    return error_ == PerPrinterOK ? store_.RetrieveDWord(kCountName) : 0;
+    return error_ == PerPrinterOK ? store_.RetrieveDWord(custpaper::kCountValue) : 0;
 }
 
 std::optional<CustomPaper> CustomPaperStore::Paper(DWORD index) const
 {
     if (error_ != PerPrinterOK)
         return std::nullopt;
-    WCHAR name[kNameLength] = {};
-    if (store_.RetrieveStr(SetValueName(index).c_str(), name, kNameLength) != PerPrinterOK)
+    std::u16string name = ReadCustomPaperName(store_, index, custpaper::kUserNameChars);
+    if (name.empty())
         return std::nullopt;
-    CustomPaper paper{name, {}};
-    DWORD length = 0;
-    const std::u16string recordValue = u"CustName:" + paper.name;
-    store_.RetrieveGenericBytes(recordValue.c_str(), &paper.record, sizeof(paper.record), &length);
-    if (length != sizeof(paper.record))
+    const std::optional<CUSTPAPERREC> record = ReadCustomPaperRecord(store_, name);
+    if (!record)
         return std::nullopt;
-    return paper;
+    return CustomPaper{std::move(name), *record};
 }
 
 std::optional<CustomPaper> CustomPaperStore::Find(WORD code) const

@@ -10,17 +10,23 @@
 
 namespace qx::capdb {
 
-inline constexpr WORD kFirstCustomCode = 48;
-inline constexpr WORD kLastCustomCode = 62;
+inline constexpr WORD kFirstCustomCode = custpaper::kFirstUserCode;
+inline constexpr WORD kLastCustomCode = custpaper::kLastUserCode;
 inline constexpr WORD kCustomCodeToPaperId = 12;     // paper id = code - 12
 inline constexpr WORD kCustomCodeToDevMode = 256;    // DEVMODE paper = code + 256
 inline constexpr WORD kCustomCodeToStringId = 416;   // string id = code + 416
-inline constexpr DWORD kMaxCustomPapers = 15;
+inline constexpr DWORD kMaxCustomPapers = custpaper::kMaxUserPapers;
 
 struct CustomPaper {
     std::u16string name;
     CUSTPAPERREC record;
 };
+
+// The name under "Cust:Set:<index>" of a custom paper store; empty when it is missing or not
+// a name of at most `maxChars` characters. The editor reads both of its stores through these.
+std::u16string ReadCustomPaperName(const PerCIS& store, DWORD index, size_t maxChars);
+// The record of the paper `name`; nothing when it is missing or not eight bytes of REG_BINARY.
+std::optional<CUSTPAPERREC> ReadCustomPaperRecord(const PerCIS& store, std::u16string_view name);
 
 class CustomPaperStore {
 public:

@@ -31,6 +31,7 @@ constexpr QxStringEntry kStrings[] = {
     {2100, u"This directory cannot be written to."},
 
 #include "capdb/res/settings_sheet_strings.inc"
+#include "capdb/res/custom_paper_strings.inc"
 };
 
 constexpr char kNotice[] = R"(DIALOG 0 0 220 92
@@ -121,6 +122,7 @@ const QxResourceEntry kDialogs[] = {
     Dialog(3700, kSheetBasicsPage),
 #include "capdb/res/pen_warning_dialog.inc"
 #include "capdb/res/print_time_dialogs.inc"
+#include "capdb/res/custom_paper_dialog.inc"
 };
 
 const QxResourceTable kDialogTable = {

@@ -174,6 +174,23 @@ PerPrinterErr PerCIS::RetrieveGenericBytes(LPCWSTR name, LPVOID buffer, DWORD si
     });
 }
 
+PerPrinterErr PerCIS::RetrieveValue(LPCWSTR name, DWORD* type, std::vector<BYTE>* data) const
+{
+    if (type == nullptr || data == nullptr)
+        return PerPrinterErrInvalidArgument;
+    *type = REG_NONE;
+    data->clear();
+    return qx::c32::Guarded([&] {
+        qx::store::Value value;
+        const PerPrinterErr status = ReadValue(name, value);
+        if (status == PerPrinterOK) {
+            *type = value.type;
+            *data = std::move(value.data);
+        }
+        return status;
+    });
+}
+
 PerPrinterErr PerCIS::StoreStr(LPCWSTR name, LPCWSTR value)
 {
     if (value == nullptr)

@@ -7,6 +7,7 @@
 #include "platform/win/types.h"
 
 #include <optional>
+#include <vector>
 
 class CSPerPrinter;
 
@@ -30,6 +31,8 @@ public:
     // *length receives the bytes copied: 0 when the value is absent or does not fit
     // (then the buffer is untouched and the result says why).
     PerPrinterErr RetrieveGenericBytes(LPCWSTR name, LPVOID buffer, DWORD size, LPDWORD length) const;
+    // The value as stored, with its type; on any failure the type is REG_NONE and no bytes.
+    PerPrinterErr RetrieveValue(LPCWSTR name, DWORD* type, std::vector<BYTE>* data) const;
 
     PerPrinterErr StoreStr(LPCWSTR name, LPCWSTR value);
     PerPrinterErr StoreWord(LPCWSTR name, WORD value);

@@ -110,16 +110,25 @@ void Rollback(sqlite3* db)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+std::function<void()>& CommitObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
 LONG RunInTransaction(sqlite3* db, Mode mode, const std::function<LONG(Session&)>& work)
 {
     Exec(db, mode == Mode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
     try {
         Session session(db);
         LONG result = work(session);
-        if (mode == Mode::Write && result != ERROR_SUCCESS)
+        if (mode == Mode::Write && result != ERROR_SUCCESS) {
             Rollback(db);
-        else
-            Exec(db, "COMMIT");
+            return result;
+        }
+        Exec(db, "COMMIT");
+        if (mode == Mode::Write && CommitObserver())
+            CommitObserver()();
         return result;
     } catch (...) {
         Rollback(db);
@@ -200,6 +209,8 @@ Statement Session::Prepare(const char* sql)
 int64_t Session::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
 int Session::Changes() const { return sqlite3_changes(db_); }
+
+void SetCommitObserverForTests(std::function<void()> observer) { CommitObserver() = std::move(observer); }
 
 LONG Run(Mode mode, const std::function<LONG(Session&)>& work)
 {

@@ -71,6 +71,10 @@ enum class Mode { Read, Write };
 // ERROR_REGISTRY_IO_FAILED, exhausted memory ERROR_NOT_ENOUGH_MEMORY.
 LONG Run(Mode mode, const std::function<LONG(Session&)>& work);
 
+// Tests: called in this process after every write transaction that commits, so that a test
+// can stop a process between two writes the way a crash would. Empty to remove.
+void SetCommitObserverForTests(std::function<void()> observer);
+
 // Seconds since 1970, the time stamps the database keeps.
 int64_t Now();
 

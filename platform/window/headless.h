@@ -81,6 +81,8 @@ bool WritePng(const Picture& picture, const std::filesystem::path& path);
 // holds. On a difference the new picture is written beside it as `<base>.new.png` and the
 // result is false; with QX_UPDATE_SNAPSHOTS set the fixture itself is rewritten instead.
 bool MatchesSnapshot(HWND window, const std::filesystem::path& base);
+// The same for a picture made otherwise (drawn into memory, for example).
+bool MatchesPicture(const Picture& picture, const std::filesystem::path& base);
 
 // Every window of the process, destroyed; timers, journals, scripts and the clock reset.
 void ResetForTest();

@@ -236,9 +236,10 @@ bool WritePng(const Picture& picture, const std::filesystem::path& path)
     return true;
 }
 
-bool MatchesSnapshot(HWND window, const std::filesystem::path& base)
+bool MatchesSnapshot(HWND window, const std::filesystem::path& base) { return MatchesPicture(Snapshot(window), base); }
+
+bool MatchesPicture(const Picture& picture, const std::filesystem::path& base)
 {
-    const Picture picture = Snapshot(window);
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(PictureHash(picture)));
     auto withSuffix = [&](const char* suffix) { return std::filesystem::path(base.string() + suffix); };

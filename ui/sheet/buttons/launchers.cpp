@@ -9,7 +9,9 @@
 #include "ui/kit/choice_list.h"
 #include "ui/kit/monitor_client.h"
 #include "ui/kit/radio_group.h"
+#include "ui/settings/custpaper/custom_paper_dialog.h"
 #include "ui/sheet/checks/layout_controls.h"
+#include "ui/sheet/choices/paper_choice.h"
 #include "ui/sheet/choices/paper_type_choice.h"
 #include "ui/sheet/layout/layout_group.h"
 #include "ui/sheet/lists/option_lists.h"
@@ -34,6 +36,7 @@ void CLauncherButton::OnClick(int activate)
 {
     if (!Usable(*this, activate))
         return;
+    RunDialog();
     AfterDialog();
     SetFocus();
     if (TellsOwner() && owner_)
@@ -63,6 +66,12 @@ void CDialog3605Button::Init(CDialogBase* owner, short page, short keyId, short 
     CLauncherButton::Init(owner, page, keyId, itemId, textId, helpId, visible, enabled);
     if (auto* colourGroup = dynamic_cast<CSheetRadioGroup3*>(group))
         colourGroup->SetButton(this);
+}
+
+void CCustomPaperDialogButton::RunDialog()
+{
+    if (auto* sheet = dynamic_cast<CSettingsSheet*>(owner_))
+        RunCustomPaperDialog(*sheet, choice_);
 }
 
 void CCustomPaperDialogButton::AfterDialog()

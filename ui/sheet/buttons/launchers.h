@@ -10,6 +10,7 @@
 #include "ui/sheet/layout/layout_member.h"
 
 class CChoiceControl;
+class CPaperSizeChoice;
 class COptionLists;
 class CRadioGroup;
 class CLayoutGroup;
@@ -23,6 +24,7 @@ public:
 
 protected:
     virtual bool TellsOwner() const { return true; }
+    virtual void RunDialog() {}
     virtual void AfterDialog() {}
 };
 
@@ -55,13 +57,14 @@ class CVersionButton : public CLauncherButton {};
 
 class CCustomPaperDialogButton : public CLauncherButton {
 public:
-    void SetPaperChoice(CChoiceControl* choice) { choice_ = choice; }
+    void SetPaperChoice(CPaperSizeChoice* choice) { choice_ = choice; }
 
 protected:
+    void RunDialog() override;
     void AfterDialog() override;
 
 private:
-    CChoiceControl* choice_ = nullptr;
+    CPaperSizeChoice* choice_ = nullptr;
 };
 
 // The tile selection of a poster; it opens only for a grid and a paper it can show.

@@ -1,11 +1,17 @@
 #include "ui/sheet/choices/paper_choice.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "capdb/custom_paper_store.h"
 
 #include "common/c32/percis.h"
 #include "ui/driverui/capability_access.h"
 #include "ui/driverui/util/ui_util.h"
 #include "ui/kit/monitor_client.h"
+#include "ui/settings/custpaper/custom_paper_dialog.h"
 #include "ui/sheet/layout/layout_group.h"
 #include "ui/sheet/layout/moving_radio_group.h"
 #include "ui/sheet/lists/option_lists.h"
@@ -19,6 +25,35 @@ constexpr short kSourceItem = 3331;
 constexpr int kManualFeedSource = 4;
 constexpr int kCustomItemChars = 256;
 constexpr DWORD kAllTiles = 0xFFFFFFFF;
+constexpr short kCustomCodeToStringId = static_cast<short>(qx::capdb::kCustomCodeToStringId);
+
+bool IsUserPaperName(short stringId)
+{
+    return stringId >= custpaper::kFirstUserCode + kCustomCodeToStringId &&
+           stringId <= custpaper::kLastUserCode + kCustomCodeToStringId;
+}
+
+// The user's stored papers as pairs {string id, code}, in index order; the position of the one
+// "Cust:LastNdx" names, when it is listed.
+std::optional<size_t> AppendUserPapers(std::vector<ChoicePair>& pairs)
+{
+    const qx::capdb::CustomPaperStore store;
+    PerPrinterErr error = PerPrinterOK;
+    const PerUserComboSetting values(error, custpaper::kSetName);
+    const DWORD last = values.RetrieveDWord(custpaper::kLastIndexValue);
+    const DWORD count = std::min(store.Count(), custpaper::kMaxUserPapers);
+    std::optional<size_t> position;
+    for (DWORD index = 0; index < count; ++index) {
+        const std::optional<qx::capdb::CustomPaper> paper = store.Paper(index);
+        if (!paper || !custpaper::IsUserCode(paper->record.wCustomCode))
+            continue;
+        if (index == last)
+            position = pairs.size();
+        const auto code = static_cast<short>(paper->record.wCustomCode);
+        pairs.push_back({static_cast<short>(code + kCustomCodeToStringId), code});
+    }
+    return position;
+}
 
 } // namespace
 
@@ -97,8 +132,30 @@ void CPaperSizeChoice::SyncPartner(int compare)
     first_->SetEnabled(1);
 }
 
-// The custom paper dialog belongs to the named-settings editors; until it exists choosing the
-// custom size goes on as if the dialog had closed unchanged.
+void CPaperSizeChoice::MergeCustomPapers()
+{
+    CChoiceList* list = GetList();
+    if (!list)
+        return;
+    std::vector<ChoicePair> pairs;
+    short current = -1;
+    for (short index = 0; index < list->GetCount(); ++index) {
+        ChoicePair pair{};
+        list->GetPairAt(&pair.stringId, &pair.value, index);
+        if (IsUserPaperName(pair.stringId))
+            continue;
+        if (index == list->GetCurSel())
+            current = static_cast<short>(pairs.size());
+        pairs.push_back(pair);
+    }
+    const std::optional<size_t> last = AppendUserPapers(pairs);
+    list->Reallocate(static_cast<short>(pairs.size()));
+    for (size_t index = 0; index < pairs.size(); ++index)
+        list->SetPair(pairs[index].stringId, pairs[index].value, static_cast<short>(index));
+    list->SetCurSel(last ? static_cast<short>(*last) : std::max<short>(current, 0));
+    SetList(list);
+}
+
 void CPaperSizeChoice::Refresh()
 {
     CPaperChoice::Refresh();
@@ -116,14 +173,21 @@ void CPaperSizeChoice::Refresh()
     } else {
         short stringId = 0, value = 0;
         GetPair(&stringId, &value, static_cast<short>(GetValue()));
-        if (value == kCustomSizeValue) {
-            SetFocus();
-            SetFilled(0);
-            SetFilled(1);
-        }
+        if (value == kCustomSizeValue)
+            OpenCustomPaperDialog();
     }
     if (GetList())
         GetList()->ShowSelection(GetHwnd(), 1);
+}
+
+void CPaperSizeChoice::OpenCustomPaperDialog()
+{
+    const bool changed = RunCustomPaperDialog(*Sheet(), this);
+    SetFocus();
+    SetFilled(0);
+    SetFilled(1);
+    if (changed)
+        Sheet()->OnControlModified();
 }
 
 void CPaperSizeChoice::ResetToDefault()

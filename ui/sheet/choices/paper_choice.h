@@ -37,6 +37,9 @@ class CPaperSizeChoice : public CPaperChoice {
 public:
     void SetPartners(CControl* first, CControl* second);
     void SyncPartner(int compare);
+    // The user's custom papers, as stored now, replace the ones listed; the paper last chosen
+    // in the custom paper dialog becomes the current item.
+    void MergeCustomPapers();
     void Refresh() override;
     void ResetToDefault() override;
     void SetFilled(int filled) override;
@@ -47,6 +50,7 @@ protected:
 
 private:
     void RewriteCustomItem();
+    void OpenCustomPaperDialog();
 };
 
 class CPaperSizeCombo : public CPaperSizeChoice {

@@ -1,0 +1,84 @@
+#pragma once
+// CCustomPaperStore: the custom paper dialog's model of both stores of named paper sizes. The
+// papers are addressed by one combined index: the user's papers first, then the printer-wide
+// ones. A user's paper keeps a code from 48 to 62 that jobs and paper names refer to; every
+// printer-wide paper has code 47.
+//
+// The stores are written so that a process killed between two writes leaves every other paper
+// whole and the edited one old or new: a record before the name that points at it, the count
+// last when it grows and first when it shrinks, and a record deleted only after its name.
+#include <memory>
+#include <vector>
+
+#include "inc/custpaper.h"
+
+class CDialogBase;
+class COptionLists;
+class CCustomPaperListBox;
+class CCustomPaperSaveButton;
+class CustomPaperValues;
+class UserPaperValues;
+
+struct CUSTPAPERENTRY {
+    WCHAR name[255];
+    int32_t printerWide;
+    WORD width;
+    WORD height;
+    WORD unit;
+};
+
+class CCustomPaperStore {
+public:
+    CCustomPaperStore() = default;
+    virtual ~CCustomPaperStore();
+    CCustomPaperStore(const CCustomPaperStore&) = delete;
+    CCustomPaperStore& operator=(const CCustomPaperStore&) = delete;
+
+    // `sheet` gives the printer name, the texts and the model's features.
+    void Bind(CDialogBase* sheet, COptionLists* lists, CCustomPaperListBox* list, CCustomPaperSaveButton* button);
+
+    // False when nothing was stored: no free code (message 4033) or a failed write, after
+    // which the lists show the stores as they are.
+    virtual bool Add(std::unique_ptr<CUSTPAPERENTRY> entry);
+    // The paper at `index` takes the entry's name and size; a user's paper keeps its code.
+    virtual bool Rename(const CUSTPAPERENTRY& entry, int index);
+    virtual bool Delete(int index);
+    // An index outside the lists reads as an empty entry.
+    virtual void Read(int index, CUSTPAPERENTRY* entry);
+    virtual void Clear();
+    virtual void Load();
+    virtual void FillList();
+    virtual void SelectLast();
+    // A paper of the entry's kind with its name, ignoring case; `index` is left alone when none.
+    virtual bool Find(const CUSTPAPERENTRY& entry, int* index);
+    virtual bool IsPrinterWideIndex(int index);
+    virtual bool IsBound();
+    virtual WORD GetUserCount();
+    virtual WORD GetPrinterWideCount();
+    virtual CCustomPaperListBox* GetListControl();
+    virtual CCustomPaperSaveButton* GetActionButton();
+
+private:
+    bool IsListed(int index) const { return index >= 0 && index < userCount_ + printerWideCount_; }
+    std::unique_ptr<CustomPaperValues> OpenValues(bool printerWide, bool forWriting);
+    void LoadKind(CustomPaperValues& values, bool printerWide);
+    bool AddUserPaper(const CUSTPAPERENTRY& entry);
+    bool AddPrinterWidePaper(const CUSTPAPERENTRY& entry);
+    bool FreeUserCode(UserPaperValues& values, int skippedIndex, WORD* code);
+    bool RenameIn(CustomPaperValues& values, DWORD index, const CUSTPAPERENTRY& entry, WORD code);
+    bool DeleteIn(CustomPaperValues& values, DWORD index);
+    void KeepLastIndex(int deleted);
+    void ShowNoFreeCode();
+    bool Reload(bool result);
+
+    CDialogBase* sheet_ = nullptr;
+    COptionLists* lists_ = nullptr;
+    CCustomPaperListBox* listControl_ = nullptr;
+    CCustomPaperSaveButton* button_ = nullptr;
+    CUSTPAPERREC record_{};
+    std::vector<CUSTPAPERENTRY> userPapers_;
+    std::vector<CUSTPAPERENTRY> printerWidePapers_;
+    WORD userCount_ = 0;
+    WORD printerWideCount_ = 0;
+    int32_t bound_ = 0;
+};

@@ -1,0 +1,165 @@
+#include "ui/settings/custpaper/custom_paper_test_support.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "common/c32/percis.h"
+#include "inc/capability_records.h"
+#include "platform/module/module.h"
+#include "platform/spool/winspool.h"
+#include "platform/store/database.h"
+#include "platform/win/message_box.h"
+#include "platform/win/security.h"
+#include "platform/window/headless.h"
+#include "ui/driverui/driverui_test_support.h"
+#include "ui/driverui/entry/sheet_image.h"
+
+namespace qx::custom_paper_test {
+namespace {
+
+constexpr WORD kQx7Tables = 10300;
+constexpr DWORD kUserSizesFeature = 0x8000000;
+constexpr int kFinished = 3;
+
+} // namespace
+
+UserSizesModel::UserSizesModel() : module_(qx::capdb::ActiveCapabilitySource())
+{
+    const auto bytes = module_.Table(kQx7Tables + kCapSubUISettings);
+    std::vector<BYTE>& copy = tables_[kQx7Tables + kCapSubUISettings];
+    copy.assign(bytes.begin(), bytes.end());
+    UISETTINGS ui;
+    std::memcpy(&ui, copy.data(), sizeof ui);
+    ui.dwUIFlags |= kUserSizesFeature;
+    std::memcpy(copy.data(), &ui, sizeof ui);
+    qx::capdb::UseCapabilitySource(this);
+}
+
+UserSizesModel::~UserSizesModel() { qx::capdb::UseCapabilitySource(nullptr); }
+
+std::span<const BYTE> UserSizesModel::Table(WORD id) const
+{
+    const auto replaced = tables_.find(id);
+    return replaced == tables_.end() ? module_.Table(id) : std::span<const BYTE>(replaced->second);
+}
+
+std::u16string UserSizesModel::String(WORD id) const { return module_.String(id); }
+
+void CustomPaperTest::SetUp()
+{
+    root_ = std::make_unique<qx::test::ScopedMachineRoot>();
+    qx::window::ResetForTest();
+    qx::ClearMessageBoxJournal();
+    AsAdministrator(true);
+}
+
+void CustomPaperTest::TearDown()
+{
+    qx::SetMessageBoxAnswerer({});
+    RevertToSelf();
+    qx::window::ResetForTest();
+    model_.reset();
+    root_.reset();
+}
+
+std::unique_ptr<CSettingsSheet> CustomPaperTest::Sheet(bool plain, HINSTANCE instance)
+{
+    if (plain)
+        model_.reset();
+    else if (!model_)
+        model_ = std::make_unique<UserSizesModel>();
+    const std::u16string printer = plain ? kPlainPrinter : kPrinter;
+    qx::driverui::test::InstallPrinter(printer, qx::driverui::test::kQx7Model);
+    std::u16string name = printer;
+    DOCUMENTPROPERTYHEADER header{sizeof header, 0, nullptr, name.data(), nullptr, nullptr, 0, DM_PROMPT};
+    SHEETSETTINGS image{};
+    EXPECT_TRUE(BuildSheetImage(header, image));
+    return std::make_unique<CSettingsSheet>(nullptr, instance ? instance : GetModuleHandleW(nullptr), &image, nullptr,
+                                            nullptr, 0, nullptr);
+}
+
+std::vector<StoredPaper> CustomPaperTest::UserPapers()
+{
+    PerPrinterErr error = PerPrinterOK;
+    PerUserComboSetting store(error, custpaper::kSetName);
+    std::vector<StoredPaper> papers;
+    const DWORD count = store.RetrieveDWord(custpaper::kCountValue);
+    for (DWORD index = 0; index < count; ++index) {
+        WCHAR name[256] = {};
+        if (store.RetrieveStr(custpaper::SetValueName(index).c_str(), name, 256) != PerPrinterOK)
+            break;
+        StoredPaper paper{name, {}};
+        DWORD length = 0;
+        store.RetrieveGenericBytes(custpaper::RecordValueName(name).c_str(), &paper.record, sizeof paper.record,
+                                   &length);
+        papers.push_back(paper);
+    }
+    return papers;
+}
+
+std::vector<StoredPaper> CustomPaperTest::PrinterPapers(std::u16string_view printer)
+{
+    std::u16string printerName(printer);
+    HANDLE handle = nullptr;
+    PRINTER_DEFAULTSW reading{nullptr, nullptr, PRINTER_READ};
+    std::vector<StoredPaper> papers;
+    if (!OpenPrinterW(printerName.c_str(), &handle, &reading))
+        return papers;
+    DWORD type = 0, needed = 0, count = 0;
+    GetPrinterDataW(handle, custpaper::kCountValue, &type, reinterpret_cast<BYTE*>(&count), sizeof count, &needed);
+    for (DWORD index = 0; index < count; ++index) {
+        WCHAR name[128] = {};
+        if (GetPrinterDataW(handle, custpaper::SetValueName(index).c_str(), &type, reinterpret_cast<BYTE*>(name),
+                            sizeof name - sizeof(WCHAR), &needed) != ERROR_SUCCESS)
+            break;
+        StoredPaper paper{name, {}};
+        GetPrinterDataW(handle, custpaper::RecordValueName(name).c_str(), &type,
+                        reinterpret_cast<BYTE*>(&paper.record), sizeof paper.record, &needed);
+        papers.push_back(paper);
+    }
+    ClosePrinter(handle);
+    return papers;
+}
+
+DWORD CustomPaperTest::UserNumber(const WCHAR* name)
+{
+    PerPrinterErr error = PerPrinterOK;
+    return PerUserComboSetting(error, custpaper::kSetName).RetrieveDWord(name);
+}
+
+void CustomPaperTest::SetUserNumber(const WCHAR* name, DWORD value)
+{
+    PerPrinterErr error = PerPrinterOK;
+    PerUserComboSetting(error, custpaper::kSetName).StoreDWord(name, value);
+}
+
+void CustomPaperTest::AsAdministrator(bool administrator)
+{
+    qx::security::ImpersonateForTest(administrator ? std::optional<DWORD>(SE_GROUP_ENABLED) : std::nullopt);
+}
+
+void CustomPaperTest::AnswerBoxes(int answer)
+{
+    qx::SetMessageBoxAnswerer([answer](const qx::MessageBoxRecord&) { return answer; });
+}
+
+bool RunStoppedAfterWrites(int writes, const std::function<void()>& work)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        int committed = 0;
+        qx::store::db::SetCommitObserverForTests([&committed, writes] {
+            if (++committed == writes)
+                _exit(0);
+        });
+        work();
+        _exit(kFinished);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == kFinished;
+}
+
+} // namespace qx::custom_paper_test

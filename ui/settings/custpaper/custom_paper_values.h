@@ -1,0 +1,82 @@
+#pragma once
+// The two stores of custom papers behind one face: the user's "CustPaperSize" setting and the
+// printer's data. Both keep "Cust:NumSettings", the names under "Cust:Set:<index>" and the
+// records under "CustName:<name>". Every write reports whether it reached the store.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/c32/percis.h"
+#include "inc/custpaper.h"
+
+class CustomPaperValues {
+public:
+    virtual ~CustomPaperValues() = default;
+
+    // Nothing when the count is missing or cannot be read.
+    virtual std::optional<DWORD> Count() const = 0;
+    // Empty when the name is missing or unreadable.
+    virtual std::u16string Name(DWORD index) const = 0;
+    // Nothing when the record is missing or not a record.
+    virtual std::optional<CUSTPAPERREC> Record(std::u16string_view name) const = 0;
+
+    virtual bool SetCount(DWORD count) = 0;
+    virtual bool SetName(DWORD index, std::u16string_view name) = 0;
+    virtual bool SetRecord(std::u16string_view name, const CUSTPAPERREC& record) = 0;
+    // A value already gone counts as deleted.
+    virtual bool DeleteName(DWORD index) = 0;
+    virtual bool DeleteRecord(std::u16string_view name) = 0;
+};
+
+// The current user's papers, with the dialog's two bookkeeping values beside them.
+class UserPaperValues final : public CustomPaperValues {
+public:
+    UserPaperValues();
+
+    std::optional<DWORD> Count() const override;
+    std::u16string Name(DWORD index) const override;
+    std::optional<CUSTPAPERREC> Record(std::u16string_view name) const override;
+    bool SetCount(DWORD count) override;
+    bool SetName(DWORD index, std::u16string_view name) override;
+    bool SetRecord(std::u16string_view name, const CUSTPAPERREC& record) override;
+    bool DeleteName(DWORD index) override;
+    bool DeleteRecord(std::u16string_view name) override;
+
+    DWORD Changed() const;
+    bool SetChanged(DWORD changed);
+    DWORD LastIndex() const;
+    bool SetLastIndex(DWORD index);
+
+private:
+    bool Delete(const std::u16string& valueName);
+
+    PerPrinterErr error_ = PerPrinterOK;
+    PerUserComboSetting store_;
+};
+
+// The papers every user of the printer shares. The printer is opened for reading, and for
+// writing when asked; both handles close with the object.
+class PrinterPaperValues final : public CustomPaperValues {
+public:
+    PrinterPaperValues(const WCHAR* printerName, bool forWriting);
+    ~PrinterPaperValues() override;
+    PrinterPaperValues(const PrinterPaperValues&) = delete;
+    PrinterPaperValues& operator=(const PrinterPaperValues&) = delete;
+
+    std::optional<DWORD> Count() const override;
+    std::u16string Name(DWORD index) const override;
+    std::optional<CUSTPAPERREC> Record(std::u16string_view name) const override;
+    bool SetCount(DWORD count) override;
+    bool SetName(DWORD index, std::u16string_view name) override;
+    bool SetRecord(std::u16string_view name, const CUSTPAPERREC& record) override;
+    bool DeleteName(DWORD index) override;
+    bool DeleteRecord(std::u16string_view name) override;
+
+private:
+    bool Write(const std::u16string& valueName, DWORD type, const void* data, DWORD size);
+    bool Delete(const std::u16string& valueName);
+
+    HANDLE reader_ = nullptr;
+    HANDLE writer_ = nullptr;
+};
