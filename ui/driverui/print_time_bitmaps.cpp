@@ -3,6 +3,7 @@
 #include "platform/module/module.h"
 #include "platform/module/resource.h"
 #include "ui/preview/preview_pictures.h"
+#include "ui/settings/dialogs/dialog_pictures.h"
 
 namespace {
 
@@ -27,8 +28,11 @@ constexpr Art kPrinter = {
 constexpr auto kBlackPenDib = PackDib<2>(kBlackPen);
 constexpr auto kPrinterDib = PackDib<2>(kPrinter);
 
-const QxResourceEntry kBitmaps[] = {PictureEntry(kBitmapType, 2768, kBlackPenDib),
-                                    PictureEntry(kBitmapType, 2804, kPrinterDib)};
+const QxResourceEntry kBitmaps[] = {
+    PictureEntry(kBitmapType, 2768, kBlackPenDib),
+    PictureEntry(kBitmapType, 2804, kPrinterDib),
+#include "ui/settings/dialogs/dialog_picture_entries.inc"
+};
 
 constexpr QxResourceTable kResources = {kBitmaps, std::size(kBitmaps), nullptr, 0};
 
