@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "common/c32/percis.h"
+#include "engine/engine_test_support.h"
+#include "inc/device_context.h"
 #include "platform/compstui/sheet_frame.h"
 #include "platform/spool/driver_ui.h"
 #include "platform/spool/winspool.h"
@@ -603,6 +605,54 @@ TEST_F(SettingsDialogsTest, TheTileGridFollowsTheTileCountAndThePaper)
         PRIVDEVMODE out{};
         const std::u16string printer = u"Grid " + std::u16string(1, static_cast<char16_t>(u'A' + n++));
         EXPECT_EQ(RunSheet(printer, steps, out), IDCANCEL);
+    }
+}
+
+// The options word a job's device context takes from the machine-wide store at its start.
+DWORD JobOptions(std::u16string_view printerName)
+{
+    const auto printer = qx::engine::test::OpenPrinter(printerName);
+    const qx::engine::test::JobRecord job = qx::engine::test::PlainJob();
+    DeviceContext dc{};
+    EXPECT_EQ(DCCreate(kDCCreateNew | kDCCreateDirectCapabilities, kDCFinishReturn, &dc, printer.get(), job.At239(),
+                       &job.fields, job.At224()),
+              0);
+    const DWORD options = dc.dwOptions;
+    DCDestroy(&dc, 1);
+    return options;
+}
+
+// The QX7's user-interface flags offer the print-time choices (0x6000); the plain job asks for
+// no application fix, so none is skipped.
+TEST_F(SettingsDialogsTest, AJobStartsWithTheMachineOptionsChosenInTheDialog)
+{
+    constexpr DWORD kTimeout = kDCOptionTimeoutMask;
+    constexpr DWORD kAsked = kTimeout | kDCOptionPreview | kDCOptionPrintDialog | kDCOptionDuplexDialog;
+    struct Case {
+        const char* name;
+        std::vector<int> clicks;
+        DWORD options;
+    };
+    // Starting from an empty store: print at once, resume set, duplicate notice shown.
+    const Case cases[] = {
+        {"print at once: no time-out", {}, kDCOptionDuplexDialog},
+        {"preview, resuming after 60 s", {4502}, kDCOptionPreview | 60 | kDCOptionDuplexDialog},
+        {"print options, waiting, no notice", {4503, 4504, 4524}, kDCOptionPrintDialog | 60000},
+        {"preview without the notice", {4502, 4524}, kDCOptionPreview | 60},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char16_t* name : {u"Options", u"PrtResume", u"NShowDupDlg"})
+            Forget(name);
+        std::vector<Step> steps = {ShowPage(kBasicsPage), ClickOnPage(3719)};
+        for (int item : c.clicks)
+            steps.push_back(ClickInDialog(item));
+        steps.insert(steps.end(), {kOk, kCancel});
+        PRIVDEVMODE out{};
+        const std::u16string printer = u"Job " + std::u16string(1, static_cast<char16_t>(u'A' + n++));
+        EXPECT_EQ(RunSheet(printer, steps, out), IDCANCEL);
+        EXPECT_EQ(JobOptions(printer) & kAsked, c.options);
     }
 }
 
