@@ -60,13 +60,19 @@ WORD CMachineOptionsDialog::DefaultChoice()
     return (uiFlags & kUIPrintAtOnce) ? kPrintAtOnce : (uiFlags & kUIPreview) ? kPreview : kPrintDialog;
 }
 
-int CMachineOptionsDialog::SetControlDefaults()
+// A value the dialog does not know sets no choice: the group would pick one of its own.
+void CMachineOptionsDialog::SetChoice(WORD choice)
 {
-    const WORD choice = DefaultChoice();
     choiceA_.SetValue(choice == kPrintAtOnce ? 1 : 0);
     choiceB_.SetValue(choice == kPreview ? 1 : 0);
     choiceC_.SetValue(choice == kPrintDialog ? 1 : 0);
-    choices_.UpdateFromMembers();
+    if (choice >= kPrintAtOnce && choice <= kPrintDialog)
+        choices_.UpdateFromMembers();
+}
+
+int CMachineOptionsDialog::SetControlDefaults()
+{
+    SetChoice(DefaultChoice());
     resume_.SetValue(choiceA_.GetValue() ? 0 : 1);
     level_.SetValue(0);
     return 1;
@@ -78,13 +84,7 @@ int CMachineOptionsDialog::LoadControls()
     PerMachine store(error);
     if (error != PerPrinterOK)
         return 0;
-    const WORD choice = store.RetrieveOrStoreWord(u"Options", DefaultChoice());
-    choiceA_.SetValue(choice == kPrintAtOnce ? 1 : 0);
-    choiceB_.SetValue(choice == kPreview ? 1 : 0);
-    choiceC_.SetValue(choice == kPrintDialog ? 1 : 0);
-    // A value the dialog does not know sets no choice: the group would pick one of its own.
-    if (choice >= kPrintAtOnce && choice <= kPrintDialog)
-        choices_.UpdateFromMembers();
+    SetChoice(store.RetrieveOrStoreWord(u"Options", DefaultChoice()));
     resume_.SetValue(store.RetrieveOrStoreWord(u"PrtResume", 1) != 0 ? 1 : 0);
     // Absent reads as 0, the default: the notice shows.
     duplicateNotice_.SetValue(store.RetrieveWord(u"NShowDupDlg") == 0 ? 1 : 0);

@@ -26,6 +26,7 @@ protected:
 private:
     // "Options" when the store has none: the model's own first choice.
     WORD DefaultChoice();
+    void SetChoice(WORD choice);
     CDialogBase& Sheet() { return sheet_ ? *sheet_ : *this; }
 
     CBitmapControl picture_;

@@ -162,6 +162,19 @@ void Forget(const char16_t* name)
     store.Delete(name);
 }
 
+void ForgetMachineOptions()
+{
+    for (const char16_t* name : {u"Options", u"PrtResume", u"NShowDupDlg"})
+        Forget(name);
+}
+
+// A printer of its own for each case: the capabilities, and so the printer class, are kept
+// per printer.
+std::u16string Numbered(std::u16string_view prefix, int n)
+{
+    return std::u16string(prefix) + u' ' + static_cast<char16_t>(u'A' + n);
+}
+
 class SettingsDialogsTest : public testing::Test {
 protected:
     void SetUp() override
@@ -219,7 +232,7 @@ TEST_F(SettingsDialogsTest, TheLevelDialogSetsTheLowestLevelOfTheImage)
         // From 2, two steps up reach 4: the slider loaded the level.
         steps.insert(steps.end(), {KeyInDialog(4329, VK_RIGHT, 2), c.close, kOk});
         PRIVDEVMODE out{};
-        const std::u16string printer = u"Level " + std::u16string(1, static_cast<char16_t>(u'A' + n++));
+        const std::u16string printer = Numbered(u"Colour", n++);
         ASSERT_EQ(RunSheet(printer, steps, out, [](PRIVDEVMODE& in) { in.pdmLevels = 0x4442; }), IDOK);
         EXPECT_EQ(+out.pdmLevels, c.levels);
     }
@@ -358,7 +371,7 @@ TEST_F(SettingsDialogsTest, TheMachineOptionsDialogKeepsTheMachineWideWords)
             steps.push_back(ClickInDialog(item));
         steps.insert(steps.end(), {c.ok ? kOk : kCancel, kCancel});
         PRIVDEVMODE out{};
-        const std::u16string printer = u"Machine " + std::u16string(1, static_cast<char16_t>(u'A' + n++));
+        const std::u16string printer = Numbered(u"Machine", n++);
         EXPECT_EQ(RunSheet(printer, steps, out), IDCANCEL);
         EXPECT_EQ(Stored(u"Options"), c.optionsAfter);
         EXPECT_EQ(Stored(u"PrtResume"), c.resumeAfter);
@@ -378,16 +391,15 @@ TEST_F(SettingsDialogsTest, TheMachineOptionsTemplateAndLevelFollowThePrinterCla
         const char* snapshot;
     };
     const Case cases[] = {
-        {"class (0,1)", 0x10001, u"Level A", true, false, 3, "machine_options_3741"},
-        {"class (0,5)", 0x100001, u"Level B", true, false, 3, nullptr},
-        {"class (0,0) alone", 0x1, u"Level C", false, false, 3, nullptr},
-        {"class (0,2) edits the level", 0x20001, u"Level D", false, true, 5, "machine_options_3740"},
+        {"class (0,1)", 0x10001, u"Template A", true, false, 3, "machine_options_3741"},
+        {"class (0,5)", 0x100001, u"Template B", true, false, 3, nullptr},
+        {"class (0,0) alone", 0x1, u"Template C", false, false, 3, nullptr},
+        {"class (0,2) edits the level", 0x20001, u"Template D", false, true, 5, "machine_options_3740"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClassWord classes(c.classWord);
-        for (const char16_t* name : {u"Options", u"PrtResume", u"NShowDupDlg"})
-            Forget(name);
+        ForgetMachineOptions();
         std::vector<Step> steps = {ShowPage(kBasicsPage), ClickOnPage(3719), [&](HWND d) {
                                        const HWND level = GetDlgItem(d, 4510);
                                        EXPECT_EQ(level == nullptr, c.smallTemplate);
@@ -445,7 +457,7 @@ TEST_F(SettingsDialogsTest, ANoticeHidesItselfOnlyWhenItsBoxIsSet)
             kCancel,
         };
         PRIVDEVMODE out{};
-        const std::u16string printer = u"Notice " + std::u16string(1, static_cast<char16_t>(u'A' + n++));
+        const std::u16string printer = Numbered(u"Notice", n++);
         EXPECT_EQ(RunSheet(printer, steps, out), IDCANCEL);
     }
 }
@@ -603,7 +615,7 @@ TEST_F(SettingsDialogsTest, TheTileGridFollowsTheTileCountAndThePaper)
             steps.push_back(Snapshot(c.snapshot));
         steps.insert(steps.end(), {kCancel, kCancel});
         PRIVDEVMODE out{};
-        const std::u16string printer = u"Grid " + std::u16string(1, static_cast<char16_t>(u'A' + n++));
+        const std::u16string printer = Numbered(u"Grid", n++);
         EXPECT_EQ(RunSheet(printer, steps, out), IDCANCEL);
     }
 }
@@ -643,14 +655,13 @@ TEST_F(SettingsDialogsTest, AJobStartsWithTheMachineOptionsChosenInTheDialog)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char16_t* name : {u"Options", u"PrtResume", u"NShowDupDlg"})
-            Forget(name);
+        ForgetMachineOptions();
         std::vector<Step> steps = {ShowPage(kBasicsPage), ClickOnPage(3719)};
         for (int item : c.clicks)
             steps.push_back(ClickInDialog(item));
         steps.insert(steps.end(), {kOk, kCancel});
         PRIVDEVMODE out{};
-        const std::u16string printer = u"Job " + std::u16string(1, static_cast<char16_t>(u'A' + n++));
+        const std::u16string printer = Numbered(u"Job", n++);
         EXPECT_EQ(RunSheet(printer, steps, out), IDCANCEL);
         EXPECT_EQ(JobOptions(printer) & kAsked, c.options);
     }
