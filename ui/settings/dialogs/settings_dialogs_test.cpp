@@ -18,7 +18,9 @@
 #include "platform/spool/winspool.h"
 #include "platform/window/headless.h"
 #include "ui/driverui/driverui_test_support.h"
+#include "ui/driverui/capability_access.h"
 #include "ui/kit/monitor_client.h"
+#include "ui/settings/dialogs/machine_options_dialog.h"
 #include "ui/settings/dialogs/notice_dialogs.h"
 #include "ui/settings/dialogs/option_dialog.h"
 #include "ui/settings/dialogs/testing/class_word.h"
@@ -664,6 +666,46 @@ TEST_F(SettingsDialogsTest, AJobStartsWithTheMachineOptionsChosenInTheDialog)
         const std::u16string printer = Numbered(u"Job", n++);
         EXPECT_EQ(RunSheet(printer, steps, out), IDCANCEL);
         EXPECT_EQ(JobOptions(printer) & kAsked, c.options);
+    }
+}
+
+TEST_F(SettingsDialogsTest, TheMachineOptionsDefaultsFollowTheModelsFirstChoice)
+{
+    struct Case {
+        const char* name;
+        DWORD uiFlagsOn;
+        DWORD uiFlagsOff;
+        int radio;
+        bool resume;
+    };
+    const Case cases[] = {
+        {"print at once offered first", 0, 0, 4501, false},
+        {"the preview offered first", 0x2, 0x1, 4502, true},
+        {"neither: the print options", 0, 0x3, 4503, true},
+    };
+    CMonitorClient monitor(u"Dialogs", u"Defaults", u"LPT1:", u"");
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClassWord flags(0x10001, c.uiFlagsOn, c.uiFlagsOff);
+        const std::u16string printer = Numbered(u"Defaults", n++);
+        InstallPrinter(printer, kQx7Model);
+        CCapabilityAccess capabilities(u"QELTAWIN.DLL");
+        ASSERT_TRUE(capabilities.Bind(printer.c_str(), u"LPT1:"));
+        Store(u"Options", 2);
+        Store(u"PrtResume", 0);
+        CMachineOptionsDialog dialog(nullptr, nullptr, nullptr, &capabilities, &monitor, 20, nullptr);
+        dialog.SetControlDefaults();
+        qx::window::SetIdleScript([&](HWND d) {
+            for (int radio : {4501, 4502, 4503})
+                EXPECT_EQ(CheckedIn(d, radio), radio == c.radio) << radio;
+            EXPECT_EQ(CheckedIn(d, 4504), c.resume) << "resuming is offered with a dialog to wait on";
+            qx::window::Click(GetDlgItem(d, IDCANCEL));
+            return true;
+        });
+        dialog.Run();
+        qx::window::SetIdleScript(nullptr);
+        EXPECT_EQ(Stored(u"Options"), DWORD{2}) << "defaults are not stored";
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // QELTAMON's capability tables with both models claiming another printer class word (and
-// further user-interface flags), for as long as the object lives. Capabilities are kept per
+// other user-interface flags), for as long as the object lives. Capabilities are kept per
 // printer: a test gives each class a printer of its own.
 #include <cstring>
 #include <map>
@@ -13,7 +13,7 @@ namespace qx::settings::test {
 
 class ClassWord final : public qx::capdb::CapabilitySource {
 public:
-    explicit ClassWord(DWORD classWord, DWORD uiFlagsOn = 0) : module_(qx::capdb::ActiveCapabilitySource())
+    explicit ClassWord(DWORD classWord, DWORD uiFlagsOn = 0, DWORD uiFlagsOff = 0) : module_(qx::capdb::ActiveCapabilitySource())
     {
         for (WORD base : {kQx7Tables, kQx5Tables}) {
             const auto bytes = module_.Table(base + kCapSubUISettings);
@@ -22,7 +22,7 @@ public:
             UISETTINGS ui;
             std::memcpy(&ui, copy.data(), sizeof ui);
             ui.dwClassFlags = classWord;
-            ui.dwUIFlags |= uiFlagsOn;
+            ui.dwUIFlags = (ui.dwUIFlags | uiFlagsOn) & ~uiFlagsOff;
             std::memcpy(copy.data(), &ui, sizeof ui);
         }
         qx::capdb::UseCapabilitySource(this);
