@@ -32,6 +32,7 @@ constexpr QxStringEntry kStrings[] = {
 
 #include "capdb/res/settings_sheet_strings.inc"
 #include "capdb/res/custom_paper_strings.inc"
+#include "capdb/res/settings_dialog_strings.inc"
 };
 
 constexpr char kNotice[] = R"(DIALOG 0 0 220 92
@@ -123,6 +124,7 @@ const QxResourceEntry kDialogs[] = {
 #include "capdb/res/pen_warning_dialog.inc"
 #include "capdb/res/print_time_dialogs.inc"
 #include "capdb/res/custom_paper_dialog.inc"
+#include "capdb/res/settings_dialogs.inc"
 };
 
 const QxResourceTable kDialogTable = {

@@ -6,6 +6,7 @@
 #include "platform/module/resource.h"
 #include "ui/preview/preview_pictures.h"
 #include "ui/settings/custpaper/custom_paper_bitmaps.h"
+#include "ui/settings/dialogs/dialog_pictures.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ const QxResourceEntry kBitmaps[] = {
     PictureEntry(kBitmapType, 2803, kPensWithoutBlackDib),  PictureEntry(kBitmapType, 2804, kPrinterDib),
     PictureEntry(kBitmapType, 2671, custpaper::kUserPaperMarkDib),
     PictureEntry(kBitmapType, 2672, custpaper::kPrinterWidePaperMarkDib),
+#include "ui/settings/dialogs/dialog_picture_entries.inc"
 };
 
 constexpr QxResourceTable kResources = {kBitmaps, std::size(kBitmaps), nullptr, 0};

@@ -17,6 +17,11 @@
 #include "ui/sheet/lists/option_lists.h"
 #include "ui/sheet/settings_sheet.h"
 #include "ui/driverui/util/ui_util.h"
+#include "ui/settings/dialogs/level_dialog.h"
+#include "ui/settings/dialogs/machine_options_dialog.h"
+#include "ui/settings/dialogs/option_dialog.h"
+#include "ui/settings/dialogs/tile_select_dialog.h"
+#include "ui/settings/dialogs/version_dialog.h"
 
 namespace {
 
@@ -27,8 +32,26 @@ constexpr int kMessageChars = 256;
 constexpr size_t kServicesCommandChars = 512;
 constexpr DWORD kDriverDirChars = 127;
 constexpr WCHAR kServicesEntry[] = u"QELTASVB,PrinterService";
+constexpr short kLevelHelp = 19;
+constexpr short kMachineOptionsHelp = 20;
+constexpr short kOptionsHelp = 21;
+constexpr short kTilesHelp = 15;
+constexpr short kVersionHelp = 0;
 
 bool Usable(CControl& control, int activate) { return activate == 1 && control.IsBound() && control.GetHwnd(); }
+
+// The sheet's dialogs have the sheet's window as their parent, or the page's while it has none.
+HWND DialogParent(CControl& button)
+{
+    CDialogBase* owner = button.GetOwner();
+    return owner && owner->GetWindow() ? owner->GetWindow() : button.GetParentHwnd();
+}
+
+void RunVersionDialog(CControl& button)
+{
+    if (CDialogBase* owner = button.GetOwner())
+        RunEditorDialog<CVersionDialog>(*owner, DialogParent(button), kVersionHelp, owner);
+}
 
 } // namespace
 
@@ -74,6 +97,20 @@ void CCustomPaperDialogButton::RunDialog()
         RunCustomPaperDialog(*sheet, choice_);
 }
 
+void CDialog3605Button::RunDialog()
+{
+    if (owner_)
+        RunEditorDialog<CDialog3605>(*owner_, DialogParent(*this), kLevelHelp);
+}
+
+void CMachineOptionsButton::RunDialog()
+{
+    if (owner_)
+        RunEditorDialog<CMachineOptionsDialog>(*owner_, DialogParent(*this), kMachineOptionsHelp, owner_);
+}
+
+void CVersionButton::RunDialog() { RunVersionDialog(*this); }
+
 void CCustomPaperDialogButton::AfterDialog()
 {
     if (!choice_)
@@ -114,6 +151,8 @@ void CTileDialogButton::OnClick(int activate)
                         (settings.priv.pdmFlags & 0x8000) != 0);
     if (grid.across < 1 || grid.down < 1 || format.dwWidth == 0 || format.dwHeight == 0)
         return;
+    RunEditorDialog<CTileSelectDialog>(*sheet, DialogParent(*this), kTilesHelp, grid.across, grid.down,
+                                       static_cast<WORD>(format.dwWidth), static_cast<WORD>(format.dwHeight));
     SetFocus();
     if (settings.priv.pdmTileMask != mask)
         sheet->OnControlModified();
@@ -136,17 +175,28 @@ void CDialog4400Button::SetPartners(CLayoutGroup* coordinator, CControl* layoutC
             media->SetPartnerA(this);
 }
 
-// Without dialog 4400 an unchecked click leaves the value and the check as they were.
+// Clearing the check asks which option to use; a cancelled dialog, or one that could not
+// run, leaves the value and sets the check again.
 void CDialog4400Button::OnClick(int activate)
 {
     if (activate != 1)
         return;
     CCheckButton::OnClick(activate);
-    if (GetValue() == 0)
+    if (GetValue() != 0) {
+        for (CControl* partner : {layoutChoice_, watermark_})
+            if (partner)
+                partner->SetEnabled(1);
         return;
-    for (CControl* partner : {layoutChoice_, watermark_})
-        if (partner)
-            partner->SetEnabled(1);
+    }
+    const auto dialog =
+        owner_ ? RunEditorDialog<CDialog4400>(*owner_, DialogParent(*this), kOptionsHelp, dialogValue_) : nullptr;
+    if (layoutChoice_)
+        layoutChoice_->SetEnabled(1);
+    const bool cancelled = !dialog || dialog->IsCancelled();
+    if (!cancelled)
+        dialogValue_ = dialog->GetFlags();
+    SetValue(cancelled ? 1 : 0);
+    UpdateDisplay();
 }
 
 void CInfoButton::Init(CDialogBase* owner, short page, short keyId, short itemId, short textId, short helpId,
@@ -184,6 +234,7 @@ void CPrinterPicture::OnClick(int activate)
 {
     if (!Usable(*this, activate))
         return;
+    RunVersionDialog(*this);
     SetFocus();
     if (owner_)
         owner_->OnControlModified();

@@ -1,8 +1,7 @@
 #pragma once
 // The sheet's buttons that open its dialogs, start the printer services, explain a control in
-// a message box, or open the hidden configuration menu from the printer picture. The dialogs
-// belong to the named-settings editors; a launcher whose dialog is not there goes on as if
-// the dialog had closed unchanged.
+// a message box, or open the hidden configuration menu from the printer picture. A dialog that
+// cannot be made or is not ready is skipped as if it had closed unchanged.
 #include <string>
 #include <vector>
 
@@ -50,10 +49,18 @@ public:
 
 protected:
     bool TellsOwner() const override { return false; }
+    void RunDialog() override;
 };
 
-class CMachineOptionsButton : public CLauncherButton {};
-class CVersionButton : public CLauncherButton {};
+class CMachineOptionsButton : public CLauncherButton {
+protected:
+    void RunDialog() override;
+};
+
+class CVersionButton : public CLauncherButton {
+protected:
+    void RunDialog() override;
+};
 
 class CCustomPaperDialogButton : public CLauncherButton {
 public:

@@ -12,6 +12,7 @@
 #include "ui/driverui/util/ui_util.h"
 #include "ui/kit/monitor_client.h"
 #include "ui/settings/custpaper/custom_paper_dialog.h"
+#include "ui/settings/dialogs/notice_dialogs.h"
 #include "ui/sheet/layout/layout_group.h"
 #include "ui/sheet/layout/moving_radio_group.h"
 #include "ui/sheet/lists/option_lists.h"
@@ -84,8 +85,6 @@ void CPaperChoice::Refresh()
         ShowManualFeedNotice();
 }
 
-// The notice dialog belongs to the named-settings editors; until it exists the notice counts
-// as shown and closed.
 void CPaperChoice::ShowManualFeedNotice()
 {
     PerPrinterErr error = PerPrinterOK;
@@ -94,6 +93,7 @@ void CPaperChoice::ShowManualFeedNotice()
     const SHEETSETTINGS* settings = sheet_->GetSettings();
     noticeApplies_ = settings && sheet_->IsClass(0, 2) && settings->dmDefaultSource == kManualFeedSource ? 1 : 0;
     if (noticeApplies_ && manualFeedCandidate_ && show) {
+        RunEditorDialog<CNoticeDialogMF>(*sheet_, GetParentHwnd(), 0, static_cast<CDialogBase*>(sheet_));
         SetFocus();
         sheet_->OnControlModified();
     }

@@ -5,6 +5,7 @@
 #include "common/c32/percis.h"
 #include "ui/driverui/capability_access.h"
 #include "ui/kit/radio_group.h"
+#include "ui/settings/dialogs/notice_dialogs.h"
 #include "ui/sheet/settings_sheet.h"
 
 namespace {
@@ -226,11 +227,10 @@ void CPaperTypeChoice::Refresh()
             best->SetEnabled(best->IsEnabled());
         }
     if (notice) {
-        // The media notice belongs to the named-settings editors; until it exists it counts
-        // as shown and closed.
         PerPrinterErr error = PerPrinterOK;
         PerMachine store(error);
         if (!(error == PerPrinterOK && store.RetrieveOrStoreWord(u"DontShowONDlg", 0) != 0)) {
+            RunEditorDialog<CNoticeDialogON>(*Sheet(), GetParentHwnd(), 0, static_cast<CDialogBase*>(Sheet()));
             SetFocus();
             Sheet()->OnControlModified();
         }
