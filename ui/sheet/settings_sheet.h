@@ -36,6 +36,8 @@ public:
     int GetGroupSelection() override { return controls_.layoutGroup9420.GetLayout(); }
     int GetChoiceSelection() override { return controls_.layoutChoice9403.GetCurrentLayoutId(); }
     COptionLists* GetOptionLists() override { return &optionLists_; }
+    CQuickSetStore* GetQuickSetStore() override { return quickSetStore_.get(); }
+    CWatermarkStore* GetWatermarkStore() override { return watermarkStore_.get(); }
     HANDLE GetPrinterHandle() override { return printer_; }
     HANDLE OpenPrinterHandle(HANDLE printer) override;
     void GetOptionFlags(int* out) override;
@@ -153,6 +155,8 @@ private:
     WORD acceptedMediaType_ = 0;
     WCHAR title_[kSheetTitleChars] = {};
     COptionLists optionLists_;
+    std::unique_ptr<CWatermarkStore> watermarkStore_;
+    std::unique_ptr<CQuickSetStore> quickSetStore_;
     CLayoutGroup layoutCoordinator_;
     SheetControls controls_;
     std::unique_ptr<CPrinterPicture[]> printerPictures_;

@@ -27,9 +27,9 @@ CQuickSetList::~CQuickSetList() = default;
 void CQuickSetList::FactoryName(WCHAR* out)
 {
     if (store_)
-        store_->LoadText(1394, u"Factory Defaults", out, kQuickSetNameChars);
+        store_->LoadText(1394, u"Factory Defaults", out, kQuickSetTypedChars);
     else
-        CopyText(out, kQuickSetNameChars, u"Factory Defaults");
+        CopyText(out, kQuickSetTypedChars, u"Factory Defaults");
 }
 
 void CQuickSetList::Reset(CQuickSetStore* store)
@@ -37,7 +37,7 @@ void CQuickSetList::Reset(CQuickSetStore* store)
     store_ = store;
     privateCount_ = publicCount_ = 0;
     entries_.clear();
-    WCHAR factory[kQuickSetNameChars] = {};
+    WCHAR factory[kQuickSetTypedChars] = {};
     FactoryName(factory);
     AddEntry(factory, u"", kFactoryDefaultsId, 1);
     std::fill(std::begin(privateSetNumber_), std::end(privateSetNumber_), WORD{0});

@@ -20,7 +20,7 @@ inline constexpr int kQuickSetsPerKind = 10;
 // Sets listed of one kind: 10 bound to this application and 10 saved unbound elsewhere.
 inline constexpr int kListedSetsPerKind = 20;
 // The characters of a typed name, with the terminator.
-inline constexpr int kQuickSetNameChars = 128;
+inline constexpr int kQuickSetTypedChars = 128;
 
 class CQuickSetList {
 public:
