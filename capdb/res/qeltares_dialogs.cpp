@@ -31,6 +31,7 @@ constexpr QxStringEntry kStrings[] = {
     {2100, u"This directory cannot be written to."},
 
 #include "capdb/res/settings_sheet_strings.inc"
+#include "capdb/res/named_settings_strings.inc"
 };
 
 constexpr char kNotice[] = R"(DIALOG 0 0 220 92
@@ -120,6 +121,7 @@ const QxResourceEntry kDialogs[] = {
     Dialog(3300, kSheetPaperPage), Dialog(3401, kSheetFinishingPage), Dialog(3600, kSheetColourPage),
     Dialog(3700, kSheetBasicsPage),
 #include "capdb/res/pen_warning_dialog.inc"
+#include "capdb/res/named_settings_dialogs.inc"
 };
 
 const QxResourceTable kDialogTable = {
