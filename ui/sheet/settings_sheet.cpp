@@ -14,6 +14,7 @@
 #include "ui/driverui/capability_access.h"
 #include "ui/driverui/util/ui_util.h"
 #include "ui/kit/monitor_client.h"
+#include "ui/settings/quickset/quickset_controls.h"
 #include "ui/settings/quickset/quickset_store.h"
 #include "ui/settings/watermark/watermark_store.h"
 

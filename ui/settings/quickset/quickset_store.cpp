@@ -9,6 +9,7 @@
 #include "ui/kit/monitor_client.h"
 #include "ui/kit/name_list.h"
 #include "ui/settings/packed_text.h"
+#include "ui/settings/quickset/quickset_controls.h"
 #include "ui/sheet/lists/option_lists.h"
 #include "ui/sheet/settings_sheet.h"
 
@@ -82,12 +83,22 @@ void CQuickSetStore::SyncToSettings()
 {
     if (!settings_)
         return;
+    const DWORD marker = settings_->priv.pdmQuickSetMarker;
+    const QuickSetPairs pairs = PairsOf(sheet_);
+    for (int i = 0; i < pairs.count; ++i)
+        pairs.combos[i].SetUntitled(marker == 0 ? 1 : 0);
     // A marker naming no listed set applies Factory Defaults.
-    if (const DWORD marker = settings_->priv.pdmQuickSetMarker; marker != 0) {
+    if (marker != 0) {
         const short pos = list_.FindById(marker);
         Apply(pos);
         if (CNameList* names = NameList())
             names->SetCurSel(pos);
+        for (int i = 0; i < pairs.count; ++i) {
+            if (pos != 0)
+                pairs.buttons[i].SetMode(CActionButton::kDelete);
+            else
+                pairs.buttons[i].SetEnabled(0);
+        }
     }
     lastId_ = list_.GetMaxId();
     CheckLayoutForPaper();
