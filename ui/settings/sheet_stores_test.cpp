@@ -126,5 +126,52 @@ TEST_F(SheetStoresTest, TheMarkerOfAStoredQuickSetAppliesItWhenTheSheetOpens)
     EXPECT_EQ(+out.pdmQuickSetMarker, 1u);
 }
 
+constexpr int kQuickSetCombo = 3311;
+constexpr int kQuickSetButton = 3312;
+
+std::u16string Caption(HWND frame, int item)
+{
+    WCHAR text[64] = {};
+    GetWindowTextW(Item(frame, item), text, 64);
+    return text;
+}
+
+// Typing a name over Factory Defaults, Save and the dialog's OK store a set; picking it again
+// and Delete remove it, and the pair reads Save again.
+TEST_F(SheetStoresTest, ThePagePairSavesAndDeletesASet)
+{
+    const PRIVDEVMODE start = qx::driverui::test::Defaults(kPrinter);
+    PRIVDEVMODE out{};
+    ASSERT_EQ(RunSheet(start, out,
+                       {[](HWND f) {
+                            const HWND edit = GetWindow(Item(f, kQuickSetCombo), GW_CHILD);
+                            SetFocus(edit);
+                            qx::window::Type(u"Mine", edit);
+                        },
+                        [](HWND f) {
+                            EXPECT_EQ(Caption(f, kQuickSetButton), u"Save");
+                            qx::window::Click(Item(f, kQuickSetButton));
+                        },
+                        [](HWND dialog) {
+                            WCHAR title[64] = {};
+                            GetWindowTextW(dialog, title, 64);
+                            EXPECT_EQ(std::u16string(title), u"Save Quick Set");
+                            qx::window::Click(GetDlgItem(dialog, IDOK));
+                        },
+                        [](HWND f) {
+                            EXPECT_EQ(Caption(f, kQuickSetButton), u"Delete");
+                            EXPECT_EQ(StoredValues(u"QuickSets").Text(u"QS:Set:1"), u"Mine");
+                            qx::window::Click(Item(f, kQuickSetButton));
+                        },
+                        [](HWND f) {
+                            EXPECT_EQ(Caption(f, kQuickSetButton), u"Save");
+                            EXPECT_EQ(Caption(f, kQuickSetCombo), u"Untitled");
+                            EXPECT_EQ(StoredValues(u"QuickSets").Number(u"QS:NumSettings"), 0u);
+                        },
+                        PressOk}),
+              IDOK);
+    EXPECT_EQ(+out.pdmQuickSetMarker, 0u) << "the pair reads Untitled";
+}
+
 } // namespace
 } // namespace qx::settings::test

@@ -222,11 +222,13 @@ void CQuickSetButton::DeleteSelected()
         WCHAR untitled[kNameLength] = {};
         UntitledText(store, untitled, kNameLength);
         combo_->SetText(untitled);
+        // The refilled lists select Factory Defaults; every combo then reads "Untitled" again.
         const QuickSetPairs pairs = PairsOf(owner_);
         for (int i = 0; i < pairs.count; ++i) {
             pairs.combos[i].SetList(pairs.combos[i].GetList());
             pairs.combos[i].SetValue(0);
             pairs.combos[i].SetUntitled(1);
+            pairs.combos[i].SetText(untitled);
         }
     }
     if (owner_)
