@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/c32/percis.h"
 #include "platform/compstui/sheet_frame.h"
 #include "platform/spool/driver_ui.h"
 #include "platform/window/headless.h"
@@ -171,6 +172,30 @@ TEST_F(SheetStoresTest, ThePagePairSavesAndDeletesASet)
                         PressOk}),
               IDOK);
     EXPECT_EQ(+out.pdmQuickSetMarker, 0u) << "the pair reads Untitled";
+}
+
+// Picking Factory Defaults applies the factory settings and the machine-wide options.
+TEST_F(SheetStoresTest, PickingFactoryDefaultsWritesTheMachineOptions)
+{
+    PRIVDEVMODE start = qx::driverui::test::Defaults(kPrinter);
+    start.dm.dmCopies = 4;
+    PerPrinterErr error = PerPrinterOK;
+    PerMachine(error).StoreDWord(u"PrtResume", 0);
+    PRIVDEVMODE out{};
+    ASSERT_EQ(RunSheet(start, out,
+                       {[](HWND f) { qx::window::Choose(Item(f, kQuickSetCombo), 0); },
+                        [](HWND f) {
+                            EXPECT_EQ(Caption(f, kQuickSetCombo), u"Factory Defaults");
+                            EXPECT_FALSE(IsWindowEnabled(Item(f, kQuickSetButton))) << "Factory Defaults stays";
+                        },
+                        PressOk}),
+              IDOK);
+    EXPECT_EQ(+out.dm.dmCopies, 1);
+    EXPECT_EQ(+out.pdmQuickSetMarker, 1u);
+    PerMachine machine(error);
+    EXPECT_EQ(machine.RetrieveDWord(u"PrtResume"), 1u);
+    EXPECT_EQ(machine.RetrieveDWord(u"DispPrinterMsg"), 1u);
+    EXPECT_NE(machine.RetrieveDWord(u"Options"), 0u);
 }
 
 } // namespace
