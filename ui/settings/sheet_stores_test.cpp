@@ -147,6 +147,7 @@ TEST_F(SheetStoresTest, ThePagePairSavesAndDeletesASet)
                        {[](HWND f) {
                             const HWND edit = GetWindow(Item(f, kQuickSetCombo), GW_CHILD);
                             SetFocus(edit);
+                            SendMessageW(edit, EM_SETSEL, 0, -1);
                             qx::window::Type(u"Mine", edit);
                         },
                         [](HWND f) {

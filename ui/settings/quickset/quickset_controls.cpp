@@ -62,6 +62,16 @@ QuickSetPairs PairsOf(CDialogBase* owner)
             static_cast<CQuickSetButton*>(owner->GetQuickSetButtons()), owner->GetPageCount()};
 }
 
+void CQuickSetCombo::Attach()
+{
+    CListControl::Attach();
+    if (!untitled_ || !Attached())
+        return;
+    WCHAR untitled[kNameLength] = {};
+    UntitledText(owner_ ? owner_->GetQuickSetStore() : nullptr, untitled, kNameLength);
+    SetText(untitled);
+}
+
 LRESULT CQuickSetCombo::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COMMAND && HIWORD(wParam) == kEditChanged) {

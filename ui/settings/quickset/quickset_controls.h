@@ -6,6 +6,8 @@
 
 class CQuickSetCombo : public CListControl {
 public:
+    // An untitled combo reads "Untitled" once its window is filled.
+    void Attach() override;
     LRESULT SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     void Refresh() override;
     virtual void ResetToUntitled();
