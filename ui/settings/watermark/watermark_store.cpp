@@ -5,6 +5,7 @@
 #include <string>
 
 #include "inc/jvx_error.h"
+#include "platform/win/message_box.h"
 #include "ui/driverui/devmode/settings_image.h"
 #include "ui/driverui/util/ui_util.h"
 #include "ui/kit/choice_list.h"
@@ -197,6 +198,33 @@ short CWatermarkStore::Add(const WCHAR* text)
     }
     userCurrent_.push_back(std::move(item));
     return static_cast<short>(GetUserCount() + kBuiltInWatermarks - 1);
+}
+
+short CWatermarkStore::AddUntitled()
+{
+    const bool printerWide = IsOptionChecked() != 0;
+    if (printerWide ? GetPrinterCount() >= kPrinterWatermarkLimit : GetUserCount() >= kUserWatermarkLimit) {
+        WCHAR text[256] = {}, caption[256] = {};
+        if (monitor_) {
+            monitor_->LoadString(printerWide ? 1227 : 1226, text, 256);
+            monitor_->LoadString(3924, caption, 256);
+        }
+        MessageBoxW(sheet_ ? sheet_->GetWindow() : nullptr, text, caption, MB_TASKMODAL | MB_ICONERROR);
+        return -1;
+    }
+    ConfirmAll();
+    WCHAR untitled[kWatermarkTextChars] = {};
+    if (monitor_)
+        monitor_->LoadString(1389, untitled, kWatermarkTextChars - 3);
+    if (untitled[0] == 0)
+        CopyText(untitled, kWatermarkTextChars, u"Untitled");
+    std::u16string name = std::u16string(untitled) + u" ";
+    auto* names = optionLists_ ? dynamic_cast<CWatermarkNameList*>(optionLists_->GetListForKey(9251, 1)) : nullptr;
+    for (int n = 2; names && names->HasCustom(name.c_str()); ++n)
+        name = std::u16string(untitled) + u" #" + Decimal(static_cast<size_t>(n));
+    const short index = Add(name.c_str());
+    FillNames();
+    return index;
 }
 
 WATERMARKITEM CWatermarkStore::BuiltIn(short index)

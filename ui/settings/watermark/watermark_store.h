@@ -54,6 +54,12 @@ public:
     virtual int CanEdit(short index);
     virtual void Revert(int cancel);
 
+    // What the dialog's New does: at the limit of the kind option C chooses (10 printer-wide,
+    // 15 of the user's own) message 1227 or 1226 and -1; otherwise a watermark named
+    // "Untitled " (string 1389 and a blank), or "Untitled #2", #3, ... while that name is
+    // taken, and its index.
+    short AddUntitled();
+
     // The dialog's controls, while it runs.
     void SetWatermarkList(CChoiceControl* list) { watermarkList_ = list; }
     void SetDeleteButton(CControl* button) { deleteButton_ = button; }

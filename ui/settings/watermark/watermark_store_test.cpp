@@ -197,6 +197,28 @@ TEST_F(WatermarkStoreTest, SequencesStoreWhatTheyShould)
              RevertToSelf();
              EXPECT_EQ(StoredTexts(Printer()), std::vector<std::u16string>{u"Shared"});
          }},
+        {"new watermarks are named Untitled, then numbered, up to the limits",
+         [] {
+             Opening sheet;
+             EXPECT_EQ(sheet.store.AddUntitled(), 6);
+             EXPECT_EQ(sheet.store.AddUntitled(), 7);
+             EXPECT_EQ(sheet.store.AddUntitled(), 8);
+             EXPECT_EQ(sheet.Names(), (std::vector<std::u16string>{u"Untitled ", u"Untitled #2", u"Untitled #3"}));
+             for (int i = 3; i < kUserWatermarkLimit; ++i)
+                 ASSERT_GE(sheet.store.AddUntitled(), 0);
+             qx::ClearMessageBoxJournal();
+             EXPECT_EQ(sheet.store.AddUntitled(), -1);
+             EXPECT_EQ(qx::MessageBoxJournal().size(), 1u);
+             EXPECT_EQ(sheet.store.GetUserCount(), kUserWatermarkLimit);
+             CCheckButton optionC;
+             optionC.SetValue(1);
+             sheet.store.SetOptionCheck(&optionC);
+             for (int i = 0; i < kPrinterWatermarkLimit; ++i)
+                 ASSERT_GE(sheet.store.AddUntitled(), 0);
+             EXPECT_EQ(sheet.store.AddUntitled(), -1);
+             EXPECT_EQ(sheet.store.GetPrinterCount(), kPrinterWatermarkLimit);
+             sheet.store.SetOptionCheck(nullptr);
+         }},
         {"a long stored text names its record and is cut to 44 characters",
          [] {
              const std::u16string text(50, u'w');
