@@ -99,7 +99,8 @@ void Write(int target, const std::u16string& name, DWORD type, const std::vector
         PerUserComboSetting values(error, target == 0 ? u"QuickSets" : u"Watermarks");
         if (type == REG_SZ) {
             std::u16string text(value.size() / 2, u'\0');
-            std::memcpy(text.data(), value.data(), text.size() * 2);
+            if (!text.empty())
+                std::memcpy(text.data(), value.data(), text.size() * 2);
             values.StoreStr(name.c_str(), text.c_str());
         } else if (type == REG_DWORD && value.size() >= 4) {
             DWORD number = 0;

@@ -194,9 +194,9 @@ TEST_F(QuickSetStoreTest, SequencesStoreWhatTheyShould)
                  ASSERT_EQ(sheet.store.Delete(1), 1);
              }
              Opening reopened(u"", id);
-             EXPECT_EQ(reopened.owner.image.priv.pdmQuickSetMarker, 1u);
+             EXPECT_EQ(+reopened.owner.image.priv.pdmQuickSetMarker, 1u);
              EXPECT_EQ(reopened.owner.image.dmCopies, 1);
-             EXPECT_EQ(reopened.owner.image.priv.pdmWatermarkColor, 0xE0E0E0u);
+             EXPECT_EQ(+reopened.owner.image.priv.pdmWatermarkColor, 0xE0E0E0u);
              EXPECT_EQ(ReadText(reopened.owner.image.priv.pdmWatermarkText, 255), u"CONFIDENTIAL");
          }},
         {"a record of version 2028 is listed; applying it warns and applies Factory Defaults",
@@ -215,7 +215,7 @@ TEST_F(QuickSetStoreTest, SequencesStoreWhatTheyShould)
              ASSERT_EQ(messages.size(), 1u);
              EXPECT_NE(messages[0].find(u"Obsolette version"), std::u16string::npos);
              EXPECT_EQ(sheet.owner.image.dmCopies, 1);
-             EXPECT_EQ(sheet.owner.image.priv.pdmQuickSetMarker, 5u);
+             EXPECT_EQ(+sheet.owner.image.priv.pdmQuickSetMarker, 5u);
          }},
         {"paper 289 with the plain layout is forced to the poster layout",
          [](QuickSetStoreTest&) {
@@ -226,11 +226,11 @@ TEST_F(QuickSetStoreTest, SequencesStoreWhatTheyShould)
              s.priv.pdmDuplex = 1;
              s.priv.pdmTileMask = 0xFF;
              sheet.store.CheckLayoutForPaper();
-             EXPECT_EQ(s.priv.pdmLayout, 512);
-             EXPECT_EQ(s.priv.pdmPosterSize, 6);
-             EXPECT_EQ(s.priv.pdmTileMask, 3u);
-             EXPECT_EQ(s.priv.pdmDuplex, 1);
-             EXPECT_EQ(s.priv.pdmTargetPaper, 8);
+             EXPECT_EQ(+s.priv.pdmLayout, 512);
+             EXPECT_EQ(+s.priv.pdmPosterSize, 6);
+             EXPECT_EQ(+s.priv.pdmTileMask, 3u);
+             EXPECT_EQ(+s.priv.pdmDuplex, 1);
+             EXPECT_EQ(+s.priv.pdmTargetPaper, 8);
          }},
         {"the name of a set hidden from this application is refused",
          [](QuickSetStoreTest&) {
@@ -310,11 +310,11 @@ TEST_F(QuickSetStoreTest, ApplyingASetKeepsTheApplicationFieldsAndRepairsRangesO
     sheet.store.Apply(1);
     const SHEETSETTINGS& s = sheet.owner.image;
     EXPECT_EQ(s.dmCopies, 4);
-    EXPECT_EQ(s.priv.pdmDuplex, 3);
-    EXPECT_EQ(s.priv.pdmPosterSize, 2) << "out of range: the default";
-    EXPECT_EQ(s.priv.pdmAppFixBits, 0x1234u);
+    EXPECT_EQ(+s.priv.pdmDuplex, 3);
+    EXPECT_EQ(+s.priv.pdmPosterSize, 2) << "out of range: the default";
+    EXPECT_EQ(+s.priv.pdmAppFixBits, 0x1234u);
     EXPECT_EQ(ReadText(s.priv.pdmAppModule, 32), u"WINWORD");
-    EXPECT_EQ(s.priv.pdmQuickSetMarker, record.qsId);
+    EXPECT_EQ(+s.priv.pdmQuickSetMarker, record.qsId);
 }
 
 TEST_F(QuickSetStoreTest, DamagedStoredValuesAreReadWithinBounds)
@@ -336,6 +336,11 @@ TEST_F(QuickSetStoreTest, DamagedStoredValuesAreReadWithinBounds)
     User().SetNumber(u"QS:NumSettings", 0);
     Opening emptied;
     EXPECT_EQ(emptied.store.List().GetCount(), 1);
+    User().SetNumber(u"QS:NumSettings", 0x80000001);
+    Opening huge;
+    EXPECT_EQ(huge.Listed().size(), 3u) << "a damaged count lists what is stored";
+    EXPECT_EQ(huge.Save(u"Another", 1), 3) << "a damaged count takes no further set";
+    EXPECT_EQ(User().Number(u"QS:NumSettings"), 0x80000001u);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ui/settings/quickset/quickset_values.h"
 
+#include <algorithm>
+
 #include "common/csstring.h"
 #include "platform/win/wide_string.h"
 
@@ -16,7 +18,7 @@ std::u16string PoolName(const WCHAR* name) { return u"QSPool:" + std::u16string(
 DWORD StoredCount(ValueStore& values)
 {
     DWORD count = 0;
-    return values.ReadNumber(kCountName, &count) == ERROR_SUCCESS ? count : 0;
+    return values.ReadNumber(kCountName, &count) == ERROR_SUCCESS ? std::min(count, kMaxStoredSets) : 0;
 }
 
 std::vector<std::u16string> StoredNames(ValueStore& values, int chars)
@@ -45,6 +47,8 @@ DWORD AppendSet(ValueStore& values, const WCHAR* name, const QUICKSETREC& record
     DWORD count = 0;
     const DWORD status = values.ReadNumber(kCountName, &count);
     if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+        return 0;
+    if (status == ERROR_SUCCESS && count >= kMaxStoredSets)
         return 0;
     const DWORD number = (status == ERROR_SUCCESS ? count : 0) + 1;
     const bool stored = values.WriteRecord(PoolName(name).c_str(), &record, sizeof record) &&

@@ -14,7 +14,10 @@ inline constexpr WCHAR kCountName[] = u"QS:NumSettings";
 std::u16string SetName(DWORD number);
 std::u16string PoolName(const WCHAR* name);
 
-// The stored count; 0 when absent or unreadable.
+// More sets than any store holds: a larger stored count is damage, read as this many.
+inline constexpr DWORD kMaxStoredSets = 1024;
+
+// The stored count, at most kMaxStoredSets; 0 when absent or unreadable.
 DWORD StoredCount(ValueStore& values);
 // Every name up to the count, read with `chars` characters; one that cannot be read is empty.
 std::vector<std::u16string> StoredNames(ValueStore& values, int chars);

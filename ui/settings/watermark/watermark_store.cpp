@@ -24,6 +24,17 @@ constexpr WCHAR kCountName[] = u"WMark:NumSettings";
 // Texts come back with 255 characters from the user's store and 256 bytes from printer data.
 constexpr int kUserTextChars = 255;
 constexpr int kPrinterTextChars = 128;
+// More watermarks than any store holds: a larger stored count is damage, read as this many.
+constexpr DWORD kMaxStoredWatermarks = 1024;
+
+// The stored count, at most kMaxStoredWatermarks; false when it cannot be read.
+bool ReadCount(ValueStore& values, DWORD* count)
+{
+    if (values.ReadNumber(kCountName, count) != ERROR_SUCCESS)
+        return false;
+    *count = std::min(*count, kMaxStoredWatermarks);
+    return true;
+}
 
 std::u16string Decimal(size_t i)
 {
@@ -90,7 +101,7 @@ void CWatermarkStore::ClearCurrent()
 void CWatermarkStore::LoadKind(ValueStore& values, int chars, Items& current, Items& saved)
 {
     DWORD count = 0;
-    if (values.ReadNumber(kCountName, &count) != ERROR_SUCCESS)
+    if (!ReadCount(values, &count))
         return;
     std::u16string text(static_cast<size_t>(chars), u'\0');
     for (DWORD i = 0; i < count; ++i) {
@@ -317,7 +328,7 @@ bool CWatermarkStore::SaveKind(ValueStore& values, int chars, const Items& items
 {
     std::vector<std::u16string> oldTexts;
     DWORD count = 0;
-    if (values.ReadNumber(kCountName, &count) == ERROR_SUCCESS) {
+    if (ReadCount(values, &count)) {
         std::u16string text(static_cast<size_t>(chars), u'\0');
         for (DWORD i = 0; i < count; ++i)
             oldTexts.emplace_back(values.ReadText(TextName(i).c_str(), text.data(), chars) ? text.c_str() : u"");

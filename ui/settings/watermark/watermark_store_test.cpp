@@ -97,10 +97,10 @@ TEST_F(WatermarkStoreTest, SequencesStoreWhatTheyShould)
              ASSERT_TRUE(bytes && bytes->size() == sizeof(WATERMARKREC));
              WATERMARKREC record{};
              std::memcpy(&record, bytes->data(), sizeof record);
-             EXPECT_EQ(record.wmFlags, 0x1200);
-             EXPECT_EQ(record.wmSize, 48);
-             EXPECT_EQ(record.wmStyle, 1);
-             EXPECT_EQ(record.wmColor, 0x123456u);
+             EXPECT_EQ(+record.wmFlags, 0x1200);
+             EXPECT_EQ(+record.wmSize, 48);
+             EXPECT_EQ(+record.wmStyle, 1);
+             EXPECT_EQ(+record.wmColor, 0x123456u);
              EXPECT_EQ(ReadText(record.wmFaceName, kWatermarkFaceChars), u"Courier New");
              Opening reopened;
              EXPECT_EQ(reopened.Names(), std::vector<std::u16string>{u"Mine"});
@@ -143,10 +143,10 @@ TEST_F(WatermarkStoreTest, SequencesStoreWhatTheyShould)
              Opening sheet;
              sheet.store.Select(3, 0);
              const SHEETPRIVATE& p = sheet.owner.image.priv;
-             EXPECT_EQ(p.pdmWatermarkFlags, 0x200);
-             EXPECT_EQ(p.pdmWatermarkSize, 72);
-             EXPECT_EQ(p.pdmWatermarkStyle, 0);
-             EXPECT_EQ(p.pdmWatermarkColor, 0xE0E0E0u);
+             EXPECT_EQ(+p.pdmWatermarkFlags, 0x200);
+             EXPECT_EQ(+p.pdmWatermarkSize, 72);
+             EXPECT_EQ(+p.pdmWatermarkStyle, 0);
+             EXPECT_EQ(+p.pdmWatermarkColor, 0xE0E0E0u);
              EXPECT_EQ(ReadText(p.pdmWatermarkFont, 32), u"Arial");
          }},
         {"a user watermark applied and renamed",
@@ -156,7 +156,7 @@ TEST_F(WatermarkStoreTest, SequencesStoreWhatTheyShould)
              sheet.store.Rename(u"Renamed", 6);
              sheet.store.Select(6, 0);
              EXPECT_EQ(ReadText(sheet.owner.image.priv.pdmWatermarkText, 255), u"Renamed");
-             EXPECT_EQ(sheet.owner.image.priv.pdmWatermarkSize, 48);
+             EXPECT_EQ(+sheet.owner.image.priv.pdmWatermarkSize, 48);
              sheet.store.Rename(u"Built-in", 3);
              sheet.store.Remove(2);
              EXPECT_EQ(sheet.store.GetUserCount(), 1) << "built-in watermarks are neither renamed nor removed";
@@ -219,6 +219,15 @@ TEST_F(WatermarkStoreTest, SequencesStoreWhatTheyShould)
              EXPECT_EQ(sheet.store.GetPrinterCount(), kPrinterWatermarkLimit);
              sheet.store.SetOptionCheck(nullptr);
          }},
+        {"a damaged count is read as no more than a store holds",
+         [] {
+             User().SetNumber(u"WMark:NumSettings", 0xFFFFFFFF);
+             Opening sheet;
+             EXPECT_EQ(sheet.store.GetUserCount(), 1024);
+             sheet.store.ConfirmAll();
+             ASSERT_TRUE(sheet.store.Save());
+             EXPECT_EQ(User().Number(u"WMark:NumSettings"), 0u) << "the blank watermarks are dropped";
+         }},
         {"a long stored text names its record and is cut to 44 characters",
          [] {
              const std::u16string text(50, u'w');
@@ -231,7 +240,7 @@ TEST_F(WatermarkStoreTest, SequencesStoreWhatTheyShould)
              Opening sheet;
              EXPECT_EQ(sheet.Names(), std::vector<std::u16string>{std::u16string(44, u'w')});
              sheet.store.Select(6, 0);
-             EXPECT_EQ(sheet.owner.image.priv.pdmWatermarkSize, 30);
+             EXPECT_EQ(+sheet.owner.image.priv.pdmWatermarkSize, 30);
              EXPECT_EQ(ReadText(sheet.owner.image.priv.pdmWatermarkFont, 32), std::u16string(31, u'f'));
              ASSERT_TRUE(sheet.store.Save());
              EXPECT_FALSE(User().Bytes(u"WMarkName:" + text + u".0")) << "deleted under the stored text";
