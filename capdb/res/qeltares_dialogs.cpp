@@ -33,6 +33,7 @@ constexpr QxStringEntry kStrings[] = {
 #include "capdb/res/settings_sheet_strings.inc"
 #include "capdb/res/custom_paper_strings.inc"
 #include "capdb/res/settings_dialog_strings.inc"
+#include "capdb/res/named_settings_strings.inc"
 };
 
 constexpr char kNotice[] = R"(DIALOG 0 0 220 92
@@ -125,6 +126,7 @@ const QxResourceEntry kDialogs[] = {
 #include "capdb/res/print_time_dialogs.inc"
 #include "capdb/res/custom_paper_dialog.inc"
 #include "capdb/res/settings_dialogs.inc"
+#include "capdb/res/named_settings_dialogs.inc"
 };
 
 const QxResourceTable kDialogTable = {

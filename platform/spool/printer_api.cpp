@@ -8,6 +8,7 @@
 #include "platform/spool/spool_call.h"
 #include "platform/spool/spool_refusal.h"
 #include "platform/spool/spool_tables.h"
+#include "platform/win/security.h"
 #include "platform/win/wide_string.h"
 
 using namespace qx::spool;
@@ -77,10 +78,14 @@ extern "C" BOOL OpenPrinterW(LPCWSTR pPrinterName, LPHANDLE phPrinter, const PRI
             return Fail(status);
         if (DWORD refused = RefusalOf(RefusedCall::OpenPrinter, printer.name); refused != ERROR_SUCCESS)
             return Fail(refused);
+        const ACCESS_MASK access = pDefault && pDefault->DesiredAccess ? pDefault->DesiredAccess : PRINTER_ACCESS_USE;
+        // Administering a printer (changing it or its data) is for administrators only.
+        if ((access & PRINTER_ACCESS_ADMINISTER) && !qx::security::CallerIsAdministrator())
+            return Fail(ERROR_ACCESS_DENIED);
         auto handle = std::make_shared<PrinterHandle>();
         handle->printerId = printer.id;
         handle->name = printer.name;
-        handle->access = pDefault && pDefault->DesiredAccess ? pDefault->DesiredAccess : PRINTER_ACCESS_USE;
+        handle->access = access;
         *phPrinter = AddPrinterHandle(std::move(handle));
         return TRUE;
     });

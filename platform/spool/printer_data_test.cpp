@@ -2,6 +2,7 @@
 
 #include "platform/spool/spool_test_fixture.h"
 #include "platform/store/registry.h"
+#include "platform/win/security.h"
 
 namespace qx::spool::test {
 namespace {
@@ -121,6 +122,27 @@ TEST_F(PrinterDataTest, ReadingNeedsUseAndWritingNeedsAdministration)
     ClosePrinter(admin);
     EXPECT_EQ(GetPrinterDataW(admin, u"Cust:NumSettings", nullptr, nullptr, 0, &value),
               static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(PrinterDataTest, OnlyAnAdministratorOpensAPrinterToAdministerIt)
+{
+    qx::security::ImpersonateForTest(std::nullopt);
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE printer = nullptr;
+    EXPECT_FALSE(OpenPrinterW(kPrinter, &printer, &defaults));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(printer, nullptr);
+    HANDLE reader = Open(kPrinter, PRINTER_READ);
+    DWORD value = 1;
+    EXPECT_EQ(SetPrinterDataW(reader, u"Cust:NumSettings", REG_DWORD, reinterpret_cast<BYTE*>(&value), 4),
+              static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    ClosePrinter(reader);
+    qx::security::ImpersonateForTest(SE_GROUP_USE_FOR_DENY_ONLY);
+    EXPECT_FALSE(OpenPrinterW(kPrinter, &printer, &defaults)) << "a deny-only group grants nothing";
+    RevertToSelf();
+    HANDLE admin = Open(kPrinter, PRINTER_ALL_ACCESS);
+    EXPECT_NE(admin, nullptr);
+    ClosePrinter(admin);
 }
 
 TEST_F(PrinterDataTest, EachPrinterHasItsOwnData)

@@ -104,6 +104,15 @@ BOOL WriteGroups(const std::vector<Group>& groups, void* information, DWORD leng
 
 } // namespace
 
+bool CallerIsAdministrator()
+{
+    const std::vector<Group> groups = impersonated ? *impersonated : ProcessGroups();
+    const Sid admins = Administrators();
+    return std::any_of(groups.begin(), groups.end(), [&](const Group& group) {
+        return group.sid == admins && (group.attributes & SE_GROUP_ENABLED) != 0;
+    });
+}
+
 void ImpersonateForTest(std::optional<DWORD> administratorsAttributes)
 {
     std::vector<Group> groups{{MakeSid(kUnixAuthority, {kUnixGroupRid, 65534}), kEnabledGroup}};

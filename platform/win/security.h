@@ -52,6 +52,10 @@ BOOL RevertToSelf();
 
 namespace qx::security {
 
+// Whether the caller's token (the thread's while it impersonates, else the process's) holds
+// the Administrators alias as an enabled group; deny-only and disabled entries grant nothing.
+bool CallerIsAdministrator();
+
 // This thread impersonates a user whose token holds the Administrators alias with these
 // attributes, or does not hold it (nullopt), until RevertToSelf.
 void ImpersonateForTest(std::optional<DWORD> administratorsAttributes);

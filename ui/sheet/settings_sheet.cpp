@@ -14,6 +14,9 @@
 #include "ui/driverui/capability_access.h"
 #include "ui/driverui/util/ui_util.h"
 #include "ui/kit/monitor_client.h"
+#include "ui/settings/quickset/quickset_controls.h"
+#include "ui/settings/quickset/quickset_store.h"
+#include "ui/settings/watermark/watermark_store.h"
 
 namespace {
 
@@ -71,6 +74,10 @@ void CSettingsSheet::Init(HWND parent, HINSTANCE instance, const SHEETSETTINGS* 
     FixOversizePaper();
     if (BuildPageList()) {
         BindControls();
+        watermarkStore_ = std::make_unique<CWatermarkStore>();
+        watermarkStore_->Init(this, settings_, capabilities_, monitor_, &optionLists_);
+        quickSetStore_ = std::make_unique<CQuickSetStore>();
+        quickSetStore_->Init(this, settings_, capabilities_, monitor_, &optionLists_);
         ControlsFromSettings(0);
         ReadStatusOptions(0);
     }

@@ -14,6 +14,8 @@
 #include "ui/sheet/sheet_controls.h"
 
 class PerMachine;
+class CQuickSetCombo;
+class CQuickSetButton;
 
 // The page title buffer, in characters with the terminator.
 inline constexpr int kSheetTitleChars = 160;
@@ -36,6 +38,11 @@ public:
     int GetGroupSelection() override { return controls_.layoutGroup9420.GetLayout(); }
     int GetChoiceSelection() override { return controls_.layoutChoice9403.GetCurrentLayoutId(); }
     COptionLists* GetOptionLists() override { return &optionLists_; }
+    CQuickSetStore* GetQuickSetStore() override { return quickSetStore_.get(); }
+    CWatermarkStore* GetWatermarkStore() override { return watermarkStore_.get(); }
+    void* GetQuickSetCombos() override { return quickSetCombos_.get(); }
+    void* GetQuickSetButtons() override { return quickSetButtons_.get(); }
+    void OnControlChanged(short itemId) override;
     HANDLE GetPrinterHandle() override { return printer_; }
     HANDLE OpenPrinterHandle(HANDLE printer) override;
     void GetOptionFlags(int* out) override;
@@ -108,6 +115,7 @@ private:
     // The bound control of a key; the first when several share it.
     CControl* ControlOfKey(short key);
     void BindPaperChoices();
+    void BindQuickSetPairs();
 
     // Image to controls and back, by concern.
     void QualityFromSettings();
@@ -153,6 +161,10 @@ private:
     WORD acceptedMediaType_ = 0;
     WCHAR title_[kSheetTitleChars] = {};
     COptionLists optionLists_;
+    std::unique_ptr<CWatermarkStore> watermarkStore_;
+    std::unique_ptr<CQuickSetStore> quickSetStore_;
+    std::unique_ptr<CQuickSetCombo[]> quickSetCombos_;
+    std::unique_ptr<CQuickSetButton[]> quickSetButtons_;
     CLayoutGroup layoutCoordinator_;
     SheetControls controls_;
     std::unique_ptr<CPrinterPicture[]> printerPictures_;

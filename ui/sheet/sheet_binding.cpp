@@ -34,6 +34,7 @@ int CSettingsSheet::BindControls()
     BindLabels();
     BindMediaAndOptionGroups();
     BindButtons();
+    BindQuickSetPairs();
     SetControlDefaults();
     return result;
 }

@@ -38,27 +38,6 @@ UISETTINGS SettingsOf(CDialogBase* dialog)
     return settings;
 }
 
-// Whether the token holds the Administrators alias as an enabled group; deny-only and
-// disabled entries grant nothing.
-bool HasEnabledAdministrators(HANDLE token)
-{
-    DWORD needed = 0;
-    GetTokenInformation(token, TokenGroups, nullptr, 0, &needed);
-    std::vector<std::max_align_t> buffer(needed / sizeof(std::max_align_t) + 1);
-    if (needed == 0 || !GetTokenInformation(token, TokenGroups, buffer.data(), needed, &needed))
-        return false;
-    PSID admins = nullptr;
-    if (!AllocateAndInitializeSid(&SECURITY_NT_AUTHORITY, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0,
-                                  0, 0, 0, 0, &admins))
-        return false;
-    const auto* groups = reinterpret_cast<const TOKEN_GROUPS*>(buffer.data());
-    bool found = false;
-    for (DWORD i = 0; i < groups->GroupCount && !found; ++i)
-        found = EqualSid(groups->Groups[i].Sid, admins) && (groups->Groups[i].Attributes & SE_GROUP_ENABLED);
-    FreeSid(admins);
-    return found;
-}
-
 } // namespace
 
 int IsPrinterClass(CDialogBase* dialog, int printerClass, int variant)
@@ -97,13 +76,4 @@ int GetInstalledOption(CDialogBase* dialog, int option, int defaultValue)
     return read ? installed : defaultValue;
 }
 
-int IsUserAdministrator()
-{
-    HANDLE token = nullptr;
-    if (!OpenThreadToken(qx::CurrentThreadPseudoHandle(), TOKEN_QUERY, TRUE, &token) &&
-        !OpenProcessToken(qx::CurrentProcessPseudoHandle(), TOKEN_QUERY, &token))
-        return 0;
-    const bool administrator = HasEnabledAdministrators(token);
-    CloseHandle(token);
-    return administrator ? 1 : 0;
-}
+int IsUserAdministrator() { return qx::security::CallerIsAdministrator() ? 1 : 0; }

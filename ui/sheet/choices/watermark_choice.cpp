@@ -1,6 +1,7 @@
 #include "ui/sheet/choices/watermark_choice.h"
 
 #include "ui/driverui/util/ui_util.h"
+#include "ui/settings/watermark/watermark_store.h"
 #include "ui/sheet/lists/watermark_name_list.h"
 #include "ui/sheet/settings_sheet.h"
 
@@ -18,6 +19,8 @@ void CWatermarkChoice::Refresh()
     ReadWindowState();
     if (check_)
         check_->SetEnabled(GetValue() != 0 ? 1 : 0);
+    if (CWatermarkStore* store = Sheet() ? Sheet()->GetWatermarkStore() : nullptr)
+        store->Select(static_cast<short>(GetValue()), 0);
 }
 
 void CWatermarkChoice::OnLayoutChanged(WORD layoutId, int phase)

@@ -1,0 +1,272 @@
+#include "ui/settings/quickset/quickset_store.h"
+
+#include <cstring>
+
+#include "common/csstring.h"
+#include "platform/win/message_box.h"
+#include "ui/driverui/util/ui_util.h"
+#include "ui/kit/dialog_base.h"
+#include "ui/kit/monitor_client.h"
+#include "ui/kit/name_list.h"
+#include "ui/settings/packed_text.h"
+#include "ui/settings/quickset/quickset_controls.h"
+#include "ui/sheet/lists/option_lists.h"
+#include "ui/sheet/settings_sheet.h"
+
+using qx::settings::CopyText;
+
+namespace {
+
+constexpr short kResultStored = 0;
+constexpr short kResultNotStored = 3;
+constexpr int kMessageChars = 255;
+
+} // namespace
+
+CQuickSetStore::~CQuickSetStore() = default;
+
+void CQuickSetStore::Init(CDialogBase* sheet, SHEETSETTINGS* settings, CCapabilityAccess* capabilities,
+                          CMonitorClient* monitor, COptionLists* optionLists)
+{
+    sheet_ = sheet;
+    settings_ = settings;
+    capabilities_ = capabilities;
+    monitor_ = monitor;
+    optionLists_ = optionLists;
+    lastId_ = 2;
+    if (settings_)
+        CopyText(appModule_, kQuickSetModuleChars, qx::settings::ReadText(settings_->priv.pdmAppModule, 32).c_str());
+    list_.Reset(this);
+    Reload();
+    SyncToSettings();
+    loaded_ = 1;
+}
+
+CNameList* CQuickSetStore::NameList() { return optionLists_ ? optionLists_->GetNameListForKey(9200) : nullptr; }
+
+void CQuickSetStore::Reload()
+{
+    list_.Clear();
+    list_.Reset(this);
+    list_.FillNames(NameList());
+}
+
+void CQuickSetStore::LoadText(WORD stringId, const WCHAR* fallback, WCHAR* out, int chars)
+{
+    if (chars <= 0)
+        return;
+    out[0] = 0;
+    if (monitor_)
+        monitor_->LoadString(stringId, out, chars);
+    if (out[0] == 0)
+        CopyText(out, static_cast<size_t>(chars), fallback);
+}
+
+void CQuickSetStore::ShowMessage(WORD stringId, const WCHAR* fallback, UINT type)
+{
+    WCHAR text[kMessageChars] = {};
+    WCHAR caption[kMessageChars] = {};
+    LoadText(stringId, fallback, text, kMessageChars);
+    LoadText(1393, u"Quick Sets", caption, kMessageChars);
+    MessageBoxW(sheet_ ? sheet_->GetWindow() : nullptr, text, caption, MB_TASKMODAL | type);
+}
+
+void CQuickSetStore::ShowObsoleteMessage()
+{
+    ShowMessage(1384,
+                u"Obsolette version of quicksets present in the system. Loading default settings.\nPlease delete "
+                u"the present quicksets before creating new quicksets.",
+                MB_ICONERROR);
+}
+
+void CQuickSetStore::SyncToSettings()
+{
+    if (!settings_)
+        return;
+    const DWORD marker = settings_->priv.pdmQuickSetMarker;
+    const QuickSetPairs pairs = PairsOf(sheet_);
+    for (int i = 0; i < pairs.count; ++i)
+        pairs.combos[i].SetUntitled(marker == 0 ? 1 : 0);
+    // A marker naming no listed set applies Factory Defaults.
+    if (marker != 0) {
+        const short pos = list_.FindById(marker);
+        Apply(pos);
+        if (CNameList* names = NameList())
+            names->SetCurSel(pos);
+        for (int i = 0; i < pairs.count; ++i) {
+            if (pos != 0)
+                pairs.buttons[i].SetMode(CActionButton::kDelete);
+            else
+                pairs.buttons[i].SetEnabled(0);
+        }
+    }
+    lastId_ = list_.GetMaxId();
+    CheckLayoutForPaper();
+}
+
+void CQuickSetStore::Apply(short pos)
+{
+    if (!settings_)
+        return;
+    auto* sheet = dynamic_cast<CSettingsSheet*>(sheet_);
+    if (pos == 0) {
+        SetFactoryDefaults(nullptr);
+        CheckLayoutForPaper();
+        if (sheet) {
+            sheet->ControlsFromSettings(1);
+            sheet->ReadStatusOptions(1);
+        }
+        return;
+    }
+    QUICKSETREC record{};
+    list_.ReadSet(pos, &record, 1);
+    SHEETPRIVATE& priv = settings_->priv;
+    const DWORD fixBits = priv.pdmAppFixBits;
+    const DWORD fixValue = priv.pdmAppFixValue;
+    BYTE module[sizeof priv.pdmAppModule];
+    std::memcpy(module, priv.pdmAppModule, sizeof module);
+    CopySettings(settings_, &record.qsSettings);
+    RepairSettings(settings_);
+    priv.pdmAppFixBits = fixBits;
+    priv.pdmAppFixValue = fixValue;
+    std::memcpy(priv.pdmAppModule, module, sizeof module);
+    CheckLayoutForPaper();
+    if (sheet)
+        sheet->ControlsFromSettings(1);
+    priv.pdmQuickSetMarker = record.qsId;
+}
+
+bool CQuickSetStore::IsReservedName(const WCHAR* name)
+{
+    WCHAR factory[kQuickSetEntryChars] = {};
+    WCHAR untitled[kQuickSetEntryChars] = {};
+    LoadText(1394, u"Factory Defaults", factory, kQuickSetEntryChars);
+    LoadText(1389, u"Untitled", untitled, kQuickSetEntryChars);
+    return CSiStrcmp(name, factory) == 0 || CSiStrcmp(name, untitled) == 0;
+}
+
+bool CQuickSetStore::AskToReplace()
+{
+    WCHAR text[kMessageChars] = {};
+    WCHAR caption[kMessageChars] = {};
+    LoadText(1401, u"A Quick Set with that name already exists. Do\n you want to replace it with the current setting?",
+             text, kMessageChars);
+    LoadText(1393, u"Quick Sets", caption, kMessageChars);
+    return MessageBoxW(sheet_ ? sheet_->GetWindow() : nullptr, text, caption,
+                       MB_TASKMODAL | MB_ICONQUESTION | MB_YESNO) == IDYES;
+}
+
+short CQuickSetStore::Save(const WCHAR* name, int isPrivate, int bindToApp, short currentPos)
+{
+    if (!name || !settings_ || (bindToApp && appModule_[0] == 0))
+        return kResultNotStored;
+    if (!isPrivate && !IsAdministrator())
+        return kResultNotStored;
+    short found = 0;
+    list_.FindByName(name, isPrivate, &found);
+    // A name held by a set this application does not list would share its stored record.
+    if (IsReservedName(name) || (found == 0 && list_.IsNameStored(name, isPrivate))) {
+        ShowMessage(1400, u"A Quick Set with that name already exists and cannot \nbe replaced. Please use another name",
+                    MB_ICONERROR);
+        return kResultNotStored;
+    }
+    const short result = currentPos == 0 ? SaveNew(name, isPrivate, bindToApp, found)
+                                         : SaveAgain(name, isPrivate, bindToApp, currentPos, found);
+    // After a failed write too, the list shows what the store holds.
+    Reload();
+    return result;
+}
+
+short CQuickSetStore::SaveNew(const WCHAR* name, int isPrivate, int bindToApp, short found)
+{
+    if (found != 0) {
+        if (!AskToReplace())
+            return kResultNotStored;
+        return list_.ReplaceSet(found, name, isPrivate, bindToApp, appModule_, settings_) ? kResultStored
+                                                                                          : kResultNotStored;
+    }
+    const short count = isPrivate ? list_.GetPrivateCount() : list_.GetPublicCount();
+    if (count >= kQuickSetsPerKind) {
+        if (isPrivate)
+            ShowMessage(1383,
+                        u"You are only allowed to create 10 private Quick Sets.To create a new \nprivate Quick Set, "
+                        u"you must delete an existing one.",
+                        MB_ICONERROR);
+        else
+            ShowMessage(1382,
+                        u"You are only allowed to create 10 public Quick Sets. To create a new \npublic Quick Set, "
+                        u"you must delete an existing one.",
+                        MB_ICONERROR);
+        return kResultNotStored;
+    }
+    return list_.AddSet(name, isPrivate, bindToApp, appModule_, settings_) ? kResultStored : kResultNotStored;
+}
+
+short CQuickSetStore::SaveAgain(const WCHAR* name, int isPrivate, int bindToApp, short currentPos, short found)
+{
+    if (found == 0 || found == currentPos) {
+        if (found != 0 && !AskToReplace())
+            return kResultNotStored;
+        return list_.ReplaceSet(currentPos, name, isPrivate, bindToApp, appModule_, settings_) ? kResultStored
+                                                                                               : kResultNotStored;
+    }
+    if (!AskToReplace())
+        return kResultNotStored;
+    return list_.ReplaceTwoByNew(found, currentPos, name, isPrivate, bindToApp, appModule_, settings_)
+               ? kResultStored
+               : kResultNotStored;
+}
+
+int CQuickSetStore::Delete(short pos)
+{
+    if (pos == 0 || (list_.IsPublic(pos) && !IsAdministrator()))
+        return 0;
+    const int deleted = list_.DeleteSet(pos);
+    Reload();
+    return deleted;
+}
+
+int CQuickSetStore::CanDelete(short pos)
+{
+    const QUICKSETENTRY* entry = list_.EntryAt(pos);
+    return pos != 0 && entry && (entry->isPrivate || IsAdministrator()) ? 1 : 0;
+}
+
+void CQuickSetStore::SelectInControl(CListControl* combo)
+{
+    if (!combo)
+        return;
+    combo->SetList(NameList());
+    QUICKSETREC record{};
+    list_.ReadSet(static_cast<short>(combo->GetValue()), &record, 0);
+    if (settings_)
+        settings_->priv.pdmQuickSetMarker = record.qsId;
+}
+
+void CQuickSetStore::GetOptionFlags(int* out)
+{
+    if (!out)
+        return;
+    *out = 0;
+    if (sheet_)
+        sheet_->GetOptionFlags(out);
+}
+
+void CQuickSetStore::StoreOptionFlags(int flags)
+{
+    if (sheet_)
+        sheet_->StoreOptionFlags(flags);
+}
+
+HANDLE CQuickSetStore::GetPrinterHandle() { return sheet_ ? sheet_->GetPrinterHandle() : nullptr; }
+
+void CQuickSetStore::GetPrinterName(WCHAR* out)
+{
+    if (!out)
+        return;
+    out[0] = 0;
+    if (sheet_)
+        sheet_->GetPrinterName(out);
+}
+
+int CQuickSetStore::IsAdministrator() { return IsUserAdministrator(); }

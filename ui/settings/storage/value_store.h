@@ -1,0 +1,43 @@
+#pragma once
+// Where named settings live: one set of the current user's values, or the data of a printer,
+// which every user of the printer shares. Both hold numbers, texts and fixed-size records by
+// value name; a value read back is used only when its type and size are the ones written.
+#include <memory>
+
+#include "platform/win/last_error.h"
+#include "platform/win/types.h"
+
+namespace qx::settings {
+
+class ValueStore {
+public:
+    virtual ~ValueStore() = default;
+
+    // ERROR_SUCCESS with the number; ERROR_FILE_NOT_FOUND when absent; another code when the
+    // value cannot be read or is no number.
+    virtual DWORD ReadNumber(const WCHAR* name, DWORD* out) = 0;
+    // At most chars - 1 characters and the terminator; false (and an empty text) when the
+    // value is absent, no text, or longer.
+    virtual bool ReadText(const WCHAR* name, WCHAR* out, int chars) = 0;
+    // Exactly `size` bytes; false (and `out` untouched) for a value of another size or type.
+    virtual bool ReadRecord(const WCHAR* name, void* out, DWORD size) = 0;
+
+    virtual bool WriteNumber(const WCHAR* name, DWORD value) = 0;
+    virtual bool WriteText(const WCHAR* name, const WCHAR* text) = 0;
+    virtual bool WriteRecord(const WCHAR* name, const void* data, DWORD size) = 0;
+    // A value that is already absent counts as deleted.
+    virtual bool Delete(const WCHAR* name) = 0;
+};
+
+// The current user's set of values of that name; null when the user's store cannot be opened.
+std::unique_ptr<ValueStore> OpenUserValues(const WCHAR* setName);
+// The printer's data, read through a handle opened for reading; writes go through a second
+// handle opened with all access when the first write asks for it, and fail when that is
+// refused. Null when the printer cannot be opened for reading.
+std::unique_ptr<ValueStore> OpenPrinterValues(const WCHAR* printerName);
+
+// Called after every write or deletion that reached a store, so that a test can stop the
+// process between two writes; null for none.
+void SetWriteWatcher(void (*watcher)());
+
+} // namespace qx::settings

@@ -1,0 +1,180 @@
+#include "ui/settings/testing/settings_fixture.h"
+
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/c32/percis.h"
+#include "platform/spool/winspool.h"
+#include "platform/win/security.h"
+#include "platform/win/wide_string.h"
+#include "tests/support/printer_install.h"
+#include "ui/settings/storage/value_store.h"
+
+namespace qx::settings::test {
+
+OwnerSheet::OwnerSheet()
+{
+    qx::CopyBounded(printerName_, std::size(printerName_), kPrinter);
+    settings_ = &image;
+}
+
+namespace {
+
+HANDLE OpenPrinter(ACCESS_MASK access)
+{
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
+    HANDLE printer = nullptr;
+    EXPECT_TRUE(OpenPrinterW(kPrinter, &printer, &defaults));
+    return printer;
+}
+
+std::optional<qx::store::Value> Raw(const char16_t* setName, std::u16string_view name)
+{
+    std::vector<BYTE> data(4096);
+    DWORD type = 0, needed = 0;
+    const std::u16string value(name);
+    if (setName) {
+        PerPrinterErr error = PerPrinterOK;
+        PerUserComboSetting values(error, setName);
+        DWORD length = 0;
+        if (values.RetrieveGenericBytes(value.c_str(), data.data(), static_cast<DWORD>(data.size()), &length) !=
+            PerPrinterOK)
+            return std::nullopt;
+        data.resize(length);
+        return qx::store::Value{REG_BINARY, data};
+    }
+    HANDLE printer = OpenPrinter(PRINTER_READ);
+    const DWORD status =
+        GetPrinterDataW(printer, value.c_str(), &type, data.data(), static_cast<DWORD>(data.size()), &needed);
+    ClosePrinter(printer);
+    if (status != ERROR_SUCCESS)
+        return std::nullopt;
+    data.resize(needed);
+    return qx::store::Value{type, data};
+}
+
+int g_writesLeft = 0;
+
+void CountWrite()
+{
+    if (--g_writesLeft == 0)
+        kill(getpid(), SIGKILL);
+}
+
+} // namespace
+
+StoredValues::StoredValues(const char16_t* setName) : setName_(setName) {}
+
+std::optional<DWORD> StoredValues::Number(std::u16string_view name) const
+{
+    auto value = Raw(setName_, name);
+    if (!value || value->data.size() != sizeof(DWORD))
+        return std::nullopt;
+    DWORD number = 0;
+    std::memcpy(&number, value->data.data(), sizeof number);
+    return number;
+}
+
+std::optional<std::u16string> StoredValues::Text(std::u16string_view name) const
+{
+    auto value = Raw(setName_, name);
+    if (!value || value->data.size() < sizeof(char16_t))
+        return std::nullopt;
+    std::u16string text(value->data.size() / sizeof(char16_t), u'\0');
+    std::memcpy(text.data(), value->data.data(), text.size() * sizeof(char16_t));
+    return std::u16string(text.c_str());
+}
+
+std::optional<std::vector<BYTE>> StoredValues::Bytes(std::u16string_view name) const
+{
+    auto value = Raw(setName_, name);
+    return value ? std::optional(value->data) : std::nullopt;
+}
+
+void StoredValues::SetNumber(std::u16string_view name, DWORD value) { SetBytes(name, &value, sizeof value); }
+
+void StoredValues::SetText(std::u16string_view name, std::u16string_view text)
+{
+    const std::u16string value(name), terminated(text);
+    if (setName_) {
+        PerPrinterErr error = PerPrinterOK;
+        ASSERT_EQ(PerUserComboSetting(error, setName_).StoreStr(value.c_str(), terminated.c_str()), PerPrinterOK);
+        return;
+    }
+    HANDLE printer = OpenPrinter(PRINTER_ALL_ACCESS);
+    ASSERT_EQ(SetPrinterDataW(printer, value.c_str(), REG_SZ, reinterpret_cast<const BYTE*>(terminated.c_str()),
+                              static_cast<DWORD>((terminated.size() + 1) * sizeof(char16_t))),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ClosePrinter(printer);
+}
+
+void StoredValues::SetBytes(std::u16string_view name, const void* data, size_t size)
+{
+    const std::u16string value(name);
+    if (setName_) {
+        PerPrinterErr error = PerPrinterOK;
+        PerUserComboSetting values(error, setName_);
+        if (size == sizeof(DWORD))
+            ASSERT_EQ(values.StoreDWord(value.c_str(), *static_cast<const DWORD*>(data)), PerPrinterOK);
+        else
+            ASSERT_EQ(values.StoreGenericBytes(value.c_str(), data, static_cast<DWORD>(size)), PerPrinterOK);
+        return;
+    }
+    HANDLE printer = OpenPrinter(PRINTER_ALL_ACCESS);
+    ASSERT_EQ(SetPrinterDataW(printer, value.c_str(), size == sizeof(DWORD) ? REG_DWORD : REG_BINARY,
+                              static_cast<const BYTE*>(data), static_cast<DWORD>(size)),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ClosePrinter(printer);
+}
+
+void NamedSettingsTest::SetUp() { FreshMachine(); }
+
+void NamedSettingsTest::TearDown()
+{
+    RevertToSelf();
+    qx::SetMessageBoxAnswerer({});
+    qx::ClearMessageBoxJournal();
+    root_.reset();
+}
+
+void NamedSettingsTest::FreshMachine()
+{
+    root_.reset();
+    root_ = std::make_unique<qx::test::ScopedMachineRoot>();
+    qx::test::InstallModelPrinter(kPrinter, u"KV QX7 Series Printer", u"LPT1:");
+    qx::ClearMessageBoxJournal();
+}
+
+void NamedSettingsTest::BecomePlainUser() { qx::security::ImpersonateForTest(std::nullopt); }
+
+std::vector<std::u16string> NamedSettingsTest::Messages()
+{
+    std::vector<std::u16string> texts;
+    for (const qx::MessageBoxRecord& box : qx::MessageBoxJournal())
+        texts.push_back(box.text);
+    qx::ClearMessageBoxJournal();
+    return texts;
+}
+
+void NamedSettingsTest::AnswerWith(int answer)
+{
+    qx::SetMessageBoxAnswerer([answer](const qx::MessageBoxRecord&) { return answer; });
+}
+
+bool RunKilledAfterWrite(int k, const std::function<void()>& work)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        g_writesLeft = k;
+        SetWriteWatcher(CountWrite);
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+} // namespace qx::settings::test

@@ -1,0 +1,401 @@
+#include "ui/settings/watermark/watermark_store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "inc/jvx_error.h"
+#include "platform/win/message_box.h"
+#include "ui/driverui/devmode/settings_image.h"
+#include "ui/driverui/util/ui_util.h"
+#include "ui/kit/choice_list.h"
+#include "ui/kit/dialog_base.h"
+#include "ui/kit/monitor_client.h"
+#include "ui/settings/packed_text.h"
+#include "ui/settings/storage/value_store.h"
+#include "platform/win/wide_string.h"
+#include "ui/sheet/lists/option_lists.h"
+
+using namespace qx::settings;
+
+namespace {
+
+constexpr WCHAR kCountName[] = u"WMark:NumSettings";
+// Texts come back with 255 characters from the user's store and 256 bytes from printer data.
+constexpr int kUserTextChars = 255;
+constexpr int kPrinterTextChars = 128;
+// More watermarks than any store holds: a larger stored count is damage, read as this many.
+constexpr DWORD kMaxStoredWatermarks = 1024;
+
+// The stored count, at most kMaxStoredWatermarks; false when it cannot be read.
+bool ReadCount(ValueStore& values, DWORD* count)
+{
+    if (values.ReadNumber(kCountName, count) != ERROR_SUCCESS)
+        return false;
+    *count = std::min(*count, kMaxStoredWatermarks);
+    return true;
+}
+
+std::u16string Decimal(size_t i)
+{
+    const std::string digits = std::to_string(i);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string TextName(size_t i) { return u"WMark:Set:" + Decimal(i); }
+std::u16string RecordName(const std::u16string& text, size_t i) { return u"WMarkName:" + text + u"." + Decimal(i); }
+
+WATERMARKITEM ItemOf(const std::u16string& text, const WATERMARKREC& record)
+{
+    WATERMARKITEM item{};
+    CopyText(item.text, kWatermarkTextChars, text.c_str());
+    item.confirmed = 1;
+    item.flags = record.wmFlags;
+    CopyText(item.faceName, kWatermarkFaceChars, ReadText(record.wmFaceName, kWatermarkFaceChars).c_str());
+    item.size = record.wmSize;
+    item.style = record.wmStyle;
+    item.color = record.wmColor;
+    return item;
+}
+
+WATERMARKREC RecordOf(const WATERMARKITEM& item)
+{
+    WATERMARKREC record{};
+    record.wmFlags = item.flags;
+    CopyText(record.wmFaceName, kWatermarkFaceChars, item.faceName);
+    record.wmSize = item.size;
+    record.wmStyle = item.style;
+    record.wmColor = item.color;
+    return record;
+}
+
+void LogFailedWrite(int line) { JvxLogInternalError(-1, u"watermark_store.cpp", line); }
+
+} // namespace
+
+CWatermarkStore::~CWatermarkStore() = default;
+
+void CWatermarkStore::Init(CDialogBase* sheet, SHEETSETTINGS* settings, CCapabilityAccess* capabilities,
+                           CMonitorClient* monitor, COptionLists* optionLists)
+{
+    sheet_ = sheet;
+    settings_ = settings;
+    capabilities_ = capabilities;
+    monitor_ = monitor;
+    optionLists_ = optionLists;
+    watermarkList_ = nullptr;
+    deleteButton_ = nullptr;
+    optionCheck_ = nullptr;
+    ClearCurrent();
+    Load();
+    FillNames();
+}
+
+void CWatermarkStore::ClearCurrent()
+{
+    userCurrent_.clear();
+    printerCurrent_.clear();
+}
+
+// The text read back names the record; the watermark keeps at most 44 characters of it.
+void CWatermarkStore::LoadKind(ValueStore& values, int chars, Items& current, Items& saved)
+{
+    DWORD count = 0;
+    if (!ReadCount(values, &count))
+        return;
+    std::u16string text(static_cast<size_t>(chars), u'\0');
+    for (DWORD i = 0; i < count; ++i) {
+        if (!values.ReadText(TextName(i).c_str(), text.data(), chars))
+            text[0] = 0;
+        const std::u16string stored = text.c_str();
+        WATERMARKREC record{};
+        if (!values.ReadRecord(RecordName(stored, i).c_str(), &record, sizeof record))
+            record = WATERMARKREC{};
+        current.push_back(std::make_unique<WATERMARKITEM>(ItemOf(stored, record)));
+        saved.push_back(std::make_unique<WATERMARKITEM>(*current.back()));
+    }
+}
+
+void CWatermarkStore::Load()
+{
+    userCurrent_.clear();
+    printerCurrent_.clear();
+    userSaved_.clear();
+    printerSaved_.clear();
+    if (auto user = OpenUserValues(u"Watermarks"))
+        LoadKind(*user, kUserTextChars, userCurrent_, userSaved_);
+    WCHAR printer[256] = {};
+    if (sheet_)
+        sheet_->GetPrinterName(printer);
+    if (auto shared = OpenPrinterValues(printer))
+        LoadKind(*shared, kPrinterTextChars, printerCurrent_, printerSaved_);
+}
+
+// The list's built-in entries stand at indexes 0-5; the stored watermarks follow them.
+void CWatermarkStore::FillNames()
+{
+    auto* names = optionLists_ ? dynamic_cast<CWatermarkNameList*>(optionLists_->GetListForKey(9251, 1)) : nullptr;
+    if (!names)
+        return;
+    names->FreeCustom();
+    for (const Items* items : {&userCurrent_, &printerCurrent_})
+        for (const auto& item : *items)
+            names->AddCustom(item->text);
+    if (watermarkList_)
+        watermarkList_->SetList(names);
+}
+
+WATERMARKITEM* CWatermarkStore::ItemAt(short index)
+{
+    if (index < kBuiltInWatermarks)
+        return nullptr;
+    const size_t user = static_cast<size_t>(index - kBuiltInWatermarks);
+    if (user < userCurrent_.size())
+        return userCurrent_[user].get();
+    const size_t shared = user - userCurrent_.size();
+    return shared < printerCurrent_.size() ? printerCurrent_[shared].get() : nullptr;
+}
+
+void CWatermarkStore::Remove(short index)
+{
+    if (index < kBuiltInWatermarks)
+        return;
+    const size_t user = static_cast<size_t>(index - kBuiltInWatermarks);
+    if (user < userCurrent_.size()) {
+        userCurrent_.erase(userCurrent_.begin() + static_cast<std::ptrdiff_t>(user));
+        return;
+    }
+    const size_t shared = user - userCurrent_.size();
+    if (shared < printerCurrent_.size())
+        printerCurrent_.erase(printerCurrent_.begin() + static_cast<std::ptrdiff_t>(shared));
+}
+
+void CWatermarkStore::Rename(const WCHAR* text, short index)
+{
+    if (WATERMARKITEM* item = ItemAt(index))
+        CopyText(item->text, kWatermarkTextChars, text);
+}
+
+int CWatermarkStore::CanEdit(short index)
+{
+    if (index < kBuiltInWatermarks)
+        return 0;
+    return index < GetUserCount() + kBuiltInWatermarks || IsUserAdministrator() ? 1 : 0;
+}
+
+int CWatermarkStore::IsOptionChecked() { return optionCheck_ ? optionCheck_->GetValue() : 0; }
+
+// The new watermark takes the current watermark values of the settings, which the dialog
+// keeps in step with its controls.
+short CWatermarkStore::Add(const WCHAR* text)
+{
+    auto item = std::make_unique<WATERMARKITEM>();
+    std::memset(item.get(), 0, sizeof *item);
+    CopyText(item->text, kWatermarkTextChars, text);
+    if (settings_) {
+        const SHEETPRIVATE& p = settings_->priv;
+        item->flags = p.pdmWatermarkFlags;
+        CopyText(item->faceName, kWatermarkFaceChars, ReadText(p.pdmWatermarkFont, 32).c_str());
+        item->size = p.pdmWatermarkSize;
+        item->style = p.pdmWatermarkStyle;
+        item->color = p.pdmWatermarkColor;
+    }
+    const bool printerWide = IsOptionChecked() != 0;
+    if (optionCheck_)
+        optionCheck_->SetEnabled(0);
+    if (printerWide) {
+        printerCurrent_.push_back(std::move(item));
+        return static_cast<short>(GetUserCount() + GetPrinterCount() + kBuiltInWatermarks - 1);
+    }
+    userCurrent_.push_back(std::move(item));
+    return static_cast<short>(GetUserCount() + kBuiltInWatermarks - 1);
+}
+
+short CWatermarkStore::AddUntitled()
+{
+    const bool printerWide = IsOptionChecked() != 0;
+    if (printerWide ? GetPrinterCount() >= kPrinterWatermarkLimit : GetUserCount() >= kUserWatermarkLimit) {
+        WCHAR text[256] = {}, caption[256] = {};
+        if (monitor_) {
+            monitor_->LoadString(printerWide ? 1227 : 1226, text, 256);
+            monitor_->LoadString(3924, caption, 256);
+        }
+        MessageBoxW(sheet_ ? sheet_->GetWindow() : nullptr, text, caption, MB_TASKMODAL | MB_ICONERROR);
+        return -1;
+    }
+    ConfirmAll();
+    WCHAR untitled[kWatermarkTextChars] = {};
+    if (monitor_)
+        monitor_->LoadString(1389, untitled, kWatermarkTextChars - 3);
+    if (untitled[0] == 0)
+        CopyText(untitled, kWatermarkTextChars, u"Untitled");
+    std::u16string name = std::u16string(untitled) + u" ";
+    auto* names = optionLists_ ? dynamic_cast<CWatermarkNameList*>(optionLists_->GetListForKey(9251, 1)) : nullptr;
+    for (int n = 2; names && names->HasCustom(name.c_str()); ++n)
+        name = std::u16string(untitled) + u" #" + Decimal(static_cast<size_t>(n));
+    const short index = Add(name.c_str());
+    FillNames();
+    return index;
+}
+
+WATERMARKITEM CWatermarkStore::BuiltIn(short index)
+{
+    WATERMARKITEM item{};
+    WCHAR text[256] = {};
+    if (monitor_)
+        monitor_->LoadString(831, text, kWatermarkFaceChars);
+    CopyText(item.faceName, kWatermarkFaceChars, monitor_ ? text : u"Arial");
+    item.flags = 0x200;
+    item.style = 0;
+    item.color = 0xE0E0E0;
+    item.size = 72;
+    text[0] = 0;
+    if (monitor_)
+        monitor_->LoadString(static_cast<WORD>(1266 + index), text, 256);
+    CopyText(item.text, kWatermarkTextChars, text);
+    return item;
+}
+
+void CWatermarkStore::Select(short index, int toDialog)
+{
+    if (index < kBuiltInWatermarks) {
+        if (toDialog && deleteButton_)
+            deleteButton_->SetEnabled(0);
+        if (index > 0)
+            CopyToSettings(BuiltIn(index));
+        return;
+    }
+    if (toDialog && optionCheck_)
+        optionCheck_->SetEnabled(0);
+    if (const WATERMARKITEM* item = ItemAt(index))
+        CopyToSettings(*item);
+}
+
+void CWatermarkStore::CopyToSettings(const WATERMARKITEM& item)
+{
+    if (!settings_)
+        return;
+    SHEETPRIVATE& p = settings_->priv;
+    p.pdmWatermarkFlags = item.flags;
+    p.pdmWatermarkColor = item.color;
+    p.pdmWatermarkSize = item.size;
+    p.pdmWatermarkStyle = item.style;
+    CopyText(p.pdmWatermarkFont, 32, ReadText(item.faceName, kWatermarkFaceChars).c_str());
+    CopyText(p.pdmWatermarkText, kWatermarkTextChars, ReadText(item.text, kWatermarkTextChars).c_str());
+    std::memset(reinterpret_cast<BYTE*>(p.pdmWatermarkText) + kWatermarkTextChars * sizeof(WCHAR), 0,
+                sizeof p.pdmWatermarkText - kWatermarkTextChars * sizeof(WCHAR));
+}
+
+void CWatermarkStore::ConfirmAll()
+{
+    for (auto& item : userCurrent_)
+        item->confirmed = 1;
+    if (IsUserAdministrator())
+        for (auto& item : printerCurrent_)
+            item->confirmed = 1;
+}
+
+int CWatermarkStore::IsBlank(const WCHAR* text)
+{
+    if (!text)
+        return 1;
+    for (int i = 0; i < 255 && text[i] != 0; ++i)
+        if (text[i] != u' ')
+            return 0;
+    return 1;
+}
+
+int CWatermarkStore::Purge(int perUser)
+{
+    Items& items = perUser ? userCurrent_ : printerCurrent_;
+    int dropped = 0;
+    for (size_t i = 0; i < items.size();) {
+        if (!IsBlank(items[i]->text) && items[i]->confirmed) {
+            ++i;
+            continue;
+        }
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+        dropped = 1;
+        if (watermarkList_)
+            watermarkList_->SetValue(std::max(watermarkList_->GetValue() - 1, 0));
+    }
+    return dropped;
+}
+
+// New records and texts first, then the count, then the keys no longer used: a process stopped
+// part-way leaves every watermark readable, old or new.
+bool CWatermarkStore::SaveKind(ValueStore& values, int chars, const Items& items)
+{
+    std::vector<std::u16string> oldTexts;
+    DWORD count = 0;
+    if (ReadCount(values, &count)) {
+        std::u16string text(static_cast<size_t>(chars), u'\0');
+        for (DWORD i = 0; i < count; ++i)
+            oldTexts.emplace_back(values.ReadText(TextName(i).c_str(), text.data(), chars) ? text.c_str() : u"");
+    }
+    std::vector<std::u16string> keys;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::u16string text = ReadText(items[i]->text, kWatermarkTextChars);
+        const WATERMARKREC record = RecordOf(*items[i]);
+        keys.push_back(RecordName(text, i));
+        if (!values.WriteRecord(keys.back().c_str(), &record, sizeof record) ||
+            !values.WriteText(TextName(i).c_str(), text.c_str()))
+            return false;
+    }
+    if (!values.WriteNumber(kCountName, static_cast<DWORD>(items.size())))
+        return false;
+    for (size_t i = items.size(); i < oldTexts.size(); ++i)
+        if (!values.Delete(TextName(i).c_str()))
+            return false;
+    for (size_t i = 0; i < oldTexts.size(); ++i) {
+        const std::u16string old = RecordName(oldTexts[i], i);
+        const bool reused = i < keys.size() && qx::EqualsNoCase(old, keys[i]);
+        if (!reused && !values.Delete(old.c_str()))
+            return false;
+    }
+    return true;
+}
+
+bool CWatermarkStore::Save()
+{
+    Purge(1);
+    FillNames();
+    auto user = OpenUserValues(u"Watermarks");
+    if (!user || !SaveKind(*user, kUserTextChars, userCurrent_)) {
+        LogFailedWrite(__LINE__);
+        return false;
+    }
+    if (!IsUserAdministrator())
+        return true;
+    Purge(0);
+    FillNames();
+    WCHAR printer[256] = {};
+    if (sheet_)
+        sheet_->GetPrinterName(printer);
+    auto shared = OpenPrinterValues(printer);
+    if (!shared || !SaveKind(*shared, kPrinterTextChars, printerCurrent_)) {
+        LogFailedWrite(__LINE__);
+        return false;
+    }
+    return true;
+}
+
+CWatermarkStore::Items CWatermarkStore::Copy(const Items& from)
+{
+    Items copy;
+    for (const auto& item : from)
+        copy.push_back(std::make_unique<WATERMARKITEM>(*item));
+    return copy;
+}
+
+void CWatermarkStore::Revert(int cancel)
+{
+    if (cancel) {
+        userCurrent_ = Copy(userSaved_);
+        printerCurrent_ = Copy(printerSaved_);
+    } else {
+        userSaved_ = Copy(userCurrent_);
+        printerSaved_ = Copy(printerCurrent_);
+    }
+    FillNames();
+}

@@ -1,0 +1,87 @@
+#pragma once
+// CWatermarkStore: the watermarks the sheet offers. Index 0 is none, 1-5 the built-in ones,
+// then the user's own watermarks and the printer-wide ones in stored order; the sheet's name
+// list 9251 shows them at the same indexes. The watermark dialog edits the current lists; OK
+// writes them back, Cancel returns to the saved ones.
+#include <memory>
+#include <vector>
+
+#include "ui/settings/watermark/watermark_record.h"
+
+class CControl;
+class CDialogBase;
+class CCapabilityAccess;
+class CMonitorClient;
+class COptionLists;
+class CChoiceControl;
+struct SHEETSETTINGS;
+
+namespace qx::settings {
+class ValueStore;
+}
+
+inline constexpr short kBuiltInWatermarks = 6;
+inline constexpr int kUserWatermarkLimit = 15;
+inline constexpr int kPrinterWatermarkLimit = 10;
+
+class CWatermarkStore {
+public:
+    CWatermarkStore() = default;
+    virtual ~CWatermarkStore();
+    CWatermarkStore(const CWatermarkStore&) = delete;
+    CWatermarkStore& operator=(const CWatermarkStore&) = delete;
+
+    virtual void Init(CDialogBase* sheet, SHEETSETTINGS* settings, CCapabilityAccess* capabilities,
+                      CMonitorClient* monitor, COptionLists* optionLists);
+    // Nothing for a built-in index or one past the lists.
+    virtual void Remove(short index);
+    virtual void ClearCurrent();
+    virtual void Load();
+    virtual void FillNames();
+    // The index of the new watermark: a user one, or a printer-wide one while option C is set.
+    virtual short Add(const WCHAR* text);
+    // False when a write failed; the failure is logged.
+    virtual bool Save();
+    virtual void Select(short index, int toDialog);
+    virtual int IsOptionChecked();
+    virtual int Purge(int perUser);
+    virtual int IsBlank(const WCHAR* text);
+    virtual void CopyToSettings(const WATERMARKITEM& item);
+    virtual void ConfirmAll();
+    virtual short GetUserCount() { return static_cast<short>(userCurrent_.size()); }
+    virtual short GetPrinterCount() { return static_cast<short>(printerCurrent_.size()); }
+    virtual void Rename(const WCHAR* text, short index);
+    virtual int CanEdit(short index);
+    virtual void Revert(int cancel);
+
+    // What the dialog's New does: at the limit of the kind option C chooses (10 printer-wide,
+    // 15 of the user's own) message 1227 or 1226 and -1; otherwise a watermark named
+    // "Untitled " (string 1389 and a blank), or "Untitled #2", #3, ... while that name is
+    // taken, and its index.
+    short AddUntitled();
+
+    // The dialog's controls, while it runs.
+    void SetWatermarkList(CChoiceControl* list) { watermarkList_ = list; }
+    void SetDeleteButton(CControl* button) { deleteButton_ = button; }
+    void SetOptionCheck(CControl* check) { optionCheck_ = check; }
+
+    // Null for a built-in index or one past the lists.
+    WATERMARKITEM* ItemAt(short index);
+
+private:
+    using Items = std::vector<std::unique_ptr<WATERMARKITEM>>;
+    void LoadKind(qx::settings::ValueStore& values, int chars, Items& current, Items& saved);
+    bool SaveKind(qx::settings::ValueStore& values, int chars, const Items& items);
+    WATERMARKITEM BuiltIn(short index);
+    static Items Copy(const Items& from);
+
+    CDialogBase* sheet_ = nullptr;
+    SHEETSETTINGS* settings_ = nullptr;
+    COptionLists* optionLists_ = nullptr;
+    CCapabilityAccess* capabilities_ = nullptr;
+    CMonitorClient* monitor_ = nullptr;
+    CChoiceControl* watermarkList_ = nullptr;
+    CControl* deleteButton_ = nullptr;
+    CControl* optionCheck_ = nullptr;
+    Items userCurrent_, printerCurrent_, userSaved_, printerSaved_;
+};

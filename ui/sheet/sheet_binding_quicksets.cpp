@@ -1,0 +1,34 @@
+// The Quick Set pair of every page: what one page's pair shows, every page's shows, and any
+// other change of the settings makes them read "Untitled".
+#include "ui/settings/quickset/quickset_controls.h"
+#include "ui/sheet/settings_sheet.h"
+
+namespace {
+
+constexpr short kComboItem = 3311;
+constexpr short kButtonItem = 3312;
+
+} // namespace
+
+void CSettingsSheet::BindQuickSetPairs()
+{
+    quickSetCombos_.reset(new (std::nothrow) CQuickSetCombo[static_cast<size_t>(pageCount_)]);
+    quickSetButtons_.reset(new (std::nothrow) CQuickSetButton[static_cast<size_t>(pageCount_)]);
+    if (!quickSetCombos_ || !quickSetButtons_) {
+        quickSetCombos_.reset();
+        quickSetButtons_.reset();
+        return;
+    }
+    for (short page = 0; page < pageCount_; ++page) {
+        quickSetCombos_[page].Init(this, page, 9200, kComboItem, 0, 510, 1, 1, optionLists_.GetNameListForKey(9200));
+        quickSetButtons_[page].Init(this, page, 9201, kButtonItem, 0, 511, 1, 1, &quickSetCombos_[page]);
+    }
+}
+
+void CSettingsSheet::OnControlChanged(short itemId)
+{
+    if (itemId == kComboItem || itemId == kButtonItem || !quickSetCombos_)
+        return;
+    for (short page = 0; page < pageCount_; ++page)
+        quickSetCombos_[page].ResetToUntitled();
+}
