@@ -95,6 +95,9 @@ private:
 
     // Binding, by concern.
     void BindGroupsAndStatics();
+    void BindColourControls();
+    void LinkColourControls();
+    void BindTextButtonsAndPictures();
     void BindChecks();
     void BindLayoutModes();
     void BindNumbers();

@@ -12,6 +12,9 @@ constexpr short kInfoImageTurned = 2801;
 constexpr short kPrinterImage = 2768;
 constexpr DWORD kFeatureCustomPaper = 0x8000000;
 
+// Which printers an information button is bound on; the early ones on every printer.
+enum class InfoWhen { Always, ClassZero, ClassOneOnly, ClassZeroTwo };
+
 // An information button: keys and messages for class (0,0), then for class (1,0) only.
 struct InfoRow {
     short key;
@@ -21,6 +24,7 @@ struct InfoRow {
     short messageOfClassOne;
     bool turned; // shows the other picture of the pair
     short partner;
+    InfoWhen when = InfoWhen::Always;
 };
 
 constexpr InfoRow kInfoRows[] = {
@@ -33,6 +37,16 @@ constexpr InfoRow kInfoRows[] = {
     {12114, 12114, 4616, 1808, 1808, false, 9237}, {12116, 12116, 4617, 1810, 1810, true, 9083},
     {12117, 12117, 4618, 1811, 1811, false, 9084}, {12120, 12120, 4619, 1814, 1814, false, 9320},
     {12128, 12128, 4633, 1824, 1824, false, 9272}, {12129, 12129, 4634, 1825, 1825, false, 9208},
+    {12111, 12111, 4611, 1804, 1804, false, 9144}, {12122, 12122, 4621, 1816, 1816, false, 9305},
+    {12123, 12123, 4622, 1817, 1817, false, 9306},
+    {12124, 12124, 4623, 1818, 1818, true, 9468, InfoWhen::ClassOneOnly},
+    {12125, 12125, 4624, 1819, 1819, true, 9469, InfoWhen::ClassOneOnly},
+    {12127, 12127, 3751, 1821, 1821, false, 9161, InfoWhen::ClassOneOnly},
+    {12102, 12102, 4602, 1795, 1795, false, 9204, InfoWhen::ClassOneOnly},
+    {9243, 9243, 4632, 1819, 1819, true, 9268, InfoWhen::ClassZero},
+    {12130, 12130, 4635, 1830, 1830, false, 9205, InfoWhen::ClassZero},
+    {12131, 12131, 4636, 1831, 1831, false, 9523, InfoWhen::ClassZeroTwo},
+    {12132, 12132, 4637, 1832, 1832, false, 9053, InfoWhen::ClassZeroTwo},
 };
 
 } // namespace
@@ -79,8 +93,23 @@ void CSettingsSheet::BindInfoButtons()
     const bool classZero = IsClass(0, 0);
     if (!classZero && !IsClass(1, 0))
         return;
+    const auto bound = [this, classZero](InfoWhen when) {
+        switch (when) {
+        case InfoWhen::ClassZero:
+            return classZero;
+        case InfoWhen::ClassOneOnly:
+            return !classZero;
+        case InfoWhen::ClassZeroTwo:
+            return IsClass(0, 2);
+        case InfoWhen::Always:
+            break;
+        }
+        return true;
+    };
     size_t next = 0;
     for (const InfoRow& row : kInfoRows) {
+        if (!bound(row.when))
+            continue;
         const bool turned = row.turned != (rightToLeft_ != 0);
         controls_.info[next++].Init(this, -1, classZero ? row.key : row.keyOfClassOne, row.item, 0,
                                     classZero ? row.message : row.messageOfClassOne, kInfoCaption, kShown, kShown,
