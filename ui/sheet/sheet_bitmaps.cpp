@@ -1,10 +1,12 @@
 // The settings sheet's pictures in QELTAGUI: the information buttons (2800, and 2801 facing
 // the other way), the slider thumb (2791), the fitted-page caption (2743), the picture buttons
 // beside the layout checks (2740, 2737) and the colour page's printer picture (2752, 2744),
-// drawn on the key colour that the controls replace with the button face.
+// drawn on the key colour that the controls replace with the button face; and the sample
+// photograph of the colour sliders (2787, grey 2788, sixteen colours 2789).
 #include "platform/module/module.h"
 #include "platform/module/resource.h"
 #include "ui/preview/preview_pictures.h"
+#include "ui/sheet/pictures/sample_photograph.h"
 
 namespace {
 
@@ -70,12 +72,17 @@ constexpr auto kBordersDib = PackDib<1>(kBorders);
 constexpr auto kFoldedDib = PackDib<1>(kFolded);
 constexpr auto kColourPrinterDib = PackDib<3>(kColourPrinter);
 constexpr auto kPhotoPrinterDib = PackDib<3>(kPhotoPrinter);
+constexpr auto kPhotographDib = qx::sheet::MakePhotograph(false);
+constexpr auto kGreyPhotographDib = qx::sheet::MakePhotograph(true);
+constexpr auto kSixteenColourPhotographDib = qx::sheet::MakeSixteenColourPhotograph();
 
 const QxResourceEntry kBitmaps[] = {
     PictureEntry(kBitmapType, 2800, kInfoDib),        PictureEntry(kBitmapType, 2801, kInfoTurnedDib),
     PictureEntry(kBitmapType, 2791, kThumbDib),       PictureEntry(kBitmapType, 2743, kFittedPageDib),
     PictureEntry(kBitmapType, 2740, kBordersDib),     PictureEntry(kBitmapType, 2737, kFoldedDib),
     PictureEntry(kBitmapType, 2752, kColourPrinterDib), PictureEntry(kBitmapType, 2744, kPhotoPrinterDib),
+    PictureEntry(kBitmapType, 2787, kPhotographDib),    PictureEntry(kBitmapType, 2788, kGreyPhotographDib),
+    PictureEntry(kBitmapType, 2789, kSixteenColourPhotographDib),
 };
 
 constexpr QxResourceTable kResources = {kBitmaps, std::size(kBitmaps), nullptr, 0};

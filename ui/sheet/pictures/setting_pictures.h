@@ -38,6 +38,9 @@ public:
     short GetPhotograph() const { return photograph_; }
     void OnDrawItem(DRAWITEMSTRUCT* item) override;
     void Redraw() override;
+    // Paints the photograph from this library's bitmap, its colours through the strip's
+    // sepia mode and sliders: stretched over the item, or at its own size in the middle.
+    void PaintPhotograph(HDC dc, int stretch);
 
 private:
     short photograph_ = 0;

@@ -2,7 +2,10 @@
 // Sheets made in the test's own process for printers whose model claims another class word.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,7 +27,9 @@ inline constexpr WORD kQx5Tables = 10800;
 // QELTAMON's tables with the models' class word (and UI flags) replaced.
 class ClassWord final : public qx::capdb::CapabilitySource {
 public:
-    ClassWord(DWORD classWord, DWORD uiFlagsOn = 0) : module_(qx::capdb::ActiveCapabilitySource())
+    // `pages`, when given, replaces the models' page templates.
+    ClassWord(DWORD classWord, DWORD uiFlagsOn = 0, std::initializer_list<WORD> pages = {})
+        : module_(qx::capdb::ActiveCapabilitySource())
     {
         for (WORD base : {kQx7Tables, kQx5Tables}) {
             const auto bytes = module_.Table(base + kCapSubUISettings);
@@ -34,6 +39,10 @@ public:
             std::memcpy(&ui, copy.data(), sizeof ui);
             ui.dwClassFlags = classWord;
             ui.dwUIFlags |= uiFlagsOn;
+            if (pages.size() != 0) {
+                std::fill(std::begin(ui.wPageTemplates), std::end(ui.wPageTemplates), WORD{0});
+                std::copy(pages.begin(), pages.end(), ui.wPageTemplates);
+            }
             std::memcpy(copy.data(), &ui, sizeof ui);
         }
         qx::capdb::UseCapabilitySource(this);
