@@ -75,6 +75,11 @@ public:
     const WCHAR* GetTitle() const { return title_; }
     SheetControls& Controls() { return controls_; }
     CPictureStrip& PictureStrip() { return pictureStrip_; }
+    // Picture 9801 + kind of a page.
+    CSettingPicture& SettingPicture(int kind, int page)
+    {
+        return kind == kPhotographPicture ? photographs_[page] : pictures_[kind][page];
+    }
 
 private:
     void Init(HWND parent, HINSTANCE instance, const SHEETSETTINGS* image);

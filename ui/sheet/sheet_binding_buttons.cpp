@@ -134,35 +134,39 @@ int CSettingsSheet::BindPrinterPictures()
     return 1;
 }
 
-// The pictures' draw flags and clicks, for 9801..9807.
+// The pictures' draw flags, clicks and cursors, for 9801..9807.
 struct PictureRow {
     WORD drawFlag;
     PictureClick click;
+    PictureCursor cursor;
 };
 constexpr PictureRow kPictureRows[kPictureKinds] = {
-    {0x01, PictureClick::Orientation}, {0x40, PictureClick::Unit}, {0x04, PictureClick::None},
-    {0x08, PictureClick::Orientation}, {0x80, PictureClick::Unit}, {0x100, PictureClick::Orientation},
-    {0x200, PictureClick::Unit},
+    {0x01, PictureClick::Orientation, PictureCursor::AtInit},
+    {0x40, PictureClick::Unit, PictureCursor::AtInit},
+    {0x04, PictureClick::None, PictureCursor::None},
+    {0x08, PictureClick::Orientation, PictureCursor::AtInit},
+    {0x80, PictureClick::Unit, PictureCursor::AtInit},
+    {0x100, PictureClick::Orientation, PictureCursor::OnEachMove},
+    {0x200, PictureClick::Unit, PictureCursor::OnEachMove},
 };
-constexpr int kPhotographKind = 5;
 
 int CSettingsSheet::BindSettingPictures()
 {
     photographs_.reset(new (std::nothrow) CPicture9806[static_cast<size_t>(pageCount_)]);
     for (int kind = 0; kind < kPictureKinds; ++kind)
-        if (kind != kPhotographKind)
+        if (kind != kPhotographPicture)
             pictures_[kind].reset(new (std::nothrow) CSettingPicture[static_cast<size_t>(pageCount_)]);
     for (int kind = 0; kind < kPictureKinds; ++kind)
-        if ((kind == kPhotographKind && !photographs_) || (kind != kPhotographKind && !pictures_[kind]))
+        if ((kind == kPhotographPicture && !photographs_) || (kind != kPhotographPicture && !pictures_[kind]))
             return 0;
     for (int kind = 0; kind < kPictureKinds; ++kind) {
         for (short page = 0; page < pageCount_; ++page) {
-            CSettingPicture& picture = kind == kPhotographKind ? photographs_[page] : pictures_[kind][page];
+            CSettingPicture& picture = kind == kPhotographPicture ? photographs_[page] : pictures_[kind][page];
             picture.Init(this, page, static_cast<short>(9801 + kind), static_cast<short>(4071 + kind), 0, 0, kShown,
                          kShown, 0);
-            picture.Configure(kPictureRows[kind].drawFlag, kPictureRows[kind].click);
+            picture.Configure(kPictureRows[kind].drawFlag, kPictureRows[kind].click, kPictureRows[kind].cursor);
         }
-        pictureArrays_[kind] = kind == kPhotographKind ? nullptr : pictures_[kind].get();
+        pictureArrays_[kind] = kind == kPhotographPicture ? nullptr : pictures_[kind].get();
     }
     const WORD specialPage = IsClass(0, 2) ? 3607 : IsClass(1, 0) ? 4300 : 0;
     pictureStrip_.Init(this, pictureArrays_, photographs_.get(), specialPage);

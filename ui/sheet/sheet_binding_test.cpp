@@ -12,6 +12,7 @@
 #include "capdb/cap_source.h"
 #include "common/c32/percis.h"
 #include "inc/capability_records.h"
+#include "inc/monitor.h"
 #include "platform/module/module.h"
 #include "platform/spool/winspool.h"
 #include "platform/window/headless.h"
@@ -318,6 +319,29 @@ TEST_F(SheetBindingTest, WithoutTwoSidedPrintingTheLayoutModesStayHidden)
     }
     c.layoutGroup9420.TakeLayout(3466);
     EXPECT_FALSE(c.mode9468.IsEnabled()) << "no mode group follows the layout";
+}
+
+TEST_F(SheetBindingTest, ClickablePicturesShowThePointingHand)
+{
+    const auto sheet = Sheet(u"Cursor", kQx7Model);
+    const HANDLE hand = LoadCursorW(Monitor::hRes, MAKEINTRESOURCEW(2502));
+    ASSERT_NE(hand, nullptr) << "the resource library holds the hand";
+    struct Case {
+        int kind;
+        bool atBinding;
+        bool onMove;
+    };
+    // 9803 takes no clicks; 9806 and 9807 load the hand as the mouse comes.
+    const Case cases[] = {{0, true, true},  {1, true, true},   {2, false, false}, {3, true, true},
+                          {4, true, true},  {5, false, true},  {6, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(9801 + c.kind);
+        CSettingPicture& picture = sheet->SettingPicture(c.kind, 0);
+        EXPECT_EQ(picture.GetCursor() == hand, c.atBinding);
+        SetCursor(nullptr);
+        picture.OnMouseMove();
+        EXPECT_EQ(SetCursor(nullptr) == hand, c.onMove);
+    }
 }
 
 TEST_F(SheetBindingTest, TheTextPanelListsTheLayoutsAndIsCutAtItsEnd)

@@ -5,6 +5,7 @@
 #include <new>
 #include <type_traits>
 
+#include "inc/monitor.h"
 #include "platform/module/resource.h"
 
 #include "ui/kit/dialog_base.h"
@@ -17,13 +18,40 @@ constexpr int kPreviewBaseItem = 4070;
 constexpr short kPortraitItem = 3716;
 constexpr short kLandscapeItem = 3717;
 constexpr int kSepiaMode = 3;
+constexpr WORD kPictureCursor = 2502;
+
+// The pointing hand of the resource library.
+HANDLE LoadPictureCursor()
+{
+    return Monitor::hRes ? LoadCursorW(Monitor::hRes, MAKEINTRESOURCEW(kPictureCursor)) : nullptr;
+}
 
 } // namespace
 
-void CSettingPicture::Configure(WORD drawFlag, PictureClick click)
+CSettingPicture::~CSettingPicture()
+{
+    if (cursor_)
+        DestroyCursor(cursor_);
+}
+
+void CSettingPicture::Configure(WORD drawFlag, PictureClick click, PictureCursor cursor)
 {
     drawFlag_ = drawFlag;
     click_ = click;
+    cursorLoad_ = cursor;
+    if (cursor == PictureCursor::AtInit && !cursor_)
+        cursor_ = LoadPictureCursor();
+}
+
+void CSettingPicture::OnMouseMove()
+{
+    if (cursorLoad_ == PictureCursor::OnEachMove) {
+        if (cursor_)
+            DestroyCursor(cursor_);
+        cursor_ = LoadPictureCursor();
+    }
+    if (cursor_)
+        SetCursor(cursor_);
 }
 
 void CSettingPicture::DrawThroughSheet(const DRAWITEMSTRUCT* item)
