@@ -15,6 +15,8 @@
 #include "ui/sheet/buttons/launchers.h"
 #include "ui/driverui/devmode/devmode_record.h"
 #include "ui/driverui/driverui_test_support.h"
+#include "inc/monitor.h"
+#include "platform/module/module.h"
 #include "ui/sheet/testing/class_word.h"
 
 namespace qx::driverui::test {
@@ -464,6 +466,44 @@ TEST(SettingsSheetServices, ThePrinterNameTravelsAsOneArgument)
 
 INSTANTIATE_TEST_SUITE_P(Models, SettingsSheetTest, testing::ValuesIn(kModels),
                          [](const testing::TestParamInfo<Model>& info) { return std::string(info.param.tag); });
+
+// The sheet in a right-to-left language, whose resource library marks its reading order.
+TEST(RightToLeftSheet, PagesReadFromTheRight)
+{
+    qx::window::ResetForTest();
+    InstallPrinter(u"Mirrored", kQx7Model);
+    // The monitor reads the right-to-left library for the test's length.
+    struct Swap {
+        HMODULE own = Monitor::hRes;
+        HMODULE mirrored = LoadLibraryW(u"QELTARTL.DLL");
+        Swap() { Monitor::hRes = mirrored; }
+        ~Swap()
+        {
+            Monitor::hRes = own;
+            if (mirrored)
+                FreeLibrary(mirrored);
+        }
+    } swap;
+    ASSERT_NE(swap.mirrored, nullptr) << "the right-to-left resource library beside the test program";
+    {
+        WCHAR name[] = u"Mirrored";
+        DOCUMENTPROPERTYHEADER header{sizeof header, 0, nullptr, name, nullptr, nullptr, 0, DM_PROMPT};
+        SHEETSETTINGS image{};
+        ASSERT_TRUE(BuildSheetImage(header, image));
+        CSettingsSheet sheet(nullptr, nullptr, &image, nullptr, nullptr, 0, nullptr);
+        EXPECT_TRUE(sheet.IsRightToLeft());
+    }
+    std::vector<Step> steps;
+    for (Page page : {kPaperPage, kFinishingPage, kColourPage, kBasicsPage}) {
+        steps.push_back([page](HWND f) { ShowPage(f, page); });
+        steps.push_back([page](HWND f) {
+            EXPECT_TRUE(qx::window::MatchesSnapshot(f, kSnapshots / ("qx7_rtl_page" + std::to_string(page))));
+        });
+    }
+    steps.push_back(PressCancel);
+    PRIVDEVMODE out{};
+    EXPECT_EQ(RunSheet(u"Mirrored", nullptr, out, steps), IDCANCEL);
+}
 
 // The colour page of the classes that show the sample photograph in place of the setting
 // pictures: the photograph follows the colour mode chosen on the page.
