@@ -33,8 +33,6 @@ BYTE NupCode(int pages)
     }
 }
 
-constexpr WORD kPhotoMedia = 3072;
-
 } // namespace
 
 int CSettingsSheet::SettingsFromControls()

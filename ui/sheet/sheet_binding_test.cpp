@@ -321,6 +321,37 @@ TEST_F(SheetBindingTest, WithoutTwoSidedPrintingTheLayoutModesStayHidden)
     EXPECT_FALSE(c.mode9468.IsEnabled()) << "no mode group follows the layout";
 }
 
+TEST_F(SheetBindingTest, InformationButtonsFollowThePrinterClass)
+{
+    struct Case {
+        const char* name;
+        DWORD classWord;
+        std::vector<short> bound;
+        std::vector<short> unbound;
+    };
+    const Case cases[] = {
+        {"class (1,0)", 0x2, {12101, 12102, 12104, 12124, 12125, 12127, 12111, 12122, 12123}, {9243, 12115, 12130}},
+        {"class (0,2)", 0x20001, {12115, 12118, 9243, 12130, 12131, 12132}, {12101, 12124}},
+        {"class (0,1)", 0x10001, {12115, 9243, 12130, 12111, 12122, 12123}, {12101, 12124, 12131, 12132}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClassWord replaced(c.classWord);
+        const auto sheet = Sheet(u"Info " + std::u16string(1, static_cast<char16_t>(u'A' + n++)), kQx7Model);
+        const auto find = [&sheet](short key) -> CInfoButton* {
+            for (CInfoButton& button : sheet->Controls().info)
+                if (button.GetKeyId() == key)
+                    return &button;
+            return nullptr;
+        };
+        for (short key : c.bound)
+            EXPECT_NE(find(key), nullptr) << key;
+        for (short key : c.unbound)
+            EXPECT_EQ(find(key), nullptr) << key;
+    }
+}
+
 TEST_F(SheetBindingTest, ClickablePicturesShowThePointingHand)
 {
     const auto sheet = Sheet(u"Cursor", kQx7Model);

@@ -3,6 +3,7 @@
 #include "ui/driverui/devmode/settings_image.h"
 #include "ui/driverui/util/ui_util.h"
 #include "ui/kit/dialog_base.h"
+#include "ui/sheet/sheet_flags.h"
 
 namespace {
 
@@ -12,13 +13,8 @@ constexpr int kKeep = -1;
 constexpr short kColourMemberItem = 4311;
 constexpr short kGreyMemberItem = 4312;
 constexpr WORD kGreyMode = 1;
-constexpr WORD kPhotoMedia = 3072;
-constexpr WORD kSixteenColourFlag = 0x20;
-
-bool IsClassOf(CDialogBase* owner, int printerClass, int variant)
-{
-    return owner && IsPrinterClass(owner, printerClass, variant) != 0;
-}
+using sheet_flags::kBlackOnly;
+using sheet_flags::kPhotoMedia;
 
 // Sets the colour group's sliders; kKeep leaves the value or the enabled state as it is.
 void SetSliders(CRadioGroupList* group, int value, int enabled)
@@ -242,7 +238,7 @@ void CSheetCheck17::ApplyColorMode()
     if (colourMode == kGreyMode) {
         NeutralSliders(colorGroup_, 0, 0);
         Show(blackOnly_, kKeep, photoMedia);
-        ShowGreyOrSixteen(colorGroup_, (flags & kSixteenColourFlag) != 0);
+        ShowGreyOrSixteen(colorGroup_, (flags & kBlackOnly) != 0);
         return;
     }
     SetSliders(colorGroup_, kKeep, 1);

@@ -16,12 +16,12 @@ constexpr WORD kBookletLayout = 3465;
 constexpr WORD kTwoSidedLayout = 3466;
 constexpr WORD kBannerLayout = 3468;
 
+} // namespace
+
 bool IsClassOf(CDialogBase* owner, int printerClass, int variant)
 {
     return owner && IsPrinterClass(owner, printerClass, variant) != 0;
 }
-
-} // namespace
 
 void CSheetCheck::Init(CDialogBase* owner, short page, short keyId, short itemId, short textId, short helpId,
                        int visible, int enabled, CLayoutMember* linked, CMovingRadioGroup* layoutGroup)

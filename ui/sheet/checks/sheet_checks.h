@@ -15,6 +15,9 @@ class CLayoutNumEdit;
 class CLayoutScroll;
 class CRadioGroup;
 
+// IsPrinterClass for a control's owner; false without one.
+bool IsClassOf(CDialogBase* owner, int printerClass, int variant);
+
 // A check that follows the layout rule and passes layout changes to its linked control.
 class CSheetCheck : public CCheckButton, public CLayoutMember {
 public:
