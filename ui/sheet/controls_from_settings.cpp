@@ -212,7 +212,9 @@ void CSettingsSheet::ColourFromSettings(int reset)
     SheetControls& c = controls_;
     const WORD mode = settings_->priv.pdmColorMode;
     if (!IsClass(1, 0) || IsClass(0, 0)) {
+        // Shown first: the refresh reads the window's state back.
         c.greyscale9084.SetValue(mode == 1 ? 1 : 0);
+        c.greyscale9084.UpdateDisplay();
         c.greyscale9084.Refresh();
         if (reset)
             c.greyscale9084.UpdateDisplay();
@@ -229,8 +231,8 @@ void CSettingsSheet::ColourFromSettings(int reset)
         c.colorGroup9307.SetNotify(1);
     c.colorGroup9307.UpdateFromMembers();
     if (reset) {
-        c.colorSlider9304.Refresh();
         c.colorSlider9304.UpdateDisplay();
+        c.colorSlider9304.Refresh();
     }
 }
 

@@ -169,7 +169,7 @@ TEST_F(ColourChecksTest, ClassOneKeepsItsColourModeThroughTheControls)
         EXPECT_EQ(sheet->PictureStrip().GetColorMode(), mode == 8 ? kSepia : mode == 1 ? kGrey : kColour);
         sheet->GetSettings()->priv.pdmColorMode = 5;
         sheet->SettingsFromControls();
-        EXPECT_EQ(sheet->GetSettings()->priv.pdmColorMode, mode);
+        EXPECT_EQ(+sheet->GetSettings()->priv.pdmColorMode, mode);
     }
 }
 
@@ -185,7 +185,7 @@ TEST_F(ColourChecksTest, ClassOneKeepsItsOwnSliderLevels)
     c.level9153.SetValue(5);
     sheet->SettingsFromControls();
     EXPECT_EQ(sheet->GetSettings()->priv.pdmLevels & 0xFFFF, 0x4441u);
-    EXPECT_EQ(sheet->GetSettings()->priv.pdmOptionsLevel, 5);
+    EXPECT_EQ(+sheet->GetSettings()->priv.pdmOptionsLevel, 5);
 }
 
 // The bind-time colour mode of class (0,2), again at every reset and at apply off photo paper.
@@ -230,7 +230,7 @@ TEST_F(ColourChecksTest, BlackOnlyIsClearedOffPhotoPaperAtApply)
     c.greyscale9084.SetEnabled(0);
     c.media9053.SetValue(1);
     sheet->SettingsFromControls();
-    ASSERT_NE(sheet->GetSettings()->priv.pdmMediaType, 3072);
+    ASSERT_NE(+sheet->GetSettings()->priv.pdmMediaType, 3072);
     EXPECT_EQ(+sheet->GetSettings()->priv.pdmFlags & 0x20, 0);
     EXPECT_EQ(c.check9319.GetValue(), 0);
     EXPECT_FALSE(c.check9319.IsEnabled());
