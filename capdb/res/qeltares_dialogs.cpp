@@ -121,7 +121,7 @@ const QxResourceEntry kDialogs[] = {
     Dialog(3100, kNotice), Dialog(3101, kMenu), Dialog(3102, kLogOff), Dialog(3220, kMessage),
     Dialog(4200, kSpoolDirectory),
     Dialog(3300, kSheetPaperPage), Dialog(3401, kSheetFinishingPage), Dialog(3600, kSheetColourPage),
-    Dialog(3700, kSheetBasicsPage),
+    Dialog(3700, kSheetBasicsPage), Dialog(3607, kSheetPhotoColourPage), Dialog(4300, kSheetPhotoAdjustPage),
 #include "capdb/res/pen_warning_dialog.inc"
 #include "capdb/res/print_time_dialogs.inc"
 #include "capdb/res/custom_paper_dialog.inc"

@@ -29,6 +29,7 @@ inline bool IS_INTRESOURCE(const void* nameOrId)
 #define RT_DIALOG MAKEINTRESOURCEW(5)
 #define RT_STRING MAKEINTRESOURCEW(6)
 #define RT_RCDATA MAKEINTRESOURCEW(10)
+#define RT_GROUP_CURSOR MAKEINTRESOURCEW(12)
 
 extern "C" {
 // Prefers the language-neutral resource, then English (United States), then any.

@@ -1,6 +1,8 @@
 // Timers on the window system's own clock, which moves only when a test advances it; and
 // the help viewer, cursor and session calls, recorded.
 #include "platform/window/headless.h"
+#include "platform/module/resource.h"
+#include "platform/win/last_error.h"
 #include "platform/window/window_impl.h"
 
 #include <algorithm>
@@ -168,11 +170,18 @@ BOOL WinHelpW(HWND owner, LPCWSTR helpFile, UINT command, ULONG_PTR data)
     return TRUE;
 }
 
-HANDLE LoadCursorW(HINSTANCE, LPCWSTR name)
+HANDLE LoadCursorW(HINSTANCE instance, LPCWSTR name)
 {
+    if (instance && !FindResourceW(instance, name, RT_GROUP_CURSOR)) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
     // Cursors have no picture here; the handle only has to be stable and non-null.
     return reinterpret_cast<HANDLE>(0x7F000000u | (reinterpret_cast<uintptr_t>(name) & 0xFFFF));
 }
+
+// Loaded cursors are shared: there is nothing to free.
+BOOL DestroyCursor(HANDLE cursor) { return cursor ? TRUE : FALSE; }
 
 HANDLE SetCursor(HANDLE cursor)
 {

@@ -506,7 +506,9 @@ int GetSystemMetrics(int index);
 // GR_GDIOBJECTS: the drawing objects and device contexts the process holds, stock objects not
 // counted. There is one process here, so the handle is not read.
 DWORD GetGuiResources(HANDLE process, DWORD flags);
+// A module's own cursor must be among its resources; a system cursor (no module) always loads.
 HANDLE LoadCursorW(HINSTANCE instance, LPCWSTR name);
+BOOL DestroyCursor(HANDLE cursor);
 HANDLE SetCursor(HANDLE cursor);
 BOOL WinHelpW(HWND owner, LPCWSTR helpFile, UINT command, ULONG_PTR data);
 BOOL ExitWindowsEx(UINT flags, DWORD reason);

@@ -86,6 +86,9 @@ public:
     using CRadioGroup::Init;
 
     void SetNotify(short notify) { notify_ = notify; }
+    short GetNotify() const { return notify_; }
+    CColorPartner* GetColorPartner() const { return partner_; }
+    CControl* GetLinkedControl() const { return linked_; }
 
 private:
     CColorPartner* partner_ = nullptr;

@@ -39,9 +39,16 @@ int CSettingsSheet::SetControlDefaults()
         {&c.binding9268, 0},     {&c.check9267, 0},        {&c.fit9233, 1},            {&c.printerMessages9146, 1},
         {&c.dryTime9161, 60},    {&c.dryTime9162, 60},     {&c.copies9111, 1},         {&c.copies9112, 1},
         {&c.pagesPerSheet9220, 2}, {&c.pagesPerSheet9219, 2}, {&c.scale9223, 100},     {&c.scale9222, 100},
+        {&c.level9303, 2},       {&c.colorSlider9304, 0},  {&c.grey9305, 1},           {&c.sepia9306, 0},
     };
     for (const auto& [control, value] : defaults)
         control->SetDefault(value);
+    if (IsClass(1, 0))
+        c.level9153.SetDefault(0);
+    if (IsClass(0, 2)) {
+        c.check9025.SetValue(0);
+        c.check9025.SetEnabled(0);
+    }
     c.pen9550.UpdateFromMembers();
     c.warning9553.SetValue(1);
     c.warning9553.UpdateDisplay();
@@ -62,8 +69,13 @@ int CSettingsSheet::ControlsFromSettings(int reset)
                                               &c.binding9268, &c.check9267, &c.bookletFit9556,
                                               &c.watermarkFirst9235, &c.fit9233, &c.dryTime9161, &c.copies9111,
                                               &c.scale9223, &c.pagesPerSheet9220, &c.scale9222,
-                                              &c.dryTimeOff9163, &c.dryTimeOn9164, &c.option9168, &c.option9169})
+                                              &c.dryTimeOff9163, &c.dryTimeOn9164, &c.option9168, &c.option9169,
+                                              &c.grey9305, &c.sepia9306, &c.colorSlider9304})
             control->SetValue(0);
+        if (IsClass(0, 2)) {
+            c.check9025.SetValue(0);
+            c.check9025.SetEnabled(0);
+        }
     }
     PerPrinterErr error = PerPrinterOK;
     PerMachine store(error);
@@ -121,8 +133,12 @@ void CSettingsSheet::FlagsFromSettings(int reset)
     c.check9320.SetValue(Bit(flags, kOption9320));
     c.check9320.SetEnabled(c.quality9205.GetValue() == 1 || c.quality9206.GetValue() == 1 ? 1 : 0);
     c.check9320.UpdateDisplay();
-    if (reset)
+    if (reset) {
         c.check9319.UpdateDisplay();
+        if (IsClass(0, 2))
+            c.colorMode.ApplyColorMode();
+        c.check9320.UpdateDisplay();
+    }
     if (IsClass(0, 0))
         SetAndDraw(c.check9237, capabilities_->MediaTypeNameId(settings_->priv.pdmMediaType) == 293
                                     ? 0
@@ -139,6 +155,10 @@ void CSettingsSheet::FlagsFromSettings(int reset)
     SetAndDraw(c.level9301, static_cast<int>((levels >> 4) & 0xF), reset);
     SetAndDraw(c.level9302, static_cast<int>((levels >> 12) & 0xF), reset);
     pictureStrip_.UpdateColorSliders();
+    if (IsClass(1, 0)) {
+        SetAndDraw(c.level9303, static_cast<int>(levels & 0xF), reset);
+        SetAndDraw(c.level9153, 0, reset);
+    }
     if ((flags & kPageBorders) != 0)
         SetAndDraw(c.check9450, 1, reset);
     const WORD dry = settings_->priv.pdmDryTime;
@@ -189,9 +209,31 @@ void CSettingsSheet::PenFromSettings(int reset, PerMachine& store)
 
 void CSettingsSheet::ColourFromSettings(int reset)
 {
-    if (IsClass(1, 0) && !IsClass(0, 0))
+    SheetControls& c = controls_;
+    const WORD mode = settings_->priv.pdmColorMode;
+    if (!IsClass(1, 0) || IsClass(0, 0)) {
+        // Shown first: the refresh reads the window's state back.
+        c.greyscale9084.SetValue(mode == 1 ? 1 : 0);
+        c.greyscale9084.UpdateDisplay();
+        c.greyscale9084.Refresh();
+        if (reset)
+            c.greyscale9084.UpdateDisplay();
         return;
-    SetAndDraw(controls_.greyscale9084, settings_->priv.pdmColorMode == 1 ? 1 : 0, reset);
+    }
+    // Sepia (8) and grey (1) are the colour-slider check's two modes.
+    const bool adjusted = mode == 8 || mode == 1;
+    c.colorSlider9304.SetValue(adjusted ? 1 : 0);
+    c.grey9305.SetValue(mode == 8 ? 0 : 1);
+    c.sepia9306.SetValue(mode == 8 ? 1 : 0);
+    c.grey9305.SetEnabled(adjusted ? 1 : 0);
+    c.sepia9306.SetEnabled(adjusted ? 1 : 0);
+    if (adjusted)
+        c.colorGroup9307.SetNotify(1);
+    c.colorGroup9307.UpdateFromMembers();
+    if (reset) {
+        c.colorSlider9304.UpdateDisplay();
+        c.colorSlider9304.Refresh();
+    }
 }
 
 void CSettingsSheet::CopiesAndOrientationFromSettings(int reset)
@@ -202,6 +244,10 @@ void CSettingsSheet::CopiesAndOrientationFromSettings(int reset)
     c.copiesLabel9113.SetTextId(c.copiesLink.GetFirstValue() > 1 ? 1244 : 1405);
     c.copiesLabel9113.UpdateDisplay();
     (settings_->dmOrientation == 1 ? c.portrait9209 : c.landscape9210).SetValue(1);
+    if (settings_->dmOrientation != 1 && IsClass(0, 2)) {
+        c.check9025.SetEnabled(1);
+        c.check9025.SetValue(Bit(settings_->priv.pdmFlags, kTurnLandscape));
+    }
     c.orientation9211.UpdateFromMembers();
 }
 

@@ -47,7 +47,7 @@ int CSettingsSheet::SettingsFromControls()
     s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kFitOnPaper, On(c.check9267));
     ChoicesToSettings(layoutId);
     s.dmOrientation = On(c.portrait9209) ? 1 : 2;
-    s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kTurnLandscape, false);
+    s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kTurnLandscape, IsClass(0, 2) && On(c.check9025));
     PaperDimensionsFromControls();
     s.priv.pdmPrintQuality = On(c.quality9205) ? 0 : On(c.quality9207) ? 2 : 1;
     s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kNoMargins, On(c.check9208));
@@ -79,6 +79,15 @@ int CSettingsSheet::SettingsFromControls()
         s.priv.pdmWatermarkFlags = WithBit(s.priv.pdmWatermarkFlags, kWatermarkFirstPage, On(c.watermarkFirst9235));
     else
         s.priv.pdmWatermarkText[0] = 0;
+    if (IsClass(0, 2) && s.priv.pdmMediaType != kPhotoMedia) {
+        // Black only is a photo-paper mode.
+        c.check9319.SetValue(0);
+        c.check9319.UpdateDisplay();
+        c.check9319.SetEnabled(0);
+        s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kBlackOnly, false);
+        c.greyscale9084.SetEnabled(1);
+        c.colorMode.ApplyColorMode();
+    }
     return 1;
 }
 
@@ -121,8 +130,12 @@ void CSettingsSheet::PenAndColourFromControls()
         c.greyscale9084.UpdateDisplay();
         s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kInkWarning, On(c.warning9553));
     }
-    if (IsClass(1, 0) && !IsClass(0, 0))
-        return; // the colour options of class (1,0) live on pages not built for this sheet
+    if (IsClass(1, 0) && !IsClass(0, 0)) {
+        s.priv.pdmColorMode = On(c.colorSlider9304) && On(c.sepia9306) ? 8
+                              : On(c.colorSlider9304) && On(c.grey9305) ? 1
+                                                                        : 0;
+        return;
+    }
     if (!pens) {
         s.priv.pdmColorMode = On(c.greyscale9084) ? 1 : 0;
         return;
@@ -170,6 +183,10 @@ void CSettingsSheet::NupAndLevelsFromControls()
     levels |= static_cast<DWORD>(c.level9300.GetValue() & 0xF) << 8;
     levels |= static_cast<DWORD>(c.level9301.GetValue() & 0xF) << 4;
     levels |= static_cast<DWORD>(c.level9302.GetValue() & 0xF) << 12;
+    if (IsClass(1, 0)) {
+        levels = (levels & ~0xFu) | static_cast<DWORD>(c.level9303.GetValue() & 0xF);
+        s.priv.pdmOptionsLevel = static_cast<BYTE>(c.level9153.GetValue());
+    }
     s.priv.pdmLevels = levels;
     int seconds = static_cast<WORD>(c.dryTime9161.GetValue());
     if (seconds > kMaxDrySeconds)

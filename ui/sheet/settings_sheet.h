@@ -82,6 +82,11 @@ public:
     const WCHAR* GetTitle() const { return title_; }
     SheetControls& Controls() { return controls_; }
     CPictureStrip& PictureStrip() { return pictureStrip_; }
+    // Picture 9801 + kind of a page.
+    CSettingPicture& SettingPicture(int kind, int page)
+    {
+        return kind == kPhotographPicture ? photographs_[page] : pictures_[kind][page];
+    }
 
 private:
     void Init(HWND parent, HINSTANCE instance, const SHEETSETTINGS* image);
@@ -102,6 +107,9 @@ private:
 
     // Binding, by concern.
     void BindGroupsAndStatics();
+    void BindColourControls();
+    void LinkColourControls();
+    void BindTextButtonsAndPictures();
     void BindChecks();
     void BindLayoutModes();
     void BindNumbers();

@@ -15,6 +15,9 @@
 #include "ui/sheet/buttons/launchers.h"
 #include "ui/driverui/devmode/devmode_record.h"
 #include "ui/driverui/driverui_test_support.h"
+#include "inc/monitor.h"
+#include "platform/module/module.h"
+#include "ui/sheet/testing/class_word.h"
 
 namespace qx::driverui::test {
 namespace {
@@ -224,6 +227,15 @@ TEST_P(SettingsSheetTest, EachPageShowsTheDefaults)
 
 bool Enabled(HWND frame, int item) { return IsWindowEnabled(Item(frame, item)) != 0; }
 bool Shown(HWND frame, int item) { return IsWindowVisible(Item(frame, item)) != 0; }
+
+// The item on the page in view, when shown there.
+HWND ShownItem(HWND frame, int item)
+{
+    for (HWND page = GetWindow(frame, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
+        if (IsWindowVisible(page) && GetDlgItem(page, item) && IsWindowVisible(GetDlgItem(page, item)))
+            return GetDlgItem(page, item);
+    return nullptr;
+}
 bool Checked(HWND frame, int item) { return SendMessageW(Item(frame, item), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 TEST_P(SettingsSheetTest, TheFinishingPageFollowsTheLayout)
@@ -454,6 +466,87 @@ TEST(SettingsSheetServices, ThePrinterNameTravelsAsOneArgument)
 
 INSTANTIATE_TEST_SUITE_P(Models, SettingsSheetTest, testing::ValuesIn(kModels),
                          [](const testing::TestParamInfo<Model>& info) { return std::string(info.param.tag); });
+
+// The sheet in a right-to-left language, whose resource library marks its reading order.
+TEST(RightToLeftSheet, PagesReadFromTheRight)
+{
+    qx::window::ResetForTest();
+    InstallPrinter(u"Mirrored", kQx7Model);
+    // The monitor reads the right-to-left library for the test's length.
+    struct Swap {
+        HMODULE own = Monitor::hRes;
+        HMODULE mirrored = LoadLibraryW(u"QELTARTL.DLL");
+        Swap() { Monitor::hRes = mirrored; }
+        ~Swap()
+        {
+            Monitor::hRes = own;
+            if (mirrored)
+                FreeLibrary(mirrored);
+        }
+    } swap;
+    ASSERT_NE(swap.mirrored, nullptr) << "the right-to-left resource library beside the test program";
+    {
+        WCHAR name[] = u"Mirrored";
+        DOCUMENTPROPERTYHEADER header{sizeof header, 0, nullptr, name, nullptr, nullptr, 0, DM_PROMPT};
+        SHEETSETTINGS image{};
+        ASSERT_TRUE(BuildSheetImage(header, image));
+        CSettingsSheet sheet(nullptr, nullptr, &image, nullptr, nullptr, 0, nullptr);
+        EXPECT_TRUE(sheet.IsRightToLeft());
+    }
+    std::vector<Step> steps;
+    for (Page page : {kPaperPage, kFinishingPage, kColourPage, kBasicsPage}) {
+        steps.push_back([page](HWND f) { ShowPage(f, page); });
+        steps.push_back([page](HWND f) {
+            EXPECT_TRUE(qx::window::MatchesSnapshot(f, kSnapshots / ("qx7_rtl_page" + std::to_string(page))));
+        });
+    }
+    steps.push_back(PressCancel);
+    PRIVDEVMODE out{};
+    EXPECT_EQ(RunSheet(u"Mirrored", nullptr, out, steps), IDCANCEL);
+}
+
+// The colour page of the classes that show the sample photograph in place of the setting
+// pictures: the photograph follows the colour mode chosen on the page.
+TEST(PhotographPages, ThePhotographFollowsTheColourMode)
+{
+    struct Click {
+        int item;
+        const char* mode;
+    };
+    struct Case {
+        const char* tag;
+        const char16_t* printer; // its own: a printer's capabilities are kept once read
+        DWORD classWord;
+        WORD colourPage;
+        std::vector<Click> clicks;
+    };
+    const Case cases[] = {
+        {"class_one", u"Photo one", 0x2, 4300, {{0, "colour"}, {4311, "grey"}, {4313, "sepia"}, {4314, "sixteen"}}},
+        {"class_zero_two", u"Photo two", 0x20001, 3607, {{0, "colour"}, {3616, "grey"}, {4314, "sixteen"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        qx::window::ResetForTest();
+        ClassWord replaced(c.classWord, 0, {3300, 3401, c.colourPage, 3700});
+        InstallPrinter(c.printer, kQx7Model);
+        std::vector<Step> steps = {[](HWND f) { ShowPage(f, kColourPage); }};
+        for (const Click& click : c.clicks) {
+            if (click.item != 0)
+                steps.push_back([item = click.item](HWND f) { ClickItem(f, item); });
+            steps.push_back([&c, &click](HWND f) {
+                SCOPED_TRACE(click.mode);
+                const HWND photograph = ShownItem(f, 4076);
+                ASSERT_NE(photograph, nullptr);
+                EXPECT_FALSE(IsWindowEnabled(photograph)) << "the photograph takes no clicks";
+                EXPECT_TRUE(qx::window::MatchesSnapshot(
+                    f, kSnapshots / (std::string("qx7_photo_") + c.tag + "_" + click.mode)));
+            });
+        }
+        steps.push_back(PressCancel);
+        PRIVDEVMODE out{};
+        EXPECT_EQ(RunSheet(c.printer, nullptr, out, steps), IDCANCEL);
+    }
+}
 
 } // namespace
 } // namespace qx::driverui::test

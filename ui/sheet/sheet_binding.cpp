@@ -27,7 +27,9 @@ int CSettingsSheet::BindControls()
     layoutCoordinator_.Bind(this, &optionLists_, &controls_.layoutGroup9420);
     const int result = BindPrinterPictures() && BindSettingPictures() ? 1 : 0;
     BindGroupsAndStatics();
+    BindColourControls();
     BindChecks();
+    BindTextButtonsAndPictures();
     BindLayoutModes();
     BindChoices();
     BindNumbers();
@@ -35,6 +37,7 @@ int CSettingsSheet::BindControls()
     BindMediaAndOptionGroups();
     BindButtons();
     BindQuickSetPairs();
+    LinkColourControls();
     SetControlDefaults();
     return result;
 }
@@ -69,15 +72,16 @@ void CSettingsSheet::BindGroupsAndStatics()
     c.quality9206.Init(this, -1, 9206, 3336, 0, 506, kShown, kShown, &c.quality9203);
     c.quality9207.Init(this, -1, 9207, 3337, 0, 507, kShown, kShown, &c.quality9203);
     c.portrait9209.Init(this, -1, 9209, 3716, 0, 500, kShown, kShown, &c.orientation9211, nullptr);
-    c.landscape9210.Init(this, -1, 9210, 3717, 0, 501, kShown, kShown, &c.orientation9211, nullptr);
+    c.landscape9210.Init(this, -1, 9210, 3717, 0, 501, kShown, kShown, &c.orientation9211,
+                         IsClass(0, 2) ? &c.check9025 : nullptr);
     c.option9081.Init(this, -1, 9081, 3612, 0, 605, kShown, kShown, &c.colorOption9080);
     c.option9082.Init(this, -1, 9082, 3613, 0, 606, kShown, kShown, &c.colorOption9080);
     c.blackPen9551.Init(this, -1, 9551, 3628, 0, 676, kShown, kShown, &c.pen9550);
     c.colorPen9552.Init(this, -1, 9552, 3629, 0, 675, kShown, kShown, &c.pen9550);
     c.dryTimeOff9163.Init(this, -1, 9163, 4514, 0, 629, kShown, kShown, &c.dryTime9160);
     c.dryTimeOn9164.Init(this, -1, 9164, 4515, 0, 630, kShown, kShown, &c.dryTime9160);
-    c.option9168.Init(this, -1, 9168, 4520, 0, 631, kShown, kShown, &c.option9165);
-    c.option9169.Init(this, -1, 9169, 4521, 0, 632, kShown, kShown, &c.option9165);
+    c.option9168.Init(this, -1, 9168, 4520, 0, 631, kShown, kShown, &c.option9165, &c.option9168Focus);
+    c.option9169.Init(this, -1, 9169, 4521, 0, 632, kShown, kShown, &c.option9165, &c.option9169Focus);
 }
 
 void CSettingsSheet::BindChecks()
@@ -97,13 +101,13 @@ void CSettingsSheet::BindChecks()
     c.check9272.SetOther(&c.check9208);
     c.collate9440.InitWithLink(this, 9440, 3714, 509, layout, &c.collateFocus);
     if (IsClass(0, 0))
-        laid(c.check9450, 9450, 3420, 540, kShown, kShown);
+        c.check9450.Init(this, -1, 9450, 3420, 0, 540, kShown, kShown, &c.picture9444, layout);
     else if (IsClass(1, 0))
-        laid(c.check9450, 9442, 3420, 540, kShown, kShown);
+        c.check9450.Init(this, -1, 9442, 3420, 0, 540, kShown, kShown, &c.picture9444, layout);
     if (IsClass(0, 0) || IsClass(1, 0))
         laid(c.pageOrder9554, 9554, 3419, 588, kShown, kShown);
     plain(c.watermarkFirst9235, 9235, 3427, 547, kShown, kShown);
-    plain(c.greyscale9084, 9084, 3616, 600, kShown, kShown);
+    c.greyscale9084.Init(this, -1, 9084, 3616, 0, 600, kShown, kShown, &c.check9319, &c.colorGroup9307);
     c.twoSided9266.Init(this, -1, 9266, 3487, 0, 525, kShown, twoSided, nullptr, twoSidedAllowed_ ? layout : nullptr);
     c.binding9268.Init(this, -1, 9268, 3488, 0, twoSidedAllowed_ ? 541 : 525, kShown, twoSided, nullptr,
                        twoSidedAllowed_ ? layout : nullptr);
@@ -120,9 +124,7 @@ void CSettingsSheet::BindChecks()
     else if (IsClass(0, 0) || IsClass(1, 0))
         laid(c.check9267, 9267, 3418, 543, kShown, kShown);
     c.alternate9520.Init(this, -1, 9520, 3451, 0, 539, kShown, kShown, &layoutCoordinator_);
-    plain(c.check9319, 9319, 4314, 601, kShown, kShown);
-    c.check9319.SetGreyscale(&c.greyscale9084);
-    c.greyscale9084.SetPartnerCheck(&c.check9319);
+    c.check9319.Init(this, -1, 9319, 4314, 0, 601, kShown, kShown, &c.colorGroup9307);
     const bool narrow = IsClass(0, 1);
     plain(c.check9320, 9320, 4315, 603, narrow ? kHidden : kShown, narrow ? kHidden : kShown);
     c.quality9203.SetOptionCheck(&c.check9320);
@@ -151,9 +153,12 @@ void CSettingsSheet::BindLayoutModes()
 void CSettingsSheet::BindNumbers()
 {
     SheetControls& c = controls_;
-    c.level9300.Init(this, -1, 9300, 4317, 0, 608, kShown, kShown, 0, 8, 2791, 1, &pictureStrip_, nullptr);
-    c.level9301.Init(this, -1, 9301, 4321, 0, 609, kShown, kShown, 0, 8, 2791, 1, &pictureStrip_, nullptr);
-    c.level9302.Init(this, -1, 9302, 4325, 0, 610, kShown, kShown, 0, 8, 2791, 1, &pictureStrip_, nullptr);
+    c.level9300.Init(this, -1, 9300, 4317, 0, 608, kShown, kShown, 0, 8, 2791, 1, &pictureStrip_,
+                     &c.colorGroup9307);
+    c.level9301.Init(this, -1, 9301, 4321, 0, 609, kShown, kShown, 0, 8, 2791, 1, &pictureStrip_,
+                     &c.colorGroup9307);
+    c.level9302.Init(this, -1, 9302, 4325, 0, 610, kShown, kShown, 0, 8, 2791, 1, &pictureStrip_,
+                     &c.colorGroup9307);
     c.dryTime9161.Init(this, -1, 9161, 4516, 0, 630, kShown, kShown, 0, 600, 0, &c.dryTimeLink);
     c.copies9111.Init(this, -1, 9111, 3711, 0, 508, kShown, kShown, 1, 999, 0, &c.copiesLink);
     CMovingRadioGroup* layout = &c.layoutGroup9420;

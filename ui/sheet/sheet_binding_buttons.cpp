@@ -12,6 +12,9 @@ constexpr short kInfoImageTurned = 2801;
 constexpr short kPrinterImage = 2768;
 constexpr DWORD kFeatureCustomPaper = 0x8000000;
 
+// Which printers an information button is bound on; the early ones on every printer.
+enum class InfoWhen { Always, ClassZero, ClassOneOnly, ClassZeroTwo };
+
 // An information button: keys and messages for class (0,0), then for class (1,0) only.
 struct InfoRow {
     short key;
@@ -21,6 +24,7 @@ struct InfoRow {
     short messageOfClassOne;
     bool turned; // shows the other picture of the pair
     short partner;
+    InfoWhen when = InfoWhen::Always;
 };
 
 constexpr InfoRow kInfoRows[] = {
@@ -33,6 +37,16 @@ constexpr InfoRow kInfoRows[] = {
     {12114, 12114, 4616, 1808, 1808, false, 9237}, {12116, 12116, 4617, 1810, 1810, true, 9083},
     {12117, 12117, 4618, 1811, 1811, false, 9084}, {12120, 12120, 4619, 1814, 1814, false, 9320},
     {12128, 12128, 4633, 1824, 1824, false, 9272}, {12129, 12129, 4634, 1825, 1825, false, 9208},
+    {12111, 12111, 4611, 1804, 1804, false, 9144}, {12122, 12122, 4621, 1816, 1816, false, 9305},
+    {12123, 12123, 4622, 1817, 1817, false, 9306},
+    {12124, 12124, 4623, 1818, 1818, true, 9468, InfoWhen::ClassOneOnly},
+    {12125, 12125, 4624, 1819, 1819, true, 9469, InfoWhen::ClassOneOnly},
+    {12127, 12127, 3751, 1821, 1821, false, 9161, InfoWhen::ClassOneOnly},
+    {12102, 12102, 4602, 1795, 1795, false, 9204, InfoWhen::ClassOneOnly},
+    {9243, 9243, 4632, 1819, 1819, true, 9268, InfoWhen::ClassZero},
+    {12130, 12130, 4635, 1830, 1830, false, 9205, InfoWhen::ClassZero},
+    {12131, 12131, 4636, 1831, 1831, false, 9523, InfoWhen::ClassZeroTwo},
+    {12132, 12132, 4637, 1832, 1832, false, 9053, InfoWhen::ClassZeroTwo},
 };
 
 } // namespace
@@ -79,8 +93,23 @@ void CSettingsSheet::BindInfoButtons()
     const bool classZero = IsClass(0, 0);
     if (!classZero && !IsClass(1, 0))
         return;
+    const auto bound = [this, classZero](InfoWhen when) {
+        switch (when) {
+        case InfoWhen::ClassZero:
+            return classZero;
+        case InfoWhen::ClassOneOnly:
+            return !classZero;
+        case InfoWhen::ClassZeroTwo:
+            return IsClass(0, 2);
+        case InfoWhen::Always:
+            break;
+        }
+        return true;
+    };
     size_t next = 0;
     for (const InfoRow& row : kInfoRows) {
+        if (!bound(row.when))
+            continue;
         const bool turned = row.turned != (rightToLeft_ != 0);
         controls_.info[next++].Init(this, -1, classZero ? row.key : row.keyOfClassOne, row.item, 0,
                                     classZero ? row.message : row.messageOfClassOne, kInfoCaption, kShown, kShown,
@@ -105,35 +134,39 @@ int CSettingsSheet::BindPrinterPictures()
     return 1;
 }
 
-// The pictures' draw flags and clicks, for 9801..9807.
+// The pictures' draw flags, clicks and cursors, for 9801..9807.
 struct PictureRow {
     WORD drawFlag;
     PictureClick click;
+    PictureCursor cursor;
 };
 constexpr PictureRow kPictureRows[kPictureKinds] = {
-    {0x01, PictureClick::Orientation}, {0x40, PictureClick::Unit}, {0x04, PictureClick::None},
-    {0x08, PictureClick::Orientation}, {0x80, PictureClick::Unit}, {0x100, PictureClick::Orientation},
-    {0x200, PictureClick::Unit},
+    {0x01, PictureClick::Orientation, PictureCursor::AtInit},
+    {0x40, PictureClick::Unit, PictureCursor::AtInit},
+    {0x04, PictureClick::None, PictureCursor::None},
+    {0x08, PictureClick::Orientation, PictureCursor::AtInit},
+    {0x80, PictureClick::Unit, PictureCursor::AtInit},
+    {0x100, PictureClick::Orientation, PictureCursor::OnEachMove},
+    {0x200, PictureClick::Unit, PictureCursor::OnEachMove},
 };
-constexpr int kPhotographKind = 5;
 
 int CSettingsSheet::BindSettingPictures()
 {
     photographs_.reset(new (std::nothrow) CPicture9806[static_cast<size_t>(pageCount_)]);
     for (int kind = 0; kind < kPictureKinds; ++kind)
-        if (kind != kPhotographKind)
+        if (kind != kPhotographPicture)
             pictures_[kind].reset(new (std::nothrow) CSettingPicture[static_cast<size_t>(pageCount_)]);
     for (int kind = 0; kind < kPictureKinds; ++kind)
-        if ((kind == kPhotographKind && !photographs_) || (kind != kPhotographKind && !pictures_[kind]))
+        if ((kind == kPhotographPicture && !photographs_) || (kind != kPhotographPicture && !pictures_[kind]))
             return 0;
     for (int kind = 0; kind < kPictureKinds; ++kind) {
         for (short page = 0; page < pageCount_; ++page) {
-            CSettingPicture& picture = kind == kPhotographKind ? photographs_[page] : pictures_[kind][page];
+            CSettingPicture& picture = kind == kPhotographPicture ? photographs_[page] : pictures_[kind][page];
             picture.Init(this, page, static_cast<short>(9801 + kind), static_cast<short>(4071 + kind), 0, 0, kShown,
                          kShown, 0);
-            picture.Configure(kPictureRows[kind].drawFlag, kPictureRows[kind].click);
+            picture.Configure(kPictureRows[kind].drawFlag, kPictureRows[kind].click, kPictureRows[kind].cursor);
         }
-        pictureArrays_[kind] = kind == kPhotographKind ? nullptr : pictures_[kind].get();
+        pictureArrays_[kind] = kind == kPhotographPicture ? nullptr : pictures_[kind].get();
     }
     const WORD specialPage = IsClass(0, 2) ? 3607 : IsClass(1, 0) ? 4300 : 0;
     pictureStrip_.Init(this, pictureArrays_, photographs_.get(), specialPage);

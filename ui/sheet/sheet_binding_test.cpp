@@ -12,6 +12,7 @@
 #include "capdb/cap_source.h"
 #include "common/c32/percis.h"
 #include "inc/capability_records.h"
+#include "inc/monitor.h"
 #include "platform/module/module.h"
 #include "platform/spool/winspool.h"
 #include "platform/window/headless.h"
@@ -19,67 +20,10 @@
 #include "ui/driverui/driverui_test_support.h"
 #include "ui/driverui/entry/sheet_image.h"
 #include "ui/sheet/settings_sheet.h"
+#include "ui/sheet/testing/class_word.h"
 
 namespace qx::driverui::test {
 namespace {
-
-constexpr WORD kQx7Tables = 10300;
-constexpr WORD kQx5Tables = 10800;
-
-// QELTAMON's tables with the models' class word (and UI flags) replaced.
-class ClassWord final : public qx::capdb::CapabilitySource {
-public:
-    ClassWord(DWORD classWord, DWORD uiFlagsOn = 0) : module_(qx::capdb::ActiveCapabilitySource())
-    {
-        for (WORD base : {kQx7Tables, kQx5Tables}) {
-            const auto bytes = module_.Table(base + kCapSubUISettings);
-            std::vector<BYTE>& copy = tables_[base + kCapSubUISettings];
-            copy.assign(bytes.begin(), bytes.end());
-            UISETTINGS ui;
-            std::memcpy(&ui, copy.data(), sizeof ui);
-            ui.dwClassFlags = classWord;
-            ui.dwUIFlags |= uiFlagsOn;
-            std::memcpy(copy.data(), &ui, sizeof ui);
-        }
-        qx::capdb::UseCapabilitySource(this);
-    }
-    ~ClassWord() override { qx::capdb::UseCapabilitySource(nullptr); }
-    std::span<const BYTE> Table(WORD id) const override
-    {
-        const auto replaced = tables_.find(id);
-        return replaced == tables_.end() ? module_.Table(id) : std::span<const BYTE>(replaced->second);
-    }
-    std::u16string String(WORD id) const override { return module_.String(id); }
-
-private:
-    const qx::capdb::CapabilitySource& module_;
-    std::map<WORD, std::vector<BYTE>> tables_;
-};
-
-class SheetBindingTest : public testing::Test {
-protected:
-    void SetUp() override { qx::window::ResetForTest(); }
-    void TearDown() override { SetTerminalServer(0); }
-
-    // A sheet on the printer's defaults; each printer name gets its own capability object.
-    std::unique_ptr<CSettingsSheet> Sheet(std::u16string_view name, std::u16string_view model,
-                                          std::u16string_view port = u"LPT1:")
-    {
-        InstallPrinter(name, model, port);
-        std::u16string printer(name);
-        DOCUMENTPROPERTYHEADER header{sizeof header, 0, nullptr, printer.data(), nullptr, nullptr, 0, DM_PROMPT};
-        auto image = std::make_unique<SHEETSETTINGS>();
-        EXPECT_TRUE(BuildSheetImage(header, *image));
-        return std::make_unique<CSettingsSheet>(nullptr, nullptr, image.get(), nullptr, nullptr, 0, nullptr);
-    }
-
-    static void SetTerminalServer(WORD on)
-    {
-        PerPrinterErr error = PerPrinterOK;
-        PerMachine store(error);
-        store.StoreWord(u"TerminalServer", on);
-    }
-};
 
 TEST_F(SheetBindingTest, BothModelsBindAsClassZeroVariantOne)
 {
@@ -375,6 +319,60 @@ TEST_F(SheetBindingTest, WithoutTwoSidedPrintingTheLayoutModesStayHidden)
     }
     c.layoutGroup9420.TakeLayout(3466);
     EXPECT_FALSE(c.mode9468.IsEnabled()) << "no mode group follows the layout";
+}
+
+TEST_F(SheetBindingTest, InformationButtonsFollowThePrinterClass)
+{
+    struct Case {
+        const char* name;
+        DWORD classWord;
+        std::vector<short> bound;
+        std::vector<short> unbound;
+    };
+    const Case cases[] = {
+        {"class (1,0)", 0x2, {12101, 12102, 12104, 12124, 12125, 12127, 12111, 12122, 12123}, {9243, 12115, 12130}},
+        {"class (0,2)", 0x20001, {12115, 12118, 9243, 12130, 12131, 12132}, {12101, 12124}},
+        {"class (0,1)", 0x10001, {12115, 9243, 12130, 12111, 12122, 12123}, {12101, 12124, 12131, 12132}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClassWord replaced(c.classWord);
+        const auto sheet = Sheet(u"Info " + std::u16string(1, static_cast<char16_t>(u'A' + n++)), kQx7Model);
+        const auto find = [&sheet](short key) -> CInfoButton* {
+            for (CInfoButton& button : sheet->Controls().info)
+                if (button.GetKeyId() == key)
+                    return &button;
+            return nullptr;
+        };
+        for (short key : c.bound)
+            EXPECT_NE(find(key), nullptr) << key;
+        for (short key : c.unbound)
+            EXPECT_EQ(find(key), nullptr) << key;
+    }
+}
+
+TEST_F(SheetBindingTest, ClickablePicturesShowThePointingHand)
+{
+    const auto sheet = Sheet(u"Cursor", kQx7Model);
+    const HANDLE hand = LoadCursorW(Monitor::hRes, MAKEINTRESOURCEW(2502));
+    ASSERT_NE(hand, nullptr) << "the resource library holds the hand";
+    struct Case {
+        int kind;
+        bool atBinding;
+        bool onMove;
+    };
+    // 9803 takes no clicks; 9806 and 9807 load the hand as the mouse comes.
+    const Case cases[] = {{0, true, true},  {1, true, true},   {2, false, false}, {3, true, true},
+                          {4, true, true},  {5, false, true},  {6, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(9801 + c.kind);
+        CSettingPicture& picture = sheet->SettingPicture(c.kind, 0);
+        EXPECT_EQ(picture.GetCursor() == hand, c.atBinding);
+        SetCursor(nullptr);
+        picture.OnMouseMove();
+        EXPECT_EQ(SetCursor(nullptr) == hand, c.onMove);
+    }
 }
 
 TEST_F(SheetBindingTest, TheTextPanelListsTheLayoutsAndIsCutAtItsEnd)

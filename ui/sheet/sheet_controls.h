@@ -11,7 +11,9 @@
 #include <memory>
 
 #include "ui/sheet/buttons/launchers.h"
+#include "ui/sheet/checks/color_checks.h"
 #include "ui/sheet/checks/layout_controls.h"
+#include "ui/sheet/checks/sheet_pictures.h"
 #include "ui/sheet/checks/layout_mode.h"
 #include "ui/sheet/checks/media_radio_group.h"
 #include "ui/sheet/checks/sheet_checks.h"
@@ -57,6 +59,9 @@ struct SheetControls {
     CGroupControl group9063;
     CGroupControl group9110;
     CGroupControl group9145;
+    CGroupControl group9152;
+    CGroupControl group9321;
+    CGroupControl group9322;
     CSheetRadioGroup2 quality9203;
     CRadioGroupEx orientation9211;
     CSheetRadioGroup3 colorOption9080;
@@ -66,6 +71,7 @@ struct SheetControls {
     CMediaRadioGroup media9400;
     CLayoutRadioGroup layoutMode9423;
     COptionRadioGroup option9140;
+    CRadioGroupList colorGroup9307;
 
     CStaticControl copiesLabel9113;
     CSheetStatic scaleLabel9230;
@@ -73,6 +79,14 @@ struct SheetControls {
     CSheetStatic pagesLabel9130;
     CClickStatic clickLabels[5];
     CSheetPartnerStatic partnerLabels[19];
+    CGroupStatic colorLabels[9];
+    CStaticControl label9317;
+    CStaticControl label9318;
+    CStaticControl label9154;
+    CStaticControl label9155;
+    CTextButton text9166;
+    CTextButton text9167;
+    CTextButton text9272;
 
     CSheetCheck11 check9208;
     CSheetCheck12 check9272;
@@ -94,6 +108,9 @@ struct SheetControls {
     CCheckButton warning9553;
     COptionCheck option9144;
     CSheetCheck10 mode9467;
+    CColorSliderCheck colorSlider9304;
+    CCheckButton check9025;
+    CSheetCheck17 colorMode;
 
     CCheckBox quality9205;
     CCheckBox quality9206;
@@ -106,8 +123,10 @@ struct SheetControls {
     CCheckBox colorPen9552;
     CSheetCheckBox3 dryTimeOff9163;
     CSheetCheckBox4 dryTimeOn9164;
-    CCheckBox option9168;
-    CCheckBox option9169;
+    CLinkedCheckBox option9168;
+    CLinkedCheckBox option9169;
+    CCheckBox grey9305;
+    CCheckBox sepia9306;
     CCheckBox media9401;
     CSheetCheckBox2 mode9468;
     CSheetCheckBox2 mode9469;
@@ -118,6 +137,13 @@ struct SheetControls {
     CSliderControlEx level9300;
     CSliderControlEx level9301;
     CSliderControlEx level9302;
+    CSliderControl level9303;
+    CSliderControl level9153;
+
+    CBitmapControl bitmap9087;
+    CSheetPicture2 layoutPicture9525;
+    CSheetPictureButton picture9444;
+    CSheetPictureButton picture9445;
 
     CRangeNumEdit dryTime9161;
     CRangeNumEdit copies9111;
@@ -134,6 +160,8 @@ struct SheetControls {
     CControlLink pagesLink;
     CControlLink scaleLink;
     CFocusLink collateFocus;
+    CFocusLink option9168Focus;
+    CFocusLink option9169Focus;
     CFocusLink bindingFocus;
     CSheetCheck7 alternate9520;
     CDialog3605Button colourDialog9083;

@@ -21,6 +21,9 @@ inline constexpr WORD kTurnLandscape = 0x8000; // check button 9025
 
 inline constexpr WORD kWatermarkFirstPage = 0x0400; // of pdmWatermarkFlags
 
+// The media on which black only (9319) is offered on class (0,2).
+inline constexpr WORD kPhotoMedia = 3072;
+
 inline constexpr int kDefaultDrySeconds = 60;
 inline constexpr int kMaxDrySeconds = 600;
 

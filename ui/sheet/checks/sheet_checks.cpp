@@ -16,12 +16,12 @@ constexpr WORD kBookletLayout = 3465;
 constexpr WORD kTwoSidedLayout = 3466;
 constexpr WORD kBannerLayout = 3468;
 
+} // namespace
+
 bool IsClassOf(CDialogBase* owner, int printerClass, int variant)
 {
     return owner && IsPrinterClass(owner, printerClass, variant) != 0;
 }
-
-} // namespace
 
 void CSheetCheck::Init(CDialogBase* owner, short page, short keyId, short itemId, short textId, short helpId,
                        int visible, int enabled, CLayoutMember* linked, CMovingRadioGroup* layoutGroup)
@@ -272,35 +272,6 @@ void CSheetCheck7::OnClick(int activate)
 }
 
 void CSheetCheck7::OnLayoutChanged(WORD layoutId, int phase) { ApplyLayoutRule(this, layoutId, phase); }
-
-void CSheetCheck8::Refresh()
-{
-    CCheckButton::Refresh();
-    if (partner_ && partner_->GetValue() != 0) {
-        SetValue(1);
-        SetEnabled(0);
-    } else {
-        SetEnabled(1);
-    }
-    SetVisible(1);
-    UpdateDisplay();
-}
-
-void CSheetCheck9::OnClick(int activate)
-{
-    CCheckButton::OnClick(activate);
-    if (activate != 1)
-        return;
-    if (IsClassOf(owner_, 0, 0) && greyscale_) {
-        const bool on = GetValue() != 0;
-        greyscale_->SetValue(on ? 1 : 0);
-        greyscale_->SetEnabled(on ? 0 : 1);
-        greyscale_->SetVisible(1);
-        greyscale_->UpdateDisplay();
-    }
-    if (owner_)
-        owner_->UpdatePreview();
-}
 
 void CSheetCheck11::OnClick(int activate)
 {

@@ -15,6 +15,9 @@ class CLayoutNumEdit;
 class CLayoutScroll;
 class CRadioGroup;
 
+// IsPrinterClass for a control's owner; false without one.
+bool IsClassOf(CDialogBase* owner, int printerClass, int variant);
+
 // A check that follows the layout rule and passes layout changes to its linked control.
 class CSheetCheck : public CCheckButton, public CLayoutMember {
 public:
@@ -116,26 +119,6 @@ public:
 
 private:
     CLayoutGroup* coordinator_ = nullptr;
-};
-
-// Greyscale (9084), held on while the black-only option 9319 is on.
-class CSheetCheck8 : public CCheckButton {
-public:
-    void SetPartnerCheck(CControl* check) { partner_ = check; }
-    void Refresh() override;
-
-private:
-    CControl* partner_ = nullptr;
-};
-
-// The black-only option (9319): on class (0,0) it takes the greyscale check with it.
-class CSheetCheck9 : public CCheckButton {
-public:
-    void SetGreyscale(CControl* greyscale) { greyscale_ = greyscale; }
-    void OnClick(int activate) override;
-
-private:
-    CControl* greyscale_ = nullptr;
 };
 
 // The exclusive pair 9208 / 9272 of class (0,2).

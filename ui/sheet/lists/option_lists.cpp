@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <vector>
 
 #include "common/c32/percis.h"
 #include "ui/driverui/capability_access.h"
+#include "ui/sheet/lists/face_names.h"
 #include "ui/sheet/settings_sheet.h"
 
 namespace {
@@ -18,6 +20,7 @@ constexpr WORD kPlainMedia = 288;
 constexpr WORD kPlainMediaShown = 302;
 constexpr DWORD kBookletRowsBits = 256 | 512;
 constexpr WORD kLayoutBannerPaper = 3468;
+constexpr short kFaceNamesDefaultId = 13000;
 
 struct LayoutRow {
     DWORD flagBit;
@@ -76,6 +79,19 @@ void COptionLists::FillList9218(int limit)
 
 void COptionLists::FillList9252() { FillFixed(kFixed9252, {3908, 3909, 3910, 3911, 3912, 3913, 3914}); }
 void COptionLists::FillList9253() { FillFixed(kFixed9253, {3980, 3981, 3982, 3983}); }
+void COptionLists::FillFaceNames()
+{
+    auto faces = std::make_unique<FaceNames>();
+    const HDC screen = GetDC(nullptr);
+    EnumFontsW(screen, nullptr, FontEnumProc, reinterpret_cast<LPARAM>(faces.get()));
+    ReleaseDC(nullptr, screen);
+    SortFaceNames(*faces);
+    faceNames_.Clear();
+    faceNames_.SetDefaultId(kFaceNamesDefaultId);
+    for (int i = 0; i < faces->count; ++i)
+        faceNames_.Add(faces->names[i]);
+}
+
 void COptionLists::FillList9255() { FillFixed(kFixed9255, {3985, 3986, 3987, 3988, 3989, 3990, 3991, 3992, 3993}); }
 
 void COptionLists::FillPaperList(CChoiceList& list, WORD selector)

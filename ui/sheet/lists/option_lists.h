@@ -39,6 +39,8 @@ public:
     virtual void FillList9252();
     virtual void FillList9253();
     virtual void FillList9255();
+    // The screen's TrueType faces, sorted, into name list 9254.
+    virtual void FillFaceNames();
     // Rebuilds the poster-size list with sizes up to `limit` (2..5).
     virtual void FillList9218(int limit);
 

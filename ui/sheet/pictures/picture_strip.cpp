@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kPhotographKind = 5; // 9806
 constexpr int kUnitPictureKinds[] = {1, 4, 6}; // 9802, 9805, 9807
 constexpr WORD kNormalLayout = 3461;
 
@@ -34,7 +33,7 @@ void CPictureStrip::Init(CDialogBase* owner, CSettingPicture* const* pictures, C
 
 CSettingPicture& CPictureStrip::Picture(int kind, int page) const
 {
-    return kind == kPhotographKind ? photographs_[page] : pictures_[kind][page];
+    return kind == kPhotographPicture ? photographs_[page] : pictures_[kind][page];
 }
 
 bool CPictureStrip::IsSpecialPage(int page) const
@@ -61,7 +60,7 @@ void CPictureStrip::ShowPictures(int kind, int on)
     for (int page = 0; owner_ && page < owner_->GetPageCount(); ++page) {
         CSettingPicture& picture = Picture(kind, page);
         const bool special = IsSpecialPage(page);
-        const bool shown = kind == kPhotographKind && special ? true : !special && on;
+        const bool shown = kind == kPhotographPicture && special ? true : !special && on;
         picture.SetEnabled(shown && !special ? 1 : 0);
         picture.SetVisible(shown ? 1 : 0);
         picture.UpdateDisplay();
@@ -76,7 +75,7 @@ void CPictureStrip::UpdatePictureVisibility()
         return;
     const bool normal = owner_->GetGroupSelection() == kNormalLayout;
     for (int kind = 0; kind < kPictureKinds; ++kind)
-        ShowPictures(kind, (kind >= kPhotographKind) == normal ? 1 : 0);
+        ShowPictures(kind, (kind >= kPhotographPicture) == normal ? 1 : 0);
 }
 
 void CPictureStrip::UpdateColorSliders()

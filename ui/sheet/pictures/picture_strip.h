@@ -8,6 +8,8 @@
 #include "ui/sheet/pictures/setting_pictures.h"
 
 inline constexpr int kPictureKinds = 7;
+// The kind of picture 9806, which can show the sample photograph.
+inline constexpr int kPhotographPicture = 5;
 
 class CPictureStrip : public CControl, public CColorPartner {
 public:

@@ -9,10 +9,15 @@
 class CPictureStrip;
 
 enum class PictureClick { None, Orientation, Unit };
+// When a picture takes its pointing-hand cursor from the resource library.
+enum class PictureCursor { None, AtInit, OnEachMove };
 
 class CSettingPicture : public CBitmapControl, public CGroupClient {
 public:
-    void Configure(WORD drawFlag, PictureClick click);
+    ~CSettingPicture() override;
+    void Configure(WORD drawFlag, PictureClick click, PictureCursor cursor);
+    void OnMouseMove() override;
+    HANDLE GetCursor() const { return cursor_; }
     void SetRadioGroup(CRadioGroup* group) override { orientation_ = group; }
     void SetStrip(CPictureStrip* strip) { strip_ = strip; }
     void OnDrawItem(DRAWITEMSTRUCT* item) override;
@@ -29,6 +34,8 @@ private:
     PictureClick click_ = PictureClick::None;
     CRadioGroup* orientation_ = nullptr;
     CPictureStrip* strip_ = nullptr;
+    PictureCursor cursorLoad_ = PictureCursor::None;
+    HANDLE cursor_ = nullptr;
 };
 
 // 9806: the layout picture, or (on the special page) the sample photograph.
@@ -38,6 +45,9 @@ public:
     short GetPhotograph() const { return photograph_; }
     void OnDrawItem(DRAWITEMSTRUCT* item) override;
     void Redraw() override;
+    // Paints the photograph from this library's bitmap, its colours through the strip's
+    // sepia mode and sliders: stretched over the item, or at its own size in the middle.
+    void PaintPhotograph(HDC dc, int stretch);
 
 private:
     short photograph_ = 0;
