@@ -1,8 +1,9 @@
-// The settings sheet's pictures in QELTAGUI: the information buttons (2800, and 2801 facing
-// the other way), the slider thumb (2791), the fitted-page caption (2743), the picture buttons
+// The settings sheet's pictures in QELTAGUI: the fitted-page caption (2743), the picture buttons
 // beside the layout checks (2740, 2737) and the colour page's printer picture (2752, 2744),
 // drawn on the key colour that the controls replace with the button face; and the sample
-// photograph of the colour sliders (2787, grey 2788, sixteen colours 2789).
+// photograph of the colour sliders (2787, grey 2788, sixteen colours 2789). The information
+// buttons (2800, 2801) are the print-time dialogs' pictures, the slider thumb (2791) the small
+// dialogs'.
 #include "platform/module/module.h"
 #include "platform/module/resource.h"
 #include "ui/preview/preview_pictures.h"
@@ -15,24 +16,6 @@ using qx::preview::kBitmapType;
 using qx::preview::PackDib;
 using qx::preview::PictureEntry;
 
-constexpr Art kInfo = {
-    "................", ".....nnnnnn.....", "...nnbbbbbbnn...", "..nbbbbwwbbbbn..",
-    "..nbbbbwwbbbbn..", ".nbbbbbbbbbbbbn.", ".nbbbbwwwbbbbbn.", ".nbbbbbwwbbbbbn.",
-    ".nbbbbbwwbbbbbn.", ".nbbbbbwwbbbbbn.", "..nbbbwwwwbbbn..", "..nbbbbbbbbbbn..",
-    "...nnbbbbbbnn...", ".....nnnbnnn....", ".......nbn......", "........nn......",
-};
-constexpr Art kInfoTurned = {
-    "................", ".....nnnnnn.....", "...nnbbbbbbnn...", "..nbbbbwwbbbbn..",
-    "..nbbbbwwbbbbn..", ".nbbbbbbbbbbbbn.", ".nbbbbbwwwbbbbn.", ".nbbbbbwwbbbbbn.",
-    ".nbbbbbwwbbbbbn.", ".nbbbbbwwbbbbbn.", "..nbbbwwwwbbbn..", "..nbbbbbbbbbbn..",
-    "...nnbbbbbbnn...", "....nnnbnnn.....", "......nbn.......", "......nn........",
-};
-constexpr Art kThumb = {
-    "................", "................", "................", "......kkkk......",
-    ".....kwwwsk.....", ".....kwsssk.....", ".....kwsssk.....", ".....kwsssk.....",
-    ".....kwsssk.....", ".....kwsssk.....", ".....kwsssk.....", "......kssk......",
-    ".......kk.......", "................", "................", "................",
-};
 constexpr Art kFittedPage = {
     "................", "..kkkkkkkkkkkk..", "..kwwwwwwwwwwk..", "..kwkkkkkkkkwk..",
     "..kwkwwwwwwkwk..", "..kwkwkkkkwkwk..", "..kwkwwwwwwkwk..", "..kwkwkkkwwkwk..",
@@ -64,9 +47,6 @@ constexpr Art kPhotoPrinter = {
     "...kwcGGGyycwk..", "...kwGGOOOYYwk..", "...kkkkkkkkkk...", "................",
 };
 
-constexpr auto kInfoDib = PackDib<1>(kInfo);
-constexpr auto kInfoTurnedDib = PackDib<1>(kInfoTurned);
-constexpr auto kThumbDib = PackDib<1>(kThumb);
 constexpr auto kFittedPageDib = PackDib<1>(kFittedPage);
 constexpr auto kBordersDib = PackDib<1>(kBorders);
 constexpr auto kFoldedDib = PackDib<1>(kFolded);
@@ -77,8 +57,7 @@ constexpr auto kGreyPhotographDib = qx::sheet::MakePhotograph(true);
 constexpr auto kSixteenColourPhotographDib = qx::sheet::MakeSixteenColourPhotograph();
 
 const QxResourceEntry kBitmaps[] = {
-    PictureEntry(kBitmapType, 2800, kInfoDib),        PictureEntry(kBitmapType, 2801, kInfoTurnedDib),
-    PictureEntry(kBitmapType, 2791, kThumbDib),       PictureEntry(kBitmapType, 2743, kFittedPageDib),
+    PictureEntry(kBitmapType, 2743, kFittedPageDib),
     PictureEntry(kBitmapType, 2740, kBordersDib),     PictureEntry(kBitmapType, 2737, kFoldedDib),
     PictureEntry(kBitmapType, 2752, kColourPrinterDib), PictureEntry(kBitmapType, 2744, kPhotoPrinterDib),
     PictureEntry(kBitmapType, 2787, kPhotographDib),    PictureEntry(kBitmapType, 2788, kGreyPhotographDib),
