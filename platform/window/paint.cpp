@@ -229,7 +229,7 @@ bool WritePng(const Picture& picture, const std::filesystem::path& path)
     const size_t rowBytes = static_cast<size_t>(picture.width) * 3;
     try {
         WritePngFile(path, static_cast<uint32_t>(picture.width), static_cast<uint32_t>(picture.height), 3,
-                     [&](uint32_t y) { return picture.rgb.data() + y * rowBytes; });
+                     [&](uint32_t y) { return picture.rgb.data() + y * rowBytes; }, PngPacking::Small);
     } catch (const PngWriteError&) {
         return false;
     }

@@ -54,7 +54,8 @@ int ColourType(int channels)
 
 // Rows come from C++ code that may throw, so they are fetched outside libpng's error rules
 // and handed in one at a time.
-bool WriteHeader(const PngWriter& writer, FILE* file, uint32_t width, uint32_t height, int channels, int bitDepth)
+bool WriteHeader(const PngWriter& writer, FILE* file, uint32_t width, uint32_t height, int channels, int bitDepth,
+                 PngPacking packing)
 {
     png_structp png = writer.png();
     if (setjmp(png_jmpbuf(png)) != 0)
@@ -62,11 +63,15 @@ bool WriteHeader(const PngWriter& writer, FILE* file, uint32_t width, uint32_t h
     png_init_io(png, file);
     png_set_IHDR(png, writer.info(), width, height, bitDepth, ColourType(channels),
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Page pictures are mostly paper: runs of white compress as well at the fastest level,
-    // at a fraction of the default level's time.
-    png_set_compression_level(png, Z_BEST_SPEED);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    if (packing == PngPacking::Fast) {
+        // Runs of white paper compress as well at the fastest level, at a fraction of the
+        // default level's time.
+        png_set_compression_level(png, Z_BEST_SPEED);
+        png_set_compression_strategy(png, Z_RLE);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    } else {
+        png_set_compression_level(png, Z_BEST_COMPRESSION);
+    }
     png_write_info(png, writer.info());
     return true;
 }
@@ -164,14 +169,15 @@ struct PngFile::State {
     PngWriter writer;
 };
 
-PngFile::PngFile(const std::filesystem::path& path, uint32_t width, uint32_t height, int channels, int bitDepth)
+PngFile::PngFile(const std::filesystem::path& path, uint32_t width, uint32_t height, int channels, int bitDepth,
+                 PngPacking packing)
     : state_(std::make_unique<State>(path))
 {
     if (state_->file.get() == nullptr)
         Failed(path, std::strerror(state_->file.Error()));
     if (state_->writer.info() == nullptr)
         Failed(path, "out of memory");
-    if (!WriteHeader(state_->writer, state_->file.get(), width, height, channels, bitDepth))
+    if (!WriteHeader(state_->writer, state_->file.get(), width, height, channels, bitDepth, packing))
         Failed(path, state_->error);
 }
 
@@ -193,9 +199,9 @@ void PngFile::Commit()
 }
 
 void WritePngFile(const std::filesystem::path& path, uint32_t width, uint32_t height, int channels,
-                  const PngRowSource& row)
+                  const PngRowSource& row, PngPacking packing)
 {
-    PngFile file(path, width, height, channels);
+    PngFile file(path, width, height, channels, 8, packing);
     for (uint32_t y = 0; y < height; ++y)
         file.Row(row(y));
     file.Commit();

@@ -15,13 +15,18 @@ struct PngWriteError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// How hard the writer packs: page pictures are mostly paper and written by the hundred, so
+// they take the fastest level; pictures kept in the source tree take the smallest form.
+enum class PngPacking { Fast, Small };
+
 // A PNG written a row at a time, top down. Throws PngWriteError from any step; a file not
 // committed is removed.
 class PngFile {
 public:
     // Writes an 8-bit grey, RGB or RGBA PNG (channels 1, 3 or 4), or a grey one of 1, 2 or 4 bits a
     // pixel whose rows come packed, the leftmost pixel in the highest bits.
-    PngFile(const std::filesystem::path& path, uint32_t width, uint32_t height, int channels, int bitDepth = 8);
+    PngFile(const std::filesystem::path& path, uint32_t width, uint32_t height, int channels, int bitDepth = 8,
+            PngPacking packing = PngPacking::Fast);
     ~PngFile();
     PngFile(const PngFile&) = delete;
     PngFile& operator=(const PngFile&) = delete;
@@ -41,6 +46,6 @@ using PngRowSource = std::function<const uint8_t*(uint32_t y)>;
 
 // Writes an 8-bit grey, RGB or RGBA PNG (channels 1, 3 or 4). Throws PngWriteError.
 void WritePngFile(const std::filesystem::path& path, uint32_t width, uint32_t height, int channels,
-                  const PngRowSource& row);
+                  const PngRowSource& row, PngPacking packing = PngPacking::Fast);
 
 } // namespace qx::window
