@@ -1,6 +1,7 @@
 // Drawing into device contexts: pixels, blits with their raster operations and the colour
 // and monochrome conversions, shapes, lines, focus rectangles, bitmaps and icons.
-#include "platform/window/gdi_impl.h"
+#include "platform/window/blit.h"
+#include "platform/window/dib_pixels.h"
 
 #include "platform/module/resource.h"
 
@@ -9,7 +10,6 @@
 #include <cstring>
 
 namespace qx::window {
-namespace {
 
 COLORREF Rop3(BYTE rop, COLORREF p, COLORREF s, COLORREF d)
 {
@@ -32,6 +32,10 @@ COLORREF BrushColour(const Dc& dc)
     return dc.canvas && dc.canvas->mono ? ToMono(colour) : colour;
 }
 
+bool UsesSource(BYTE rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
+
+namespace {
+
 bool BrushIsHollow(const Dc& dc)
 {
     const GdiObject* brush = Object(dc.state.brush);
@@ -51,35 +55,15 @@ COLORREF ConvertSource(const Dc& target, const Dc& source, COLORREF pixel)
     return pixel;
 }
 
-bool UsesSource(BYTE rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
-
 void Blit(Dc& target, RECT to, const Dc* source, int sx, int sy, int sw, int sh, DWORD rop)
 {
-    if (!target.canvas)
+    if (UsesSource(static_cast<BYTE>((rop >> 16) & 0xFF)) && (!source || !source->canvas))
         return;
-    const BYTE code = static_cast<BYTE>((rop >> 16) & 0xFF);
-    const bool withSource = UsesSource(code);
-    if (withSource && (!source || !source->canvas))
-        return;
-    const RECT area = DrawArea(target);
-    const COLORREF pattern = BrushColour(target);
-    const int width = to.right - to.left;
-    const int height = to.bottom - to.top;
-    if (width <= 0 || height <= 0)
-        return;
-    for (LONG y = std::max(to.top, area.top); y < std::min(to.bottom, area.bottom); ++y) {
-        for (LONG x = std::max(to.left, area.left); x < std::min(to.right, area.right); ++x) {
-            COLORREF s = 0;
-            if (withSource) {
-                const int px = sx + static_cast<int>((static_cast<int64_t>(x - to.left) * sw) / width);
-                const int py = sy + static_cast<int>((static_cast<int64_t>(y - to.top) * sh) / height);
-                if (px < 0 || py < 0 || px >= source->canvas->width || py >= source->canvas->height)
-                    continue;
-                s = ConvertSource(target, *source, source->canvas->At(px, py));
-            }
-            target.canvas->Put(x, y, Rop3(code, pattern, s, target.canvas->At(x, y)));
-        }
-    }
+    BlitFrom(target, to, {sx, sy, sw, sh}, rop, [&](int px, int py) -> std::optional<COLORREF> {
+        if (px < 0 || py < 0 || px >= source->canvas->width || py >= source->canvas->height)
+            return std::nullopt;
+        return ConvertSource(target, *source, source->canvas->At(px, py));
+    });
 }
 
 RECT DeviceRect(const Dc& dc, int left, int top, int right, int bottom)
@@ -161,41 +145,21 @@ std::shared_ptr<Canvas> DecodeDib(const BYTE* bytes, size_t size)
         return nullptr;
     BITMAPINFOHEADER header;
     std::memcpy(&header, bytes, sizeof header);
-    const int bpp = header.biBitCount;
-    if (header.biSize < sizeof header || header.biSize > size || header.biWidth <= 0 || header.biWidth > 4096 ||
-        header.biHeight == 0 || std::abs(header.biHeight) > 4096 || header.biCompression != 0 ||
-        (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32))
+    if (header.biSize < sizeof header || header.biSize > size)
         return nullptr;
-    const size_t colours = bpp <= 8 ? (header.biClrUsed ? header.biClrUsed : (1u << bpp)) : 0;
-    if (colours > 256)
+    const size_t colours = DibPixels::ColourCount(header);
+    const size_t bitsOffset = header.biSize + colours * sizeof(RGBQUAD);
+    if (bitsOffset > size)
         return nullptr;
-    const size_t paletteOffset = header.biSize;
-    const size_t bitsOffset = paletteOffset + colours * 4;
-    const int width = header.biWidth;
-    const int height = std::abs(header.biHeight);
-    const size_t stride = ((static_cast<size_t>(width) * static_cast<size_t>(bpp) + 31) / 32) * 4;
-    if (bitsOffset > size || stride * static_cast<size_t>(height) > size - bitsOffset)
+    const auto dib = DibPixels::Open(header, reinterpret_cast<const RGBQUAD*>(bytes + header.biSize), colours,
+                                     bytes + bitsOffset, size - bitsOffset, 4096);
+    if (!dib)
         return nullptr;
-    auto canvas = std::make_shared<Canvas>(width, height, false, 0);
-    for (int row = 0; row < height; ++row) {
-        const BYTE* line = bytes + bitsOffset + stride * static_cast<size_t>(row);
-        const int y = header.biHeight > 0 ? height - 1 - row : row;
-        for (int x = 0; x < width; ++x) {
-            COLORREF colour = 0;
-            if (bpp <= 8) {
-                const size_t bit = static_cast<size_t>(x) * static_cast<size_t>(bpp);
-                const unsigned index = (line[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
-                if (index >= colours)
-                    continue;
-                const BYTE* q = bytes + paletteOffset + index * 4;
-                colour = RGB(q[2], q[1], q[0]);
-            } else {
-                const BYTE* p = line + static_cast<size_t>(x) * static_cast<size_t>(bpp / 8);
-                colour = RGB(p[2], p[1], p[0]);
-            }
-            canvas->Put(x, y, colour);
-        }
-    }
+    auto canvas = std::make_shared<Canvas>(dib->Width(), dib->Height(), false, 0);
+    for (int y = 0; y < dib->Height(); ++y)
+        for (int x = 0; x < dib->Width(); ++x)
+            if (const auto colour = dib->At(x, y))
+                canvas->Put(x, y, *colour);
     return canvas;
 }
 

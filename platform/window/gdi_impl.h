@@ -103,6 +103,7 @@ struct DcState {
     int graphicsMode = GM_COMPATIBLE;
     XFORM world{1, 0, 0, 1, 0, 0};
     UINT textAlign = TA_LEFT | TA_TOP;
+    int stretchMode = BLACKONWHITE;
 };
 
 struct Dc {

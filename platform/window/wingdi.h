@@ -122,8 +122,16 @@ inline constexpr BYTE DEFAULT_CHARSET = 1;
 inline constexpr UINT TA_LEFT = 0;
 inline constexpr UINT TA_TOP = 0;
 
-// Colour-table kind of GetDIBits.
+// Colour-table kinds of GetDIBits and StretchDIBits.
 inline constexpr UINT DIB_RGB_COLORS = 0;
+inline constexpr UINT DIB_PAL_COLORS = 1;
+
+// Stretch modes. Every mode here takes each target pixel from its nearest source pixel, which
+// is what COLORONCOLOR asks for; the others are accepted and kept for the caller.
+inline constexpr int BLACKONWHITE = 1;
+inline constexpr int WHITEONBLACK = 2;
+inline constexpr int COLORONCOLOR = 3;
+inline constexpr int HALFTONE = 4;
 
 // Region kinds and combination.
 inline constexpr int NULLREGION = 1;
@@ -261,6 +269,14 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
                   DWORD pitchAndFamily, LPCWSTR face);
 UINT SetTextAlign(HDC dc, UINT align);
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage);
+// A DIB's source rectangle (its origin the bitmap's lower left corner for a bottom-up DIB, its
+// upper left for a top-down one) stretched onto the target; a negative target width or height
+// covers x + width to x (y + height to y) mirrored. 1, 4, 8, 24 and 32 bits, uncompressed, with
+// an RGB colour table; `bits` holds every row the header names. The source rows drawn, or 0.
+int StretchDIBits(HDC dc, int x, int y, int width, int height, int sx, int sy, int sw, int sh, const void* bits,
+                  const BITMAPINFO* info, UINT usage, DWORD rop);
+// The previous mode, or 0 for a mode that is none of the four.
+int SetStretchBltMode(HDC dc, int mode);
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 int SelectClipRgn(HDC dc, HRGN region);
