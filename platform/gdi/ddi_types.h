@@ -58,3 +58,9 @@ inline constexpr ULONG R2_COPYPEN = 13;
 // ROP4 values the engine issues: source copy and pattern copy in both halves.
 inline constexpr ROP4 ROP4_SRCCOPY = 0xCCCC;
 inline constexpr ROP4 ROP4_PATCOPY = 0xF0F0;
+
+// Stretch modes, shared by the driver interface and the application-side drawing interface.
+inline constexpr int BLACKONWHITE = 1;
+inline constexpr int WHITEONBLACK = 2;
+inline constexpr int COLORONCOLOR = 3;
+inline constexpr int HALFTONE = 4;

@@ -178,9 +178,6 @@ struct COLORADJUSTMENT {
 };
 static_assert(sizeof(COLORADJUSTMENT) == 24);
 
-// DrvStretchBlt modes
-inline constexpr ULONG COLORONCOLOR = 3;
-
 // DrvEndDoc
 inline constexpr FLONG ED_ABORTDOC = 1;
 // DrvEscape: whether an escape is supported (its number is the input's first 16 bits).

@@ -126,12 +126,8 @@ inline constexpr UINT TA_TOP = 0;
 inline constexpr UINT DIB_RGB_COLORS = 0;
 inline constexpr UINT DIB_PAL_COLORS = 1;
 
-// Stretch modes. Every mode here takes each target pixel from its nearest source pixel, which
-// is what COLORONCOLOR asks for; the others are accepted and kept for the caller.
-inline constexpr int BLACKONWHITE = 1;
-inline constexpr int WHITEONBLACK = 2;
-inline constexpr int COLORONCOLOR = 3;
-inline constexpr int HALFTONE = 4;
+// Stretch modes (BLACKONWHITE ... HALFTONE). Every mode here takes each target pixel from its
+// nearest source pixel, which is what COLORONCOLOR asks for; the others are kept for the caller.
 
 // Region kinds and combination.
 inline constexpr int NULLREGION = 1;
