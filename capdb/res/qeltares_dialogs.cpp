@@ -1,6 +1,7 @@
 // QELTARES: the dialog templates of the monitor services and the texts they show.
 #include "platform/module/module.h"
 #include "platform/module/resource.h"
+#include "capdb/res/print_preview_resources.h"
 
 namespace {
 
@@ -114,12 +115,19 @@ constexpr QxResourceEntry Dialog(uint16_t id, const char (&text)[N])
     return {{5, nullptr}, {id, nullptr}, 0, reinterpret_cast<const unsigned char*>(text), static_cast<uint32_t>(N)};
 }
 
+template <size_t N>
+constexpr QxResourceEntry Icon(uint16_t id, const std::array<uint8_t, N>& picture)
+{
+    return {{3, nullptr}, {id, nullptr}, 0, picture.data(), static_cast<uint32_t>(N)};
+}
+
 const QxResourceEntry kDialogs[] = {
     Dialog(3100, kNotice), Dialog(3101, kMenu), Dialog(3102, kLogOff), Dialog(3220, kMessage),
     Dialog(4200, kSpoolDirectory),
     Dialog(3300, kSheetPaperPage), Dialog(3401, kSheetFinishingPage), Dialog(3600, kSheetColourPage),
     Dialog(3700, kSheetBasicsPage),
 #include "capdb/res/pen_warning_dialog.inc"
+#include "capdb/res/print_preview_dialog.inc"
 };
 
 const QxResourceTable kDialogTable = {

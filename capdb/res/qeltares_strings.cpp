@@ -94,6 +94,7 @@ constexpr QxStringEntry kStrings[] = {
     {2123, u"Manual Feed"},
 #include "capdb/res/preview_strings.inc"
 #include "capdb/res/pen_warning_strings.inc"
+#include "capdb/res/print_preview_strings.inc"
 };
 
 constexpr QxResourceTable kResourceLibrary = {

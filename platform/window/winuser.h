@@ -506,12 +506,16 @@ int GetSystemMetrics(int index);
 // GR_GDIOBJECTS: the drawing objects and device contexts the process holds, stock objects not
 // counted. There is one process here, so the handle is not read.
 DWORD GetGuiResources(HANDLE process, DWORD flags);
+// With a null instance, the system's cursors (IDC_ARROW, IDC_WAIT).
 HANDLE LoadCursorW(HINSTANCE instance, LPCWSTR name);
 HANDLE SetCursor(HANDLE cursor);
 BOOL WinHelpW(HWND owner, LPCWSTR helpFile, UINT command, ULONG_PTR data);
 BOOL ExitWindowsEx(UINT flags, DWORD reason);
 BOOL MessageBeep(UINT type);
 }
+
+inline const LPCWSTR IDC_ARROW = reinterpret_cast<LPCWSTR>(ULONG_PTR{32512});
+inline const LPCWSTR IDC_WAIT = reinterpret_cast<LPCWSTR>(ULONG_PTR{32514});
 
 // WinHelp commands.
 inline constexpr UINT HELP_CONTEXT = 0x0001;
