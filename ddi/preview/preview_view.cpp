@@ -48,6 +48,27 @@ void ShowControl(HWND dialog, UINT id, bool shown)
 
 } // namespace
 
+RECT RectIn(HWND control, HWND window)
+{
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    ScreenToClient(window, &corners[0]);
+    ScreenToClient(window, &corners[1]);
+    return {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+SIZE TextExtent(HWND window, HFONT font, const std::u16string& text)
+{
+    HDC context = GetDC(window);
+    const HGDIOBJ old = SelectObject(context, font != nullptr ? font : StockObjectAs<HFONT>(DEFAULT_GUI_FONT));
+    SIZE extent{};
+    GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(context, old);
+    ReleaseDC(window, context);
+    return extent;
+}
+
 PreviewView::~PreviewView()
 {
     ReleaseObjects();
@@ -135,13 +156,7 @@ void PreviewView::PlaceChildren()
     for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
         if (font_ != nullptr)
             SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-        RECT rect{};
-        GetWindowRect(child, &rect);
-        POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
-        ScreenToClient(window_, &corners[0]);
-        ScreenToClient(window_, &corners[1]);
-        const RECT placed =
-            placer.Place(static_cast<UINT>(GetDlgCtrlID(child)), {corners[0].x, corners[0].y, corners[1].x, corners[1].y});
+        const RECT placed = placer.Place(static_cast<UINT>(GetDlgCtrlID(child)), RectIn(child, window_));
         MoveWindow(child, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top, FALSE);
     }
 }
@@ -152,12 +167,7 @@ void PreviewView::FitDocumentName()
     if (name.empty())
         return;
     HWND control = GetDlgItem(window_, kIdDocumentName);
-    HDC context = GetDC(control);
-    const HGDIOBJ old = SelectObject(context, font_ != nullptr ? font_ : StockObjectAs<HFONT>(DEFAULT_GUI_FONT));
-    SIZE extent{};
-    GetTextExtentPoint32W(context, name.c_str(), static_cast<int>(name.size()), &extent);
-    SelectObject(context, old);
-    ReleaseDC(control, context);
+    const SIZE extent = TextExtent(control, font_, name);
     const WORD fits = NameCharsThatFit(static_cast<WORD>(name.size()), extent.cx, ClientOf(kIdDocumentName).right);
     if (fits < name.size()) {
         std::u16string cut(name.size() + 4, u'\0');
@@ -290,12 +300,7 @@ void PreviewView::ShowTooltip(WORD stringId, int a, int b, POINT mouse)
     HWND tooltip = GetDlgItem(window_, kIdTooltip);
     const std::u16string text = FormatNumbers(stringId, a, b);
     SetWindowTextW(tooltip, text.c_str());
-    HDC context = GetDC(tooltip);
-    const HGDIOBJ old = SelectObject(context, font_ != nullptr ? font_ : StockObjectAs<HFONT>(DEFAULT_GUI_FONT));
-    SIZE extent{};
-    GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
-    SelectObject(context, old);
-    ReleaseDC(tooltip, context);
+    const SIZE extent = TextExtent(tooltip, font_, text);
     MoveWindow(tooltip, mouse.x, mouse.y + GetSystemMetrics(SM_CYCURSOR), extent.cx + 2, extent.cy + 2, TRUE);
     ShowWindow(tooltip, SW_SHOW);
     BringWindowToTop(tooltip);
@@ -315,12 +320,7 @@ void PreviewView::InvalidateItem(UINT id) const
     HWND control = GetDlgItem(window_, static_cast<int>(id));
     if (control == nullptr)
         return;
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
-    ScreenToClient(window_, &corners[0]);
-    ScreenToClient(window_, &corners[1]);
-    const RECT area{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    const RECT area = RectIn(control, window_);
     InvalidateRect(window_, &area, FALSE);
     InvalidateRect(control, nullptr, FALSE);
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ddi/preview/preview_view_layout.h"
@@ -34,6 +35,11 @@ struct PreviewIconButton {
     // The raised frame, or the pressed one when selected, over the control's own rectangle.
     void DrawFrame(HDC dc, const RECT& rect, COLORREF face, COLORREF highlight, COLORREF shadow) const;
 };
+
+// A window's rectangle in the client coordinates of another window.
+RECT RectIn(HWND control, HWND window);
+// The size of a text in a font on a window's context.
+SIZE TextExtent(HWND window, HFONT font, const std::u16string& text);
 
 class PreviewView {
 public:

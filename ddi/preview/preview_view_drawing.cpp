@@ -48,17 +48,6 @@ void FrameIn(HDC dc, const RECT& r, int inset, COLORREF colour)
     DeleteObject(brush);
 }
 
-// The control's rectangle in the client coordinates of another window.
-RECT RectIn(HWND control, HWND window)
-{
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
-    ScreenToClient(window, &corners[0]);
-    ScreenToClient(window, &corners[1]);
-    return {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-}
-
 } // namespace
 
 void PreviewIconButton::DrawFrame(HDC dc, const RECT& rect, COLORREF face, COLORREF highlight, COLORREF shadow) const

@@ -42,14 +42,9 @@ RECT WindowRectOf(HWND window, int id)
     return rect;
 }
 
-// A control's rectangle in the dialog's client coordinates.
 RECT RectInDialog(HWND dialog, int id)
 {
-    const RECT r = WindowRectOf(dialog, id);
-    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
-    ScreenToClient(dialog, &corners[0]);
-    ScreenToClient(dialog, &corners[1]);
-    return {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    return RectIn(GetDlgItem(dialog, id), dialog);
 }
 
 std::u16string LoadText(WORD id)

@@ -221,6 +221,7 @@ TEST_F(PrintPreview, TheUsersChoiceDecidesWhatPrints)
     };
     const std::vector<Case> cases = {
         {"print", [] { return std::vector<Script::Step>{WaitUntilAllBuilt(3), ClickOn(kPrint)}; }, {1, 2, 3}},
+        {"print before every sheet is built", [] { return std::vector<Script::Step>{ClickOn(kPrint)}; }, {1, 2, 3}},
         {"cancel", [] { return std::vector<Script::Step>{WaitUntilAllBuilt(3), ClickOn(kCancel)}; }, {}},
         {"the close box", [] {
              return std::vector<Script::Step>{WaitUntilAllBuilt(3), [](HWND dialog) {
