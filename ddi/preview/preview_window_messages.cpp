@@ -21,7 +21,6 @@ constexpr WORD kHelpLink = 32;
 constexpr SHORT kHelpForWindow = 12;
 constexpr SHORT kHelpForContextMenu = 10;
 constexpr UINT kTooltipDelay = 100;
-constexpr WORD kDuplexLong = 2, kDuplexShort = 3;
 constexpr int kTextChars = 256;
 
 bool Meets(const RECT& a, const RECT& b)
