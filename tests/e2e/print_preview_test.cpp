@@ -328,4 +328,19 @@ TEST_F(PrintPreview, PicturesOfTheWindow)
     EXPECT_TRUE(zoomed);
 }
 
+// A two-sided job of five pages: fronts in the left column, backs counting down on the right,
+// and an empty back for the last sheet.
+TEST_F(PrintPreview, TwoSidedStrip)
+{
+    bool matched = false;
+    Script script({WaitUntilAllBuilt(6), Snapshot("preview_two_sided", &matched), ClickOn(kCancel)});
+    PRIVDEVMODE record = Card();
+    record.dm.dmDuplex = 2;
+    record.pdmDuplex = 2;
+    const JobOutcome job = Print(record, 5);
+    EXPECT_TRUE(matched);
+    EXPECT_EQ(script.StepsDone(), 3u);
+    EXPECT_TRUE(BarsPerSheet(job.bytes).empty());
+}
+
 } // namespace
