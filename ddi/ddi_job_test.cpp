@@ -380,7 +380,7 @@ class CancellingDialogs final : public JobDialogs {
 public:
     DialogAnswer PrintTimeOptions(DeviceContext*) override { return DialogAnswer::Cancelled; }
     DialogAnswer BlackPenWarning(DeviceContext*) override { return DialogAnswer::Cancelled; }
-    DialogAnswer Preview(DeviceContext*) override { return DialogAnswer::Cancelled; }
+    DialogAnswer Preview(DeviceContext*, Document*) override { return DialogAnswer::Cancelled; }
 };
 
 TEST_F(PacketJob, CancelledFirstBand)
@@ -422,7 +422,7 @@ class RecordingDialogs final : public JobDialogs {
 public:
     DialogAnswer PrintTimeOptions(DeviceContext*) override { return Asked(printTime); }
     DialogAnswer BlackPenWarning(DeviceContext*) override { return Asked(warning); }
-    DialogAnswer Preview(DeviceContext*) override { return Asked(preview); }
+    DialogAnswer Preview(DeviceContext*, Document*) override { return Asked(preview); }
 
     int printTime = 0;
     int warning = 0;

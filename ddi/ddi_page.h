@@ -11,6 +11,9 @@
 #include "render/rpl_format.h"
 
 class PageScanInfo;
+namespace qx::preview {
+class PreviewImage;
+}
 class SpoolFile;
 struct RenderPrimitiveList;
 
@@ -40,6 +43,10 @@ public:
 
     int32_t Init(DeviceContext* dc, SHORT pageNumber, Page* templatePage) override;
     int32_t RenderPage(DeviceContext* dc, LONG freeAfter, LONG, LONG, LONG) override;
+    // Plays the page into a preview picture instead of the printer, each plane's bands limited
+    // to its clip (plane pixels) when one is given; frees the page's band data as it goes.
+    int32_t RenderPreview(DeviceContext* dc, qx::preview::PreviewImage* image, const KVRECT* colourClip,
+                          const KVRECT* blackClip);
     int32_t ClosePage(DeviceContext* dc, LONG detach) override;
     DWORD GetPageData() override { return pageSkip; }
 
@@ -88,6 +95,12 @@ public:
     DWORD paletteWord = 0;
 
 private:
+    struct PreviewTarget {
+        qx::preview::PreviewImage* image = nullptr;
+        const KVRECT* colourClip = nullptr;
+        const KVRECT* blackClip = nullptr;
+    };
+    int32_t Play(DeviceContext* dc, LONG freeAfter, const PreviewTarget& target);
     int32_t OpenEngines(DeviceContext* dc);
     int32_t OpenListsForReplay(DeviceContext* dc);
     void CloseEngines();

@@ -164,10 +164,9 @@ int32_t DDIFirstBand(DeviceContext* dc)
 
 } // namespace ddi
 
+// The printer's cancel word is shared by its jobs in this process: a preview that prints
+// leaves it as it stands, so it neither cancels a job beside it nor erases a real cancel.
 int32_t DDIDocument::PreviewDoc(DeviceContext* dc)
 {
-    if (ddi::CurrentJobDialogs().Preview(dc) == ddi::DialogAnswer::Cancelled)
-        return kDDICancelled;
-    JvxSetCancelState(dc->pPrinter, static_cast<int32_t>(dc->dwCancelSelector), 0);
-    return 0;
+    return ddi::CurrentJobDialogs().Preview(dc, this) == ddi::DialogAnswer::Cancelled ? kDDICancelled : 0;
 }

@@ -3,6 +3,7 @@
 #include "ddi/dialogs/pen_warning_dialog.h"
 #include "ddi/dialogs/print_time_dialog.h"
 #include "ddi/dialogs/user_presence.h"
+#include "ddi/preview/preview_window.h"
 
 #include <atomic>
 
@@ -10,7 +11,6 @@ namespace ddi {
 namespace {
 
 // Only a process with a user is asked anything: a dialog nobody answers would cancel the job.
-// The preview is not shown yet.
 class BuiltInDialogs final : public JobDialogs {
 public:
     // A dialog that could not be shown counts as confirmed: the job prints as it stands.
@@ -26,7 +26,17 @@ public:
             return DialogAnswer::NotShown;
         return ShowPenWarningDialog(dc) != 0 ? DialogAnswer::Confirmed : DialogAnswer::Cancelled;
     }
-    DialogAnswer Preview(DeviceContext*) override { return DialogAnswer::NotShown; }
+    DialogAnswer Preview(DeviceContext* dc, Document* document) override
+    {
+        switch (qx::preview::ShowPrintPreview(dc, document)) {
+        case qx::preview::PreviewAnswer::Print:
+            return DialogAnswer::Confirmed;
+        case qx::preview::PreviewAnswer::Cancel:
+            return DialogAnswer::Cancelled;
+        default:
+            return DialogAnswer::NotShown;
+        }
+    }
 };
 
 BuiltInDialogs builtInDialogs;

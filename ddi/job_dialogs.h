@@ -4,6 +4,8 @@
 // the job as it stands.
 #include "inc/device_context.h"
 
+class Document;
+
 namespace ddi {
 
 enum class DialogAnswer { NotShown, Confirmed, Cancelled };
@@ -13,8 +15,8 @@ public:
     virtual ~JobDialogs() = default;
     virtual DialogAnswer PrintTimeOptions(DeviceContext* dc) = 0;
     virtual DialogAnswer BlackPenWarning(DeviceContext* dc) = 0;
-    // Cancelled keeps the document from printing.
-    virtual DialogAnswer Preview(DeviceContext* dc) = 0;
+    // The complete document's pages before they print; Cancelled keeps them from printing.
+    virtual DialogAnswer Preview(DeviceContext* dc, Document* document) = 0;
 };
 
 JobDialogs& CurrentJobDialogs();

@@ -1,6 +1,7 @@
 // Playing a recorded page band by band: each plane's list rendered into its band bitmap, the
 // bands handed to the virtual printer, and recorded band data freed below the row the printer
 // part has released.
+#include <algorithm>
 #include <cstring>
 
 #include "ddi/band_bitmap.h"
@@ -8,6 +9,7 @@
 #include "ddi/ddi_job.h"
 #include "ddi/ddi_page.h"
 #include "ddi/page_backend.h"
+#include "ddi/preview/preview_image.h"
 #include "ddi/render_link.h"
 #include "inc/temp_file.h"
 #include "inc/virtual_printer.h"
@@ -40,6 +42,11 @@ struct PlaneRun {
     Resolution res;
     bool inked = false;
     SHORT y = 0;
+    // The band's first row on the plane, its rows, and whether it meets the plane's clip.
+    int top = 0;
+    WORD h = 0;
+    bool inRange = true;
+    const KVRECT* clip = nullptr;
 
     bool Present() const { return plane != nullptr && plane->Present(); }
     WORD Rows() const { return bitmap->pDesc->bmHeight; }
@@ -65,8 +72,15 @@ int32_t RenderBand(DeviceContext* dc, PlaneRun& run, const BandWalk& walk, int b
     const PAGESTUFFtag& page = run.plane->page;
     const int top = BandTop(walk, page, b);
     const WORD h = b == walk.n ? page.wLastBandHeight : page.wBandHeight;
-    run.bitmap->Fill(0xFF);
+    run.top = top;
+    run.h = h;
     run.y = static_cast<SHORT>(page.yOrg + top);
+    run.inRange = run.clip == nullptr || (run.clip->top < top + h && run.clip->bottom >= top);
+    if (!run.inRange) {
+        run.inked = true;
+        return 0;
+    }
+    run.bitmap->Fill(0xFF);
     // A plane whose recording the page's second set-up moved to the black plane plays blank.
     if (run.plane->list == nullptr)
         return 0;
@@ -81,6 +95,33 @@ int32_t RenderBand(DeviceContext* dc, PlaneRun& run, const BandWalk& walk, int b
     if (walk.reverse)
         ddi::Rotate180(*run.bitmap, h);
     return 0;
+}
+
+// The bands a preview clip covers on one plane.
+int ClippedBandCount(const BandWalk& walk, const PAGESTUFFtag& page, const KVRECT& clip)
+{
+    const int height = page.wBandHeight != 0 ? page.wBandHeight : 1;
+    const int lastHeight = page.wLastBandHeight;
+    if (!walk.reverse)
+        return clip.bottom / height - clip.top / height + 1;
+    const int first = clip.top > lastHeight ? (clip.top - lastHeight) / height : 0;
+    const int last = clip.bottom > lastHeight ? (clip.bottom - lastHeight) / height + 1 : 0;
+    return last - first + 1;
+}
+
+// The rows and columns of a plane's band bitmap that belong to the preview picture.
+KVRECT PreviewRect(const PlaneRun& run)
+{
+    const auto rows = static_cast<SHORT>(run.bitmap->pDesc->bmHeight);
+    if (!run.inRange)
+        return {0, 0, 0, 0};
+    if (run.clip == nullptr)
+        return {0, 0, static_cast<SHORT>(run.bitmap->pDesc->bmWidth), rows};
+    const KVRECT& clip = *run.clip;
+    const bool startsInside = clip.top >= run.top && clip.top < run.top + run.h;
+    const bool endsInside = clip.bottom >= run.top && clip.bottom < run.top + run.h;
+    return {clip.left, static_cast<SHORT>(startsInside ? clip.top - run.top : 0), clip.right,
+            static_cast<SHORT>(endsInside ? clip.bottom - run.top : rows)};
 }
 
 LONG BlankLength(const PUBLICPAGEDATA& pd, const PlaneRun& sizing, bool colourPresent)
@@ -171,6 +212,7 @@ struct Playback {
     PlaneRun colour;
     BandWalk walk;
     LONG freeAfter;
+    qx::preview::PreviewImage* preview = nullptr;
 
     VirtualPrinter& Printer() const { return *dc->pVirtualPrinter; }
 
@@ -184,6 +226,10 @@ struct Playback {
             walk.R = driving.Rows() != 0 ? driving.Rows() : 1;
             walk.L = driving.plane->page.wLastBandHeight;
         }
+        if (preview != nullptr) {
+            CreatePreview();
+            return 0;
+        }
         int32_t status = Printer().StartPage(dc, &pd, driving.res.y, pd.xGdiRes, pd.yGdiRes);
         if (status >= 0)
             status = Printer().TopOfPage(dc, &pd);
@@ -191,6 +237,49 @@ struct Playback {
             status = Printer().SetGraphicsMode(dc, &pd, colour.bitmap, colour.res.x, colour.res.y, black.bitmap,
                                                black.res.x, black.res.y);
         return status;
+    }
+
+    // The picture takes each plane's whole band bitmaps, or the part its clip covers.
+    void CreatePreview()
+    {
+        int bands = walk.n;
+        qx::preview::PlaneSource sources[2];
+        PlaneRun* runs[2] = {&colour, &black};
+        for (int p = 0; p < 2; ++p) {
+            const PlaneRun& run = *runs[p];
+            if (!run.Present())
+                continue;
+            const PAGESTUFFtag& page = run.plane->page;
+            const int rows = (walk.n - 1) * page.wBandHeight + page.wLastBandHeight;
+            sources[p] = {true, static_cast<WORD>(run.bitmap->pDesc->bmBitsPixel * run.bitmap->pDesc->bmPlanes),
+                          static_cast<WORD>(run.bitmap->pDesc->bmWidth), static_cast<WORD>(rows)};
+            if (run.clip != nullptr) {
+                sources[p].width = static_cast<WORD>(run.clip->right - run.clip->left);
+                sources[p].height = static_cast<WORD>(run.clip->bottom - run.clip->top);
+                bands = ClippedBandCount(walk, page, *run.clip);
+            }
+        }
+        preview->Create(static_cast<WORD>(std::max(bands, 0)), sources[0], sources[1]);
+    }
+
+    int32_t SendPreviewBand(SHORT& freeRow, SHORT& nextRow)
+    {
+        const PlaneRun& sizing = colour.Present() ? colour : black;
+        freeRow = nextRow = static_cast<SHORT>(sizing.y + sizing.Rows());
+        if (!(colour.Present() && colour.inRange) && !(black.Present() && black.inRange))
+            return 0;
+        KVRECT rects[2];
+        PlaneRun* runs[2] = {&colour, &black};
+        for (int p = 0; p < 2; ++p)
+            if (runs[p]->Present())
+                rects[p] = PreviewRect(*runs[p]);
+        const KVRECT* colourRect = colour.Present() ? &rects[0] : nullptr;
+        const KVRECT* blackRect = black.Present() ? &rects[1] : nullptr;
+        if (!black.inked && !colour.inked)
+            preview->AddBlankBand(colourRect, blackRect);
+        else
+            preview->AddBand(colour.bitmap, colourRect, black.bitmap, blackRect);
+        return preview->StopRequested() ? kDDICancelled : 0;
     }
 
     void SetLastRows(bool last)
@@ -227,9 +316,13 @@ struct Playback {
     {
         for (PlaneRun* run : {&black, &colour}) {
             run->inked = false;
-            if (run->Present())
+            if (run->Present()) {
                 if (const int32_t status = RenderBand(dc, *run, walk, b); status < 0)
                     return status;
+                if (preview != nullptr)
+                    if (const int32_t status = ddi::DDICheckCancel(dc); status < 0)
+                        return status;
+            }
         }
         return 0;
     }
@@ -247,7 +340,7 @@ struct Playback {
             SetLastRows(b == walk.n);
             SHORT freeRow = 0;
             SHORT nextRow = 0;
-            status = SendBand(b, freeRow, nextRow);
+            status = preview != nullptr ? SendPreviewBand(freeRow, nextRow) : SendBand(b, freeRow, nextRow);
             SetLastRows(false);
             if (status == kPrinterCancelled)
                 status = kDDICancelled;
@@ -271,13 +364,14 @@ struct Playback {
     }
 };
 
-PlaneRun RunOf(RenderPlane& plane, BITMAP_OBJ* bitmap, bool rotated)
+PlaneRun RunOf(RenderPlane& plane, BITMAP_OBJ* bitmap, bool rotated, const KVRECT* clip = nullptr)
 {
     PlaneRun run;
     if (!plane.Present())
         return run;
     run.plane = &plane;
     run.bitmap = bitmap;
+    run.clip = clip;
     run.res = {static_cast<WORD>(plane.page.xRes), static_cast<WORD>(plane.page.yRes)};
     if (rotated)
         run.res = {run.res.y, run.res.x};
@@ -287,6 +381,17 @@ PlaneRun RunOf(RenderPlane& plane, BITMAP_OBJ* bitmap, bool rotated)
 } // namespace
 
 int32_t DDIPage::RenderPage(DeviceContext* dc, LONG freeAfter, LONG, LONG, LONG)
+{
+    return Play(dc, freeAfter, {});
+}
+
+int32_t DDIPage::RenderPreview(DeviceContext* dc, qx::preview::PreviewImage* image, const KVRECT* colourClip,
+                               const KVRECT* blackClip)
+{
+    return Play(dc, 1, {image, colourClip, blackClip});
+}
+
+int32_t DDIPage::Play(DeviceContext* dc, LONG freeAfter, const PreviewTarget& target)
 {
     if (DDIJobData* job = JobDataOf(dc))
         job->currentPage = this;
@@ -300,14 +405,21 @@ int32_t DDIPage::RenderPage(DeviceContext* dc, LONG freeAfter, LONG, LONG, LONG)
         status = OpenEngines(dc);
     if (status >= 0)
         status = PrepareBandBitmaps(dc);
-    if (status >= 0 && dc->pVirtualPrinter == nullptr)
+    if (status >= 0 && dc->pVirtualPrinter == nullptr && target.image == nullptr)
         status = kDDIFault;
     if (status >= 0) {
         const bool rotated = Rotated();
-        Playback play{dc, *this, RunOf(black, dc->pBlackBand, rotated), RunOf(colour, dc->pColourBand, rotated), {},
-                      freeAfter};
+        Playback play{dc,
+                      *this,
+                      RunOf(black, dc->pBlackBand, rotated, target.blackClip),
+                      RunOf(colour, dc->pColourBand, rotated, target.colourClip),
+                      {},
+                      freeAfter,
+                      target.image};
         status = play.Run();
-        if (status >= 0)
+        if (status >= 0 && target.image != nullptr)
+            target.image->Save();
+        else if (status >= 0)
             status = dc->pVirtualPrinter->EndPage(dc);
     }
     if (freeAfter == 1) {

@@ -1,6 +1,7 @@
 // QELTARES: the dialog templates of the monitor services and the texts they show.
 #include "platform/module/module.h"
 #include "platform/module/resource.h"
+#include "capdb/res/print_preview_resources.h"
 
 namespace {
 
@@ -117,6 +118,12 @@ constexpr QxResourceEntry Dialog(uint16_t id, const char (&text)[N])
     return {{5, nullptr}, {id, nullptr}, 0, reinterpret_cast<const unsigned char*>(text), static_cast<uint32_t>(N)};
 }
 
+template <size_t N>
+constexpr QxResourceEntry Icon(uint16_t id, const std::array<uint8_t, N>& picture)
+{
+    return {{3, nullptr}, {id, nullptr}, 0, picture.data(), static_cast<uint32_t>(N)};
+}
+
 const QxResourceEntry kDialogs[] = {
     Dialog(3100, kNotice), Dialog(3101, kMenu), Dialog(3102, kLogOff), Dialog(3220, kMessage),
     Dialog(4200, kSpoolDirectory),
@@ -127,6 +134,7 @@ const QxResourceEntry kDialogs[] = {
 #include "capdb/res/custom_paper_dialog.inc"
 #include "capdb/res/settings_dialogs.inc"
 #include "capdb/res/named_settings_dialogs.inc"
+#include "capdb/res/print_preview_dialog.inc"
 };
 
 const QxResourceTable kDialogTable = {

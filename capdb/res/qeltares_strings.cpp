@@ -95,6 +95,7 @@ constexpr QxStringEntry kStrings[] = {
 #include "capdb/res/preview_strings.inc"
 #include "capdb/res/pen_warning_strings.inc"
 #include "capdb/res/print_time_strings.inc"
+#include "capdb/res/print_preview_strings.inc"
 };
 
 constexpr QxResourceTable kResourceLibrary = {

@@ -621,7 +621,7 @@ TEST_F(PrintTimeJob, FirstBandAnswers)
         if (c.notices != 0) {
             EXPECT_EQ(boxes[0].caption, u"Printing");
             EXPECT_EQ(boxes[0].text,
-                      u"This dialog will no longer be shown before "
+                      u"This will no longer be shown before "
                       u"printing. You can turn it on again "
                       u"in the printer's Device Settings.");
             EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONINFORMATION);

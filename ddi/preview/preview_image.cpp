@@ -145,12 +145,14 @@ void PreviewImage::FreeBits()
 
 void PreviewImage::ReleaseBits()
 {
+    const auto guard = Guard();
     FreeBits();
     state_ = ImageState::OnDisk;
 }
 
 int32_t PreviewImage::Create(WORD bandCount, const PlaneSource& colour, const PlaneSource& black)
 {
+    const auto guard = Guard();
     scaler_.reset();
     FreeBits();
     for (const PlaneSource* source : {&colour, &black}) {
@@ -335,6 +337,7 @@ void PreviewImage::FinishBand()
 {
     if (owner_ != nullptr)
         owner_->BandDone(scaler_->bandsDone, this);
+    const auto guard = Guard();
     if (++scaler_->bandsDone >= scaler_->bandCount) {
         state_ = ImageState::InMemory;
         scaler_.reset();
@@ -344,25 +347,31 @@ void PreviewImage::FinishBand()
 int32_t PreviewImage::AddBand(BITMAP_OBJ* colourBitmap, const KVRECT* colourRect, BITMAP_OBJ* blackBitmap,
                               const KVRECT* blackRect)
 {
-    if (!scaler_)
-        return 0;
-    BITMAP_OBJ* const bitmaps[2] = {colourBitmap, blackBitmap};
-    const KVRECT* const rects[2] = {colourRect, blackRect};
-    BandCursor cursors[2];
-    if (!OpenCursors(bitmaps, rects, cursors) || !MakeRows(cursors, true))
-        return 0;
+    {
+        const auto guard = Guard();
+        if (!scaler_)
+            return 0;
+        BITMAP_OBJ* const bitmaps[2] = {colourBitmap, blackBitmap};
+        const KVRECT* const rects[2] = {colourRect, blackRect};
+        BandCursor cursors[2];
+        if (!OpenCursors(bitmaps, rects, cursors) || !MakeRows(cursors, true))
+            return 0;
+    }
     FinishBand();
     return 1;
 }
 
 int32_t PreviewImage::AddBlankBand(const KVRECT* colourRect, const KVRECT* blackRect)
 {
-    if (!scaler_)
-        return 0;
-    const KVRECT* const rects[2] = {colourRect, blackRect};
-    BandCursor cursors[2];
-    if (!OpenCursors(nullptr, rects, cursors) || !MakeRows(cursors, false))
-        return 0;
+    {
+        const auto guard = Guard();
+        if (!scaler_)
+            return 0;
+        const KVRECT* const rects[2] = {colourRect, blackRect};
+        BandCursor cursors[2];
+        if (!OpenCursors(nullptr, rects, cursors) || !MakeRows(cursors, false))
+            return 0;
+    }
     FinishBand();
     return 1;
 }

@@ -5,6 +5,7 @@
 // it covers, the two planes combined by AND. A finished picture whose sheet is not on display
 // waits in a private temporary BMP file.
 #include <memory>
+#include <mutex>
 
 #include "ddi/preview/preview_pixel.h"
 #include "inc/temp_file.h"
@@ -14,15 +15,22 @@
 
 class BITMAP_OBJ;
 class Page;
+struct DeviceContext;
 
 namespace qx::preview {
 
 class PreviewImage;
 
-// Told after every band, on the building thread, before the next band is taken.
+// Told after every band, on the building thread, before the next band is taken. Its lock
+// guards every picture's state, pixels, keep mark and file; it is never held while telling.
 class PreviewImageOwner {
 public:
     virtual void BandDone(WORD band, PreviewImage* image) = 0;
+    // The playback stops at the next band once this is true.
+    virtual bool StopRequested() const = 0;
+    virtual std::recursive_mutex& PictureLock() = 0;
+    // The slot the picture fills; 0 for none.
+    virtual WORD IndexOfRecord(const PreviewImage* image) const = 0;
 
 protected:
     ~PreviewImageOwner() = default;
@@ -76,17 +84,25 @@ public:
     // A zoom record of the slot's page: its owner, page, page number and disk use.
     void CopyFrom(const PreviewImage& slot);
     void SetMayUseDisk(DWORD mayUseDisk) { mayUseDisk_ = mayUseDisk; }
-    void MarkKeep() { keep_ = 1; }
-    void ClearKeep() { keep_ = 0; }
-    void MarkBlank() { state_ = ImageState::Blank; }
-    ImageState State() const { return state_; }
-    DWORD Keep() const { return keep_; }
+    void MarkKeep();
+    void ClearKeep();
+    void MarkBlank();
+    ImageState State() const;
+    DWORD Keep() const;
     const BITMAPINFOHEADER* Header() const { return header_.get(); }
     const BYTE* Bits() const { return bits_; }
     WORD BandCount() const;
     Page* GetPage() const { return page_; }
     WORD PageNumber() const { return pageNumber_; }
     PreviewTempFile* TempFileOf() const { return tempFile_.get(); }
+    bool StopRequested() const { return owner_ != nullptr && owner_->StopRequested(); }
+    // The page's skip value: 1 keeps it from printing. A slot without page has none.
+    void SetPageSkip(DWORD value);
+
+    // Plays the page into a picture at the scale at which the job's largest paper fills `box`
+    // (left, top, right, bottom), or only the zoom window (1/100 inch) of it when one is given.
+    // 1 done (a slot without page is blank), 0 when the page cannot be read back or played.
+    int32_t Build(DeviceContext* dc, const WORD* zoomRect, const WORD box[4]);
 
     void SetGeometry(const PreviewGeometry& geometry) { geometry_ = geometry; }
     const PreviewGeometry& Geometry() const { return geometry_; }
@@ -121,6 +137,9 @@ public:
 
 private:
     struct BandCursor;
+    // The owner's picture lock, when there is an owner.
+    std::unique_lock<std::recursive_mutex> Guard() const;
+    void MeasurePage(DeviceContext* dc);
     bool WriteBmp(CSFile& file) const;
     bool AllocateBits(DWORD bytes);
     void FreeBits();

@@ -40,6 +40,7 @@ bool PreviewImage::WriteBmp(CSFile& file) const
 
 int32_t PreviewImage::Save()
 {
+    const auto guard = Guard();
     if (bits_ == nullptr || !header_)
         return 0;
     if (mayUseDisk_ == 0)
@@ -61,6 +62,7 @@ int32_t PreviewImage::Save()
 
 int32_t PreviewImage::Reload()
 {
+    const auto guard = Guard();
     if (!tempFile_ || !tempFile_->ReOpenTheFile(0))
         return 0;
     const int32_t read = ReadBmp(*tempFile_);

@@ -198,6 +198,10 @@ public:
         bands.push_back(band);
         states.push_back(image->State());
     }
+    bool StopRequested() const override { return false; }
+    std::recursive_mutex& PictureLock() override { return lock; }
+    WORD IndexOfRecord(const PreviewImage*) const override { return 0; }
+    std::recursive_mutex lock;
     std::vector<WORD> bands;
     std::vector<ImageState> states;
 };

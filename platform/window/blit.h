@@ -13,6 +13,8 @@ COLORREF Rop3(BYTE rop, COLORREF p, COLORREF s, COLORREF d);
 COLORREF BrushColour(const Dc& dc);
 bool UsesSource(BYTE rop);
 
+inline constexpr BYTE kSourceCopy = 0xCC;
+
 // The source rectangle of a blit; a mirrored side runs from its far edge back.
 struct BlitSource {
     int x = 0;
@@ -50,7 +52,8 @@ void BlitFrom(Dc& target, RECT to, const BlitSource& source, DWORD rop, Sample s
                     continue;
                 s = *pixel;
             }
-            target.canvas->Put(x, y, Rop3(code, pattern, s, target.canvas->At(x, y)));
+            // A plain copy, the common case, needs neither the pattern nor the target pixel.
+            target.canvas->Put(x, y, code == kSourceCopy ? s : Rop3(code, pattern, s, target.canvas->At(x, y)));
         }
     }
 }

@@ -506,7 +506,8 @@ int GetSystemMetrics(int index);
 // GR_GDIOBJECTS: the drawing objects and device contexts the process holds, stock objects not
 // counted. There is one process here, so the handle is not read.
 DWORD GetGuiResources(HANDLE process, DWORD flags);
-// A module's own cursor must be among its resources; a system cursor (no module) always loads.
+// A module's own cursor must be among its resources; with a null instance, the system's cursors
+// (IDC_ARROW, IDC_WAIT) always load.
 HANDLE LoadCursorW(HINSTANCE instance, LPCWSTR name);
 BOOL DestroyCursor(HANDLE cursor);
 HANDLE SetCursor(HANDLE cursor);
@@ -514,6 +515,9 @@ BOOL WinHelpW(HWND owner, LPCWSTR helpFile, UINT command, ULONG_PTR data);
 BOOL ExitWindowsEx(UINT flags, DWORD reason);
 BOOL MessageBeep(UINT type);
 }
+
+inline const LPCWSTR IDC_ARROW = reinterpret_cast<LPCWSTR>(ULONG_PTR{32512});
+inline const LPCWSTR IDC_WAIT = reinterpret_cast<LPCWSTR>(ULONG_PTR{32514});
 
 // WinHelp commands.
 inline constexpr UINT HELP_CONTEXT = 0x0001;
