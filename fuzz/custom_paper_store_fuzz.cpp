@@ -11,7 +11,7 @@
 #include "capdb/custom_paper_store.h"
 #include "common/c32/percis.h"
 #include "fuzz/fuzz_machine_root.h"
-#include "platform/spool/spool_admin.h"
+#include "fuzz/fuzz_printer.h"
 #include "platform/spool/winspool.h"
 #include "platform/store/registry.h"
 #include "ui/kit/dialog_base.h"
@@ -127,13 +127,7 @@ void Exercise(Input& in, CCustomPaperStore& store)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     qx::fuzz::UseOwnMachineRoot("qx-custom-paper-fuzz");
-    qx::spool::DriverInstall driver;
-    driver.name = u"KV QX7 Series Printer";
-    driver.directory = QX_DRIVER_DIR;
-    driver.driverPath = u"libqeltakmd.so";
-    if (qx::spool::InstallDriver(driver) != ERROR_SUCCESS ||
-        qx::spool::AddPrinter(kPrinter, driver.name, u"LPT1:", PRINTER_ATTRIBUTE_LOCAL) != ERROR_SUCCESS)
-        std::abort();
+    qx::fuzz::InstallQx7Printer(kPrinter);
     return 0;
 }
 

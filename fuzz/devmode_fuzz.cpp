@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_machine_root.h"
-#include "platform/spool/spool_admin.h"
+#include "fuzz/fuzz_printer.h"
 #include "platform/spool/winddiui.h"
 #include "ui/driverui/devmode/devmode_record.h"
 #include "ui/driverui/devmode/ui_per_printer.h"
@@ -56,13 +56,7 @@ void Convert(DEVMODEW* incoming)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     qx::fuzz::UseOwnMachineRoot("qx-devmode-fuzz");
-    qx::spool::DriverInstall driver;
-    driver.name = u"KV QX7 Series Printer";
-    driver.directory = QX_DRIVER_DIR;
-    driver.driverPath = u"libqeltakmd.so";
-    if (qx::spool::InstallDriver(driver) != ERROR_SUCCESS ||
-        qx::spool::AddPrinter(kPrinter, driver.name, u"LPT1:", PRINTER_ATTRIBUTE_LOCAL) != ERROR_SUCCESS)
-        std::abort();
+    qx::fuzz::InstallQx7Printer(kPrinter);
     PerPrinterErr error = PerPrinterOK;
     g_printer = new CUIPerPrinter(error, u"", kPrinter);
     if (error != PerPrinterOK)

@@ -10,7 +10,7 @@
 
 #include "common/c32/percis.h"
 #include "fuzz/fuzz_machine_root.h"
-#include "platform/spool/spool_admin.h"
+#include "fuzz/fuzz_printer.h"
 #include "platform/spool/winspool.h"
 #include "platform/win/wide_string.h"
 #include "ui/driverui/devmode/devmode_record.h"
@@ -144,13 +144,7 @@ void RequireInRange(const SHEETSETTINGS& settings)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     qx::fuzz::UseOwnMachineRoot("qx-named-settings-fuzz");
-    qx::spool::DriverInstall driver;
-    driver.name = u"KV QX7 Series Printer";
-    driver.directory = QX_DRIVER_DIR;
-    driver.driverPath = u"libqeltakmd.so";
-    if (qx::spool::InstallDriver(driver) != ERROR_SUCCESS ||
-        qx::spool::AddPrinter(kPrinter, driver.name, u"LPT1:", PRINTER_ATTRIBUTE_LOCAL) != ERROR_SUCCESS)
-        std::abort();
+    qx::fuzz::InstallQx7Printer(kPrinter);
     return 0;
 }
 

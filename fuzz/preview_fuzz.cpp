@@ -8,9 +8,9 @@
 #include <string>
 
 #include "fuzz/fuzz_machine_root.h"
+#include "fuzz/fuzz_printer.h"
 #include "inc/privdevmode.h"
 #include "platform/module/module.h"
-#include "platform/spool/spool_admin.h"
 #include "platform/window/winuser.h"
 #include "ui/driverui/devmode/settings_image.h"
 #include "ui/preview/preview_exports.h"
@@ -46,13 +46,7 @@ void RequireNothingLeft(DWORD before)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     qx::fuzz::UseOwnMachineRoot("qx-preview-fuzz");
-    qx::spool::DriverInstall driver;
-    driver.name = u"KV QX7 Series Printer";
-    driver.directory = QX_DRIVER_DIR;
-    driver.driverPath = u"libqeltakmd.so";
-    if (qx::spool::InstallDriver(driver) != ERROR_SUCCESS ||
-        qx::spool::AddPrinter(kPrinter, driver.name, u"LPT1:", PRINTER_ATTRIBUTE_LOCAL) != ERROR_SUCCESS)
-        std::abort();
+    qx::fuzz::InstallQx7Printer(kPrinter);
     const std::string path = std::string(QX_DRIVER_DIR) + "/libqeltasum.so";
     const std::u16string wide(path.begin(), path.end());
     const HMODULE module = LoadLibraryW(wide.c_str());
