@@ -18,7 +18,6 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -274,7 +273,7 @@ size_t Span(const std::vector<size_t>& ink)
     const auto first = std::ranges::find_if(ink, inked);
     if (first == ink.end())
         return 0;
-    const auto last = std::ranges::find_if(ink | std::views::reverse, inked);
+    const auto last = std::find_if(ink.rbegin(), ink.rend(), inked);
     return static_cast<size_t>(std::distance(first, last.base()));
 }
 
