@@ -11,13 +11,15 @@
 #include <thread>
 #include <vector>
 
+#include "common/usable_processors.h"
+
 namespace qx {
 
 // Threads for one such job: the processors, at most four (a memory-bound copy gains little
 // past that), one on a one-processor machine, which keeps the plain serial path.
 inline unsigned StripeWorkers()
 {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    return std::clamp(UsableProcessors(), 1u, 4u);
 }
 
 // Calls work(begin, end) over [0, count) cut into at most `workers` stripes of at least `minimum`

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "common/usable_processors.h"
 #include "halftone/il_error_rows.h"
 #include "halftone/il_row_steps.h"
 
@@ -36,7 +37,7 @@ void ShareGroups(int workers, uint8_t* groupsOf)
 
 int ILRunAhead::ThreadsWanted(bool* asked)
 {
-    long wanted = std::max(1u, std::thread::hardware_concurrency());
+    long wanted = qx::UsableProcessors();
     bool chosen = false;
     if (const char* text = std::getenv("QX_HALFTONE_THREADS")) {
         char* end = nullptr;

@@ -1,8 +1,19 @@
 #include "halftone/il_wait.h"
 
+#include "common/usable_processors.h"
+
 namespace {
 
-constexpr int kSpins = 4000;
+// About the time a row takes: long enough to catch the next one on a processor of its own,
+// short enough that a waiter on a busy machine gives its processor back soon. With one
+// processor the row cannot come while this thread spins.
+constexpr int kSpins = 300;
+
+int SpinsBeforeSleeping()
+{
+    static const int spins = qx::UsableProcessors() > 1 ? kSpins : 0;
+    return spins;
+}
 
 void Pause()
 {
@@ -15,7 +26,7 @@ void Pause()
 
 uint64_t ILWaiters::Await(const ILCounter& counter, uint64_t seen)
 {
-    for (int i = 0; i < kSpins; ++i) {
+    for (int i = 0, spins = SpinsBeforeSleeping(); i < spins; ++i) {
         const uint64_t now = counter.value.load(std::memory_order_acquire);
         if (now != seen)
             return now;

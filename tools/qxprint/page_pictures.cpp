@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/usable_processors.h"
 #include "platform/window/png_file.h"
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
@@ -200,7 +201,7 @@ public:
     PictureWriter(const PRIVDEVMODE& record, const std::filesystem::path& directory)
         : record_(record), directory_(directory)
     {
-        const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMostWorkers);
+        const unsigned workers = std::clamp(qx::UsableProcessors(), 1u, kMostWorkers);
         for (unsigned i = 0; i < workers; ++i)
             workers_.emplace_back([this] { Work(); });
     }
