@@ -360,7 +360,8 @@ TEST_F(EveryChoice, EachPageOfAnOversizeDocumentPrintsItsOwnHalves)
         for (size_t sheet = 0; sheet < run.sheets.size(); ++sheet) {
             SCOPED_TRACE("sheet " + std::to_string(sheet + 1));
             const InkCounts counts = InkCountsOf(run.sheets[sheet]);
-            const auto [fewer, more] = std::minmax(Runs(counts.perRow), Runs(counts.perDot));
+            // The list form: the pair form would hold references to the two temporaries.
+            const auto [fewer, more] = std::minmax({Runs(counts.perRow), Runs(counts.perDot)});
             EXPECT_EQ(fewer, 1u);
             EXPECT_EQ(more, sheet / 2 + 1);
         }
