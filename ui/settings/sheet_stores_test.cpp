@@ -15,43 +15,14 @@
 #include "ui/settings/packed_text.h"
 #include "ui/settings/quickset/quickset_record.h"
 #include "ui/settings/testing/settings_fixture.h"
+#include "ui/settings/testing/sheet_run.h"
 #include "ui/settings/watermark/watermark_record.h"
 
 namespace qx::settings::test {
 namespace {
 
-using Step = std::function<void(HWND frame)>;
 constexpr int kFinishingPage = 1;
 constexpr int kWatermarkChoice = 3426;
-
-HWND Item(HWND frame, int item)
-{
-    for (HWND page = GetWindow(frame, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
-        if (HWND found = GetDlgItem(page, item))
-            return found;
-    return nullptr;
-}
-
-// Opens the sheet of the printer on `input`; each idle turn runs the next step.
-LONG RunSheet(const PRIVDEVMODE& input, PRIVDEVMODE& output, std::vector<Step> steps)
-{
-    size_t next = 0;
-    qx::window::SetIdleScript([&](HWND frame) {
-        if (!frame || next == steps.size())
-            return false;
-        steps[next++](frame);
-        return true;
-    });
-    PRIVDEVMODE in = input;
-    std::u16string name(kPrinter);
-    const LONG answer =
-        DocumentPropertiesW(nullptr, nullptr, name.data(), &output.dm, &in.dm, DM_COPY | DM_PROMPT | DM_MODIFY);
-    EXPECT_EQ(next, steps.size()) << "every step ran";
-    qx::window::SetIdleScript(nullptr);
-    return answer;
-}
-
-void PressOk(HWND frame) { qx::window::Click(GetDlgItem(frame, IDOK)); }
 
 class SheetStoresTest : public NamedSettingsTest {
 protected:

@@ -1,6 +1,7 @@
 #include "ui/settings/watermark/watermark_dialog.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "ui/driverui/devmode/settings_image.h"
 #include "ui/driverui/util/ui_util.h"
@@ -66,6 +67,8 @@ CWatermarkDialog::CWatermarkDialog(HWND parent, HINSTANCE instance, SHEETSETTING
 {
     templateId_ = kTemplateId;
     dialogProc_ = DialogProc;
+    if (settings_)
+        opened_ = settings_->priv;
     BindControls();
     ControlsFromSettings();
 }
@@ -124,6 +127,12 @@ int CWatermarkDialog::BindControls()
 void CWatermarkDialog::BindLists()
 {
     const auto list = [this](short key) { return lists_ ? lists_->GetListForKey(key, 1) : nullptr; };
+    if (lists_) {
+        lists_->FillList9252();
+        lists_->FillList9253();
+        lists_->FillFaceNames();
+        lists_->FillList9255();
+    }
     list_.Init(this, -1, 9251, kListItem, 0, 640, 1, 1, kListKind, list(9251));
     list_.SetPreview(&preview_);
     auto* names = list_.GetNames();
@@ -273,8 +282,12 @@ void CWatermarkDialog::SettingsFromControls()
     face_.GetNameAt(face, nullptr, static_cast<short>(face_.GetValue()));
     CopyText(p.pdmWatermarkFont, kFaceChars, face);
     CopyText(p.pdmWatermarkText, 255, SelectedName().c_str());
-    OnListCommand(9257);
-    OnListCommand(9264);
+    // The chosen watermark takes the angle and size too, unless the user may not change it:
+    // the store has said so already.
+    if (store_ && store_->CanEdit(static_cast<short>(list_.GetValue()))) {
+        OnListCommand(9257);
+        OnListCommand(9264);
+    }
 }
 
 void CWatermarkDialog::ShowItem(const WATERMARKITEM& item)
@@ -440,6 +453,22 @@ void CWatermarkDialog::Close(WPARAM code)
         list_.SetValue(openedAt_);
         store_->Select(static_cast<short>(openedAt_), 1);
     }
+    RestoreOpenedSettings();
+}
+
+// New and the edits write the dialog's values into the settings as they go; Cancel puts back
+// the watermark the settings held.
+void CWatermarkDialog::RestoreOpenedSettings()
+{
+    if (!settings_)
+        return;
+    SHEETPRIVATE& p = settings_->priv;
+    p.pdmWatermarkFlags = opened_.pdmWatermarkFlags;
+    p.pdmWatermarkStyle = opened_.pdmWatermarkStyle;
+    p.pdmWatermarkColor = opened_.pdmWatermarkColor;
+    p.pdmWatermarkSize = opened_.pdmWatermarkSize;
+    std::memcpy(p.pdmWatermarkFont, opened_.pdmWatermarkFont, sizeof p.pdmWatermarkFont);
+    std::memcpy(p.pdmWatermarkText, opened_.pdmWatermarkText, sizeof p.pdmWatermarkText);
 }
 
 void RunWatermarkDialog(CSettingsSheet& sheet, COptionLists* lists, int orientation)

@@ -2,6 +2,7 @@
 // Dialog 3960: picks a watermark, makes and deletes the user's own, and sets the text, font,
 // style, size, colour and direction of the chosen one, with a picture of the page. OK applies
 // the chosen watermark to the settings and writes the stores; Cancel throws the edits away.
+#include "ui/driverui/devmode/settings_image.h"
 #include "ui/kit/control_links.h"
 #include "ui/kit/modal_dialog.h"
 #include "ui/settings/watermark/watermark_controls.h"
@@ -73,6 +74,7 @@ private:
     void BindSizes();
     void DrawHue(const DRAWITEMSTRUCT& item);
     void Close(WPARAM code);
+    void RestoreOpenedSettings();
     std::u16string SelectedName();
 
     CWatermarkList list_;
@@ -102,6 +104,7 @@ private:
     COptionLists* lists_ = nullptr;
     int orientation_ = 1;
     int openedAt_ = 0;
+    SHEETPRIVATE opened_{};
 };
 
 // Runs dialog 3960 over the sheet, on its settings and watermark store.
