@@ -269,6 +269,70 @@ TEST_F(WatermarkDialogTest, APlainUserMayNotChangeAPrinterWideWatermark)
     EXPECT_EQ((*bytes)[1] & 0x10, 0) << "the stored watermark stays diagonal";
 }
 
+TEST_F(WatermarkDialogTest, EditsOfAUserWatermarkAreStoredAtOk)
+{
+    StoreWatermarks(StoredValues(u"Watermarks"), u"Mine ", 2);
+    ASSERT_EQ(RunSheet(start_, out_,
+                       ThroughDialog({
+                           [](HWND d) { qx::window::Choose(GetDlgItem(d, Dialog::kListItem), 7); },
+                           [](HWND d) { Click(d, Dialog::kHorizontalItem); },
+                           [](HWND d) { qx::window::Choose(GetDlgItem(d, Dialog::kStyleItem), 3); },
+                           [](HWND d) { qx::window::Choose(GetDlgItem(d, Dialog::kHueItem), 4); },
+                           [](HWND d) { qx::window::Choose(GetDlgItem(d, Dialog::kShadeItem), 2); },
+                           [](HWND d) { Click(d, Dialog::kOptionAItem); },
+                           [](HWND d) { Click(d, IDOK); },
+                       })),
+              IDOK);
+    const auto bytes = StoredValues(u"Watermarks").Bytes(u"WMarkName:Mine B.1");
+    ASSERT_TRUE(bytes && bytes->size() == sizeof(WATERMARKREC));
+    WATERMARKREC record{};
+    std::memcpy(&record, bytes->data(), sizeof record);
+    EXPECT_EQ(+record.wmFlags, 0x1000 | 0x200);
+    EXPECT_EQ(+record.wmStyle, 3);
+    EXPECT_EQ(+record.wmColor, 0xFFC0C0u) << "light blue: the other channels at level 192";
+    EXPECT_EQ(+record.wmSize, 40);
+    const auto untouched = StoredValues(u"Watermarks").Bytes(u"WMarkName:Mine A.0");
+    ASSERT_TRUE(untouched && untouched->size() == sizeof(WATERMARKREC));
+    EXPECT_EQ((*untouched)[0], 0) << "the other watermark keeps its flags";
+    EXPECT_EQ(WatermarkText(out_), u"Mine B");
+    EXPECT_EQ(+out_.pdmWatermarkColor, 0xFFC0C0u);
+}
+
+// The picture scales the watermark's size to 12 or 4 points and turns it along the page's
+// diagonal or not at all.
+TEST_F(WatermarkDialogTest, ThePreviewScalesAndTurnsTheText)
+{
+    struct Case {
+        const char* fixture;
+        WORD flags;
+        WORD size;
+    };
+    const Case cases[] = {
+        {"watermark_preview_72_horizontal", 0x1000, 72},
+        {"watermark_preview_8_diagonal", 0, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        FreshMachine();
+        WATERMARKREC record{};
+        record.wmFlags = c.flags;
+        record.wmSize = c.size;
+        CopyText(record.wmFaceName, kWatermarkFaceChars, u"Arial");
+        StoredValues user(u"Watermarks");
+        user.SetNumber(u"WMark:NumSettings", 1);
+        user.SetText(u"WMark:Set:0", u"PREVIEW");
+        user.SetBytes(u"WMarkName:PREVIEW.0", &record, sizeof record);
+        ASSERT_EQ(RunSheet(start_, out_,
+                           ThroughDialog({[](HWND d) { qx::window::Choose(GetDlgItem(d, Dialog::kListItem), 6); },
+                                          [&c](HWND d) {
+                                              EXPECT_TRUE(qx::window::MatchesSnapshot(
+                                                  GetDlgItem(d, Dialog::kPreviewItem), kSnapshots / c.fixture));
+                                              Click(d, IDCANCEL);
+                                          }})),
+                  IDOK);
+    }
+}
+
 TEST_F(WatermarkDialogTest, TheDialogShowsTheChosenWatermarkOnItsPage)
 {
     StoreWatermarks(StoredValues(u"Watermarks"), u"Internal ", 1);
