@@ -298,6 +298,30 @@ TEST_F(WatermarkDialogTest, EditsOfAUserWatermarkAreStoredAtOk)
     EXPECT_EQ(+out_.pdmWatermarkColor, 0xFFC0C0u);
 }
 
+TEST_F(WatermarkDialogTest, DeleteDropsTheChosenWatermarkWithoutAsking)
+{
+    StoreWatermarks(StoredValues(u"Watermarks"), u"Mine ", 3);
+    ASSERT_EQ(RunSheet(start_, out_,
+                       ThroughDialog({
+                           [](HWND d) { qx::window::Choose(GetDlgItem(d, Dialog::kListItem), 7); },
+                           [](HWND d) { Click(d, Dialog::kDeleteItem); },
+                           [](HWND d) {
+                               EXPECT_EQ(Selected(d, Dialog::kListItem), 0);
+                               EXPECT_EQ(Text(GetDlgItem(d, Dialog::kTextItem)), u"");
+                               EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, Dialog::kDeleteItem)));
+                               Click(d, IDOK);
+                           },
+                       })),
+              IDOK);
+    EXPECT_TRUE(Messages().empty());
+    const StoredValues user(u"Watermarks");
+    EXPECT_EQ(user.Number(u"WMark:NumSettings"), 2u);
+    EXPECT_EQ(user.Text(u"WMark:Set:1"), u"Mine C");
+    EXPECT_TRUE(user.Bytes(u"WMarkName:Mine C.1").has_value());
+    EXPECT_FALSE(user.Bytes(u"WMarkName:Mine B.1").has_value());
+    EXPECT_FALSE(user.Text(u"WMark:Set:2").has_value());
+}
+
 // The picture scales the watermark's size to 12 or 4 points and turns it along the page's
 // diagonal or not at all.
 TEST_F(WatermarkDialogTest, ThePreviewScalesAndTurnsTheText)
