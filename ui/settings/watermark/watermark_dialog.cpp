@@ -6,6 +6,7 @@
 #include "ui/driverui/devmode/settings_image.h"
 #include "ui/driverui/util/ui_util.h"
 #include "ui/kit/monitor_client.h"
+#include "ui/settings/owner_draw.h"
 #include "ui/settings/packed_text.h"
 #include "ui/settings/watermark/watermark_colours.h"
 #include "ui/settings/watermark/watermark_store.h"
@@ -14,6 +15,7 @@
 #include "ui/sheet/settings_sheet.h"
 
 using qx::settings::CopyText;
+using qx::settings::DrawBitmapAt;
 using qx::settings::ReadText;
 
 namespace {
@@ -25,7 +27,6 @@ constexpr short kPictureBitmap = 2751;
 constexpr WORD kFirstHueBitmap = 2810;
 constexpr WORD kFirstHueName = 3908;
 constexpr UINT kLeastItemHeight = 18;
-constexpr int kBitmapSide = 16;
 constexpr int kFaceChars = 32;
 constexpr short kListKind = 0;
 constexpr short kComboKind = 1;
@@ -33,27 +34,7 @@ constexpr WORD kOptionA = 0x0200;
 constexpr WORD kOptionB = 0x0800;
 constexpr int kLastAngle = 359;
 
-// The dialog's horizontal base unit, in pixels.
-int BaseUnit(HWND dialog)
-{
-    RECT rect{0, 0, 4, 0};
-    MapDialogRect(dialog, &rect);
-    return std::max<int>(rect.right, 1);
-}
 
-void DrawBitmapAt(HDC dc, HINSTANCE instance, WORD bitmapId, int x, int y)
-{
-    const HBITMAP bitmap = LoadBitmapW(instance, MAKEINTRESOURCEW(bitmapId));
-    if (!bitmap)
-        return;
-    if (const HDC source = CreateCompatibleDC(dc)) {
-        const HGDIOBJ previous = SelectObject(source, bitmap);
-        BitBlt(dc, x, y, kBitmapSide, kBitmapSide, source, 0, 0, SRCCOPY);
-        SelectObject(source, previous);
-        DeleteDC(source);
-    }
-    DeleteObject(bitmap);
-}
 
 WORD WithBit(WORD flags, WORD bit, bool set) { return set ? flags | bit : flags & ~bit; }
 
@@ -423,12 +404,12 @@ void CWatermarkDialog::DrawHue(const DRAWITEMSTRUCT& item)
         monitor_->LoadString(static_cast<WORD>(kFirstHueName + hue), name, 64);
     SIZE extent{};
     GetTextExtentPoint32W(dc, u"M", 1, &extent);
-    const int unit = BaseUnit(window_);
+    const int quarter = qx::settings::QuarterBaseUnit(window_);
     const int top = item.rcItem.top + (item.rcItem.bottom - item.rcItem.top - extent.cy) / 2;
-    ExtTextOutW(dc, item.rcItem.left + unit / 2 + kBitmapSide, top, ETO_OPAQUE, &item.rcItem, name,
+    ExtTextOutW(dc, item.rcItem.left + 2 * quarter + qx::settings::kListBitmapSide, top, ETO_OPAQUE, &item.rcItem, name,
                 static_cast<UINT>(std::char_traits<WCHAR>::length(name)), nullptr);
     if (hue < kWatermarkHues)
-        DrawBitmapAt(dc, instance_, static_cast<WORD>(kFirstHueBitmap + hue), item.rcItem.left + unit / 4,
+        DrawBitmapAt(dc, instance_, static_cast<WORD>(kFirstHueBitmap + hue), item.rcItem.left + quarter,
                      item.rcItem.top + 1);
     SetTextColor(dc, text);
     SetBkColor(dc, back);

@@ -255,16 +255,21 @@ short CWatermarkStore::Add(const WCHAR* text)
     return static_cast<short>(GetUserCount() + kBuiltInWatermarks - 1);
 }
 
+void CWatermarkStore::ShowError(WORD textId, HWND owner)
+{
+    WCHAR text[256] = {}, caption[256] = {};
+    if (monitor_) {
+        monitor_->LoadString(textId, text, 256);
+        monitor_->LoadString(3924, caption, 256);
+    }
+    MessageBoxW(owner, text, caption, MB_TASKMODAL | MB_ICONERROR);
+}
+
 short CWatermarkStore::AddUntitled()
 {
     const bool printerWide = IsOptionChecked() != 0;
     if (printerWide ? GetPrinterCount() >= kPrinterWatermarkLimit : GetUserCount() >= kUserWatermarkLimit) {
-        WCHAR text[256] = {}, caption[256] = {};
-        if (monitor_) {
-            monitor_->LoadString(printerWide ? 1227 : 1226, text, 256);
-            monitor_->LoadString(3924, caption, 256);
-        }
-        MessageBoxW(sheet_ ? sheet_->GetWindow() : nullptr, text, caption, MB_TASKMODAL | MB_ICONERROR);
+        ShowError(printerWide ? 1227 : 1226, sheet_ ? sheet_->GetWindow() : nullptr);
         return -1;
     }
     ConfirmAll();
@@ -332,12 +337,7 @@ void CWatermarkStore::OnControlChanged(short keyId)
     if (index < kBuiltInWatermarks)
         return;
     if (!CanEdit(index)) {
-        WCHAR text[256] = {}, caption[256] = {};
-        if (monitor_) {
-            monitor_->LoadString(1399, text, 256);
-            monitor_->LoadString(3924, caption, 256);
-        }
-        MessageBoxW(dialog_->GetWindow(), text, caption, MB_TASKMODAL | MB_ICONERROR);
+        ShowError(1399, dialog_->GetWindow());
         return;
     }
     if (WATERMARKITEM* item = ItemAt(index))

@@ -102,6 +102,8 @@ private:
     bool SaveKind(qx::settings::ValueStore& values, int chars, const Items& items);
     WATERMARKITEM BuiltIn(short index);
     void ApplyControl(short keyId, WATERMARKITEM& item);
+    // Message `textId` under the watermarks' caption (string 3924).
+    void ShowError(WORD textId, HWND owner);
     static Items Copy(const Items& from);
 
     CDialogBase* sheet_ = nullptr;
