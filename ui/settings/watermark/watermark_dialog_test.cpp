@@ -100,6 +100,15 @@ TEST_F(WatermarkDialogTest, TypingOverABuiltInWatermarkMakesAUserWatermarkOfTheT
                        ThroughDialog({
                            [](HWND d) { qx::window::Choose(GetDlgItem(d, Dialog::kListItem), 1); },
                            [](HWND d) {
+                               EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, Dialog::kOptionCItem)));
+                               qx::window::Choose(GetDlgItem(d, Dialog::kListItem), 0);
+                           },
+                           [](HWND d) {
+                               EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, Dialog::kOptionCItem)))
+                                   << "offered again beside (none)";
+                               qx::window::Choose(GetDlgItem(d, Dialog::kListItem), 1);
+                           },
+                           [](HWND d) {
                                EXPECT_EQ(Text(GetDlgItem(d, Dialog::kTextItem)), u"CONFIDENTIAL");
                                EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, Dialog::kDeleteItem)));
                                qx::window::Type(u"Dr", GetDlgItem(d, Dialog::kTextItem));

@@ -312,6 +312,9 @@ void CWatermarkStore::Select(short index, int toDialog)
     if (index < kBuiltInWatermarks) {
         if (toDialog && deleteButton_)
             deleteButton_->SetEnabled(0);
+        // Option C makes new watermarks printer-wide; it is offered only beside "(none)".
+        if (toDialog && optionCheck_)
+            optionCheck_->SetEnabled(index == 0 && IsUserAdministrator() ? 1 : 0);
         if (index <= 0)
             return;
         builtIn = BuiltIn(index);
