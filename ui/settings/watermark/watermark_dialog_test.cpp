@@ -75,6 +75,18 @@ void StoreWatermarks(StoredValues values, const std::u16string& prefix, int coun
     }
 }
 
+// The stored record of that name; a zeroed one, with a failure, when it is missing or of
+// another size.
+WATERMARKREC StoredRecord(const StoredValues& values, const std::u16string& name)
+{
+    WATERMARKREC record{};
+    const auto bytes = values.Bytes(name);
+    EXPECT_TRUE(bytes && bytes->size() == sizeof record) << "no record " << std::string(name.begin(), name.end());
+    if (bytes && bytes->size() == sizeof record)
+        std::memcpy(&record, bytes->data(), sizeof record);
+    return record;
+}
+
 class WatermarkDialogTest : public NamedSettingsTest {
 protected:
     void SetUp() override
@@ -125,10 +137,7 @@ TEST_F(WatermarkDialogTest, TypingOverABuiltInWatermarkMakesAUserWatermarkOfTheT
     const StoredValues user(u"Watermarks");
     EXPECT_EQ(user.Number(u"WMark:NumSettings"), 1u);
     EXPECT_EQ(user.Text(u"WMark:Set:0"), u"Draft");
-    const auto bytes = user.Bytes(u"WMarkName:Draft.0");
-    ASSERT_TRUE(bytes && bytes->size() == sizeof(WATERMARKREC));
-    WATERMARKREC record{};
-    std::memcpy(&record, bytes->data(), sizeof record);
+    const WATERMARKREC record = StoredRecord(user, u"WMarkName:Draft.0");
     EXPECT_EQ(+record.wmSize, 72) << "the new watermark takes the look of the built-in one";
     EXPECT_EQ(+record.wmColor, 0xE0E0E0u);
     EXPECT_EQ(+record.wmFlags, 0x200);
@@ -273,9 +282,8 @@ TEST_F(WatermarkDialogTest, APlainUserMayNotChangeAPrinterWideWatermark)
     const std::vector<std::u16string> messages = Messages();
     ASSERT_EQ(messages.size(), 1u) << "one refusal for the one change; OK adds none";
     EXPECT_EQ(messages[0].substr(0, 28), u"This watermark is shared by ");
-    const auto bytes = StoredValues(nullptr).Bytes(u"WMarkName:Ours A.0");
-    ASSERT_TRUE(bytes && bytes->size() == sizeof(WATERMARKREC));
-    EXPECT_EQ((*bytes)[1] & 0x10, 0) << "the stored watermark stays diagonal";
+    EXPECT_EQ(StoredRecord(StoredValues(nullptr), u"WMarkName:Ours A.0").wmFlags & 0x3000, 0)
+        << "the stored watermark stays diagonal";
 }
 
 TEST_F(WatermarkDialogTest, EditsOfAUserWatermarkAreStoredAtOk)
@@ -292,17 +300,13 @@ TEST_F(WatermarkDialogTest, EditsOfAUserWatermarkAreStoredAtOk)
                            [](HWND d) { Click(d, IDOK); },
                        })),
               IDOK);
-    const auto bytes = StoredValues(u"Watermarks").Bytes(u"WMarkName:Mine B.1");
-    ASSERT_TRUE(bytes && bytes->size() == sizeof(WATERMARKREC));
-    WATERMARKREC record{};
-    std::memcpy(&record, bytes->data(), sizeof record);
+    const WATERMARKREC record = StoredRecord(StoredValues(u"Watermarks"), u"WMarkName:Mine B.1");
     EXPECT_EQ(+record.wmFlags, 0x1000 | 0x200);
     EXPECT_EQ(+record.wmStyle, 3);
     EXPECT_EQ(+record.wmColor, 0xFFC0C0u) << "light blue: the other channels at level 192";
     EXPECT_EQ(+record.wmSize, 40);
-    const auto untouched = StoredValues(u"Watermarks").Bytes(u"WMarkName:Mine A.0");
-    ASSERT_TRUE(untouched && untouched->size() == sizeof(WATERMARKREC));
-    EXPECT_EQ((*untouched)[0], 0) << "the other watermark keeps its flags";
+    EXPECT_EQ(StoredRecord(StoredValues(u"Watermarks"), u"WMarkName:Mine A.0").wmFlags, 0)
+        << "the other watermark keeps its flags";
     EXPECT_EQ(WatermarkText(out_), u"Mine B");
     EXPECT_EQ(+out_.pdmWatermarkColor, 0xFFC0C0u);
 }
