@@ -13,11 +13,14 @@
 #include "platform/win/security.h"
 #include "platform/window/headless.h"
 #include "ui/driverui/driverui_test_support.h"
+#include "ui/kit/monitor_client.h"
 #include "ui/settings/packed_text.h"
 #include "ui/settings/testing/settings_fixture.h"
 #include "ui/settings/testing/sheet_run.h"
 #include "ui/settings/watermark/watermark_dialog.h"
 #include "ui/settings/watermark/watermark_record.h"
+#include "ui/settings/watermark/watermark_store.h"
+#include "ui/sheet/lists/option_lists.h"
 
 namespace qx::settings::test {
 namespace {
@@ -386,6 +389,51 @@ TEST_F(WatermarkDialogTest, TheDialogShowsTheChosenWatermarkOnItsPage)
     EXPECT_EQ(WatermarkText(out_), u"Internal A");
     EXPECT_EQ(+out_.pdmWatermarkSize, 40);
     EXPECT_EQ(+out_.pdmWatermarkColor, 0xFFu);
+}
+
+// The look's controls take input for "(none)" and for watermarks the user may change; the
+// angle only while a custom angle is chosen.
+TEST_F(WatermarkDialogTest, EditControlsFollowWhetherTheWatermarkMayBeChanged)
+{
+    StoreWatermarks(StoredValues(u"Watermarks"), u"Mine ", 1);
+    StoreWatermarks(StoredValues(nullptr), u"Ours ", 1);
+    BecomePlainUser();
+    OwnerSheet owner;
+    owner.image.priv.pdmWatermarkFlags = 0x2000 | 30;
+    COptionLists lists;
+    lists.Watermarks().Allocate(kBuiltInWatermarks);
+    for (short i = 0; i < kBuiltInWatermarks; ++i)
+        lists.Watermarks().SetPair(static_cast<short>(1266 + i), i, i);
+    CMonitorClient monitor(u"Named test", u"KV QX7 Series Printer", u"LPT1:", kPrinter);
+    CWatermarkStore store;
+    store.Init(&owner, &owner.image, nullptr, &monitor, &lists);
+    CWatermarkDialog dialog(nullptr, nullptr, &owner.image, nullptr, &monitor, 16, &lists, 1, &store);
+    struct Case {
+        int index;
+        bool editable;
+    };
+    const int edits[] = {Dialog::kHueItem,  Dialog::kStyleItem,   Dialog::kShadeItem,    Dialog::kFaceItem,
+                         Dialog::kSizeItem, Dialog::kSizeScrollItem, Dialog::kOptionAItem, Dialog::kDiagonalItem,
+                         Dialog::kHorizontalItem, Dialog::kCustomAngleItem};
+    bool ran = false;
+    qx::window::SetIdleScript([&](HWND d) {
+        if (!d || ran)
+            return false;
+        ran = true;
+        for (const Case& c : {Case{0, true}, Case{3, false}, Case{6, true}, Case{7, false}}) {
+            SCOPED_TRACE(c.index);
+            dialog.EnableEditControls(c.index);
+            for (int item : edits)
+                EXPECT_EQ(IsWindowEnabled(GetDlgItem(d, item)) != 0, c.editable) << item;
+            EXPECT_EQ(IsWindowEnabled(GetDlgItem(d, Dialog::kAngleItem)) != 0, c.editable);
+            EXPECT_EQ(IsWindowEnabled(GetDlgItem(d, Dialog::kAngleScrollItem)) != 0, c.editable);
+        }
+        Click(d, IDCANCEL);
+        return true;
+    });
+    dialog.Run();
+    qx::window::SetIdleScript({});
+    EXPECT_TRUE(ran);
 }
 
 } // namespace
