@@ -35,6 +35,7 @@ constexpr QxStringEntry kStrings[] = {
 #include "capdb/res/custom_paper_strings.inc"
 #include "capdb/res/settings_dialog_strings.inc"
 #include "capdb/res/named_settings_strings.inc"
+#include "capdb/res/watermark_strings.inc"
 };
 
 constexpr char kNotice[] = R"(DIALOG 0 0 220 92
@@ -135,6 +136,7 @@ const QxResourceEntry kDialogs[] = {
 #include "capdb/res/settings_dialogs.inc"
 #include "capdb/res/named_settings_dialogs.inc"
 #include "capdb/res/print_preview_dialog.inc"
+#include "capdb/res/watermark_dialog.inc"
 };
 
 const QxResourceTable kDialogTable = {

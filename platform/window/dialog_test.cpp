@@ -150,4 +150,24 @@ TEST_F(DialogTest, DialogItemIntegersReadBackWithTheirTranslationFlag)
     DestroyWindow(dialog);
 }
 
+// The user's typing marks an edit field modified; text the program sets does not.
+TEST_F(DialogTest, AnEditFieldKnowsWhetherTheUserChangedIt)
+{
+    Record record;
+    const HWND dialog =
+        CreateDialogIndirectParamW(nullptr, kTemplate, nullptr, TestDialogProc, reinterpret_cast<LPARAM>(&record));
+    const HWND edit = GetDlgItem(dialog, 101);
+    EXPECT_EQ(SendMessageW(edit, EM_GETMODIFY, 0, 0), FALSE);
+    qx::window::Type(u"Jo", edit);
+    qx::window::PumpMessages();
+    EXPECT_EQ(SendMessageW(edit, EM_GETMODIFY, 0, 0), TRUE);
+    SendMessageW(edit, EM_SETMODIFY, FALSE, 0);
+    EXPECT_EQ(SendMessageW(edit, EM_GETMODIFY, 0, 0), FALSE);
+    qx::window::Type(u"e", edit);
+    qx::window::PumpMessages();
+    SetWindowTextW(edit, u"Set");
+    EXPECT_EQ(SendMessageW(edit, EM_GETMODIFY, 0, 0), FALSE) << "setting the text clears the mark";
+    DestroyWindow(dialog);
+}
+
 } // namespace

@@ -11,6 +11,8 @@ struct EditState : ControlState {
     size_t start = 0;
     size_t end = 0;
     size_t limit = 30000;
+    // Set by the user's typing, cleared when the program sets the text.
+    bool modified = false;
 };
 
 EditState& State(Window& window) { return ControlStateOf<EditState>(window); }
@@ -36,6 +38,7 @@ void Replace(HWND handle, Window& window, std::u16string_view with)
         return;
     window.text.replace(from, to - from, inserted);
     s.start = s.end = from + inserted.size();
+    s.modified = true;
     InvalidateRect(handle, nullptr, TRUE);
     NotifyParent(handle, EN_CHANGE);
 }
@@ -92,6 +95,7 @@ LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT:
         window->text = lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string();
         s.start = s.end = 0;
+        s.modified = false;
         InvalidateRect(handle, nullptr, TRUE);
         NotifyParent(handle, EN_CHANGE);
         return TRUE;
@@ -171,6 +175,11 @@ LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         std::copy_n(window->text.begin(), count, buffer);
         return static_cast<LRESULT>(count);
     }
+    case EM_GETMODIFY:
+        return s.modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+        s.modified = wParam != 0;
+        return 0;
     case EM_LIMITTEXT:
         s.limit = wParam ? static_cast<size_t>(wParam) : 30000;
         return 0;

@@ -7,6 +7,7 @@
 #include "ui/preview/preview_pictures.h"
 #include "ui/settings/custpaper/custom_paper_bitmaps.h"
 #include "ui/settings/dialogs/dialog_pictures.h"
+#include "ui/settings/watermark/watermark_hue_pictures.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ const QxResourceEntry kBitmaps[] = {
     PictureEntry(kBitmapType, 2671, custpaper::kUserPaperMarkDib),
     PictureEntry(kBitmapType, 2672, custpaper::kPrinterWidePaperMarkDib),
 #include "ui/settings/dialogs/dialog_picture_entries.inc"
+#include "ui/settings/watermark/watermark_hue_entries.inc"
 };
 
 constexpr QxResourceTable kResources = {kBitmaps, std::size(kBitmaps), nullptr, 0};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,44 +15,16 @@
 #include "ui/driverui/driverui_test_support.h"
 #include "ui/settings/packed_text.h"
 #include "ui/settings/quickset/quickset_record.h"
+#include "ui/settings/testing/drawn_lines.h"
 #include "ui/settings/testing/settings_fixture.h"
+#include "ui/settings/testing/sheet_run.h"
 #include "ui/settings/watermark/watermark_record.h"
 
 namespace qx::settings::test {
 namespace {
 
-using Step = std::function<void(HWND frame)>;
 constexpr int kFinishingPage = 1;
 constexpr int kWatermarkChoice = 3426;
-
-HWND Item(HWND frame, int item)
-{
-    for (HWND page = GetWindow(frame, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
-        if (HWND found = GetDlgItem(page, item))
-            return found;
-    return nullptr;
-}
-
-// Opens the sheet of the printer on `input`; each idle turn runs the next step.
-LONG RunSheet(const PRIVDEVMODE& input, PRIVDEVMODE& output, std::vector<Step> steps)
-{
-    size_t next = 0;
-    qx::window::SetIdleScript([&](HWND frame) {
-        if (!frame || next == steps.size())
-            return false;
-        steps[next++](frame);
-        return true;
-    });
-    PRIVDEVMODE in = input;
-    std::u16string name(kPrinter);
-    const LONG answer =
-        DocumentPropertiesW(nullptr, nullptr, name.data(), &output.dm, &in.dm, DM_COPY | DM_PROMPT | DM_MODIFY);
-    EXPECT_EQ(next, steps.size()) << "every step ran";
-    qx::window::SetIdleScript(nullptr);
-    return answer;
-}
-
-void PressOk(HWND frame) { qx::window::Click(GetDlgItem(frame, IDOK)); }
 
 class SheetStoresTest : public NamedSettingsTest {
 protected:
@@ -197,6 +170,43 @@ TEST_F(SheetStoresTest, PickingFactoryDefaultsWritesTheMachineOptions)
     EXPECT_EQ(machine.RetrieveDWord(u"PrtResume"), 1u);
     EXPECT_EQ(machine.RetrieveDWord(u"DispPrinterMsg"), 1u);
     EXPECT_NE(machine.RetrieveDWord(u"Options"), 0u);
+}
+
+// The Quick Set combo's lines carry the mark of their kind: a person for the user's own set,
+// a printer for the public one; the chosen line is white on dark blue.
+TEST_F(SheetStoresTest, QuickSetLinesShowTheMarkOfTheirKind)
+{
+    const PRIVDEVMODE start = qx::driverui::test::Defaults(kPrinter);
+    QUICKSETREC record{};
+    record.qsVersion = kQuickSetVersion;
+    DevmodeToSettings(&record.qsSettings, &start.dm);
+    const auto store = [&record](StoredValues values, DWORD id, const char16_t* name) {
+        record.qsId = id;
+        values.SetNumber(u"QS:NumSettings", 1);
+        values.SetText(u"QS:Set:1", name);
+        values.SetBytes(u"QSPool:" + std::u16string(name), &record, sizeof record);
+    };
+    store(StoredValues(u"QuickSets"), 7, u"Mine");
+    store(StoredValues(nullptr), 8, u"Ours");
+    struct Case {
+        const char* fixture;
+        UINT action;
+    };
+    for (const Case& c : {Case{"quickset_lines", ODA_DRAWENTIRE}, Case{"quickset_lines_select", ODA_SELECT}}) {
+        SCOPED_TRACE(c.fixture);
+        PRIVDEVMODE out{};
+        ASSERT_EQ(RunSheet(start, out,
+                           {[&c](HWND f) {
+                                const HWND combo = Item(f, kQuickSetCombo);
+                                const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+                                ASSERT_GE(count, 3);
+                                EXPECT_TRUE(qx::window::MatchesPicture(
+                                    DrawnLines(GetParent(combo), kQuickSetCombo, count, 1, c.action),
+                                    std::filesystem::path(QX_SNAPSHOT_DIR) / c.fixture));
+                            },
+                            PressOk}),
+                  IDOK);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ui/driverui/util/ui_util.h"
 #include "ui/kit/global_mem.h"
 #include "ui/kit/monitor_client.h"
+#include "ui/settings/quickset/quickset_item_drawing.h"
 
 namespace {
 
@@ -197,6 +198,9 @@ LRESULT CSettingsSheet::HandleMessage(HWND window, UINT message, WPARAM wParam, 
     case WM_CTLCOLORSTATIC:
         return OnColour(window, reinterpret_cast<HDC>(wParam));
     case WM_DRAWITEM:
+        if (const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            item && item->CtlType == ODT_COMBOBOX && item->CtlID == kQuickSetComboItem)
+            DrawQuickSetItem(*item, instance_, GetQuickSetStore());
         DispatchToControl(reinterpret_cast<const void*>(static_cast<uintptr_t>(wParam)), window, kCommandDrawItem, 0,
                           lParam, 0);
         return 1;

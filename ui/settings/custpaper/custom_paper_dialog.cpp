@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/module/resource.h"
 #include "ui/driverui/capability_access.h"
 #include "ui/driverui/devmode/settings_image.h"
 #include "ui/driverui/util/ui_util.h"
 #include "ui/settings/custpaper/custom_paper_values.h"
+#include "ui/settings/owner_draw.h"
 #include "ui/sheet/choices/paper_choice.h"
 #include "ui/sheet/lists/option_lists.h"
 #include "ui/sheet/settings_sheet.h"
+
+using qx::settings::DrawBitmapAt;
+using qx::settings::QuarterBaseUnit;
 
 namespace {
 
@@ -32,34 +35,13 @@ constexpr short kPrinterWideItem = 4030;
 constexpr short kNameListKey = 11102;
 constexpr DWORD kFeatureUserPapers = 0x8000000;
 constexpr UINT kLeastItemHeight = 18;
-constexpr int kBitmapSide = 16;
 constexpr WORD kUserPaperBitmap = 2671;
 constexpr WORD kPrinterWidePaperBitmap = 2672;
 constexpr short kPictureImages[5] = {2783, 2784, 2785, 2786, 2751};
 constexpr int kNameChars = 256;
 constexpr short kHelpTopic = 13;
 
-// A quarter of the dialog's horizontal base unit, in pixels.
-int QuarterBaseUnit(HWND dialog)
-{
-    RECT rect{0, 0, 1, 0};
-    MapDialogRect(dialog, &rect);
-    return std::max<int>(rect.right, 1);
-}
 
-void DrawBitmapAt(HDC dc, HINSTANCE instance, WORD bitmapId, int x, int y)
-{
-    const HBITMAP bitmap = LoadBitmapW(instance, MAKEINTRESOURCEW(bitmapId));
-    if (!bitmap)
-        return;
-    if (const HDC source = CreateCompatibleDC(dc)) {
-        const HGDIOBJ previous = SelectObject(source, bitmap);
-        BitBlt(dc, x, y, kBitmapSide, kBitmapSide, source, 0, 0, SRCCOPY);
-        SelectObject(source, previous);
-        DeleteDC(source);
-    }
-    DeleteObject(bitmap);
-}
 
 } // namespace
 
@@ -237,7 +219,7 @@ void CCustomPaperDialog::DrawName(const DRAWITEMSTRUCT& item)
     GetTextExtentPoint32W(dc, u"M", 1, &extent);
     const int quarter = QuarterBaseUnit(window_);
     const int top = item.rcItem.top + (item.rcItem.bottom - item.rcItem.top - extent.cy) / 2;
-    ExtTextOutW(dc, item.rcItem.left + 2 * quarter + kBitmapSide, top, ETO_CLIPPED | ETO_OPAQUE, &item.rcItem, name,
+    ExtTextOutW(dc, item.rcItem.left + 2 * quarter + qx::settings::kListBitmapSide, top, ETO_CLIPPED | ETO_OPAQUE, &item.rcItem, name,
                 static_cast<UINT>(count), nullptr);
     if (store_.IsBound()) {
         const bool printerWide = store_.IsPrinterWideIndex(static_cast<int>(item.itemID));

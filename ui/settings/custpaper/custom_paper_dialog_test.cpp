@@ -19,6 +19,7 @@
 #include "ui/driverui/util/ui_util.h"
 #include "ui/settings/custpaper/custom_paper_test_support.h"
 #include "ui/settings/custpaper/custom_paper_values.h"
+#include "ui/settings/testing/drawn_lines.h"
 #include "ui/sheet/choices/paper_choice.h"
 
 namespace qx::custom_paper_test {
@@ -73,39 +74,6 @@ std::vector<std::u16string> Names(const std::vector<StoredPaper>& papers)
 
 // The edit field of the name box.
 HWND NameField(HWND dialog) { return GetWindow(GetDlgItem(dialog, kNameBox), GW_CHILD); }
-
-// The name list's lines as the dialog draws them into memory, one under the other, the line
-// `chosen` highlighted: the window system has no dropped-down list to picture.
-qx::window::Picture DrawnNames(HWND dialog, int count, int chosen)
-{
-    constexpr int kWidth = 240;
-    constexpr int kLine = 18;
-    const HDC screen = GetDC(dialog);
-    const HDC memory = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kLine * count);
-    const HGDIOBJ previousBitmap = SelectObject(memory, bitmap);
-    const HGDIOBJ previousFont =
-        SelectObject(memory, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
-    for (int line = 0; line < count; ++line) {
-        DRAWITEMSTRUCT item{ODT_COMBOBOX, kNameBox, static_cast<UINT>(line), ODA_DRAWENTIRE,
-                            line == chosen ? ODS_SELECTED : 0u, GetDlgItem(dialog, kNameBox), memory,
-                            RECT{0, line * kLine, kWidth, (line + 1) * kLine}, 0};
-        SendMessageW(dialog, WM_DRAWITEM, kNameBox, reinterpret_cast<LPARAM>(&item));
-    }
-    qx::window::Picture picture{kWidth, kLine * count, {}};
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const COLORREF colour = GetPixel(memory, x, y);
-            picture.rgb.insert(picture.rgb.end(), {GetRValue(colour), GetGValue(colour), GetBValue(colour)});
-        }
-    }
-    SelectObject(memory, previousFont);
-    SelectObject(memory, previousBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(dialog, screen);
-    return picture;
-}
 
 class CustomPaperDialogTest : public CustomPaperTest {
 protected:
@@ -559,7 +527,7 @@ TEST_F(CustomPaperDialogTest, PicturesInInchesAndInMillimetres)
          [&](HWND dialog) {
              EXPECT_EQ(Text(GetDlgItem(dialog, kUnitButton)), u"Millimeters");
              snapshot(dialog, "shared_paper_millimetres");
-             EXPECT_TRUE(qx::window::MatchesPicture(DrawnNames(dialog, 2, 1),
+             EXPECT_TRUE(qx::window::MatchesPicture(qx::settings::test::DrawnLines(dialog, kNameBox, 2, 1),
                                                     std::filesystem::path(QX_SNAPSHOT_DIR) / "name_list"));
              qx::window::Click(GetDlgItem(dialog, kCloseButton));
          }});

@@ -13,6 +13,9 @@
 #include "ui/kit/monitor_client.h"
 #include "ui/settings/packed_text.h"
 #include "ui/settings/storage/value_store.h"
+#include "ui/settings/watermark/watermark_colours.h"
+#include "ui/settings/watermark/watermark_controls.h"
+#include "ui/settings/watermark/watermark_dialog.h"
 #include "platform/win/wide_string.h"
 #include "ui/sheet/lists/option_lists.h"
 
@@ -83,12 +86,51 @@ void CWatermarkStore::Init(CDialogBase* sheet, SHEETSETTINGS* settings, CCapabil
     capabilities_ = capabilities;
     monitor_ = monitor;
     optionLists_ = optionLists;
-    watermarkList_ = nullptr;
-    deleteButton_ = nullptr;
-    optionCheck_ = nullptr;
+    UnbindDialog();
     ClearCurrent();
     Load();
     FillNames();
+}
+
+void CWatermarkStore::SetWatermarkList(CWatermarkList* list)
+{
+    watermarkList_ = list;
+    if (list)
+        list->SetStore(this);
+}
+
+void CWatermarkStore::SetTextEdit(CWatermarkTextEdit* edit)
+{
+    textEdit_ = edit;
+    if (edit)
+        edit->SetStore(this);
+}
+
+void CWatermarkStore::SetDeleteButton(CFeatureDeleteButton* button)
+{
+    deleteButton_ = button;
+    if (button)
+        button->SetStore(this);
+}
+
+void CWatermarkStore::SetNewButton(CMarkNewButton* button)
+{
+    newButton_ = button;
+    if (button)
+        button->SetStore(this);
+}
+
+void CWatermarkStore::UnbindDialog()
+{
+    watermarkList_ = nullptr;
+    textEdit_ = nullptr;
+    deleteButton_ = nullptr;
+    newButton_ = nullptr;
+    hueList_ = shadeList_ = styleList_ = nullptr;
+    faceList_ = nullptr;
+    horizontalBox_ = diagonalBox_ = customAngleBox_ = optionA_ = optionCheck_ = nullptr;
+    sizeLink_ = angleLink_ = nullptr;
+    dialog_ = nullptr;
 }
 
 void CWatermarkStore::ClearCurrent()
@@ -192,7 +234,9 @@ short CWatermarkStore::Add(const WCHAR* text)
     auto item = std::make_unique<WATERMARKITEM>();
     std::memset(item.get(), 0, sizeof *item);
     CopyText(item->text, kWatermarkTextChars, text);
-    if (settings_) {
+    if (dialog_) {
+        dialog_->ItemFromControls(item.get());
+    } else if (settings_) {
         const SHEETPRIVATE& p = settings_->priv;
         item->flags = p.pdmWatermarkFlags;
         CopyText(item->faceName, kWatermarkFaceChars, ReadText(p.pdmWatermarkFont, 32).c_str());
@@ -211,16 +255,21 @@ short CWatermarkStore::Add(const WCHAR* text)
     return static_cast<short>(GetUserCount() + kBuiltInWatermarks - 1);
 }
 
+void CWatermarkStore::ShowError(WORD textId, HWND owner)
+{
+    WCHAR text[256] = {}, caption[256] = {};
+    if (monitor_) {
+        monitor_->LoadString(textId, text, 256);
+        monitor_->LoadString(3924, caption, 256);
+    }
+    MessageBoxW(owner, text, caption, MB_TASKMODAL | MB_ICONERROR);
+}
+
 short CWatermarkStore::AddUntitled()
 {
     const bool printerWide = IsOptionChecked() != 0;
     if (printerWide ? GetPrinterCount() >= kPrinterWatermarkLimit : GetUserCount() >= kUserWatermarkLimit) {
-        WCHAR text[256] = {}, caption[256] = {};
-        if (monitor_) {
-            monitor_->LoadString(printerWide ? 1227 : 1226, text, 256);
-            monitor_->LoadString(3924, caption, 256);
-        }
-        MessageBoxW(sheet_ ? sheet_->GetWindow() : nullptr, text, caption, MB_TASKMODAL | MB_ICONERROR);
+        ShowError(printerWide ? 1227 : 1226, sheet_ ? sheet_->GetWindow() : nullptr);
         return -1;
     }
     ConfirmAll();
@@ -258,17 +307,89 @@ WATERMARKITEM CWatermarkStore::BuiltIn(short index)
 
 void CWatermarkStore::Select(short index, int toDialog)
 {
+    WATERMARKITEM builtIn{};
+    const WATERMARKITEM* item = nullptr;
     if (index < kBuiltInWatermarks) {
         if (toDialog && deleteButton_)
             deleteButton_->SetEnabled(0);
-        if (index > 0)
-            CopyToSettings(BuiltIn(index));
+        // Option C makes new watermarks printer-wide; it is offered only beside "(none)".
+        if (toDialog && optionCheck_)
+            optionCheck_->SetEnabled(index == 0 && IsUserAdministrator() ? 1 : 0);
+        if (index <= 0)
+            return;
+        builtIn = BuiltIn(index);
+        item = &builtIn;
+    } else {
+        if (toDialog && optionCheck_)
+            optionCheck_->SetEnabled(0);
+        item = ItemAt(index);
+    }
+    if (!item)
+        return;
+    if (toDialog && dialog_)
+        dialog_->ShowItem(*item);
+    else
+        CopyToSettings(*item);
+}
+
+void CWatermarkStore::OnControlChanged(short keyId)
+{
+    if (!watermarkList_ || !dialog_)
+        return;
+    const auto index = static_cast<short>(watermarkList_->GetValue());
+    if (index < kBuiltInWatermarks)
+        return;
+    if (!CanEdit(index)) {
+        ShowError(1399, dialog_->GetWindow());
         return;
     }
-    if (toDialog && optionCheck_)
-        optionCheck_->SetEnabled(0);
-    if (const WATERMARKITEM* item = ItemAt(index))
-        CopyToSettings(*item);
+    if (WATERMARKITEM* item = ItemAt(index))
+        ApplyControl(keyId, *item);
+}
+
+void CWatermarkStore::ApplyControl(short keyId, WATERMARKITEM& item)
+{
+    const auto value = [](CControl* control) { return control ? control->GetValue() : 0; };
+    const auto angle = [this] { return static_cast<WORD>(angleLink_ ? angleLink_->GetFirstValue() : 0); };
+    switch (keyId) {
+    case 9252:
+    case 9255:
+        item.color = ColourFromChoice(value(hueList_), value(shadeList_), 0);
+        break;
+    case 9253:
+        item.style = static_cast<WORD>(value(styleList_));
+        break;
+    case 9254:
+        if (faceList_) {
+            WCHAR face[kNameLength] = {};
+            faceList_->GetNameAt(face, nullptr, static_cast<short>(faceList_->GetValue()));
+            CopyText(item.faceName, kWatermarkFaceChars, face);
+        }
+        break;
+    case 9256:
+        if (value(diagonalBox_))
+            item.flags &= ~(kWatermarkHorizontal | kWatermarkCustomAngle);
+        else if (value(horizontalBox_))
+            item.flags = (item.flags | kWatermarkHorizontal) & ~kWatermarkCustomAngle;
+        else if (value(customAngleBox_))
+            item.flags = (item.flags & ~(kWatermarkHorizontal | kWatermarkAngleMask)) | kWatermarkCustomAngle |
+                         (angle() & kWatermarkAngleMask);
+        break;
+    case 9257:
+    case 9258:
+        item.flags = (item.flags & ~kWatermarkAngleMask) | (angle() & kWatermarkAngleMask);
+        break;
+    case 9262:
+        item.flags = value(optionA_) ? item.flags | 0x0200 : item.flags & ~0x0200;
+        break;
+    case 9264:
+    case 9265:
+        if (sizeLink_)
+            item.size = static_cast<WORD>(sizeLink_->GetFirstValue());
+        break;
+    default:
+        break;
+    }
 }
 
 void CWatermarkStore::CopyToSettings(const WATERMARKITEM& item)

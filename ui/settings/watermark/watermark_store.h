@@ -9,7 +9,14 @@
 #include "ui/settings/watermark/watermark_record.h"
 
 class CControl;
+class CControlLink;
 class CDialogBase;
+class CListControl;
+class CWatermarkDialog;
+class CWatermarkList;
+class CWatermarkTextEdit;
+class CMarkNewButton;
+class CFeatureDeleteButton;
 class CCapabilityAccess;
 class CMonitorClient;
 class COptionLists;
@@ -51,6 +58,9 @@ public:
     virtual short GetUserCount() { return static_cast<short>(userCurrent_.size()); }
     virtual short GetPrinterCount() { return static_cast<short>(printerCurrent_.size()); }
     virtual void Rename(const WCHAR* text, short index);
+    // The selected user watermark follows an edit of the dialog's control `keyId`; a
+    // printer-wide one only for an administrator (message 1399 otherwise).
+    virtual void OnControlChanged(short keyId);
     virtual int CanEdit(short index);
     virtual void Revert(int cancel);
 
@@ -60,10 +70,28 @@ public:
     // taken, and its index.
     short AddUntitled();
 
-    // The dialog's controls, while it runs.
-    void SetWatermarkList(CChoiceControl* list) { watermarkList_ = list; }
-    void SetDeleteButton(CControl* button) { deleteButton_ = button; }
+    // The dialog's controls, while it runs; the list, the text edit and the two buttons
+    // learn the store in turn.
+    void SetWatermarkList(CWatermarkList* list);
+    void SetTextEdit(CWatermarkTextEdit* edit);
+    void SetDeleteButton(CFeatureDeleteButton* button);
+    void SetNewButton(CMarkNewButton* button);
+    void SetHueList(CChoiceControl* list) { hueList_ = list; }
+    void SetShadeList(CChoiceControl* list) { shadeList_ = list; }
+    void SetStyleList(CChoiceControl* list) { styleList_ = list; }
+    void SetFaceList(CListControl* list) { faceList_ = list; }
+    void SetHorizontalBox(CControl* box) { horizontalBox_ = box; }
+    void SetDiagonalBox(CControl* box) { diagonalBox_ = box; }
+    void SetCustomAngleBox(CControl* box) { customAngleBox_ = box; }
+    void SetOptionA(CControl* check) { optionA_ = check; }
+    void SetSizeLink(CControlLink* link) { sizeLink_ = link; }
+    void SetAngleLink(CControlLink* link) { angleLink_ = link; }
     void SetOptionCheck(CControl* check) { optionCheck_ = check; }
+    void SetDialog(CWatermarkDialog* dialog) { dialog_ = dialog; }
+    CWatermarkTextEdit* GetTextEdit() const { return textEdit_; }
+    CFeatureDeleteButton* GetDeleteButton() const { return deleteButton_; }
+    // Forgets every control of the dialog, which is going away.
+    void UnbindDialog();
 
     // Null for a built-in index or one past the lists.
     WATERMARKITEM* ItemAt(short index);
@@ -73,6 +101,9 @@ private:
     void LoadKind(qx::settings::ValueStore& values, int chars, Items& current, Items& saved);
     bool SaveKind(qx::settings::ValueStore& values, int chars, const Items& items);
     WATERMARKITEM BuiltIn(short index);
+    void ApplyControl(short keyId, WATERMARKITEM& item);
+    // Message `textId` under the watermarks' caption (string 3924).
+    void ShowError(WORD textId, HWND owner);
     static Items Copy(const Items& from);
 
     CDialogBase* sheet_ = nullptr;
@@ -80,8 +111,21 @@ private:
     COptionLists* optionLists_ = nullptr;
     CCapabilityAccess* capabilities_ = nullptr;
     CMonitorClient* monitor_ = nullptr;
-    CChoiceControl* watermarkList_ = nullptr;
-    CControl* deleteButton_ = nullptr;
+    CWatermarkList* watermarkList_ = nullptr;
+    CWatermarkTextEdit* textEdit_ = nullptr;
+    CFeatureDeleteButton* deleteButton_ = nullptr;
+    CMarkNewButton* newButton_ = nullptr;
+    CChoiceControl* hueList_ = nullptr;
+    CChoiceControl* shadeList_ = nullptr;
+    CChoiceControl* styleList_ = nullptr;
+    CListControl* faceList_ = nullptr;
+    CControl* horizontalBox_ = nullptr;
+    CControl* diagonalBox_ = nullptr;
+    CControl* customAngleBox_ = nullptr;
+    CControl* optionA_ = nullptr;
+    CControlLink* sizeLink_ = nullptr;
+    CControlLink* angleLink_ = nullptr;
     CControl* optionCheck_ = nullptr;
+    CWatermarkDialog* dialog_ = nullptr;
     Items userCurrent_, printerCurrent_, userSaved_, printerSaved_;
 };

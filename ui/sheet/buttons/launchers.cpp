@@ -22,6 +22,7 @@
 #include "ui/settings/dialogs/option_dialog.h"
 #include "ui/settings/dialogs/tile_select_dialog.h"
 #include "ui/settings/dialogs/version_dialog.h"
+#include "ui/settings/watermark/watermark_dialog.h"
 
 namespace {
 
@@ -73,6 +74,13 @@ void CWatermarkDialogButton::SetPartners(COptionLists* lists, CControl* orientat
     orientation_ = orientation;
     choice_ = choice;
     check_ = check;
+}
+
+// The preview shows a portrait page while the orientation box is checked.
+void CWatermarkDialogButton::RunDialog()
+{
+    if (auto* sheet = dynamic_cast<CSettingsSheet*>(owner_))
+        RunWatermarkDialog(*sheet, lists_, orientation_ && orientation_->GetValue() ? 1 : 2);
 }
 
 void CWatermarkDialogButton::AfterDialog()

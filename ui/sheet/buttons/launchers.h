@@ -32,6 +32,7 @@ public:
     void SetPartners(COptionLists* lists, CControl* orientation, CChoiceControl* choice, CControl* check);
 
 protected:
+    void RunDialog() override;
     void AfterDialog() override;
 
 private:
