@@ -89,6 +89,9 @@ public:
     }
 
 private:
+    static constexpr short kQuickSetComboItem = 3311;
+    static constexpr short kQuickSetButtonItem = 3312;
+
     void Init(HWND parent, HINSTANCE instance, const SHEETSETTINGS* image);
     void FixOversizePaper();
     void LoadPreviewLibrary();
@@ -124,6 +127,8 @@ private:
     CControl* ControlOfKey(short key);
     void BindPaperChoices();
     void BindQuickSetPairs();
+    void ShowCurrentQuickSets();
+    void DrawQuickSetItem(const DRAWITEMSTRUCT& item);
 
     // Image to controls and back, by concern.
     void QualityFromSettings();

@@ -197,6 +197,11 @@ LRESULT CSettingsSheet::HandleMessage(HWND window, UINT message, WPARAM wParam, 
     case WM_CTLCOLORSTATIC:
         return OnColour(window, reinterpret_cast<HDC>(wParam));
     case WM_DRAWITEM:
+        if (const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            item && item->CtlType == ODT_COMBOBOX && item->CtlID == kQuickSetComboItem) {
+            DrawQuickSetItem(*item);
+            return 1;
+        }
         DispatchToControl(reinterpret_cast<const void*>(static_cast<uintptr_t>(wParam)), window, kCommandDrawItem, 0,
                           lParam, 0);
         return 1;
@@ -273,6 +278,7 @@ LRESULT CSettingsSheet::OnNotify(HWND page, const NMHDR* header)
     case PSN_SETACTIVE:
         SetCurrentPage(page);
         SetResult(page, FALSE);
+        ShowCurrentQuickSets();
         break;
     case PSN_KILLACTIVE:
         SetResult(page, FALSE);
