@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -173,6 +174,72 @@ TEST_F(SheetStoresTest, ThePagePairSavesAndDeletesASet)
                         PressOk}),
               IDOK);
     EXPECT_EQ(+out.pdmQuickSetMarker, 0u) << "the pair reads Untitled";
+}
+
+// One stored set of `store` under `name`, at position 1 of its list.
+void StoreQuickSet(StoredValues store, const char16_t* name, DWORD id)
+{
+    PRIVDEVMODE start = qx::driverui::test::Defaults(kPrinter);
+    QUICKSETREC record{};
+    record.qsId = id;
+    record.qsVersion = kQuickSetVersion;
+    DevmodeToSettings(&record.qsSettings, &start.dm);
+    record.qsSettings.priv.pdmQuickSetMarker = id;
+    store.SetNumber(u"QS:NumSettings", 1);
+    store.SetText(u"QS:Set:1", name);
+    store.SetBytes(u"QSPool:" + std::u16string(name), &record, sizeof record);
+}
+
+// The combo's lines as its page draws them: Factory Defaults, the user's set, the public set,
+// the second one chosen, and a line with no entry (mark only, no text).
+qx::window::Picture DrawnQuickSetLines(HWND combo)
+{
+    constexpr int kWidth = 200;
+    constexpr int kLine = 20;
+    constexpr UINT kLines[] = {0, 1, 2, static_cast<UINT>(-1)};
+    const HWND page = GetParent(combo);
+    const HDC screen = GetDC(page);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kLine * 4);
+    const HGDIOBJ previousBitmap = SelectObject(memory, bitmap);
+    const HGDIOBJ previousFont = SelectObject(memory, reinterpret_cast<HGDIOBJ>(SendMessageW(page, WM_GETFONT, 0, 0)));
+    RECT all{0, 0, kWidth, kLine * 4};
+    FillRect(memory, &all, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    for (int line = 0; line < 4; ++line) {
+        DRAWITEMSTRUCT item{ODT_COMBOBOX, kQuickSetCombo, kLines[line], ODA_DRAWENTIRE,
+                            line == 1 ? ODS_SELECTED : 0u, combo, memory,
+                            RECT{0, line * kLine, kWidth, (line + 1) * kLine}, 0};
+        SendMessageW(page, WM_DRAWITEM, kQuickSetCombo, reinterpret_cast<LPARAM>(&item));
+    }
+    qx::window::Picture picture{kWidth, kLine * 4, {}};
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const COLORREF colour = GetPixel(memory, x, y);
+            picture.rgb.insert(picture.rgb.end(), {GetRValue(colour), GetGValue(colour), GetBValue(colour)});
+        }
+    SelectObject(memory, previousFont);
+    SelectObject(memory, previousBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(page, screen);
+    return picture;
+}
+
+TEST_F(SheetStoresTest, TheQuickSetLinesCarryTheMarkOfTheirStore)
+{
+    StoreQuickSet(StoredValues(u"QuickSets"), u"Mine", 7);
+    StoreQuickSet(StoredValues(nullptr), u"Shared", 8);
+    const PRIVDEVMODE start = qx::driverui::test::Defaults(kPrinter);
+    PRIVDEVMODE out{};
+    ASSERT_EQ(RunSheet(start, out,
+                       {[](HWND f) {
+                            EXPECT_EQ(SendMessageW(Item(f, kQuickSetCombo), CB_GETCOUNT, 0, 0), 3);
+                            EXPECT_TRUE(qx::window::MatchesPicture(DrawnQuickSetLines(Item(f, kQuickSetCombo)),
+                                                                   std::filesystem::path(QX_SNAPSHOT_DIR) /
+                                                                       "quickset_lines"));
+                        },
+                        PressOk}),
+              IDOK);
 }
 
 // Picking Factory Defaults applies the factory settings and the machine-wide options.

@@ -55,8 +55,9 @@ void CSettingsSheet::ShowCurrentQuickSets()
             continue;
         combo.SetList(names);
         WCHAR name[kShownNameChars] = {};
-        if (names && names->GetNameAt(name, nullptr, names->GetCurSel()) && combo.GetHwnd())
-            SetWindowTextW(combo.GetHwnd(), name);
+        const HWND window = GetDlgItem(pages_[page].GetPageWindow(), kQuickSetComboItem);
+        if (names && names->GetNameAt(name, nullptr, names->GetCurSel()) && window)
+            SetWindowTextW(window, name);
     }
 }
 
