@@ -146,6 +146,8 @@ private:
     void CopiesAndCollationFromControls(WORD layoutId);
     void NupAndLevelsFromControls();
     void DuplexFromControls(WORD layoutId);
+    void DuplexFromModes(WORD layoutId);
+    void TwoSidedModesFromSettings(WORD duplex);
 
 
     short currentPage_ = 0;

@@ -208,6 +208,41 @@ protected:
 };
 
 
+// Class (1,0) keeps two-sided printing in its layout modes: OK hands back the binding it read.
+// The plain layout read with two-sided printing shows as the two-sided layout and keeps it.
+TEST_F(SettingsDialogsTest, ClassOneKeepsTheTwoSidedBindingOfItsLayoutModes)
+{
+    struct Case {
+        WORD layout;
+        WORD duplex;
+        WORD expected;
+    };
+    const Case cases[] = {{3463, 2, 2}, {3463, 3, 3}, {3463, 1, 1}, {3466, 2, 2}, {3466, 3, 3}, {3461, 2, 2}};
+    ClassWord classes(0x2);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.layout << " " << c.duplex);
+        PRIVDEVMODE out{};
+        ASSERT_EQ(RunSheet(Numbered(u"Modes", n++), {kOk}, out,
+                           [&](PRIVDEVMODE& in) {
+                               in.pdmLayout = CCapabilityAccess::GetLayoutBits(c.layout, false);
+                               in.pdmDuplex = c.duplex;
+                           }),
+                  IDOK);
+        EXPECT_EQ(+out.pdmDuplex, c.expected);
+    }
+    // Another layout puts the mode check back, and with it two-sided printing.
+    PRIVDEVMODE out{};
+    ASSERT_EQ(RunSheet(Numbered(u"Modes", n++),
+                       {ShowPage(kFinishingPage), [](HWND f) { qx::window::Choose(Item(f, 3411), 0); }, kOk}, out,
+                       [](PRIVDEVMODE& in) {
+                           in.pdmLayout = CCapabilityAccess::GetLayoutBits(3463, false);
+                           in.pdmDuplex = 2;
+                       }),
+              IDOK);
+    EXPECT_EQ(+out.pdmDuplex, 1);
+}
+
 TEST_F(SettingsDialogsTest, TheLevelDialogSetsTheLowestLevelOfTheImage)
 {
     struct Case {
