@@ -211,12 +211,7 @@ qx::window::Picture DrawnQuickSetLines(HWND combo)
                             RECT{0, line * kLine, kWidth, (line + 1) * kLine}, 0};
         SendMessageW(page, WM_DRAWITEM, kQuickSetCombo, reinterpret_cast<LPARAM>(&item));
     }
-    qx::window::Picture picture{kWidth, kLine * 4, {}};
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x) {
-            const COLORREF colour = GetPixel(memory, x, y);
-            picture.rgb.insert(picture.rgb.end(), {GetRValue(colour), GetGValue(colour), GetBValue(colour)});
-        }
+    const qx::window::Picture picture = qx::window::PictureOf(memory, kWidth, kLine * 4);
     SelectObject(memory, previousFont);
     SelectObject(memory, previousBitmap);
     DeleteObject(bitmap);

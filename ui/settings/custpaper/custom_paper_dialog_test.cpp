@@ -92,13 +92,7 @@ qx::window::Picture DrawnNames(HWND dialog, int count, int chosen)
                             RECT{0, line * kLine, kWidth, (line + 1) * kLine}, 0};
         SendMessageW(dialog, WM_DRAWITEM, kNameBox, reinterpret_cast<LPARAM>(&item));
     }
-    qx::window::Picture picture{kWidth, kLine * count, {}};
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const COLORREF colour = GetPixel(memory, x, y);
-            picture.rgb.insert(picture.rgb.end(), {GetRValue(colour), GetGValue(colour), GetBValue(colour)});
-        }
-    }
+    const qx::window::Picture picture = qx::window::PictureOf(memory, kWidth, kLine * count);
     SelectObject(memory, previousFont);
     SelectObject(memory, previousBitmap);
     DeleteObject(bitmap);
