@@ -279,6 +279,7 @@ TEST_F(SettingsDialogsTest, TheOptionDialogChoosesOneOfTwoBitsForItsCheck)
         [](HWND f) { EXPECT_FALSE(IsWindowEnabled(Item(f, 3334))) << "only the best quality offers the options"; },
         ClickOnPage(3335),
         [](HWND f) { EXPECT_TRUE(IsWindowEnabled(Item(f, 3334))) << "transparencies at the best quality offer them"; },
+        Snapshot("paper_page_options_pressed"),
         ClickOnPage(3334),
         [](HWND d) {
             EXPECT_TRUE(CheckedIn(d, 4402)) << "an empty word selects the first choice";
