@@ -1,5 +1,5 @@
-// The button class: push buttons, check boxes, radio buttons, group boxes and owner-drawn
-// buttons.
+// The button class: push buttons, check boxes (also push-like), radio buttons, group boxes and
+// owner-drawn buttons.
 #include "platform/window/control_paint.h"
 #include "platform/window/window_impl.h"
 
@@ -53,9 +53,11 @@ void PaintPushButton(HDC dc, HWND handle, Window& window, RECT client)
         FrameRect(dc, &edge, black);
         edge = {edge.left + 1, edge.top + 1, edge.right - 1, edge.bottom - 1};
     }
-    DrawEdge3d(dc, edge, State(window).pushed);
+    // A push-like check box stays pressed in while checked.
+    const bool sunk = State(window).pushed || ((window.style & BS_PUSHLIKE) && State(window).check == BST_CHECKED);
+    DrawEdge3d(dc, edge, sunk);
     RECT text = client;
-    if (State(window).pushed)
+    if (sunk)
         text = {text.left + 1, text.top + 1, text.right + 1, text.bottom + 1};
     DrawLabel(dc, window.text.c_str(), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled);
     if (GetFocus() == handle) {
@@ -145,7 +147,7 @@ void Paint(HWND handle, Window& window)
             state |= ODS_FOCUS;
         DRAWITEMSTRUCT item{ODT_BUTTON, static_cast<UINT>(window.id), 0, ODA_DRAWENTIRE, state, handle, dc, client, 0};
         SendMessageW(GetParent(handle), WM_DRAWITEM, static_cast<WPARAM>(window.id), reinterpret_cast<LPARAM>(&item));
-    } else if (Type(window) == BS_PUSHBUTTON || Type(window) == BS_DEFPUSHBUTTON) {
+    } else if (Type(window) == BS_PUSHBUTTON || Type(window) == BS_DEFPUSHBUTTON || (window.style & BS_PUSHLIKE)) {
         ControlColour(handle, dc, WM_CTLCOLORBTN);
         PaintPushButton(dc, handle, window, client);
     } else {

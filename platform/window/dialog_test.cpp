@@ -119,6 +119,37 @@ TEST_F(DialogTest, ANonInteractiveProcessNeverBlocksOnAModalDialog)
     EXPECT_EQ(result, IDCANCEL);
 }
 
+// A push-like check box looks like a push button, pressed in while checked, and a click
+// toggles it as it does a check box.
+TEST_F(DialogTest, APushLikeCheckBoxIsAButtonThatStaysPressedWhileChecked)
+{
+    constexpr char kButtons[] = R"(DIALOG 0 0 120 40
+STYLE WS_POPUP|WS_CAPTION
+CAPTION "Push-like"
+FONT 8 "MS Shell Dlg"
+CONTROL "" 101 edit WS_TABSTOP|WS_BORDER 5 5 40 12
+CONTROL "Options" 106 button BS_AUTOCHECKBOX|BS_PUSHLIKE 5 20 50 14
+CONTROL "Options" 107 button BS_PUSHBUTTON 60 20 50 14
+)";
+    Record record;
+    const HWND dialog =
+        CreateDialogIndirectParamW(nullptr, kButtons, nullptr, TestDialogProc, reinterpret_cast<LPARAM>(&record));
+    ASSERT_TRUE(dialog);
+    ShowWindow(dialog, SW_SHOW);
+    const HWND check = GetDlgItem(dialog, 106);
+    const auto pixels = [](HWND button) { return qx::window::Snapshot(button).rgb; };
+    EXPECT_EQ(pixels(check), pixels(GetDlgItem(dialog, 107))) << "unchecked, it is drawn as the push button";
+    SendMessageW(check, BM_SETCHECK, BST_CHECKED, 0);
+    EXPECT_NE(pixels(check), pixels(GetDlgItem(dialog, 107))) << "checked, it is pressed in";
+    qx::window::Click(check);
+    qx::window::PumpMessages();
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 106), BST_UNCHECKED);
+    qx::window::Click(check);
+    qx::window::PumpMessages();
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 106), BST_CHECKED);
+    DestroyWindow(dialog);
+}
+
 TEST_F(DialogTest, BrokenTemplatesMakeNoDialog)
 {
     for (const char* bad : {"", "DIALOG 0 0 10", "DIALOG 0 0 10 10\nCONTROL \"x\" 1 button 0 0 0 10",

@@ -73,6 +73,8 @@ struct Picture {
     std::vector<uint8_t> rgb;
 };
 Picture Snapshot(HWND window);
+// The top-left `width` x `height` pixels of a device context (a memory one drawn into, say).
+Picture PictureOf(HDC dc, int width, int height);
 // FNV-1a of the picture's size and pixels.
 uint64_t PictureHash(const Picture& picture);
 bool WritePng(const Picture& picture, const std::filesystem::path& path);

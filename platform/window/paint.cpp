@@ -206,6 +206,18 @@ Picture Snapshot(HWND handle)
     return picture;
 }
 
+Picture PictureOf(HDC dc, int width, int height)
+{
+    Picture picture{width, height, {}};
+    picture.rgb.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            picture.rgb.insert(picture.rgb.end(), {GetRValue(c), GetGValue(c), GetBValue(c)});
+        }
+    return picture;
+}
+
 uint64_t PictureHash(const Picture& picture)
 {
     uint64_t hash = 0xcbf29ce484222325ull;

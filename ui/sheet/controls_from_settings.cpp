@@ -254,15 +254,34 @@ void CSettingsSheet::CopiesAndOrientationFromSettings(int reset)
 void CSettingsSheet::DuplexFromSettings(int reset)
 {
     SheetControls& c = controls_;
-    if (!IsClass(0, 0))
-        return;
     const WORD duplex = settings_->priv.pdmDuplex;
     const bool twoSided = duplex == 2 || duplex == 3;
+    if (!IsClass(0, 0)) {
+        if (IsClass(1, 0))
+            TwoSidedModesFromSettings(duplex);
+        return;
+    }
     SetAndDraw(c.twoSided9266, twoSided ? 1 : 0, reset);
     c.twoSided9266.SetToggle(twoSided ? 1 : 0);
     SetAndDraw(c.binding9268, duplex == 2 ? 1 : 0, reset);
     if (twoSided)
         c.collate9440.SetEnabled(0);
+}
+
+// Class (1,0) shows two-sided printing as the mode check with its two binding boxes.
+void CSettingsSheet::TwoSidedModesFromSettings(WORD duplex)
+{
+    SheetControls& c = controls_;
+    const bool twoSided = duplex == 2 || duplex == 3;
+    c.mode9467.SetValue(twoSided ? 1 : 0);
+    c.mode9467.SetToggle(twoSided ? 1 : 0);
+    if (!twoSided)
+        return;
+    if (duplex == 2)
+        c.duplexChoice9215.SetValue(1);
+    c.mode9468.SetValue(duplex == 3 ? 1 : 0);
+    c.mode9469.SetValue(duplex == 2 ? 1 : 0);
+    c.layoutMode9423.UpdateFromMembers();
 }
 
 void CSettingsSheet::LayoutFromSettings(int reset)

@@ -196,14 +196,33 @@ void CSettingsSheet::NupAndLevelsFromControls()
     s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kPageBorders, On(c.check9450));
 }
 
+// Class (1,0) decides layout 3466 even on a printer of both classes.
 void CSettingsSheet::DuplexFromControls(WORD layoutId)
 {
     SheetControls& c = controls_;
     WORD& duplex = settings_->priv.pdmDuplex;
+    if (IsClass(1, 0) && (layoutId == 3466 || !IsClass(0, 0))) {
+        DuplexFromModes(layoutId);
+        return;
+    }
     if (layoutId == 3466 || !IsClass(0, 0))
-        return; // the two-sided choices of class (1,0) live on pages not built for this sheet
+        return;
     if (On(c.twoSided9266))
         duplex = On(c.binding9268) ? 2 : 3;
     else
         duplex = 1;
+}
+
+// The mode check offers two-sided printing outside the plain layout; a mode box picks the
+// binding, and with neither box set the binding stays.
+void CSettingsSheet::DuplexFromModes(WORD layoutId)
+{
+    SheetControls& c = controls_;
+    WORD& duplex = settings_->priv.pdmDuplex;
+    if (layoutId == 3461 || (layoutId != 3466 && !On(c.mode9467)))
+        duplex = 1;
+    else if (On(c.mode9468))
+        duplex = 3;
+    else if (On(c.mode9469))
+        duplex = 2;
 }

@@ -89,6 +89,9 @@ public:
     }
 
 private:
+    static constexpr short kQuickSetComboItem = 3311;
+    static constexpr short kQuickSetButtonItem = 3312;
+
     void Init(HWND parent, HINSTANCE instance, const SHEETSETTINGS* image);
     void FixOversizePaper();
     void LoadPreviewLibrary();
@@ -124,6 +127,7 @@ private:
     CControl* ControlOfKey(short key);
     void BindPaperChoices();
     void BindQuickSetPairs();
+    void ShowCurrentQuickSets();
 
     // Image to controls and back, by concern.
     void QualityFromSettings();
@@ -141,6 +145,8 @@ private:
     void CopiesAndCollationFromControls(WORD layoutId);
     void NupAndLevelsFromControls();
     void DuplexFromControls(WORD layoutId);
+    void DuplexFromModes(WORD layoutId);
+    void TwoSidedModesFromSettings(WORD duplex);
 
 
     short currentPage_ = 0;

@@ -24,7 +24,7 @@ int CSettingsSheet::BindControls()
     optionLists_.Load(this);
     // The layout group and the coordinator come first: the controls register with them.
     controls_.layoutGroup9420.Init(this, -1, 9420, 3410, 0, 0, kShown, kShown, nullptr);
-    layoutCoordinator_.Bind(this, &optionLists_, &controls_.layoutGroup9420);
+    layoutCoordinator_.Bind(this, &optionLists_, &controls_.layoutGroup9420, &controls_.quality9203);
     const int result = BindPrinterPictures() && BindSettingPictures() ? 1 : 0;
     BindGroupsAndStatics();
     BindColourControls();

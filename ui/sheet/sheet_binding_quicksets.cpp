@@ -1,12 +1,14 @@
 // The Quick Set pair of every page: what one page's pair shows, every page's shows, and any
 // other change of the settings makes them read "Untitled".
+#include <new>
+
 #include "ui/settings/quickset/quickset_controls.h"
+#include "ui/settings/quickset/quickset_store.h"
 #include "ui/sheet/settings_sheet.h"
 
 namespace {
 
-constexpr short kComboItem = 3311;
-constexpr short kButtonItem = 3312;
+constexpr int kShownNameChars = 256;
 
 } // namespace
 
@@ -20,15 +22,34 @@ void CSettingsSheet::BindQuickSetPairs()
         return;
     }
     for (short page = 0; page < pageCount_; ++page) {
-        quickSetCombos_[page].Init(this, page, 9200, kComboItem, 0, 510, 1, 1, optionLists_.GetNameListForKey(9200));
-        quickSetButtons_[page].Init(this, page, 9201, kButtonItem, 0, 511, 1, 1, &quickSetCombos_[page]);
+        quickSetCombos_[page].Init(this, page, 9200, kQuickSetComboItem, 0, 510, 1, 1, optionLists_.GetNameListForKey(9200));
+        quickSetButtons_[page].Init(this, page, 9201, kQuickSetButtonItem, 0, 511, 1, 1, &quickSetCombos_[page]);
     }
 }
 
 void CSettingsSheet::OnControlChanged(short itemId)
 {
-    if (itemId == kComboItem || itemId == kButtonItem || !quickSetCombos_)
+    if (itemId == kQuickSetComboItem || itemId == kQuickSetButtonItem || !quickSetCombos_)
         return;
     for (short page = 0; page < pageCount_; ++page)
         quickSetCombos_[page].ResetToUntitled();
+}
+
+// A page coming forward shows the set that is current now: another page's pair may have
+// picked or saved one while it was hidden.
+void CSettingsSheet::ShowCurrentQuickSets()
+{
+    if (!quickSetCombos_)
+        return;
+    CNameList* names = optionLists_.GetNameListForKey(9200);
+    for (short page = 0; page < pageCount_; ++page) {
+        CQuickSetCombo& combo = quickSetCombos_[page];
+        if (combo.IsUntitled())
+            continue;
+        combo.SetList(names);
+        WCHAR name[kShownNameChars] = {};
+        const HWND window = GetDlgItem(pages_[page].GetPageWindow(), kQuickSetComboItem);
+        if (names && names->GetNameAt(name, nullptr, names->GetCurSel()) && window)
+            SetWindowTextW(window, name);
+    }
 }

@@ -16,7 +16,6 @@ namespace {
 constexpr DWORD kFlagStatusPort = 0x800000;
 constexpr DWORD kFlagShowWarning = 0x1000000;
 constexpr int kQuickSetNameChars = 256;
-constexpr int kQuickSetComboItem = 3311;
 
 WORD DefaultOptions(DWORD uiFlags) { return (uiFlags & 1) != 0 ? 1 : (uiFlags & 2) != 0 ? 2 : 3; }
 

@@ -65,15 +65,6 @@ Step ClickOnPage(int item)
         qx::window::Click(Item(f, item));
     };
 }
-// The sheet draws the option check as a push button: what a click on a check box does, clear
-// it, comes first.
-Step ClearAndClickOnPage(int item)
-{
-    return [item](HWND f) {
-        SendMessageW(Item(f, item), BM_SETCHECK, BST_UNCHECKED, 0);
-        qx::window::Click(Item(f, item));
-    };
-}
 
 // Chooses the entry `text` of a combo box (or, for a list box, `listBox`) on the sheet.
 Step ChooseTextOnPage(int item, std::u16string text, bool listBox = false)
@@ -217,6 +208,41 @@ protected:
 };
 
 
+// Class (1,0) keeps two-sided printing in its layout modes: OK hands back the binding it read.
+// The plain layout read with two-sided printing shows as the two-sided layout and keeps it.
+TEST_F(SettingsDialogsTest, ClassOneKeepsTheTwoSidedBindingOfItsLayoutModes)
+{
+    struct Case {
+        WORD layout;
+        WORD duplex;
+        WORD expected;
+    };
+    const Case cases[] = {{3463, 2, 2}, {3463, 3, 3}, {3463, 1, 1}, {3466, 2, 2}, {3466, 3, 3}, {3461, 2, 2}};
+    ClassWord classes(0x2);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.layout << " " << c.duplex);
+        PRIVDEVMODE out{};
+        ASSERT_EQ(RunSheet(Numbered(u"Modes", n++), {kOk}, out,
+                           [&](PRIVDEVMODE& in) {
+                               in.pdmLayout = CCapabilityAccess::GetLayoutBits(c.layout, false);
+                               in.pdmDuplex = c.duplex;
+                           }),
+                  IDOK);
+        EXPECT_EQ(+out.pdmDuplex, c.expected);
+    }
+    // Another layout puts the mode check back, and with it two-sided printing.
+    PRIVDEVMODE out{};
+    ASSERT_EQ(RunSheet(Numbered(u"Modes", n++),
+                       {ShowPage(kFinishingPage), [](HWND f) { qx::window::Choose(Item(f, 3411), 0); }, kOk}, out,
+                       [](PRIVDEVMODE& in) {
+                           in.pdmLayout = CCapabilityAccess::GetLayoutBits(3463, false);
+                           in.pdmDuplex = 2;
+                       }),
+              IDOK);
+    EXPECT_EQ(+out.pdmDuplex, 1);
+}
+
 TEST_F(SettingsDialogsTest, TheLevelDialogSetsTheLowestLevelOfTheImage)
 {
     struct Case {
@@ -244,7 +270,17 @@ TEST_F(SettingsDialogsTest, TheOptionDialogChoosesOneOfTwoBitsForItsCheck)
 {
     ClassWord classes(0x3); // the check is offered beside classes (0,0) and (1,0)
     const std::vector<Step> steps = {
-        ClearAndClickOnPage(3334),
+        [](HWND f) {
+            EXPECT_TRUE(Checked(Item(f, 3334))) << "class (1,0) starts with the check set";
+            EXPECT_FALSE(IsWindowEnabled(Item(f, 3334))) << "plain paper offers no options";
+        },
+        ChooseTextOnPage(3329, u"Transparency Film"),
+        ClickOnPage(3336),
+        [](HWND f) { EXPECT_FALSE(IsWindowEnabled(Item(f, 3334))) << "only the best quality offers the options"; },
+        ClickOnPage(3335),
+        [](HWND f) { EXPECT_TRUE(IsWindowEnabled(Item(f, 3334))) << "transparencies at the best quality offer them"; },
+        Snapshot("paper_page_options_pressed"),
+        ClickOnPage(3334),
         [](HWND d) {
             EXPECT_TRUE(CheckedIn(d, 4402)) << "an empty word selects the first choice";
             EXPECT_FALSE(CheckedIn(d, 4403));
@@ -257,7 +293,9 @@ TEST_F(SettingsDialogsTest, TheOptionDialogChoosesOneOfTwoBitsForItsCheck)
         ClickInDialog(4405),
         kOk,
         [](HWND f) { EXPECT_FALSE(Checked(Item(f, 3334))) << "OK clears the check"; },
-        ClearAndClickOnPage(3334),
+        ClickOnPage(3334),
+        [](HWND f) { EXPECT_TRUE(Checked(Item(f, 3334))) << "a click on the cleared check sets it, with no dialog"; },
+        ClickOnPage(3334),
         [](HWND d) { EXPECT_TRUE(CheckedIn(d, 4403)) << "the check keeps the word OK gave it"; },
         kCancel,
         [](HWND f) { EXPECT_TRUE(Checked(Item(f, 3334))) << "Cancel sets the check again"; },

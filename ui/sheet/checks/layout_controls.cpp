@@ -3,6 +3,8 @@
 #include "ui/driverui/devmode/settings_image.h"
 #include "ui/driverui/util/ui_util.h"
 #include "ui/kit/dialog_base.h"
+#include "ui/sheet/choices/paper_type_choice.h"
+#include "ui/sheet/layout/layout_group.h"
 #include "ui/sheet/layout/moving_radio_group.h"
 
 namespace {
@@ -68,8 +70,13 @@ void CSheetRadioGroup2::Select(CControl* member)
     UpdatePartners();
 }
 
+// The media choices with a window decide from the quality whether their partner is offered;
+// the option check follows the quality itself.
 void CSheetRadioGroup2::UpdatePartners()
 {
+    for (short key : {9053, 9060, 9059, 9563})
+        if (auto* media = coordinator_ ? dynamic_cast<CPaperTypeChoice*>(coordinator_->FindMember(key)) : nullptr)
+            media->UpdatePartners();
     CControl* selected = GetSelected();
     if (!option_ || !selected)
         return;

@@ -7,6 +7,7 @@
 #include "ui/kit/static_controls.h"
 #include "ui/sheet/layout/layout_member.h"
 
+class CLayoutGroup;
 class CMovingRadioGroup;
 
 // The gating rule: the layout rule, then enabled exactly while the gating check is clear.
@@ -59,12 +60,14 @@ private:
 class CSheetRadioGroup2 : public CRadioGroup {
 public:
     void SetOptionCheck(CControl* check) { option_ = check; }
+    void SetCoordinator(CLayoutGroup* coordinator) { coordinator_ = coordinator; }
     void OnMemberClicked(CControl* member) override;
     void Select(CControl* member) override;
     void UpdatePartners();
 
 private:
     CControl* option_ = nullptr;
+    CLayoutGroup* coordinator_ = nullptr;
 };
 
 // A group whose partner follows the selected member: after a click, after a checked member is

@@ -125,7 +125,7 @@ void CLayoutRadioGroup::KeepMode()
 void CLayoutRadioGroup::ResetMode()
 {
     ClearControl(modeCheck_);
-    modeCheck_->ResetToggle();
+    modeCheck_->SetToggle(0);
     firstBox_->SetValue(1);
     secondBox_->SetValue(0);
     firstBox_->UpdateDisplay();

@@ -37,7 +37,7 @@ public:
     void SetControls(CControl* firstBox, CControl* secondBox, CControl* collate, CControl* pairedPages);
     void OnClick(int activate) override;
     void OnLayoutChanged(WORD layoutId, int phase) override;
-    void ResetToggle() { toggle_ = 0; }
+    void SetToggle(int flag) { toggle_ = flag; }
 
 private:
     int toggle_ = 0;

@@ -13,6 +13,7 @@ namespace {
 constexpr WORD kMediaNotice = 0x100;
 constexpr WORD kMediaBooklet = 0x400;
 constexpr WORD kMediaPartnerA = 0x4000;
+constexpr short kBestQualityKey = 9205;
 constexpr WORD kPlainMedia = 288;
 constexpr WORD kTransparency = 299;
 constexpr DWORD kDefaultQualityMask = 0x200;
@@ -99,11 +100,19 @@ void CPaperTypeChoice::UpdateQualityButtons()
     }
 }
 
+// The quality group itself is 9203; its box 9205 is the best quality, which a member click
+// re-evaluates the partners for.
+bool CPaperTypeChoice::BestQualitySelected()
+{
+    CControl* selected = quality_ ? quality_->GetSelected() : nullptr;
+    return selected && selected->GetKeyId() == kBestQualityKey;
+}
+
 void CPaperTypeChoice::UpdatePartners()
 {
     if (!Attached() || !partnerA_ || !layoutList_ || !watermark_)
         return;
-    if ((CurrentMediaFlags() & kMediaPartnerA) != 0 && quality_ && quality_->GetKeyId() == 9205) {
+    if ((CurrentMediaFlags() & kMediaPartnerA) != 0 && BestQualitySelected()) {
         partnerA_->SetVisible(1);
         partnerA_->SetEnabled(1);
         locked_ = 1;

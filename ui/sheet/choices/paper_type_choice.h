@@ -36,6 +36,7 @@ public:
 
 private:
     WORD CurrentStringId();
+    bool BestQualitySelected();
     void EnablePartnersUnlessLocked();
 
     CRadioGroup* quality_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/driverui/capability_access.h"
+#include "ui/sheet/checks/layout_controls.h"
 #include "ui/sheet/choices/paper_choice.h"
 #include "ui/sheet/layout/moving_radio_group.h"
 #include "ui/sheet/lists/option_lists.h"
@@ -15,7 +16,8 @@ constexpr WORD kFirstTrayName = 362;
 
 } // namespace
 
-void CLayoutGroup::Bind(CSettingsSheet* sheet, COptionLists* lists, CMovingRadioGroup* layoutGroup)
+void CLayoutGroup::Bind(CSettingsSheet* sheet, COptionLists* lists, CMovingRadioGroup* layoutGroup,
+                        CSheetRadioGroup2* qualityGroup)
 {
     sheet_ = sheet;
     lists_ = lists;
@@ -23,6 +25,8 @@ void CLayoutGroup::Bind(CSettingsSheet* sheet, COptionLists* lists, CMovingRadio
     check_ = nullptr;
     if (layoutGroup_)
         layoutGroup_->SetCoordinator(this);
+    if (qualityGroup)
+        qualityGroup->SetCoordinator(this);
 }
 
 void CLayoutGroup::AddMember(CPaperChoice* control)

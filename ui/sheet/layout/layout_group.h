@@ -13,6 +13,7 @@ class COptionLists;
 class CMovingRadioGroup;
 class CPaperChoice;
 class CSettingsSheet;
+class CSheetRadioGroup2;
 
 class CLayoutGroup {
 public:
@@ -21,7 +22,8 @@ public:
     CLayoutGroup(const CLayoutGroup&) = delete;
     CLayoutGroup& operator=(const CLayoutGroup&) = delete;
 
-    virtual void Bind(CSettingsSheet* sheet, COptionLists* lists, CMovingRadioGroup* layoutGroup);
+    virtual void Bind(CSettingsSheet* sheet, COptionLists* lists, CMovingRadioGroup* layoutGroup,
+                      CSheetRadioGroup2* qualityGroup);
     virtual void AddMember(CPaperChoice* control);
     virtual int HasMember(CPaperChoice* control);
     // The check that selects the alternate fitted-page lists.
