@@ -23,13 +23,7 @@ inline qx::window::Picture DrawnLines(HWND owner, int itemId, int count, int cho
                             RECT{0, line * kLine, kWidth, (line + 1) * kLine}, 0};
         SendMessageW(owner, WM_DRAWITEM, static_cast<WPARAM>(itemId), reinterpret_cast<LPARAM>(&item));
     }
-    qx::window::Picture picture{kWidth, kLine * count, {}};
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const COLORREF colour = GetPixel(memory, x, y);
-            picture.rgb.insert(picture.rgb.end(), {GetRValue(colour), GetGValue(colour), GetBValue(colour)});
-        }
-    }
+    const qx::window::Picture picture = qx::window::PictureOf(memory, kWidth, kLine * count);
     SelectObject(memory, previousFont);
     SelectObject(memory, previousBitmap);
     DeleteObject(bitmap);
