@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
 #include "tools/qxprint/document.h"
+#include "tools/qxprint/job_sheets.h"
 #include "tools/qxprint/model_choices.h"
 #include "tools/qxprint/print_host.h"
 #include "tools/qxprint/print_job.h"
@@ -159,6 +161,63 @@ TEST_F(PrintRoad, TheSameJobTwiceGivesTheSameBytes)
     ASSERT_EQ(Print({image, text}).status, 0);
     EXPECT_EQ(WithoutClock(JobBytes()), WithoutClock(first));
     EXPECT_EQ(Pages(first).size(), 2u);
+}
+
+// Where the first plane of a raster row with several planes has been sent: past the first
+// plane command (ESC*b#V, or #v inside a combined command) and its data.
+size_t AfterFirstPlaneOfARow(const std::vector<uint8_t>& job)
+{
+    static constexpr std::string_view kRaster = "\033*b";
+    for (auto at = std::search(job.begin(), job.end(), kRaster.begin(), kRaster.end()); at != job.end();
+         at = std::search(at + 1, job.end(), kRaster.begin(), kRaster.end())) {
+        auto next = at + static_cast<ptrdiff_t>(kRaster.size());
+        while (next != job.end()) {
+            size_t value = 0;
+            for (; next != job.end() && std::isdigit(*next) != 0; ++next)
+                value = value * 10 + (*next - '0');
+            if (next == job.end())
+                break;
+            const char terminator = static_cast<char>(*next++);
+            if (terminator == 'V' || terminator == 'v')
+                return static_cast<size_t>(next - job.begin()) + value;
+            if (terminator != 'm')
+                break;
+        }
+    }
+    return job.size();
+}
+
+// The host counts the sheets of a job as the printer reads them, every row decoded but none
+// kept: the count is the decoded pages', and a job that does not read back is refused.
+TEST_F(PrintRoad, TheHostCountsTheSheetsThePrinterReads)
+{
+    const std::string image = (dir_ / "image.ppm").string();
+    qx::print::WritePpm(image, HalfColoured({200, 40, 40}));
+    ASSERT_EQ(Print({image, File("note.txt", "one\n\ftwo\n"), "--quality", "normal"}).status, 0);
+    const std::vector<uint8_t> job = JobBytes();
+    PRIVDEVMODE record{};
+    record.pdmXRes = 300;
+    const std::filesystem::path file = dir_ / "out" / "job.prn";
+    EXPECT_EQ(qx::print::SheetsInJob(file, record), 3u);
+    EXPECT_EQ(Pages(job).size(), 3u);
+
+    const size_t inRow = AfterFirstPlaneOfARow(job);
+    ASSERT_LT(inRow, job.size()) << "a colour row sends its planes one by one";
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> resetInRow(job.begin(), job.begin() + static_cast<ptrdiff_t>(inRow));
+    resetInRow.insert(resetInRow.end(), {0x1B, 'E'});
+    const Case cases[] = {
+        {"cut inside a row's data", {job.begin(), job.begin() + static_cast<ptrdiff_t>(inRow - 1)}},
+        {"reset inside a raster row", resetInRow},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        EXPECT_THROW(qx::print::SheetsInJob(file, record), qx::print::JobError) << c.name;
+    }
 }
 
 // The record asks the back end to spool the pages and replay them: a document of one page

@@ -65,8 +65,8 @@ public:
     RasterState(std::span<const size_t> rowBytes, DecodedJob& job) : rowBytes_(rowBytes.begin(), rowBytes.end()), job_(job)
     {
     }
-    RasterState(const RowBytesOfRaster& rowBytesOf, const PageSink& sink, DecodedJob& job)
-        : job_(job), rowBytesOf_(rowBytesOf), sink_(sink)
+    RasterState(const RowBytesOfRaster& rowBytesOf, const PageSink& sink, bool keepRows, DecodedJob& job)
+        : job_(job), rowBytesOf_(rowBytesOf), sink_(sink), keepRows_(keepRows)
     {
     }
 
@@ -105,19 +105,21 @@ public:
 
     void Reset()
     {
-        if (rows_ != 0 || !page_.planes.empty())
+        if (PageStarted())
             EndPage();
         method_ = 0;
         seeds_.clear();
     }
 
 private:
+    bool PageStarted() const { return rows_ != 0 || plane_ != 0 || !page_.planes.empty(); }
+
     // A new raster configuration holds from the next raster row on.
     void Configure(std::span<const uint8_t> configuration)
     {
         if (plane_ != 0)
             throw JobDecodeError("raster configured inside a raster row");
-        if (rows_ != 0 || !page_.planes.empty())
+        if (PageStarted())
             EndPage();
         rowBytes_ = rowBytesOf_(configuration);
         seeds_.clear();
@@ -152,6 +154,10 @@ private:
             } catch (const RasterDecodeError& error) {
                 throw JobDecodeError(error.what());
             }
+        }
+        if (!keepRows_) {
+            ++plane_;
+            return;
         }
         while (page_.planes.size() <= plane_)
             page_.planes.emplace_back();
@@ -212,6 +218,7 @@ private:
     DecodedJob& job_;
     RowBytesOfRaster rowBytesOf_;
     PageSink sink_;
+    bool keepRows_ = true;
     DecodedPage page_;
     std::vector<std::vector<uint8_t>> seeds_;
     size_t rows_ = 0;
@@ -223,8 +230,8 @@ class JobParser {
 public:
     JobParser(std::span<const uint8_t> bytes, std::span<const size_t> rowBytes)
         : in_(bytes), raster_(rowBytes, job_) {}
-    JobParser(std::span<const uint8_t> bytes, const RowBytesOfRaster& rowBytesOf, const PageSink& sink)
-        : in_(bytes), raster_(rowBytesOf, sink, job_), keepCommands_(false)
+    JobParser(std::span<const uint8_t> bytes, const RowBytesOfRaster& rowBytesOf, const PageSink& sink, bool keepRows)
+        : in_(bytes), raster_(rowBytesOf, sink, keepRows, job_), keepCommands_(false)
     {
     }
 
@@ -355,7 +362,14 @@ DecodedJob DecodeJob(std::span<const uint8_t> job, std::span<const size_t> rowBy
 
 void DecodeEachPage(std::span<const uint8_t> job, const RowBytesOfRaster& rowBytesOf, const PageSink& sink)
 {
-    JobParser(job, rowBytesOf, sink).Run();
+    JobParser(job, rowBytesOf, sink, true).Run();
+}
+
+size_t CountPages(std::span<const uint8_t> job, const RowBytesOfRaster& rowBytesOf)
+{
+    size_t pages = 0;
+    JobParser(job, rowBytesOf, [&pages](DecodedPage&&, std::span<const size_t>) { ++pages; }, false).Run();
+    return pages;
 }
 
 std::vector<uint8_t> WithoutClock(const std::vector<uint8_t>& job)

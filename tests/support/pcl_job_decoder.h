@@ -66,6 +66,10 @@ using PageSink = std::function<void(DecodedPage&& page, std::span<const size_t> 
 // a page is handed on as it ends and not kept, and neither are the commands.
 void DecodeEachPage(std::span<const uint8_t> job, const RowBytesOfRaster& rowBytesOf, const PageSink& sink);
 
+// The pages of a job, every row decoded and checked as DecodeEachPage does, none kept: the
+// memory a page's rows would take is never touched.
+size_t CountPages(std::span<const uint8_t> job, const RowBytesOfRaster& rowBytesOf);
+
 // The job without its clock lines (@PJL SET DATE and TIME), which differ from run to run.
 std::vector<uint8_t> WithoutClock(const std::vector<uint8_t>& job);
 

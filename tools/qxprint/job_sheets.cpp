@@ -1,8 +1,6 @@
 #include "tools/qxprint/job_sheets.h"
 
 #include <fstream>
-#include <iterator>
-#include <vector>
 
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
@@ -15,29 +13,36 @@ constexpr uint32_t kWidestPaperInches = 17;
 
 } // namespace
 
+std::optional<std::vector<uint8_t>> JobFileBytes(const std::filesystem::path& jobFile)
+{
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(jobFile, error);
+    if (error)
+        return std::nullopt;
+    std::ifstream in(jobFile, std::ios::binary);
+    std::vector<uint8_t> bytes(size);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return std::nullopt;
+    return bytes;
+}
+
 size_t SheetsInJob(const std::filesystem::path& jobFile, const PRIVDEVMODE& record)
 {
-    std::ifstream in(jobFile, std::ios::binary);
-    if (!in.is_open())
+    const std::optional<std::vector<uint8_t>> bytes = JobFileBytes(jobFile);
+    if (!bytes)
         throw JobError("cannot read the job back from " + jobFile.string());
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (qx::test::RasterComponents(bytes).empty())
+    if (qx::test::RasterComponents(*bytes).empty())
         return 0;
     // Rows are read as wide as the widest paper of either model: a sheet may be larger than
-    // the job's page (a booklet's, a half-page's). Pages are only counted, never kept.
-    size_t sheets = 0;
+    // the job's page (a booklet's, a half-page's). Every row is decoded, none kept.
     try {
-        qx::test::DecodeEachPage(
-            bytes,
-            [&](std::span<const uint8_t> configuration) {
-                return qx::test::PlaneRowBytes(qx::test::ComponentsOf(configuration),
-                                               kWidestPaperInches * record.pdmXRes, record.pdmXRes);
-            },
-            [&](qx::test::DecodedPage&&, std::span<const size_t>) { ++sheets; });
+        return qx::test::CountPages(*bytes, [&](std::span<const uint8_t> configuration) {
+            return qx::test::PlaneRowBytes(qx::test::ComponentsOf(configuration), kWidestPaperInches * record.pdmXRes,
+                                           record.pdmXRes);
+        });
     } catch (const qx::test::JobDecodeError& error) {
         throw JobError(std::string("the job's bytes do not read back: ") + error.what());
     }
-    return sheets;
 }
 
 } // namespace qx::print

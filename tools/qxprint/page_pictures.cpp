@@ -7,10 +7,10 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <utility>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -19,6 +19,7 @@
 #include "platform/window/png_file.h"
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
+#include "tools/qxprint/job_sheets.h"
 #include "tools/qxprint/rgb_image.h"
 
 namespace qx::print {
@@ -167,17 +168,6 @@ private:
     std::vector<uint8_t> packed_;
 };
 
-std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
-{
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes(error ? 0 : size);
-    if (error || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-        throw PictureError("cannot read the job back from " + path.string());
-    return bytes;
-}
-
 // The pictures of an earlier job in the directory: by their names only, nothing else.
 void RemoveEarlierPictures(const std::filesystem::path& directory)
 {
@@ -323,7 +313,10 @@ private:
 void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
                        const std::filesystem::path& directory, const PictureWritten& written)
 {
-    const std::vector<uint8_t> bytes = FileBytes(jobFile);
+    const std::optional<std::vector<uint8_t>> read = JobFileBytes(jobFile);
+    if (!read)
+        throw PictureError("cannot read the job back from " + jobFile.string());
+    const std::vector<uint8_t>& bytes = *read;
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     if (error)
