@@ -15,38 +15,71 @@ constexpr uint8_t kFormFeed = 0x0C;
 constexpr size_t kMaxPageRows = 1 << 16;
 constexpr size_t kMaxPlanes = 64;
 
+// The job's bytes in memory, or a window onto a source read as the parser moves on: a
+// window holds at least what one step looks at (a command's data block), never the job.
 class ByteReader {
 public:
     explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    explicit ByteReader(const JobSource& source) : source_(&source) {}
 
-    bool AtEnd() const { return next_ == bytes_.size(); }
-    size_t Position() const { return next_; }
-    uint8_t Peek() const { return AtEnd() ? 0 : bytes_[next_]; }
+    bool AtEnd() { return !Have(1); }
+    size_t Position() const { return passed_ + next_; }
+    uint8_t Peek() { return AtEnd() ? 0 : bytes_[next_]; }
 
     uint8_t Byte()
     {
         if (AtEnd())
-            throw JobDecodeError("job cut short at byte " + std::to_string(next_));
+            throw JobDecodeError("job cut short at byte " + std::to_string(Position()));
         return bytes_[next_++];
     }
 
+    // The next `count` bytes, valid until the next call.
     std::span<const uint8_t> Take(size_t count)
     {
-        if (count > bytes_.size() - next_)
+        if (!Have(count))
             throw JobDecodeError("data block of " + std::to_string(count) + " bytes past the end of the job");
         const auto taken = bytes_.subspan(next_, count);
         next_ += count;
         return taken;
     }
 
-    bool StartsWith(std::string_view text) const
+    bool StartsWith(std::string_view text)
     {
-        return bytes_.size() - next_ >= text.size() &&
+        return Have(text.size()) &&
                std::equal(text.begin(), text.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(next_));
     }
 
 private:
+    static constexpr size_t kWindowBytes = size_t{256} << 10;
+
+    // Whether `count` bytes lie ahead; a source is read on until they do or it ends.
+    bool Have(size_t count)
+    {
+        if (bytes_.size() - next_ >= count)
+            return true;
+        if (source_ == nullptr)
+            return false;
+        const size_t kept = bytes_.size() - next_;
+        window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(next_));
+        passed_ += next_;
+        next_ = 0;
+        window_.resize(std::max({kWindowBytes, count, window_.size()}));
+        size_t filled = kept;
+        while (filled < count) {
+            const size_t read = (*source_)(std::span(window_).subspan(filled));
+            if (read == 0)
+                break;
+            filled += read;
+        }
+        window_.resize(filled);
+        bytes_ = window_;
+        return filled >= count;
+    }
+
     std::span<const uint8_t> bytes_;
+    const JobSource* source_ = nullptr;
+    std::vector<uint8_t> window_;
+    size_t passed_ = 0;
     size_t next_ = 0;
 };
 
@@ -230,8 +263,12 @@ class JobParser {
 public:
     JobParser(std::span<const uint8_t> bytes, std::span<const size_t> rowBytes)
         : in_(bytes), raster_(rowBytes, job_) {}
-    JobParser(std::span<const uint8_t> bytes, const RowBytesOfRaster& rowBytesOf, const PageSink& sink, bool keepRows)
-        : in_(bytes), raster_(rowBytesOf, sink, keepRows, job_), keepCommands_(false)
+    JobParser(std::span<const uint8_t> bytes, const RowBytesOfRaster& rowBytesOf, const PageSink& sink)
+        : in_(bytes), raster_(rowBytesOf, sink, true, job_), keepCommands_(false)
+    {
+    }
+    JobParser(const JobSource& source, const RowBytesOfRaster& rowBytesOf, const PageSink& sink)
+        : in_(source), raster_(rowBytesOf, sink, false, job_), keepCommands_(false)
     {
     }
 
@@ -362,13 +399,13 @@ DecodedJob DecodeJob(std::span<const uint8_t> job, std::span<const size_t> rowBy
 
 void DecodeEachPage(std::span<const uint8_t> job, const RowBytesOfRaster& rowBytesOf, const PageSink& sink)
 {
-    JobParser(job, rowBytesOf, sink, true).Run();
+    JobParser(job, rowBytesOf, sink).Run();
 }
 
-size_t CountPages(std::span<const uint8_t> job, const RowBytesOfRaster& rowBytesOf)
+size_t CountPages(const JobSource& job, const RowBytesOfRaster& rowBytesOf)
 {
     size_t pages = 0;
-    JobParser(job, rowBytesOf, [&pages](DecodedPage&&, std::span<const size_t>) { ++pages; }, false).Run();
+    JobParser(job, rowBytesOf, [&pages](DecodedPage&&, std::span<const size_t>) { ++pages; }).Run();
     return pages;
 }
 

@@ -66,9 +66,12 @@ using PageSink = std::function<void(DecodedPage&& page, std::span<const size_t> 
 // a page is handed on as it ends and not kept, and neither are the commands.
 void DecodeEachPage(std::span<const uint8_t> job, const RowBytesOfRaster& rowBytesOf, const PageSink& sink);
 
-// The pages of a job, every row decoded and checked as DecodeEachPage does, none kept: the
-// memory a page's rows would take is never touched.
-size_t CountPages(std::span<const uint8_t> job, const RowBytesOfRaster& rowBytesOf);
+// Reads the next bytes of a job into `into`, as many as it can; 0 at the job's end.
+using JobSource = std::function<size_t(std::span<uint8_t> into)>;
+
+// The pages of a job read from its source, every row decoded and checked as DecodeEachPage
+// does, none kept: neither the job nor a page's rows is ever held whole.
+size_t CountPages(const JobSource& job, const RowBytesOfRaster& rowBytesOf);
 
 // The job without its clock lines (@PJL SET DATE and TIME), which differ from run to run.
 std::vector<uint8_t> WithoutClock(const std::vector<uint8_t>& job);

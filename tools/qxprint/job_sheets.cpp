@@ -28,21 +28,32 @@ std::optional<std::vector<uint8_t>> JobFileBytes(const std::filesystem::path& jo
 
 size_t SheetsInJob(const std::filesystem::path& jobFile, const PRIVDEVMODE& record)
 {
-    const std::optional<std::vector<uint8_t>> bytes = JobFileBytes(jobFile);
-    if (!bytes)
+    std::ifstream in(jobFile, std::ios::binary);
+    if (!in.is_open())
         throw JobError("cannot read the job back from " + jobFile.string());
-    if (qx::test::RasterComponents(*bytes).empty())
-        return 0;
+    const qx::test::JobSource source = [&in](std::span<uint8_t> into) {
+        in.read(reinterpret_cast<char*>(into.data()), static_cast<std::streamsize>(into.size()));
+        return static_cast<size_t>(in.gcount());
+    };
     // Rows are read as wide as the widest paper of either model: a sheet may be larger than
-    // the job's page (a booklet's, a half-page's). Every row is decoded, none kept.
+    // the job's page (a booklet's, a half-page's). A job that never configures its raster
+    // holds no page, whatever else it holds.
+    bool configured = false;
+    const auto rowBytesOf = [&](std::span<const uint8_t> configuration) {
+        const auto components = qx::test::ComponentsOf(configuration);
+        configured = configured || !components.empty();
+        return qx::test::PlaneRowBytes(components, kWidestPaperInches * record.pdmXRes, record.pdmXRes);
+    };
+    size_t sheets = 0;
     try {
-        return qx::test::CountPages(*bytes, [&](std::span<const uint8_t> configuration) {
-            return qx::test::PlaneRowBytes(qx::test::ComponentsOf(configuration), kWidestPaperInches * record.pdmXRes,
-                                           record.pdmXRes);
-        });
+        sheets = qx::test::CountPages(source, rowBytesOf);
     } catch (const qx::test::JobDecodeError& error) {
-        throw JobError(std::string("the job's bytes do not read back: ") + error.what());
+        if (configured)
+            throw JobError(std::string("the job's bytes do not read back: ") + error.what());
     }
+    if (in.bad())
+        throw JobError("cannot read the job back from " + jobFile.string());
+    return configured ? sheets : 0;
 }
 
 } // namespace qx::print
