@@ -5,7 +5,6 @@
 #include "halftone/ht_routines.h"
 
 #include <cstdlib>
-#include <initializer_list>
 
 namespace {
 
@@ -26,59 +25,69 @@ int16_t Share(int16_t error, uint8_t weight)
     return static_cast<int16_t>(error < 0 ? -magnitude : magnitude);
 }
 
+// `Wide`: long records on the long scale; a constant of the routine, so the dot loops carry
+// no test of it.
+template <bool Wide>
 struct Tables {
+    static constexpr Scale scale = Wide ? kLong : kShort;
+
     const uint8_t* record;
-    bool wide;
     const uint8_t* weights;
     const uint8_t* thresholds;
     const uint8_t* mask;
-    Scale scale;
 
-    RecordEntry Entry(uint8_t v) const { return wide ? LongEntry(record, v) : ShortEntry(record, v); }
+    RecordEntry Entry(uint8_t v) const { return Wide ? LongEntry(record, v) : ShortEntry(record, v); }
     const uint8_t* WeightRow(int32_t residual) const { return weights + 4 * (residual >> scale.shift); }
     int32_t Plain(int32_t residual) const { return thresholds[2 * (residual >> scale.shift)] << scale.shift; }
     int32_t Masked(int32_t residual) const { return thresholds[2 * (residual >> scale.shift) + 1] << scale.shift; }
 };
 
-// One plane's run in scan order.
+// One plane's run in scan order, of `Planes` bit rows.
+template <int Planes>
 struct Lane {
     const uint8_t* input;
     int16_t* errors;
     uint8_t* rows[3];
-    int planes;
     int16_t carry;
     int32_t maskRow;
     int32_t maskColumn; // offset + first dot (+1 right to left)
     uint8_t gathered[3];
 };
 
+// The direction is a constant of each scan's loop: a serpentine row alternates between two
+// instances rather than testing it at every dot.
+template <bool LeftToRight>
 struct Scan {
-    int32_t count;
-    bool leftToRight;
+    static constexpr bool leftToRight = LeftToRight;
 
-    int32_t Position(int32_t i) const { return leftToRight ? i : count - 1 - i; }
-    int32_t Ahead(int32_t p) const { return leftToRight ? p + 1 : p - 1; }
-    int32_t Behind(int32_t p) const { return leftToRight ? p - 1 : p + 1; }
+    int32_t count;
+
+    int32_t Position(int32_t i) const { return LeftToRight ? i : count - 1 - i; }
+    int32_t Ahead(int32_t p) const { return LeftToRight ? p + 1 : p - 1; }
+    int32_t Behind(int32_t p) const { return LeftToRight ? p - 1 : p + 1; }
 };
 
 // A plane's lane; the mask phases come from `phases`, and the second output row is taken
 // on the second pass of the calling plane, whose routine writes all its partners.
-Lane LaneOf(const ILPlaneState& p, int planes, const Scan& scan, const ILPlaneState& phases, bool secondPass)
+template <int Planes, class S>
+Lane<Planes> LaneOf(const ILPlaneState& p, const ILPlaneState& phases, bool secondPass)
 {
-    Lane lane{p.input, p.errorRow, {p.bitRows[0], p.bitRows[1], p.bitRows[2]}, planes, 0,
-              phases.phaseRow, phases.phaseColumn + p.firstDot + (scan.leftToRight ? 0 : 1), {0, 0, 0}};
-    if (planes == 1 && secondPass)
+    Lane<Planes> lane{p.input, p.errorRow, {p.bitRows[0], p.bitRows[1], p.bitRows[2]}, 0,
+                      phases.phaseRow, phases.phaseColumn + p.firstDot + (S::leftToRight ? 0 : 1), {0, 0, 0}};
+    if (Planes == 1 && secondPass)
         lane.rows[0] = p.bitRows[1];
     return lane;
 }
 
-bool MaskOn(const Tables& t, const Lane& lane, int32_t p)
+template <bool Wide, int Planes>
+bool MaskOn(const Tables<Wide>& t, const Lane<Planes>& lane, int32_t p)
 {
     return t.mask[lane.maskRow * 128 + ((lane.maskColumn + p) & 127)] != 0;
 }
 
 // Start of row: the carry is the first cell in scan order; it and the cell behind it clear.
-void Start(Lane& lane, const Scan& scan)
+template <int Planes, class S>
+void Start(Lane<Planes>& lane, const S& scan)
 {
     const int32_t first = scan.Position(0);
     lane.carry = lane.errors[first];
@@ -86,7 +95,8 @@ void Start(Lane& lane, const Scan& scan)
     lane.errors[scan.Behind(first)] = 0;
 }
 
-void Diffuse(Lane& lane, const Scan& scan, int32_t p, int16_t error, const uint8_t* w)
+template <int Planes, class S>
+void Diffuse(Lane<Planes>& lane, const S& scan, int32_t p, int16_t error, const uint8_t* w)
 {
     const int32_t ahead = scan.Ahead(p);
     lane.carry = Wrap16(lane.errors[ahead] + Share(error, w[0]));
@@ -96,24 +106,26 @@ void Diffuse(Lane& lane, const Scan& scan, int32_t p, int16_t error, const uint8
 }
 
 // Gathers the level's bits; every 8 dots they go into the byte of the group.
-void Emit(Lane& lane, const Scan& scan, int32_t i, int32_t level)
+template <int Planes, class S>
+void Emit(Lane<Planes>& lane, const S& scan, int32_t i, int32_t level)
 {
     const int32_t p = scan.Position(i);
     const auto bit = static_cast<uint8_t>(0x80 >> (p & 7));
-    for (int b = 0; b < lane.planes; ++b) {
+    for (int b = 0; b < Planes; ++b) {
         if (level & (1 << b))
             lane.gathered[b] |= bit;
     }
     if ((i & 7) != 7)
         return;
-    for (int b = 0; b < lane.planes; ++b) {
+    for (int b = 0; b < Planes; ++b) {
         lane.rows[b][p >> 3] |= lane.gathered[b];
         lane.gathered[b] = 0;
     }
 }
 
 // One plane alone at position p.
-void OneDot(const Tables& t, Lane& lane, const Scan& scan, int32_t i)
+template <bool Wide, int Planes, class S>
+void OneDot(const Tables<Wide>& t, Lane<Planes>& lane, const S& scan, int32_t i)
 {
     const int32_t p = scan.Position(i);
     const uint8_t v = lane.input[p];
@@ -134,7 +146,8 @@ void OneDot(const Tables& t, Lane& lane, const Scan& scan, int32_t i)
     Diffuse(lane, scan, p, error, t.WeightRow(row));
 }
 
-void RunOne(const Tables& t, Lane lane, const Scan& scan)
+template <int Planes, class S>
+void RunOne(const Tables<false>& t, Lane<Planes> lane, const S& scan)
 {
     Start(lane, scan);
     for (int32_t i = 0; i < scan.count; ++i)
@@ -143,7 +156,8 @@ void RunOne(const Tables& t, Lane lane, const Scan& scan)
 
 // Two planes at position p: a forced dot when the residuals together reach a full dot, an
 // extra dot when their errors pass the threshold; the dot goes to the larger error.
-void JointDot(const Tables& t, Lane& a, Lane& b, const Scan& scan, int32_t i, bool baseCounts)
+template <bool Wide, int Planes, class S>
+void JointDot(const Tables<Wide>& t, Lane<Planes>& a, Lane<Planes>& b, const S& scan, int32_t i, bool baseCounts)
 {
     const int32_t p = scan.Position(i);
     const uint8_t va = a.input[p];
@@ -189,32 +203,18 @@ void JointDot(const Tables& t, Lane& a, Lane& b, const Scan& scan, int32_t i, bo
     Diffuse(b, scan, p, errorB, w);
 }
 
-Tables TablesOf(const ILPlaneState& p, bool wide)
+template <bool Wide>
+Tables<Wide> TablesOf(const ILPlaneState& p)
 {
-    return {p.record, wide, p.weights, p.thresholds, p.mask, wide ? kLong : kShort};
+    return {p.record, p.weights, p.thresholds, p.mask};
 }
 
-Scan ScanOf(const ILPlaneState& p)
+template <int Planes, class S>
+void RunPair(const ILPlaneState& a, const ILPlaneState& b, const S& scan)
 {
-    return {p.dotCount, p.direction == 1};
-}
-
-void One(const ILPlaneState& p, int planes)
-{
-    const Scan scan = ScanOf(p);
-    if (scan.count <= 0)
-        return;
-    RunOne(TablesOf(p, false), LaneOf(p, planes, scan, p, p.secondPass), scan);
-}
-
-void Pair(const ILPlaneState& a, const ILPlaneState& b, int planes)
-{
-    const Scan scan = ScanOf(a);
-    if (scan.count <= 0)
-        return;
-    const Tables t = TablesOf(a, false);
-    Lane la = LaneOf(a, planes, scan, a, a.secondPass);
-    Lane lb = LaneOf(b, planes, scan, a, a.secondPass);
+    const Tables<false> t = TablesOf<false>(a);
+    Lane la = LaneOf<Planes, S>(a, a, a.secondPass);
+    Lane lb = LaneOf<Planes, S>(b, a, a.secondPass);
     Start(la, scan);
     Start(lb, scan);
     for (int32_t i = 0; i < scan.count; ++i)
@@ -222,64 +222,95 @@ void Pair(const ILPlaneState& a, const ILPlaneState& b, int planes)
 }
 
 // Cyan and magenta jointly and yellow alone, on the long scale.
-void Triple(ILPlaneState* planes, const uint16_t* inkIndex, int bitPlanes)
+template <int Planes, class S>
+void RunTriple(const ILPlaneState& c, const ILPlaneState& m, const ILPlaneState& y, const S& scan)
 {
-    const ILPlaneState& c = planes[inkIndex[kSlotC]];
-    const ILPlaneState& m = planes[inkIndex[kSlotM]];
-    const ILPlaneState& y = planes[inkIndex[kSlotY]];
-    const Scan scan = ScanOf(c);
-    if (scan.count <= 0)
-        return;
-    const Tables t = TablesOf(c, true);
-    Lane lc = LaneOf(c, bitPlanes, scan, c, c.secondPass);
-    Lane lm = LaneOf(m, bitPlanes, scan, c, c.secondPass);
-    Lane ly = LaneOf(y, bitPlanes, scan, y, c.secondPass);
-    for (Lane* lane : {&lc, &lm, &ly})
-        Start(*lane, scan);
+    const Tables<true> t = TablesOf<true>(c);
+    Lane lc = LaneOf<Planes, S>(c, c, c.secondPass);
+    Lane lm = LaneOf<Planes, S>(m, c, c.secondPass);
+    Lane ly = LaneOf<Planes, S>(y, y, c.secondPass);
+    Start(lc, scan);
+    Start(lm, scan);
+    Start(ly, scan);
     for (int32_t i = 0; i < scan.count; ++i) {
         OneDot(t, ly, scan, i);
         JointDot(t, lc, lm, scan, i, false);
     }
 }
 
+// Runs `run` with the scan of the plane, in its direction.
+template <class Run>
+void InDirection(const ILPlaneState& p, const Run& run)
+{
+    if (p.dotCount <= 0)
+        return;
+    if (p.direction == 1)
+        run(Scan<true>{p.dotCount});
+    else
+        run(Scan<false>{p.dotCount});
+}
+
+template <int Planes>
+void One(const ILPlaneState& p)
+{
+    InDirection(p, [&]<class S>(const S& scan) {
+        RunOne(TablesOf<false>(p), LaneOf<Planes, S>(p, p, p.secondPass), scan);
+    });
+}
+
+template <int Planes>
+void Pair(const ILPlaneState& a, const ILPlaneState& b)
+{
+    InDirection(a, [&]<class S>(const S& scan) { RunPair<Planes>(a, b, scan); });
+}
+
+template <int Planes>
+void Triple(ILPlaneState* planes, const uint16_t* inkIndex)
+{
+    const ILPlaneState& c = planes[inkIndex[kSlotC]];
+    const ILPlaneState& m = planes[inkIndex[kSlotM]];
+    const ILPlaneState& y = planes[inkIndex[kSlotY]];
+    InDirection(c, [&]<class S>(const S& scan) { RunTriple<Planes>(c, m, y, scan); });
+}
+
 } // namespace
 
 void HTRowModulated(ILPlaneState* planes, uint16_t index, const uint16_t*)
 {
-    One(planes[index], 1);
+    One<1>(planes[index]);
 }
 
 void HTRowModulatedMulti(ILPlaneState* planes, uint16_t index, const uint16_t*)
 {
-    One(planes[index], 2);
+    One<2>(planes[index]);
 }
 
 void HTRowModulatedMulti8(ILPlaneState* planes, uint16_t index, const uint16_t*)
 {
-    One(planes[index], 3);
+    One<3>(planes[index]);
 }
 
 void HTRowModulatedPair(ILPlaneState* planes, uint16_t index, const uint16_t*)
 {
-    Pair(planes[index], planes[planes[index].partner], 1);
+    Pair<1>(planes[index], planes[planes[index].partner]);
 }
 
 void HTRowModulatedPairMulti(ILPlaneState* planes, uint16_t index, const uint16_t*)
 {
-    Pair(planes[index], planes[planes[index].partner], 2);
+    Pair<2>(planes[index], planes[planes[index].partner]);
 }
 
 void HTRowModulatedPairMulti8(ILPlaneState* planes, uint16_t index, const uint16_t*)
 {
-    Pair(planes[index], planes[planes[index].partner], 3);
+    Pair<3>(planes[index], planes[planes[index].partner]);
 }
 
 void HTRowModulatedTriple(ILPlaneState* planes, uint16_t, const uint16_t* inkIndex)
 {
-    Triple(planes, inkIndex, 1);
+    Triple<1>(planes, inkIndex);
 }
 
 void HTRowModulatedTripleMulti(ILPlaneState* planes, uint16_t, const uint16_t* inkIndex)
 {
-    Triple(planes, inkIndex, 2);
+    Triple<2>(planes, inkIndex);
 }
