@@ -95,8 +95,9 @@ void Start(Lane<Planes>& lane, const S& scan)
     lane.errors[scan.Behind(first)] = 0;
 }
 
+// Inlined by force, as Emit: called apart they cost a seventh of a best-quality page.
 template <int Planes, class S>
-void Diffuse(Lane<Planes>& lane, const S& scan, int32_t p, int16_t error, const uint8_t* w)
+[[gnu::always_inline]] inline void Diffuse(Lane<Planes>& lane, const S& scan, int32_t p, int16_t error, const uint8_t* w)
 {
     const int32_t ahead = scan.Ahead(p);
     lane.carry = Wrap16(lane.errors[ahead] + Share(error, w[0]));
@@ -107,7 +108,7 @@ void Diffuse(Lane<Planes>& lane, const S& scan, int32_t p, int16_t error, const 
 
 // Gathers the level's bits; every 8 dots they go into the byte of the group.
 template <int Planes, class S>
-void Emit(Lane<Planes>& lane, const S& scan, int32_t i, int32_t level)
+[[gnu::always_inline]] inline void Emit(Lane<Planes>& lane, const S& scan, int32_t i, int32_t level)
 {
     const int32_t p = scan.Position(i);
     const auto bit = static_cast<uint8_t>(0x80 >> (p & 7));
