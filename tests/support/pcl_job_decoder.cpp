@@ -183,7 +183,7 @@ private:
             std::fill(std::copy(data.begin(), data.end(), seed.begin()), seed.end(), 0);
         } else {
             try {
-                seed = DecodeRasterRow(method_, data, seed);
+                ApplyRasterRow(method_, data, seed);
             } catch (const RasterDecodeError& error) {
                 throw JobDecodeError(error.what());
             }

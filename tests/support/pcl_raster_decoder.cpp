@@ -2,6 +2,7 @@
 // so an encoder fault cannot hide behind the same fault here.
 #include "tests/support/pcl_raster_decoder.h"
 
+#include <algorithm>
 #include <string>
 
 namespace qx::test {
@@ -18,6 +19,15 @@ public:
         if (AtEnd())
             throw RasterDecodeError("command cut short at byte " + std::to_string(next_));
         return data_[next_++];
+    }
+
+    std::span<const uint8_t> Bytes(size_t count)
+    {
+        if (count > data_.size() - next_)
+            throw RasterDecodeError("command cut short at byte " + std::to_string(data_.size()));
+        const auto bytes = data_.subspan(next_, count);
+        next_ += count;
+        return bytes;
     }
 
     // A field at its maximum goes on in bytes that are added to it; a byte of 255 says
@@ -38,14 +48,22 @@ private:
 
 class RowWriter {
 public:
-    explicit RowWriter(std::vector<uint8_t>& row) : row_(row) {}
+    explicit RowWriter(std::span<uint8_t> row) : row_(row) {}
 
     void Skip(size_t count) { cursor_ += Room(count); }
 
-    void Put(uint8_t value)
+    void Put(std::span<const uint8_t> bytes)
     {
-        Room(1);
-        row_[cursor_++] = value;
+        Room(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), row_.begin() + static_cast<std::ptrdiff_t>(cursor_));
+        cursor_ += bytes.size();
+    }
+
+    void Repeat(uint8_t value, size_t count)
+    {
+        Room(count);
+        std::fill_n(row_.begin() + static_cast<std::ptrdiff_t>(cursor_), count, value);
+        cursor_ += count;
     }
 
 private:
@@ -56,7 +74,7 @@ private:
         return count;
     }
 
-    std::vector<uint8_t>& row_;
+    std::span<uint8_t> row_;
     size_t cursor_ = 0;
 };
 
@@ -68,13 +86,11 @@ void DecodePackBits(CommandReader& in, RowWriter& out)
         if (control == -128)
             throw RasterDecodeError("undefined PackBits control byte 0x80");
         if (control >= 0) {
-            for (int i = 0; i <= control; ++i)
-                out.Put(in.Byte());
+            out.Put(in.Bytes(static_cast<size_t>(control) + 1));
             continue;
         }
         const uint8_t value = in.Byte();
-        for (int i = 0; i < 1 - control; ++i)
-            out.Put(value);
+        out.Repeat(value, static_cast<size_t>(1 - control));
     }
 }
 
@@ -86,8 +102,7 @@ void DecodeDeltaRow(CommandReader& in, RowWriter& out)
         const uint8_t control = in.Byte();
         const size_t count = (control >> 5) + 1;
         out.Skip(in.Extended(control & 0x1F, 31));
-        for (size_t i = 0; i < count; ++i)
-            out.Put(in.Byte());
+        out.Put(in.Bytes(count));
     }
 }
 
@@ -101,42 +116,36 @@ void DecodeReplacementDeltaRow(CommandReader& in, RowWriter& out)
         if (control & 0x80) {
             out.Skip(in.Extended((control >> 5) & 0x03, 3));
             const size_t count = in.Extended(control & 0x1F, 31) + 2;
-            const uint8_t value = in.Byte();
-            for (size_t i = 0; i < count; ++i)
-                out.Put(value);
+            out.Repeat(in.Byte(), count);
         } else {
             out.Skip(in.Extended((control >> 3) & 0x0F, 15));
-            const size_t count = in.Extended(control & 0x07, 7) + 1;
-            for (size_t i = 0; i < count; ++i)
-                out.Put(in.Byte());
+            out.Put(in.Bytes(in.Extended(control & 0x07, 7) + 1));
         }
     }
 }
 
 } // namespace
 
+void ApplyRasterRow(int method, std::span<const uint8_t> data, std::span<uint8_t> row)
+{
+    if (method != 2 && method != 3 && method != 9)
+        throw RasterDecodeError("unknown compression method " + std::to_string(method));
+    CommandReader in(data);
+    if (method == 2)
+        std::fill(row.begin(), row.end(), 0);
+    RowWriter out(row);
+    if (method == 2)
+        DecodePackBits(in, out);
+    else if (method == 3)
+        DecodeDeltaRow(in, out);
+    else
+        DecodeReplacementDeltaRow(in, out);
+}
+
 std::vector<uint8_t> DecodeRasterRow(int method, std::span<const uint8_t> data, std::span<const uint8_t> seed)
 {
-    CommandReader in(data);
-    std::vector<uint8_t> row;
-    if (method == 2)
-        row.assign(seed.size(), 0);
-    else
-        row.assign(seed.begin(), seed.end());
-    RowWriter out(row);
-    switch (method) {
-    case 2:
-        DecodePackBits(in, out);
-        break;
-    case 3:
-        DecodeDeltaRow(in, out);
-        break;
-    case 9:
-        DecodeReplacementDeltaRow(in, out);
-        break;
-    default:
-        throw RasterDecodeError("unknown compression method " + std::to_string(method));
-    }
+    std::vector<uint8_t> row(seed.begin(), seed.end());
+    ApplyRasterRow(method, data, row);
     return row;
 }
 

@@ -17,4 +17,7 @@ struct RasterDecodeError : std::runtime_error {
 // row as the printer holds it) and returns the new row, as long as the seed.
 std::vector<uint8_t> DecodeRasterRow(int method, std::span<const uint8_t> data, std::span<const uint8_t> seed);
 
+// The same in place: `row` holds the seed and becomes the new row (part-way on an error).
+void ApplyRasterRow(int method, std::span<const uint8_t> data, std::span<uint8_t> row);
+
 } // namespace qx::test
