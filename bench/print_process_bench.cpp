@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_root.h"
+#include "bench/letter_photo.h"
 #include "tools/qxprint/rgb_image.h"
 
 extern char** environ;
@@ -31,10 +32,6 @@ namespace fs = std::filesystem;
 
 // Pages of the text job whose page pictures are timed.
 constexpr int kTextPages = 20;
-
-// US Letter at 300 dpi.
-constexpr uint32_t kPhotoWidth = 2550;
-constexpr uint32_t kPhotoHeight = 3300;
 
 // Runs of each kind; QX_PROCESS_RUNS asks for more (the CI runs every bench briefly).
 int Runs()
@@ -48,24 +45,6 @@ std::string Qxprint()
 {
     const char* other = std::getenv("QX_PROCESS_QXPRINT");
     return other != nullptr && *other != '\0' ? other : QX_BENCH_QXPRINT;
-}
-
-// Smooth gradients with a little grain, as a camera hands a photograph over.
-qx::print::RgbImage Photo()
-{
-    qx::print::RgbImage image{kPhotoWidth, kPhotoHeight, std::vector<uint8_t>(size_t{kPhotoWidth} * kPhotoHeight * 3)};
-    uint32_t noise = 0x2545F491u;
-    uint8_t* pixel = image.rgb.data();
-    for (uint32_t y = 0; y < kPhotoHeight; ++y)
-        for (uint32_t x = 0; x < kPhotoWidth; ++x, pixel += 3) {
-            noise = noise * 1664525u + 1013904223u;
-            const int grain = static_cast<int>(noise >> 29) - 4;
-            const int values[] = {static_cast<int>(x * 255 / kPhotoWidth), static_cast<int>((x + y) % 510 / 2),
-                                  static_cast<int>(y * 255 / kPhotoHeight)};
-            for (int c = 0; c < 3; ++c)
-                pixel[c] = static_cast<uint8_t>(std::clamp(values[c] + grain, 0, 255));
-        }
-    return image;
 }
 
 // A page of prose: 60 lines of a text file.
@@ -102,7 +81,7 @@ struct Inputs {
     {
         const pid_t writer = fork();
         if (writer == 0) {
-            const qx::print::RgbImage photo = Photo();
+            const qx::print::RgbImage photo = qx::bench::LetterPhoto();
             qx::print::WritePpm(photoPpm, photo);
             qx::print::WritePng(photoPng, photo.width, photo.height, 3, photo.rgb);
             std::ofstream(text) << Text();
