@@ -24,11 +24,14 @@ namespace qx::driverui::test {
 inline constexpr WORD kQx7Tables = 10300;
 inline constexpr WORD kQx5Tables = 10800;
 
-// QELTAMON's tables with the models' class word (and UI flags) replaced.
+// QELTAMON's tables with both models claiming another class word (and other UI flags), for as
+// long as the object lives. Capabilities are kept per printer: a test gives each class a
+// printer of its own.
 class ClassWord final : public qx::capdb::CapabilitySource {
 public:
     // `pages`, when given, replaces the models' page templates.
-    ClassWord(DWORD classWord, DWORD uiFlagsOn = 0, std::initializer_list<WORD> pages = {})
+    explicit ClassWord(DWORD classWord, DWORD uiFlagsOn = 0, DWORD uiFlagsOff = 0,
+                       std::initializer_list<WORD> pages = {})
         : module_(qx::capdb::ActiveCapabilitySource())
     {
         for (WORD base : {kQx7Tables, kQx5Tables}) {
@@ -38,7 +41,7 @@ public:
             UISETTINGS ui;
             std::memcpy(&ui, copy.data(), sizeof ui);
             ui.dwClassFlags = classWord;
-            ui.dwUIFlags |= uiFlagsOn;
+            ui.dwUIFlags = (ui.dwUIFlags | uiFlagsOn) & ~uiFlagsOff;
             if (pages.size() != 0) {
                 std::fill(std::begin(ui.wPageTemplates), std::end(ui.wPageTemplates), WORD{0});
                 std::copy(pages.begin(), pages.end(), ui.wPageTemplates);
@@ -48,6 +51,9 @@ public:
         qx::capdb::UseCapabilitySource(this);
     }
     ~ClassWord() override { qx::capdb::UseCapabilitySource(nullptr); }
+    ClassWord(const ClassWord&) = delete;
+    ClassWord& operator=(const ClassWord&) = delete;
+
     std::span<const BYTE> Table(WORD id) const override
     {
         const auto replaced = tables_.find(id);
