@@ -1,15 +1,11 @@
 #include "ui/settings/custpaper/custom_paper_test_support.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstring>
 
 #include "common/c32/percis.h"
 #include "inc/capability_records.h"
 #include "platform/module/module.h"
 #include "platform/spool/winspool.h"
-#include "platform/store/database.h"
 #include "platform/win/message_box.h"
 #include "platform/win/security.h"
 #include "platform/window/headless.h"
@@ -21,7 +17,6 @@ namespace {
 
 constexpr WORD kQx7Tables = 10300;
 constexpr DWORD kUserSizesFeature = 0x8000000;
-constexpr int kFinished = 3;
 
 } // namespace
 
@@ -143,23 +138,6 @@ void CustomPaperTest::AsAdministrator(bool administrator)
 void CustomPaperTest::AnswerBoxes(int answer)
 {
     qx::SetMessageBoxAnswerer([answer](const qx::MessageBoxRecord&) { return answer; });
-}
-
-bool RunStoppedAfterWrites(int writes, const std::function<void()>& work)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        int committed = 0;
-        qx::store::db::SetCommitObserverForTests([&committed, writes] {
-            if (++committed == writes)
-                _exit(0);
-        });
-        work();
-        _exit(kFinished);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == kFinished;
 }
 
 } // namespace qx::custom_paper_test

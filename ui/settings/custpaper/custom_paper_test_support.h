@@ -4,7 +4,6 @@
 // read back raw, and a child process stopped after a given number of store writes.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -64,9 +63,5 @@ private:
     std::unique_ptr<qx::test::ScopedMachineRoot> root_;
     std::unique_ptr<UserSizesModel> model_;
 };
-
-// Runs `work` in a child process that stops right after its `writes`-th committed store write.
-// True when the child finished its work before that.
-bool RunStoppedAfterWrites(int writes, const std::function<void()>& work);
 
 } // namespace qx::custom_paper_test
