@@ -60,9 +60,6 @@ void CSettingsSheet::Init(HWND parent, HINSTANCE instance, const SHEETSETTINGS* 
         std::memcpy(&baseline_, image, sizeof(SHEETSETTINGS));
     }
     ResetColors();
-    // The bitmap controls take their key-colour rows from this module's table: provided here as
-    // well as at the module's entry, so a sheet linked into any host draws its pictures alike.
-    ProvideBitmapTable();
     PerPrinterErr error = PerPrinterOK;
     CSPerPrinter identity(error, settings_->ssPortName, settings_->ssPrinterName);
     if (error == PerPrinterOK)
