@@ -148,7 +148,8 @@ bool CQuickSetStore::IsReservedName(const WCHAR* name)
 bool CQuickSetStore::AskToReplace()
 {
     return ShowMessage(1401,
-                       u"A Quick Set with that name already exists. Do\n you want to replace it with the current setting?",
+                       u"A Quick Set with that name already exists. Do\n you want to replace it with the current "
+                       u"setting?",
                        MB_ICONQUESTION | MB_YESNO) == IDYES;
 }
 
