@@ -11,8 +11,16 @@
 #include "tests/support/machine_root.h"
 #include "tests/support/printer_install.h"
 #include "ui/driverui/devmode/devmode_record.h"
+#include "ui/driverui/util/ui_util.h"
 
 namespace qx::driverui::test {
+namespace {
+
+// QELTAGUI's entry hands the module's image table to the control library at attach; the
+// sheets and dialogs a test makes in its own process find their key-colour rows the same way.
+const bool kImageTableProvided = (ProvideBitmapTable(), true);
+
+} // namespace
 
 void InstallPrinter(std::u16string_view name, std::u16string_view model, std::u16string_view port)
 {

@@ -1,13 +1,9 @@
 // The pictures QELTADDI's print-time dialogs take from this module: the black pen (2768), the
 // information buttons (2800, 2801), the pens with and without the black pen (2802, 2803) and
-// the printer (2804), drawn on the key colour that the dialogs replace with the button face;
-// and the marks of the custom paper dialog's name list.
+// the printer (2804), drawn on the key colour that the dialogs replace with the button face.
 #include "platform/module/module.h"
 #include "platform/module/resource.h"
 #include "ui/preview/preview_pictures.h"
-#include "ui/settings/custpaper/custom_paper_bitmaps.h"
-#include "ui/settings/dialogs/dialog_pictures.h"
-#include "ui/settings/watermark/watermark_hue_pictures.h"
 
 namespace {
 
@@ -66,10 +62,6 @@ const QxResourceEntry kBitmaps[] = {
     PictureEntry(kBitmapType, 2768, kBlackPenDib),          PictureEntry(kBitmapType, 2800, kInformationDib),
     PictureEntry(kBitmapType, 2801, kInformationTurnedDib), PictureEntry(kBitmapType, 2802, kPensWithBlackDib),
     PictureEntry(kBitmapType, 2803, kPensWithoutBlackDib),  PictureEntry(kBitmapType, 2804, kPrinterDib),
-    PictureEntry(kBitmapType, 2671, custpaper::kUserPaperMarkDib),
-    PictureEntry(kBitmapType, 2672, custpaper::kPrinterWidePaperMarkDib),
-#include "ui/settings/dialogs/dialog_picture_entries.inc"
-#include "ui/settings/watermark/watermark_hue_entries.inc"
 };
 
 constexpr QxResourceTable kResources = {kBitmaps, std::size(kBitmaps), nullptr, 0};

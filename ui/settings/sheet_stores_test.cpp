@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/c32/percis.h"
-#include "platform/compstui/sheet_frame.h"
 #include "platform/spool/driver_ui.h"
 #include "platform/window/headless.h"
 #include "ui/driverui/driverui_test_support.h"
@@ -23,7 +22,6 @@
 namespace qx::settings::test {
 namespace {
 
-constexpr int kFinishingPage = 1;
 constexpr int kWatermarkChoice = 3426;
 
 class SheetStoresTest : public NamedSettingsTest {
@@ -57,7 +55,7 @@ TEST_F(SheetStoresTest, ChoosingAUserWatermarkPutsItsRecordInTheJob)
     const PRIVDEVMODE start = qx::driverui::test::Defaults(kPrinter);
     PRIVDEVMODE out{};
     ASSERT_EQ(RunSheet(start, out,
-                       {[](HWND f) { qx::window::Click(GetDlgItem(f, qx::compstui::TabControlId(kFinishingPage))); },
+                       {[](HWND f) { ShowPage(f, kFinishingPage); },
                         [](HWND f) {
                             EXPECT_EQ(SendMessageW(Item(f, kWatermarkChoice), CB_GETCOUNT, 0, 0), 7);
                             qx::window::Choose(Item(f, kWatermarkChoice), 6);

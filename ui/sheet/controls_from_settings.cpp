@@ -10,7 +10,6 @@ namespace {
 
 using namespace sheet_flags;
 
-constexpr short kPagesPerSheet[7] = {0, 2, 4, 8, 6, 9, 16};
 
 int Bit(WORD word, WORD mask) { return (word & mask) != 0 ? 1 : 0; }
 

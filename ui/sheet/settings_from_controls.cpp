@@ -17,20 +17,10 @@ bool On(CControl& control) { return control.GetValue() == 1; }
 // The pages-per-sheet code of a number of pages; 1 for a number outside the list.
 BYTE NupCode(int pages)
 {
-    switch (pages) {
-    case 4:
-        return 2;
-    case 8:
-        return 3;
-    case 6:
-        return 4;
-    case 9:
-        return 5;
-    case 16:
-        return 6;
-    default:
-        return 1;
-    }
+    for (BYTE code = 1; code < std::size(kPagesPerSheet); ++code)
+        if (kPagesPerSheet[code] == pages)
+            return code;
+    return 1;
 }
 
 } // namespace

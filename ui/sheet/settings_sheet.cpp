@@ -60,9 +60,6 @@ void CSettingsSheet::Init(HWND parent, HINSTANCE instance, const SHEETSETTINGS* 
         std::memcpy(&baseline_, image, sizeof(SHEETSETTINGS));
     }
     ResetColors();
-    // The bitmap controls take their key-colour rows from this module's table: provided here as
-    // well as at the module's entry, so a sheet linked into any host draws its pictures alike.
-    ProvideBitmapTable();
     PerPrinterErr error = PerPrinterOK;
     CSPerPrinter identity(error, settings_->ssPortName, settings_->ssPrinterName);
     if (error == PerPrinterOK)
@@ -74,7 +71,7 @@ void CSettingsSheet::Init(HWND parent, HINSTANCE instance, const SHEETSETTINGS* 
     // The class test reads the model's settings, so it waits for the binding.
     tray2State_ = IsClass(0, 2) ? 0 : -1;
     rightToLeft_ = IsRightToLeft();
-    FixOversizePaper();
+    FitLayoutToOversizePaper(*settings_);
     if (BuildPageList()) {
         BindControls();
         watermarkStore_ = std::make_unique<CWatermarkStore>();
@@ -113,22 +110,6 @@ CSettingsSheet::~CSettingsSheet()
     parentWindow_ = nullptr;
     instance_ = nullptr;
     DeleteBrushes();
-}
-
-void CSettingsSheet::FixOversizePaper()
-{
-    SHEETSETTINGS& s = *settings_;
-    if (s.dmPaperSize != 24 && s.dmPaperSize != 289)
-        return;
-    const WORD layout = CCapabilityAccess::GetLayoutNameId(s.priv.pdmLayout, (s.priv.pdmFlags & 0x4) != 0,
-                                                           s.priv.pdmDuplex != 1);
-    if (layout == 3462 || layout == 3463 || layout == 3464)
-        return;
-    s.priv.pdmPosterSize = 6;
-    s.priv.pdmTileMask &= 3;
-    s.priv.pdmLayout = 0x200;
-    s.priv.pdmDuplex = 1;
-    s.priv.pdmTargetPaper = s.dmPaperSize == 24 ? 3 : 8;
 }
 
 void CSettingsSheet::LoadPreviewLibrary()

@@ -93,7 +93,6 @@ private:
     static constexpr short kQuickSetButtonItem = 3312;
 
     void Init(HWND parent, HINSTANCE instance, const SHEETSETTINGS* image);
-    void FixOversizePaper();
     void LoadPreviewLibrary();
     int PageIndexOfWindow(HWND pageWindow) const;
     // The layout id the image's layout stands for on this printer.

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/compstui/sheet_frame.h"
-#include "platform/spool/driver_ui.h"
 #include "platform/win/message_box.h"
 #include "platform/window/headless.h"
 #include "ui/sheet/buttons/launchers.h"
@@ -18,6 +16,7 @@
 #include "inc/monitor.h"
 #include "platform/module/module.h"
 #include "ui/sheet/testing/class_word.h"
+#include "ui/sheet/testing/sheet_script.h"
 
 namespace qx::driverui::test {
 namespace {
@@ -31,32 +30,8 @@ struct Model {
 };
 const Model kModels[] = {{kQx7Printer, kQx7Model, "qx7"}, {kQx5Printer, kQx5Model, "qx5"}};
 
-// The pages in the order the models list them.
-enum Page { kPaperPage, kFinishingPage, kColourPage, kBasicsPage };
-
-using Step = std::function<void(HWND frame)>;
-
-// The page window holding a dialog item, among the pages shown so far.
-HWND PageWith(HWND frame, int item)
-{
-    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (GetDlgItem(child, item))
-            return child;
-    return nullptr;
-}
-
-HWND Item(HWND frame, int item)
-{
-    const HWND page = PageWith(frame, item);
-    return page ? GetDlgItem(page, item) : nullptr;
-}
-
-
-void ShowPage(HWND frame, Page page) { qx::window::Click(GetDlgItem(frame, qx::compstui::TabControlId(page))); }
 void ClickItem(HWND frame, int item) { qx::window::Click(Item(frame, item)); }
 void ChooseItem(HWND frame, int item, int index) { qx::window::Choose(Item(frame, item), index); }
-void PressOk(HWND frame) { qx::window::Click(GetDlgItem(frame, IDOK)); }
-void PressCancel(HWND frame) { qx::window::Click(GetDlgItem(frame, IDCANCEL)); }
 
 void TypeNumber(HWND frame, int item, std::u16string_view digits)
 {
@@ -66,27 +41,6 @@ void TypeNumber(HWND frame, int item, std::u16string_view digits)
     qx::window::Type(digits, field);
     qx::window::PumpMessages();
     SetFocus(GetWindow(frame, GW_CHILD));
-}
-
-// Opens the settings of `printer` on `input` through the spooler; each idle turn of the sheet
-// runs the next step. The answer of DocumentPropertiesW.
-LONG RunSheet(std::u16string_view printer, const PRIVDEVMODE* input, PRIVDEVMODE& output, std::vector<Step> steps,
-              DWORD mode = 0)
-{
-    size_t next = 0;
-    qx::window::SetIdleScript([&](HWND frame) {
-        if (!frame || next == steps.size())
-            return false;
-        steps[next++](frame);
-        return true;
-    });
-    const DWORD fMode = DM_COPY | DM_PROMPT | (input ? DM_MODIFY : 0) | mode;
-    PRIVDEVMODE in = input ? *input : PRIVDEVMODE{};
-    std::u16string name(printer);
-    const LONG answer = DocumentPropertiesW(nullptr, nullptr, name.data(), &output.dm, input ? &in.dm : nullptr, fMode);
-    EXPECT_EQ(next, steps.size()) << "every step ran";
-    qx::window::SetIdleScript(nullptr);
-    return answer;
 }
 
 class SettingsSheetTest : public testing::TestWithParam<Model> {
@@ -527,7 +481,7 @@ TEST(PhotographPages, ThePhotographFollowsTheColourMode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         qx::window::ResetForTest();
-        ClassWord replaced(c.classWord, 0, {3300, 3401, c.colourPage, 3700});
+        ClassWord replaced(c.classWord, 0, 0, {3300, 3401, c.colourPage, 3700});
         InstallPrinter(c.printer, kQx7Model);
         std::vector<Step> steps = {[](HWND f) { ShowPage(f, kColourPage); }};
         for (const Click& click : c.clicks) {

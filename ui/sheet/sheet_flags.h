@@ -24,6 +24,9 @@ inline constexpr WORD kWatermarkFirstPage = 0x0400; // of pdmWatermarkFlags
 // The media on which black only (9319) is offered on class (0,2).
 inline constexpr WORD kPhotoMedia = 3072;
 
+// Pages per sheet of the pages-per-sheet codes 1..6 (bits 0-5 of `pdmNup`).
+inline constexpr short kPagesPerSheet[7] = {0, 2, 4, 8, 6, 9, 16};
+
 inline constexpr int kDefaultDrySeconds = 60;
 inline constexpr int kMaxDrySeconds = 600;
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ui/driverui/capability_access.h"
+
 namespace {
 
 struct Span {
@@ -151,4 +153,19 @@ void SettingsToDevmode(const SHEETSETTINGS* image, DEVMODEW* dm)
     record.pdmPaperSizeCopy = static_cast<WORD>(dm->dmPaperSize);
     record.pdmPaperSource = static_cast<WORD>(source);
     record.pdmQuickSetMarker = image->priv.pdmQuickSetMarker;
+}
+
+void FitLayoutToOversizePaper(SHEETSETTINGS& image)
+{
+    if (image.dmPaperSize != 24 && image.dmPaperSize != 289)
+        return;
+    SHEETPRIVATE& p = image.priv;
+    const WORD layout = CCapabilityAccess::GetLayoutNameId(p.pdmLayout, (p.pdmFlags & 0x4) != 0, p.pdmDuplex != 1);
+    if (layout == 3462 || layout == 3463 || layout == 3464)
+        return;
+    p.pdmPosterSize = 6;
+    p.pdmTileMask &= 3;
+    p.pdmLayout = 0x200;
+    p.pdmDuplex = 1;
+    p.pdmTargetPaper = image.dmPaperSize == 24 ? 3 : 8;
 }

@@ -142,3 +142,7 @@ QX_SS_AT(priv.pdmQuickSetMarker, 1980);
 void DevmodeToSettings(SHEETSETTINGS* image, const DEVMODEW* dm);
 // Writes the image into a 1508-byte DEVMODE field by field; other bytes keep their contents.
 void SettingsToDevmode(const SHEETSETTINGS* image, DEVMODEW* dm);
+// Paper sizes 24 and 289 keep only the layouts named 3462, 3463 and 3464: any other becomes
+// layout 0x200, one-sided, with poster size 6, the tile mask's low two bits and target paper
+// 3 (for size 24) or 8.
+void FitLayoutToOversizePaper(SHEETSETTINGS& image);

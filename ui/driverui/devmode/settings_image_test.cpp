@@ -141,5 +141,40 @@ TEST(SettingsImage, AUserBinShowsThePaperSourceAndABinGoesToBothFields)
     EXPECT_EQ(record.pdmPaperSource, 7);
 }
 
+// Oversize paper keeps a fitted, tiled or poster layout; any other falls back to the poster
+// layout on the paper's target size. Other paper keeps its layout.
+TEST(SettingsImage, OversizePaperKeepsOnlyItsOwnLayouts)
+{
+    struct Case {
+        const char* name;
+        DWORD paper;
+        WORD layout;
+        WORD duplex;
+        bool forced;
+        WORD target;
+    } const cases[] = {
+        {"paper 24, plain layout", 24, 0, 1, true, 3},
+        {"paper 289, plain two-sided layout", 289, 0, 2, true, 8},
+        {"paper 289, tiled layout 16", 289, 16, 1, false, 0},
+        {"paper 24, fitted layout 64", 24, 64, 1, false, 0},
+        {"paper 9, plain layout", 9, 0, 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = std::make_unique<SHEETSETTINGS>();
+        image->dmPaperSize = c.paper;
+        image->priv.pdmLayout = c.layout;
+        image->priv.pdmDuplex = c.duplex;
+        image->priv.pdmTileMask = 0xFF;
+        image->priv.pdmTargetPaper = 1;
+        FitLayoutToOversizePaper(*image);
+        EXPECT_EQ(+image->priv.pdmLayout, c.forced ? 0x200 : c.layout);
+        EXPECT_EQ(+image->priv.pdmDuplex, c.forced ? 1 : c.duplex);
+        EXPECT_EQ(+image->priv.pdmTileMask, c.forced ? 3u : 0xFFu);
+        EXPECT_EQ(+image->priv.pdmTargetPaper, c.forced ? c.target : 1);
+        EXPECT_EQ(+image->priv.pdmPosterSize, c.forced ? 6 : 0);
+    }
+}
+
 } // namespace
 } // namespace qx::driverui::test

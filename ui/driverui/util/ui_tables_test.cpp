@@ -45,7 +45,6 @@ TEST(ImageTable, TheBitmapControlsReadTheSameRows)
     EXPECT_EQ(row.imageId, 2769);
     EXPECT_EQ(row.kind, 0);
     EXPECT_EQ(row.keyColor, 1);
-    SetBitmapTable(nullptr, 0);
 }
 
 TEST(LayoutRules, RulesAreReadByLayoutId)

@@ -9,6 +9,7 @@
 #include "ui/kit/dialog_base.h"
 #include "ui/kit/monitor_client.h"
 #include "ui/settings/custpaper/custom_paper_store.h"
+#include "ui/settings/library_message.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ constexpr WORD kInchesLabel = 1224;
 constexpr WORD kMillimetresLabel = 1225;
 constexpr WORD kMostOfAKind = 32;
 constexpr int kMessageChars = 256;
-constexpr int kCaptionChars = 129;
 constexpr int kTypedNameChars = 127;
 constexpr size_t kPointLineChars = 30;
 constexpr size_t kInsertLineChars = 20;
@@ -56,13 +56,7 @@ void Selection(HWND edit, size_t length, DWORD* start, DWORD* end)
 
 void ShowCustomPaperError(CDialogBase* owner, WORD textId)
 {
-    WCHAR text[kMessageChars] = {};
-    WCHAR caption[kCaptionChars] = {};
-    if (CMonitorClient* monitor = MonitorOf(owner)) {
-        monitor->LoadString(textId, text, kMessageChars);
-        monitor->LoadString(kProblemCaption, caption, kCaptionChars);
-    }
-    MessageBoxW(nullptr, text, caption, MB_TASKMODAL | MB_ICONERROR);
+    qx::settings::ShowLibraryMessage(MonitorOf(owner), nullptr, textId, kProblemCaption, MB_ICONERROR);
 }
 
 void StartNewCustomPaper(CCustomPaperStore* store, CDialogBase* owner)
@@ -155,13 +149,9 @@ bool CCustomPaperSaveButton::HasRoom(bool printerWide)
 
 int CCustomPaperSaveButton::AskToReplace()
 {
-    if (CMonitorClient* monitor = MonitorOf(owner_)) {
-        WCHAR text[kMessageChars] = {};
-        WCHAR caption[kCaptionChars] = {};
-        monitor->LoadString(kReplaceQuestion, text, kMessageChars);
-        monitor->LoadString(kProblemCaption, caption, kCaptionChars);
-        return MessageBoxW(GetParentHwnd(), text, caption, MB_TASKMODAL | MB_ICONQUESTION | MB_YESNO);
-    }
+    if (CMonitorClient* monitor = MonitorOf(owner_))
+        return qx::settings::ShowLibraryMessage(monitor, GetParentHwnd(), kReplaceQuestion, kProblemCaption,
+                                                MB_ICONQUESTION | MB_YESNO);
     return MessageBoxW(GetParentHwnd(),
                        u"A custom paper already exists with that name. Do you want to replace the existing item?",
                        u"Custom Paper Problem", MB_TASKMODAL | MB_ICONQUESTION | MB_YESNO);

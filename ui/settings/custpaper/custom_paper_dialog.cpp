@@ -12,8 +12,8 @@
 #include "ui/sheet/lists/option_lists.h"
 #include "ui/sheet/settings_sheet.h"
 
-using qx::settings::DrawBitmapAt;
-using qx::settings::QuarterBaseUnit;
+using qx::settings::ComboLineText;
+using qx::settings::DrawPictureLine;
 
 namespace {
 
@@ -38,10 +38,7 @@ constexpr UINT kLeastItemHeight = 18;
 constexpr WORD kUserPaperBitmap = 2671;
 constexpr WORD kPrinterWidePaperBitmap = 2672;
 constexpr short kPictureImages[5] = {2783, 2784, 2785, 2786, 2751};
-constexpr int kNameChars = 256;
 constexpr short kHelpTopic = 13;
-
-
 
 } // namespace
 
@@ -202,32 +199,16 @@ LRESULT CCustomPaperDialog::HandleMessage(HWND window, UINT message, WPARAM wPar
     return CModalDialog::HandleMessage(window, message, wParam, lParam);
 }
 
-// The name after its bitmap, in the highlight colours when chosen; the bitmap goes on last, as
-// the opaque text fills the whole line.
+// The name after its bitmap, in the highlight colours when chosen.
 void CCustomPaperDialog::DrawName(const DRAWITEMSTRUCT& item)
 {
-    const HDC dc = item.hDC;
     const bool chosen = (item.itemState & ODS_SELECTED) != 0;
-    const COLORREF text = SetTextColor(dc, GetSysColor(chosen ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    const COLORREF back = SetBkColor(dc, GetSysColor(chosen ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    WCHAR name[kNameChars] = {};
-    const LRESULT length = SendMessageW(item.hwndItem, CB_GETLBTEXTLEN, item.itemID, 0);
-    if (length > 0 && length < kNameChars)
-        SendMessageW(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(name));
-    const int count = length > 0 && length < kNameChars ? static_cast<int>(length) : 0;
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, u"M", 1, &extent);
-    const int quarter = QuarterBaseUnit(window_);
-    const int top = item.rcItem.top + (item.rcItem.bottom - item.rcItem.top - extent.cy) / 2;
-    ExtTextOutW(dc, item.rcItem.left + 2 * quarter + qx::settings::kListBitmapSide, top, ETO_CLIPPED | ETO_OPAQUE, &item.rcItem, name,
-                static_cast<UINT>(count), nullptr);
-    if (store_.IsBound()) {
-        const bool printerWide = store_.IsPrinterWideIndex(static_cast<int>(item.itemID));
-        DrawBitmapAt(dc, instance_, printerWide ? kPrinterWidePaperBitmap : kUserPaperBitmap,
-                     item.rcItem.left + quarter, item.rcItem.top + 1);
-    }
-    SetTextColor(dc, text);
-    SetBkColor(dc, back);
+    WORD mark = 0;
+    if (store_.IsBound())
+        mark = store_.IsPrinterWideIndex(static_cast<int>(item.itemID)) ? kPrinterWidePaperBitmap : kUserPaperBitmap;
+    DrawPictureLine(item, window_, instance_, ComboLineText(item), mark,
+                    chosen ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT, chosen ? COLOR_HIGHLIGHT : COLOR_WINDOW,
+                    ETO_CLIPPED);
 }
 
 // Whether the launching choice shows one of the user's papers now.

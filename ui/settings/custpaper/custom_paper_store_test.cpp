@@ -19,6 +19,7 @@
 #include "ui/settings/custpaper/custom_paper_store.h"
 #include "ui/settings/custpaper/custom_paper_test_support.h"
 #include "ui/settings/custpaper/custom_paper_values.h"
+#include "ui/settings/testing/settings_fixture.h"
 
 namespace qx::custom_paper_test {
 namespace {
@@ -456,7 +457,7 @@ TEST_F(CustomPaperStoreTest, AProcessStoppedBetweenTwoWritesLeavesEveryPaperWhol
             Rewrite(userValues, users, added);
             Rewrite(printerValues, shared, added);
             Bind();
-            finished = RunStoppedAfterWrites(writes, [&] { c.work(*store_); });
+            finished = !qx::settings::test::RunKilledAfterWrite(writes, [&] { c.work(*store_); });
             const PaperMap after = ByName(c.printerWide ? PrinterPapers() : UserPapers());
             ExpectWholeOrOld(before, after, c);
             EXPECT_EQ(ByName(c.printerWide ? UserPapers() : PrinterPapers()), ByName(c.printerWide ? users : shared))

@@ -1,15 +1,11 @@
 #include "ui/settings/custpaper/custom_paper_test_support.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstring>
 
 #include "common/c32/percis.h"
 #include "inc/capability_records.h"
 #include "platform/module/module.h"
 #include "platform/spool/winspool.h"
-#include "platform/store/database.h"
 #include "platform/win/message_box.h"
 #include "platform/win/security.h"
 #include "platform/window/headless.h"
@@ -19,33 +15,9 @@
 namespace qx::custom_paper_test {
 namespace {
 
-constexpr WORD kQx7Tables = 10300;
 constexpr DWORD kUserSizesFeature = 0x8000000;
-constexpr int kFinished = 3;
 
 } // namespace
-
-UserSizesModel::UserSizesModel() : module_(qx::capdb::ActiveCapabilitySource())
-{
-    const auto bytes = module_.Table(kQx7Tables + kCapSubUISettings);
-    std::vector<BYTE>& copy = tables_[kQx7Tables + kCapSubUISettings];
-    copy.assign(bytes.begin(), bytes.end());
-    UISETTINGS ui;
-    std::memcpy(&ui, copy.data(), sizeof ui);
-    ui.dwUIFlags |= kUserSizesFeature;
-    std::memcpy(copy.data(), &ui, sizeof ui);
-    qx::capdb::UseCapabilitySource(this);
-}
-
-UserSizesModel::~UserSizesModel() { qx::capdb::UseCapabilitySource(nullptr); }
-
-std::span<const BYTE> UserSizesModel::Table(WORD id) const
-{
-    const auto replaced = tables_.find(id);
-    return replaced == tables_.end() ? module_.Table(id) : std::span<const BYTE>(replaced->second);
-}
-
-std::u16string UserSizesModel::String(WORD id) const { return module_.String(id); }
 
 void CustomPaperTest::SetUp()
 {
@@ -69,7 +41,8 @@ std::unique_ptr<CSettingsSheet> CustomPaperTest::Sheet(bool plain, HINSTANCE ins
     if (plain)
         model_.reset();
     else if (!model_)
-        model_ = std::make_unique<UserSizesModel>();
+        model_ = std::make_unique<qx::driverui::test::EditedUiSettings>(
+            [](UISETTINGS& ui) { ui.dwUIFlags |= kUserSizesFeature; });
     const std::u16string printer = plain ? kPlainPrinter : kPrinter;
     qx::driverui::test::InstallPrinter(printer, qx::driverui::test::kQx7Model);
     std::u16string name = printer;
@@ -143,23 +116,6 @@ void CustomPaperTest::AsAdministrator(bool administrator)
 void CustomPaperTest::AnswerBoxes(int answer)
 {
     qx::SetMessageBoxAnswerer([answer](const qx::MessageBoxRecord&) { return answer; });
-}
-
-bool RunStoppedAfterWrites(int writes, const std::function<void()>& work)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        int committed = 0;
-        qx::store::db::SetCommitObserverForTests([&committed, writes] {
-            if (++committed == writes)
-                _exit(0);
-        });
-        work();
-        _exit(kFinished);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == kFinished;
 }
 
 } // namespace qx::custom_paper_test

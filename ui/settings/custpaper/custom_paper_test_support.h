@@ -1,38 +1,22 @@
 #pragma once
 // Fixtures of the custom paper tests: a QX7 printer whose model takes per-user custom paper
-// sizes (or one whose model does not), settings sheets on it, the stored values of both stores
-// read back raw, and a child process stopped after a given number of store writes.
+// sizes (or one whose model does not), settings sheets on it and the stored values of both
+// stores read back raw.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "capdb/cap_source.h"
 #include "inc/custpaper.h"
 #include "tests/support/machine_root.h"
 #include "ui/sheet/settings_sheet.h"
+#include "ui/sheet/testing/class_word.h"
 
 namespace qx::custom_paper_test {
 
 inline constexpr char16_t kPrinter[] = u"Paper QX7";
 inline constexpr char16_t kPlainPrinter[] = u"Plain QX7";
-
-// QELTAMON's tables with the QX7's user-interface flags given per-user custom paper sizes.
-class UserSizesModel final : public qx::capdb::CapabilitySource {
-public:
-    UserSizesModel();
-    ~UserSizesModel() override;
-    std::span<const BYTE> Table(WORD id) const override;
-    std::u16string String(WORD id) const override;
-
-private:
-    const qx::capdb::CapabilitySource& module_;
-    std::map<WORD, std::vector<BYTE>> tables_;
-};
 
 struct StoredPaper {
     std::u16string name;
@@ -62,11 +46,8 @@ protected:
 
 private:
     std::unique_ptr<qx::test::ScopedMachineRoot> root_;
-    std::unique_ptr<UserSizesModel> model_;
+    // The models with per-user custom paper sizes, unless the sheet is plain.
+    std::unique_ptr<qx::driverui::test::EditedUiSettings> model_;
 };
-
-// Runs `work` in a child process that stops right after its `writes`-th committed store write.
-// True when the child finished its work before that.
-bool RunStoppedAfterWrites(int writes, const std::function<void()>& work);
 
 } // namespace qx::custom_paper_test

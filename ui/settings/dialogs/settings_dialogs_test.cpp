@@ -13,8 +13,6 @@
 #include "common/c32/percis.h"
 #include "engine/engine_test_support.h"
 #include "inc/device_context.h"
-#include "platform/compstui/sheet_frame.h"
-#include "platform/spool/driver_ui.h"
 #include "platform/spool/winspool.h"
 #include "platform/window/headless.h"
 #include "ui/driverui/driverui_test_support.h"
@@ -23,40 +21,19 @@
 #include "ui/settings/dialogs/machine_options_dialog.h"
 #include "ui/settings/dialogs/notice_dialogs.h"
 #include "ui/settings/dialogs/option_dialog.h"
-#include "ui/settings/dialogs/testing/class_word.h"
+#include "ui/sheet/testing/class_word.h"
+#include "ui/sheet/testing/sheet_script.h"
 
 namespace qx::settings::test {
 namespace {
 
-using qx::driverui::test::Defaults;
-using qx::driverui::test::InstallPrinter;
-using qx::driverui::test::kQx7Model;
+using namespace qx::driverui::test;
 
 const std::filesystem::path kSnapshots = QX_SNAPSHOT_DIR;
 
-// Each step gets the window that is active when the script runs: the sheet's frame, or the
-// dialog opened above it.
-using Step = std::function<void(HWND active)>;
-
-enum Page { kPaperPage, kFinishingPage, kColourPage, kBasicsPage };
-
-HWND PageWith(HWND frame, int item)
-{
-    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (GetDlgItem(child, item))
-            return child;
-    return nullptr;
-}
-
-HWND Item(HWND frame, int item)
-{
-    const HWND page = PageWith(frame, item);
-    return page ? GetDlgItem(page, item) : nullptr;
-}
-
 Step ShowPage(Page page)
 {
-    return [page](HWND f) { qx::window::Click(GetDlgItem(f, qx::compstui::TabControlId(page))); };
+    return [page](HWND f) { qx::driverui::test::ShowPage(f, page); };
 }
 Step ClickOnPage(int item)
 {
@@ -104,8 +81,6 @@ Step Snapshot(std::string name)
 {
     return [name](HWND d) { EXPECT_TRUE(qx::window::MatchesSnapshot(d, kSnapshots / name)); };
 }
-const Step kOk = [](HWND w) { qx::window::Click(GetDlgItem(w, IDOK)); };
-const Step kCancel = [](HWND w) { qx::window::Click(GetDlgItem(w, IDCANCEL)); };
 
 bool Checked(HWND window) { return SendMessageW(window, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 bool CheckedIn(HWND dialog, int item) { return Checked(GetDlgItem(dialog, item)); }
@@ -191,19 +166,7 @@ protected:
         PRIVDEVMODE in = Defaults(printer);
         if (edit)
             edit(in);
-        size_t next = 0;
-        qx::window::SetIdleScript([&](HWND active) {
-            if (!active || next == steps.size())
-                return false;
-            steps[next++](active);
-            return true;
-        });
-        std::u16string name(printer);
-        const LONG answer =
-            DocumentPropertiesW(nullptr, nullptr, name.data(), &out.dm, &in.dm, DM_COPY | DM_PROMPT | DM_MODIFY);
-        EXPECT_EQ(next, steps.size()) << "every step ran";
-        qx::window::SetIdleScript(nullptr);
-        return answer;
+        return qx::driverui::test::RunSheet(printer, &in, out, std::move(steps));
     }
 };
 
@@ -223,7 +186,7 @@ TEST_F(SettingsDialogsTest, ClassOneKeepsTheTwoSidedBindingOfItsLayoutModes)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.layout << " " << c.duplex);
         PRIVDEVMODE out{};
-        ASSERT_EQ(RunSheet(Numbered(u"Modes", n++), {kOk}, out,
+        ASSERT_EQ(RunSheet(Numbered(u"Modes", n++), {PressOk}, out,
                            [&](PRIVDEVMODE& in) {
                                in.pdmLayout = CCapabilityAccess::GetLayoutBits(c.layout, false);
                                in.pdmDuplex = c.duplex;
@@ -234,7 +197,7 @@ TEST_F(SettingsDialogsTest, ClassOneKeepsTheTwoSidedBindingOfItsLayoutModes)
     // Another layout puts the mode check back, and with it two-sided printing.
     PRIVDEVMODE out{};
     ASSERT_EQ(RunSheet(Numbered(u"Modes", n++),
-                       {ShowPage(kFinishingPage), [](HWND f) { qx::window::Choose(Item(f, 3411), 0); }, kOk}, out,
+                       {ShowPage(kFinishingPage), [](HWND f) { qx::window::Choose(Item(f, 3411), 0); }, PressOk}, out,
                        [](PRIVDEVMODE& in) {
                            in.pdmLayout = CCapabilityAccess::GetLayoutBits(3463, false);
                            in.pdmDuplex = 2;
@@ -250,7 +213,7 @@ TEST_F(SettingsDialogsTest, TheLevelDialogSetsTheLowestLevelOfTheImage)
         Step close;
         DWORD levels;
     };
-    const Case cases[] = {{"OK", kOk, 0x4444}, {"Cancel", kCancel, 0x4442}};
+    const Case cases[] = {{"OK", PressOk, 0x4444}, {"Cancel", PressCancel, 0x4442}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,7 +221,7 @@ TEST_F(SettingsDialogsTest, TheLevelDialogSetsTheLowestLevelOfTheImage)
         if (n == 0)
             steps.push_back(Snapshot("level_3605"));
         // From 2, two steps up reach 4: the slider loaded the level.
-        steps.insert(steps.end(), {KeyInDialog(4329, VK_RIGHT, 2), c.close, kOk});
+        steps.insert(steps.end(), {KeyInDialog(4329, VK_RIGHT, 2), c.close, PressOk});
         PRIVDEVMODE out{};
         const std::u16string printer = Numbered(u"Colour", n++);
         ASSERT_EQ(RunSheet(printer, steps, out, [](PRIVDEVMODE& in) { in.pdmLevels = 0x4442; }), IDOK);
@@ -291,15 +254,15 @@ TEST_F(SettingsDialogsTest, TheOptionDialogChoosesOneOfTwoBitsForItsCheck)
         ClickInDialog(4404),
         [](HWND d) { EXPECT_TRUE(CheckedIn(d, 4402)) << "the label selects its radio button"; },
         ClickInDialog(4405),
-        kOk,
+        PressOk,
         [](HWND f) { EXPECT_FALSE(Checked(Item(f, 3334))) << "OK clears the check"; },
         ClickOnPage(3334),
         [](HWND f) { EXPECT_TRUE(Checked(Item(f, 3334))) << "a click on the cleared check sets it, with no dialog"; },
         ClickOnPage(3334),
         [](HWND d) { EXPECT_TRUE(CheckedIn(d, 4403)) << "the check keeps the word OK gave it"; },
-        kCancel,
+        PressCancel,
         [](HWND f) { EXPECT_TRUE(Checked(Item(f, 3334))) << "Cancel sets the check again"; },
-        kCancel,
+        PressCancel,
     };
     PRIVDEVMODE out{};
     EXPECT_EQ(RunSheet(u"Options A", steps, out), IDCANCEL);
@@ -361,7 +324,7 @@ TEST_F(SettingsDialogsTest, TheVersionDialogNamesThePrinterByClass)
         if (first)
             steps.push_back(Snapshot("version_3730"));
         first = false;
-        steps.insert(steps.end(), {kOk, kCancel});
+        steps.insert(steps.end(), {PressOk, PressCancel});
         PRIVDEVMODE out{};
         EXPECT_EQ(RunSheet(c.printer, steps, out), IDCANCEL);
     }
@@ -409,7 +372,7 @@ TEST_F(SettingsDialogsTest, TheMachineOptionsDialogKeepsTheMachineWideWords)
                                    }};
         for (int item : c.clicks)
             steps.push_back(ClickInDialog(item));
-        steps.insert(steps.end(), {c.ok ? kOk : kCancel, kCancel});
+        steps.insert(steps.end(), {c.ok ? PressOk : PressCancel, PressCancel});
         PRIVDEVMODE out{};
         const std::u16string printer = Numbered(u"Machine", n++);
         EXPECT_EQ(RunSheet(printer, steps, out), IDCANCEL);
@@ -449,7 +412,7 @@ TEST_F(SettingsDialogsTest, TheMachineOptionsTemplateAndLevelFollowThePrinterCla
             steps.push_back(Snapshot(c.snapshot));
         if (c.levelShown)
             steps.push_back(KeyInDialog(4510, VK_RIGHT, 2));
-        steps.insert(steps.end(), {kOk, kOk});
+        steps.insert(steps.end(), {PressOk, PressOk});
         PRIVDEVMODE out{};
         ASSERT_EQ(RunSheet(c.printer, steps, out, [](PRIVDEVMODE& in) { in.pdmOptionsLevel = 3; }), IDOK);
         EXPECT_EQ(+out.pdmOptionsLevel, c.levelAfter);
@@ -483,18 +446,18 @@ TEST_F(SettingsDialogsTest, ANoticeHidesItselfOnlyWhenItsBoxIsSet)
             ChooseTextOnPage(c.choiceItem, c.entry),
             noticeShown,
             Snapshot(c.snapshot),
-            kOk,
+            PressOk,
             [&](HWND) { EXPECT_EQ(Stored(c.valueName), DWORD{0}) << "the choice stored the default"; },
             ChooseTextOnPage(c.choiceItem, c.otherEntry),
             ChooseTextOnPage(c.choiceItem, c.entry),
             noticeShown,
             ClickInDialog(3764),
-            kOk,
+            PressOk,
             [&](HWND) { EXPECT_EQ(Stored(c.valueName), DWORD{1}); },
             ChooseTextOnPage(c.choiceItem, c.otherEntry),
             ChooseTextOnPage(c.choiceItem, c.entry),
             [](HWND f) { EXPECT_EQ(GetDlgItem(f, 3764), nullptr) << "no notice any more"; },
-            kCancel,
+            PressCancel,
         };
         PRIVDEVMODE out{};
         const std::u16string printer = Numbered(u"Notice", n++);
@@ -558,8 +521,8 @@ TEST_F(SettingsDialogsTest, TheTileDialogWritesTheChosenTilesOfTheGrid)
         ClickInDialog(3811),
         [](HWND d) { EXPECT_EQ(TextOf(GetDlgItem(d, 3844)), u"3 of the tiles will print"); },
         Snapshot("tiles_2x2"),
-        kOk,
-        kOk,
+        PressOk,
+        PressOk,
     });
     PRIVDEVMODE out{};
     ASSERT_EQ(RunSheet(u"Tiles A", steps, out, [](PRIVDEVMODE& in) { in.pdmTileMask = 0xFFFFFFFF; }), IDOK);
@@ -580,18 +543,18 @@ TEST_F(SettingsDialogsTest, TheTileDialogOffersOkOnlyWithATileChosen)
         },
         ClickInDialog(3818),
         [](HWND d) { EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDOK))) << "one tile is enough"; },
-        kCancel,
+        PressCancel,
         [&](HWND f) { EXPECT_FALSE(applyOffered(f)) << "Cancel keeps the mask"; },
         ClickOnPage(3437),
         ClickInDialog(3843),
         ClickInDialog(3842),
-        kOk,
+        PressOk,
         [&](HWND f) { EXPECT_FALSE(applyOffered(f)) << "all nine chosen again: the mask is as it was"; },
         ClickOnPage(3437),
         ClickInDialog(3810),
-        kOk,
+        PressOk,
         [&](HWND f) { EXPECT_TRUE(applyOffered(f)); },
-        kOk,
+        PressOk,
     };
     PRIVDEVMODE out{};
     ASSERT_EQ(RunSheet(u"Tiles B", steps, out, [](PRIVDEVMODE& in) {
@@ -653,7 +616,7 @@ TEST_F(SettingsDialogsTest, TheTileGridFollowsTheTileCountAndThePaper)
         });
         if (c.snapshot)
             steps.push_back(Snapshot(c.snapshot));
-        steps.insert(steps.end(), {kCancel, kCancel});
+        steps.insert(steps.end(), {PressCancel, PressCancel});
         PRIVDEVMODE out{};
         const std::u16string printer = Numbered(u"Grid", n++);
         EXPECT_EQ(RunSheet(printer, steps, out), IDCANCEL);
@@ -699,7 +662,7 @@ TEST_F(SettingsDialogsTest, AJobStartsWithTheMachineOptionsChosenInTheDialog)
         std::vector<Step> steps = {ShowPage(kBasicsPage), ClickOnPage(3719)};
         for (int item : c.clicks)
             steps.push_back(ClickInDialog(item));
-        steps.insert(steps.end(), {kOk, kCancel});
+        steps.insert(steps.end(), {PressOk, PressCancel});
         PRIVDEVMODE out{};
         const std::u16string printer = Numbered(u"Job", n++);
         EXPECT_EQ(RunSheet(printer, steps, out), IDCANCEL);

@@ -146,15 +146,6 @@ void CQuickSetStore::RepairSettings(SHEETSETTINGS* settings)
 
 void CQuickSetStore::CheckLayoutForPaper()
 {
-    if (!settings_ || (settings_->dmPaperSize != 24 && settings_->dmPaperSize != 289))
-        return;
-    SHEETPRIVATE& p = settings_->priv;
-    const WORD nameId = CCapabilityAccess::GetLayoutNameId(p.pdmLayout, (p.pdmFlags & 4) != 0, p.pdmDuplex != 1);
-    if (nameId == 3462 || nameId == 3463 || nameId == 3464)
-        return;
-    p.pdmPosterSize = 6;
-    p.pdmTileMask &= 3;
-    p.pdmLayout = 512;
-    p.pdmDuplex = 1;
-    p.pdmTargetPaper = settings_->dmPaperSize == 24 ? 3 : 8;
+    if (settings_)
+        FitLayoutToOversizePaper(*settings_);
 }

@@ -10,17 +10,6 @@ constexpr int kMarkWidth = 20;
 constexpr COLORREF kChosenBack = 0x800000;
 constexpr WORD kPrivateMark = 2671;
 constexpr WORD kPublicMark = 2672;
-constexpr int kNameChars = 256;
-
-std::u16string NameOf(const DRAWITEMSTRUCT& item)
-{
-    WCHAR name[kNameChars] = {};
-    const LRESULT length = SendMessageW(item.hwndItem, CB_GETLBTEXTLEN, item.itemID, 0);
-    if (length <= 0 || length >= kNameChars)
-        return {};
-    SendMessageW(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(name));
-    return name;
-}
 
 void FillText(HDC dc, const RECT& rect, COLORREF colour)
 {
@@ -40,7 +29,7 @@ void DrawQuickSetItem(const DRAWITEMSTRUCT& item, HINSTANCE instance, CQuickSetS
     RECT text = item.rcItem;
     text.left += kMarkWidth;
     const int oldMode = SetBkMode(dc, TRANSPARENT);
-    const std::u16string name = NameOf(item);
+    const std::u16string name = qx::settings::ComboLineText(item);
     const auto position = static_cast<short>(item.itemID);
     const WORD mark = store && store->IsLoaded() && store->IsPublic(position) ? kPublicMark : kPrivateMark;
     const auto drawMark = [&] { qx::settings::DrawBitmapAt(dc, instance, mark, item.rcItem.left, item.rcItem.top); };

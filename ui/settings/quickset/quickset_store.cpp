@@ -62,13 +62,13 @@ void CQuickSetStore::LoadText(WORD stringId, const WCHAR* fallback, WCHAR* out, 
         CopyText(out, static_cast<size_t>(chars), fallback);
 }
 
-void CQuickSetStore::ShowMessage(WORD stringId, const WCHAR* fallback, UINT type)
+int CQuickSetStore::ShowMessage(WORD stringId, const WCHAR* fallback, UINT type)
 {
     WCHAR text[kMessageChars] = {};
     WCHAR caption[kMessageChars] = {};
     LoadText(stringId, fallback, text, kMessageChars);
     LoadText(1393, u"Quick Sets", caption, kMessageChars);
-    MessageBoxW(sheet_ ? sheet_->GetWindow() : nullptr, text, caption, MB_TASKMODAL | type);
+    return MessageBoxW(sheet_ ? sheet_->GetWindow() : nullptr, text, caption, MB_TASKMODAL | type);
 }
 
 void CQuickSetStore::ShowObsoleteMessage()
@@ -147,13 +147,10 @@ bool CQuickSetStore::IsReservedName(const WCHAR* name)
 
 bool CQuickSetStore::AskToReplace()
 {
-    WCHAR text[kMessageChars] = {};
-    WCHAR caption[kMessageChars] = {};
-    LoadText(1401, u"A Quick Set with that name already exists. Do\n you want to replace it with the current setting?",
-             text, kMessageChars);
-    LoadText(1393, u"Quick Sets", caption, kMessageChars);
-    return MessageBoxW(sheet_ ? sheet_->GetWindow() : nullptr, text, caption,
-                       MB_TASKMODAL | MB_ICONQUESTION | MB_YESNO) == IDYES;
+    return ShowMessage(1401,
+                       u"A Quick Set with that name already exists. Do\n you want to replace it with the current "
+                       u"setting?",
+                       MB_ICONQUESTION | MB_YESNO) == IDYES;
 }
 
 short CQuickSetStore::Save(const WCHAR* name, int isPrivate, int bindToApp, short currentPos)

@@ -52,8 +52,8 @@ public:
     static void RepairSettings(SHEETSETTINGS* settings);
     // The text of `stringId`, or `fallback` without a monitor client or text.
     void LoadText(WORD stringId, const WCHAR* fallback, WCHAR* out, int chars);
-    // A message box over the sheet with caption 1393.
-    void ShowMessage(WORD stringId, const WCHAR* fallback, UINT type);
+    // A message box over the sheet with caption 1393; the box's answer.
+    int ShowMessage(WORD stringId, const WCHAR* fallback, UINT type);
 
 private:
     short SaveNew(const WCHAR* name, int isPrivate, int bindToApp, short found);

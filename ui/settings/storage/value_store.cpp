@@ -9,15 +9,6 @@
 namespace qx::settings {
 namespace {
 
-void (*g_writeWatcher)() = nullptr;
-
-bool Written(bool ok)
-{
-    if (ok && g_writeWatcher)
-        g_writeWatcher();
-    return ok;
-}
-
 DWORD TextBytes(const WCHAR* text) { return static_cast<DWORD>((qx::View(text).size() + 1) * sizeof(WCHAR)); }
 
 class UserValues final : public ValueStore {
@@ -41,20 +32,20 @@ public:
     }
     bool WriteNumber(const WCHAR* name, DWORD value) override
     {
-        return Written(values_.StoreDWord(name, value) == PerPrinterOK);
+        return values_.StoreDWord(name, value) == PerPrinterOK;
     }
     bool WriteText(const WCHAR* name, const WCHAR* text) override
     {
-        return Written(values_.StoreStr(name, text) == PerPrinterOK);
+        return values_.StoreStr(name, text) == PerPrinterOK;
     }
     bool WriteRecord(const WCHAR* name, const void* data, DWORD size) override
     {
-        return Written(values_.StoreGenericBytes(name, data, size) == PerPrinterOK);
+        return values_.StoreGenericBytes(name, data, size) == PerPrinterOK;
     }
     bool Delete(const WCHAR* name) override
     {
         const PerPrinterErr status = values_.Delete(name);
-        return Written(status == PerPrinterOK || status == PerPrinterErrNotFound);
+        return status == PerPrinterOK || status == PerPrinterErrNotFound;
     }
 
 private:
@@ -127,7 +118,7 @@ public:
         if (!Writer())
             return false;
         const DWORD status = DeletePrinterDataW(writer_, name);
-        return Written(status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND);
+        return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
     }
 
 private:
@@ -142,8 +133,8 @@ private:
     }
     bool Set(const WCHAR* name, DWORD type, const void* data, DWORD size)
     {
-        return Writer() && Written(SetPrinterDataW(writer_, name, type, static_cast<const BYTE*>(data), size) ==
-                                   ERROR_SUCCESS);
+        return Writer() &&
+               SetPrinterDataW(writer_, name, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
     }
 
     HANDLE reader_;
@@ -170,7 +161,5 @@ std::unique_ptr<ValueStore> OpenPrinterValues(const WCHAR* printerName)
         return nullptr;
     return std::make_unique<PrinterValues>(reader, std::u16string(printerName));
 }
-
-void SetWriteWatcher(void (*watcher)()) { g_writeWatcher = watcher; }
 
 } // namespace qx::settings

@@ -36,8 +36,4 @@ std::unique_ptr<ValueStore> OpenUserValues(const WCHAR* setName);
 // refused. Null when the printer cannot be opened for reading.
 std::unique_ptr<ValueStore> OpenPrinterValues(const WCHAR* printerName);
 
-// Called after every write or deletion that reached a store, so that a test can stop the
-// process between two writes; null for none.
-void SetWriteWatcher(void (*watcher)());
-
 } // namespace qx::settings

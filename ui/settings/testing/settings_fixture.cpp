@@ -7,10 +7,10 @@
 
 #include "common/c32/percis.h"
 #include "platform/spool/winspool.h"
+#include "platform/store/database.h"
 #include "platform/win/security.h"
 #include "platform/win/wide_string.h"
 #include "tests/support/printer_install.h"
-#include "ui/settings/storage/value_store.h"
 
 namespace qx::settings::test {
 
@@ -53,14 +53,6 @@ std::optional<qx::store::Value> Raw(const char16_t* setName, std::u16string_view
         return std::nullopt;
     data.resize(needed);
     return qx::store::Value{type, data};
-}
-
-int g_writesLeft = 0;
-
-void CountWrite()
-{
-    if (--g_writesLeft == 0)
-        kill(getpid(), SIGKILL);
 }
 
 } // namespace
@@ -167,8 +159,11 @@ bool RunKilledAfterWrite(int k, const std::function<void()>& work)
 {
     const pid_t child = fork();
     if (child == 0) {
-        g_writesLeft = k;
-        SetWriteWatcher(CountWrite);
+        int writesLeft = k;
+        qx::store::db::SetCommitObserverForTests([&writesLeft] {
+            if (--writesLeft == 0)
+                kill(getpid(), SIGKILL);
+        });
         work();
         _exit(0);
     }

@@ -15,7 +15,6 @@
 #include "ui/sheet/settings_sheet.h"
 
 using qx::settings::CopyText;
-using qx::settings::DrawBitmapAt;
 using qx::settings::ReadText;
 
 namespace {
@@ -388,31 +387,19 @@ LRESULT CWatermarkDialog::HandleMessage(HWND window, UINT message, WPARAM wParam
     return CModalDialog::HandleMessage(window, message, wParam, lParam);
 }
 
-// The hue's swatch and name; the opaque name fills the line, so the swatch goes on last.
+// The hue's swatch and name.
 void CWatermarkDialog::DrawHue(const DRAWITEMSTRUCT& item)
 {
-    const HDC dc = item.hDC;
     const bool chosen = (item.itemState & ODS_SELECTED) != 0;
     const bool disabled = (item.itemState & ODS_DISABLED) != 0;
     const int textColour = chosen ? COLOR_HIGHLIGHTTEXT : disabled ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT;
     const int backColour = chosen ? COLOR_HIGHLIGHT : disabled ? COLOR_BTNFACE : COLOR_WINDOW;
-    const COLORREF text = SetTextColor(dc, GetSysColor(textColour));
-    const COLORREF back = SetBkColor(dc, GetSysColor(backColour));
     const auto hue = static_cast<WORD>(item.itemID);
     WCHAR name[64] = {};
     if (monitor_ && hue < kWatermarkHues)
         monitor_->LoadString(static_cast<WORD>(kFirstHueName + hue), name, 64);
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, u"M", 1, &extent);
-    const int quarter = qx::settings::QuarterBaseUnit(window_);
-    const int top = item.rcItem.top + (item.rcItem.bottom - item.rcItem.top - extent.cy) / 2;
-    ExtTextOutW(dc, item.rcItem.left + 2 * quarter + qx::settings::kListBitmapSide, top, ETO_OPAQUE, &item.rcItem, name,
-                static_cast<UINT>(std::char_traits<WCHAR>::length(name)), nullptr);
-    if (hue < kWatermarkHues)
-        DrawBitmapAt(dc, instance_, static_cast<WORD>(kFirstHueBitmap + hue), item.rcItem.left + quarter,
-                     item.rcItem.top + 1);
-    SetTextColor(dc, text);
-    SetBkColor(dc, back);
+    const WORD swatch = hue < kWatermarkHues ? static_cast<WORD>(kFirstHueBitmap + hue) : 0;
+    qx::settings::DrawPictureLine(item, window_, instance_, name, swatch, textColour, backColour, 0);
 }
 
 // OK applies the chosen watermark and writes the stores; Cancel returns the store, the list

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/compstui/sheet_frame.h"
 #include "platform/win/security.h"
 #include "platform/window/headless.h"
 #include "ui/driverui/driverui_test_support.h"
@@ -26,7 +25,6 @@ namespace qx::settings::test {
 namespace {
 
 const std::filesystem::path kSnapshots = QX_SNAPSHOT_DIR;
-constexpr int kFinishingPage = 1;
 constexpr int kWatermarkChoice = 3426;
 constexpr int kEditButton = 3428;
 using Dialog = CWatermarkDialog;
@@ -56,7 +54,7 @@ void Click(HWND dialog, int item) { qx::window::Click(GetDlgItem(dialog, item));
 std::vector<Step> ThroughDialog(std::vector<Step> inDialog)
 {
     std::vector<Step> steps = {
-        [](HWND f) { qx::window::Click(GetDlgItem(f, qx::compstui::TabControlId(kFinishingPage))); },
+        [](HWND f) { ShowPage(f, kFinishingPage); },
         [](HWND f) { qx::window::Click(Item(f, kEditButton)); },
     };
     steps.insert(steps.end(), inDialog.begin(), inDialog.end());

@@ -11,6 +11,7 @@
 #include "ui/kit/choice_list.h"
 #include "ui/kit/dialog_base.h"
 #include "ui/kit/monitor_client.h"
+#include "ui/settings/library_message.h"
 #include "ui/settings/packed_text.h"
 #include "ui/settings/storage/value_store.h"
 #include "ui/settings/watermark/watermark_colours.h"
@@ -257,12 +258,7 @@ short CWatermarkStore::Add(const WCHAR* text)
 
 void CWatermarkStore::ShowError(WORD textId, HWND owner)
 {
-    WCHAR text[256] = {}, caption[256] = {};
-    if (monitor_) {
-        monitor_->LoadString(textId, text, 256);
-        monitor_->LoadString(3924, caption, 256);
-    }
-    MessageBoxW(owner, text, caption, MB_TASKMODAL | MB_ICONERROR);
+    qx::settings::ShowLibraryMessage(monitor_, owner, textId, 3924, MB_ICONERROR);
 }
 
 short CWatermarkStore::AddUntitled()

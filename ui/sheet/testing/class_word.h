@@ -1,9 +1,11 @@
 #pragma once
-// Sheets made in the test's own process for printers whose model claims another class word.
+// Sheets made in the test's own process for printers whose model claims other user-interface
+// settings: another class word, other flags or pages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -24,11 +26,11 @@ namespace qx::driverui::test {
 inline constexpr WORD kQx7Tables = 10300;
 inline constexpr WORD kQx5Tables = 10800;
 
-// QELTAMON's tables with the models' class word (and UI flags) replaced.
-class ClassWord final : public qx::capdb::CapabilitySource {
+// QELTAMON's tables with both models' user-interface settings edited, for as long as the
+// object lives. Capabilities are kept per printer: a test gives each edit a printer of its own.
+class EditedUiSettings : public qx::capdb::CapabilitySource {
 public:
-    // `pages`, when given, replaces the models' page templates.
-    ClassWord(DWORD classWord, DWORD uiFlagsOn = 0, std::initializer_list<WORD> pages = {})
+    explicit EditedUiSettings(const std::function<void(UISETTINGS&)>& edit)
         : module_(qx::capdb::ActiveCapabilitySource())
     {
         for (WORD base : {kQx7Tables, kQx5Tables}) {
@@ -37,17 +39,15 @@ public:
             copy.assign(bytes.begin(), bytes.end());
             UISETTINGS ui;
             std::memcpy(&ui, copy.data(), sizeof ui);
-            ui.dwClassFlags = classWord;
-            ui.dwUIFlags |= uiFlagsOn;
-            if (pages.size() != 0) {
-                std::fill(std::begin(ui.wPageTemplates), std::end(ui.wPageTemplates), WORD{0});
-                std::copy(pages.begin(), pages.end(), ui.wPageTemplates);
-            }
+            edit(ui);
             std::memcpy(copy.data(), &ui, sizeof ui);
         }
         qx::capdb::UseCapabilitySource(this);
     }
-    ~ClassWord() override { qx::capdb::UseCapabilitySource(nullptr); }
+    ~EditedUiSettings() override { qx::capdb::UseCapabilitySource(nullptr); }
+    EditedUiSettings(const EditedUiSettings&) = delete;
+    EditedUiSettings& operator=(const EditedUiSettings&) = delete;
+
     std::span<const BYTE> Table(WORD id) const override
     {
         const auto replaced = tables_.find(id);
@@ -58,6 +58,24 @@ public:
 private:
     const qx::capdb::CapabilitySource& module_;
     std::map<WORD, std::vector<BYTE>> tables_;
+};
+
+// Both models claiming another class word (and other UI flags).
+class ClassWord final : public EditedUiSettings {
+public:
+    // `pages`, when given, replaces the models' page templates.
+    explicit ClassWord(DWORD classWord, DWORD uiFlagsOn = 0, DWORD uiFlagsOff = 0,
+                       std::initializer_list<WORD> pages = {})
+        : EditedUiSettings([&](UISETTINGS& ui) {
+              ui.dwClassFlags = classWord;
+              ui.dwUIFlags = (ui.dwUIFlags | uiFlagsOn) & ~uiFlagsOff;
+              if (pages.size() != 0) {
+                  std::fill(std::begin(ui.wPageTemplates), std::end(ui.wPageTemplates), WORD{0});
+                  std::copy(pages.begin(), pages.end(), ui.wPageTemplates);
+              }
+          })
+    {
+    }
 };
 
 class SheetBindingTest : public testing::Test {
