@@ -18,7 +18,6 @@ namespace {
 
 constexpr WORD kBannerMediaText = 302;
 constexpr WORD kConvertMediaToText = 7;
-constexpr WORD kLayoutBannerOnly = 4;
 constexpr WORD kInformationCaption = 1792;
 constexpr WORD kPenOnText = 2090;
 constexpr WORD kPenOffText = 2091;
@@ -204,7 +203,7 @@ void FillMediaList(HWND dialog, State& state)
 {
     const HWND box = GetDlgItem(dialog, kMediaBox);
     SendMessageW(box, CB_RESETCONTENT, 0, 0);
-    if (ddi::LayoutWord(state.dc) == kLayoutBannerOnly) {
+    if (ddi::LayoutWord(state.dc) == kLayoutBanner) {
         // The banner's own media: the page keeps its media.
         const std::u16string banner = LoadText(kBannerMediaText);
         SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(banner.c_str()));
@@ -260,7 +259,7 @@ void ChangeMedia(HWND dialog, State& state)
 {
     const HWND box = GetDlgItem(dialog, kMediaBox);
     const LRESULT at = SendMessageW(box, CB_GETCURSEL, 0, 0);
-    if (at == CB_ERR || ddi::LayoutWord(state.dc) == kLayoutBannerOnly)
+    if (at == CB_ERR || ddi::LayoutWord(state.dc) == kLayoutBanner)
         return;
     PAGEPRIVATE& page = Page(state);
     const auto code = static_cast<WORD>(SendMessageW(box, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
@@ -287,7 +286,7 @@ void TakeChosenMedia(HWND dialog, State& state)
 {
     const HWND box = GetDlgItem(dialog, kMediaBox);
     const LRESULT at = SendMessageW(box, CB_GETCURSEL, 0, 0);
-    if (at != CB_ERR && ddi::LayoutWord(state.dc) != kLayoutBannerOnly)
+    if (at != CB_ERR && ddi::LayoutWord(state.dc) != kLayoutBanner)
         Page(state).wMediaId = static_cast<WORD>(SendMessageW(box, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
 }
 
