@@ -47,11 +47,6 @@ constexpr DWORD kPictureKinds[] = {0x1, 0x40, 0x4, 0x8, 0x80, 0x100, 0x200};
 constexpr int kPictureBase = kFirstPicture - 1;
 constexpr int kLastDetailedPicture = 4075;
 
-PAGEPRIVATE& Page(State& state)
-{
-    return state.dc.pPageData->abPrivate;
-}
-
 // The page's quality as an index of the resolution lists. The field is packed: read by value.
 size_t QualityIndex(const PAGEPRIVATE& page)
 {
@@ -152,7 +147,7 @@ void RefreshTwoSided(HWND dialog, State& state)
         EnableControl(dialog, kBindingTablet, IsChecked(dialog, kTwoSided));
         return;
     }
-    EnableControl(dialog, kBothSides, (MediaFlagByte(Page(state).wMediaId) & kMediaTwoSided) != 0);
+    EnableControl(dialog, kBothSides, (MediaFlagByte(PageRecord(state).wMediaId) & kMediaTwoSided) != 0);
     EnableControl(dialog, kFlipUp, IsChecked(dialog, kBothSides));
 }
 
@@ -210,7 +205,7 @@ void FillMediaList(HWND dialog, State& state)
         SendMessageW(box, CB_SETCURSEL, 0, 0);
         return;
     }
-    PAGEPRIVATE& page = Page(state);
+    PAGEPRIVATE& page = PageRecord(state);
     const std::vector<MEDIAENTRY> table = MediaTable(*state.capabilities);
     const std::vector<bool> allowed = AllowedRows(*state.capabilities, page, table.size());
     const WORD pageMedia = page.wMediaId;
@@ -245,7 +240,7 @@ void CheckQuality(HWND dialog, WORD quality)
 
 void EnableQualitiesAtStart(HWND dialog, State& state)
 {
-    const PAGEPRIVATE& page = Page(state);
+    const PAGEPRIVATE& page = PageRecord(state);
     DWORD resolutions[3] = {};
     if (ReportedResolutions(state, page.wMediaId, resolutions)) {
         const DWORD current = resolutions[QualityIndex(page)];
@@ -261,7 +256,7 @@ void ChangeMedia(HWND dialog, State& state)
     const LRESULT at = SendMessageW(box, CB_GETCURSEL, 0, 0);
     if (at == CB_ERR || ddi::LayoutWord(state.dc) == kLayoutBanner)
         return;
-    PAGEPRIVATE& page = Page(state);
+    PAGEPRIVATE& page = PageRecord(state);
     const auto code = static_cast<WORD>(SendMessageW(box, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
     DWORD before[3] = {};
     DWORD after[3] = {};
@@ -287,12 +282,12 @@ void TakeChosenMedia(HWND dialog, State& state)
     const HWND box = GetDlgItem(dialog, kMediaBox);
     const LRESULT at = SendMessageW(box, CB_GETCURSEL, 0, 0);
     if (at != CB_ERR && ddi::LayoutWord(state.dc) != kLayoutBanner)
-        Page(state).wMediaId = static_cast<WORD>(SendMessageW(box, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+        PageRecord(state).wMediaId = static_cast<WORD>(SendMessageW(box, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
 }
 
 void SetUpPen(HWND dialog, State& state)
 {
-    PAGEPRIVATE& page = Page(state);
+    PAGEPRIVATE& page = PageRecord(state);
     const WORD colour = page.wColorMode;
     if (!HasPenChoice(state)) {
         const bool grey = (colour & (kColourFlagsGreyMask | 0x8)) != 0;
