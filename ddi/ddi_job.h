@@ -207,11 +207,13 @@ inline WORD PosterSize(const DeviceContext& dc) { return DevmodeField<WORD>(dc, 
 inline bool IsHalfPageLayout(WORD layout) { return layout == kLayoutFirstHalf || layout == kLayoutSecondHalf; }
 inline bool IsTiledLayout(WORD layout) { return layout == kLayoutPoster || IsHalfPageLayout(layout); }
 // 2-, 6- and 8-up lay their pages out on the sheet turned a quarter (the page data's sheet).
-inline bool TurnsSheet(const DeviceContext& dc)
+// The N-up code's low six bits are the grid; the two above them the placement order.
+inline bool TurnsSheet(WORD layout, BYTE nupCode)
 {
-    const BYTE grid = NupCode(dc) & 0x3F;
-    return LayoutWord(dc) == kLayoutPagesPerSheet && (grid == 1 || grid == 3 || grid == 4);
+    const BYTE grid = nupCode & 0x3F;
+    return layout == kLayoutPagesPerSheet && (grid == 1 || grid == 3 || grid == 4);
 }
+inline bool TurnsSheet(const DeviceContext& dc) { return TurnsSheet(LayoutWord(dc), NupCode(dc)); }
 
 // What every drawing call adds to its coordinates to reach the page's render planes: the
 // N-up cell origin under N-up. A tiled layout's planes span its current tile, and the engine

@@ -66,7 +66,7 @@ WORD TwoSidedMode(WORD selection, bool landscape, WORD layout, BYTE nupCode)
         mode = landscape ? 3 : 2;
     else if (selection == 3)
         mode = landscape ? 2 : 3;
-    if (layout == kLayoutPagesPerSheet && (nupCode == 1 || nupCode == 3 || nupCode == 4))
+    if (ddi::TurnsSheet(layout, nupCode))
         mode = mode == 2 ? 3 : mode == 3 ? 2 : mode;
     return mode;
 }
