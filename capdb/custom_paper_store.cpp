@@ -44,7 +44,7 @@ std::optional<CustomPaper> CustomPaperStore::Paper(DWORD index) const
 
 std::optional<CustomPaper> CustomPaperStore::Find(WORD code) const
 {
-    const DWORD count = std::min(Count(), kMaxCustomPapers);
+    const DWORD count = std::min(Count(), custpaper::kMaxUserPapers);
     for (DWORD index = 0; index < count; ++index) {
         std::optional<CustomPaper> paper = Paper(index);
         if (paper && paper->record.wCustomCode == code)

@@ -10,12 +10,9 @@
 
 namespace qx::capdb {
 
-inline constexpr WORD kFirstCustomCode = custpaper::kFirstUserCode;
-inline constexpr WORD kLastCustomCode = custpaper::kLastUserCode;
 inline constexpr WORD kCustomCodeToPaperId = 12;     // paper id = code - 12
 inline constexpr WORD kCustomCodeToDevMode = 256;    // DEVMODE paper = code + 256
 inline constexpr WORD kCustomCodeToStringId = 416;   // string id = code + 416
-inline constexpr DWORD kMaxCustomPapers = custpaper::kMaxUserPapers;
 
 struct CustomPaper {
     std::u16string name;

@@ -169,7 +169,7 @@ LONG VPCapabilities::PaperFormatOf(PAPERFORMAT& format, WORD paperId, WORD& cust
         if (!customTemplate_)
             return kPaperUnknown;
         format = customTemplate_->format;
-        const auto code = static_cast<WORD>(paperId - kFirstUserPaper + kFirstCustomCode);
+        const auto code = static_cast<WORD>(paperId - kFirstUserPaper + custpaper::kFirstUserCode);
         if (const std::optional<CustomPaper> paper = CustomPaperStore().Find(code)) {
             customWidth = paper->record.wWidth;
             customHeight = paper->record.wHeight;

@@ -78,7 +78,7 @@ PaperCodes CodesOfCustom(WORD code)
 // The custom code a value names in its scheme, when it lies in that scheme's custom range.
 std::optional<WORD> CustomCodeOf(Scheme scheme, WORD value)
 {
-    for (WORD code = kFirstCustomCode; code <= kLastCustomCode; ++code) {
+    for (WORD code = custpaper::kFirstUserCode; code <= custpaper::kLastUserCode; ++code) {
         if (CodesOfCustom(code).In(scheme) == value)
             return code;
     }

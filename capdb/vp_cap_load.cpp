@@ -125,7 +125,7 @@ LONG VPCapabilities::LoadPaperTable()
     if (size.wCount == 0)
         return 0;
     const bool custom = CustomSizesEnabled();
-    const size_t spare = custom ? kMaxCustomPapers : 0;
+    const size_t spare = custom ? custpaper::kMaxUserPapers : 0;
     if (const LONG status = LoadRows(baseId_, kCapSubPapers, size, spare, papers_); status != 0)
         return status;
     paperCapacity_ = static_cast<WORD>(size.wCount + spare);

@@ -83,7 +83,7 @@ void VPCapabilities::LoadCustomPaper()
         if (LoadTable(kPaperTable) != 0 || !papers_ || !customTemplate_)
             return 0;
         const CustomPaperStore store;
-        const DWORD stored = std::min(store.Count(), kMaxCustomPapers);
+        const DWORD stored = std::min(store.Count(), custpaper::kMaxUserPapers);
         header_->papers.wCount = static_cast<WORD>(header_->papers.wCount - appendedCount_);
         customCount_ = static_cast<WORD>(stored);
         for (DWORD index = 0; index < stored; ++index) {

@@ -333,7 +333,7 @@ int32_t DDIEndPage(DeviceContext* dc)
     if (job == nullptr || job->currentPage == nullptr)
         return kDDIFault;
     DDIPage* page = job->currentPage;
-    const WORD perSheet = LayoutWord(*dc) == kLayoutNup ? DDINupGrid(NupCode(*dc)).perSheet : 1;
+    const WORD perSheet = LayoutWord(*dc) == kLayoutPagesPerSheet ? DDINupGrid(NupCode(*dc)).perSheet : 1;
     int32_t created = 0;
     DDIPage* next = new (std::nothrow) DDIPage(dc, static_cast<WORD>(dc->wPageCount / perSheet + 1), page, &created);
     page->CloseRenderBuffers(dc);

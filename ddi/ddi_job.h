@@ -9,6 +9,7 @@
 #include "inc/device_context.h"
 #include "inc/jvx_error.h"
 #include "inc/list.h"
+#include "inc/privdevmode.h"
 #include "inc/spool_job_state.h"
 #include "platform/module/module.h"
 #include "platform/win/types.h"
@@ -184,13 +185,6 @@ inline constexpr DWORD kAppFixAt = 851;
 inline constexpr DWORD kBookletModeAt = 923;
 inline constexpr DWORD kPosterSizeAt = 932;
 
-// Layout word values.
-inline constexpr WORD kLayoutPoster = 8;
-inline constexpr WORD kLayoutNup = 16;
-inline constexpr WORD kLayoutBooklet = 0x20;
-inline constexpr WORD kLayoutHalfA = 0x100;
-inline constexpr WORD kLayoutHalfB = 0x200;
-
 // Private option flags.
 inline constexpr WORD kOptionSpool = 0x01;
 inline constexpr WORD kOptionMirror = 0x04;
@@ -210,14 +204,16 @@ inline BYTE NupCode(const DeviceContext& dc) { return DevmodeField<BYTE>(dc, kNu
 inline DWORD AppFix(const DeviceContext& dc) { return DevmodeField<DWORD>(dc, kAppFixAt); }
 inline WORD BookletMode(const DeviceContext& dc) { return DevmodeField<WORD>(dc, kBookletModeAt); }
 inline WORD PosterSize(const DeviceContext& dc) { return DevmodeField<WORD>(dc, kPosterSizeAt); }
-inline bool IsTiledLayout(WORD layout) { return layout == kLayoutPoster || layout == kLayoutHalfA || layout == kLayoutHalfB; }
-inline bool IsHalfPageLayout(WORD layout) { return layout == kLayoutHalfA || layout == kLayoutHalfB; }
+inline bool IsHalfPageLayout(WORD layout) { return layout == kLayoutFirstHalf || layout == kLayoutSecondHalf; }
+inline bool IsTiledLayout(WORD layout) { return layout == kLayoutPoster || IsHalfPageLayout(layout); }
 // 2-, 6- and 8-up lay their pages out on the sheet turned a quarter (the page data's sheet).
-inline bool TurnsSheet(const DeviceContext& dc)
+// The N-up code's low six bits are the grid; the two above them the placement order.
+inline bool TurnsSheet(WORD layout, BYTE nupCode)
 {
-    const BYTE grid = NupCode(dc) & 0x3F;
-    return LayoutWord(dc) == kLayoutNup && (grid == 1 || grid == 3 || grid == 4);
+    const BYTE grid = nupCode & 0x3F;
+    return layout == kLayoutPagesPerSheet && (grid == 1 || grid == 3 || grid == 4);
 }
+inline bool TurnsSheet(const DeviceContext& dc) { return TurnsSheet(LayoutWord(dc), NupCode(dc)); }
 
 // What every drawing call adds to its coordinates to reach the page's render planes: the
 // N-up cell origin under N-up. A tiled layout's planes span its current tile, and the engine
@@ -229,7 +225,7 @@ struct DrawingShift {
 };
 inline DrawingShift DrawingShiftOf(const DeviceContext& dc)
 {
-    if (LayoutWord(dc) != kLayoutNup)
+    if (LayoutWord(dc) != kLayoutPagesPerSheet)
         return {};
     return {dc.xCellOrigin, dc.yCellOrigin};
 }

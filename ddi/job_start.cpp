@@ -308,13 +308,13 @@ int32_t Restart(DeviceContext* dc, Devmode& dm, CSPerPrinter& printer)
     WORD sheets = 1;
     const WORD layout = LayoutWord(*dc);
     if ((layout & 0x34) != 0 && dc->wPageCount > 0) {
-        if ((layout & kLayoutNup) != 0)
+        if ((layout & kLayoutPagesPerSheet) != 0)
             sheets = SheetPages(dc);
         if (Get<WORD>(dm, kPaperSizeAt) != dc->wPaperSize)
             Put(dm, kPaperSizeAt, dc->wPaperSize);
         if (Get<WORD>(dm, kOrientationAt) == dc->pPageData->wOrientation)
             return 0;
-        if (layout == kLayoutNup)
+        if (layout == kLayoutPagesPerSheet)
             DDIEndLayoutSheet(dc, 0);
     }
     if ((AppFix(*dc) & kFixKeepCopies) != 0)

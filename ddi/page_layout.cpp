@@ -167,7 +167,7 @@ int32_t DDILayoutBand(DeviceContext* dc, SHORT band[4], LayoutAnswers& answers)
     const WORD layout = LayoutWord(*dc);
     if (IsTiledLayout(layout))
         LayoutTile(dc, *job, *dc->pPageData, band);
-    else if (layout == kLayoutNup)
+    else if (layout == kLayoutPagesPerSheet)
         LayoutNupCell(dc, *dc->pPageData, answers);
     return 0;
 }
@@ -193,7 +193,7 @@ int32_t DDIAddBlankPage(DeviceContext* dc)
     if (job == nullptr || job->currentPage == nullptr)
         return 0;
     LayoutAnswers answers;
-    if (LayoutWord(*dc) == kLayoutNup) {
+    if (LayoutWord(*dc) == kLayoutPagesPerSheet) {
         SHORT band[4] = {};
         DDILayoutBand(dc, band, answers);
     }
@@ -223,7 +223,7 @@ void DDIEndLayoutSheet(DeviceContext* dc, int atEnd)
     const WORD layout = LayoutWord(*dc);
     const bool twoSidedJob = dc->wDuplex != 1;
     bool twoSided = false;
-    if ((layout & (kLayoutNup | kLayoutBooklet)) != 0) {
+    if ((layout & (kLayoutPagesPerSheet | kLayoutBooklet)) != 0) {
         WORD perSheet = SheetPages(dc);
         const bool booklet = layout == kLayoutBooklet;
         if (atEnd == 1 && twoSidedJob) {
@@ -238,7 +238,7 @@ void DDIEndLayoutSheet(DeviceContext* dc, int atEnd)
             if (dc->wPageCount == before)
                 break;
         }
-        if (layout == kLayoutNup && atEnd == 1) {
+        if (layout == kLayoutPagesPerSheet && atEnd == 1) {
             dc->wPageCount = static_cast<WORD>(perSheet != 0 ? dc->wPageCount / perSheet : dc->wPageCount);
             if (twoSidedJob && twoSided) {
                 dc->wPageCount = static_cast<WORD>(dc->wPageCount * 2);

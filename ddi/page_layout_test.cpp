@@ -59,7 +59,7 @@ TEST_F(Layout, FourUpOrders)
         {2, {{1, 0}, {0, 0}, {1, 1}, {0, 1}, {1, 0}}},
     };
     for (const auto& c : cases) {
-        Use(kLayoutNup, static_cast<BYTE>(2 | (c.order << 6)));
+        Use(kLayoutPagesPerSheet, static_cast<BYTE>(2 | (c.order << 6)));
         Cells cells;
         for (WORD p = 1; p <= 5; ++p)
             cells.push_back(CellOf(p));
@@ -69,7 +69,7 @@ TEST_F(Layout, FourUpOrders)
 
 TEST_F(Layout, FourUpSheetAnswers)
 {
-    Use(kLayoutNup, 2);
+    Use(kLayoutPagesPerSheet, 2);
     CellOf(1);
     EXPECT_EQ(answers_.reportScan, 1u);
     EXPECT_EQ(answers_.sheetEnd, 0u);
@@ -81,7 +81,7 @@ TEST_F(Layout, FourUpSheetAnswers)
 
 TEST_F(Layout, EightUpWithTurnedPagesIsTwoColumnsByFourRows)
 {
-    Use(kLayoutNup, 3);
+    Use(kLayoutPagesPerSheet, 3);
     page_.pfPage.sPortraitRotation = 90;
     EXPECT_EQ(CellOf(2), (std::pair<WORD, WORD>{1, 0}));
     EXPECT_EQ(CellOf(3), (std::pair<WORD, WORD>{0, 1}));
@@ -120,8 +120,8 @@ TEST_F(Layout, TilesFollowTheTileMask)
         {kLayoutPoster, 2, 0x0A, 1, 0x08, 3},
         {kLayoutPoster, 3, 0xFFFFFFFF, 0, 0xFFFFFFFE, 1},
         {kLayoutPoster, 3, 0xFE000000, 9, 0x2000000, 9},
-        {kLayoutHalfA, 0, 0x02, 1, 0x00, 2},
-        {kLayoutHalfA, 0, 0x01000000, 24, 0x00, 2},
+        {kLayoutFirstHalf, 0, 0x02, 1, 0x00, 2},
+        {kLayoutFirstHalf, 0, 0x01000000, 24, 0x00, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mask);
@@ -137,7 +137,7 @@ TEST_F(Layout, TilesFollowTheTileMask)
 TEST_F(Layout, HalfPageOneAboveTheOther)
 {
     page_.pfPage.dwHeight = 4000;
-    Use(kLayoutHalfA);
+    Use(kLayoutFirstHalf);
     dc_.wHalfPageAxis = 1;
     dc_.dwPrivateWord = 0x2;
     SHORT band[4] = {};

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "inc/device_context.h"
+#include "inc/privdevmode.h"
 
 namespace qx::engine {
 
@@ -26,16 +27,6 @@ inline constexpr DWORD kDmDuplexRequest = 934;
 inline constexpr DWORD kDmQualityFrom224 = 1;
 inline constexpr DWORD kDmMediaFrom224 = 3;
 inline constexpr DWORD kDmPageFlagsFrom224 = 4;
-
-// Layout word values.
-inline constexpr WORD kLayoutBanner = 4;
-inline constexpr WORD kLayoutPoster = 8;
-inline constexpr WORD kLayoutNup = 16;
-inline constexpr WORD kLayoutBooklet = 32;
-inline constexpr WORD kLayoutScaled = 64;
-inline constexpr WORD kLayoutCentred = 128;
-inline constexpr WORD kLayoutHalfTurned = 256;
-inline constexpr WORD kLayoutHalf = 512;
 
 // Job flags word bits.
 inline constexpr WORD kJobSpool = 0x0001;

@@ -30,7 +30,7 @@ WORD EffectiveDuplex(WORD request, const DCJOBFIELDS& job)
 WORD TurnedByNup(const DeviceContext& dc, WORD duplex)
 {
     const BYTE code = NupCode(dc);
-    if (Layout(dc) != kLayoutNup || (code != 1 && code != 3 && code != 4))
+    if (Layout(dc) != kLayoutPagesPerSheet || (code != 1 && code != 3 && code != 4))
         return duplex;
     return duplex == 2 ? 3 : duplex == 3 ? 2 : duplex;
 }
@@ -82,7 +82,7 @@ void ApplyPaperChoices(DeviceContext& dc, const BYTE* devmodeAt224)
     const WORD layout = Layout(dc);
     if ((DevmodeField<DWORD>(dc, kDmAppFixBits) & kFixSecondPaperAnyLayout) && (layout & kLayoutsTakingSecondPaper))
         dc.wPaperSize = DevmodeField<WORD>(dc, kDmSecondTargetPaper);
-    if (layout == kLayoutHalfTurned || layout == kLayoutHalf)
+    if (layout == kLayoutFirstHalf || layout == kLayoutSecondHalf)
         dc.wPaperSize = DevmodeField<WORD>(dc, kDmTargetPaper);
 }
 
@@ -108,7 +108,7 @@ void ApplyJobSettings(DeviceContext& dc, const BYTE* devmodeAt239, const DCJOBFI
         const bool collatedCopies = job.wCollate == 1 && job.wCopies > 1;
         flags = collatedCopies ? (flags | kJobSpool) : (flags & ~kJobSpool);
     }
-    if (Layout(dc) == kLayoutNup)
+    if (Layout(dc) == kLayoutPagesPerSheet)
         flags &= ~kJobEqualMargins;
     SetJobFlags(dc, flags);
 

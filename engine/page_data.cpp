@@ -115,7 +115,7 @@ int32_t TakePaper(PUBLICPAGEDATA& pd, const DeviceContext& dc, VPCapabilities& c
         return kBadArgument;
 
     // The booklet and half-page layouts place the job's own paper on the sheet.
-    if (layout == kLayoutBooklet || layout == kLayoutHalfTurned || layout == kLayoutHalf) {
+    if (layout == kLayoutBooklet || layout == kLayoutFirstHalf || layout == kLayoutSecondHalf) {
         if (PaperId(caps, dc.wJobPaperSize, in.jobPaperId) < 0 ||
             PaperFormat(caps, pd, in.jobPaperId, pd.xGdiRes, pd.yGdiRes, flags, in.jobPaper) < 0)
             return kBadArgument;

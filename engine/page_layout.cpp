@@ -133,7 +133,7 @@ constexpr WORD kUndoubledPapers[] = {29, 30};
 int32_t HalfPageLayout(PUBLICPAGEDATA& pd, DeviceContext& dc, const LayoutInputs& in, bool fitSecond)
 {
     TurnSheet(pd);
-    const bool undoubled = Layout(dc) == kLayoutHalf && std::ranges::find(kUndoubledPapers, in.jobPaperId) !=
+    const bool undoubled = Layout(dc) == kLayoutSecondHalf && std::ranges::find(kUndoubledPapers, in.jobPaperId) !=
                                                                std::end(kUndoubledPapers);
     PAPERFORMAT& page = pd.pfPage;
     if (IsTurned(pd.pfSheet, pd.wOrientation)) {
@@ -175,12 +175,12 @@ int32_t ApplyLayout(PUBLICPAGEDATA& pd, DeviceContext& dc, const LayoutInputs& i
         return 0;
     case kLayoutPoster:
         return PosterLayout(pd, dc, in, fitSecond);
-    case kLayoutNup:
+    case kLayoutPagesPerSheet:
         return NupLayout(pd, dc);
     case kLayoutBooklet:
         return BookletLayout(pd, dc, in);
-    case kLayoutHalfTurned:
-    case kLayoutHalf:
+    case kLayoutFirstHalf:
+    case kLayoutSecondHalf:
         return HalfPageLayout(pd, dc, in, fitSecond);
     default:
         return 0;

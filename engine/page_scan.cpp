@@ -28,9 +28,9 @@ bool TurnsPage(const DeviceContext& dc)
 {
     const WORD layout = qx::engine::Layout(dc);
     const BYTE nup = qx::engine::NupCode(dc);
-    return (layout == qx::engine::kLayoutNup && (nup == 1 || nup == 3 || nup == 4)) ||
-           layout == qx::engine::kLayoutBooklet || layout == qx::engine::kLayoutHalfTurned ||
-           layout == qx::engine::kLayoutHalf;
+    return (layout == kLayoutPagesPerSheet && (nup == 1 || nup == 3 || nup == 4)) ||
+           layout == kLayoutBooklet || layout == kLayoutFirstHalf ||
+           layout == kLayoutSecondHalf;
 }
 
 } // namespace

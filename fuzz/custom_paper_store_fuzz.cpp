@@ -10,6 +10,7 @@
 
 #include "capdb/custom_paper_store.h"
 #include "common/c32/percis.h"
+#include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_machine_root.h"
 #include "fuzz/fuzz_printer.h"
 #include "platform/spool/winspool.h"
@@ -19,6 +20,8 @@
 
 namespace {
 
+using qx::fuzz::FuzzInput;
+
 constexpr char16_t kPrinter[] = u"Fuzzed paper QX7";
 
 // The store asks its sheet only for the printer's name (and finds no model: no user codes).
@@ -27,28 +30,9 @@ public:
     FuzzSheet() { std::char_traits<char16_t>::copy(printerName_, kPrinter, std::size(kPrinter)); }
 };
 
-class Input {
-public:
-    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool Empty() const { return at_ >= size_; }
-    uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-    std::vector<BYTE> Bytes(size_t count)
-    {
-        std::vector<BYTE> bytes;
-        while (count-- > 0 && !Empty())
-            bytes.push_back(Byte());
-        return bytes;
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t at_ = 0;
-};
-
 std::u16string NameOf(uint8_t n) { return u"Paper " + std::u16string(1, static_cast<char16_t>(u'A' + n % 8)); }
 
-std::u16string ValueName(Input& in)
+std::u16string ValueName(FuzzInput& in)
 {
     const uint8_t which = in.Byte();
     switch (which % 5) {
@@ -60,7 +44,7 @@ std::u16string ValueName(Input& in)
     }
 }
 
-void FillStores(Input& in, HANDLE printer)
+void FillStores(FuzzInput& in, HANDLE printer)
 {
     const qx::store::SettingsKey user = qx::store::PerUserComboSetting(custpaper::kSetName);
     for (int values = in.Byte() % 24; values > 0 && !in.Empty(); --values) {
@@ -97,7 +81,7 @@ void RequireTerminated(const CUSTPAPERENTRY& entry)
         std::abort();
 }
 
-void Exercise(Input& in, CCustomPaperStore& store)
+void Exercise(FuzzInput& in, CCustomPaperStore& store)
 {
     const int listed = store.GetUserCount() + store.GetPrinterWideCount();
     for (int index = -1; index <= listed; ++index) {
@@ -133,11 +117,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    HANDLE printer = nullptr;
-    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (!OpenPrinterW(kPrinter, &printer, &access))
-        std::abort();
-    Input in(data, size);
+    const HANDLE printer = qx::fuzz::OpenWithEveryRight(kPrinter);
+    FuzzInput in(data, size);
     ClearStores(printer);
     FillStores(in, printer);
     for (WORD code = custpaper::kFirstUserCode; code <= custpaper::kLastUserCode; ++code)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/c32/percis.h"
+#include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_machine_root.h"
 #include "fuzz/fuzz_printer.h"
 #include "platform/spool/winspool.h"
@@ -32,33 +33,6 @@ public:
         settings_ = &image;
     }
     SHEETSETTINGS image{};
-};
-
-class Input {
-public:
-    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool Empty() const { return at_ >= size_; }
-    uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-    std::u16string Text()
-    {
-        std::u16string text;
-        for (uint8_t n = Byte(); n > 0 && !Empty(); --n)
-            text += static_cast<char16_t>(Byte() | (Byte() << 8));
-        return text;
-    }
-    std::vector<BYTE> Bytes()
-    {
-        const size_t n = Byte() | (Byte() << 8);
-        std::vector<BYTE> bytes;
-        for (size_t i = 0; i < n && !Empty(); ++i)
-            bytes.push_back(Byte());
-        return bytes;
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t at_ = 0;
 };
 
 struct Written {
@@ -88,10 +62,7 @@ std::u16string NameOf(uint8_t selector, uint8_t number, const std::u16string& te
 void Write(int target, const std::u16string& name, DWORD type, const std::vector<BYTE>& value)
 {
     if (target == 2) {
-        PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-        HANDLE printer = nullptr;
-        if (!OpenPrinterW(kPrinter, &printer, &access))
-            std::abort();
+        const HANDLE printer = qx::fuzz::OpenWithEveryRight(kPrinter);
         SetPrinterDataW(printer, name.c_str(), type, value.data(), static_cast<DWORD>(value.size()));
         ClosePrinter(printer);
     } else {
@@ -151,7 +122,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ForgetWritten();
-    Input input(data, size);
+    qx::fuzz::FuzzInput input(data, size);
     const uint8_t marker = input.Byte();
     while (!input.Empty()) {
         const uint8_t selector = input.Byte();
@@ -159,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::u16string text = input.Text();
         const uint8_t type = input.Byte() % 3;
         const DWORD types[] = {REG_DWORD, REG_SZ, REG_BINARY};
-        Write(selector & 3 ? (selector & 3) - 1 : 0, NameOf(selector, number, text), types[type], input.Bytes());
+        Write(selector & 3 ? (selector & 3) - 1 : 0, NameOf(selector, number, text), types[type], input.Bytes(input.Word()));
     }
     Owner owner;
     COptionLists lists;

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "inc/capability_records.h"
+#include "inc/paper_format_extent.h"
 
 // The printable extent of a format down its height, or across its width.
 inline LONG PrintableSide(const PAPERFORMAT& format, bool height)
 {
-    return height ? static_cast<LONG>(format.dwHeight) - format.wTopMargin - format.wBottomMargin
-                  : static_cast<LONG>(format.dwWidth) - format.wLeftMargin - format.wRightMargin;
+    return static_cast<LONG>(height ? qx::PrintableHeight(format) : qx::PrintableWidth(format));
 }
 
 // Each half is half the page's printable side or the sheet's printable side, whichever is

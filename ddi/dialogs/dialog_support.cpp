@@ -1,6 +1,7 @@
 #include "ddi/dialogs/dialog_support.h"
 
 #include "common/c32/csperprinter.h"
+#include "common/c32/cswindow.h"
 #include "ddi/ddi_job.h"
 #include "inc/monitor.h"
 #include "platform/win/message_box.h"
@@ -76,8 +77,26 @@ void OpenPrinterHelp(HWND dialog, const DeviceContext& dc)
     Monitor::MonDoLink(dialog, kPrinterHelpLink, identity, port);
 }
 
-void ShowContextHelp(HWND dialog, std::span<const HelpTopic> topics, int control, bool contextMenu, LPCWSTR printerName)
+void AttachDialogState(HWND dialog, void* state, const DeviceContext& dc, WCHAR* printerName)
 {
+    SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+    dc.pPrinter->GetStr(CSPerPrinterFriendlyName, printerName, kPrinterNameChars);
+    SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
+}
+
+void PresentDialog(HWND dialog)
+{
+    CSCenterWindow(dialog, GetDesktopWindow());
+    CSBringToForeground(dialog);
+    SetFocus(GetDlgItem(dialog, IDOK));
+}
+
+void AnswerHelpMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, std::span<const HelpTopic> topics,
+                       LPCWSTR printerName)
+{
+    const bool contextMenu = message == WM_CONTEXTMENU;
+    const int control = contextMenu ? GetDlgCtrlID(reinterpret_cast<HWND>(wParam))
+                                    : reinterpret_cast<const HELPINFO*>(lParam)->iCtrlId;
     for (const HelpTopic& entry : topics)
         if (entry.control == control)
             Monitor::MonDoContextLink(dialog, static_cast<WORD>(control), entry.topic,

@@ -30,9 +30,21 @@ void SetOptionFlag(DeviceContext& dc, WORD flag, bool on);
 HFONT SetNormalWeightFont(HWND dialog);
 // The printer's help at the dialogs' link, for its model and port.
 void OpenPrinterHelp(HWND dialog, const DeviceContext& dc);
-// Context help of `control` when the table has a topic for it (command 12 help key, 10 menu).
-void ShowContextHelp(HWND dialog, std::span<const HelpTopic> topics, int control, bool contextMenu,
-                     LPCWSTR printerName);
+// Hangs `state` on the dialog for its procedure, reads the printer's name that help is shown
+// under into `printerName` and gives the dialog its help button.
+void AttachDialogState(HWND dialog, void* state, const DeviceContext& dc, WCHAR* printerName);
+// The state AttachDialogState hung on the dialog; null before WM_INITDIALOG.
+template <class State>
+State* DialogState(HWND dialog)
+{
+    return reinterpret_cast<State*>(GetWindowLongPtrW(dialog, DWLP_USER));
+}
+// Centred on the desktop, in front, with the focus on the button that prints.
+void PresentDialog(HWND dialog);
+// WM_HELP or WM_CONTEXTMENU: context help of the control the message names, when the table has
+// a topic for it (command 12 help key, 10 menu).
+void AnswerHelpMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, std::span<const HelpTopic> topics,
+                       LPCWSTR printerName);
 // An information box: text `textId` formatted with text `argumentId`, caption `captionId`.
 void ShowNotice(HWND owner, WORD textId, WORD argumentId, WORD captionId);
 

@@ -1,7 +1,5 @@
 #include "ddi/dialogs/pen_warning_dialog.h"
 
-#include "common/c32/cswindow.h"
-#include "common/c32/csperprinter.h"
 #include "common/c32/percis.h"
 #include "ddi/ddi_job.h"
 #include "ddi/dialogs/dialog_bitmaps.h"
@@ -46,16 +44,9 @@ struct PenWarningState {
     HMODULE gui;
 };
 
-PenWarningState* StateOf(HWND dialog)
-{
-    return reinterpret_cast<PenWarningState*>(GetWindowLongPtrW(dialog, DWLP_USER));
-}
-
 void Initialise(HWND dialog, PenWarningState& state)
 {
-    SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&state));
-    state.dc.pPrinter->GetStr(CSPerPrinterFriendlyName, state.printerName, kPrinterNameChars);
-    SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
+    AttachDialogState(dialog, &state, state.dc, state.printerName);
     state.penBitmap = LoadBitmapW(state.gui, MAKEINTRESOURCEW(kPenBitmap));
     state.printerBitmap = LoadBitmapW(state.gui, MAKEINTRESOURCEW(kPrinterBitmap));
     state.font = SetNormalWeightFont(dialog);
@@ -69,9 +60,7 @@ void Initialise(HWND dialog, PenWarningState& state)
     state.greyRequested = !blackPen && (state.dc.pPageData->abPrivate.wColorMode & 0x3) != 0;
     state.background = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     CheckDlgButton(dialog, kKeepWarning, BST_CHECKED);
-    CSCenterWindow(dialog, GetDesktopWindow());
-    CSBringToForeground(dialog);
-    SetFocus(GetDlgItem(dialog, IDOK));
+    PresentDialog(dialog);
 }
 
 void DeleteObjects(PenWarningState& state)
@@ -138,7 +127,7 @@ extern "C" INT_PTR PenWarningDlgProc(HWND dialog, UINT message, WPARAM wParam, L
         Initialise(dialog, *reinterpret_cast<PenWarningState*>(lParam));
         return FALSE;
     }
-    PenWarningState* state = StateOf(dialog);
+    PenWarningState* state = DialogState<PenWarningState>(dialog);
     if (!state)
         return FALSE;
     switch (message) {
@@ -155,11 +144,8 @@ extern "C" INT_PTR PenWarningDlgProc(HWND dialog, UINT message, WPARAM wParam, L
     case WM_CTLCOLORBTN:
         return reinterpret_cast<INT_PTR>(state->background);
     case WM_HELP:
-        ShowContextHelp(dialog, kHelpTopics, reinterpret_cast<const HELPINFO*>(lParam)->iCtrlId, false,
-                        state->printerName);
-        return TRUE;
     case WM_CONTEXTMENU:
-        ShowContextHelp(dialog, kHelpTopics, GetDlgCtrlID(reinterpret_cast<HWND>(wParam)), true, state->printerName);
+        AnswerHelpMessage(dialog, message, wParam, lParam, kHelpTopics, state->printerName);
         return TRUE;
     default:
         return FALSE;

@@ -18,7 +18,6 @@ namespace {
 
 constexpr WORD kBannerMediaText = 302;
 constexpr WORD kConvertMediaToText = 7;
-constexpr WORD kLayoutBannerOnly = 4;
 constexpr WORD kInformationCaption = 1792;
 constexpr WORD kPenOnText = 2090;
 constexpr WORD kPenOffText = 2091;
@@ -47,11 +46,6 @@ constexpr Information kInformation[kInfoCount] = {
 constexpr DWORD kPictureKinds[] = {0x1, 0x40, 0x4, 0x8, 0x80, 0x100, 0x200};
 constexpr int kPictureBase = kFirstPicture - 1;
 constexpr int kLastDetailedPicture = 4075;
-
-PAGEPRIVATE& Page(State& state)
-{
-    return state.dc.pPageData->abPrivate;
-}
 
 // The page's quality as an index of the resolution lists. The field is packed: read by value.
 size_t QualityIndex(const PAGEPRIVATE& page)
@@ -153,7 +147,7 @@ void RefreshTwoSided(HWND dialog, State& state)
         EnableControl(dialog, kBindingTablet, IsChecked(dialog, kTwoSided));
         return;
     }
-    EnableControl(dialog, kBothSides, (MediaFlagByte(Page(state).wMediaId) & kMediaTwoSided) != 0);
+    EnableControl(dialog, kBothSides, (MediaFlagByte(PageRecord(state).wMediaId) & kMediaTwoSided) != 0);
     EnableControl(dialog, kFlipUp, IsChecked(dialog, kBothSides));
 }
 
@@ -204,14 +198,14 @@ void FillMediaList(HWND dialog, State& state)
 {
     const HWND box = GetDlgItem(dialog, kMediaBox);
     SendMessageW(box, CB_RESETCONTENT, 0, 0);
-    if (ddi::LayoutWord(state.dc) == kLayoutBannerOnly) {
+    if (ddi::LayoutWord(state.dc) == kLayoutBanner) {
         // The banner's own media: the page keeps its media.
         const std::u16string banner = LoadText(kBannerMediaText);
         SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(banner.c_str()));
         SendMessageW(box, CB_SETCURSEL, 0, 0);
         return;
     }
-    PAGEPRIVATE& page = Page(state);
+    PAGEPRIVATE& page = PageRecord(state);
     const std::vector<MEDIAENTRY> table = MediaTable(*state.capabilities);
     const std::vector<bool> allowed = AllowedRows(*state.capabilities, page, table.size());
     const WORD pageMedia = page.wMediaId;
@@ -246,7 +240,7 @@ void CheckQuality(HWND dialog, WORD quality)
 
 void EnableQualitiesAtStart(HWND dialog, State& state)
 {
-    const PAGEPRIVATE& page = Page(state);
+    const PAGEPRIVATE& page = PageRecord(state);
     DWORD resolutions[3] = {};
     if (ReportedResolutions(state, page.wMediaId, resolutions)) {
         const DWORD current = resolutions[QualityIndex(page)];
@@ -260,9 +254,9 @@ void ChangeMedia(HWND dialog, State& state)
 {
     const HWND box = GetDlgItem(dialog, kMediaBox);
     const LRESULT at = SendMessageW(box, CB_GETCURSEL, 0, 0);
-    if (at == CB_ERR || ddi::LayoutWord(state.dc) == kLayoutBannerOnly)
+    if (at == CB_ERR || ddi::LayoutWord(state.dc) == kLayoutBanner)
         return;
-    PAGEPRIVATE& page = Page(state);
+    PAGEPRIVATE& page = PageRecord(state);
     const auto code = static_cast<WORD>(SendMessageW(box, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
     DWORD before[3] = {};
     DWORD after[3] = {};
@@ -287,13 +281,13 @@ void TakeChosenMedia(HWND dialog, State& state)
 {
     const HWND box = GetDlgItem(dialog, kMediaBox);
     const LRESULT at = SendMessageW(box, CB_GETCURSEL, 0, 0);
-    if (at != CB_ERR && ddi::LayoutWord(state.dc) != kLayoutBannerOnly)
-        Page(state).wMediaId = static_cast<WORD>(SendMessageW(box, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+    if (at != CB_ERR && ddi::LayoutWord(state.dc) != kLayoutBanner)
+        PageRecord(state).wMediaId = static_cast<WORD>(SendMessageW(box, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
 }
 
 void SetUpPen(HWND dialog, State& state)
 {
-    PAGEPRIVATE& page = Page(state);
+    PAGEPRIVATE& page = PageRecord(state);
     const WORD colour = page.wColorMode;
     if (!HasPenChoice(state)) {
         const bool grey = (colour & (kColourFlagsGreyMask | 0x8)) != 0;

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "common/c32/csperprinter.h"
-#include "common/c32/cswindow.h"
 #include "ddi/ddi_job.h"
 #include "ddi/dialogs/print_time_controls.h"
 #include "ddi/dialogs/print_time_rules.h"
@@ -42,16 +41,6 @@ constexpr HelpTopic kHelpTopics[] = {
     {kGreyBlackOnly, 1207}, {kKeepDialog, 1215},    {kPrintPreview, 1211},    {kBindingBook, 1213},
     {kBindingTablet, 1214}, {kBothSides, 525},      {kFlipUp, 541},
 };
-
-State* StateOf(HWND dialog)
-{
-    return reinterpret_cast<State*>(GetWindowLongPtrW(dialog, DWLP_USER));
-}
-
-PAGEPRIVATE& Page(State& state)
-{
-    return state.dc.pPageData->abPrivate;
-}
 
 bool IsCopies(UINT value)
 {
@@ -102,16 +91,14 @@ void SetUpCopies(HWND dialog, const State& state)
 
 void Initialise(HWND dialog, State& state)
 {
-    SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&state));
-    state.dc.pPrinter->GetStr(CSPerPrinterFriendlyName, state.printerName, kPrinterNameChars);
-    SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
+    AttachDialogState(dialog, &state, state.dc, state.printerName);
     for (int i = 0; i < kBitmapCount; ++i)
         state.bitmaps[i] = state.gui ? LoadBitmapW(state.gui, MAKEINTRESOURCEW(kBitmapIds[i])) : nullptr;
     state.font = SetNormalWeightFont(dialog);
     state.background = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     SetTitles(dialog, state);
     StartAcceptTimer(dialog, state);
-    const PAGEPRIVATE& page = Page(state);
+    const PAGEPRIVATE& page = PageRecord(state);
     state.report = VPCapabilities::Is_Report6x6(page.wMediaId, page.wQuality,
                                                 (ddi::OptionFlags(state.dc) & kReportJobFlag) != 0) != 0;
     SetUpTwoSided(dialog, state);
@@ -120,9 +107,7 @@ void Initialise(HWND dialog, State& state)
     SetUpPen(dialog, state);
     Check(dialog, kKeepDialog, true);
     SetUpCopies(dialog, state);
-    CSCenterWindow(dialog, GetDesktopWindow());
-    CSBringToForeground(dialog);
-    SetFocus(GetDlgItem(dialog, IDOK));
+    PresentDialog(dialog);
     Refresh(dialog, state);
     state.ready = true;
 }
@@ -165,7 +150,7 @@ void ConfirmPen(HWND dialog, State& state)
 {
     PerPrinterErr error = PerPrinterOK;
     PerMachine store(error);
-    PAGEPRIVATE& page = Page(state);
+    PAGEPRIVATE& page = PageRecord(state);
     page.wColorMode = IsChecked(dialog, kPenGrey) ? kGreyColourFlags : 0;
     if (IsChecked(dialog, kBlackPenOn)) {
         SetOptionFlag(state.dc, ddi::kOptionBlackPen, true);
@@ -180,7 +165,8 @@ void ConfirmPen(HWND dialog, State& state)
 
 void ConfirmGrey(HWND dialog, State& state)
 {
-    Page(state).wColorMode = !IsChecked(dialog, kGrey) ? 0 : IsChecked(dialog, kGreyHighQuality) ? kGreyColourFlags : 8;
+    const bool grey = IsChecked(dialog, kGrey);
+    PageRecord(state).wColorMode = !grey ? 0 : IsChecked(dialog, kGreyHighQuality) ? kGreyColourFlags : 8;
 }
 
 void Confirm(HWND dialog, State& state)
@@ -213,14 +199,14 @@ void ChoosePen(HWND dialog, State& state, bool blackPen)
 {
     SetOptionFlag(state.dc, ddi::kOptionBlackPen, blackPen);
     Check(dialog, kPenGrey, blackPen);
-    Page(state).wColorMode = blackPen ? kGreyColourFlags : 0;
+    PageRecord(state).wColorMode = blackPen ? kGreyColourFlags : 0;
     SetPenText(dialog, blackPen);
 }
 
 void ChooseGrey(HWND dialog, State& state)
 {
     const bool grey = IsChecked(dialog, kGrey);
-    Page(state).wColorMode = grey ? (IsChecked(dialog, kGreyBlackOnly) ? 8 : kGreyColourFlags) : 0;
+    PageRecord(state).wColorMode = grey ? (IsChecked(dialog, kGreyBlackOnly) ? 8 : kGreyColourFlags) : 0;
     EnableWindow(GetDlgItem(dialog, kGreyHighQuality), grey);
     EnableWindow(GetDlgItem(dialog, kGreyBlackOnly), grey);
 }
@@ -231,7 +217,7 @@ void ChoosePenGrey(HWND dialog, State& state)
     if (HasPenPictures(state) && IsChecked(dialog, kBlackPenOn))
         Check(dialog, kPenGrey, true);
     else
-        Page(state).wColorMode = IsChecked(dialog, kPenGrey) ? kGreyColourFlags : 0;
+        PageRecord(state).wColorMode = IsChecked(dialog, kPenGrey) ? kGreyColourFlags : 0;
 }
 
 void ChooseTwoSided(HWND dialog, State& state, int control)
@@ -262,7 +248,7 @@ void ChangeSetting(HWND dialog, State& state, int control, int notification)
     case kQualityBest:
     case kQualityNormal:
     case kQualityDraft:
-        Page(state).wQuality = static_cast<WORD>(control - kQualityBest);
+        PageRecord(state).wQuality = static_cast<WORD>(control - kQualityBest);
         break;
     case kMediaBox:
         if (notification == CBN_SELCHANGE)
@@ -280,7 +266,7 @@ void ChangeSetting(HWND dialog, State& state, int control, int notification)
         break;
     case kGreyHighQuality:
     case kGreyBlackOnly:
-        Page(state).wColorMode = control == kGreyHighQuality ? kGreyColourFlags : 8;
+        PageRecord(state).wColorMode = control == kGreyHighQuality ? kGreyColourFlags : 8;
         break;
     case kPenGrey:
         ChoosePenGrey(dialog, state);
@@ -342,7 +328,7 @@ extern "C" INT_PTR PrintTimeDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
         Initialise(dialog, *reinterpret_cast<State*>(lParam));
         return FALSE;
     }
-    State* state = StateOf(dialog);
+    State* state = DialogState<State>(dialog);
     if (!state)
         return FALSE;
     switch (message) {
@@ -360,11 +346,8 @@ extern "C" INT_PTR PrintTimeDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
         DrawItem(dialog, *state, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
     case WM_HELP:
-        ShowContextHelp(dialog, kHelpTopics, reinterpret_cast<const HELPINFO*>(lParam)->iCtrlId, false,
-                        state->printerName);
-        return TRUE;
     case WM_CONTEXTMENU:
-        ShowContextHelp(dialog, kHelpTopics, GetDlgCtrlID(reinterpret_cast<HWND>(wParam)), true, state->printerName);
+        AnswerHelpMessage(dialog, message, wParam, lParam, kHelpTopics, state->printerName);
         return TRUE;
     default:
         return FALSE;

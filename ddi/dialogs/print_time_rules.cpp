@@ -14,7 +14,8 @@ constexpr DWORD kTwoSidedOnlyOnSomePorts = 0x800000;
 constexpr DWORD kPrefersThisQuality = 0x200;
 constexpr WORD kOptionsWithoutTwoSided = 0x80 | 0x400 | 0x4;
 constexpr WORD kOptionsPreferringBest = 0x80 | 0x400;
-constexpr std::array<WORD, 5> kLayoutsWithoutTwoSided = {4, 8, 32, 256, 512};
+constexpr std::array<WORD, 5> kLayoutsWithoutTwoSided = {kLayoutBanner, kLayoutPoster, kLayoutBooklet,
+                                                               kLayoutFirstHalf, kLayoutSecondHalf};
 
 } // namespace
 
@@ -65,7 +66,7 @@ WORD TwoSidedMode(WORD selection, bool landscape, WORD layout, BYTE nupCode)
         mode = landscape ? 3 : 2;
     else if (selection == 3)
         mode = landscape ? 2 : 3;
-    if (layout == ddi::kLayoutNup && (nupCode == 1 || nupCode == 3 || nupCode == 4))
+    if (ddi::TurnsSheet(layout, nupCode))
         mode = mode == 2 ? 3 : mode == 3 ? 2 : mode;
     return mode;
 }

@@ -110,6 +110,8 @@ TEST(PrintTimeRules, TwoSidedMode)
         {1, false, 0, 0, 1},  {1, true, 16, 1, 1},  {2, false, 0, 0, 2}, {2, true, 0, 0, 3},
         {3, false, 0, 0, 3},  {3, true, 0, 0, 2},   {2, true, 16, 1, 2}, {2, false, 16, 3, 3},
         {3, false, 16, 4, 2}, {2, false, 16, 2, 2}, {2, false, 0, 1, 2},
+        // The placement order in the code's top bits leaves the grid, and the turn, as they are.
+        {2, false, 16, 0x41, 3}, {3, false, 16, 0xC4, 2}, {2, false, 16, 0x82, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TwoSidedMode(c.selection, c.landscape, c.layout, c.nupCode), c.mode)

@@ -4,6 +4,7 @@
 #include "ddi/dialogs/dialog_support.h"
 #include "inc/capability_records.h"
 #include "inc/device_context.h"
+#include "inc/page_data.h"
 #include "inc/preview_targets.h"
 #include "platform/module/module.h"
 
@@ -88,6 +89,12 @@ struct State {
     HMODULE gui;
 };
 
+// The job's page record, where media, quality and colour flags are chosen. Its fields are
+// packed: read and assigned by value.
+inline PAGEPRIVATE& PageRecord(State& state)
+{
+    return state.dc.pPageData->abPrivate;
+}
 inline DWORD PenFlags(const State& state)
 {
     return state.settings.dwClassFlags;

@@ -119,7 +119,7 @@ BOOL MapPaint(DeviceContext* dc, const ClipRecord* clip, const KMBrush* brush, D
         }
         int dx = 0, dy = 0;
         const WORD layout = LayoutWord(*dc);
-        if (layout == kLayoutNup) {
+        if (layout == kLayoutPagesPerSheet) {
             dx = dc->xCellOrigin;
             dy = dc->yCellOrigin;
         } else if (layout == 1 || layout == 2 || layout == 0x80) {

@@ -141,7 +141,7 @@ TEST_F(Marking, OutputGates)
 TEST_F(Marking, NupShiftComesBackUnchanged)
 {
     UsePlanes(true, false);
-    SetDevmodeField<WORD>(dc_, kLayoutWordAt, kLayoutNup);
+    SetDevmodeField<WORD>(dc_, kLayoutWordAt, kLayoutPagesPerSheet);
     dc_.xCellOrigin = 1000;
     dc_.yCellOrigin = 2000;
     DDIBrush brush = Solid(0);

@@ -27,7 +27,8 @@ void DDIDrawPageFeatures(DeviceContext* dc)
     const PUBLICPAGEDATA& pd = job->currentPage->pageData;
     const WORD layout = LayoutWord(*dc);
     LONG r, b;
-    if (layout == 1 || layout == 2 || layout == kLayoutNup || layout == 64 || layout == 128) {
+    if (layout == kLayoutFitSmall || layout == kLayoutFitToPaper || layout == kLayoutPagesPerSheet ||
+        layout == kLayoutScaled || layout == kLayoutCentred) {
         r = PrintableWidth(pd.pfPage);
         b = PrintableHeight(pd.pfPage);
     } else if ((job->layoutFlags & kClipToCell) != 0) {
@@ -37,10 +38,10 @@ void DDIDrawPageFeatures(DeviceContext* dc)
         r = PrintableWidth(pd.pfSheet);
         b = PrintableHeight(pd.pfSheet);
     }
-    const bool nup = layout == kLayoutNup;
+    const bool nup = layout == kLayoutPagesPerSheet;
     const LONG x0 = nup ? 1 : 0;
     LONG y0 = nup ? 2 : 0;
-    if (layout != 256 && layout != 512)
+    if (!IsHalfPageLayout(layout))
         ++y0;
     const LONG bottomBase = 1;
     const LONG rightBase = nup ? 0 : 1;

@@ -16,7 +16,7 @@ protected:
 
 TEST_F(Borders, StayInsideEveryNupCell)
 {
-    SetDevmodeField<WORD>(dc_, kLayoutWordAt, kLayoutNup);
+    SetDevmodeField<WORD>(dc_, kLayoutWordAt, kLayoutPagesPerSheet);
     page_->pageData.pfPage.dwWidth = 1200;
     page_->pageData.pfPage.dwHeight = 1600;
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1200, 0}, std::pair{0, 1600}, std::pair{1200, 1600}}) {

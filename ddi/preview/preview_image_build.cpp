@@ -95,7 +95,7 @@ void PreviewImage::MeasurePage(DeviceContext* dc)
     const bool turned = Turned(format.sPortraitRotation);
     g.paperWidth = turned ? format.dwHeight : format.dwWidth;
     g.paperHeight = turned ? format.dwWidth : format.dwHeight;
-    if (ddi::LayoutWord(*dc) == ddi::kLayoutBooklet) {
+    if (ddi::LayoutWord(*dc) == kLayoutBooklet) {
         const bool odd = owner_ != nullptr && owner_->IndexOfRecord(this) % 2 != 0;
         g.printableLeft = format.wMinLeftMargin;
         g.printableTop = odd ? g.paperHeight / 2

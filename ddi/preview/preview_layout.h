@@ -7,11 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/win/types.h"
+#include "inc/privdevmode.h"
 
 namespace qx::preview {
 
-inline constexpr WORD kLayoutBooklet = 32;
 inline constexpr DWORD kFlagSecondPass = 0x1000;
 
 // What the job's device context says about its pages.

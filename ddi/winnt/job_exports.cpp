@@ -101,7 +101,7 @@ BOOL DrvSplEndDoc(HANDLE job)
         if (built && dc->lLastError >= 0 && (state->dwJobState & kJobAborted) == 0) {
             if (dc->dwSpoolMode != 0)
                 DDIEndDocBackEnd(dc);
-            else if ((LayoutWord(*dc) & kLayoutNup) != 0)
+            else if ((LayoutWord(*dc) & kLayoutPagesPerSheet) != 0)
                 DDIEndLayoutSheet(dc, 1);
         }
         DDINotifyJobEnd(dc->pJobData != nullptr ? dc->pJobData->codecHook : nullptr, dc->pPrinter, 0);

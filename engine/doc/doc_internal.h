@@ -2,11 +2,9 @@
 // Shared by the Document's source files.
 #include "inc/device_context.h"
 #include "inc/jvx_error.h"
+#include "inc/privdevmode.h"
 
 namespace qx::doc {
-
-inline constexpr WORD kLayoutBanner = 4;
-inline constexpr WORD kLayoutBooklet = 32;
 
 inline bool ValidContext(const DeviceContext* dc)
 {

@@ -162,7 +162,7 @@ LONG PCLEncapsulator::WriteJobTrailer(DeviceContext* dc)
     if ((encap.dwDeviceFlags & kFlagPrinterStatusCommand) != 0) {
         Write(dc, kPrinterStatusCommand, sizeof kPrinterStatusCommand - 1);
     }
-    if (qx::engine::Layout(*dc) == qx::engine::kLayoutBanner) {
+    if (qx::engine::Layout(*dc) == kLayoutBanner) {
         WriteEscapeRow(dc, kRowBannerEnd);
     }
     LONG status = WriteEscapeRow(dc, kRowReset);

@@ -83,7 +83,7 @@ WORD SmallestPlaneYResolution(const PrintMode& mode)
 void PCLEncapsulator::WritePageStartBlocks(DeviceContext* dc, const PUBLICPAGEDATA& page)
 {
     const WORD layout = qx::engine::Layout(*dc);
-    const bool bookletBack = layout == qx::engine::kLayoutBooklet && (wPagesStarted & 1) == 0;
+    const bool bookletBack = layout == kLayoutBooklet && (wPagesStarted & 1) == 0;
     const bool senseWidth = wPagesStarted == 1 || (bWidthSensingAll != 0 && !bookletBack);
     if (!EscapeRowEmpty(110) && !EscapeRowEmpty(111) && senseWidth &&
         (qx::engine::JobFlags(*dc) & kJobWidthSensing) != 0 && qx::encap::IsWidthSensedPaper(page.wPaperSize)) {
@@ -108,9 +108,9 @@ LONG PCLEncapsulator::StartPage(DeviceContext* dc, PUBLICPAGEDATA* page, WORD, W
     wYResolution = levels ? rowResolution : (TurnedSheet(*page) ? page->xDeviceRes : page->yDeviceRes);
     const WORD layout = qx::engine::Layout(*dc);
     const bool firstPage = wPagesStarted == 1;
-    const bool oddBooklet = layout == qx::engine::kLayoutBooklet && (wPagesStarted & 1) != 0;
-    const bool firstBanner = layout == qx::engine::kLayoutBanner && firstPage;
-    const bool pageCommands = (layout != qx::engine::kLayoutBooklet && layout != qx::engine::kLayoutBanner) ||
+    const bool oddBooklet = layout == kLayoutBooklet && (wPagesStarted & 1) != 0;
+    const bool firstBanner = layout == kLayoutBanner && firstPage;
+    const bool pageCommands = (layout != kLayoutBooklet && layout != kLayoutBanner) ||
                               oddBooklet || firstBanner;
     WritePageStartBlocks(dc, *page);
     LONG status = 0;
@@ -122,7 +122,7 @@ LONG PCLEncapsulator::StartPage(DeviceContext* dc, PUBLICPAGEDATA* page, WORD, W
     }
     const WORD quality = page->abPrivate.wQuality;
     status = WritePageModeCommands(dc, *page, firstPage, firstBanner);
-    const bool everyBannerPage = layout == qx::engine::kLayoutBanner && (encap.dwDeviceFlags & kFlagBannerPageCommands) != 0;
+    const bool everyBannerPage = layout == kLayoutBanner && (encap.dwDeviceFlags & kFlagBannerPageCommands) != 0;
     if (status >= 0 && (pageCommands || everyBannerPage)) {
         status = WritePageCommands(dc, *page);
     }
@@ -302,7 +302,7 @@ LONG PCLEncapsulator::SendPaperSize(DeviceContext* dc, WORD paperCode)
 
 LONG PCLEncapsulator::SendPaperSource(DeviceContext* dc, WORD, WORD source)
 {
-    WriteEscapeRow(dc, qx::encap::PaperSourceEscapeRow(source, qx::engine::Layout(*dc) == qx::engine::kLayoutBanner));
+    WriteEscapeRow(dc, qx::encap::PaperSourceEscapeRow(source, qx::engine::Layout(*dc) == kLayoutBanner));
     return 0;
 }
 
@@ -343,10 +343,10 @@ LONG PCLEncapsulator::EndPage(DeviceContext* dc)
 LONG PCLEncapsulator::WriteSheetEnd(DeviceContext* dc)
 {
     const WORD layout = qx::engine::Layout(*dc);
-    if (layout == qx::engine::kLayoutBooklet && (wPagesStarted & 1) != 0) {
+    if (layout == kLayoutBooklet && (wPagesStarted & 1) != 0) {
         return 0;
     }
-    const bool banner = layout == qx::engine::kLayoutBanner;
+    const bool banner = layout == kLayoutBanner;
     LONG status = 0;
     if (banner && (encap.dwDeviceFlags & kFlagBannerBottomMove) != 0 && dc->pPageData != nullptr) {
         status = WriteBannerBottomMove(dc, *dc->pPageData);

@@ -440,7 +440,7 @@ TEST_P(PageCommands, ABannerPageMovesToTheEndOfItsPaperWhenAskedTo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         AddDeviceFlags(c.flags);
-        SetDevmodeField<WORD>(dc_, qx::engine::kDmLayout, qx::engine::kLayoutBanner);
+        SetDevmodeField<WORD>(dc_, qx::engine::kDmLayout, kLayoutBanner);
         ASSERT_EQ(encap_->StartJob(&dc_), 0);
         PUBLICPAGEDATA page = A4(1);
         page.wPaperSize = 276;

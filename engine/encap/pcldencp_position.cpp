@@ -110,7 +110,7 @@ LONG PCLEncapsulator::WritePagePosition(DeviceContext* dc, const PUBLICPAGEDATA&
     bool wanted = static_cast<SHORT>(x) > 0 || static_cast<SHORT>(y) > 0;
     const WORD layout = qx::engine::Layout(*dc);
     if ((encap.dwDeviceFlags & kFlagTopIncludesMargins) != 0) {
-        if (layout != qx::engine::kLayoutBanner) {
+        if (layout != kLayoutBanner) {
             y += MinimumLeadingMargin(f, page);
             wanted = true;
         } else if ((encap.dwDeviceFlags & kFlagBannerTopAtZero) != 0) {
@@ -131,7 +131,7 @@ LONG PCLEncapsulator::WritePagePosition(DeviceContext* dc, const PUBLICPAGEDATA&
     if (wanted) {
         status = Write(dc, "\033*p" + std::to_string(x) + "X\033*p" + std::to_string(y) + "Y");
     }
-    if (status < 0 || layout != qx::engine::kLayoutBooklet) {
+    if (status < 0 || layout != kLayoutBooklet) {
         return status;
     }
     // A booklet page sits on one half of the sheet side: the front half from its bottom edge,

@@ -31,7 +31,7 @@ LONG PCLEncapsulator::SpecialCommand(DeviceContext* dc, DWORD code, DWORD argume
     if (dc == nullptr) {
         return -4;
     }
-    if (qx::engine::Layout(*dc) == qx::engine::kLayoutBanner) {
+    if (qx::engine::Layout(*dc) == kLayoutBanner) {
         bSpecialPending = 1;
         dwSpecialCode = code;
         wSpecialArg = static_cast<WORD>(argument);

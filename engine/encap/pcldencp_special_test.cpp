@@ -79,7 +79,7 @@ TEST_P(SpecialCommands, EachCodeWritesItsEscapeRowsOnlyWhereTheModelHasThem)
 
 TEST_P(SpecialCommands, ABannerJobHoldsTheCommandForItsFirstPageAndDropsItLater)
 {
-    qx::engine::SetDevmodeField<WORD>(dc_, qx::engine::kDmLayout, qx::engine::kLayoutBanner);
+    qx::engine::SetDevmodeField<WORD>(dc_, qx::engine::kDmLayout, kLayoutBanner);
     const std::string turnOver = Config5(0x0A, 0x0C, 0, 0, 1) + Config5(0x0A, 0x0B, 0, 0, 0) +
                                  Config5(0x08, 0x02, 0, 0, 0) + CodeCommand("c0300000") + kPaperPathAuto;
     ASSERT_EQ(encap_->StartJob(&dc_), 0);

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr DWORD kEncapFlagGain = 0x800;
-constexpr WORD kJobFlagEqualMargins = 0x4000;
 constexpr WORD kJobFlagRotation90 = 0x8000;
 constexpr DWORD kModeFlagNoSeparation = 0x20000;
 constexpr DWORD kModeFlagHalfHeight = 0x40;

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <regex>
+#include <set>
 
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
@@ -124,6 +125,25 @@ TEST_F(HostPictures, EachPageIsReadWithItsOwnRasterSettings)
         EXPECT_GT(middle[2], middle[0] + 80) << "blue in the middle";
         EXPECT_GT(side[0], side[2] + 80) << "red at the side";
     }
+}
+
+// A grey photo prints in black alone, of four levels: both of its bit rows are black, so the
+// pictures hold no colour ink and black in more than two shades.
+TEST_F(HostPictures, AGreyJobIsPicturedInBlackAlone)
+{
+    const std::string photo = dir_.Png("photo.png", RedAndBlue());
+    const auto job = PrintWithPictures({"--paper", "A6 Card", "--grey", photo});
+    const std::vector<qx::test::RasterComponent> components = qx::test::RasterComponents(job);
+    ASSERT_EQ(components.size(), 1u) << "a raster of black alone";
+    ASSERT_EQ(components[0].levels, 4u);
+    ASSERT_NO_FATAL_FAILURE(ExpectPicturesHoldTheJob(job, Sheet({"--paper", "A6 Card", "--grey"})));
+    for (const char* ink : {"cyan", "magenta", "yellow"})
+        EXPECT_EQ(InkInPicture(Picture(1, ink)), 0) << ink;
+    const RgbImage black = Picture(1, "black");
+    std::set<uint8_t> shades;
+    for (size_t i = 0; i < black.rgb.size(); i += 3)
+        shades.insert(black.rgb[i]);
+    EXPECT_GT(shades.size(), 2u) << "black in more than two shades";
 }
 
 // A booklet's doubled sheet and a landscape page: nothing inked is cut from the pictures.

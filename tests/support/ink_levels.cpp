@@ -29,6 +29,12 @@ InkLevels::InkLevels(DecodedPage page, std::span<const size_t> bytes) : page_(st
     if (bytes.empty())
         return;
     colourBytes_ = std::max<size_t>(bytes.back(), 1);
+    // Black and three colours take four bit rows at the least: fewer rows are black alone, a
+    // bit row for each bit of its level, and no colour ink.
+    if (bytes.size() < 4) {
+        blackRows_ = blackBits_ = bytes.size();
+        return;
+    }
     size_t colourRows = 0;
     for (size_t i = bytes.size(); i > 0 && bytes[i - 1] == colourBytes_; --i)
         ++colourRows;

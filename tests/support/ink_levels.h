@@ -1,9 +1,10 @@
 #pragma once
 // A decoded page read as ink levels, the way the printer reads it. The first bit rows of a
-// raster row hold black, the rest cyan, magenta and yellow with equal bit rows each. A plane
-// at the colour width has a bit row per bit of its level; a wider (one-bit) black plane has
-// a row per black row of a colour row and its dots are read as shares of the colour dot. The
-// two bit rows of a two-bit plane come Gray-coded: the first row holds low ^ high.
+// raster row hold black, the rest cyan, magenta and yellow with equal bit rows each; a raster
+// of fewer than four bit rows is black alone. A plane at the colour width has a bit row per
+// bit of its level; a wider (one-bit) black plane has a row per black row of a colour row and
+// its dots are read as shares of the colour dot. The two bit rows of a two-bit plane come
+// Gray-coded: the first row holds low ^ high.
 #include <cstddef>
 #include <cstdint>
 #include <span>
