@@ -2,6 +2,7 @@
 // record it hands back, its pages, and the rules by which its controls follow the settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -306,6 +307,57 @@ TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
               ShowPage(f, kBasicsPage);
           },
           [](HWND f) { EXPECT_FALSE(Checked(f, 3714)); }}},
+        {"the layout-mode check offers its modes in place of collation",
+         {[](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ChooseItem(f, 3411, 1); },
+          [](HWND f) {
+              EXPECT_TRUE(Shown(f, 3421));
+              EXPECT_FALSE(Enabled(f, 3431));
+              ClickItem(f, 3421);
+          },
+          [](HWND f) {
+              EXPECT_TRUE(Enabled(f, 3431));
+              EXPECT_TRUE(Enabled(f, 3432));
+              EXPECT_TRUE(Checked(f, 3431)) << "the first mode is chosen";
+              ShowPage(f, kBasicsPage);
+          },
+          [](HWND f) { EXPECT_FALSE(Enabled(f, 3714)); }}},
+        {"the standard layout box puts the list in the text panel's place",
+         {[](HWND f) { ShowPage(f, kFinishingPage); },
+          [](HWND f) {
+              EXPECT_TRUE(Shown(f, 4714)) << "the panel is bound shown on the plain layout";
+              ClickItem(f, 3470);
+          },
+          [](HWND f) {
+              EXPECT_FALSE(Shown(f, 4714));
+              EXPECT_TRUE(Shown(f, 3411));
+              EXPECT_EQ(SendMessageW(Item(f, 3411), LB_GETCURSEL, 0, 0), 0) << "the plain layout stays";
+          }}},
+        {"manual colour opens the advanced colour settings",
+         {[](HWND f) { ShowPage(f, kColourPage); },
+          [](HWND f) {
+              EXPECT_FALSE(Enabled(f, 3614));
+              ClickItem(f, 3613);
+          },
+          [](HWND f) {
+              EXPECT_TRUE(Enabled(f, 3614));
+              ClickItem(f, 3612);
+          },
+          [](HWND f) { EXPECT_FALSE(Enabled(f, 3614)); }}},
+        {"a dry time in seconds opens its field",
+         {[](HWND f) { ShowPage(f, kBasicsPage); },
+          [](HWND f) {
+              EXPECT_FALSE(Enabled(f, 4516));
+              ClickItem(f, 4515);
+          },
+          [](HWND f) {
+              EXPECT_TRUE(Enabled(f, 4516));
+              EXPECT_TRUE(Enabled(f, 4517));
+              ClickItem(f, 4514);
+          },
+          [](HWND f) {
+              EXPECT_FALSE(Enabled(f, 4516));
+              EXPECT_FALSE(Enabled(f, 4517));
+          }}},
         {"quality follows the media",
          {[](HWND f) {
               EXPECT_TRUE(Enabled(f, 3335));
@@ -326,6 +378,33 @@ TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
         PRIVDEVMODE out{};
         EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
     }
+}
+
+// Each label of a layout's choice shows and hides with its choice.
+TEST_P(SettingsSheetTest, LayoutLabelsFollowTheirChoices)
+{
+    constexpr int kLabels[] = {3492, 3413, 3436, 3430, 3442, 3434, 3498, 3499};
+    const struct {
+        int layout;
+        std::vector<int> shown;
+    } layouts[] = {{0, {}}, {1, {}}, {2, {3492}}, {3, {3413}}, {4, {3436, 3430}}};
+    // A model whose list ends before a layout keeps the one before it.
+    std::vector<Step> steps = {[](HWND f) { ShowPage(f, kFinishingPage); }};
+    for (const auto& one : layouts) {
+        steps.push_back([&one](HWND f) { ChooseItem(f, 3411, one.layout); });
+        steps.push_back([&one, &kLabels](HWND f) {
+            if (SendMessageW(Item(f, 3411), LB_GETCURSEL, 0, 0) != one.layout)
+                return;
+            for (int label : kLabels) {
+                const bool expected = std::find(one.shown.begin(), one.shown.end(), label) != one.shown.end();
+                EXPECT_EQ(Shown(f, label), expected) << "layout " << one.layout << ", label " << label;
+            }
+        });
+    }
+    steps.push_back(PressCancel);
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    PRIVDEVMODE out{};
+    EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
 }
 
 TEST_P(SettingsSheetTest, NoWatermarkClearsTheTextEvenWithTheFirstPageCheckOn)
@@ -374,6 +453,32 @@ TEST(SettingsSheetDuplex, BothSidesBindOnTheLongOrShortEdge)
         EXPECT_EQ(RunSheet(kQx7Printer, &start, out, steps), IDOK);
         EXPECT_EQ(+out.pdmDuplex, c.duplex);
     }
+}
+
+// The booklet prints on both sides by itself: two-sided printing hides and collation is
+// cleared; the watermark and the booklet's own fit stay offered.
+TEST(SettingsSheetBooklet, PrintsBothSidesByItselfAndKeepsTheWatermark)
+{
+    qx::window::ResetForTest();
+    InstallPrinter(kQx7Printer, kQx7Model);
+    const PRIVDEVMODE start = Defaults(kQx7Printer);
+    PRIVDEVMODE out{};
+    ASSERT_EQ(RunSheet(kQx7Printer, &start, out,
+                       {[](HWND f) { ShowPage(f, kBasicsPage); }, [](HWND f) { ClickItem(f, 3714); },
+                        [](HWND f) {
+                            EXPECT_TRUE(Checked(f, 3714));
+                            ShowPage(f, kFinishingPage);
+                        },
+                        [](HWND f) { ChooseItem(f, 3411, 4); },
+                        [](HWND f) {
+                            EXPECT_TRUE(Shown(f, 3441));
+                            EXPECT_TRUE(Enabled(f, 3441));
+                            EXPECT_FALSE(Shown(f, 3487));
+                            EXPECT_TRUE(Enabled(f, 3426));
+                            ShowPage(f, kBasicsPage);
+                        },
+                        [](HWND f) { EXPECT_FALSE(Checked(f, 3714)); }, PressCancel}),
+              IDCANCEL);
 }
 
 TEST_P(SettingsSheetTest, LaunchersExplainAndOpenOnlyOnALeftClick)
