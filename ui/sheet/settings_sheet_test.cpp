@@ -262,6 +262,7 @@ struct Dependency {
 
 TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
 {
+    LRESULT allMedia = 0;
     const std::vector<Dependency> cases = {
         {"binding waits for two-sided printing",
          {[](HWND f) { ShowPage(f, kFinishingPage); },
@@ -307,6 +308,19 @@ TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
               ShowPage(f, kBasicsPage);
           },
           [](HWND f) { EXPECT_FALSE(Checked(f, 3714)); }}},
+        {"two-sided printing offers only the media that take it, until it is cleared",
+         {[&allMedia](HWND f) {
+              allMedia = SendMessageW(Item(f, 3329), CB_GETCOUNT, 0, 0);
+              ShowPage(f, kFinishingPage);
+          },
+          [](HWND f) { ClickItem(f, 3487); },
+          [&allMedia](HWND f) {
+              const LRESULT twoSided = SendMessageW(Item(f, 3329), CB_GETCOUNT, 0, 0);
+              EXPECT_GT(twoSided, 0);
+              EXPECT_LT(twoSided, allMedia);
+              ClickItem(f, 3487);
+          },
+          [&allMedia](HWND f) { EXPECT_EQ(SendMessageW(Item(f, 3329), CB_GETCOUNT, 0, 0), allMedia); }}},
         {"the layout-mode check offers its modes in place of collation",
          {[](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ChooseItem(f, 3411, 1); },
           [](HWND f) {
