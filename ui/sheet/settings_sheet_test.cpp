@@ -626,6 +626,48 @@ TEST(RightToLeftSheet, PagesReadFromTheRight)
 
 // The colour page of the classes that show the sample photograph in place of the setting
 // pictures: the photograph follows the colour mode chosen on the page.
+// The colour-intensity slider is the lowest level of the record on class (1,0) only; on other
+// classes moving it changes nothing there.
+TEST(ColourIntensity, TheSliderSetsTheLowestLevelOnClassOne)
+{
+    struct Case {
+        const char* name;
+        const char16_t* printer; // its own: a printer's capabilities are kept once read
+        DWORD classWord;
+        WORD colourPage;
+        int levelStep;
+    };
+    const Case cases[] = {
+        {"class (1,0)", u"Intensity one", 0x2, 4300, 2},
+        {"class (0,1)", u"Intensity zero", 0x10001, 3600, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qx::window::ResetForTest();
+        ClassWord replaced(c.classWord, 0, {3300, 3401, c.colourPage, 3700});
+        InstallPrinter(c.printer, kQx7Model);
+        PRIVDEVMODE start = Defaults(c.printer);
+        start.pdmLevels = (start.pdmLevels & ~0xFu) | 1;
+        const auto lowestLevel = [&](int presses) {
+            PRIVDEVMODE out{};
+            EXPECT_EQ(RunSheet(c.printer, &start, out,
+                               {[](HWND f) { ShowPage(f, kColourPage); },
+                                [presses](HWND f) {
+                                    const HWND slider = ShownItem(f, 4329);
+                                    ASSERT_NE(slider, nullptr);
+                                    SetFocus(slider);
+                                    for (int i = 0; i < presses; ++i)
+                                        qx::window::PressKey(VK_RIGHT, false, slider);
+                                },
+                                PressOk}),
+                      IDOK);
+            return static_cast<int>(out.pdmLevels & 0xF);
+        };
+        const int unmoved = lowestLevel(0);
+        EXPECT_EQ(lowestLevel(2), unmoved + c.levelStep);
+    }
+}
+
 TEST(PhotographPages, ThePhotographFollowsTheColourMode)
 {
     struct Click {
