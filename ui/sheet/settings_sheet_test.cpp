@@ -394,24 +394,35 @@ TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
     }
 }
 
-// Each label of a layout's choice shows and hides with its choice.
-TEST_P(SettingsSheetTest, LayoutLabelsFollowTheirChoices)
+// The layout box names the chosen layout in its caption, or shows the fitted-page picture in
+// its place; each label of a layout's choice shows and hides with its choice.
+TEST_P(SettingsSheetTest, TheLayoutBoxFollowsTheChosenLayout)
 {
     constexpr int kLabels[] = {3492, 3413, 3436, 3430, 3442, 3434, 3498, 3499};
     const struct {
         int layout;
+        const char16_t* caption;
         std::vector<int> shown;
-    } layouts[] = {{0, {}}, {1, {}}, {2, {3492}}, {3, {3413}}, {4, {3436, 3430}}};
-    // A model whose list ends before a layout keeps the one before it.
+    } layouts[] = {{0, u"Normal", {}},
+                   {1, u"", {}},
+                   {2, u"Pages per Sheet", {3492}},
+                   {3, u"Poster", {3413}},
+                   {4, u"Booklet", {3436, 3430}}};
     std::vector<Step> steps = {[](HWND f) { ShowPage(f, kFinishingPage); }};
     for (const auto& one : layouts) {
         steps.push_back([&one](HWND f) { ChooseItem(f, 3411, one.layout); });
         steps.push_back([&one, &kLabels](HWND f) {
+            // A model whose list ends before a layout keeps the one before it.
             if (SendMessageW(Item(f, 3411), LB_GETCURSEL, 0, 0) != one.layout)
                 return;
+            SCOPED_TRACE(one.layout);
+            WCHAR caption[64] = {};
+            GetWindowTextW(Item(f, 3410), caption, 64);
+            EXPECT_EQ(std::u16string(caption), one.caption);
+            EXPECT_EQ(Shown(f, 2782), *one.caption == 0) << "the fitted-page picture";
             for (int label : kLabels) {
                 const bool expected = std::find(one.shown.begin(), one.shown.end(), label) != one.shown.end();
-                EXPECT_EQ(Shown(f, label), expected) << "layout " << one.layout << ", label " << label;
+                EXPECT_EQ(Shown(f, label), expected) << "label " << label;
             }
         });
     }

@@ -241,6 +241,28 @@ TEST_F(SheetBindingTest, LabelsStandForTheirControls)
     EXPECT_EQ(c.pagesLabel9130.GetTarget(), &c.pages9131);
 }
 
+// The poster's sheet paper limits the poster sizes offered (the fitted poster first, then 2 x 2
+// up to the limit); every change of it starts the poster again at 2 x 2.
+TEST_F(SheetBindingTest, ThePosterSheetPaperLimitsThePosterSizes)
+{
+    const auto sheet = Sheet(u"Poster sizes", kQx7Model);
+    SheetControls& c = sheet->Controls();
+    const struct {
+        WORD targetPaper;
+        short sizes;
+    } targets[] = {{282, 2}, {3, 3}, {8, 3}, {12, 3}, {9, 4}, {5, 4}, {1, 5}, {0, 5}};
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.targetPaper);
+        sheet->GetSettings()->priv.pdmTargetPaper = t.targetPaper;
+        sheet->GetSettings()->priv.pdmPosterSize = 4;
+        c.sheet9490.Refresh();
+        ASSERT_NE(c.posterChoice9218.GetList(), nullptr);
+        EXPECT_EQ(c.posterChoice9218.GetList()->GetCount(), t.sizes);
+        EXPECT_EQ(+sheet->GetSettings()->priv.pdmPosterSize, 2);
+        EXPECT_EQ(c.posterChoice9218.GetValue(), 1) << "2 x 2";
+    }
+}
+
 TEST_F(SheetBindingTest, ANewLayoutPutsTheLayoutModesBackToTheFirst)
 {
     const auto sheet = Sheet(u"Modes", kQx7Model);
