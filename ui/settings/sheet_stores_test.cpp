@@ -75,9 +75,10 @@ TEST_F(SheetStoresTest, ChoosingAUserWatermarkPutsItsRecordInTheJob)
     EXPECT_EQ(+out.pdmWatermarkFlags & 0x1000, 0x1000);
 }
 
-TEST_F(SheetStoresTest, TheMarkerOfAStoredQuickSetAppliesItWhenTheSheetOpens)
+// The user's only set, "Three copies" (id 7): `defaults` with three copies.
+void StoreThreeCopies(const PRIVDEVMODE& defaults)
 {
-    PRIVDEVMODE start = qx::driverui::test::Defaults(kPrinter);
+    PRIVDEVMODE start = defaults;
     QUICKSETREC record{};
     record.qsId = 7;
     record.qsVersion = kQuickSetVersion;
@@ -88,6 +89,12 @@ TEST_F(SheetStoresTest, TheMarkerOfAStoredQuickSetAppliesItWhenTheSheetOpens)
     user.SetNumber(u"QS:NumSettings", 1);
     user.SetText(u"QS:Set:1", u"Three copies");
     user.SetBytes(u"QSPool:Three copies", &record, sizeof record);
+}
+
+TEST_F(SheetStoresTest, TheMarkerOfAStoredQuickSetAppliesItWhenTheSheetOpens)
+{
+    PRIVDEVMODE start = qx::driverui::test::Defaults(kPrinter);
+    StoreThreeCopies(start);
     start.pdmQuickSetMarker = 7;
     PRIVDEVMODE out{};
     ASSERT_EQ(RunSheet(start, out, {PressOk}), IDOK);
@@ -164,15 +171,7 @@ void ShowPage(HWND frame, int page) { qx::window::Click(GetDlgItem(frame, qx::co
 TEST_F(SheetStoresTest, APageComingForwardShowsTheSetAnotherPagePicked)
 {
     PRIVDEVMODE start = qx::driverui::test::Defaults(kPrinter);
-    QUICKSETREC record{};
-    record.qsId = 7;
-    record.qsVersion = kQuickSetVersion;
-    DevmodeToSettings(&record.qsSettings, &start.dm);
-    record.qsSettings.dmCopies = 3;
-    StoredValues user(u"QuickSets");
-    user.SetNumber(u"QS:NumSettings", 1);
-    user.SetText(u"QS:Set:1", u"Three copies");
-    user.SetBytes(u"QSPool:Three copies", &record, sizeof record);
+    StoreThreeCopies(start);
     constexpr int kPaperPage = 0;
     constexpr int kColourPage = 2;
     constexpr int kGreyscaleCheck = 3616;
