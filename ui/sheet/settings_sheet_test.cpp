@@ -432,6 +432,36 @@ TEST_P(SettingsSheetTest, TheLayoutBoxFollowsTheChosenLayout)
     EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
 }
 
+// The document picture turns the page and the paper-size picture switches the unit: each click
+// toggles, so a second click gives the record back as it was.
+TEST_P(SettingsSheetTest, SettingPicturesAreShortcuts)
+{
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    const struct {
+        const char* name;
+        Page page;
+        int picture;
+        std::function<int(const PRIVDEVMODE&)> field;
+        int afterOneClick;
+    } cases[] = {
+        {"orientation", kPaperPage, 4076, [](const PRIVDEVMODE& r) { return +r.dm.dmOrientation; }, 2},
+        {"unit", kBasicsPage, 4077, [](const PRIVDEVMODE& r) { return +r.pdmUnits; }, start.pdmUnits == 1 ? 0 : 1},
+    };
+    for (const auto& c : cases) {
+        for (int clicks : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << clicks << " clicks");
+            qx::window::ResetForTest();
+            std::vector<Step> steps = {[&c](HWND f) { ShowPage(f, c.page); }};
+            for (int i = 0; i < clicks; ++i)
+                steps.push_back([&c](HWND f) { qx::window::Click(ShownItem(f, c.picture)); });
+            steps.push_back(PressOk);
+            PRIVDEVMODE out{};
+            ASSERT_EQ(Open(&start, out, steps), IDOK);
+            EXPECT_EQ(c.field(out), clicks == 1 ? c.afterOneClick : c.field(start));
+        }
+    }
+}
+
 TEST_P(SettingsSheetTest, NoWatermarkClearsTheTextEvenWithTheFirstPageCheckOn)
 {
     PRIVDEVMODE start = Defaults(GetParam().printer);
