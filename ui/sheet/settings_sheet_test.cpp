@@ -462,6 +462,37 @@ TEST_P(SettingsSheetTest, SettingPicturesAreShortcuts)
     }
 }
 
+// The plain layout shows the document and paper-size pictures; any other layout shows the
+// layout's own pictures in their places.
+TEST_P(SettingsSheetTest, ThePlainLayoutSwitchesThePictures)
+{
+    const struct {
+        int layout;
+        bool plain;
+    } layouts[] = {{1, false}, {0, true}, {3, false}};
+    std::vector<Step> steps;
+    for (const auto& one : layouts) {
+        steps.push_back([](HWND f) { ShowPage(f, kFinishingPage); });
+        steps.push_back([&one](HWND f) { ChooseItem(f, 3411, one.layout); });
+        steps.push_back([](HWND f) { ShowPage(f, kPaperPage); });
+        steps.push_back([&one](HWND f) {
+            SCOPED_TRACE(one.layout);
+            EXPECT_EQ(ShownItem(f, 4076) != nullptr, one.plain);
+            EXPECT_EQ(ShownItem(f, 4071) != nullptr, !one.plain);
+            ShowPage(f, kBasicsPage);
+        });
+        steps.push_back([&one](HWND f) {
+            SCOPED_TRACE(one.layout);
+            EXPECT_EQ(ShownItem(f, 4077) != nullptr, one.plain);
+            EXPECT_EQ(ShownItem(f, 4074) != nullptr, !one.plain);
+        });
+    }
+    steps.push_back(PressCancel);
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    PRIVDEVMODE out{};
+    EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
+}
+
 TEST_P(SettingsSheetTest, NoWatermarkClearsTheTextEvenWithTheFirstPageCheckOn)
 {
     PRIVDEVMODE start = Defaults(GetParam().printer);
