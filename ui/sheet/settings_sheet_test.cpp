@@ -493,6 +493,37 @@ TEST_P(SettingsSheetTest, ThePlainLayoutSwitchesThePictures)
     EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
 }
 
+// The paper size box serves a control of each layout in turn: after trips through other
+// layouts the plain layout's control holds it again, and a paper chosen there reaches the record.
+TEST_P(SettingsSheetTest, ThePaperBoxServesThePlainLayoutAgainAfterOtherLayouts)
+{
+    const struct {
+        const char* name;
+        std::vector<int> layouts;
+    } trips[] = {{"no trip", {}}, {"fitted and back", {1, 0}}, {"poster, fitted and back", {3, 1, 0}}};
+    for (const auto& trip : trips) {
+        SCOPED_TRACE(trip.name);
+        qx::window::ResetForTest();
+        std::vector<Step> steps = {[](HWND f) { ShowPage(f, kFinishingPage); }};
+        for (int layout : trip.layouts)
+            steps.push_back([layout](HWND f) { ChooseItem(f, 3411, layout); });
+        steps.push_back([](HWND f) { ShowPage(f, kPaperPage); });
+        steps.push_back([](HWND f) {
+            const HWND papers = ShownItem(f, 3327);
+            ASSERT_NE(papers, nullptr);
+            const auto a4 = SendMessageW(papers, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                         reinterpret_cast<LPARAM>(u"A4"));
+            ASSERT_GE(a4, 0);
+            qx::window::Choose(papers, static_cast<int>(a4));
+        });
+        steps.push_back(PressOk);
+        const PRIVDEVMODE start = Defaults(GetParam().printer);
+        PRIVDEVMODE out{};
+        ASSERT_EQ(Open(&start, out, steps), IDOK);
+        EXPECT_EQ(+out.dm.dmPaperSize, 9);
+    }
+}
+
 TEST_P(SettingsSheetTest, NoWatermarkClearsTheTextEvenWithTheFirstPageCheckOn)
 {
     PRIVDEVMODE start = Defaults(GetParam().printer);
