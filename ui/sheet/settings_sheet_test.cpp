@@ -524,6 +524,39 @@ TEST_P(SettingsSheetTest, ThePaperBoxServesThePlainLayoutAgainAfterOtherLayouts)
     }
 }
 
+// Whatever media is chosen, the quality it leaves checked is one it offers: starting each time
+// from EconoFast where offered, a media without it moves the choice to its default quality.
+TEST_P(SettingsSheetTest, EveryMediaKeepsAnOfferedQualityChecked)
+{
+    constexpr int kQualities[] = {3335, 3336, 3337};
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    PRIVDEVMODE out{};
+    ASSERT_EQ(Open(&start, out,
+                   {[&kQualities](HWND f) {
+                        const HWND media = Item(f, 3329);
+                        const auto count = static_cast<int>(SendMessageW(media, CB_GETCOUNT, 0, 0));
+                        ASSERT_GT(count, 1);
+                        for (int i = 0; i < count; ++i) {
+                            SCOPED_TRACE(i);
+                            if (Enabled(f, 3337)) {
+                                ClickItem(f, 3337);
+                                qx::window::PumpMessages();
+                            }
+                            qx::window::Choose(media, i);
+                            qx::window::PumpMessages();
+                            int checked = 0;
+                            for (int quality : kQualities)
+                                if (Checked(f, quality)) {
+                                    ++checked;
+                                    EXPECT_TRUE(Enabled(f, quality)) << "quality " << quality;
+                                }
+                            EXPECT_EQ(checked, 1);
+                        }
+                    },
+                    PressCancel}),
+              IDCANCEL);
+}
+
 TEST_P(SettingsSheetTest, NoWatermarkClearsTheTextEvenWithTheFirstPageCheckOn)
 {
     PRIVDEVMODE start = Defaults(GetParam().printer);
