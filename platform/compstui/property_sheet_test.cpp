@@ -200,4 +200,37 @@ TEST_F(PropertySheetTest, PagesMadeByHandleBelongToTheSheet)
     EXPECT_EQ(journal, (std::vector<std::string>{"init 1", "setactive 1", "killactive 1", "apply 1 ok"}));
 }
 
+// Pages narrower than a row of full-width tabs share the frame's width among their tabs: every
+// tab stays inside the frame, side by side.
+TEST_F(PropertySheetTest, TabsShareANarrowFrame)
+{
+    PROPSHEETPAGEW four[4]{};
+    for (int i = 0; i < 4; ++i)
+        four[i] = pages[0];
+    header.nPages = 4;
+    header.ppsp = four;
+    const INT_PTR result = Run({
+        [](HWND frame) {
+            RECT client{};
+            GetClientRect(frame, &client);
+            LONG right = 0;
+            for (int i = 0; i < 4; ++i) {
+                const HWND tab = GetDlgItem(frame, qx::compstui::TabControlId(static_cast<size_t>(i)));
+                ASSERT_NE(tab, nullptr);
+                RECT box{};
+                GetWindowRect(tab, &box);
+                POINT left{box.left, box.top};
+                POINT end{box.right, box.bottom};
+                ScreenToClient(frame, &left);
+                ScreenToClient(frame, &end);
+                EXPECT_GE(left.x, right) << "tab " << i;
+                EXPECT_LE(end.x, client.right) << "tab " << i;
+                right = end.x;
+            }
+        },
+        [](HWND frame) { Press(frame, IDCANCEL); },
+    });
+    EXPECT_EQ(result, 0);
+}
+
 } // namespace

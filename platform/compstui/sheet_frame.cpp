@@ -10,7 +10,7 @@ namespace {
 
 // Layout in dialog units.
 constexpr int kMargin = 7;
-constexpr int kTabWidth = 100;
+constexpr int kWidestTab = 100;
 constexpr int kRowHeight = 14;
 constexpr int kGap = 4;
 constexpr int kButtonWidth = 50;
@@ -167,9 +167,11 @@ std::string FrameTemplate(const SheetLayout& sheet)
     std::string text = "DIALOG 0 0 " + std::to_string(width) + " " + std::to_string(buttonRow + kRowHeight + kMargin) +
                        "\nSTYLE WS_POPUP|WS_CAPTION|WS_SYSMENU|DS_MODALFRAME\nCAPTION " +
                        QuotedTemplateText(sheet.caption) + "\nFONT 8 \"MS Shell Dlg\"\n";
+    // The tabs share the frame's width: every page keeps a tab of its own in view.
+    const int tabWidth = std::min(kWidestTab, (width - 2 * kMargin) / static_cast<int>(sheet.pages.size()));
     for (size_t i = 0; i < sheet.pages.size(); ++i)
         text += Control(sheet.pages[i]->Title(), TabControlId(i), "WS_TABSTOP|BS_PUSHBUTTON",
-                        kMargin + static_cast<int>(i) * kTabWidth, kMargin, kTabWidth);
+                        kMargin + static_cast<int>(i) * tabWidth, kMargin, tabWidth);
     int x = width - kMargin - buttons * (kButtonWidth + kGap) + kGap;
     const auto next = [&] { return std::exchange(x, x + kButtonWidth + kGap); };
     text += Control(u"OK", IDOK, "WS_TABSTOP|WS_GROUP|BS_DEFPUSHBUTTON", next(), buttonRow, kButtonWidth);

@@ -152,4 +152,24 @@ TEST_F(GdiTest, EndEllipsisShortensALineThatDoesNotFit)
     EXPECT_GT(wide.right, 40) << "a line that fits keeps all of its text";
 }
 
+// Each of the three line ends starts a new line; a "\r\n" pair is one line end, not two.
+TEST_F(GdiTest, EveryLineEndStartsALine)
+{
+    Surface surface(200, 100, false);
+    SelectObject(surface.dc, GetStockObject(DEFAULT_GUI_FONT));
+    RECT one{0, 0, 200, 1};
+    const int lineHeight = DrawTextW(surface.dc, u"A", -1, &one, DT_CALCRECT);
+    const struct {
+        const char16_t* text;
+        int lines;
+    } cases[] = {
+        {u"A\rB\rC", 3}, {u"A\nB\nC", 3}, {u"A\r\nB\r\nC", 3}, {u"A\r\rB", 3}, {u"A\n\r\nB", 3}, {u"ABC", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::u16string_view(c.text).size());
+        RECT box{0, 0, 200, 1};
+        EXPECT_EQ(DrawTextW(surface.dc, c.text, -1, &box, DT_CALCRECT | DT_WORDBREAK), c.lines * lineHeight);
+    }
+}
+
 } // namespace

@@ -110,18 +110,18 @@ Layout LayOut(qx::gdi::Font& font, std::u16string_view text, UINT format, int li
         std::erase(one, u'\r');
         layout.lines.push_back(one);
     } else {
+        // A line ends at "\r\n", "\n" or a lone "\r".
         size_t start = 0;
         for (;;) {
-            size_t end = plain.find(u'\n', start);
+            const size_t end = plain.find_first_of(u"\r\n", start);
             std::u16string paragraph = plain.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
-            std::erase(paragraph, u'\r');
             if (format & DT_WORDBREAK)
                 Wrap(font, paragraph, limit, layout.lines);
             else
                 layout.lines.push_back(paragraph);
             if (end == std::u16string::npos)
                 break;
-            start = end + 1;
+            start = end + (plain.compare(end, 2, u"\r\n") == 0 ? 2 : 1);
         }
     }
     for (auto& line : layout.lines) {

@@ -73,9 +73,10 @@ TEST_F(SheetStoresTest, ChoosingAUserWatermarkPutsItsRecordInTheJob)
     EXPECT_EQ(+out.pdmWatermarkFlags & 0x1000, 0x1000);
 }
 
-TEST_F(SheetStoresTest, TheMarkerOfAStoredQuickSetAppliesItWhenTheSheetOpens)
+// The user's only set, "Three copies" (id 7): `defaults` with three copies.
+void StoreThreeCopies(const PRIVDEVMODE& defaults)
 {
-    PRIVDEVMODE start = qx::driverui::test::Defaults(kPrinter);
+    PRIVDEVMODE start = defaults;
     QUICKSETREC record{};
     record.qsId = 7;
     record.qsVersion = kQuickSetVersion;
@@ -86,6 +87,12 @@ TEST_F(SheetStoresTest, TheMarkerOfAStoredQuickSetAppliesItWhenTheSheetOpens)
     user.SetNumber(u"QS:NumSettings", 1);
     user.SetText(u"QS:Set:1", u"Three copies");
     user.SetBytes(u"QSPool:Three copies", &record, sizeof record);
+}
+
+TEST_F(SheetStoresTest, TheMarkerOfAStoredQuickSetAppliesItWhenTheSheetOpens)
+{
+    PRIVDEVMODE start = qx::driverui::test::Defaults(kPrinter);
+    StoreThreeCopies(start);
     start.pdmQuickSetMarker = 7;
     PRIVDEVMODE out{};
     ASSERT_EQ(RunSheet(start, out, {PressOk}), IDOK);
@@ -146,6 +153,61 @@ TEST_F(SheetStoresTest, ThePagePairSavesAndDeletesASet)
     EXPECT_EQ(+out.pdmQuickSetMarker, 0u) << "the pair reads Untitled";
 }
 
+// The item on the page in view.
+HWND ShownItem(HWND frame, int item)
+{
+    for (HWND page = GetWindow(frame, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
+        if (IsWindowVisible(page) && GetDlgItem(page, item))
+            return GetDlgItem(page, item);
+    return nullptr;
+}
+
+void ShowPage(HWND frame, int page) { qx::window::Click(GetDlgItem(frame, qx::compstui::TabControlId(page))); }
+
+// A set picked on one page is what every page's pair shows when it comes forward: a page made
+// only now, and a page made before the pick that still read "Untitled".
+TEST_F(SheetStoresTest, APageComingForwardShowsTheSetAnotherPagePicked)
+{
+    PRIVDEVMODE start = qx::driverui::test::Defaults(kPrinter);
+    StoreThreeCopies(start);
+    constexpr int kPaperPage = 0;
+    constexpr int kColourPage = 2;
+    constexpr int kGreyscaleCheck = 3616;
+    const Step pick = [](HWND f) { qx::window::Choose(ShownItem(f, kQuickSetCombo), 1); };
+    const auto show = [](int page) { return [page](HWND f) { ShowPage(f, page); }; };
+    // On the page in view, which holds `pageItem`.
+    const auto expectTheSetOn = [](int pageItem) {
+        return [pageItem](HWND f) {
+            const HWND combo = ShownItem(f, kQuickSetCombo);
+            ASSERT_NE(combo, nullptr);
+            ASSERT_NE(GetDlgItem(GetParent(combo), pageItem), nullptr) << "the page came forward";
+            WCHAR text[64] = {};
+            GetWindowTextW(combo, text, 64);
+            EXPECT_EQ(std::u16string(text), u"Three copies");
+            EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+        };
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"pages made after the pick",
+         {pick, show(kFinishingPage), expectTheSetOn(kWatermarkChoice), show(kColourPage),
+          expectTheSetOn(kGreyscaleCheck)}},
+        {"a page made before the pick",
+         {show(kFinishingPage), show(kPaperPage), pick, show(kFinishingPage), expectTheSetOn(kWatermarkChoice)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Step> steps = c.steps;
+        steps.push_back(PressOk);
+        PRIVDEVMODE out{};
+        ASSERT_EQ(RunSheet(start, out, steps), IDOK);
+        EXPECT_EQ(+out.dm.dmCopies, 3);
+        EXPECT_EQ(+out.pdmQuickSetMarker, 7u) << "the set is still the current one";
+    }
+}
+
 // Picking Factory Defaults applies the factory settings and the machine-wide options.
 TEST_F(SheetStoresTest, PickingFactoryDefaultsWritesTheMachineOptions)
 {
@@ -168,6 +230,32 @@ TEST_F(SheetStoresTest, PickingFactoryDefaultsWritesTheMachineOptions)
     EXPECT_EQ(machine.RetrieveDWord(u"PrtResume"), 1u);
     EXPECT_EQ(machine.RetrieveDWord(u"DispPrinterMsg"), 1u);
     EXPECT_NE(machine.RetrieveDWord(u"Options"), 0u);
+}
+
+// The printer-messages check is a machine-wide option: written at OK, read when the sheet opens.
+TEST_F(SheetStoresTest, ThePrinterMessagesCheckIsAMachineOption)
+{
+    constexpr int kBasicsPage = 3;
+    constexpr int kPrinterMessages = 4506;
+    const PRIVDEVMODE start = qx::driverui::test::Defaults(kPrinter);
+    for (const DWORD stored : {0u, 1u}) {
+        SCOPED_TRACE(stored);
+        PRIVDEVMODE out{};
+        ASSERT_EQ(RunSheet(start, out,
+                           {[](HWND f) { ShowPage(f, kBasicsPage); },
+                            [](HWND f) { qx::window::Click(ShownItem(f, kPrinterMessages)); }, PressOk}),
+                  IDOK);
+        PerPrinterErr error = PerPrinterOK;
+        EXPECT_EQ(PerMachine(error).RetrieveDWord(u"DispPrinterMsg"), stored);
+        ASSERT_EQ(RunSheet(start, out,
+                           {[](HWND f) { ShowPage(f, kBasicsPage); },
+                            [stored](HWND f) {
+                                EXPECT_EQ(SendMessageW(ShownItem(f, kPrinterMessages), BM_GETCHECK, 0, 0),
+                                          stored == 1 ? BST_CHECKED : BST_UNCHECKED);
+                                qx::window::Click(GetDlgItem(f, IDCANCEL));
+                            }}),
+                  IDCANCEL);
+    }
 }
 
 // The Quick Set combo's lines carry the mark of their kind: a person for the user's own set,

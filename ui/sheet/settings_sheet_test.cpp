@@ -2,6 +2,7 @@
 // record it hands back, its pages, and the rules by which its controls follow the settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -215,6 +216,7 @@ struct Dependency {
 
 TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
 {
+    LRESULT allMedia = 0;
     const std::vector<Dependency> cases = {
         {"binding waits for two-sided printing",
          {[](HWND f) { ShowPage(f, kFinishingPage); },
@@ -260,6 +262,70 @@ TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
               ShowPage(f, kBasicsPage);
           },
           [](HWND f) { EXPECT_FALSE(Checked(f, 3714)); }}},
+        {"two-sided printing offers only the media that take it, until it is cleared",
+         {[&allMedia](HWND f) {
+              allMedia = SendMessageW(Item(f, 3329), CB_GETCOUNT, 0, 0);
+              ShowPage(f, kFinishingPage);
+          },
+          [](HWND f) { ClickItem(f, 3487); },
+          [&allMedia](HWND f) {
+              const LRESULT twoSided = SendMessageW(Item(f, 3329), CB_GETCOUNT, 0, 0);
+              EXPECT_GT(twoSided, 0);
+              EXPECT_LT(twoSided, allMedia);
+              ClickItem(f, 3487);
+          },
+          [&allMedia](HWND f) { EXPECT_EQ(SendMessageW(Item(f, 3329), CB_GETCOUNT, 0, 0), allMedia); }}},
+        {"the layout-mode check offers its modes in place of collation",
+         {[](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ChooseItem(f, 3411, 1); },
+          [](HWND f) {
+              EXPECT_TRUE(Shown(f, 3421));
+              EXPECT_FALSE(Enabled(f, 3431));
+              ClickItem(f, 3421);
+          },
+          [](HWND f) {
+              EXPECT_TRUE(Enabled(f, 3431));
+              EXPECT_TRUE(Enabled(f, 3432));
+              EXPECT_TRUE(Checked(f, 3431)) << "the first mode is chosen";
+              ShowPage(f, kBasicsPage);
+          },
+          [](HWND f) { EXPECT_FALSE(Enabled(f, 3714)); }}},
+        {"the standard layout box puts the list in the text panel's place",
+         {[](HWND f) { ShowPage(f, kFinishingPage); },
+          [](HWND f) {
+              EXPECT_TRUE(Shown(f, 4714)) << "the panel is bound shown on the plain layout";
+              ClickItem(f, 3470);
+          },
+          [](HWND f) {
+              EXPECT_FALSE(Shown(f, 4714));
+              EXPECT_TRUE(Shown(f, 3411));
+              EXPECT_EQ(SendMessageW(Item(f, 3411), LB_GETCURSEL, 0, 0), 0) << "the plain layout stays";
+          }}},
+        {"manual colour opens the advanced colour settings",
+         {[](HWND f) { ShowPage(f, kColourPage); },
+          [](HWND f) {
+              EXPECT_FALSE(Enabled(f, 3614));
+              ClickItem(f, 3613);
+          },
+          [](HWND f) {
+              EXPECT_TRUE(Enabled(f, 3614));
+              ClickItem(f, 3612);
+          },
+          [](HWND f) { EXPECT_FALSE(Enabled(f, 3614)); }}},
+        {"a dry time in seconds opens its field",
+         {[](HWND f) { ShowPage(f, kBasicsPage); },
+          [](HWND f) {
+              EXPECT_FALSE(Enabled(f, 4516));
+              ClickItem(f, 4515);
+          },
+          [](HWND f) {
+              EXPECT_TRUE(Enabled(f, 4516));
+              EXPECT_TRUE(Enabled(f, 4517));
+              ClickItem(f, 4514);
+          },
+          [](HWND f) {
+              EXPECT_FALSE(Enabled(f, 4516));
+              EXPECT_FALSE(Enabled(f, 4517));
+          }}},
         {"quality follows the media",
          {[](HWND f) {
               EXPECT_TRUE(Enabled(f, 3335));
@@ -280,6 +346,169 @@ TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
         PRIVDEVMODE out{};
         EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
     }
+}
+
+// The layout box names the chosen layout in its caption, or shows the fitted-page picture in
+// its place; each label of a layout's choice shows and hides with its choice.
+TEST_P(SettingsSheetTest, TheLayoutBoxFollowsTheChosenLayout)
+{
+    constexpr int kLabels[] = {3492, 3413, 3436, 3430, 3442, 3434, 3498, 3499};
+    const struct {
+        int layout;
+        const char16_t* caption;
+        std::vector<int> shown;
+    } layouts[] = {{0, u"Normal", {}},
+                   {1, u"", {}},
+                   {2, u"Pages per Sheet", {3492}},
+                   {3, u"Poster", {3413}},
+                   {4, u"Booklet", {3436, 3430}}};
+    std::vector<Step> steps = {[](HWND f) { ShowPage(f, kFinishingPage); }};
+    for (const auto& one : layouts) {
+        steps.push_back([&one](HWND f) { ChooseItem(f, 3411, one.layout); });
+        steps.push_back([&one, &kLabels](HWND f) {
+            // A model whose list ends before a layout keeps the one before it.
+            if (SendMessageW(Item(f, 3411), LB_GETCURSEL, 0, 0) != one.layout)
+                return;
+            SCOPED_TRACE(one.layout);
+            WCHAR caption[64] = {};
+            GetWindowTextW(Item(f, 3410), caption, 64);
+            EXPECT_EQ(std::u16string(caption), one.caption);
+            EXPECT_EQ(Shown(f, 2782), *one.caption == 0) << "the fitted-page picture";
+            for (int label : kLabels) {
+                const bool expected = std::find(one.shown.begin(), one.shown.end(), label) != one.shown.end();
+                EXPECT_EQ(Shown(f, label), expected) << "label " << label;
+            }
+        });
+    }
+    steps.push_back(PressCancel);
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    PRIVDEVMODE out{};
+    EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
+}
+
+// The document picture turns the page and the paper-size picture switches the unit: each click
+// toggles, so a second click gives the record back as it was.
+TEST_P(SettingsSheetTest, SettingPicturesAreShortcuts)
+{
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    const struct {
+        const char* name;
+        Page page;
+        int picture;
+        std::function<int(const PRIVDEVMODE&)> field;
+        int afterOneClick;
+    } cases[] = {
+        {"orientation", kPaperPage, 4076, [](const PRIVDEVMODE& r) { return +r.dm.dmOrientation; }, 2},
+        {"unit", kBasicsPage, 4077, [](const PRIVDEVMODE& r) { return +r.pdmUnits; }, start.pdmUnits == 1 ? 0 : 1},
+    };
+    for (const auto& c : cases) {
+        for (int clicks : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << clicks << " clicks");
+            qx::window::ResetForTest();
+            std::vector<Step> steps = {[&c](HWND f) { ShowPage(f, c.page); }};
+            for (int i = 0; i < clicks; ++i)
+                steps.push_back([&c](HWND f) { qx::window::Click(ShownItem(f, c.picture)); });
+            steps.push_back(PressOk);
+            PRIVDEVMODE out{};
+            ASSERT_EQ(Open(&start, out, steps), IDOK);
+            EXPECT_EQ(c.field(out), clicks == 1 ? c.afterOneClick : c.field(start));
+        }
+    }
+}
+
+// The plain layout shows the document and paper-size pictures; any other layout shows the
+// layout's own pictures in their places.
+TEST_P(SettingsSheetTest, ThePlainLayoutSwitchesThePictures)
+{
+    const struct {
+        int layout;
+        bool plain;
+    } layouts[] = {{1, false}, {0, true}, {3, false}};
+    std::vector<Step> steps;
+    for (const auto& one : layouts) {
+        steps.push_back([](HWND f) { ShowPage(f, kFinishingPage); });
+        steps.push_back([&one](HWND f) { ChooseItem(f, 3411, one.layout); });
+        steps.push_back([](HWND f) { ShowPage(f, kPaperPage); });
+        steps.push_back([&one](HWND f) {
+            SCOPED_TRACE(one.layout);
+            EXPECT_EQ(ShownItem(f, 4076) != nullptr, one.plain);
+            EXPECT_EQ(ShownItem(f, 4071) != nullptr, !one.plain);
+            ShowPage(f, kBasicsPage);
+        });
+        steps.push_back([&one](HWND f) {
+            SCOPED_TRACE(one.layout);
+            EXPECT_EQ(ShownItem(f, 4077) != nullptr, one.plain);
+            EXPECT_EQ(ShownItem(f, 4074) != nullptr, !one.plain);
+        });
+    }
+    steps.push_back(PressCancel);
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    PRIVDEVMODE out{};
+    EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
+}
+
+// The paper size box serves a control of each layout in turn: after trips through other
+// layouts the plain layout's control holds it again, and a paper chosen there reaches the record.
+TEST_P(SettingsSheetTest, ThePaperBoxServesThePlainLayoutAgainAfterOtherLayouts)
+{
+    const struct {
+        const char* name;
+        std::vector<int> layouts;
+    } trips[] = {{"no trip", {}}, {"fitted and back", {1, 0}}, {"poster, fitted and back", {3, 1, 0}}};
+    for (const auto& trip : trips) {
+        SCOPED_TRACE(trip.name);
+        qx::window::ResetForTest();
+        std::vector<Step> steps = {[](HWND f) { ShowPage(f, kFinishingPage); }};
+        for (int layout : trip.layouts)
+            steps.push_back([layout](HWND f) { ChooseItem(f, 3411, layout); });
+        steps.push_back([](HWND f) { ShowPage(f, kPaperPage); });
+        steps.push_back([](HWND f) {
+            const HWND papers = ShownItem(f, 3327);
+            ASSERT_NE(papers, nullptr);
+            const auto a4 = SendMessageW(papers, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                         reinterpret_cast<LPARAM>(u"A4"));
+            ASSERT_GE(a4, 0);
+            qx::window::Choose(papers, static_cast<int>(a4));
+        });
+        steps.push_back(PressOk);
+        const PRIVDEVMODE start = Defaults(GetParam().printer);
+        PRIVDEVMODE out{};
+        ASSERT_EQ(Open(&start, out, steps), IDOK);
+        EXPECT_EQ(+out.dm.dmPaperSize, 9);
+    }
+}
+
+// Whatever media is chosen, the quality it leaves checked is one it offers: starting each time
+// from EconoFast where offered, a media without it moves the choice to its default quality.
+TEST_P(SettingsSheetTest, EveryMediaKeepsAnOfferedQualityChecked)
+{
+    constexpr int kQualities[] = {3335, 3336, 3337};
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    PRIVDEVMODE out{};
+    ASSERT_EQ(Open(&start, out,
+                   {[&kQualities](HWND f) {
+                        const HWND media = Item(f, 3329);
+                        const auto count = static_cast<int>(SendMessageW(media, CB_GETCOUNT, 0, 0));
+                        ASSERT_GT(count, 1);
+                        for (int i = 0; i < count; ++i) {
+                            SCOPED_TRACE(i);
+                            if (Enabled(f, 3337)) {
+                                ClickItem(f, 3337);
+                                qx::window::PumpMessages();
+                            }
+                            qx::window::Choose(media, i);
+                            qx::window::PumpMessages();
+                            int checked = 0;
+                            for (int quality : kQualities)
+                                if (Checked(f, quality)) {
+                                    ++checked;
+                                    EXPECT_TRUE(Enabled(f, quality)) << "quality " << quality;
+                                }
+                            EXPECT_EQ(checked, 1);
+                        }
+                    },
+                    PressCancel}),
+              IDCANCEL);
 }
 
 TEST_P(SettingsSheetTest, NoWatermarkClearsTheTextEvenWithTheFirstPageCheckOn)
@@ -328,6 +557,32 @@ TEST(SettingsSheetDuplex, BothSidesBindOnTheLongOrShortEdge)
         EXPECT_EQ(RunSheet(kQx7Printer, &start, out, steps), IDOK);
         EXPECT_EQ(+out.pdmDuplex, c.duplex);
     }
+}
+
+// The booklet prints on both sides by itself: two-sided printing hides and collation is
+// cleared; the watermark and the booklet's own fit stay offered.
+TEST(SettingsSheetBooklet, PrintsBothSidesByItselfAndKeepsTheWatermark)
+{
+    qx::window::ResetForTest();
+    InstallPrinter(kQx7Printer, kQx7Model);
+    const PRIVDEVMODE start = Defaults(kQx7Printer);
+    PRIVDEVMODE out{};
+    ASSERT_EQ(RunSheet(kQx7Printer, &start, out,
+                       {[](HWND f) { ShowPage(f, kBasicsPage); }, [](HWND f) { ClickItem(f, 3714); },
+                        [](HWND f) {
+                            EXPECT_TRUE(Checked(f, 3714));
+                            ShowPage(f, kFinishingPage);
+                        },
+                        [](HWND f) { ChooseItem(f, 3411, 4); },
+                        [](HWND f) {
+                            EXPECT_TRUE(Shown(f, 3441));
+                            EXPECT_TRUE(Enabled(f, 3441));
+                            EXPECT_FALSE(Shown(f, 3487));
+                            EXPECT_TRUE(Enabled(f, 3426));
+                            ShowPage(f, kBasicsPage);
+                        },
+                        [](HWND f) { EXPECT_FALSE(Checked(f, 3714)); }, PressCancel}),
+              IDCANCEL);
 }
 
 TEST_P(SettingsSheetTest, LaunchersExplainAndOpenOnlyOnALeftClick)
@@ -461,6 +716,48 @@ TEST(RightToLeftSheet, PagesReadFromTheRight)
 
 // The colour page of the classes that show the sample photograph in place of the setting
 // pictures: the photograph follows the colour mode chosen on the page.
+// The colour-intensity slider is the lowest level of the record on class (1,0) only; on other
+// classes moving it changes nothing there.
+TEST(ColourIntensity, TheSliderSetsTheLowestLevelOnClassOne)
+{
+    struct Case {
+        const char* name;
+        const char16_t* printer; // its own: a printer's capabilities are kept once read
+        DWORD classWord;
+        WORD colourPage;
+        int levelStep;
+    };
+    const Case cases[] = {
+        {"class (1,0)", u"Intensity one", 0x2, 4300, 2},
+        {"class (0,1)", u"Intensity zero", 0x10001, 3600, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qx::window::ResetForTest();
+        ClassWord replaced(c.classWord, 0, {3300, 3401, c.colourPage, 3700});
+        InstallPrinter(c.printer, kQx7Model);
+        PRIVDEVMODE start = Defaults(c.printer);
+        start.pdmLevels = (start.pdmLevels & ~0xFu) | 1;
+        const auto lowestLevel = [&](int presses) {
+            PRIVDEVMODE out{};
+            EXPECT_EQ(RunSheet(c.printer, &start, out,
+                               {[](HWND f) { ShowPage(f, kColourPage); },
+                                [presses](HWND f) {
+                                    const HWND slider = ShownItem(f, 4329);
+                                    ASSERT_NE(slider, nullptr);
+                                    SetFocus(slider);
+                                    for (int i = 0; i < presses; ++i)
+                                        qx::window::PressKey(VK_RIGHT, false, slider);
+                                },
+                                PressOk}),
+                      IDOK);
+            return static_cast<int>(out.pdmLevels & 0xF);
+        };
+        const int unmoved = lowestLevel(0);
+        EXPECT_EQ(lowestLevel(2), unmoved + c.levelStep);
+    }
+}
+
 TEST(PhotographPages, ThePhotographFollowsTheColourMode)
 {
     struct Click {

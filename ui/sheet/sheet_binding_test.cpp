@@ -241,6 +241,57 @@ TEST_F(SheetBindingTest, LabelsStandForTheirControls)
     EXPECT_EQ(c.pagesLabel9130.GetTarget(), &c.pages9131);
 }
 
+// The poster's sheet paper limits the poster sizes offered (the fitted poster first, then 2 x 2
+// up to the limit); every change of it starts the poster again at 2 x 2.
+TEST_F(SheetBindingTest, ThePosterSheetPaperLimitsThePosterSizes)
+{
+    const auto sheet = Sheet(u"Poster sizes", kQx7Model);
+    SheetControls& c = sheet->Controls();
+    const struct {
+        WORD targetPaper;
+        short sizes;
+    } targets[] = {{282, 2}, {3, 3}, {8, 3}, {12, 3}, {9, 4}, {5, 4}, {1, 5}, {0, 5}};
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.targetPaper);
+        sheet->GetSettings()->priv.pdmTargetPaper = t.targetPaper;
+        sheet->GetSettings()->priv.pdmPosterSize = 4;
+        c.sheet9490.Refresh();
+        ASSERT_NE(c.posterChoice9218.GetList(), nullptr);
+        EXPECT_EQ(c.posterChoice9218.GetList()->GetCount(), t.sizes);
+        EXPECT_EQ(+sheet->GetSettings()->priv.pdmPosterSize, 2);
+        EXPECT_EQ(c.posterChoice9218.GetValue(), 1) << "2 x 2";
+    }
+}
+
+// The booklet's paper and sheet paper are twins; the fitted page's paper and sheet paper are
+// twins only while the alternate (more sheet papers) check is on.
+TEST_F(SheetBindingTest, TwinPaperChoicesTakeEachOthersValue)
+{
+    const auto sheet = Sheet(u"Twins", kQx7Model);
+    SheetControls& c = sheet->Controls();
+    const struct {
+        CPaperChoice* changed;
+        CPaperChoice* twin;
+        int alternate;
+        bool copied;
+    } cases[] = {
+        {&c.paper9542, &c.sheet9543, 0, true},  {&c.sheet9543, &c.paper9542, 0, true},
+        {&c.paper9523, &c.sheet9524, 0, false}, {&c.paper9523, &c.sheet9524, 1, true},
+        {&c.sheet9524, &c.paper9523, 1, true},
+    };
+    c.layoutGroup9420.TakeLayout(3465);
+    for (const auto& one : cases) {
+        SCOPED_TRACE(testing::Message() << one.changed->GetKeyId() << " alternate " << one.alternate);
+        c.alternate9520.SetValue(one.alternate);
+        ASSERT_NE(one.changed->GetList(), nullptr);
+        ASSERT_GE(one.changed->GetList()->GetCount(), 3);
+        one.twin->SetValue(1);
+        one.changed->SetValue(2);
+        one.changed->Refresh();
+        EXPECT_EQ(one.twin->GetValue(), one.copied ? 2 : 1);
+    }
+}
+
 TEST_F(SheetBindingTest, ANewLayoutPutsTheLayoutModesBackToTheFirst)
 {
     const auto sheet = Sheet(u"Modes", kQx7Model);

@@ -114,8 +114,9 @@ void CPaperChoice::OnLayoutChanged(WORD layoutId, int phase)
             SetList(list);
     }
     ApplyLayoutRule(this, layoutId, phase);
-    if (auto* partner = dynamic_cast<CLayoutMember*>(partner_))
-        partner->OnLayoutChanged(layoutId, phase);
+    // The label standing for this choice shows and hides with it.
+    if (auto* label = dynamic_cast<CLayoutMember*>(GetPartnerStatic()))
+        label->OnLayoutChanged(layoutId, phase);
 }
 
 void CPaperSizeChoice::SetPartners(CControl* first, CControl* second)

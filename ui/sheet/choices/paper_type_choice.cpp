@@ -93,11 +93,18 @@ void CPaperTypeChoice::UpdateQualityButtons()
             quality_->DisableById(item);
     }
     CControl* selected = quality_->GetSelected();
-    if (selected && (allowed & TypeOfButton(selected->GetItemId())) == 0) {
-        const WORD type = caps.GetMediaMaskBits(CurrentStringId(), kDefaultQualityMask);
-        if (CControl* button = quality_->FindMemberById(ButtonOfType(type)))
-            quality_->Select(button);
-    }
+    if (!selected || (allowed & TypeOfButton(selected->GetItemId())) != 0)
+        return;
+    // The quality left checked is not offered with this media: its default quality (or, when
+    // that is not offered either, the first offered one) is checked in its place. Noting the
+    // button as selected alone would leave the group with no quality checked at all.
+    const WORD preferred = caps.GetMediaMaskBits(CurrentStringId(), kDefaultQualityMask);
+    WORD type = (allowed & preferred) != 0 ? preferred : 0;
+    for (const auto& [offered, item] : kQualities)
+        if (type == 0 && (allowed & offered) != 0)
+            type = offered;
+    if (CControl* button = quality_->FindMemberById(ButtonOfType(type)))
+        quality_->OnMemberClicked(button);
 }
 
 // The quality group itself is 9203; its box 9205 is the best quality, which a member click
