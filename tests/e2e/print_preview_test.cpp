@@ -154,8 +154,8 @@ void BarsAndBlock(qx::host::Job& job, int page)
     job.FillRect(RECTL{w * 5 / 8, h / 8, w * 7 / 8, h / 2}, qx::host::Brush::Solid(kColours[(page - 1) % 5]));
 }
 
-// The black bars of each printed sheet: row runs of ink in the left half of the black plane
-// (plane 0, one bit a dot, 2240 dots across a card at draft quality).
+// The black bars of each printed sheet: row runs of ink in the left quarter of the black plane
+// (plane 0, one bit a dot, 2240 dots across a card), where the bars lie and the block does not.
 std::vector<int> BarsPerSheet(const std::vector<uint8_t>& bytes)
 {
     constexpr size_t kBlackRowBytes = 2240 / 8;
@@ -166,7 +166,7 @@ std::vector<int> BarsPerSheet(const std::vector<uint8_t>& bytes)
         if (!page.planes.empty())
             for (const auto& row : page.planes[0].rows) {
                 const bool inked =
-                    std::any_of(row.begin(), row.begin() + static_cast<long>(row.size() / 2), [](uint8_t b) { return b != 0; });
+                    std::any_of(row.begin(), row.begin() + static_cast<long>(row.size() / 4), [](uint8_t b) { return b != 0; });
                 runs += inked && !inRun ? 1 : 0;
                 inRun = inked;
             }
@@ -206,7 +206,14 @@ protected:
         return record;
     }
 
-    JobOutcome Print(const PRIVDEVMODE& record, int pages) const { return printer_.Print(record, pages, BarsAndBlock); }
+    // The record as the document event at CreateDC lays it out, so that the drawing area the
+    // application is told of is the card's.
+    JobOutcome Print(const PRIVDEVMODE& record, int pages) const
+    {
+        const std::optional<PRIVDEVMODE> prepared = printer_.Prepared(record);
+        EXPECT_TRUE(prepared.has_value());
+        return prepared ? printer_.Print(*prepared, pages, BarsAndBlock) : JobOutcome{};
+    }
 
     qx::e2e::BackEndPrinter printer_{kPrinter, QX_TEST_DRIVER_DIR};
 };
