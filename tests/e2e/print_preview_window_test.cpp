@@ -1,0 +1,245 @@
+// The print preview window through whole jobs: the sheets it counts, the order the pages are
+// prepared in when the user asks for a sheet, zooming, and the thumbnails' tooltips.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/preview_session.h"
+
+namespace qx::e2e::preview {
+namespace {
+
+// Each job's card: its drawing area is 1615 dots high at 300 dpi, so a bar is 40 dots.
+constexpr int kBarDots = 1615 / 2 / 20;
+constexpr int kScreenPixelsPerInch = 96;
+
+// A bar's height on the screen at a zoom level above 0.
+constexpr int BarHeightAtLevel(int level)
+{
+    return kBarDots * kScreenPixelsPerInch * level / 300;
+}
+
+std::u16string Preparing(int sheet, int sheets)
+{
+    return Numbered(u"Preparing sheet %d of %d...", sheet, sheets);
+}
+
+// The sheets named by the status line while they are prepared, each once as it comes.
+Step RecordPreparing(int sheets, std::shared_ptr<std::vector<int>> order)
+{
+    return [sheets, order](HWND dialog) {
+        const std::u16string status = TextOf(dialog, kStatus);
+        for (int sheet = 1; sheet <= sheets; ++sheet)
+            if (status == Preparing(sheet, sheets) && (order->empty() || order->back() != sheet))
+                order->push_back(sheet);
+        return status == Numbered(u"All %d sheets are ready to print.", sheets);
+    };
+}
+
+// A two-sided job gets an empty back for an odd page count, except for a single page.
+TEST_F(PrintPreview, TheSheetsFollowTheJobsSides)
+{
+    struct Case {
+        const char* name;
+        PRIVDEVMODE record;
+        int pages;
+        int sheets;
+    };
+    const Case cases[] = {{"one-sided, three pages", Card(), 3, 3},
+                          {"two-sided, five pages", TwoSided(Card()), 5, 6},
+                          {"two-sided, one page", TwoSided(Card()), 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script script({WaitUntilAllBuilt(c.sheets), ClickOn(kCancel)});
+        const JobOutcome job = Print(c.record, c.pages);
+        EXPECT_EQ(script.StepsDone(), 2u);
+        EXPECT_TRUE(BarsPerSheet(job.bytes).empty());
+    }
+}
+
+// A thumbnail clicked while sheet 1 is prepared: the sheet's page is finished, then the sheet
+// asked for comes next (the status line says so at once), then the lowest sheets left.
+TEST_F(PrintPreview, AClickedSheetIsPreparedNext)
+{
+    struct Case {
+        int clicked;
+        std::u16string statusAtClick;
+        std::vector<int> order;
+    };
+    const Case cases[] = {{4, u"Sheet 4 is prepared next.", {1, 4, 2, 3, 5, 6}},
+                          {5, u"Sheet 5 is prepared next.", {1, 5, 2, 3, 4, 6}},
+                          {1, Preparing(1, 6), {1, 2, 3, 4, 5, 6}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clicked);
+        auto order = std::make_shared<std::vector<int>>();
+        std::u16string status, shown;
+        Script script({[order](HWND dialog) {
+                           order->assign({1});
+                           return TextOf(dialog, kSheetNumber) == u"Sheet 1";
+                       },
+                       [&, thumb = kThumbRows[c.clicked - 1]](HWND dialog) {
+                           ClickNow(CentreOf(dialog, thumb))(dialog);
+                           status = TextOf(dialog, kStatus);
+                           shown = TextOf(dialog, kSheetNumber);
+                           return true;
+                       },
+                       RecordPreparing(6, order), ClickOn(kPrint)});
+        const JobOutcome job = Print(Card(), 6);
+        EXPECT_EQ(status, c.statusAtClick);
+        EXPECT_EQ(shown, Numbered(u"Sheet %d", c.clicked));
+        EXPECT_EQ(*order, c.order);
+        EXPECT_EQ(BarsPerSheet(job.bytes), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    }
+}
+
+// A zoom asked for on a sheet not prepared yet is dropped: the window waits, and once every
+// sheet is ready it still shows the whole sheet.
+TEST_F(PrintPreview, AZoomOnASheetNotPreparedIsDropped)
+{
+    int heightAtStart = 0, heightAtEnd = 0;
+    HANDLE cursorWhileWaiting = nullptr;
+    const Steps steps = Join({
+        PressOwnerDrawn(kZoomIn),
+        {[](HWND dialog) { return TextOf(dialog, kSheetNumber) == u"Sheet 1"; },
+         [&](HWND dialog) {
+             ClickNow(CentreOf(dialog, kThumbRows[4]))(dialog);
+             ClickNow(CentreOf(dialog, kBigView))(dialog);
+             cursorWhileWaiting = CursorAt(dialog, CentreOf(dialog, kBigView), kBigView);
+             return true;
+         },
+         WaitUntilAllBuilt(5),
+         [&](HWND dialog) {
+             heightAtEnd = TallestBlackRun(BigView(dialog));
+             ClickNow(CentreOf(dialog, kThumbRows[0]))(dialog);
+             return true;
+         },
+         Idle(),
+         [&](HWND dialog) {
+             heightAtStart = TallestBlackRun(BigView(dialog));
+             return true;
+         },
+         ClickOn(kCancel)},
+    });
+    Script script(steps);
+    Print(Card(), 5);
+    EXPECT_EQ(script.StepsDone(), steps.size());
+    EXPECT_EQ(cursorWhileWaiting, LoadCursorW(nullptr, IDC_WAIT));
+    EXPECT_GT(heightAtEnd, 0);
+    EXPECT_NEAR(heightAtEnd, heightAtStart, 1) << "sheet 5 whole, as sheet 1";
+    EXPECT_LT(heightAtEnd, BarHeightAtLevel(1) - 2);
+}
+
+// With the zoom-in tool a click on a bar zooms at levels 0 and 1 and does nothing at 2; the
+// zoom-out tool goes back a level and then to the whole sheet. A bar's height on the screen tells the
+// level: an inch of paper on an inch of screen at 1, twice that at 2. The cursor over the large
+// view is the tool's while it can act, else the arrow.
+TEST_F(PrintPreview, ZoomLevelsFollowTheTools)
+{
+    struct Row {
+        const char* action;
+        int tool; // 0 none, 1 zoom in, -1 zoom out
+        int level;
+        WORD cursor; // 0 the arrow
+    };
+    const Row rows[] = {{"no tool", 0, 0, 0},
+                        {"in at level 0", 1, 1, kZoomInCursor},
+                        {"in at level 1", 1, 2, 0},
+                        {"nothing at level 2", 1, 2, 0},
+                        {"out at level 2", -1, 1, kZoomOutCursor},
+                        {"out to the whole sheet", -1, 0, 0}};
+    struct Seen {
+        int height;
+        HANDLE cursor;
+    };
+    std::vector<Seen> seen;
+    int sheetHeight = 0;
+    Steps steps{WaitUntilAllBuilt(3), [&](HWND dialog) {
+                    sheetHeight = TallestBlackRun(BigView(dialog));
+                    return true;
+                }};
+    int tool = 0;
+    for (const Row& row : rows) {
+        if (row.tool != tool)
+            steps = Join({steps, PressOwnerDrawn(row.tool > 0 ? kZoomIn : kZoomOut), {Idle(), Idle()}});
+        tool = row.tool;
+        steps.push_back([](HWND dialog) {
+            POINT at = CentreOf(dialog, kBigView);
+            if (const auto bar = OnABar(BigView(dialog)))
+                at = InDialog(dialog, kBigView, *bar);
+            ClickNow(at)(dialog);
+            return true;
+        });
+        steps.push_back(Idle());
+        steps.push_back(Idle());
+        steps.push_back([&](HWND dialog) {
+            seen.push_back({TallestBlackRun(BigView(dialog)), CursorAt(dialog, CentreOf(dialog, kBigView), kBigView)});
+            return true;
+        });
+    }
+    steps.push_back(ClickOn(kCancel));
+    Script script(steps);
+    Print(Card(), 3);
+    ASSERT_EQ(seen.size(), std::size(rows));
+    const HANDLE arrow = LoadCursorW(nullptr, IDC_ARROW);
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.action);
+        if (row.level == 0)
+            EXPECT_EQ(seen[i].height, sheetHeight);
+        else
+            EXPECT_NEAR(seen[i].height, BarHeightAtLevel(row.level), 1);
+        EXPECT_EQ(seen[i].cursor, row.cursor != 0 ? LibraryCursor(row.cursor) : arrow);
+    }
+}
+
+// The preview's cursors are the resource library's own.
+TEST_F(PrintPreview, TheZoomCursorsAreTheLibrarys)
+{
+    const HANDLE in = LibraryCursor(kZoomInCursor), out = LibraryCursor(kZoomOutCursor);
+    EXPECT_NE(in, nullptr);
+    EXPECT_NE(out, nullptr);
+    EXPECT_NE(in, out);
+}
+
+// Resting on a one-sided job's thumbnail for the tooltip timer's 100 ms names its sheet; a
+// two-sided job shows no tooltip, nor does a mouse that left or did not wait.
+TEST_F(PrintPreview, TheThumbnailTooltipWaitsForItsTimer)
+{
+    struct Case {
+        const char* name;
+        bool twoSided;
+        DWORD wait;
+        bool leaves;
+        std::u16string tooltip; // empty: hidden
+    };
+    const Case cases[] = {{"rests", false, 100, false, u"Sheet 2"},
+                          {"too soon", false, 99, false, u""},
+                          {"leaves", false, 100, true, u""},
+                          {"two-sided", true, 100, false, u""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string tooltip = u"not seen";
+        const int sheets = c.twoSided ? 4 : 3;
+        Script script({WaitUntilAllBuilt(sheets),
+                       [&](HWND dialog) {
+                           const POINT thumb = CentreOf(dialog, kThumbRows[1]);
+                           SendMessageW(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(thumb.x, thumb.y));
+                           if (c.leaves)
+                               SendMessageW(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+                           qx::window::AdvanceClock(c.wait);
+                           return true;
+                       },
+                       Idle(), Idle(),
+                       [&](HWND dialog) {
+                           HWND tip = GetDlgItem(dialog, kTooltip);
+                           tooltip = IsWindowVisible(tip) ? TextOf(dialog, kTooltip) : u"";
+                           return true;
+                       },
+                       ClickOn(kCancel)});
+        Print(c.twoSided ? TwoSided(Card()) : Card(), sheets);
+        EXPECT_EQ(tooltip, c.tooltip);
+    }
+}
+
+} // namespace
+} // namespace qx::e2e::preview
