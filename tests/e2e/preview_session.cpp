@@ -211,6 +211,30 @@ std::optional<POINT> OnABar(const qx::window::Picture& picture)
     return middle;
 }
 
+RECT PaperIn(const qx::window::Picture& picture)
+{
+    RECT paper{picture.width, picture.height, 0, 0};
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* rgb = PixelAt(picture, x, y);
+            if (rgb[0] != 255 || rgb[1] != 255 || rgb[2] != 255)
+                continue;
+            paper = {std::min<LONG>(paper.left, x), std::min<LONG>(paper.top, y), std::max<LONG>(paper.right, x + 1),
+                     std::max<LONG>(paper.bottom, y + 1)};
+        }
+    return paper;
+}
+
+qx::window::Picture Mirrored(qx::window::Picture picture)
+{
+    for (int y = 0; y < picture.height; ++y) {
+        uint8_t* row = &picture.rgb[static_cast<size_t>(y) * picture.width * 3];
+        for (int x = 0; x < picture.width / 2; ++x)
+            std::swap_ranges(row + x * 3, row + x * 3 + 3, row + (picture.width - 1 - x) * 3);
+    }
+    return picture;
+}
+
 HANDLE CursorAt(HWND dialog, POINT client, int under)
 {
     SendMessageW(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));

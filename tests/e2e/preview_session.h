@@ -27,6 +27,8 @@ inline constexpr int kSkipSheet = 884, kZoomIn = 692, kZoomOut = 948, kScrollBar
 // The thumbnails of a one-sided job, rows 0 to 4.
 inline constexpr int kThumbRows[5] = {1856, 2368, 2880, 3392, 3904};
 inline constexpr WORD kZoomInCursor = 2500, kZoomOutCursor = 2501;
+// The job's option word (pdmFlags): pages printed mirrored.
+inline constexpr WORD kMirrorOption = 0x04;
 
 std::optional<WORD> StoredOptions();
 void StoreOptions(WORD value);
@@ -75,6 +77,10 @@ qx::window::Picture BigView(HWND dialog);
 int TallestBlackRun(const qx::window::Picture& picture);
 // The middle of the tallest black run (a bar), in the picture's coordinates.
 std::optional<POINT> OnABar(const qx::window::Picture& picture);
+// The white paper's bounds in a picture of the large view.
+RECT PaperIn(const qx::window::Picture& picture);
+// The picture turned left to right.
+qx::window::Picture Mirrored(qx::window::Picture picture);
 // The cursor the window sets with the mouse at `client` (dialog coordinates) over `under`.
 HANDLE CursorAt(HWND dialog, POINT client, int under);
 

@@ -241,5 +241,150 @@ TEST_F(PrintPreview, TheThumbnailTooltipWaitsForItsTimer)
     }
 }
 
+// The zoom window keeps to the page: clicks near a corner, or a click at level 1 that pushes the
+// centre past the page's left and top edges, show the corner itself (never the far edge).
+TEST_F(PrintPreview, TheZoomWindowKeepsToThePage)
+{
+    struct Case {
+        const char* name;
+        double x, y;     // the first click, a fraction of the paper on the screen
+        bool pushOutward; // then, at level 1, a click at the large view's top left corner
+    };
+    const Case cases[] = {{"near the top left", 0.05, 0.05, false},
+                          {"further in, top left", 0.3, 0.25, false},
+                          {"near the bottom right", 0.9, 0.88, false},
+                          {"further in, bottom right", 0.75, 0.7, false},
+                          {"pushed past the top left", 0.3, 0.25, true}};
+    struct Seen {
+        uint64_t hash = 0;
+        int barHeight = 0;
+    };
+    std::vector<Seen> seen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Seen now;
+        Steps steps = Join({{WaitUntilAllBuilt(1)}, PressOwnerDrawn(kZoomIn), {Idle(), Idle()}});
+        steps.push_back([&c](HWND dialog) {
+            const RECT paper = PaperIn(BigView(dialog));
+            const POINT at{paper.left + LONG((paper.right - paper.left) * c.x),
+                           paper.top + LONG((paper.bottom - paper.top) * c.y)};
+            ClickNow(InDialog(dialog, kBigView, at))(dialog);
+            return true;
+        });
+        if (c.pushOutward)
+            steps.push_back([](HWND dialog) {
+                ClickNow(InDialog(dialog, kBigView, {1, 1}))(dialog);
+                return true;
+            });
+        steps = Join({steps,
+                      {Idle(), Idle(),
+                       [&now](HWND dialog) {
+                           const qx::window::Picture view = BigView(dialog);
+                           now = {qx::window::PictureHash(view), TallestBlackRun(view)};
+                           return true;
+                       },
+                       ClickOn(kCancel)}});
+        Script script(steps);
+        Print(Card(), 1);
+        EXPECT_EQ(script.StepsDone(), steps.size());
+        seen.push_back(now);
+    }
+    EXPECT_EQ(seen[0].hash, seen[1].hash) << "both at the top left corner";
+    EXPECT_EQ(seen[2].hash, seen[3].hash) << "both at the bottom right corner";
+    EXPECT_NE(seen[0].hash, seen[2].hash);
+    EXPECT_NEAR(seen[4].barHeight, BarHeightAtLevel(2), 1) << "the bars of the top left, twice as large";
+}
+
+// A mirrored job shows its pages mirrored, and a click's x is mirrored with them: the zoom
+// where the user clicks is the plain job's zoom at the mirrored point, mirrored.
+TEST_F(PrintPreview, AMirroredJobZoomsWhereTheMirroredPageWasClicked)
+{
+    struct Case {
+        double x, y; // the click, a fraction of the large view
+    };
+    const Case cases[] = {{0.35, 0.3}, {0.7, 0.2}};
+    const auto zoomAt = [this](bool mirrored, double x, double y) {
+        qx::window::Picture zoomed;
+        Steps steps = Join({{WaitUntilAllBuilt(1)}, PressOwnerDrawn(kZoomIn), {Idle(), Idle()}});
+        steps.push_back([x, y](HWND dialog) {
+            RECT view{};
+            GetClientRect(GetDlgItem(dialog, kBigView), &view);
+            ClickNow(InDialog(dialog, kBigView, {LONG(view.right * x), LONG(view.bottom * y)}))(dialog);
+            return true;
+        });
+        steps = Join({steps,
+                      {Idle(), Idle(),
+                       [&zoomed](HWND dialog) {
+                           zoomed = BigView(dialog);
+                           return true;
+                       },
+                       ClickOn(kCancel)}});
+        Script script(steps);
+        PRIVDEVMODE record = Card();
+        if (mirrored)
+            record.pdmFlags |= kMirrorOption;
+        Print(record, 1);
+        return zoomed;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        const qx::window::Picture mirrored = zoomAt(true, c.x, c.y);
+        RECT view{0, 0, mirrored.width, mirrored.height};
+        const double mirroredX = double(view.right - LONG(view.right * c.x)) / view.right;
+        const qx::window::Picture plain = zoomAt(false, mirroredX, c.y);
+        ASSERT_GT(TallestBlackRun(plain), 0) << "a zoom with bars in it";
+        EXPECT_EQ(qx::window::PictureHash(mirrored), qx::window::PictureHash(Mirrored(plain)));
+    }
+}
+
+// With every copy shown, the strip shows the sheets in the order the copies come out; each
+// thumbnail's tooltip names its sheet.
+TEST_F(PrintPreview, EveryCopyInTheStripInPrintingOrder)
+{
+    struct Case {
+        const char* name;
+        bool everyCopy;
+        short collate;
+        std::vector<std::u16string> sheets;
+    };
+    const Case cases[] = {
+        {"collated", true, 1, {u"Sheet 1", u"Sheet 2", u"Sheet 3", u"Sheet 1", u"Sheet 2", u"Sheet 3"}},
+        {"not collated", true, 0, {u"Sheet 1", u"Sheet 1", u"Sheet 2", u"Sheet 2", u"Sheet 3", u"Sheet 3"}},
+        {"one of each", false, 1, {u"Sheet 1", u"Sheet 2", u"Sheet 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::u16string> tooltips;
+        Steps steps{WaitUntilAllBuilt(3)};
+        if (c.everyCopy)
+            steps = Join({steps, {ClickOn(kShowCopies), Idle()}});
+        for (size_t thumb = 0; thumb < c.sheets.size(); ++thumb) {
+            steps.push_back([thumb](HWND dialog) {
+                if (thumb == 5)
+                    SendMessageW(dialog, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(GetDlgItem(dialog, kScrollBar)));
+                const POINT at = CentreOf(dialog, kThumbRows[std::min<size_t>(thumb, 4)]);
+                SendMessageW(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+                SendMessageW(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+                SendMessageW(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+                qx::window::AdvanceClock(100);
+                return true;
+            });
+            // The tooltip is read once its timer's message has come.
+            steps.push_back(Idle());
+            steps.push_back([&tooltips](HWND dialog) {
+                tooltips.push_back(TextOf(dialog, kTooltip));
+                return true;
+            });
+        }
+        steps.push_back(ClickOn(kCancel));
+        Script script(steps);
+        PRIVDEVMODE record = Card();
+        record.dm.dmCopies = 2;
+        record.dm.dmCollate = c.collate;
+        Print(record, 3);
+        EXPECT_EQ(tooltips, c.sheets);
+    }
+}
+
 } // namespace
 } // namespace qx::e2e::preview
