@@ -211,6 +211,20 @@ std::optional<POINT> OnABar(const qx::window::Picture& picture)
     return middle;
 }
 
+int BarsAcross(const qx::window::Picture& picture, const RECT& area)
+{
+    int bars = 0;
+    bool inBar = false;
+    for (int x = area.left; x < area.right; ++x) {
+        bool black = false;
+        for (int y = area.top; y < area.bottom && !black; ++y)
+            black = Black(picture, x, y);
+        bars += black && !inBar ? 1 : 0;
+        inBar = black;
+    }
+    return bars;
+}
+
 RECT PaperIn(const qx::window::Picture& picture)
 {
     RECT paper{picture.width, picture.height, 0, 0};

@@ -18,7 +18,7 @@
 namespace qx::e2e::preview {
 
 inline constexpr char16_t kPrinter[] = u"QX7 preview";
-inline constexpr SHORT kCardPaper = 267;
+inline constexpr SHORT kCardPaper = 267, kLetterPaper = 1;
 
 // The preview dialog's controls a user reaches.
 inline constexpr int kPrint = 314, kCancel = 570, kKeepPreview = 1323, kShowCopies = 1579, kBigView = 1166;
@@ -77,6 +77,8 @@ qx::window::Picture BigView(HWND dialog);
 int TallestBlackRun(const qx::window::Picture& picture);
 // The middle of the tallest black run (a bar), in the picture's coordinates.
 std::optional<POINT> OnABar(const qx::window::Picture& picture);
+// The black bars standing in an area of a picture: runs of columns with black in them.
+int BarsAcross(const qx::window::Picture& picture, const RECT& area);
 // The white paper's bounds in a picture of the large view.
 RECT PaperIn(const qx::window::Picture& picture);
 // The picture turned left to right.

@@ -386,5 +386,45 @@ TEST_F(PrintPreview, EveryCopyInTheStripInPrintingOrder)
     }
 }
 
+// A booklet sheet holds two pages turned, one above the other: the second (odd) page of each
+// sheet is placed from the paper's middle down. Three pages make two sheets: the empty fourth page and
+// page 1, then pages 2 and 3; each half is told by its page's bars.
+TEST_F(PrintPreview, ABookletsSecondPageTakesThePapersLowerHalf)
+{
+    struct Case {
+        int sheet;
+        int topBars, bottomBars;
+    };
+    const Case cases[] = {{1, 0, 1}, {2, 2, 3}};
+    std::vector<std::pair<int, int>> seen;
+    Steps steps{WaitUntilAllBuilt(2)};
+    for (const Case& c : cases) {
+        steps.push_back([thumb = kThumbRows[c.sheet - 1]](HWND dialog) {
+            ClickNow(CentreOf(dialog, thumb))(dialog);
+            return true;
+        });
+        steps.push_back(Idle());
+        steps.push_back([&seen](HWND dialog) {
+            const qx::window::Picture view = BigView(dialog);
+            const RECT paper = PaperIn(view);
+            const LONG middle = (paper.top + paper.bottom) / 2;
+            seen.emplace_back(BarsAcross(view, {paper.left, paper.top, paper.right, middle}),
+                              BarsAcross(view, {paper.left, middle, paper.right, paper.bottom}));
+            return true;
+        });
+    }
+    steps.push_back(ClickOn(kCancel));
+    Script script(steps);
+    PRIVDEVMODE record = Card();
+    record.dm.dmPaperSize = record.pdmPaperSizeCopy = record.pdmTargetPaper = kLetterPaper;
+    record.pdmLayout = kLayoutBooklet;
+    Print(record, 3);
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(cases[i].sheet);
+        EXPECT_EQ(seen[i], std::make_pair(cases[i].topBars, cases[i].bottomBars));
+    }
+}
+
 } // namespace
 } // namespace qx::e2e::preview
