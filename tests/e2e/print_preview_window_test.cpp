@@ -36,7 +36,8 @@ Step RecordPreparing(int sheets, std::shared_ptr<std::vector<int>> order)
     };
 }
 
-// A two-sided job gets an empty back for an odd page count, except for a single page.
+// A two-sided job gets an empty back for an odd page count, except for a single page; a
+// booklet's sheet holds two pages (three pages padded to four make two sheets).
 TEST_F(PrintPreview, TheSheetsFollowTheJobsSides)
 {
     struct Case {
@@ -45,7 +46,11 @@ TEST_F(PrintPreview, TheSheetsFollowTheJobsSides)
         int pages;
         int sheets;
     };
+    PRIVDEVMODE booklet = Card();
+    booklet.dm.dmPaperSize = booklet.pdmPaperSizeCopy = booklet.pdmTargetPaper = kLetterPaper;
+    booklet.pdmLayout = kLayoutBooklet;
     const Case cases[] = {{"one-sided, three pages", Card(), 3, 3},
+                          {"a booklet, three pages", booklet, 3, 2},
                           {"two-sided, five pages", TwoSided(Card()), 5, 6},
                           {"two-sided, one page", TwoSided(Card()), 1, 1}};
     for (const Case& c : cases) {
