@@ -1,6 +1,5 @@
 // The print preview window through whole jobs: the sheets it counts, the order the pages are
 // prepared in when the user asks for a sheet, zooming, and the thumbnails' tooltips.
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,17 +23,46 @@ std::u16string Preparing(int sheet, int sheets)
     return Numbered(u"Preparing sheet %d of %d...", sheet, sheets);
 }
 
-// The sheets named by the status line while they are prepared, each once as it comes.
-Step RecordPreparing(int sheets, std::shared_ptr<std::vector<int>> order)
-{
-    return [sheets, order](HWND dialog) {
-        const std::u16string status = TextOf(dialog, kStatus);
-        for (int sheet = 1; sheet <= sheets; ++sheet)
-            if (status == Preparing(sheet, sheets) && (order->empty() || order->back() != sheet))
-                order->push_back(sheet);
-        return status == Numbered(u"All %d sheets are ready to print.", sheets);
-    };
-}
+// Every text the status line is given, as it is given: the line is subclassed on the preview
+// thread, which alone sets it, and read once the job has ended.
+class StatusLog {
+public:
+    Step Attach()
+    {
+        return [this](HWND dialog) {
+            the_ = this;
+            HWND status = GetDlgItem(dialog, kStatus);
+            original_ = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StatusLog::Record)));
+            texts_.push_back(TextOf(dialog, kStatus));
+            return true;
+        };
+    }
+    ~StatusLog() { the_ = nullptr; }
+
+    // The sheets named while they were prepared, each once as it came.
+    std::vector<int> Prepared(int sheets) const
+    {
+        std::vector<int> order;
+        for (const std::u16string& text : texts_)
+            for (int sheet = 1; sheet <= sheets; ++sheet)
+                if (text == Preparing(sheet, sheets) && (order.empty() || order.back() != sheet))
+                    order.push_back(sheet);
+        return order;
+    }
+
+private:
+    static LRESULT Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_SETTEXT && lParam != 0 && the_ != nullptr)
+            the_->texts_.emplace_back(reinterpret_cast<LPCWSTR>(lParam));
+        return CallWindowProcW(the_ != nullptr ? the_->original_ : nullptr, window, message, wParam, lParam);
+    }
+
+    static inline StatusLog* the_ = nullptr;
+    WNDPROC original_ = nullptr;
+    std::vector<std::u16string> texts_;
+};
 
 // A two-sided job gets an empty back for an odd page count, except for a single page; a
 // booklet's sheet holds two pages (three pages padded to four make two sheets).
@@ -76,23 +104,20 @@ TEST_F(PrintPreview, AClickedSheetIsPreparedNext)
                           {1, Preparing(1, 6), {1, 2, 3, 4, 5, 6}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clicked);
-        auto order = std::make_shared<std::vector<int>>();
+        StatusLog log;
         std::u16string status, shown;
-        Script script({[order](HWND dialog) {
-                           order->assign({1});
-                           return TextOf(dialog, kSheetNumber) == u"Sheet 1";
-                       },
+        Script script({log.Attach(), [](HWND dialog) { return TextOf(dialog, kSheetNumber) == u"Sheet 1"; },
                        [&, thumb = kThumbRows[c.clicked - 1]](HWND dialog) {
                            ClickNow(CentreOf(dialog, thumb))(dialog);
                            status = TextOf(dialog, kStatus);
                            shown = TextOf(dialog, kSheetNumber);
                            return true;
                        },
-                       RecordPreparing(6, order), ClickOn(kPrint)});
+                       WaitUntilAllBuilt(6), ClickOn(kPrint)});
         const JobOutcome job = Print(Card(), 6);
         EXPECT_EQ(status, c.statusAtClick);
         EXPECT_EQ(shown, Numbered(u"Sheet %d", c.clicked));
-        EXPECT_EQ(*order, c.order);
+        EXPECT_EQ(log.Prepared(6), c.order);
         EXPECT_EQ(BarsPerSheet(job.bytes), (std::vector<int>{1, 2, 3, 4, 5, 6}));
     }
 }
