@@ -1,5 +1,6 @@
-// The pointing hand (cursor 2502) that the settings sheet's clickable pictures show: a 32 x 32
-// monochrome cursor with its group entry, made at compile time from the art below.
+// The cursors of the resource library, 32 x 32 monochrome with their group entries, made at
+// compile time from the art below: the pointing hand (2502) of the settings sheet's clickable
+// pictures, and the print preview's zoom-in (2500) and zoom-out (2501) magnifiers.
 #include <array>
 #include <cstdint>
 #include <iterator>
@@ -9,17 +10,35 @@
 
 namespace {
 
+constexpr uint16_t kZoomInCursor = 2500;
+constexpr uint16_t kZoomOutCursor = 2501;
 constexpr uint16_t kHandCursor = 2502;
 constexpr int kArtSide = 16;
 constexpr int kSide = 32;
 constexpr int kMaskBytes = kSide / 8 * kSide;
 
 // 'k' black, 'w' white, '.' transparent; each character is 2 x 2 pixels.
-constexpr const char* kHand[kArtSide] = {
+using Art = const char* const[kArtSide];
+
+constexpr Art kHand = {
     "....kk..........", "...kwwk.........", "...kwwk.........", "...kwwk.........",
     "...kwwkkk.......", "...kwwkwwkkk....", "...kwwkwwkwwkk..", "kk.kwwkwwkwwkwk.",
     "kwkkwwwwwwwwkwk.", "kwwkwwwwwwwwwwk.", ".kwwwwwwwwwwwwk.", "..kwwwwwwwwwwwk.",
     "...kwwwwwwwwwk..", "....kwwwwwwwwk..", ".....kwwwwwwk...", ".....kkkkkkkk...",
+};
+
+constexpr Art kMagnifierPlus = {
+    "...kkkkk........", "..kwwwwwk.......", ".kwwwkwwwk......", "kwwwwkwwwwk.....",
+    "kwwwwkwwwwk.....", "kwkkkkkkkwk.....", "kwwwwkwwwwk.....", "kwwwwkwwwwk.....",
+    ".kwwwkwwwk......", "..kwwwwwkkk.....", "...kkkkkkwkk....", ".........kwkk...",
+    "..........kwkk..", "...........kwkk.", "............kkk.", "................",
+};
+
+constexpr Art kMagnifierMinus = {
+    "...kkkkk........", "..kwwwwwk.......", ".kwwwwwwwk......", "kwwwwwwwwwk.....",
+    "kwwwwwwwwwk.....", "kwkkkkkkkwk.....", "kwwwwwwwwwk.....", "kwwwwwwwwwk.....",
+    ".kwwwwwwwk......", "..kwwwwwkkk.....", "...kkkkkkwkk....", ".........kwkk...",
+    "..........kwkk..", "...........kwkk.", "............kkk.", "................",
 };
 
 constexpr void Put16(uint8_t* at, uint32_t value)
@@ -36,11 +55,11 @@ constexpr void Put32(uint8_t* at, uint32_t value)
 
 constexpr size_t kCursorBytes = 4 + 40 + 8 + 2 * kMaskBytes;
 
-constexpr std::array<uint8_t, kCursorBytes> MakeCursor()
+constexpr std::array<uint8_t, kCursorBytes> MakeCursor(const Art& art, POINT hotSpot)
 {
     std::array<uint8_t, kCursorBytes> cursor{};
-    Put16(&cursor[0], 9); // hot spot: the fingertip
-    Put16(&cursor[2], 0);
+    Put16(&cursor[0], static_cast<uint32_t>(hotSpot.x));
+    Put16(&cursor[2], static_cast<uint32_t>(hotSpot.y));
     uint8_t* header = &cursor[4];
     Put32(header, 40);
     Put32(header + 4, kSide);
@@ -53,7 +72,7 @@ constexpr std::array<uint8_t, kCursorBytes> MakeCursor()
     uint8_t* mask = image + kMaskBytes;
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
-            const char c = kHand[y / 2][x / 2];
+            const char c = art[y / 2][x / 2];
             const int at = (kSide - 1 - y) * (kSide / 8) + x / 8;
             const auto bit = static_cast<uint8_t>(0x80 >> (x % 8));
             if (c == 'w')
@@ -64,7 +83,7 @@ constexpr std::array<uint8_t, kCursorBytes> MakeCursor()
     return cursor;
 }
 
-constexpr std::array<uint8_t, 20> MakeGroup()
+constexpr std::array<uint8_t, 20> MakeGroup(uint16_t id)
 {
     std::array<uint8_t, 20> group{};
     Put16(&group[2], 2); // cursors
@@ -74,16 +93,30 @@ constexpr std::array<uint8_t, 20> MakeGroup()
     Put16(&group[10], 1);
     Put16(&group[12], 1);
     Put32(&group[14], kCursorBytes);
-    Put16(&group[18], kHandCursor);
+    Put16(&group[18], id);
     return group;
 }
 
-constexpr auto kCursor = MakeCursor();
-constexpr auto kGroup = MakeGroup();
+constexpr auto kHandBits = MakeCursor(kHand, {9, 0}); // the fingertip
+constexpr auto kPlusBits = MakeCursor(kMagnifierPlus, {10, 10}); // the middle of the lens
+constexpr auto kMinusBits = MakeCursor(kMagnifierMinus, {10, 10});
+constexpr auto kHandGroup = MakeGroup(kHandCursor);
+constexpr auto kPlusGroup = MakeGroup(kZoomInCursor);
+constexpr auto kMinusGroup = MakeGroup(kZoomOutCursor);
+
+template <size_t N>
+constexpr QxResourceEntry Entry(uint16_t type, uint16_t id, const std::array<uint8_t, N>& bytes)
+{
+    return {{type, nullptr}, {id, nullptr}, 0, bytes.data(), static_cast<uint32_t>(N)};
+}
+
+constexpr uint16_t kCursorType = 1;
+constexpr uint16_t kGroupCursorType = 12;
 
 const QxResourceEntry kCursors[] = {
-    {{1, nullptr}, {kHandCursor, nullptr}, 0, kCursor.data(), static_cast<uint32_t>(kCursor.size())},
-    {{12, nullptr}, {kHandCursor, nullptr}, 0, kGroup.data(), static_cast<uint32_t>(kGroup.size())},
+    Entry(kCursorType, kHandCursor, kHandBits),    Entry(kGroupCursorType, kHandCursor, kHandGroup),
+    Entry(kCursorType, kZoomInCursor, kPlusBits),  Entry(kGroupCursorType, kZoomInCursor, kPlusGroup),
+    Entry(kCursorType, kZoomOutCursor, kMinusBits), Entry(kGroupCursorType, kZoomOutCursor, kMinusGroup),
 };
 
 constexpr QxResourceTable kCursorTable = {kCursors, std::size(kCursors), nullptr, 0};

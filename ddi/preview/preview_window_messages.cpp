@@ -41,6 +41,14 @@ RECT WindowRectOf(HWND window, int id)
     return rect;
 }
 
+// A control hidden from view (the left column of a one-sided strip, which the right one
+// covers) is never the one under the mouse.
+bool Shows(HWND window, int id, POINT screen)
+{
+    HWND control = GetDlgItem(window, id);
+    return control != nullptr && IsWindowVisible(control) && Holds(WindowRectOf(window, id), screen);
+}
+
 RECT RectInDialog(HWND dialog, int id)
 {
     return RectIn(GetDlgItem(dialog, id), dialog);
@@ -332,7 +340,7 @@ void PreviewWindow::OnMouseMove(POINT client)
     ClientToScreen(view_.Window(), &screen);
     for (int row = 0; row < 5; ++row)
         for (UINT id : {kLeftThumbIds[row], kRightThumbIds[row]}) {
-            if (!Holds(WindowRectOf(view_.Window(), static_cast<int>(id)), screen))
+            if (!Shows(view_.Window(), static_cast<int>(id), screen))
                 continue;
             if (id != view_.hoverId)
                 RestartTooltipTimer(id);

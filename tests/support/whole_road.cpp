@@ -176,7 +176,8 @@ SpooledRun RunSpooledJob(const qx::host::Driver& driver, std::u16string_view pri
         }
         if (beforeEnd)
             beforeEnd(printer, run.jobId);
-        run.ended = job.EndDoc();
+        // A document the driver did not start has nothing to end.
+        run.ended = run.started && job.EndDoc();
     }
     EndDocPrinter(printer);
     ClosePrinter(printer);
