@@ -734,7 +734,7 @@ TEST(ColourIntensity, TheSliderSetsTheLowestLevelOnClassOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         qx::window::ResetForTest();
-        ClassWord replaced(c.classWord, 0, {3300, 3401, c.colourPage, 3700});
+        ClassWord replaced(c.classWord, 0, 0, {3300, 3401, c.colourPage, 3700});
         InstallPrinter(c.printer, kQx7Model);
         PRIVDEVMODE start = Defaults(c.printer);
         start.pdmLevels = (start.pdmLevels & ~0xFu) | 1;
