@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -595,11 +594,8 @@ TEST(BookletJob, EachPageFillsItsHalfOfTheSheetOnBothModels)
         const double down = rows(c.sheetLength / 2 - 2 * kBottomMargin);
         const long secondHalf = long(rows(c.sheetLength / 2 + kBottomMargin));
 
-        const std::vector<InkedHalf> halves = InkedHalves(job);
-        // Only the drawn pages are measured: a blank half can begin with one stray inked row.
-        std::vector<InkedHalf> pages;
-        std::ranges::copy_if(halves, std::back_inserter(pages), [&](const InkedHalf& h) { return h.rows > 8; });
-        ASSERT_EQ(pages.size(), 2u) << "pages 1 and 2 each on a half";
+        const std::vector<InkedHalf> pages = InkedHalves(job);
+        ASSERT_EQ(pages.size(), 2u) << "pages 1 and 2 each on a half, the padding halves blank";
         for (const InkedHalf& half : pages) {
             EXPECT_LE(half.firstRow, 1u);
             EXPECT_LE(half.firstDot, 8u);
