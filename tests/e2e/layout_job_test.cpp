@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -173,19 +174,32 @@ unsigned BigEndian16(const std::vector<uint8_t>& data, size_t at)
     return at + 1 < data.size() ? unsigned(data[at] << 8 | data[at + 1]) : 0;
 }
 
+// The black plane's dots per inch across, from the job's raster configuration, and its rows
+// per inch, the job's page unit.
+struct BlackResolution {
+    unsigned dots = 0;
+    unsigned rows = 0;
+};
+
+BlackResolution BlackResolutionOf(const qx::test::DecodedJob& job)
+{
+    BlackResolution resolution;
+    for (const qx::test::PclCommand& command : job.commands) {
+        if (command.group == "*g" && command.terminator == 'W')
+            resolution.dots = BigEndian16(command.data, 2);
+        if (command.group == "&u" && command.terminator == 'D')
+            resolution.rows = unsigned(std::stoul(command.value));
+    }
+    EXPECT_NE(resolution.dots, 0u);
+    EXPECT_NE(resolution.rows, 0u);
+    return resolution;
+}
+
 // An N-up sheet: the pages are laid out at the sheet's resolution, each its own (logical
 // page) extent from the sheet's printable corner.
 SheetGrid NupGridOf(const qx::test::DecodedJob& job, const PRIVDEVMODE& record, bool turned = false)
 {
-    unsigned blackDpi = 0, rowDpi = 0;
-    for (const qx::test::PclCommand& command : job.commands) {
-        if (command.group == "*g" && command.terminator == 'W')
-            blackDpi = BigEndian16(command.data, 2);
-        if (command.group == "&u" && command.terminator == 'D')
-            rowDpi = unsigned(std::stoul(command.value));
-    }
-    EXPECT_NE(blackDpi, 0u);
-    EXPECT_NE(rowDpi, 0u);
+    const auto [blackDpi, rowDpi] = BlackResolutionOf(job);
     const PAGEGEOMETRY cell = LogicalPageOf(record);
     if (turned) {
         const double dotsPerUnit = double(blackDpi) / record.pdmYRes;
@@ -476,6 +490,120 @@ TEST_F(LayoutJob, BookletPrintsPagesInSheetOrderAndHalves)
     application.pdmLayout = kLayoutBooklet;
     const qx::test::DecodedJob job = PrintDecoded(Prepared(application), 5);
     EXPECT_EQ(BookletHalves(job), (std::vector<std::pair<int, int>>{{0, 3}, {0, 1}, {2, 0}, {4, 5}}));
+}
+
+// Where the ink of one booklet half lies: from the half's first row and the sheet's printable
+// left edge, in black dots across and rows down; `position` is the vertical position the
+// printer was sent to for the half, in the job's page units.
+struct InkedHalf {
+    size_t firstRow = 0;
+    size_t firstDot = 0;
+    size_t rows = 0;
+    size_t dots = 0;
+    long position = 0;
+};
+
+std::vector<InkedHalf> InkedHalves(const qx::test::DecodedJob& job)
+{
+    std::vector<InkedHalf> halves;
+    for (const DecodedPage& page : job.pages) {
+        if (page.planes.empty())
+            continue;
+        std::vector<std::pair<size_t, long>> starts; // first row, vertical position
+        for (const qx::test::CursorMove& move : page.moves) {
+            if (move.axis == 'X')
+                starts.emplace_back(move.row, 0);
+            else if (move.axis == 'Y' && !starts.empty())
+                starts.back().second = move.value;
+        }
+        const PlaneImage& plane = page.planes[0];
+        for (size_t h = 0; h < starts.size(); ++h) {
+            const size_t begin = starts[h].first;
+            const size_t end = h + 1 < starts.size() ? starts[h + 1].first : plane.rows.size();
+            size_t top = SIZE_MAX, bottom = 0, left = SIZE_MAX, right = 0;
+            for (size_t row = begin; row < end && row < plane.rows.size(); ++row)
+                for (size_t dot = 0; dot < plane.rows[row].size() * 8; ++dot)
+                    if (Inked(plane, row, dot)) {
+                        top = std::min(top, row);
+                        bottom = std::max(bottom, row);
+                        left = std::min(left, dot);
+                        right = std::max(right, dot);
+                    }
+            if (top != SIZE_MAX)
+                halves.push_back({top - begin, left, bottom - top + 1, right - left + 1, starts[h].second});
+        }
+    }
+    return halves;
+}
+
+// A booklet prints each page unscaled on one half of a sheet twice the page's size (the
+// paper pairs of the models' booklet lists; QX5 has no Tabloid, so its Letter booklet stays on
+// Letter). The application's page is the half's printable area: a page filled whole inks the
+// half from its first row and the printable left edge, the sheet's printable width across and
+// half the sheet's length less the bottom margin on both sides of the fold down. The second
+// half starts half a sheet plus the bottom margin down. Sizes in 1/2400 inch, from the paper
+// tables.
+TEST(BookletJob, EachPageFillsItsHalfOfTheSheetOnBothModels)
+{
+    constexpr long kBottomMargin = 1200;
+    struct Case {
+        const char* name;
+        const char16_t* model;
+        SHORT pagePaper;
+        const char* sheetCode; // the PCL page size sent
+        long sheetWidth;
+        long sheetLength;
+        long sideMargin;
+    };
+    const Case cases[] = {
+        {"QX7 Letter on Tabloid", u"KV QX7 Series Printer", 1, "6", 26400, 40800, 624},
+        {"QX7 A4 on A3", u"KV QX7 Series Printer", 9, "27", 28056, 39680, 492},
+        {"QX7 Statement on Letter", u"KV QX7 Series Printer", 6, "2", 20400, 26400, 600},
+        {"QX5 Statement on Letter", qx::engine::test::kQx5Model, 6, "2", 20400, 26400, 600},
+        {"QX5 A5 on A4", qx::engine::test::kQx5Model, 11, "26", 19840, 28064, 304},
+        {"QX5 Letter on Letter", qx::engine::test::kQx5Model, 1, "2", 20400, 26400, 600},
+    };
+    const auto fillPage = [](qx::host::Job& job, int) { job.FillRect(WholePage(job), qx::host::Brush::Solid(0)); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string printer = u"Booklet " + std::u16string(c.model);
+        qx::engine::test::InstallPrinter(printer, c.model);
+        const qx::e2e::BackEndPrinter backEnd(printer, QX_TEST_DRIVER_DIR);
+        PRIVDEVMODE application = kmdtest::LetterRecord();
+        application.pdmPrintQuality = 0;
+        application.dm.dmPaperSize = c.pagePaper;
+        application.pdmPaperSizeCopy = WORD(c.pagePaper);
+        application.pdmTargetPaper = WORD(c.pagePaper);
+        application.pdmLayout = kLayoutBooklet;
+        application.pdmBookletFit = 0;
+        const std::optional<PRIVDEVMODE> record = backEnd.Prepared(application);
+        ASSERT_TRUE(record.has_value());
+        const JobOutcome outcome = backEnd.Print(*record, 2, fillPage);
+        ASSERT_TRUE(outcome.ended);
+        const qx::test::DecodedJob job = qx::e2e::Decoded(outcome.bytes, {2048});
+
+        for (const qx::test::PclCommand& command : job.commands) {
+            if (command.group == "&l" && command.terminator == 'A') {
+                EXPECT_EQ(command.value, c.sheetCode);
+            }
+        }
+        const auto [dotsPerInch, rowsPerInch] = BlackResolutionOf(job);
+        const auto dots = [&](long units) { return double(units) * dotsPerInch / 2400; };
+        const auto rows = [&](long units) { return double(units) * rowsPerInch / 2400; };
+        const double across = dots(c.sheetWidth - 2 * c.sideMargin);
+        const double down = rows(c.sheetLength / 2 - 2 * kBottomMargin);
+        const long secondHalf = long(rows(c.sheetLength / 2 + kBottomMargin));
+
+        const std::vector<InkedHalf> pages = InkedHalves(job);
+        ASSERT_EQ(pages.size(), 2u) << "pages 1 and 2 each on a half, the padding halves blank";
+        for (const InkedHalf& half : pages) {
+            EXPECT_LE(half.firstRow, 1u);
+            EXPECT_LE(half.firstDot, 8u);
+            EXPECT_NEAR(double(half.dots), across, across / 100);
+            EXPECT_NEAR(double(half.rows), down, down / 100);
+        }
+        EXPECT_EQ(pages[0].position, secondHalf) << "page 1 on the back half of the first side";
+    }
 }
 
 // Copies of a drawn document: uncollated each page repeats at once; collated copies are

@@ -109,6 +109,9 @@ public:
             Position(command);
         if (command.group == "*g" && (command.terminator == 'W' || command.terminator == 'w') && rowBytesOf_)
             Configure(command.data);
+        // Starting or ending a raster zeroes the seed rows, as the printer does.
+        if (command.group == "*r" && std::string_view("AaCc").find(command.terminator) != std::string_view::npos)
+            ZeroSeeds();
         if (command.group != "*b")
             return;
         const long value = WholeValue(command.value);
@@ -221,9 +224,14 @@ private:
             return;
         if (plane_ != 0)
             throw JobDecodeError("vertical move inside a raster row");
+        ZeroSeeds();
+        Advance(static_cast<size_t>(rows));
+    }
+
+    void ZeroSeeds()
+    {
         for (auto& seed : seeds_)
             std::fill(seed.begin(), seed.end(), 0);
-        Advance(static_cast<size_t>(rows));
     }
 
     void Advance(size_t rows)

@@ -13,6 +13,7 @@ namespace {
 
 constexpr DWORD kFixPaperCopy = 0x100000;
 constexpr DWORD kFixNoUserModeText = 0x400000;
+constexpr WORD kConvertCapabilityToDevmode = 5;
 constexpr WORD kConvertDevmodeToCapability = 6;
 constexpr WORD kPaper17x22 = 29;
 constexpr WORD kPaperA2 = 30;
@@ -23,8 +24,10 @@ struct PaperPair {
     SHORT to;
 };
 
-// The sheet a booklet of each document paper prints on.
-constexpr PaperPair kBookletTargets[] = {{27, 0}, {4, 3}, {5, 22}, {0, 20}, {3, 21}};
+// The sheet a booklet of each document paper prints on, both as capability paper ids: the
+// pairs of the models' booklet paper lists, so that the page is laid out on the sheet the
+// engine prints (Letter pages on Tabloid, A4 on A3).
+constexpr PaperPair kBookletSheets[] = {{27, 0}, {4, 3}, {5, 22}, {0, 20}, {3, 21}};
 // The banner papers of Letter, A4, A3, Tabloid and Ledger.
 constexpr PaperPair kBannerPapers[] = {{1, 275}, {9, 276}, {8, 287}, {3, 293}, {4, 293}};
 
@@ -91,11 +94,11 @@ public:
             r_.dm.dmPaperSize = paper;
         if (const int32_t status = SetGdiResolution(); status < 0)
             return status;
-        if (L_ == kLayoutBooklet && Lookup(kBookletTargets, r_.dm.dmPaperSize, paper))
-            r_.pdmTargetPaper = static_cast<WORD>(paper);
         WORD paperId = 0;
         if (caps_.ConvertPaperSizes(kConvertDevmodeToCapability, static_cast<WORD>(r_.dm.dmPaperSize), &paperId) != 0)
             return kNoCapabilities;
+        if (L_ == kLayoutBooklet)
+            TakeBookletSheet(paperId);
         SplitOversizePaper(paperId);
         KeepSheetPrintable();
         if (const int32_t status = ReadFormats(); status < 0)
@@ -122,6 +125,16 @@ private:
         r_.pdmGdiXRes = static_cast<WORD>(resolution.x);
         r_.pdmGdiYRes = static_cast<WORD>(resolution.y);
         return 0;
+    }
+
+    // A sheet the model lacks leaves the target paper as it stands.
+    void TakeBookletSheet(WORD paperId)
+    {
+        SHORT sheetId = 0;
+        WORD sheet = 0;
+        if (Lookup(kBookletSheets, static_cast<SHORT>(paperId), sheetId) &&
+            caps_.ConvertPaperSizes(kConvertCapabilityToDevmode, static_cast<WORD>(sheetId), &sheet) == 0)
+            r_.pdmTargetPaper = sheet;
     }
 
     static bool IsOversize(WORD paperId) { return paperId == kPaper17x22 || paperId == kPaperA2; }
