@@ -588,8 +588,8 @@ TEST(BookletJob, EachPageFillsItsHalfOfTheSheetOnBothModels)
             }
         }
         const auto [dotsPerInch, rowsPerInch] = BlackResolutionOf(job);
-        const auto dots = [&](long units) { return double(units) * dotsPerInch / 2400; };
-        const auto rows = [&](long units) { return double(units) * rowsPerInch / 2400; };
+        const auto dots = [perInch = dotsPerInch](long units) { return double(units) * perInch / 2400; };
+        const auto rows = [perInch = rowsPerInch](long units) { return double(units) * perInch / 2400; };
         const double across = dots(c.sheetWidth - 2 * c.sideMargin);
         const double down = rows(c.sheetLength / 2 - 2 * kBottomMargin);
         const long secondHalf = long(rows(c.sheetLength / 2 + kBottomMargin));
