@@ -12,13 +12,17 @@ namespace qx::module {
 namespace {
 
 // The loader's own index of mapped objects answers without searching their symbol tables,
-// as dladdr does; dladdr remains for addresses that index does not cover.
+// as dladdr does; dladdr remains for addresses that index does not cover. The index's mapping
+// can be one segment of an object whose segments lie apart, so the object is named by its load
+// bias, which is where it starts (its first segment sits at address 0); a program loaded at its
+// link address has no bias and is named by dladdr's start.
 std::optional<uintptr_t> BaseAt(const void* address, const char** fileName)
 {
     dl_find_object found{};
-    if (_dl_find_object(const_cast<void*>(address), &found) == 0 && found.dlfo_link_map != nullptr) {
+    if (_dl_find_object(const_cast<void*>(address), &found) == 0 && found.dlfo_link_map != nullptr &&
+        found.dlfo_link_map->l_addr != 0) {
         *fileName = found.dlfo_link_map->l_name;
-        return reinterpret_cast<uintptr_t>(found.dlfo_map_start);
+        return static_cast<uintptr_t>(found.dlfo_link_map->l_addr);
     }
     Dl_info info{};
     if (dladdr(address, &info) == 0 || info.dli_fbase == nullptr)

@@ -1,3 +1,4 @@
+#include "platform/module/loaded_object.h"
 #include "platform/module/module_test_fixture.h"
 #include "platform/module/resource.h"
 #include "platform/module/testmodules/ledger.h"
@@ -299,6 +300,26 @@ TEST(GetModuleHandle, NullIsTheMainProgram)
     const DWORD length = GetModuleFileNameW(program, path, 1024);
     EXPECT_EQ(std::u16string(path, length), Wide(std::filesystem::read_symlink("/proc/self/exe")));
     EXPECT_EQ(GetModuleFileNameW(nullptr, path, 1024), length);
+}
+
+int gZeroedInProgram;
+int gSetInProgram = 1;
+const char* const gRelocatedInProgram = "relocated";
+
+// The program's segments are mapped one by one and can lie apart; an address in any of them,
+// code, constants, relocated constants, data or zeroed data, names the one program.
+TEST(ObjectAt, EverySegmentOfTheProgramNamesTheProgram)
+{
+    const uintptr_t base = MainProgram().base;
+    ASSERT_NE(base, 0u);
+    const void* addresses[] = {reinterpret_cast<const void*>(&Identify), "constant", &gRelocatedInProgram,
+                               &gSetInProgram, &gZeroedInProgram};
+    for (const void* address : addresses) {
+        const std::optional<LoadedObject> object = ObjectAt(address);
+        ASSERT_TRUE(object.has_value()) << address;
+        EXPECT_EQ(object->base, base) << address;
+        EXPECT_TRUE(object->mainProgram) << address;
+    }
 }
 
 TEST(FreeLibrary, RefusesHandlesItNeverGaveOut)
