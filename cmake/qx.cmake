@@ -79,12 +79,18 @@ function(qx_test_code target)
   set_target_properties(${target} PROPERTIES QX_TEST_CODE ON POSITION_INDEPENDENT_CODE OFF)
 endfunction()
 
-# qx_test(<target> SOURCES ... [LINKS ...]): one GoogleTest binary, registered with CTest.
+# qx_test(<target> SOURCES ... [LINKS ...] [COST <seconds>]): one GoogleTest binary, registered
+# with CTest. COST, about the seconds the program runs under the sanitizers, makes CTest start the
+# long programs first when each runs as one test, so that a run on few cores does not end waiting
+# on one of them alone.
 function(qx_test target)
   if(NOT QX_TESTS)
     return()
   endif()
-  cmake_parse_arguments(M "" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(M "" "COST" "SOURCES;LINKS" ${ARGN})
+  if(NOT M_COST)
+    set(M_COST 0)
+  endif()
   add_executable(${target} ${M_SOURCES})
   target_link_libraries(${target} PRIVATE qx_options ${M_LINKS} qx_test_support GTest::gtest GTest::gmock)
   qx_test_code(${target})
@@ -95,7 +101,7 @@ function(qx_test target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(QX_TEST_PER_PROGRAM)
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "QX_DRIVER_DIR=${QX_DRIVER_DIR}")
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "QX_DRIVER_DIR=${QX_DRIVER_DIR}" COST ${M_COST})
   else()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                          PROPERTIES ENVIRONMENT "QX_DRIVER_DIR=${QX_DRIVER_DIR}")
