@@ -75,7 +75,7 @@ endfunction()
 # keep the build type's flags. It is compiled as the compiler's programs are by default, so that
 # libraries and programs of test code can share one precompiled header.
 #
-# Test code is compiled in batches of files, one translation unit per batch (a unity build):
+# Test programs are compiled in batches of files, one translation unit per batch (a unity build):
 # GoogleTest's headers, or g++'s precompiled copy of them, which it loads whole, cost each file
 # of test code seconds before its first line. A file whose file-local names clash with those of a
 # neighbour is listed in QX_UNITY_ALONE and compiled alone. -DQX_UNITY_TESTS=OFF compiles file by file.
@@ -108,8 +108,12 @@ set(QX_UNITY_ALONE
                    ui/settings/watermark/watermark_store_test.cpp)
 function(qx_test_code target)
   target_compile_options(${target} PRIVATE -O0)
-  set_target_properties(${target} PROPERTIES QX_TEST_CODE ON POSITION_INDEPENDENT_CODE OFF
-                        UNITY_BUILD ${QX_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES QX_TEST_CODE ON POSITION_INDEPENDENT_CODE OFF)
+  # A library keeps a member per file, so that a program takes only the files it calls.
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${QX_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   get_target_property(sources ${target} SOURCES)
   foreach(source IN LISTS sources)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
