@@ -74,9 +74,54 @@ endfunction()
 # no optimisation: compiling it unoptimised keeps CI inside its time, while the modules under test
 # keep the build type's flags. It is compiled as the compiler's programs are by default, so that
 # libraries and programs of test code can share one precompiled header.
+#
+# Test programs are compiled in batches of files, one translation unit per batch (a unity build):
+# GoogleTest's headers, or g++'s precompiled copy of them, which it loads whole, cost each file
+# of test code seconds before its first line. A file whose file-local names clash with those of a
+# neighbour is listed in QX_UNITY_ALONE and compiled alone. -DQX_UNITY_TESTS=OFF compiles file by file.
+option(QX_UNITY_TESTS "Compile test code in batches of files" ON)
+set(QX_UNITY_ALONE
+                   capdb/custom_paper_test.cpp
+                   capdb/data/printer_picture_test.cpp
+                   ddi/dialogs/print_time_dialog_test.cpp
+                   engine/page_data_test.cpp
+                   enhance/classes/class_filter_test.cpp
+                   enhance/classes/interpolator_test.cpp
+                   halftone/il_band_test.cpp
+                   halftone/il_golden_test.cpp
+                   halftone/ink_tables_test.cpp
+                   kmd/kmd_brush_test.cpp
+                   kmd/kmd_host_test.cpp
+                   platform/window/class_words_test.cpp
+                   platform/window/world_text_test.cpp
+                   render/engine/play/list_stream_test.cpp
+                   render/engine/play/shapes_test.cpp
+                   ui/driverui/job/job_prepare_test.cpp
+                   ui/kit/bitmap_controls_test.cpp
+                   ui/kit/control_test.cpp
+                   ui/kit/list_controls_test.cpp
+                   ui/kit/numeric_controls_test.cpp
+                   ui/kit/radio_group_test.cpp
+                   ui/settings/custpaper/custom_paper_dialog_test.cpp
+                   ui/settings/quickset/quickset_kill_test.cpp
+                   ui/settings/watermark/watermark_dialog_test.cpp
+                   ui/settings/watermark/watermark_store_test.cpp)
 function(qx_test_code target)
   target_compile_options(${target} PRIVATE -O0)
   set_target_properties(${target} PROPERTIES QX_TEST_CODE ON POSITION_INDEPENDENT_CODE OFF)
+  # A library keeps a member per file, so that a program takes only the files it calls.
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${QX_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+    if(path IN_LIST QX_UNITY_ALONE)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # qx_test(<target> SOURCES ... [LINKS ...] [COST <seconds>]): one GoogleTest binary, registered
