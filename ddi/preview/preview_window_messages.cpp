@@ -548,7 +548,10 @@ void PreviewWindow::ShowSheet(int sheet)
         view_.SetStatusText(kIdStatus, kStringNotBuilt, sheet + 1, 0);
     } else {
         requests_.sheet = -1;
-        if (const int building = buildingSlot_.load(); building >= 0)
+        // The loop marks its last page building until it returns, after that page was drawn:
+        // once every page is done the status stays the one that says so.
+        const int building = buildingSlot_.load();
+        if (building >= 0 && view_.PagesDone() != layout_.slotCount)
             view_.SetStatusText(kIdStatus, kStringBuilding, SheetOfPage(static_cast<WORD>(building)) + 1,
                                 layout_.sheetCount);
     }
