@@ -26,7 +26,7 @@ ILRowSplit::~ILRowSplit()
 {
     if (!thread_.joinable())
         return;
-    waiters_.Publish(posted_, posted_.value.load(std::memory_order_relaxed) | kStop);
+    posted_.Publish(posted_.value.load(std::memory_order_relaxed) | kStop);
     posted_.value.notify_all();
     thread_.join();
 }
@@ -36,7 +36,7 @@ void ILRowSplit::Run(Task task, void* context)
     task_ = task;
     context_ = context;
     const uint64_t part = posted_.value.load(std::memory_order_relaxed) + 1;
-    waiters_.Publish(posted_, part);
+    posted_.Publish(part);
     task(context, 0);
     uint64_t unclaimed = part - 1;
     if (claimed_.value.compare_exchange_strong(unclaimed, part, std::memory_order_acq_rel)) {
@@ -45,14 +45,14 @@ void ILRowSplit::Run(Task task, void* context)
     }
     uint64_t done = done_.value.load(std::memory_order_acquire);
     while (done < part)
-        done = waiters_.Await(done_, done);
+        done = done_.Await(done);
 }
 
 void ILRowSplit::Loop()
 {
     uint64_t seen = 0;
     for (;;) {
-        seen = waiters_.Await(posted_, seen);
+        seen = posted_.Await(seen);
         if (seen & kStop)
             return;
         // A part posted while this thread slept may have been done by the caller already.
@@ -60,6 +60,6 @@ void ILRowSplit::Loop()
         if (!claimed_.value.compare_exchange_strong(unclaimed, seen, std::memory_order_acq_rel))
             continue;
         task_(context_, 1);
-        waiters_.Publish(done_, seen);
+        done_.Publish(seen);
     }
 }

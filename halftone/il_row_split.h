@@ -30,7 +30,6 @@ private:
 
     int32_t minimumPixels_;
     std::thread thread_;
-    ILWaiters waiters_;
     ILCounter posted_; // parts handed to the partner, ever; the stop bit on shutdown
     ILCounter done_;   // parts the partner finished, ever
     ILCounter claimed_; // the last part either side took up

@@ -16,6 +16,17 @@ constexpr int32_t kSplitPixels = 512;
 constexpr int32_t kAlwaysSplitPixels = 8;
 constexpr uint64_t kStop = uint64_t{1} << 63;
 
+// A sleeping thread is woken for a batch of rows, not for each: in a virtual machine a
+// wake-up costs about as much as halftoning a plane group of a row. The ring holds several
+// batches, so the other side never runs dry waiting for one.
+constexpr uint64_t kWakeBatch = 8;
+static_assert(ILRowRing::kSlots >= 4 * kWakeBatch);
+
+bool WakesFor(uint64_t rows)
+{
+    return rows % kWakeBatch == 0;
+}
+
 // The plane groups of each worker: the cyan group is the heaviest, so with two workers
 // black and yellow share the other.
 void ShareGroups(int workers, uint8_t* groupsOf)
@@ -81,7 +92,7 @@ bool ILRunAhead::StartWorkers() noexcept
         return true;
     } catch (...) {
         startFailed_ = true;
-        waiters_.Publish(produced_, kStop);
+        produced_.Publish(kStop);
         for (std::thread& t : threads_)
             t.join();
         threads_.clear();
@@ -91,7 +102,7 @@ bool ILRunAhead::StartWorkers() noexcept
 
 ILRunAhead::~ILRunAhead()
 {
-    waiters_.Publish(produced_, produced_.value.load(std::memory_order_relaxed) | kStop);
+    produced_.Publish(produced_.value.load(std::memory_order_relaxed) | kStop);
     produced_.value.notify_all();
     for (std::thread& t : threads_)
         t.join();
@@ -101,7 +112,9 @@ void ILRunAhead::Loop(int worker)
 {
     uint64_t next = done_[worker].value.load(std::memory_order_relaxed);
     for (;;) {
-        const uint64_t produced = waiters_.Await(produced_, next);
+        // The caller may wait on a row of the batch not yet woken for.
+        done_[worker].Wake();
+        const uint64_t produced = produced_.Await(next);
         if (produced & kStop)
             return;
         for (; next < produced; ++next) {
@@ -110,7 +123,7 @@ void ILRunAhead::Loop(int worker)
                 if (groupsOf_[worker] & (1u << group))
                     ILRunSlotGroup(*world_, layout_, slot, group);
             }
-            waiters_.Publish(done_[worker], next + 1);
+            done_[worker].Publish(next + 1, WakesFor(next + 1));
         }
     }
 }
@@ -129,8 +142,11 @@ void ILRunAhead::AwaitFinished(uint64_t rows)
 {
     for (size_t w = 0; w < threads_.size(); ++w) {
         uint64_t done = done_[w].value.load(std::memory_order_acquire);
-        while (done < rows)
-            done = waiters_.Await(done_[w], done);
+        while (done < rows) {
+            // The worker may sleep on rows set up but not yet woken for.
+            produced_.Wake();
+            done = done_[w].Await(done);
+        }
     }
 }
 
@@ -179,7 +195,8 @@ int32_t ILRunAhead::Row(ILWorld& world, bool firstOfInput, void* user)
     else
         SetUpSlot(world, slot);
     ++world.perConfig.rowCounter;
-    waiters_.Publish(produced_, ++produced);
+    ++produced;
+    produced_.Publish(produced, WakesFor(produced));
     const int32_t status = HandOverFinished(world, user);
     return status < 0 ? status : slot.status;
 }

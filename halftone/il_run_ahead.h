@@ -66,7 +66,6 @@ private:
     uint8_t groupsOf_[kILPlaneGroups] = {}; // by worker: a mask of plane groups
     ILCounter produced_;                        // rows set up, ever; the stop bit on shutdown
     ILCounter done_[kILPlaneGroups];            // by worker: rows diffused, ever
-    ILWaiters waiters_;
     const ILWorld* world_ = nullptr; // the band's world, for the workers' error clears
     ILRowLayout layout_ = {};
     ILRowRing ring_;

@@ -24,31 +24,37 @@ void Pause()
 
 } // namespace
 
-uint64_t ILWaiters::Await(const ILCounter& counter, uint64_t seen)
+uint64_t ILCounter::Await(uint64_t seen)
 {
     for (int i = 0, spins = SpinsBeforeSleeping(); i < spins; ++i) {
-        const uint64_t now = counter.value.load(std::memory_order_acquire);
+        const uint64_t now = value.load(std::memory_order_acquire);
         if (now != seen)
             return now;
         Pause();
     }
-    uint64_t now = counter.value.load(std::memory_order_acquire);
+    uint64_t now = value.load(std::memory_order_acquire);
     while (now == seen) {
-        // Counted before the last look, so a publisher that moves the counter after it
-        // sees the sleeper and wakes it.
-        sleepers_.fetch_add(1, std::memory_order_seq_cst);
-        now = counter.value.load(std::memory_order_seq_cst);
+        // Counted before the last look, so a publisher that moves the value after it sees
+        // the sleeper and wakes it.
+        sleepers.fetch_add(1, std::memory_order_seq_cst);
+        now = value.load(std::memory_order_seq_cst);
         if (now == seen)
-            counter.value.wait(seen, std::memory_order_seq_cst);
-        sleepers_.fetch_sub(1, std::memory_order_seq_cst);
-        now = counter.value.load(std::memory_order_acquire);
+            value.wait(seen, std::memory_order_seq_cst);
+        sleepers.fetch_sub(1, std::memory_order_seq_cst);
+        now = value.load(std::memory_order_acquire);
     }
     return now;
 }
 
-void ILWaiters::Publish(ILCounter& counter, uint64_t value)
+void ILCounter::Publish(uint64_t next, bool wake)
 {
-    counter.value.store(value, std::memory_order_seq_cst);
-    if (sleepers_.load(std::memory_order_seq_cst) != 0)
-        counter.value.notify_all();
+    value.store(next, std::memory_order_seq_cst);
+    if (wake)
+        Wake();
+}
+
+void ILCounter::Wake()
+{
+    if (sleepers.load(std::memory_order_seq_cst) != 0)
+        value.notify_all();
 }
