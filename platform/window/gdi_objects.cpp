@@ -176,7 +176,8 @@ void FreeDc(HDC handle)
     const auto it = r.dcs.find(reinterpret_cast<uintptr_t>(handle));
     if (it == r.dcs.end())
         return;
-    if (auto bitmap = r.objects.find(reinterpret_cast<uintptr_t>(it->second->state.bitmap)); bitmap != r.objects.end())
+    if (auto bitmap = r.objects.find(reinterpret_cast<uintptr_t>(it->second->state.bitmap));
+        bitmap != r.objects.end() && !bitmap->second->stock)
         bitmap->second->selectedInto = nullptr;
     r.dcs.erase(it);
 }
@@ -372,7 +373,8 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object)
         // The stock bitmap stands in every memory DC that has no bitmap of its own.
         if (!dc->memory || (!o->stock && o->selectedInto && o->selectedInto != handle))
             return nullptr;
-        if (GdiObject* old = Object(s.bitmap))
+        // The stock bitmap is shared by the memory DCs of every thread and never marked.
+        if (GdiObject* old = Object(s.bitmap); old != nullptr && !old->stock)
             old->selectedInto = nullptr;
         if (!o->stock)
             o->selectedInto = handle;

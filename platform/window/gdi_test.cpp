@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 class GdiTest : public testing::Test {
@@ -138,6 +142,37 @@ TEST_F(GdiTest, MemoryDcsGiveBackTheirBitmapsWhileOthersAreOpen)
     DeleteObject(brush);
     GetStockObject(DKGRAY_BRUSH);
     EXPECT_EQ(GetGuiResources(nullptr, GR_GDIOBJECTS), before) << "stock objects are not counted";
+}
+
+// Memory DCs start with the one stock bitmap; windows on threads of their own draw through
+// such DCs at the same time (the thread sanitizer build checks that nothing is shared unguarded).
+TEST_F(GdiTest, MemoryDcsOnSeveralThreadsAtOnceKeepTheirOwnBitmaps)
+{
+    const DWORD before = GetGuiResources(nullptr, GR_GDIOBJECTS);
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&wrong, t] {
+            const HDC screen = GetDC(nullptr);
+            for (int i = 0; i < 200; ++i) {
+                const HDC memory = CreateCompatibleDC(screen);
+                const HBITMAP bitmap = CreateCompatibleBitmap(screen, 2, 2);
+                const HGDIOBJ old = SelectObject(memory, bitmap);
+                const COLORREF colour = RGB(t, i % 256, 7);
+                SetPixel(memory, 1, 1, colour);
+                if (GetPixel(memory, 1, 1) != colour)
+                    ++wrong;
+                SelectObject(memory, old);
+                DeleteObject(bitmap);
+                DeleteDC(memory);
+            }
+            ReleaseDC(nullptr, screen);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(GetGuiResources(nullptr, GR_GDIOBJECTS), before);
 }
 
 TEST_F(GdiTest, EndEllipsisShortensALineThatDoesNotFit)
