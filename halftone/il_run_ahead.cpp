@@ -46,9 +46,16 @@ void ShareGroups(int workers, uint8_t* groupsOf)
 
 } // namespace
 
+// Unasked, the caller and two workers: the caller's share of each row (fetching, converting,
+// handing over) bounds the page, and a third worker or a partner converting half of each row
+// costs more in wake-ups than it saves. On four processors of a virtual machine a photo page
+// took 0.46 s of processor time and 0.31 s on the clock on three threads, against 0.62 s and
+// 0.34 s on four (two workers and the partner).
+constexpr long kThreadsUnasked = 3;
+
 int ILRunAhead::ThreadsWanted(bool* asked)
 {
-    long wanted = qx::UsableProcessors();
+    long wanted = std::min(long{qx::UsableProcessors()}, kThreadsUnasked);
     bool chosen = false;
     if (const char* text = std::getenv("QX_HALFTONE_THREADS")) {
         char* end = nullptr;

@@ -18,8 +18,8 @@
 class ILRunAhead {
 public:
     // The threads a job halftones on, the caller's among them: QX_HALFTONE_THREADS when it
-    // is a number, else the processors; besides the caller at most one per plane group and
-    // one that converts half of every row.
+    // is a number (besides the caller at most one per plane group and one that converts half
+    // of every row), else the processors, up to the caller and two workers.
     // `asked` tells whether the variable chose.
     static int ThreadsWanted(bool* asked = nullptr);
     // Null when one thread is wanted or there is no memory.
