@@ -42,10 +42,18 @@ constexpr uint16_t kWidestRowResolution = 600;
 const std::vector<std::string> kOversizePapers = {"A2", "C Size Sheet (17x22 in)"};
 // More than either model lists; the cases past a model's list are skipped.
 constexpr size_t kMostPapers = 19;
+// Under the sanitizers, where a job costs several times as much, samples that still print
+// every paper, layout, media and quality at least once: every fourth paper in every layout
+// and each oversize paper (the two lie side by side in the QX7's list) in every other one;
+// in grey, every other quality of a media type, in turn.
 #ifdef QX_SAMPLE_PAPERS
 constexpr size_t kPaperSampleStep = 4;
+constexpr size_t kOversizeLayoutStep = 2;
+constexpr size_t kGreyQualityStep = 2;
 #else
 constexpr size_t kPaperSampleStep = 1;
+constexpr size_t kOversizeLayoutStep = 1;
+constexpr size_t kGreyQualityStep = 1;
 #endif
 
 struct PrintRun {
@@ -185,7 +193,10 @@ TEST_P(EveryPaperAndLayout, EachJobHoldsTheSheetsItsLayoutPromisesWithInk)
     const bool oversize = std::ranges::find(kOversizePapers, paper) != kOversizePapers.end();
     if (!oversize && paperIndex % kPaperSampleStep != 0)
         GTEST_SKIP() << "a sample of the papers in this build";
-    for (const Layout& layout : kLayouts) {
+    for (size_t l = 0; l < std::size(kLayouts); ++l) {
+        if (oversize && (paperIndex + l) % kOversizeLayoutStep != 0)
+            continue;
+        const Layout& layout = kLayouts[l];
         SCOPED_TRACE(ModelName(model) + ", " + paper + ", " + layout.name);
         std::vector<std::string> arguments = {"--model", ModelName(model), "--paper", paper, "--media", "Plain Paper",
                                               "--quality", "normal"};
@@ -481,10 +492,11 @@ TEST_F(EveryChoice, EachPlaceAtTheCutBetweenTheHalvesPrintsOnce)
 class EveryMedia : public EveryChoice, public testing::WithParamInterface<Model> {
 protected:
     // The host's arguments for each media type at each quality it offers on `paper` (the
-    // first of `papers` the model lists), with `more`, each under a trace of its choices.
+    // first of `papers` the model lists), with `more`, each under a trace of its choices;
+    // with a `step` of n, of the qualities a media type offers every n-th, in turn.
     template <class Check>
     void ForEachMediaAndQuality(const std::vector<std::string>& papers, const std::vector<std::string>& more,
-                                const Check& check)
+                                const Check& check, size_t step = 1)
     {
         const std::string modelName = ModelName(GetParam());
         const auto choices = Choices(GetParam());
@@ -492,9 +504,10 @@ protected:
         const auto listed = [&](const std::string& p) { return choices->Paper(p) != nullptr; };
         const auto paper = std::ranges::find_if(papers, listed);
         ASSERT_NE(paper, papers.end());
+        size_t offered = 0;
         for (const auto& media : choices->media)
             for (size_t quality = 0; quality < qx::print::kQualityNames.size(); ++quality) {
-                if (!media.qualities[quality])
+                if (!media.qualities[quality] || offered++ % step != 0)
                     continue;
                 SCOPED_TRACE(modelName + ", " + media.name + ", " + qx::print::kQualityNames[quality]);
                 std::vector<std::string> arguments = {"--model", modelName, "--paper", *paper, "--media", media.name,
@@ -566,7 +579,7 @@ TEST_P(EveryMedia, InGreyAtEveryQualityPrintsNeutral)
         ASSERT_EQ(run.sheets.size(), 1u);
         EXPECT_TRUE(HasInk(run.sheets[0]));
         EXPECT_TRUE(PrintsNeutral(run));
-    });
+    }, kGreyQualityStep);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModels, EveryMedia, testing::Values(Model::Qx7, Model::Qx5),
