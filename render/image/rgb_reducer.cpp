@@ -22,13 +22,19 @@ RgbReducer::RgbReducer(std::vector<SourceBlock> columns, ptrdiff_t step) : colum
     firstColumn_ = columns_.front().first;
     endColumn_ = firstColumn_;
     firstAt_.reserve(columns_.size());
-    lastAt_.reserve(columns_.size());
-    for (const SourceBlock& column : columns_) {
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const SourceBlock& column = columns_[i];
         widest_ = std::max(widest_, column.count);
         firstColumn_ = std::min(firstColumn_, column.first);
         endColumn_ = std::max(endColumn_, column.first + column.count);
         firstAt_.push_back(column.first * step_);
-        lastAt_.push_back((column.first + column.count - 1) * step_);
+        if (column.count != 1)
+            continue;
+        const bool follows = i > 0 && columns_[i - 1].count == 1 && columns_[i - 1].first + 1 == column.first;
+        if (follows)
+            ++straightRuns_.back().length;
+        else
+            straightRuns_.push_back({i, 1});
     }
     sums_.assign(3 * static_cast<size_t>(endColumn_ - firstColumn_), 0);
 }
@@ -38,35 +44,56 @@ void RgbReducer::Row(std::span<const BYTE* const> rows, const PlaneRow& out)
     if (rows.size() > 2 || widest_ > 2)
         GeneralRow(rows, out);
     else if (rows.size() == 1)
-        widest_ <= 1 ? SmallBlockRow<1, 1>(rows, out) : SmallBlockRow<1, 2>(rows, out);
+        SmallBlockRow<1>(rows, out);
     else
-        widest_ <= 1 ? SmallBlockRow<2, 1>(rows, out) : SmallBlockRow<2, 2>(rows, out);
+        SmallBlockRow<2>(rows, out);
 }
 
-// Blocks of one or two rows by one or two columns read straight from the source. Where the
-// kernel takes two columns, a column of one pixel counts it twice: the block then always
-// holds a power of two pixels and its mean is a shift.
-template <int kRows, int kWidth>
+// Blocks of one or two rows by one or two columns, read straight from the source: runs of
+// single-pixel columns are copied (or two rows averaged) pixel after pixel, the two-pixel
+// columns between them summed; every block holds a power of two pixels, so its mean is a
+// shift. The loop works on locals only: its byte stores could alias the members, which the
+// compiler would then reload for every pixel.
+template <int kRows>
 void RgbReducer::SmallBlockRow(std::span<const BYTE* const> rows, const PlaneRow& out) const
 {
-    constexpr int kShift = (kRows == 2 ? 1 : 0) + (kWidth == 2 ? 1 : 0);
     const BYTE* const top = rows[0];
     const BYTE* const bottom = rows[kRows - 1];
-    for (size_t i = 0; i < columns_.size(); ++i) {
-        unsigned blue = 0, green = 0, red = 0;
-        const auto add = [&](const BYTE* pixel) { blue += pixel[0], green += pixel[1], red += pixel[2]; };
-        add(top + firstAt_[i]);
-        if constexpr (kWidth == 2)
-            add(top + lastAt_[i]);
-        if constexpr (kRows == 2) {
-            add(bottom + firstAt_[i]);
-            if constexpr (kWidth == 2)
-                add(bottom + lastAt_[i]);
+    const ptrdiff_t step = step_;
+    const ptrdiff_t* const firstAt = firstAt_.data();
+    BYTE* const red = out.red;
+    BYTE* const green = out.green;
+    BYTE* const blue = out.blue;
+    size_t i = 0;
+    const auto pairColumnsUpTo = [&](size_t end) {
+        constexpr int kShift = kRows == 2 ? 2 : 1;
+        for (; i < end; ++i) {
+            const BYTE* p = top + firstAt[i];
+            unsigned b = p[0] + p[step], g = p[1] + p[step + 1], r = p[2] + p[step + 2];
+            if constexpr (kRows == 2) {
+                p = bottom + firstAt[i];
+                b += p[0] + p[step], g += p[1] + p[step + 1], r += p[2] + p[step + 2];
+            }
+            red[i] = static_cast<BYTE>(r >> kShift);
+            green[i] = static_cast<BYTE>(g >> kShift);
+            blue[i] = static_cast<BYTE>(b >> kShift);
         }
-        out.red[i] = static_cast<BYTE>(red >> kShift);
-        out.green[i] = static_cast<BYTE>(green >> kShift);
-        out.blue[i] = static_cast<BYTE>(blue >> kShift);
+    };
+    for (const StraightRun& run : straightRuns_) {
+        pairColumnsUpTo(run.column);
+        const BYTE* p = top + firstAt[i];
+        const BYTE* q = bottom + firstAt[i];
+        for (const size_t end = i + run.length; i < end; ++i, p += step, q += step) {
+            if constexpr (kRows == 1) {
+                red[i] = p[2], green[i] = p[1], blue[i] = p[0];
+            } else {
+                red[i] = static_cast<BYTE>((p[2] + q[2]) >> 1);
+                green[i] = static_cast<BYTE>((p[1] + q[1]) >> 1);
+                blue[i] = static_cast<BYTE>((p[0] + q[0]) >> 1);
+            }
+        }
     }
+    pairColumnsUpTo(columns_.size());
 }
 
 // Sums the rows into per-column sums once, then each destination column's block from them.

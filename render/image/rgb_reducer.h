@@ -40,17 +40,24 @@ public:
     void GeneralRow(std::span<const BYTE* const> rows, const PlaneRow& out);
 
 private:
-    template <int kRows, int kWidth>
+    // Destination columns from `column` on, `length` of them, each taking the one source
+    // pixel after the one of the column before.
+    struct StraightRun {
+        size_t column;
+        size_t length;
+    };
+
+    template <int kRows>
     void SmallBlockRow(std::span<const BYTE* const> rows, const PlaneRow& out) const;
 
     std::vector<SourceBlock> columns_;
     ptrdiff_t step_;
-    int widest_ = 0;                 // the most source columns of any destination column
-    int firstColumn_ = 0;            // the source columns the destination takes
+    int widest_ = 0;                       // the most source columns of any destination column
+    int firstColumn_ = 0;                  // the source columns the destination takes
     int endColumn_ = 0;
-    std::vector<ptrdiff_t> firstAt_; // each column's first and last source pixel, in bytes
-    std::vector<ptrdiff_t> lastAt_;
-    std::vector<DWORD> sums_;        // per source column, the block rows' channel sums
+    std::vector<ptrdiff_t> firstAt_;       // each column's first source pixel, in bytes
+    std::vector<StraightRun> straightRuns_; // every single-pixel column lies in one, in order
+    std::vector<DWORD> sums_;              // per source column, the block rows' channel sums
 };
 
 } // namespace qx::render
