@@ -53,7 +53,7 @@ void RgbReducer::Row(std::span<const BYTE* const> rows, const PlaneRow& out)
 // single-pixel columns are copied (or two rows averaged) pixel after pixel, the two-pixel
 // columns between them summed; every block holds a power of two pixels, so its mean is a
 // shift. The loop works on locals only: its byte stores could alias the members, which the
-// compiler would then reload for every pixel.
+// compiler would then reload for every pixel. (A Letter photograph: 31 ms summed, 12 ms so.)
 template <int kRows>
 void RgbReducer::SmallBlockRow(std::span<const BYTE* const> rows, const PlaneRow& out) const
 {
