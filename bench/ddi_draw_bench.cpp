@@ -1,6 +1,7 @@
 // The drawing calls of the graphics back end, from KM packets to the render planes' recording
-// calls: many small rectangles under a clip, a long path, a large 16-bit blit, and a photo
-// page with the image accumulator, enhancement and the Kestro filter.
+// calls: many small rectangles under a clip, a long path, a large 16-bit blit, the turn of a
+// top-down photograph's rows, and a photo page with the image accumulator, enhancement and the
+// Kestro filter.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -13,6 +14,7 @@
 #include "ddi/draw/drawmode.h"
 #include "ddi/draw/image_accumulator.h"
 #include "ddi/draw/mapping.h"
+#include "ddi/draw/surfaces.h"
 #include "ddi/draw/test_job.h"
 #include "ddi/draw/unpackers.h"
 #include "ddi/draw/win16.h"
@@ -119,6 +121,25 @@ void BM_SixteenBitBlit(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bits.size()));
 }
 BENCHMARK(BM_SixteenBitBlit)->Unit(benchmark::kMillisecond);
+
+// A Letter photograph at 300 dpi sent top-down, its rows turned bottom-up in place before the
+// 16-bit interface reads it.
+void BM_FlipPhotoRows(benchmark::State& state)
+{
+    constexpr LONG kWidth = 2550, kHeight = 3300, kStride = kWidth * 3 + 2;
+    std::vector<BYTE> bits(static_cast<size_t>(kStride) * kHeight);
+    for (size_t i = 0; i < bits.size(); ++i)
+        bits[i] = static_cast<BYTE>(i * 7);
+    ddi::draw::KMSurface s{kWidth, kHeight, static_cast<DWORD>(bits.size()), bits.data(), kStride, 0, 5, 0,
+                           0, 0, 0, nullptr};
+    for (auto _ : state) {
+        s.flags = ddi::draw::kSurfaceTopDown;
+        ddi::draw::DDIFlipSurfaceRows(s);
+        benchmark::DoNotOptimize(bits.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bits.size()));
+}
+BENCHMARK(BM_FlipPhotoRows)->Unit(benchmark::kMillisecond);
 
 // A photo of 4000 × 3000 sent in 50 bands onto a 600-dot page, accumulated, enhanced when the
 // enhancement module is there, and filtered.

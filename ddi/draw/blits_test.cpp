@@ -91,6 +91,28 @@ TEST(Surfaces, RowsThatDoNotFitTheirBitsAreNeitherFlippedNorSwapped)
     }
 }
 
+// Rows of any length, longer than the swap's buffer too, end in reverse order, their padding
+// with them; the middle row of an odd count stays.
+TEST(Surfaces, TopDownRowsTurnBottomUpWhole)
+{
+    for (const LONG height : {1, 2, 5, 6})
+        for (const LONG stride : {4, 12, 9001}) {
+            std::vector<BYTE> bits(static_cast<size_t>(stride) * height);
+            for (size_t i = 0; i < bits.size(); ++i)
+                bits[i] = static_cast<BYTE>(i * 7 + i / stride);
+            std::vector<BYTE> expected;
+            for (LONG row = height - 1; row >= 0; --row)
+                expected.insert(expected.end(), bits.begin() + row * stride, bits.begin() + (row + 1) * stride);
+            KMSurface s{stride / 3, height, static_cast<DWORD>(bits.size()), bits.data(), stride, 0, 5, 0,
+                        kSurfaceTopDown, 0, 0, nullptr};
+            DDIFlipSurfaceRows(s);
+            EXPECT_EQ(bits, expected) << height << " rows of " << stride;
+            EXPECT_EQ(s.flags & kSurfaceTopDown, 0);
+            DDIFlipSurfaceRows(s);
+            EXPECT_EQ(bits, expected) << "a bottom-up surface stays";
+        }
+}
+
 class Blits : public DrawFixture {
 protected:
     Blits() { UsePlanes(true, false); }

@@ -38,16 +38,35 @@ DWORD DibView::PaletteEntries() const
     return colourCount_;
 }
 
+const BYTE* DibView::StoredRow(int y) const
+{
+    return data_ + static_cast<size_t>(topDown_ ? y : height_ - 1 - y) * stride_;
+}
+
 const BYTE* DibView::Row(int y)
 {
-    const int stored = topDown_ ? y : height_ - 1 - y;
     if (rle_ == nullptr)
-        return data_ + static_cast<size_t>(stored) * stride_;
+        return StoredRow(y);
+    const int stored = topDown_ ? y : height_ - 1 - y;
     if (stored != rleRowNumber_) {
         rle_->ReadRow(rleRow_.data(), static_cast<DWORD>(stored));
         rleRowNumber_ = stored;
     }
     return rleRow_.data();
+}
+
+const BYTE* DibView::RgbFrameRow(int v) const
+{
+    // Turned, pixel u of row v is DIB pixel (v, height − 1 − u).
+    return turned_ ? StoredRow(height_ - 1) + 3 * static_cast<size_t>(v) : StoredRow(v);
+}
+
+ptrdiff_t DibView::RgbFrameStep() const
+{
+    if (!turned_)
+        return 3;
+    const auto stride = static_cast<ptrdiff_t>(stride_);
+    return topDown_ ? -stride : stride;
 }
 
 DWORD DibView::Sample(int u, int v)

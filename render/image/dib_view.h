@@ -1,6 +1,7 @@
 #pragma once
 // A device-independent bitmap as the stretch roads read it: rows top-down, optionally seen
 // turned a quarter turn (as a rotated page draws it), one pixel at a time or one stored row.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -30,8 +31,14 @@ public:
     const BYTE* Row(int y);
     // Pixel (u, v) of the frame seen: an index, or 0x00RRGGBB for 24 bits.
     DWORD Sample(int u, int v);
+    // An uncompressed 24-bit DIB read in place: row v of the frame seen starts at pixel 0 of
+    // RgbFrameRow(v), each next pixel RgbFrameStep() bytes on (along a DIB column when turned).
+    const BYTE* RgbFrameRow(int v) const;
+    ptrdiff_t RgbFrameStep() const;
 
 private:
+    const BYTE* StoredRow(int y) const;
+
     const RGBQUAD* colours_ = nullptr;
     const BYTE* data_ = nullptr;
     int width_ = 0;

@@ -3,14 +3,15 @@
 // and stores them as bitmap strips blitted 1:1.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "render/bitmap/bitmap_object.h"
 #include "render/buffer/rb_geometry.h"
-#include "render/image/block_mean.h"
 #include "render/image/dib_view.h"
 #include "render/image/image_object.h"
 #include "render/image/rb_stretch.h"
+#include "render/image/rgb_reducer.h"
 #include "render/image/scale_mapper.h"
 #include "render/rb_exports.h"
 #include "render/rb_status.h"
@@ -166,88 +167,40 @@ struct ImageRoad {
 
 // ---- Scaling road -------------------------------------------------------------------------------
 
-// The source span of destination index i of an axis: reduced blocks, or single pixels when
-// the destination is the larger.
-void SourceSpan(int i, int sourceExtent, int destExtent, int& first, int& count)
-{
-    if (destExtent >= sourceExtent) {
-        first = i * sourceExtent / destExtent;
-        count = 1;
-    } else {
-        first = i * sourceExtent / destExtent;
-        count = std::max(1, (i + 1) * sourceExtent / destExtent - first);
-    }
-}
-
 struct ScalingRoad {
-    struct Span {
-        int first;
-        int count;
-    };
-
     Call call;
     DibView dib;
     KVRECT source, dest, visible;
     std::vector<BYTE> palette;
-    std::vector<Span> columns; // the source span of each visible column, worked out once
-    std::vector<DWORD> sums;   // red, green and blue sums of each column's block
+    std::vector<SourceBlock> columns;    // the source block of each visible column, worked out once
+    std::optional<RgbReducer> reducer;   // 24 bits
+    std::vector<const BYTE*> blockRows;  // 24 bits: the source rows of a destination row
 
     void MapColumns()
     {
         columns.resize(static_cast<size_t>(visible.right - visible.left));
         for (int x = visible.left; x < visible.right; ++x) {
-            Span& span = columns[static_cast<size_t>(x - visible.left)];
-            SourceSpan(x - dest.left, source.right - source.left, dest.right - dest.left, span.first, span.count);
-            span.first += source.left;
+            SourceBlock& column = columns[static_cast<size_t>(x - visible.left)];
+            column = SourceBlockOf(x - dest.left, source.right - source.left, dest.right - dest.left);
+            column.first += source.left;
         }
-        if (dib.BitsPixel() == 24)
-            sums.resize(3 * columns.size());
-    }
-
-    // Sums each column's block of source rows sy .. sy + sh - 1. An unturned DIB is read a
-    // row at a time; a turned one runs down DIB columns, pixel by pixel.
-    void SumBlocks(int sy, int sh)
-    {
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int v = sy; v < sy + sh; ++v) {
-            if (dib.Turned()) {
-                for (size_t i = 0; i < columns.size(); ++i) {
-                    for (int u = columns[i].first; u < columns[i].first + columns[i].count; ++u) {
-                        const DWORD c = dib.Sample(u, v);
-                        sums[3 * i] += c >> 16 & 0xFF, sums[3 * i + 1] += c >> 8 & 0xFF, sums[3 * i + 2] += c & 0xFF;
-                    }
-                }
-                continue;
-            }
-            const BYTE* row = dib.Row(v);
-            for (size_t i = 0; i < columns.size(); ++i) {
-                const BYTE* pixel = row + 3 * static_cast<size_t>(columns[i].first);
-                DWORD* sum = &sums[3 * i];
-                for (int n = 0; n < columns[i].count; ++n, pixel += 3)
-                    sum[0] += pixel[2], sum[1] += pixel[1], sum[2] += pixel[0];
-            }
-        }
+        if (dib.BitsPixel() != 24)
+            return;
+        reducer.emplace(columns, dib.RgbFrameStep());
+        const int sourceHeight = source.bottom - source.top, destHeight = dest.bottom - dest.top;
+        blockRows.reserve(static_cast<size_t>(sourceHeight / destHeight + 1));
     }
 
     void Row(RBBitmapObject& strip, int r, int y)
     {
-        int sy = 0, sh = 0;
-        SourceSpan(y - dest.top, source.bottom - source.top, dest.bottom - dest.top, sy, sh);
-        sy += source.top;
-        if (dib.BitsPixel() == 24) {
-            SumBlocks(sy, sh);
+        const SourceBlock rows = SourceBlockOf(y - dest.top, source.bottom - source.top, dest.bottom - dest.top);
+        const int sy = rows.first + source.top;
+        if (reducer) {
+            blockRows.clear();
+            for (int v = sy; v < sy + rows.count; ++v)
+                blockRows.push_back(dib.RgbFrameRow(v));
             BYTE* const red = strip.Pixels() + static_cast<size_t>(r) * 3 * strip.RowBytes();
-            BYTE* const green = red + strip.RowBytes();
-            BYTE* const blue = green + strip.RowBytes();
-            BlockMean mean(static_cast<DWORD>(sh));
-            for (size_t i = 0; i < columns.size(); ++i) {
-                const auto pixels = static_cast<DWORD>(columns[i].count * sh);
-                if (pixels != mean.Pixels())
-                    mean = BlockMean(pixels);
-                red[i] = static_cast<BYTE>(mean(sums[3 * i]));
-                green[i] = static_cast<BYTE>(mean(sums[3 * i + 1]));
-                blue[i] = static_cast<BYTE>(mean(sums[3 * i + 2]));
-            }
+            reducer->Row(blockRows, {red, red + strip.RowBytes(), red + 2 * strip.RowBytes()});
             return;
         }
         BYTE* out = strip.Pixels() + r * strip.RowBytes();
@@ -382,7 +335,7 @@ WORD RBStretch(const RBStretchArgs& a)
     const long destArea = long{a.destWidth} * a.destHeight, sourceArea = long{a.srcWidth} * a.srcHeight;
     const bool imageRoad = dib.BitsPixel() == 1 || dib.Compression() != BI_RGB || (!fix && destArea >= sourceArea);
     if (!imageRoad) {
-        ScalingRoad road{call, {}, source, dest, {}, Palette(dib, a.substituteBlack != 0), {}, {}};
+        ScalingRoad road{call, {}, source, dest, {}, Palette(dib, a.substituteBlack != 0), {}, {}, {}};
         if (RBClipStretch(&call.clip, road.dest, road.source) < 0)
             return 0;
         road.visible = road.dest;

@@ -1,9 +1,14 @@
 // RBStretchDIBits on both roads, and the run-length reader.
+#include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "platform/win/dib.h"
+#include "render/buffer/rb_geometry.h"
+#include "render/image/dib_view.h"
+#include "render/image/rb_stretch.h"
+#include "render/image/rgb_reducer.h"
 #include "render/image/rle_reader.h"
 #include "render/rb_exports.h"
 #include "render/rpl_playback.h"
@@ -29,6 +34,21 @@ struct Dib {
     Bytes pixels;
 };
 
+// The records the page's band 0 selects, by type, once the page is closed.
+std::vector<Bytes> BandZeroObjects(RecordedPage& page, WORD type)
+{
+    page.Close();
+    std::vector<Bytes> found;
+    const std::vector<PlayedBand> bands = PlayAll(page.list);
+    for (const auto& [id, bytes] : bands[0].objects) {
+        RPLRecordHeader header;
+        std::memcpy(&header, bytes.data(), sizeof header);
+        if (header.wType == type)
+            found.push_back(bytes);
+    }
+    return found;
+}
+
 class StretchTest : public testing::Test {
 protected:
     WORD Stretch(Dib& dib, WORD destWidth, WORD destHeight, WORD srcWidth, WORD srcHeight, INT substituteBlack = 0)
@@ -40,20 +60,7 @@ protected:
                                dib.pixels.data(), dib.Info(), nullptr, 0x00CC0020, nullptr, &mode, nullptr, 0, nullptr,
                                substituteBlack);
     }
-    // The records the page's band 0 selects, by type.
-    std::vector<Bytes> Objects(WORD type)
-    {
-        page_.Close();
-        std::vector<Bytes> found;
-        const std::vector<PlayedBand> bands = PlayAll(page_.list);
-        for (const auto& [id, bytes] : bands[0].objects) {
-            RPLRecordHeader header;
-            std::memcpy(&header, bytes.data(), sizeof header);
-            if (header.wType == type)
-                found.push_back(bytes);
-        }
-        return found;
-    }
+    std::vector<Bytes> Objects(WORD type) { return BandZeroObjects(page_, type); }
 
     RenderJob job_;
     RecordedPage page_{job_, Page(2, 200, 200, 400)};
@@ -148,6 +155,85 @@ TEST(StretchResult, CountsTheDibsRowsOnATurnedPageToo)
                 << (turned != 0 ? "turned" : "upright");
         }
     }
+}
+
+// The red, green and blue planes a reduced 24-bit DIB should give: each pixel the mean of its
+// block of the DIB as the page sees it, after the clip and the page's turn.
+Bytes ExpectedPlanes(const Dib& dib, KVRECT source, KVRECT dest, const KVRECT& clip, bool turned, int pageRows)
+{
+    RBClipStretch(&clip, dest, source);
+    if (turned) {
+        source = RBTurnRect(source, std::abs(dib.Info()->bmiHeader.biHeight));
+        dest = RBTurnRect(dest, pageRows);
+    }
+    DibView view;
+    view.Open(dib.Info(), dib.pixels.data(), turned);
+    Bytes planes;
+    for (int y = 0; y < dest.bottom - dest.top; ++y) {
+        const SourceBlock rows = SourceBlockOf(y, source.bottom - source.top, dest.bottom - dest.top);
+        for (const int shift : {16, 8, 0})
+            for (int x = 0; x < dest.right - dest.left; ++x) {
+                const SourceBlock columns = SourceBlockOf(x, source.right - source.left, dest.right - dest.left);
+                int sum = 0;
+                for (int v = rows.first; v < rows.first + rows.count; ++v)
+                    for (int u = columns.first; u < columns.first + columns.count; ++u)
+                        sum += view.Sample(source.left + u, source.top + v) >> shift & 0xFF;
+                planes.push_back(static_cast<BYTE>(sum / (rows.count * columns.count)));
+            }
+    }
+    return planes;
+}
+
+// The planes of a bitmap record without the padding of their rows.
+Bytes StripPlanes(const Bytes& record)
+{
+    RPLBitmapHeader header;
+    std::memcpy(&header, record.data(), sizeof header);
+    Bytes planes;
+    const BYTE* row = record.data() + RPLBitmapPixelOffset(header.wPaletteEntries);
+    for (int r = 0; r < 3 * header.wHeight; ++r, row += header.wWidthBytes)
+        planes.insert(planes.end(), row, row + header.wWidth);
+    return planes;
+}
+
+TEST(StretchReduction, EachPixelIsTheMeanOfItsBlockUprightOrTurnedWholeOrClipped)
+{
+    const struct {
+        const char* what;
+        WORD srcWidth, srcHeight, destWidth, destHeight;
+    } shapes[] = {
+        {"one or two pixels a side", 27, 25, 20, 19},
+        {"two by two", 24, 20, 12, 10},
+        {"reduced across, enlarged down", 30, 9, 11, 16},
+        {"three and more a side", 40, 31, 9, 8},
+        {"enlarged across, two rows down", 10, 40, 13, 20},
+    };
+    const KVRECT whole{0, 0, 400, 400}, cut{14, 15, 26, 24};
+    for (const auto& s : shapes)
+        for (const bool topDown : {false, true})
+            for (const BYTE turned : {0, 1})
+                for (const KVRECT* clip : {&whole, &cut}) {
+                    SCOPED_TRACE(testing::Message() << s.what << (topDown ? ", top-down" : "")
+                                                    << (turned != 0 ? ", turned" : "") << (clip == &cut ? ", clipped" : ""));
+                    Dib dib(s.srcWidth, s.srcHeight, 24);
+                    for (size_t i = 0; i < dib.pixels.size(); ++i)
+                        dib.pixels[i] = static_cast<BYTE>(i * 2654435761u >> 13);
+                    if (topDown)
+                        reinterpret_cast<BITMAPINFOHEADER*>(dib.info.data())->biHeight *= -1;
+                    RenderJob job;
+                    PAGESTUFFtag square = Page(2, 200, 200, 400);
+                    square.bRotated = turned;
+                    RecordedPage page(job, square);
+                    DRAWMODE mode{};
+                    const KVRECT dest{10, 12, static_cast<SHORT>(10 + s.destWidth), static_cast<SHORT>(12 + s.destHeight)};
+                    RBStretchDIBits(&page.handle, &job.dc, 0, dest.left, dest.top, s.destWidth, s.destHeight, 0, 0,
+                                    s.srcWidth, s.srcHeight, dib.pixels.data(), dib.Info(), nullptr, 0x00CC0020,
+                                    nullptr, &mode, clip, 0, nullptr, 0);
+                    const std::vector<Bytes> strips = BandZeroObjects(page, kRPLBitmap);
+                    ASSERT_EQ(strips.size(), 1u);
+                    const KVRECT source{0, 0, static_cast<SHORT>(s.srcWidth), static_cast<SHORT>(s.srcHeight)};
+                    EXPECT_EQ(StripPlanes(strips[0]), ExpectedPlanes(dib, source, dest, *clip, turned != 0, 400));
+                }
 }
 
 TEST(DIBRle, EndOfLineAndEndOfBitmap)
