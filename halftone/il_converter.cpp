@@ -2,6 +2,7 @@
 
 #include "engine/imaging/plat_system.h"
 #include "halftone/il_bytes.h"
+#include "halftone/il_lookup_avx2.h"
 #include "halftone/il_row_split.h"
 
 #include <algorithm>
@@ -243,9 +244,11 @@ private:
 };
 
 // Groups of four pixels (a group equal to the row above is skipped), then the pixels left
-// over after the last group.
+// over after the last group. The ink function is a copy of the caller's: its state then
+// stays in registers instead of being stored after every pixel, as the row bytes written
+// might alias it.
 template <class Writer, class Source, class InkOf>
-void WritePixels(Writer writer, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
+void WritePixels(Writer writer, const Source& source, InkOf inkOf, const ILPreviousRow* previous, int32_t x,
                  int32_t n)
 {
     int32_t pixel = x;
@@ -290,6 +293,61 @@ void ConvertPixels(RunOut& run, const Source& source, InkOf& inkOf, const ILPrev
     }
     WritePixels(PlaneWriter(run), source, inkOf, previous, x, n);
 }
+
+struct ScalarLookup {
+    static uint32_t Ink(const uint8_t* table, const uint8_t* nodes, Rgb c)
+    {
+        return ILLookupInk(table, nodes, c.r, c.g, c.b);
+    }
+};
+
+// The ink of every pixel interpolated; runs of one colour (flat areas, enlarged pixels) look
+// their ink up once.
+template <class Source, class Lookup>
+class InterpolatedInk {
+public:
+    InterpolatedInk(const uint8_t* table, const uint8_t* nodes, const Source& source)
+        : table_(table), nodes_(nodes), source_(source)
+    {
+    }
+    uint32_t operator()(int32_t pixel)
+    {
+        const Rgb c = source_.Read(pixel);
+        if (!known_ || c.r != last_.r || c.g != last_.g || c.b != last_.b) {
+            known_ = true;
+            last_ = c;
+            lastInk_ = Lookup::Ink(table_, nodes_, c);
+        }
+        return lastInk_;
+    }
+
+private:
+    const uint8_t* table_;
+    const uint8_t* nodes_;
+    Source source_; // a copy, so its row pointers stay in registers
+    Rgb last_{0, 0, 0};
+    uint32_t lastInk_ = 0;
+    bool known_ = false;
+};
+
+#if defined(QX_HALFTONE_AVX2)
+struct Avx2Lookup {
+    [[gnu::target("avx2")]] static uint32_t Ink(const uint8_t* table, const uint8_t* nodes, Rgb c)
+    {
+        return ILLookupInkAvx2(table, nodes, c.r, c.g, c.b);
+    }
+};
+
+// The pixels of the AVX2 lookup: the whole loop is compiled for AVX2 with its callees
+// inlined, so the lookup inlines too.
+template <class Source>
+[[gnu::target("avx2"), gnu::flatten]] void ConvertPixels(RunOut& run, const Source& source,
+                                                         InterpolatedInk<Source, Avx2Lookup>& inkOf,
+                                                         const ILPreviousRow* previous, int32_t x, int32_t n)
+{
+    ConvertPixels<Source, InterpolatedInk<Source, Avx2Lookup>>(run, source, inkOf, previous, x, n);
+}
+#endif
 
 // Two parts of a run converted side by side: every pixel's ink depends on that pixel alone,
 // the parts meet at a group of four, and each part has its own copy of the ink function.
@@ -395,26 +453,25 @@ public:
 template <class Source>
 class InterpolatingConverter final : public ILColorConverter {
 public:
-    using ILColorConverter::ILColorConverter;
+    InterpolatingConverter(bool toggleEnable, ILLookupChoice lookup)
+        : ILColorConverter(toggleEnable), scalar_(lookup == ILLookupChoice::kScalar)
+    {
+    }
     uint32_t UsesCache() const override { return 0; }
     void Convert(ILWorld& world) override
     {
         const uint8_t* table = Locked(world, kBlockInkTable);
         const uint8_t* nodes = Locked(world, kBlockNodeSelection);
         const Source source = SourceOf<Source>(world);
-        // Runs of one colour (flat areas, enlarged pixels) look their ink up once.
-        const auto inkOf = [table, nodes, &source, last = Rgb{0, 0, 0}, lastInk = uint32_t{0},
-                            known = false](int32_t pixel) mutable {
-            const Rgb c = source.Read(pixel);
-            if (!known || c.r != last.r || c.g != last.g || c.b != last.b) {
-                known = true;
-                last = c;
-                lastInk = ILLookupInk(table, nodes, c.r, c.g, c.b);
-            }
-            return lastInk;
-        };
-        ConvertRun(world, source, inkOf, true);
+#if defined(QX_HALFTONE_AVX2)
+        if (!scalar_ && ILHasAvx2())
+            return ConvertRun(world, source, InterpolatedInk<Source, Avx2Lookup>(table, nodes, source), true);
+#endif
+        ConvertRun(world, source, InterpolatedInk<Source, ScalarLookup>(table, nodes, source), true);
     }
+
+private:
+    bool scalar_;
 };
 
 // Palette indices: the ink word is the page's palette ink table entry.
@@ -467,21 +524,22 @@ using ILChunkyRowConverter = CachingConverter<ChunkySource>;
 using ILChunkyRowConverterMMX = InterpolatingConverter<ChunkySource>;
 
 // Null when out of memory, like an unknown format.
-template <class Converter>
-std::unique_ptr<ILColorConverter> Make(bool fast)
+template <class Converter, class... Options>
+std::unique_ptr<ILColorConverter> Make(bool fast, Options... options)
 {
-    return std::unique_ptr<ILColorConverter>(new (std::nothrow) Converter(fast));
+    return std::unique_ptr<ILColorConverter>(new (std::nothrow) Converter(fast, options...));
 }
 
 } // namespace
 
-std::unique_ptr<ILColorConverter> ILMakeConverter(uint32_t inputFormat, uint32_t processorClass, uint32_t quality)
+std::unique_ptr<ILColorConverter> ILMakeConverter(uint32_t inputFormat, uint32_t processorClass, uint32_t quality,
+                                                  ILLookupChoice lookup)
 {
     const bool fast = quality == 0 || quality == 3;
     const bool multimedia = processorClass == kProcessorClassMMX && !fast;
     switch (inputFormat) {
     case kInputChunkyRow:
-        return multimedia ? Make<ILChunkyRowConverterMMX>(fast) : Make<ILChunkyRowConverter>(fast);
+        return multimedia ? Make<ILChunkyRowConverterMMX>(fast, lookup) : Make<ILChunkyRowConverter>(fast);
     case kInputIndex8:
         return Make<ILIndex8Converter>(fast);
     case kInputPlanes:
@@ -489,7 +547,7 @@ std::unique_ptr<ILColorConverter> ILMakeConverter(uint32_t inputFormat, uint32_t
     case kInputRgb32:
     case kInputRgb24:
     case kInputBgr24:
-        return multimedia ? Make<ILRGBConverterMMX>(fast) : Make<ILRGBConverter>(fast);
+        return multimedia ? Make<ILRGBConverterMMX>(fast, lookup) : Make<ILRGBConverter>(fast);
     default:
         return nullptr;
     }
