@@ -237,11 +237,53 @@ public:
             out_[i] += pixels * factor_[i];
     }
 
-private:
+protected:
     uint8_t* out_[Count];
     int32_t factor_[Count];
     int shift_[Count];
 };
+
+#if defined(QX_HALFTONE_AVX2)
+// The direct writer of the AVX2 loop, which also takes whole groups: one shuffle spreads
+// the group's four ink words to each plane's four (or eight) dots, stored at once.
+template <int Count>
+class ShuffleWriter : public DirectWriter<Count> {
+public:
+    explicit ShuffleWriter(const RunOut& run) : DirectWriter<Count>(run)
+    {
+        for (int i = 0; i < Count; ++i) {
+            uint8_t spread[16];
+            std::memset(spread, 0x80, sizeof spread); // a set top bit gives a zero byte
+            const int factor = this->factor_[i];
+            for (int dot = 0; dot < 4 * factor; ++dot)
+                spread[dot] = static_cast<uint8_t>(4 * (dot / factor) + this->shift_[i] / 8);
+            spread_[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread));
+        }
+    }
+    [[gnu::target("avx2")]] void PutGroup(const uint32_t (&inks)[4])
+    {
+        const __m128i words = _mm_setr_epi32(static_cast<int>(inks[0]), static_cast<int>(inks[1]),
+                                             static_cast<int>(inks[2]), static_cast<int>(inks[3]));
+#pragma GCC unroll 4
+        for (int i = 0; i < Count; ++i) {
+            const __m128i dots = _mm_shuffle_epi8(words, spread_[i]);
+            if (this->factor_[i] == 1) {
+                const int32_t four = _mm_cvtsi128_si32(dots);
+                std::memcpy(this->out_[i], &four, sizeof four);
+            } else {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(this->out_[i]), dots);
+            }
+            this->out_[i] += 4 * this->factor_[i];
+        }
+    }
+
+private:
+    __m128i spread_[Count];
+};
+#endif
+
+template <class Writer>
+concept GroupWriter = requires(Writer writer, const uint32_t (&inks)[4]) { writer.PutGroup(inks); };
 
 // Groups of four pixels (a group equal to the row above is skipped), then the pixels left
 // over after the last group. The ink function is a copy of the caller's: its state then
@@ -257,8 +299,13 @@ void WritePixels(Writer writer, const Source& source, InkOf inkOf, const ILPrevi
             writer.Skip(4);
             continue;
         }
-        for (int32_t i = 0; i < 4; ++i)
-            writer.Put(inkOf(pixel + i));
+        if constexpr (GroupWriter<Writer>) {
+            const uint32_t inks[4] = {inkOf(pixel), inkOf(pixel + 1), inkOf(pixel + 2), inkOf(pixel + 3)};
+            writer.PutGroup(inks);
+        } else {
+            for (int32_t i = 0; i < 4; ++i)
+                writer.Put(inkOf(pixel + i));
+        }
     }
     for (; pixel < x + n; ++pixel)
         writer.Put(inkOf(pixel));
@@ -275,23 +322,30 @@ bool DirectFits(const RunOut& run)
     return true;
 }
 
-template <class Source, class InkOf>
-void ConvertPixels(RunOut& run, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
-                   int32_t n)
+template <template <int> class Direct, class Source, class InkOf>
+void ConvertPixelsWith(RunOut& run, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
+                       int32_t n)
 {
     if (DirectFits(run)) {
         switch (run.count) {
         case 1:
-            return WritePixels(DirectWriter<1>(run), source, inkOf, previous, x, n);
+            return WritePixels(Direct<1>(run), source, inkOf, previous, x, n);
         case 3:
-            return WritePixels(DirectWriter<3>(run), source, inkOf, previous, x, n);
+            return WritePixels(Direct<3>(run), source, inkOf, previous, x, n);
         case 4:
-            return WritePixels(DirectWriter<4>(run), source, inkOf, previous, x, n);
+            return WritePixels(Direct<4>(run), source, inkOf, previous, x, n);
         default:
             break;
         }
     }
     WritePixels(PlaneWriter(run), source, inkOf, previous, x, n);
+}
+
+template <class Source, class InkOf>
+void ConvertPixels(RunOut& run, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
+                   int32_t n)
+{
+    ConvertPixelsWith<DirectWriter>(run, source, inkOf, previous, x, n);
 }
 
 struct ScalarLookup {
@@ -339,13 +393,13 @@ struct Avx2Lookup {
 };
 
 // The pixels of the AVX2 lookup: the whole loop is compiled for AVX2 with its callees
-// inlined, so the lookup inlines too.
+// inlined, so the lookup and the shuffles inline too.
 template <class Source>
 [[gnu::target("avx2"), gnu::flatten]] void ConvertPixels(RunOut& run, const Source& source,
                                                          InterpolatedInk<Source, Avx2Lookup>& inkOf,
                                                          const ILPreviousRow* previous, int32_t x, int32_t n)
 {
-    ConvertPixels<Source, InterpolatedInk<Source, Avx2Lookup>>(run, source, inkOf, previous, x, n);
+    ConvertPixelsWith<ShuffleWriter>(run, source, inkOf, previous, x, n);
 }
 #endif
 

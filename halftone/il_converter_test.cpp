@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <algorithm>
 #include <random>
+#include <string>
 
 namespace qx::halftone::test {
 namespace {
@@ -191,17 +193,28 @@ TEST(ColourConversion, ReplicationRepeatsEveryDotAndSplitTablesShareWidePixels)
         EXPECT_EQ(cw.Row(1)[x], x % 2 == 0 ? 200 : 0) << x;
 }
 
-// The twins with the scalar lookup and with the fastest this processor runs.
+// The twins with the scalar lookup and with the fastest this processor runs, for each plane
+// set and dots per pixel of black and of the colours.
 TEST(ColourConversion, MultimediaTwinsGiveThePlainBytes)
 {
+    struct Case {
+        uint32_t planeSet;
+        uint16_t kFactor, cFactor;
+    };
+    constexpr Case kCases[] = {{kPlaneSetKCMY, 1, 1}, {kPlaneSetKCMY, 2, 1}, {kPlaneSetKCMY, 4, 1},
+                               {kPlaneSetKCMY, 1, 2}, {kPlaneSetCMY, 1, 1},  {kPlaneSetK, 2, 1}};
     std::mt19937 random(11);
-    for (const uint16_t factor : {1, 2, 4}) {
+    for (const Case& c : kCases) {
+        const std::string name = "plane set " + std::to_string(c.planeSet) + " factors " + std::to_string(c.kFactor) +
+                                 "," + std::to_string(c.cFactor);
         std::vector<uint8_t> table(17 * 17 * 17 * 4);
         for (uint8_t& b : table)
             b = static_cast<uint8_t>(random());
         std::unique_ptr<ConverterWorld> worlds[3];
         for (auto& world : worlds) {
-            world = std::make_unique<ConverterWorld>(64, factor, 1);
+            world = std::make_unique<ConverterWorld>(64, std::max(c.kFactor, c.cFactor), c.cFactor);
+            world->world().geometry.planeSet = c.planeSet;
+            world->world().geometry.kTotalXFactor = c.kFactor;
             for (int node = 0; node < 17 * 17 * 17; ++node) {
                 uint32_t ink;
                 std::memcpy(&ink, table.data() + 4 * node, 4);
@@ -222,12 +235,11 @@ TEST(ColourConversion, MultimediaTwinsGiveThePlainBytes)
             for (uint8_t& b : pixels)
                 b = static_cast<uint8_t>(random() % 4 == 0 ? 255 : random());
             const int32_t first = 8 * static_cast<int32_t>(random() % 4);
-            for (int c = 0; c < 3; ++c)
-                worlds[c]->Convert(*converters[c], pixels, first, 64 - first);
-            for (int c = 1; c < 3; ++c) {
+            for (int w = 0; w < 3; ++w)
+                worlds[w]->Convert(*converters[w], pixels, first, 64 - first);
+            for (int w = 1; w < 3; ++w) {
                 for (int i = 0; i < 4; ++i)
-                    ASSERT_EQ(worlds[0]->Row(i), worlds[c]->Row(i))
-                        << "factor " << factor << " row " << row << " twin " << c;
+                    ASSERT_EQ(worlds[0]->Row(i), worlds[w]->Row(i)) << name << " row " << row << " twin " << w;
             }
         }
     }
