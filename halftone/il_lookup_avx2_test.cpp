@@ -1,5 +1,6 @@
-// The AVX2 ink lookup against its scalar twin: the same word for every cell and sub-cell on
-// tables whose bytes stress the sums, and for a spread of them on every shipped ink table.
+// The AVX2 ink lookup against its scalar twin: the same word for every cell and sub-cell of
+// a table of random bytes, and for a spread of them on uniform tables at the limits of the
+// split sums and on every shipped ink table.
 #include "halftone/il_lookup_avx2.h"
 #include "halftone/plane_fixture.h"
 
@@ -41,7 +42,7 @@ std::string FirstMismatch(const uint8_t* table, bool dense)
     return "";
 }
 
-TEST(Avx2Lookup, EveryCellAndSubCellOnTablesThatStressTheSums)
+TEST(Avx2Lookup, TablesThatStressTheSums)
 {
     if (!ILHasAvx2())
         GTEST_SKIP() << "no AVX2 on this processor";
@@ -49,12 +50,14 @@ TEST(Avx2Lookup, EveryCellAndSubCellOnTablesThatStressTheSums)
     std::vector<uint8_t> noise(kInkTableBytes), full(kInkTableBytes, 0xFF), lowBits(kInkTableBytes, 0x07);
     for (uint8_t& b : noise)
         b = static_cast<uint8_t>(random());
+    // Every colour of a uniform table sums the same bytes: a spread of them is enough.
     const struct {
         const char* name;
         const std::vector<uint8_t>& table;
-    } cases[] = {{"noise", noise}, {"all 255", full}, {"all 7", lowBits}};
+        bool dense;
+    } cases[] = {{"noise", noise, true}, {"all 255", full, false}, {"all 7", lowBits, false}};
     for (const auto& c : cases)
-        EXPECT_EQ(FirstMismatch(c.table.data(), true), "") << c.name;
+        EXPECT_EQ(FirstMismatch(c.table.data(), c.dense), "") << c.name;
 }
 
 TEST(Avx2Lookup, EveryShippedInkTable)
