@@ -2,6 +2,7 @@
 
 #include "engine/imaging/plat_system.h"
 #include "halftone/il_bytes.h"
+#include "halftone/il_lookup_avx2.h"
 #include "halftone/il_row_split.h"
 
 #include <algorithm>
@@ -236,16 +237,60 @@ public:
             out_[i] += pixels * factor_[i];
     }
 
-private:
+protected:
     uint8_t* out_[Count];
     int32_t factor_[Count];
     int shift_[Count];
 };
 
+#if defined(QX_HALFTONE_AVX2)
+// The direct writer of the AVX2 loop, which also takes whole groups: one shuffle spreads
+// the group's four ink words to each plane's four (or eight) dots, stored at once.
+template <int Count>
+class ShuffleWriter : public DirectWriter<Count> {
+public:
+    explicit ShuffleWriter(const RunOut& run) : DirectWriter<Count>(run)
+    {
+        for (int i = 0; i < Count; ++i) {
+            uint8_t spread[16];
+            std::memset(spread, 0x80, sizeof spread); // a set top bit gives a zero byte
+            const int factor = this->factor_[i];
+            for (int dot = 0; dot < 4 * factor; ++dot)
+                spread[dot] = static_cast<uint8_t>(4 * (dot / factor) + this->shift_[i] / 8);
+            spread_[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread));
+        }
+    }
+    [[gnu::target("avx2")]] void PutGroup(const uint32_t (&inks)[4])
+    {
+        const __m128i words = _mm_setr_epi32(static_cast<int>(inks[0]), static_cast<int>(inks[1]),
+                                             static_cast<int>(inks[2]), static_cast<int>(inks[3]));
+#pragma GCC unroll 4
+        for (int i = 0; i < Count; ++i) {
+            const __m128i dots = _mm_shuffle_epi8(words, spread_[i]);
+            if (this->factor_[i] == 1) {
+                const int32_t four = _mm_cvtsi128_si32(dots);
+                std::memcpy(this->out_[i], &four, sizeof four);
+            } else {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(this->out_[i]), dots);
+            }
+            this->out_[i] += 4 * this->factor_[i];
+        }
+    }
+
+private:
+    __m128i spread_[Count];
+};
+#endif
+
+template <class Writer>
+concept GroupWriter = requires(Writer writer, const uint32_t (&inks)[4]) { writer.PutGroup(inks); };
+
 // Groups of four pixels (a group equal to the row above is skipped), then the pixels left
-// over after the last group.
+// over after the last group. The ink function is a copy of the caller's: its state then
+// stays in registers instead of being stored after every pixel, as the row bytes written
+// might alias it.
 template <class Writer, class Source, class InkOf>
-void WritePixels(Writer writer, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
+void WritePixels(Writer writer, const Source& source, InkOf inkOf, const ILPreviousRow* previous, int32_t x,
                  int32_t n)
 {
     int32_t pixel = x;
@@ -254,8 +299,13 @@ void WritePixels(Writer writer, const Source& source, InkOf& inkOf, const ILPrev
             writer.Skip(4);
             continue;
         }
-        for (int32_t i = 0; i < 4; ++i)
-            writer.Put(inkOf(pixel + i));
+        if constexpr (GroupWriter<Writer>) {
+            const uint32_t inks[4] = {inkOf(pixel), inkOf(pixel + 1), inkOf(pixel + 2), inkOf(pixel + 3)};
+            writer.PutGroup(inks);
+        } else {
+            for (int32_t i = 0; i < 4; ++i)
+                writer.Put(inkOf(pixel + i));
+        }
     }
     for (; pixel < x + n; ++pixel)
         writer.Put(inkOf(pixel));
@@ -272,24 +322,86 @@ bool DirectFits(const RunOut& run)
     return true;
 }
 
-template <class Source, class InkOf>
-void ConvertPixels(RunOut& run, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
-                   int32_t n)
+template <template <int> class Direct, class Source, class InkOf>
+void ConvertPixelsWith(RunOut& run, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
+                       int32_t n)
 {
     if (DirectFits(run)) {
         switch (run.count) {
         case 1:
-            return WritePixels(DirectWriter<1>(run), source, inkOf, previous, x, n);
+            return WritePixels(Direct<1>(run), source, inkOf, previous, x, n);
         case 3:
-            return WritePixels(DirectWriter<3>(run), source, inkOf, previous, x, n);
+            return WritePixels(Direct<3>(run), source, inkOf, previous, x, n);
         case 4:
-            return WritePixels(DirectWriter<4>(run), source, inkOf, previous, x, n);
+            return WritePixels(Direct<4>(run), source, inkOf, previous, x, n);
         default:
             break;
         }
     }
     WritePixels(PlaneWriter(run), source, inkOf, previous, x, n);
 }
+
+template <class Source, class InkOf>
+void ConvertPixels(RunOut& run, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
+                   int32_t n)
+{
+    ConvertPixelsWith<DirectWriter>(run, source, inkOf, previous, x, n);
+}
+
+struct ScalarLookup {
+    static uint32_t Ink(const uint8_t* table, const uint8_t* nodes, Rgb c)
+    {
+        return ILLookupInk(table, nodes, c.r, c.g, c.b);
+    }
+};
+
+// The ink of every pixel interpolated; runs of one colour (flat areas, enlarged pixels) look
+// their ink up once.
+template <class Source, class Lookup>
+class InterpolatedInk {
+public:
+    InterpolatedInk(const uint8_t* table, const uint8_t* nodes, const Source& source)
+        : table_(table), nodes_(nodes), source_(source)
+    {
+    }
+    uint32_t operator()(int32_t pixel)
+    {
+        const Rgb c = source_.Read(pixel);
+        if (!known_ || c.r != last_.r || c.g != last_.g || c.b != last_.b) {
+            known_ = true;
+            last_ = c;
+            lastInk_ = Lookup::Ink(table_, nodes_, c);
+        }
+        return lastInk_;
+    }
+
+private:
+    const uint8_t* table_;
+    const uint8_t* nodes_;
+    Source source_; // a copy, so its row pointers stay in registers
+    Rgb last_{0, 0, 0};
+    uint32_t lastInk_ = 0;
+    bool known_ = false;
+};
+
+#if defined(QX_HALFTONE_AVX2)
+struct Avx2Lookup {
+    [[gnu::target("avx2")]] static uint32_t Ink(const uint8_t* table, const uint8_t* nodes, Rgb c)
+    {
+        return ILLookupInkAvx2(table, nodes, c.r, c.g, c.b);
+    }
+};
+
+// The pixels of the AVX2 lookup: the whole loop is compiled for AVX2 with its callees
+// inlined, so the lookup and the shuffles inline too.
+template <class Source>
+[[gnu::target("avx2"), gnu::flatten]] void ConvertPixels(RunOut& run, const Source& source,
+                                                         InterpolatedInk<Source, Avx2Lookup>& inkOf,
+                                                         const ILPreviousRow* previous, int32_t x, int32_t n)
+{
+    ConvertPixelsWith<ShuffleWriter>(run, source, inkOf, previous, x, n);
+}
+#endif
 
 // Two parts of a run converted side by side: every pixel's ink depends on that pixel alone,
 // the parts meet at a group of four, and each part has its own copy of the ink function.
@@ -395,26 +507,25 @@ public:
 template <class Source>
 class InterpolatingConverter final : public ILColorConverter {
 public:
-    using ILColorConverter::ILColorConverter;
+    InterpolatingConverter(bool toggleEnable, ILLookupChoice lookup)
+        : ILColorConverter(toggleEnable), scalar_(lookup == ILLookupChoice::kScalar)
+    {
+    }
     uint32_t UsesCache() const override { return 0; }
     void Convert(ILWorld& world) override
     {
         const uint8_t* table = Locked(world, kBlockInkTable);
         const uint8_t* nodes = Locked(world, kBlockNodeSelection);
         const Source source = SourceOf<Source>(world);
-        // Runs of one colour (flat areas, enlarged pixels) look their ink up once.
-        const auto inkOf = [table, nodes, &source, last = Rgb{0, 0, 0}, lastInk = uint32_t{0},
-                            known = false](int32_t pixel) mutable {
-            const Rgb c = source.Read(pixel);
-            if (!known || c.r != last.r || c.g != last.g || c.b != last.b) {
-                known = true;
-                last = c;
-                lastInk = ILLookupInk(table, nodes, c.r, c.g, c.b);
-            }
-            return lastInk;
-        };
-        ConvertRun(world, source, inkOf, true);
+#if defined(QX_HALFTONE_AVX2)
+        if (!scalar_ && ILHasAvx2())
+            return ConvertRun(world, source, InterpolatedInk<Source, Avx2Lookup>(table, nodes, source), true);
+#endif
+        ConvertRun(world, source, InterpolatedInk<Source, ScalarLookup>(table, nodes, source), true);
     }
+
+private:
+    bool scalar_;
 };
 
 // Palette indices: the ink word is the page's palette ink table entry.
@@ -467,21 +578,22 @@ using ILChunkyRowConverter = CachingConverter<ChunkySource>;
 using ILChunkyRowConverterMMX = InterpolatingConverter<ChunkySource>;
 
 // Null when out of memory, like an unknown format.
-template <class Converter>
-std::unique_ptr<ILColorConverter> Make(bool fast)
+template <class Converter, class... Options>
+std::unique_ptr<ILColorConverter> Make(bool fast, Options... options)
 {
-    return std::unique_ptr<ILColorConverter>(new (std::nothrow) Converter(fast));
+    return std::unique_ptr<ILColorConverter>(new (std::nothrow) Converter(fast, options...));
 }
 
 } // namespace
 
-std::unique_ptr<ILColorConverter> ILMakeConverter(uint32_t inputFormat, uint32_t processorClass, uint32_t quality)
+std::unique_ptr<ILColorConverter> ILMakeConverter(uint32_t inputFormat, uint32_t processorClass, uint32_t quality,
+                                                  ILLookupChoice lookup)
 {
     const bool fast = quality == 0 || quality == 3;
     const bool multimedia = processorClass == kProcessorClassMMX && !fast;
     switch (inputFormat) {
     case kInputChunkyRow:
-        return multimedia ? Make<ILChunkyRowConverterMMX>(fast) : Make<ILChunkyRowConverter>(fast);
+        return multimedia ? Make<ILChunkyRowConverterMMX>(fast, lookup) : Make<ILChunkyRowConverter>(fast);
     case kInputIndex8:
         return Make<ILIndex8Converter>(fast);
     case kInputPlanes:
@@ -489,7 +601,7 @@ std::unique_ptr<ILColorConverter> ILMakeConverter(uint32_t inputFormat, uint32_t
     case kInputRgb32:
     case kInputRgb24:
     case kInputBgr24:
-        return multimedia ? Make<ILRGBConverterMMX>(fast) : Make<ILRGBConverter>(fast);
+        return multimedia ? Make<ILRGBConverterMMX>(fast, lookup) : Make<ILRGBConverter>(fast);
     default:
         return nullptr;
     }

@@ -26,29 +26,46 @@ protected:
     uint32_t toggleEnable_;
 };
 
+// The ink lookup of the interpolating converters: the fastest this processor runs, or the
+// scalar one the faster ones are compared with.
+enum class ILLookupChoice { kFastest, kScalar };
+
 // The converter for an input format (0..5); null for any other format.
-std::unique_ptr<ILColorConverter> ILMakeConverter(uint32_t inputFormat, uint32_t processorClass, uint32_t quality);
+std::unique_ptr<ILColorConverter> ILMakeConverter(uint32_t inputFormat, uint32_t processorClass, uint32_t quality,
+                                                  ILLookupChoice lookup = ILLookupChoice::kFastest);
 
 // The converted row that feeds the plane of an ink slot, or -1 when the plane set has none.
 int ILRowOfInk(const ILWorld& world, int slot);
+
+// Where a colour's cell starts in the ink table, and the node-selection entry (eight 16-bit
+// offsets from that start) that picks the cell corners its sub-cell averages.
+struct ILInkCell {
+    size_t base;
+    size_t entry;
+};
+
+inline ILInkCell ILCellOf(uint8_t red, uint8_t green, uint8_t blue)
+{
+    constexpr size_t kNodeBytesRed = 17 * 17 * 4;
+    constexpr size_t kNodeBytesGreen = 17 * 4;
+    constexpr size_t kNodeBytesBlue = 4;
+    return {(red >> 4) * kNodeBytesRed + (green >> 4) * kNodeBytesGreen + (blue >> 4) * kNodeBytesBlue,
+            (((red >> 1) & 7u) * 64 + ((green >> 1) & 7u) * 8 + ((blue >> 1) & 7u)) * 8};
+}
 
 // Ink word (K in the low byte, then C, M, Y) of a colour, averaged over the eight cell
 // corners that the node-selection table picks. Inline: the converters call it per pixel.
 inline uint32_t ILLookupInk(const uint8_t* inkTable, const uint8_t* nodeSelection, uint8_t red, uint8_t green,
                             uint8_t blue)
 {
-    constexpr int kNodeBytesRed = 17 * 17 * 4;
-    constexpr int kNodeBytesGreen = 17 * 4;
-    constexpr int kNodeBytesBlue = 4;
-    const uint8_t* base = inkTable + (red >> 4) * kNodeBytesRed + (green >> 4) * kNodeBytesGreen +
-                          (blue >> 4) * kNodeBytesBlue;
-    const size_t entry = (((red >> 1) & 7u) * 64 + ((green >> 1) & 7u) * 8 + ((blue >> 1) & 7u)) * 8;
+    const ILInkCell cell = ILCellOf(red, green, blue);
+    const uint8_t* base = inkTable + cell.base;
     // Upper five and lower three bits of every byte are summed apart, so the eight words
     // add up within one 32-bit word without carries between the inks.
     uint32_t high = 0;
     uint32_t low = 0;
     for (size_t k = 0; k < 8; ++k) {
-        const uint32_t word = ReadU32(base + ReadU16(nodeSelection, entry + k), 0);
+        const uint32_t word = ReadU32(base + ReadU16(nodeSelection, cell.entry + k), 0);
         high += (word >> 3) & 0x1F1F1F1Fu;
         low += word & 0x07070707u;
     }

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <algorithm>
 #include <random>
+#include <string>
 
 namespace qx::halftone::test {
 namespace {
@@ -191,24 +193,41 @@ TEST(ColourConversion, ReplicationRepeatsEveryDotAndSplitTablesShareWidePixels)
         EXPECT_EQ(cw.Row(1)[x], x % 2 == 0 ? 200 : 0) << x;
 }
 
+// The twins with the scalar lookup and with the fastest this processor runs, for each plane
+// set and dots per pixel of black and of the colours.
 TEST(ColourConversion, MultimediaTwinsGiveThePlainBytes)
 {
+    struct Case {
+        uint32_t planeSet;
+        uint16_t kFactor, cFactor;
+    };
+    constexpr Case kCases[] = {{kPlaneSetKCMY, 1, 1}, {kPlaneSetKCMY, 2, 1}, {kPlaneSetKCMY, 4, 1},
+                               {kPlaneSetKCMY, 1, 2}, {kPlaneSetCMY, 1, 1},  {kPlaneSetK, 2, 1}};
     std::mt19937 random(11);
-    for (const uint16_t factor : {1, 2, 4}) {
-        ConverterWorld plainWorld(64, factor, 1), twinWorld(64, factor, 1);
+    for (const Case& c : kCases) {
+        const std::string name = "plane set " + std::to_string(c.planeSet) + " factors " + std::to_string(c.kFactor) +
+                                 "," + std::to_string(c.cFactor);
         std::vector<uint8_t> table(17 * 17 * 17 * 4);
         for (uint8_t& b : table)
             b = static_cast<uint8_t>(random());
-        for (int node = 0; node < 17 * 17 * 17; ++node) {
-            uint32_t ink;
-            std::memcpy(&ink, table.data() + 4 * node, 4);
-            plainWorld.SetNode(node / 289, node / 17 % 17, node % 17, ink);
-            twinWorld.SetNode(node / 289, node / 17 % 17, node % 17, ink);
+        std::unique_ptr<ConverterWorld> worlds[3];
+        for (auto& world : worlds) {
+            world = std::make_unique<ConverterWorld>(64, std::max(c.kFactor, c.cFactor), c.cFactor);
+            world->world().geometry.planeSet = c.planeSet;
+            world->world().geometry.kTotalXFactor = c.kFactor;
+            for (int node = 0; node < 17 * 17 * 17; ++node) {
+                uint32_t ink;
+                std::memcpy(&ink, table.data() + 4 * node, 4);
+                world->SetNode(node / 289, node / 17 % 17, node % 17, ink);
+            }
         }
-        auto plain = ILMakeConverter(kInputRgb24, 4, 1);
-        auto twin = ILMakeConverter(kInputRgb24, kProcessorClassMMX, 1);
-        ASSERT_TRUE(plain->UsesCache());
-        ASSERT_FALSE(twin->UsesCache());
+        std::unique_ptr<ILColorConverter> converters[] = {
+            ILMakeConverter(kInputRgb24, 4, 1),
+            ILMakeConverter(kInputRgb24, kProcessorClassMMX, 1, ILLookupChoice::kScalar),
+            ILMakeConverter(kInputRgb24, kProcessorClassMMX, 1, ILLookupChoice::kFastest)};
+        ASSERT_TRUE(converters[0]->UsesCache());
+        ASSERT_FALSE(converters[1]->UsesCache());
+        ASSERT_FALSE(converters[2]->UsesCache());
         // The converters compare each row with the one before, so the band's rows stay alive.
         std::vector<std::vector<uint8_t>> band(20, std::vector<uint8_t>(64 * 3));
         for (int row = 0; row < 20; ++row) {
@@ -216,10 +235,12 @@ TEST(ColourConversion, MultimediaTwinsGiveThePlainBytes)
             for (uint8_t& b : pixels)
                 b = static_cast<uint8_t>(random() % 4 == 0 ? 255 : random());
             const int32_t first = 8 * static_cast<int32_t>(random() % 4);
-            plainWorld.Convert(*plain, pixels, first, 64 - first);
-            twinWorld.Convert(*twin, pixels, first, 64 - first);
-            for (int i = 0; i < 4; ++i)
-                ASSERT_EQ(plainWorld.Row(i), twinWorld.Row(i)) << "factor " << factor << " row " << row;
+            for (int w = 0; w < 3; ++w)
+                worlds[w]->Convert(*converters[w], pixels, first, 64 - first);
+            for (int w = 1; w < 3; ++w) {
+                for (int i = 0; i < 4; ++i)
+                    ASSERT_EQ(worlds[0]->Row(i), worlds[w]->Row(i)) << name << " row " << row << " twin " << w;
+            }
         }
     }
 }
