@@ -70,58 +70,113 @@ function(qx_library target)
   target_link_libraries(${target} PUBLIC qx_options ${M_LINKS})
 endfunction()
 
-# qx_test_code(<target>): compile a target of test code, linked into test programs only. It needs
-# no optimisation: compiling it unoptimised keeps CI inside its time, while the modules under test
-# keep the build type's flags. It is compiled as the compiler's programs are by default, so that
-# libraries and programs of test code can share one precompiled header.
-#
-# Test programs are compiled in batches of files, one translation unit per batch (a unity build):
-# GoogleTest's headers, or g++'s precompiled copy of them, which it loads whole, cost each file
-# of test code seconds before its first line. A file whose file-local names clash with those of a
-# neighbour is listed in QX_UNITY_ALONE and compiled alone. -DQX_UNITY_TESTS=OFF compiles file by file.
+# Files are compiled in batches, one translation unit per batch (a unity build): the standard
+# library's headers, and in test code GoogleTest's (or g++'s precompiled copy of them, which it
+# loads whole), cost each file seconds before its first line. A file whose file-local names, macros
+# or using-directives clash with, or could change the meaning of, those of a neighbour is listed in
+# QX_UNITY_ALONE and compiled alone. -DQX_UNITY_TESTS=OFF compiles test code file by file,
+# -DQX_UNITY_CODE=OFF the code of the libraries, modules and programs.
 option(QX_UNITY_TESTS "Compile test code in batches of files" ON)
+option(QX_UNITY_CODE "Compile library, module and program code in batches of files" ON)
+set(QX_UNITY_BATCH_SIZE 8)
 set(QX_UNITY_ALONE
                    capdb/custom_paper_test.cpp
                    capdb/data/printer_picture_test.cpp
+                   capdb/data/qx5_tables.cpp
+                   capdb/monitor_swap.cpp
+                   capdb/res/qeltares_dialogs.cpp
+                   capdb/vp_cap_convert.cpp
+                   capdb/vp_cap_print_mode.cpp
+                   ddi/dialogs/print_time_dialog.cpp
                    ddi/dialogs/print_time_dialog_test.cpp
+                   ddi/draw/image_accumulator.cpp
+                   ddi/draw/marking.cpp
+                   ddi/draw/marking_image.cpp
+                   ddi/draw/page_features.cpp
+                   ddi/draw/unpackers.cpp
+                   ddi/job_dialogs.cpp
+                   ddi/preview/preview_window_messages.cpp
+                   ddi/render_link.cpp
+                   engine/dc_image.cpp
+                   engine/ipp/ipp_capture.cpp
+                   engine/page_data.cpp
+                   engine/page_data_image.cpp
                    engine/page_data_test.cpp
+                   engine/page_scan_spool.cpp
+                   engine/vp_registry.cpp
+                   engine/winnt/ntdcomm.cpp
                    enhance/classes/class_filter_test.cpp
+                   enhance/classes/interpolator.cpp
                    enhance/classes/interpolator_test.cpp
+                   halftone/ht_dither.cpp
+                   halftone/ht_fs.cpp
+                   halftone/ht_modulated.cpp
+                   halftone/ht_pair.cpp
                    halftone/il_band_test.cpp
                    halftone/il_golden_test.cpp
+                   halftone/il_row_split.cpp
                    halftone/ink_tables_test.cpp
                    kmd/kmd_brush_test.cpp
                    kmd/kmd_host_test.cpp
+                   platform/compstui/option_page.cpp
+                   platform/gdi/clip.cpp
+                   platform/gdi/font.cpp
+                   platform/gdi/palette.cpp
+                   platform/shell/url_opener.cpp
                    platform/window/class_words_test.cpp
+                   platform/window/edit.cpp
+                   platform/window/list_controls.cpp
+                   platform/window/png_file.cpp
+                   platform/window/scroll_bar.cpp
+                   platform/window/static_control.cpp
                    platform/window/world_text_test.cpp
                    render/engine/play/list_stream_test.cpp
                    render/engine/play/shapes_test.cpp
+                   render/engine/raster/blit.cpp
+                   render/output/rb_output.cpp
+                   render/text/ext_text_out.cpp
+                   tools/htgen/level_tables.cpp
+                   ui/driverui/job/job_prepare.cpp
                    ui/driverui/job/job_prepare_test.cpp
                    ui/kit/bitmap_controls_test.cpp
                    ui/kit/control_test.cpp
                    ui/kit/list_controls_test.cpp
                    ui/kit/numeric_controls_test.cpp
                    ui/kit/radio_group_test.cpp
+                   ui/settings/custpaper/custom_paper_dialog.cpp
                    ui/settings/custpaper/custom_paper_dialog_test.cpp
+                   ui/settings/dialogs/level_dialog.cpp
+                   ui/settings/dialogs/machine_options_dialog.cpp
+                   ui/settings/dialogs/notice_dialogs.cpp
+                   ui/settings/dialogs/option_dialog.cpp
+                   ui/settings/dialogs/tile_select_dialog.cpp
+                   ui/settings/dialogs/version_dialog.cpp
                    ui/settings/quickset/quickset_kill_test.cpp
+                   ui/settings/settings_bitmaps.cpp
+                   ui/settings/watermark/watermark_dialog.cpp
                    ui/settings/watermark/watermark_dialog_test.cpp
-                   ui/settings/watermark/watermark_store_test.cpp)
+                   ui/settings/watermark/watermark_preview.cpp
+                   ui/settings/watermark/watermark_store_test.cpp
+                   ui/sheet/sheet_binding_buttons.cpp
+                   ui/sheet/sheet_binding_colour.cpp
+                   ui/sheet/sheet_bitmaps.cpp
+                   uninstall/driver_tree.cpp
+                   uninstall/language_choice.cpp)
+
+# qx_test_code(<target>): compile a target of test code, linked into test programs only. It needs
+# no optimisation: compiling it unoptimised keeps CI inside its time, while the modules under test
+# keep the build type's flags. It is compiled as the compiler's programs are by default, so that
+# libraries and programs of test code can share one precompiled header. Its libraries keep a member
+# per file: each test program takes only the fixtures it calls.
 function(qx_test_code target)
   target_compile_options(${target} PRIVATE -O0)
   set_target_properties(${target} PROPERTIES QX_TEST_CODE ON POSITION_INDEPENDENT_CODE OFF)
-  # A library keeps a member per file, so that a program takes only the files it calls.
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ${QX_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${QX_UNITY_TESTS})
+  else()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   endif()
-  get_target_property(sources ${target} SOURCES)
-  foreach(source IN LISTS sources)
-    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
-    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
-    if(path IN_LIST QX_UNITY_ALONE)
-      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
 endfunction()
 
 # qx_test(<target> SOURCES ... [LINKS ...] [COST <seconds>]): one GoogleTest binary, registered
@@ -198,60 +253,83 @@ endif()
 
 # The standard library's headers are most of what one of our files costs to compile. The test code
 # shares one precompiled header with GoogleTest's. Under clang, which reads a precompiled header
-# lazily, every other target of several C++ files parses them once, into a precompiled header of
-# its own (own flags, so always valid); g++ loads a precompiled header whole, which costs about
-# what parsing those headers does. Configure with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to check
-# that each file names what it includes.
+# lazily, every other target of several translation units parses them once, into a precompiled
+# header of its own (own flags, so always valid); g++ loads a precompiled header whole, which costs
+# about what parsing those headers does. Configure with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to
+# check that each file names what it includes.
 set(QX_STD_HEADERS <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <mutex> <optional>
                    <span> <string> <string_view> <vector>)
-set(QX_PCH_MIN_SOURCES 3)
+set(QX_PCH_MIN_UNITS 3)
 
-function(qx_precompile_target target)
+# qx_batch_target(<target> <units-var>): batches the target's files and gives the number of
+# translation units its C++ files make. The static libraries of the code are batched too: a program
+# that calls one file of a batch takes the whole batch, which is sound since every library links
+# what all its files need and none of their static objects registers itself anywhere.
+function(qx_batch_target target units_var)
+  get_target_property(test_code ${target} QX_TEST_CODE)
+  if(NOT test_code)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${QX_UNITY_CODE})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${QX_UNITY_BATCH_SIZE})
+  get_target_property(unity ${target} UNITY_BUILD)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(batched 0)
+  set(units 0)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(cpp|cc|cxx)$" OR source MATCHES "^\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE)
+    cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE path)
+    # A file compiled with options of its own is compiled alone and would not match the target's
+    # precompiled header.
+    get_source_file_property(options ${source} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
+    if(options)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    elseif(unity AND NOT path IN_LIST QX_UNITY_ALONE)
+      math(EXPR batched "${batched} + 1")
+    else()
+      math(EXPR units "${units} + 1")
+    endif()
+    if(path IN_LIST QX_UNITY_ALONE)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+  math(EXPR units "${units} + (${batched} + ${QX_UNITY_BATCH_SIZE} - 1) / ${QX_UNITY_BATCH_SIZE}")
+  set(${units_var} ${units} PARENT_SCOPE)
+endfunction()
+
+function(qx_finish_target target)
   get_target_property(type ${target} TYPE)
   get_target_property(imported ${target} IMPORTED)
   if(imported OR NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
     return()
   endif()
+  qx_batch_target(${target} units)
   get_target_property(test_code ${target} QX_TEST_CODE)
   get_target_property(own ${target} PRECOMPILE_HEADERS)
   get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
-  if(test_code OR own OR reused)
+  if(test_code OR own OR reused OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     return()
   endif()
-  get_target_property(dir ${target} SOURCE_DIR)
-  get_target_property(sources ${target} SOURCES)
-  set(count 0)
-  foreach(source IN LISTS sources)
-    if(NOT source MATCHES "\\.(cpp|cc|cxx)$" OR source MATCHES "^\\$<")
-      continue()
-    endif()
-    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir})
-    # A file compiled with options of its own would not match the target's precompiled header.
-    get_source_file_property(options ${source} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
-    if(options)
-      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    else()
-      math(EXPR count "${count} + 1")
-    endif()
-  endforeach()
-  if(count GREATER_EQUAL QX_PCH_MIN_SOURCES)
+  if(units GREATER_EQUAL QX_PCH_MIN_UNITS)
     list(TRANSFORM QX_STD_HEADERS REPLACE "^<(.+)>$" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>"
                    OUTPUT_VARIABLE headers)
     target_precompile_headers(${target} PRIVATE ${headers})
   endif()
 endfunction()
 
-# Called once every folder is declared: gives each target of the project its precompiled header.
-function(qx_precompile_std_headers dir)
+# Called once every folder is declared: batches each target of the project and gives it its
+# precompiled header.
+function(qx_finish_targets dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
-    qx_precompile_target(${target})
+    qx_finish_target(${target})
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(subdir IN LISTS subdirs)
-    qx_precompile_std_headers(${subdir})
+    qx_finish_targets(${subdir})
   endforeach()
 endfunction()
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL qx_precompile_std_headers ${PROJECT_SOURCE_DIR})
-endif()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL qx_finish_targets ${PROJECT_SOURCE_DIR})
