@@ -6,6 +6,7 @@
 #include "halftone/il_converter.h"
 #include "halftone/il_lookup_avx2.h"
 #include "halftone/plane_fixture.h"
+#include "platform/win/cpu_features.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,15 +98,19 @@ private:
 
 void ConvertPhotoRows(benchmark::State& state)
 {
-    const auto lookup = state.range(0) == 0 ? ILLookupChoice::kScalar : ILLookupChoice::kFastest;
+    const bool fastest = state.range(0) == 1;
     const PhotoRows& photo = Photo();
     ConversionWorld world(photo.width);
-    const auto converter = ILMakeConverter(kInputChunkyRow, kProcessorClassMMX, 1, lookup);
+    // The converter picks its lookup when made: AVX2 hidden for the scalar one.
+    if (!fastest)
+        qx::ForceCpuFeaturesForTests(qx::CpuFeatures{.mmx = true, .sse = true, .sse2 = true, .avx2 = false});
+    const auto converter = ILMakeConverter(kInputChunkyRow, kProcessorClassMMX, 1);
+    qx::ForceCpuFeaturesForTests(std::nullopt);
     for (auto _ : state) {
         for (int row = 0; row < kRows; ++row)
             world.Convert(*converter, photo, row);
     }
-    state.SetLabel(lookup == ILLookupChoice::kScalar ? "scalar" : "fastest");
+    state.SetLabel(fastest ? "fastest" : "scalar");
     state.SetItemsProcessed(state.iterations() * kRows * photo.width);
 }
 
@@ -144,7 +149,7 @@ void LookupPhotoPixels(benchmark::State& state)
     const bool avx2 = state.range(0) == 1;
     auto sumOfInks = SumOfInksScalar;
 #if defined(QX_HALFTONE_AVX2)
-    if (avx2 && ILHasAvx2())
+    if (avx2 && IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE))
         sumOfInks = SumOfInksAvx2;
 #endif
     if (avx2 && sumOfInks == SumOfInksScalar) {

@@ -4,6 +4,7 @@
 #include "halftone/il_bytes.h"
 #include "halftone/il_lookup_avx2.h"
 #include "halftone/il_row_split.h"
+#include "platform/win/cpu_features.h"
 
 #include <algorithm>
 #include <cstring>
@@ -507,10 +508,7 @@ public:
 template <class Source>
 class InterpolatingConverter final : public ILColorConverter {
 public:
-    InterpolatingConverter(bool toggleEnable, ILLookupChoice lookup)
-        : ILColorConverter(toggleEnable), scalar_(lookup == ILLookupChoice::kScalar)
-    {
-    }
+    using ILColorConverter::ILColorConverter;
     uint32_t UsesCache() const override { return 0; }
     void Convert(ILWorld& world) override
     {
@@ -518,14 +516,16 @@ public:
         const uint8_t* nodes = Locked(world, kBlockNodeSelection);
         const Source source = SourceOf<Source>(world);
 #if defined(QX_HALFTONE_AVX2)
-        if (!scalar_ && ILHasAvx2())
+        if (avx2_)
             return ConvertRun(world, source, InterpolatedInk<Source, Avx2Lookup>(table, nodes, source), true);
 #endif
         ConvertRun(world, source, InterpolatedInk<Source, ScalarLookup>(table, nodes, source), true);
     }
 
 private:
-    bool scalar_;
+#if defined(QX_HALFTONE_AVX2)
+    const bool avx2_ = IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE) != FALSE;
+#endif
 };
 
 // Palette indices: the ink word is the page's palette ink table entry.
@@ -578,22 +578,21 @@ using ILChunkyRowConverter = CachingConverter<ChunkySource>;
 using ILChunkyRowConverterMMX = InterpolatingConverter<ChunkySource>;
 
 // Null when out of memory, like an unknown format.
-template <class Converter, class... Options>
-std::unique_ptr<ILColorConverter> Make(bool fast, Options... options)
+template <class Converter>
+std::unique_ptr<ILColorConverter> Make(bool fast)
 {
-    return std::unique_ptr<ILColorConverter>(new (std::nothrow) Converter(fast, options...));
+    return std::unique_ptr<ILColorConverter>(new (std::nothrow) Converter(fast));
 }
 
 } // namespace
 
-std::unique_ptr<ILColorConverter> ILMakeConverter(uint32_t inputFormat, uint32_t processorClass, uint32_t quality,
-                                                  ILLookupChoice lookup)
+std::unique_ptr<ILColorConverter> ILMakeConverter(uint32_t inputFormat, uint32_t processorClass, uint32_t quality)
 {
     const bool fast = quality == 0 || quality == 3;
     const bool multimedia = processorClass == kProcessorClassMMX && !fast;
     switch (inputFormat) {
     case kInputChunkyRow:
-        return multimedia ? Make<ILChunkyRowConverterMMX>(fast, lookup) : Make<ILChunkyRowConverter>(fast);
+        return multimedia ? Make<ILChunkyRowConverterMMX>(fast) : Make<ILChunkyRowConverter>(fast);
     case kInputIndex8:
         return Make<ILIndex8Converter>(fast);
     case kInputPlanes:
@@ -601,7 +600,7 @@ std::unique_ptr<ILColorConverter> ILMakeConverter(uint32_t inputFormat, uint32_t
     case kInputRgb32:
     case kInputRgb24:
     case kInputBgr24:
-        return multimedia ? Make<ILRGBConverterMMX>(fast, lookup) : Make<ILRGBConverter>(fast);
+        return multimedia ? Make<ILRGBConverterMMX>(fast) : Make<ILRGBConverter>(fast);
     default:
         return nullptr;
     }

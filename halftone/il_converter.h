@@ -26,13 +26,9 @@ protected:
     uint32_t toggleEnable_;
 };
 
-// The ink lookup of the interpolating converters: the fastest this processor runs, or the
-// scalar one the faster ones are compared with.
-enum class ILLookupChoice { kFastest, kScalar };
-
-// The converter for an input format (0..5); null for any other format.
-std::unique_ptr<ILColorConverter> ILMakeConverter(uint32_t inputFormat, uint32_t processorClass, uint32_t quality,
-                                                  ILLookupChoice lookup = ILLookupChoice::kFastest);
+// The converter for an input format (0..5); null for any other format. The interpolating
+// converters take the AVX2 lookup when the processor reports AVX2 at their making.
+std::unique_ptr<ILColorConverter> ILMakeConverter(uint32_t inputFormat, uint32_t processorClass, uint32_t quality);
 
 // The converted row that feeds the plane of an ink slot, or -1 when the plane set has none.
 int ILRowOfInk(const ILWorld& world, int slot);

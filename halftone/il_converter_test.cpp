@@ -1,6 +1,7 @@
 // Colour conversion on a crafted world: ink-table lookup, cache, toggling, row repeats,
 // replication and split tables, and the twins made for multimedia processors.
 #include "halftone/il_converter.h"
+#include "platform/win/cpu_features.h"
 #include "halftone/plane_fixture.h"
 
 #include "engine/imaging/plat_system.h"
@@ -221,10 +222,12 @@ TEST(ColourConversion, MultimediaTwinsGiveThePlainBytes)
                 world->SetNode(node / 289, node / 17 % 17, node % 17, ink);
             }
         }
-        std::unique_ptr<ILColorConverter> converters[] = {
-            ILMakeConverter(kInputRgb24, 4, 1),
-            ILMakeConverter(kInputRgb24, kProcessorClassMMX, 1, ILLookupChoice::kScalar),
-            ILMakeConverter(kInputRgb24, kProcessorClassMMX, 1, ILLookupChoice::kFastest)};
+        // A converter picks its lookup when made: the scalar twin is made with AVX2 hidden.
+        qx::ForceCpuFeaturesForTests(qx::CpuFeatures{.mmx = true, .sse = true, .sse2 = true, .avx2 = false});
+        std::unique_ptr<ILColorConverter> scalarTwin = ILMakeConverter(kInputRgb24, kProcessorClassMMX, 1);
+        qx::ForceCpuFeaturesForTests(std::nullopt);
+        std::unique_ptr<ILColorConverter> converters[] = {ILMakeConverter(kInputRgb24, 4, 1), std::move(scalarTwin),
+                                                          ILMakeConverter(kInputRgb24, kProcessorClassMMX, 1)};
         ASSERT_TRUE(converters[0]->UsesCache());
         ASSERT_FALSE(converters[1]->UsesCache());
         ASSERT_FALSE(converters[2]->UsesCache());

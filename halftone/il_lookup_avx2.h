@@ -29,11 +29,4 @@
     const __m128i means = _mm_srli_epi16(sums, 3);
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(means, means)));
 }
-
-// Whether this processor runs ILLookupInkAvx2; asked once.
-inline bool ILHasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
-    return has;
-}
 #endif

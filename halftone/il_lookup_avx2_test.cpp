@@ -3,6 +3,7 @@
 // split sums and on every shipped ink table.
 #include "halftone/il_lookup_avx2.h"
 #include "halftone/plane_fixture.h"
+#include "platform/win/cpu_features.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ std::string FirstMismatch(const uint8_t* table, bool dense)
 
 TEST(Avx2Lookup, TablesThatStressTheSums)
 {
-    if (!ILHasAvx2())
+    if (!IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE))
         GTEST_SKIP() << "no AVX2 on this processor";
     std::mt19937 random(7);
     std::vector<uint8_t> noise(kInkTableBytes), full(kInkTableBytes, 0xFF), lowBits(kInkTableBytes, 0x07);
@@ -62,7 +63,7 @@ TEST(Avx2Lookup, TablesThatStressTheSums)
 
 TEST(Avx2Lookup, EveryShippedInkTable)
 {
-    if (!ILHasAvx2())
+    if (!IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE))
         GTEST_SKIP() << "no AVX2 on this processor";
     int tables = 0;
     for (size_t i = 0; i < kHalftoneResources.entryCount; ++i) {

@@ -9,6 +9,7 @@
 inline constexpr DWORD PF_MMX_INSTRUCTIONS_AVAILABLE = 3;
 inline constexpr DWORD PF_XMMI_INSTRUCTIONS_AVAILABLE = 6;
 inline constexpr DWORD PF_XMMI64_INSTRUCTIONS_AVAILABLE = 10;
+inline constexpr DWORD PF_AVX2_INSTRUCTIONS_AVAILABLE = 40;
 
 extern "C" BOOL IsProcessorFeaturePresent(DWORD feature);
 
@@ -18,6 +19,7 @@ struct CpuFeatures {
     bool mmx = false;
     bool sse = false;
     bool sse2 = false;
+    bool avx2 = false;
 };
 
 // Reports at most the given features (each also needs the host's support);
