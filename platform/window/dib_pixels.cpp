@@ -41,20 +41,4 @@ std::optional<DibPixels> DibPixels::Open(const BITMAPINFOHEADER& header, const R
     return dib;
 }
 
-std::optional<COLORREF> DibPixels::At(int x, int y) const
-{
-    const int row = topDown_ ? y : height_ - 1 - y;
-    const BYTE* line = bits_ + stride_ * static_cast<size_t>(row);
-    if (bitCount_ > 8) {
-        const BYTE* p = line + static_cast<size_t>(x) * static_cast<size_t>(bitCount_ / 8);
-        return RGB(p[2], p[1], p[0]);
-    }
-    const size_t bit = static_cast<size_t>(x) * static_cast<size_t>(bitCount_);
-    const unsigned index = (line[bit / 8] >> (8 - bitCount_ - bit % 8)) & ((1u << bitCount_) - 1);
-    if (index >= colourCount_)
-        return std::nullopt;
-    const RGBQUAD& c = colours_[index];
-    return RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
-}
-
 } // namespace qx::window

@@ -55,10 +55,39 @@ COLORREF ConvertSource(const Dc& target, const Dc& source, COLORREF pixel)
     return pixel;
 }
 
+// A plain copy between canvases of plain pixels of one kind takes each pixel as it is stored.
+bool CopiesStoredPixels(const Dc& target, const Dc& source, DWORD rop)
+{
+    return rop == SRCCOPY && target.canvas && !target.canvas->dib && !source.canvas->dib &&
+           target.canvas->mono == source.canvas->mono;
+}
+
+void CopyStoredPixels(Dc& target, RECT to, const Canvas& source, const BlitSource& from)
+{
+    const BlitGrid grid(target, to, from, true);
+    if (grid.Empty())
+        return;
+    Canvas& canvas = *target.canvas;
+    for (LONG y = grid.top; y < grid.bottom; ++y) {
+        const int py = grid.SourceRow(y);
+        if (py < 0 || py >= source.height)
+            continue;
+        const COLORREF* in = source.pixels.data() + static_cast<size_t>(py) * static_cast<size_t>(source.width);
+        COLORREF* out = canvas.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(canvas.width);
+        for (LONG x = grid.left; x < grid.right; ++x) {
+            const int px = grid.SourceColumn(x);
+            if (px >= 0 && px < source.width)
+                out[x] = in[px] & 0xFFFFFF;
+        }
+    }
+}
+
 void Blit(Dc& target, RECT to, const Dc* source, int sx, int sy, int sw, int sh, DWORD rop)
 {
     if (UsesSource(static_cast<BYTE>((rop >> 16) & 0xFF)) && (!source || !source->canvas))
         return;
+    if (source && source->canvas && CopiesStoredPixels(target, *source, rop))
+        return CopyStoredPixels(target, to, *source->canvas, {sx, sy, sw, sh});
     BlitFrom(target, to, {sx, sy, sw, sh}, rop, [&](int px, int py) -> std::optional<COLORREF> {
         if (px < 0 || py < 0 || px >= source->canvas->width || py >= source->canvas->height)
             return std::nullopt;

@@ -52,7 +52,19 @@ struct Canvas {
             return dib->colours[dib->Bit(x, y, height) ? 1 : 0];
         return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
     }
-    void Put(int x, int y, COLORREF colour);
+    // Blits put every pixel through here: kept inline.
+    void Put(int x, int y, COLORREF colour)
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return;
+        if (dib) {
+            dib->Put(x, y, height, colour);
+            return;
+        }
+        pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = Stored(colour);
+    }
+    // Puts `colour` at the `count` pixels from (x, y), all of them inside the canvas.
+    void Fill(int x, int y, int count, COLORREF colour);
     // Puts `colour` at the `count` pixels from (x, y) whose bit is set in `mask` (bits from
     // maskX on, high bit first); all of them lie inside the canvas.
     void PutMask(int x, int y, const BYTE* mask, int maskX, int count, COLORREF colour);

@@ -102,15 +102,15 @@ Canvas::Canvas(int w, int h, bool isMono, COLORREF fill)
 {
 }
 
-void Canvas::Put(int x, int y, COLORREF colour)
+void Canvas::Fill(int x, int y, int count, COLORREF colour)
 {
-    if (x < 0 || y < 0 || x >= width || y >= height)
-        return;
     if (dib) {
-        dib->Put(x, y, height, colour);
+        for (int i = 0; i < count; ++i)
+            dib->Put(x + i, y, height, colour);
         return;
     }
-    pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = Stored(colour);
+    std::fill_n(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x), count,
+                Stored(colour));
 }
 
 void Canvas::PutMask(int x, int y, const BYTE* mask, int maskX, int count, COLORREF colour)
@@ -233,9 +233,10 @@ void FillDevice(Dc& dc, RECT rect, COLORREF colour)
     if (!dc.canvas)
         return;
     const RECT area = DrawArea(dc);
-    for (LONG y = std::max(rect.top, area.top); y < std::min(rect.bottom, area.bottom); ++y)
-        for (LONG x = std::max(rect.left, area.left); x < std::min(rect.right, area.right); ++x)
-            dc.canvas->Put(x, y, colour);
+    const LONG left = std::max(rect.left, area.left);
+    const LONG right = std::min(rect.right, area.right);
+    for (LONG y = std::max(rect.top, area.top); y < std::min(rect.bottom, area.bottom) && left < right; ++y)
+        dc.canvas->Fill(left, y, right - left, colour);
 }
 
 void PlotDevice(Dc& dc, int x, int y, COLORREF colour)
