@@ -121,6 +121,8 @@ HWND CreateFromTemplate(HINSTANCE instance, const void* bytes, HWND owner, DLGPR
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
     if (SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && first && IsWindow(first))
         SetFocus(first);
+    if (IsWindow(dialog))
+        RunDialogStartScript(dialog);
     if (IsWindow(dialog) && ((t.style & WS_VISIBLE) || modal)) {
         const DialogState* s = StateOf(dialog);
         if (s && !s->ended)

@@ -22,6 +22,11 @@ namespace qx::window {
 // It returns true when it did something (posted input, ended a dialog).
 using IdleScript = std::function<bool(HWND active)>;
 void SetIdleScript(IdleScript script);
+// Called on a dialog's thread once the dialog is made and has answered WM_INITDIALOG, before
+// that thread takes any message: a script can watch a dialog from its very start, whatever
+// other threads do meanwhile.
+using DialogStartScript = std::function<void(HWND dialog)>;
+void SetDialogStartScript(DialogStartScript script);
 
 // Input, posted to the window's thread.
 void Click(HWND window);

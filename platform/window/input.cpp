@@ -24,6 +24,12 @@ IdleScript& Script()
     return *script;
 }
 
+DialogStartScript& StartScript()
+{
+    static DialogStartScript* script = new DialogStartScript;
+    return *script;
+}
+
 std::array<std::atomic<bool>, 256>& Keys()
 {
     static auto* keys = new std::array<std::atomic<bool>, 256>{};
@@ -84,6 +90,23 @@ void SetIdleScript(IdleScript script)
 {
     std::lock_guard guard(ScriptLock());
     Script() = std::move(script);
+}
+
+void SetDialogStartScript(DialogStartScript script)
+{
+    std::lock_guard guard(ScriptLock());
+    StartScript() = std::move(script);
+}
+
+void RunDialogStartScript(HWND dialog)
+{
+    DialogStartScript script;
+    {
+        std::lock_guard guard(ScriptLock());
+        script = StartScript();
+    }
+    if (script)
+        script(dialog);
 }
 
 bool HasIdleScript()
@@ -226,6 +249,7 @@ void ResetInputState()
     HelpRequests().clear();
     NoUserAttempts().clear();
     SetIdleScript({});
+    SetDialogStartScript({});
     Queue& queue = CurrentQueue();
     queue.focus = queue.active = queue.capture = nullptr;
     std::lock_guard guard(queue.lock);

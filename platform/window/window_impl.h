@@ -164,6 +164,7 @@ HWND ActiveDialogOf(Queue& queue);
 bool RunIdle(HWND active, int idleRound);
 // Whether an idle script stands in for a user.
 bool HasIdleScript();
+void RunDialogStartScript(HWND dialog);
 
 // Timers: posts WM_TIMER for every timer that is due.
 void FireDueTimers();

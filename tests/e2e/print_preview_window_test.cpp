@@ -1,6 +1,8 @@
 // The print preview window through whole jobs: the sheets it counts, the order the pages are
 // prepared in when the user asks for a sheet, zooming, and the thumbnails' tooltips.
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/preview_session.h"
@@ -23,22 +25,35 @@ std::u16string Preparing(int sheet, int sheets)
     return Numbered(u"Preparing sheet %d of %d...", sheet, sheets);
 }
 
-// Every text the status line is given, as it is given: the line is subclassed on the preview
-// thread, which alone sets it, and read once the job has ended.
+// Every text the status line is given, as it is given, read once the job has ended. The line
+// is subclassed on the preview thread as the window is made, before any sheet is prepared.
+// `action` runs the first time control `whenId` says `when`, on the preview thread while the
+// page loop waits for the window to answer: input given there lands while that sheet is
+// prepared, however the threads are scheduled (an idle step may come only after several
+// sheets on one core).
 class StatusLog {
 public:
-    Step Attach()
+    StatusLog(int whenId, std::u16string when, Step action)
+        : whenId_(whenId), when_(std::move(when)), action_(std::move(action))
     {
-        return [this](HWND dialog) {
-            the_ = this;
-            HWND status = GetDlgItem(dialog, kStatus);
-            original_ = reinterpret_cast<WNDPROC>(
-                SetWindowLongPtrW(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StatusLog::Record)));
+        the_ = this;
+        qx::window::SetDialogStartScript([this](HWND dialog) {
+            status_ = GetDlgItem(dialog, kStatus);
+            if (status_ == nullptr)
+                return;
+            for (HWND control : {status_, GetDlgItem(dialog, whenId_)})
+                originals_[control] = reinterpret_cast<WNDPROC>(
+                    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StatusLog::Record)));
             texts_.push_back(TextOf(dialog, kStatus));
-            return true;
-        };
+        });
     }
-    ~StatusLog() { the_ = nullptr; }
+    ~StatusLog()
+    {
+        qx::window::SetDialogStartScript({});
+        the_ = nullptr;
+    }
+    StatusLog(const StatusLog&) = delete;
+    StatusLog& operator=(const StatusLog&) = delete;
 
     // The sheets named while they were prepared, each once as it came.
     std::vector<int> Prepared(int sheets) const
@@ -54,13 +69,26 @@ public:
 private:
     static LRESULT Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == WM_SETTEXT && lParam != 0 && the_ != nullptr)
-            the_->texts_.emplace_back(reinterpret_cast<LPCWSTR>(lParam));
-        return CallWindowProcW(the_ != nullptr ? the_->original_ : nullptr, window, message, wParam, lParam);
+        StatusLog* log = the_;
+        if (log == nullptr)
+            return DefWindowProcW(window, message, wParam, lParam);
+        const LRESULT result = CallWindowProcW(log->originals_[window], window, message, wParam, lParam);
+        if (message != WM_SETTEXT || lParam == 0)
+            return result;
+        const std::u16string text(reinterpret_cast<LPCWSTR>(lParam));
+        if (window == log->status_)
+            log->texts_.push_back(text);
+        if (log->action_ && GetDlgCtrlID(window) == log->whenId_ && text == log->when_)
+            std::exchange(log->action_, {})(GetParent(window));
+        return result;
     }
 
     static inline StatusLog* the_ = nullptr;
-    WNDPROC original_ = nullptr;
+    int whenId_ = 0;
+    std::u16string when_;
+    Step action_;
+    HWND status_ = nullptr;
+    std::map<HWND, WNDPROC> originals_;
     std::vector<std::u16string> texts_;
 };
 
@@ -104,16 +132,14 @@ TEST_F(PrintPreview, AClickedSheetIsPreparedNext)
                           {1, Preparing(1, 6), {1, 2, 3, 4, 5, 6}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clicked);
-        StatusLog log;
         std::u16string status, shown;
-        Script script({log.Attach(), [](HWND dialog) { return TextOf(dialog, kSheetNumber) == u"Sheet 1"; },
-                       [&, thumb = kThumbRows[c.clicked - 1]](HWND dialog) {
-                           ClickNow(CentreOf(dialog, thumb))(dialog);
-                           status = TextOf(dialog, kStatus);
-                           shown = TextOf(dialog, kSheetNumber);
-                           return true;
-                       },
-                       WaitUntilAllBuilt(6), ClickOn(kPrint)});
+        StatusLog log(kSheetNumber, u"Sheet 1", [&, thumb = kThumbRows[c.clicked - 1]](HWND dialog) {
+            ClickNow(CentreOf(dialog, thumb))(dialog);
+            status = TextOf(dialog, kStatus);
+            shown = TextOf(dialog, kSheetNumber);
+            return true;
+        });
+        Script script({WaitUntilAllBuilt(6), ClickOn(kPrint)});
         const JobOutcome job = Print(Card(), 6);
         EXPECT_EQ(status, c.statusAtClick);
         EXPECT_EQ(shown, Numbered(u"Sheet %d", c.clicked));
@@ -128,28 +154,28 @@ TEST_F(PrintPreview, AZoomOnASheetNotPreparedIsDropped)
 {
     int heightAtStart = 0, heightAtEnd = 0;
     HANDLE cursorWhileWaiting = nullptr;
-    const Steps steps = Join({
-        PressOwnerDrawn(kZoomIn),
-        {[](HWND dialog) { return TextOf(dialog, kSheetNumber) == u"Sheet 1"; },
-         [&](HWND dialog) {
-             ClickNow(CentreOf(dialog, kThumbRows[4]))(dialog);
-             ClickNow(CentreOf(dialog, kBigView))(dialog);
-             cursorWhileWaiting = CursorAt(dialog, CentreOf(dialog, kBigView), kBigView);
-             return true;
-         },
-         WaitUntilAllBuilt(5),
-         [&](HWND dialog) {
-             heightAtEnd = TallestBlackRun(BigView(dialog));
-             ClickNow(CentreOf(dialog, kThumbRows[0]))(dialog);
-             return true;
-         },
-         Idle(),
-         [&](HWND dialog) {
-             heightAtStart = TallestBlackRun(BigView(dialog));
-             return true;
-         },
-         ClickOn(kCancel)},
+    StatusLog log(kSheetNumber, u"Sheet 1", [&](HWND dialog) {
+        HWND zoomIn = GetDlgItem(dialog, kZoomIn);
+        qx::window::MouseDown(zoomIn, {2, 2});
+        qx::window::MouseUp(zoomIn, {2, 2});
+        qx::window::PumpMessages();
+        ClickNow(CentreOf(dialog, kThumbRows[4]))(dialog);
+        ClickNow(CentreOf(dialog, kBigView))(dialog);
+        cursorWhileWaiting = CursorAt(dialog, CentreOf(dialog, kBigView), kBigView);
+        return true;
     });
+    const Steps steps = {WaitUntilAllBuilt(5),
+                         [&](HWND dialog) {
+                             heightAtEnd = TallestBlackRun(BigView(dialog));
+                             ClickNow(CentreOf(dialog, kThumbRows[0]))(dialog);
+                             return true;
+                         },
+                         Idle(),
+                         [&](HWND dialog) {
+                             heightAtStart = TallestBlackRun(BigView(dialog));
+                             return true;
+                         },
+                         ClickOn(kCancel)};
     Script script(steps);
     Print(Card(), 5);
     EXPECT_EQ(script.StepsDone(), steps.size());
