@@ -93,28 +93,6 @@ void DrawTextAsGlyphs()
     store.StoreWord(u"UserModeText", 0);
 }
 
-Ink InkOf(const qx::test::InkLevels& page)
-{
-    Ink ink;
-    for (uint32_t y = 0; y < page.Height(); ++y)
-        for (uint32_t x = 0; x < page.Width(); ++x) {
-            bool any = false;
-            for (int i = 0; i < 4; ++i) {
-                const double c = page.Coverage(i, x, y);
-                ink.amount[i] += c;
-                any = any || c > 0;
-            }
-            if (!any)
-                continue;
-            ++ink.dots;
-            ink.left = std::min(ink.left, x);
-            ink.top = std::min(ink.top, y);
-            ink.right = std::max(ink.right, x + 1);
-            ink.bottom = std::max(ink.bottom, y + 1);
-        }
-    return ink;
-}
-
 std::filesystem::path SpoolJobs()
 {
     return qx::MachineDirectory("spool") / "jobs";

@@ -1,7 +1,6 @@
 #pragma once
 // The print host's program run as a person runs it, in a directory of its own: what it
 // printed, what it said, and the job's pages read back.
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -58,18 +57,8 @@ std::vector<qx::test::InkLevels> PagesOf(const std::vector<uint8_t>& job);
 // printer's own fonts is off. For a fixture's SetUpTestSuite.
 void DrawTextAsGlyphs();
 
-// Ink over a page: where it is, how much of each ink (K C M Y, summed coverage) and on how
-// many dots.
-struct Ink {
-    uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;
-    std::array<double, 4> amount{};
-    size_t dots = 0;
-
-    uint32_t Width() const { return right > left ? right - left : 0; }
-    uint32_t Height() const { return bottom > top ? bottom - top : 0; }
-};
-
-Ink InkOf(const qx::test::InkLevels& page);
+using qx::test::Ink;
+using qx::test::InkOf;
 
 // The spool's job directory, where jobs without a port go.
 std::filesystem::path SpoolJobs();

@@ -1,6 +1,7 @@
 #include "tests/support/ink_levels.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace qx::test {
@@ -65,12 +66,9 @@ const uint8_t* InkLevels::RowBytes(size_t plane, size_t row) const
     return page_.planes[plane].rows[row].data();
 }
 
-void InkLevels::ShadeRow(int ink, uint32_t y, uint8_t* shades, uint32_t width) const
+unsigned InkLevels::LevelRow(int ink, uint32_t y, unsigned* levels, uint32_t width) const
 {
     const auto bit = [](const uint8_t* row, size_t x) { return row != nullptr ? (row[x >> 3] >> (7 - (x & 7))) & 1 : 0; };
-    const auto shade = [](unsigned part, unsigned whole) {
-        return static_cast<uint8_t>((255 * (whole - part) + whole / 2) / whole);
-    };
     // Eight colour dots whose bytes in every bit row are zero have no ink: most of a page.
     const auto blank = [](const std::vector<const uint8_t*>& rows, size_t from, size_t count) {
         for (const uint8_t* row : rows)
@@ -86,27 +84,36 @@ void InkLevels::ShadeRow(int ink, uint32_t y, uint8_t* shades, uint32_t width) c
     std::vector<const uint8_t*> rows(rowCount);
     for (size_t r = 0; r < rowCount; ++r)
         rows[r] = RowBytes(first + r, y);
-    const unsigned whole = countedBlack ? static_cast<unsigned>(blackRows_ * blackFactor_) : (1u << rowCount) - 1;
     for (uint32_t start = 0; start < width; start += 8) {
         const uint32_t end = std::min(width, start + 8);
         if (blank(rows, start / 8 * perDot, perDot)) {
-            std::fill(shades + start, shades + end, uint8_t{255});
+            std::fill(levels + start, levels + end, 0u);
             continue;
         }
         for (uint32_t x = start; x < end; ++x) {
-            unsigned part = 0;
+            unsigned level = 0;
             if (countedBlack) {
                 for (const uint8_t* row : rows)
                     for (size_t dx = 0; dx < perDot; ++dx)
-                        part += static_cast<unsigned>(bit(row, x * perDot + dx));
+                        level += static_cast<unsigned>(bit(row, x * perDot + dx));
             } else {
                 // Two-bit levels come Gray-coded: the first row holds low ^ high.
                 const int high = rowCount > 1 ? bit(rows[1], x) : 0;
-                part = static_cast<unsigned>((bit(rows[0], x) ^ high) | high << 1);
+                level = static_cast<unsigned>((bit(rows[0], x) ^ high) | high << 1);
             }
-            shades[x] = shade(part, whole);
+            levels[x] = level;
         }
     }
+    return LevelCount(ink) - 1;
+}
+
+void InkLevels::ShadeRow(int ink, uint32_t y, uint8_t* shades, uint32_t width) const
+{
+    width = std::min(width, Width());
+    std::vector<unsigned> levels(width);
+    const unsigned full = LevelRow(ink, y, levels.data(), width);
+    for (uint32_t x = 0; x < width; ++x)
+        shades[x] = static_cast<uint8_t>((255 * (full - levels[x]) + full / 2) / full);
 }
 
 unsigned InkLevels::LevelCount(int ink) const
@@ -148,6 +155,35 @@ int InkLevels::Bit(size_t plane, size_t row, size_t x) const
         return 0;
     const auto& bytes = page_.planes[plane].rows[row];
     return x / 8 < bytes.size() && (bytes[x / 8] & (0x80 >> (x % 8))) != 0 ? 1 : 0;
+}
+
+Ink InkOf(const InkLevels& page)
+{
+    Ink ink;
+    const uint32_t width = page.Width();
+    std::vector<unsigned> levels(size_t{4} * width);
+    const std::array<const unsigned*, 4> row = {levels.data(), levels.data() + width, levels.data() + 2 * width,
+                                                levels.data() + 3 * width};
+    std::array<double, 4> sum{};
+    for (uint32_t y = 0; y < page.Height(); ++y) {
+        std::array<double, 4> full{};
+        for (int i = 0; i < 4; ++i)
+            full[static_cast<size_t>(i)] = page.LevelRow(i, y, levels.data() + static_cast<size_t>(i) * width, width);
+        for (uint32_t x = 0; x < width; ++x) {
+            // A dot without ink adds nothing to any sum.
+            if ((row[0][x] | row[1][x] | row[2][x] | row[3][x]) == 0)
+                continue;
+            for (size_t i = 0; i < 4; ++i)
+                sum[i] += row[i][x] / full[i];
+            ++ink.dots;
+            ink.left = std::min(ink.left, x);
+            ink.top = std::min(ink.top, y);
+            ink.right = std::max(ink.right, x + 1);
+            ink.bottom = std::max(ink.bottom, y + 1);
+        }
+    }
+    ink.amount = sum;
+    return ink;
 }
 
 std::vector<RasterComponent> RasterComponents(std::span<const uint8_t> job)

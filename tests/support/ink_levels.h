@@ -5,6 +5,7 @@
 // bit of its level; a wider (one-bit) black plane has a row per black row of a colour row and
 // its dots are read as shares of the colour dot. The two bit rows of a two-bit plane come
 // Gray-coded: the first row holds low ^ high.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -25,6 +26,9 @@ public:
     // the coverage, rounded), for colour dots [0, width): the same levels as Coverage, a row
     // at a time.
     void ShadeRow(int ink, uint32_t y, uint8_t* shades, uint32_t width) const;
+    // Row y of an ink as levels, 0 for no ink up to the full level returned, for colour dots
+    // [0, width): a dot's coverage is its level over the full level, a row at a time.
+    unsigned LevelRow(int ink, uint32_t y, unsigned* levels, uint32_t width) const;
     // How many levels an ink's coverage takes: 2 for one bit a dot, 4 for two, and one more
     // than the dots a counted black dot holds.
     unsigned LevelCount(int ink) const;
@@ -46,6 +50,19 @@ private:
     size_t blackFactor_ = 1;
     size_t blackBits_ = 1;
 };
+
+// Ink over a page: where it is, how much of each ink (K C M Y, summed coverage) and on how
+// many dots.
+struct Ink {
+    uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;
+    std::array<double, 4> amount{};
+    size_t dots = 0;
+
+    uint32_t Width() const { return right > left ? right - left : 0; }
+    uint32_t Height() const { return bottom > top ? bottom - top : 0; }
+};
+
+Ink InkOf(const InkLevels& page);
 
 // One component of a page's Configure Raster Data block: its resolution and its levels.
 struct RasterComponent {
