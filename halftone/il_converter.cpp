@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <type_traits>
+#include <optional>
 
 namespace {
 
@@ -297,9 +297,9 @@ bool SkipsGroup(const Source& source, const ILPreviousRow* previous, int32_t pix
 // Groups of four pixels (a group equal to the row above is skipped), then the pixels left
 // over after the last group. The ink function is a copy of the caller's: its state then
 // stays in registers instead of being stored after every pixel, as the row bytes written
-// might alias it.
+// might alias it. Returns the copy as the run leaves it.
 template <class Writer, class Source, class InkOf>
-void WritePixels(Writer writer, const Source& source, InkOf inkOf, const ILPreviousRow* previous, int32_t x,
+InkOf WritePixels(Writer writer, const Source& source, InkOf inkOf, const ILPreviousRow* previous, int32_t x,
                  int32_t n)
 {
     int32_t pixel = x;
@@ -318,6 +318,7 @@ void WritePixels(Writer writer, const Source& source, InkOf inkOf, const ILPrevi
     }
     for (; pixel < x + n; ++pixel)
         writer.Put(inkOf(pixel));
+    return inkOf;
 }
 
 // Whether every plane of the run takes the direct writer.
@@ -332,7 +333,7 @@ bool DirectFits(const RunOut& run)
 }
 
 template <template <int> class Direct, class Source, class InkOf>
-void ConvertPixelsWith(RunOut& run, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
+InkOf ConvertPixelsWith(RunOut& run, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
                        int32_t n)
 {
     if (DirectFits(run)) {
@@ -347,14 +348,14 @@ void ConvertPixelsWith(RunOut& run, const Source& source, InkOf& inkOf, const IL
             break;
         }
     }
-    WritePixels(PlaneWriter(run), source, inkOf, previous, x, n);
+    return WritePixels(PlaneWriter(run), source, inkOf, previous, x, n);
 }
 
 template <class Source, class InkOf>
-void ConvertPixels(RunOut& run, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
-                   int32_t n)
+InkOf ConvertPixels(RunOut& run, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
+                    int32_t n)
 {
-    ConvertPixelsWith<DirectWriter>(run, source, inkOf, previous, x, n);
+    return ConvertPixelsWith<DirectWriter>(run, source, inkOf, previous, x, n);
 }
 
 struct ScalarLookup {
@@ -462,20 +463,24 @@ struct Avx2Lookup {
 // The pixels of the AVX2 lookup: the whole loop is compiled for AVX2 with its callees
 // inlined, so the lookup and the shuffles inline too.
 template <class Source, template <class, class> class Ink>
-[[gnu::target("avx2"), gnu::flatten]] void ConvertPixels(RunOut& run, const Source& source, Ink<Source, Avx2Lookup>& inkOf,
-                                                         const ILPreviousRow* previous, int32_t x, int32_t n)
+[[gnu::target("avx2"), gnu::flatten]] Ink<Source, Avx2Lookup> ConvertPixels(RunOut& run, const Source& source,
+                                                                            Ink<Source, Avx2Lookup>& inkOf,
+                                                                            const ILPreviousRow* previous, int32_t x,
+                                                                            int32_t n)
 {
-    ConvertPixelsWith<ShuffleWriter>(run, source, inkOf, previous, x, n);
+    return ConvertPixelsWith<ShuffleWriter>(run, source, inkOf, previous, x, n);
 }
 #endif
 
-// Two parts of a run converted side by side: every pixel's ink depends on that pixel alone,
-// the parts meet at a group of four, and each part has its own copy of the ink function.
+// Two parts of a run converted side by side: every pixel's ink depends on that pixel alone
+// (and on the toggles, which part 1 passes over part 0 for), the parts meet at a group of
+// four, and each part has its own copy of the ink function.
 template <class Source, class InkOf>
 struct RunParts {
     const RunOut* run;
     const Source* source;
     const InkOf* inkOf;
+    std::optional<InkOf>* end; // the ink function as part 1 leaves it
     const ILPreviousRow* above;
     int32_t x;
     int32_t left; // pixels of part 0
@@ -486,22 +491,24 @@ struct RunParts {
         const RunParts& parts = *static_cast<const RunParts*>(context);
         RunOut out = *parts.run;
         InkOf inkOf = *parts.inkOf;
-        if (part == 0)
-            return ConvertPixels(out, *parts.source, inkOf, parts.above, parts.x, parts.left);
+        if (part == 0) {
+            ConvertPixels(out, *parts.source, inkOf, parts.above, parts.x, parts.left);
+            return;
+        }
         if constexpr (CarriesToggles<InkOf>)
             inkOf.Pass(parts.above, parts.x, parts.left);
         SkipPixels(out, parts.left);
-        ConvertPixels(out, *parts.source, inkOf, parts.above, parts.x + parts.left, parts.n - parts.left);
+        parts.end->emplace(
+            ConvertPixels(out, *parts.source, inkOf, parts.above, parts.x + parts.left, parts.n - parts.left));
     }
 };
 
 // The conversion of a run, shared by every class: row descriptors, row-repeat set-up, the
 // pixels, and the previous-row memory. `splittable`: the ink function keeps no state that
 // one pixel leaves for the next but what it can pass over (toggles; a cache it cannot), so
-// a partner may take a part. The pixels are converted by copies of the ink function: carried
-// toggles are advanced over the run afterwards.
+// a partner may take a part. Returns the ink function as the run leaves it.
 template <class Source, class InkOf>
-void ConvertRun(ILWorld& world, const Source& source, InkOf&& inkOf, bool splittable)
+InkOf ConvertRun(ILWorld& world, const Source& source, InkOf inkOf, bool splittable)
 {
     const ILExtent& extent = world.band.extent;
     ILPreviousRow& previous = world.band.previous;
@@ -516,20 +523,19 @@ void ConvertRun(ILWorld& world, const Source& source, InkOf&& inkOf, bool splitt
             ZeroStretch(run, previous.firstPixel + previous.pixelCount, x + n);
     }
     const ILPreviousRow* above = repeat ? &previous : nullptr;
+    std::optional<InkOf> end;
     if (splittable && world.rowSplit != nullptr && world.rowSplit->Worth(n)) {
-        using Parts = RunParts<Source, std::remove_cvref_t<InkOf>>;
-        Parts parts{&run, &source, &inkOf, above, x, (n / 2) & ~3, n};
-        world.rowSplit->Run(Parts::Convert, &parts);
+        RunParts<Source, InkOf> parts{&run, &source, &inkOf, &end, above, x, (n / 2) & ~3, n};
+        world.rowSplit->Run(RunParts<Source, InkOf>::Convert, &parts);
     } else {
-        ConvertPixels(run, source, inkOf, above, x, n);
+        end.emplace(ConvertPixels(run, source, inkOf, above, x, n));
     }
-    if constexpr (CarriesToggles<InkOf>)
-        inkOf.Pass(above, x, n);
     source.Remember(previous);
     previous.firstPixel = x;
     previous.pixelCount = n;
     previous.byteOffset = extent.byteOffset;
     ILFinishRows(world, world.config.planeCount);
+    return std::move(*end);
 }
 
 template <class Source>
@@ -591,11 +597,12 @@ private:
 #if defined(QX_HALFTONE_AVX2)
     void ConvertUncached(ILWorld& world, const Source& source, const uint8_t* table, const uint8_t* nodes)
     {
-        if (!toggleEnable_)
-            return ConvertRun(world, source, InterpolatedInk<Source, Avx2Lookup>(table, nodes, source), true);
-        ToggledInk<Source, Avx2Lookup> inkOf(table, nodes, source, toggle_);
-        ConvertRun(world, source, inkOf, true);
-        std::copy_n(inkOf.Toggles(), 3, toggle_);
+        if (!toggleEnable_) {
+            ConvertRun(world, source, InterpolatedInk<Source, Avx2Lookup>(table, nodes, source), true);
+            return;
+        }
+        const auto end = ConvertRun(world, source, ToggledInk<Source, Avx2Lookup>(table, nodes, source, toggle_), true);
+        std::copy_n(end.Toggles(), 3, toggle_);
     }
 
     const bool avx2_ = HasAvx2();
@@ -615,8 +622,10 @@ public:
         const uint8_t* nodes = Locked(world, kBlockNodeSelection);
         const Source source = SourceOf<Source>(world);
 #if defined(QX_HALFTONE_AVX2)
-        if (avx2_)
-            return ConvertRun(world, source, InterpolatedInk<Source, Avx2Lookup>(table, nodes, source), true);
+        if (avx2_) {
+            ConvertRun(world, source, InterpolatedInk<Source, Avx2Lookup>(table, nodes, source), true);
+            return;
+        }
 #endif
         ConvertRun(world, source, InterpolatedInk<Source, ScalarLookup>(table, nodes, source), true);
     }
