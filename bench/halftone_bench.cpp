@@ -326,17 +326,20 @@ BENCHMARK(PrinterPage)->ArgName("threads")->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit
 
 // The colour conversion with the processor's multimedia extensions against its scalar
 // twin (their bytes are compared by the band tests), on the dither method, where the
-// conversion is most of the work.
+// conversion is most of the work (quality 2); and the plain converter of a toggling quality
+// (0, the modulated method), with its cache on a processor without AVX2 against the AVX2
+// lookup shared with a partner thread where it runs ahead.
 void ConverterTwins(benchmark::State& state)
 {
     const bool scalar = state.range(0) == 1;
+    const auto quality = static_cast<uint32_t>(state.range(1));
     if (scalar)
         qx::ForceCpuFeaturesForTests(qx::CpuFeatures{});
     static const Band photoBand = PhotoBand();
     BenchHost host(photoBand, kInputChunkyRow);
     ILConfiguration c{};
     c.printMode = 21;
-    c.quality = 2;
+    c.quality = quality;
     const int32_t configured = host.Configure(c);
     qx::ForceCpuFeaturesForTests(std::nullopt);
     if (configured != 0) {
@@ -349,11 +352,11 @@ void ConverterTwins(benchmark::State& state)
             return;
         }
     }
-    state.SetLabel(scalar ? "scalar" : "multimedia");
+    state.SetLabel(std::string(scalar ? "scalar" : "multimedia") + (quality == 0 ? ", toggling" : ""));
     state.SetItemsProcessed(state.iterations() * kRows * kWidth);
 }
 
-BENCHMARK(ConverterTwins)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConverterTwins)->ArgsProduct({{0, 1}, {2, 0}})->Unit(benchmark::kMillisecond);
 
 // A configuration change between pages: two configurations that differ only in tint, so
 // every call rebuilds the ink table.

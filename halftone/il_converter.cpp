@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -286,17 +287,24 @@ private:
 template <class Writer>
 concept GroupWriter = requires(Writer writer, const uint32_t (&inks)[4]) { writer.PutGroup(inks); };
 
+// Whether a group of four pixels is left as the row above has it.
+template <class Source>
+bool SkipsGroup(const Source& source, const ILPreviousRow* previous, int32_t pixel)
+{
+    return previous != nullptr && source.SameAsPrevious(*previous, pixel);
+}
+
 // Groups of four pixels (a group equal to the row above is skipped), then the pixels left
 // over after the last group. The ink function is a copy of the caller's: its state then
 // stays in registers instead of being stored after every pixel, as the row bytes written
-// might alias it.
+// might alias it. Returns the copy as the run leaves it.
 template <class Writer, class Source, class InkOf>
-void WritePixels(Writer writer, const Source& source, InkOf inkOf, const ILPreviousRow* previous, int32_t x,
+InkOf WritePixels(Writer writer, const Source& source, InkOf inkOf, const ILPreviousRow* previous, int32_t x,
                  int32_t n)
 {
     int32_t pixel = x;
     for (int32_t group = 0; group < n / 4; ++group, pixel += 4) {
-        if (previous != nullptr && source.SameAsPrevious(*previous, pixel)) {
+        if (SkipsGroup(source, previous, pixel)) {
             writer.Skip(4);
             continue;
         }
@@ -310,6 +318,7 @@ void WritePixels(Writer writer, const Source& source, InkOf inkOf, const ILPrevi
     }
     for (; pixel < x + n; ++pixel)
         writer.Put(inkOf(pixel));
+    return inkOf;
 }
 
 // Whether every plane of the run takes the direct writer.
@@ -324,7 +333,7 @@ bool DirectFits(const RunOut& run)
 }
 
 template <template <int> class Direct, class Source, class InkOf>
-void ConvertPixelsWith(RunOut& run, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
+InkOf ConvertPixelsWith(RunOut& run, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
                        int32_t n)
 {
     if (DirectFits(run)) {
@@ -339,14 +348,14 @@ void ConvertPixelsWith(RunOut& run, const Source& source, InkOf& inkOf, const IL
             break;
         }
     }
-    WritePixels(PlaneWriter(run), source, inkOf, previous, x, n);
+    return WritePixels(PlaneWriter(run), source, inkOf, previous, x, n);
 }
 
 template <class Source, class InkOf>
-void ConvertPixels(RunOut& run, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
-                   int32_t n)
+InkOf ConvertPixels(RunOut& run, const Source& source, InkOf& inkOf, const ILPreviousRow* previous, int32_t x,
+                    int32_t n)
 {
-    ConvertPixelsWith<DirectWriter>(run, source, inkOf, previous, x, n);
+    return ConvertPixelsWith<DirectWriter>(run, source, inkOf, previous, x, n);
 }
 
 struct ScalarLookup {
@@ -356,18 +365,13 @@ struct ScalarLookup {
     }
 };
 
-// The ink of every pixel interpolated; runs of one colour (flat areas, enlarged pixels) look
-// their ink up once.
-template <class Source, class Lookup>
-class InterpolatedInk {
+// Runs of one colour (flat areas, enlarged pixels) look their ink up once.
+template <class Lookup>
+class LastInk {
 public:
-    InterpolatedInk(const uint8_t* table, const uint8_t* nodes, const Source& source)
-        : table_(table), nodes_(nodes), source_(source)
+    LastInk(const uint8_t* table, const uint8_t* nodes) : table_(table), nodes_(nodes) {}
+    uint32_t Of(Rgb c)
     {
-    }
-    uint32_t operator()(int32_t pixel)
-    {
-        const Rgb c = source_.Read(pixel);
         if (!known_ || c.r != last_.r || c.g != last_.g || c.b != last_.b) {
             known_ = true;
             last_ = c;
@@ -379,11 +383,74 @@ public:
 private:
     const uint8_t* table_;
     const uint8_t* nodes_;
-    Source source_; // a copy, so its row pointers stay in registers
     Rgb last_{0, 0, 0};
     uint32_t lastInk_ = 0;
     bool known_ = false;
 };
+
+// The ink of every pixel interpolated.
+template <class Source, class Lookup>
+class InterpolatedInk {
+public:
+    InterpolatedInk(const uint8_t* table, const uint8_t* nodes, const Source& source)
+        : ink_(table, nodes), source_(source)
+    {
+    }
+    uint32_t operator()(int32_t pixel) { return ink_.Of(source_.Read(pixel)); }
+
+private:
+    LastInk<Lookup> ink_;
+    Source source_; // a copy, so its row pointers stay in registers
+};
+
+// The toggling converters' ink of every pixel interpolated, the toggle bytes carried in the
+// function: a part of a run starts from the toggles its first pixel meets, found by passing
+// over the pixels before it.
+template <class Source, class Lookup>
+class ToggledInk {
+public:
+    ToggledInk(const uint8_t* table, const uint8_t* nodes, const Source& source, const uint8_t (&toggle)[3])
+        : ink_(table, nodes), source_(source), toggle_{toggle[0], toggle[1], toggle[2]}
+    {
+    }
+    uint32_t operator()(int32_t pixel)
+    {
+        const Rgb c = source_.Read(pixel);
+        return ink_.Of({Toggled(c.r, toggle_[0]), Toggled(c.g, toggle_[1]), Toggled(c.b, toggle_[2])});
+    }
+    // The toggles after converting pixels [x, x + n) from here, in the groups of the pixel loop.
+    void Pass(const ILPreviousRow* previous, int32_t x, int32_t n)
+    {
+        int32_t pixel = x;
+        for (int32_t group = 0; group < n / 4; ++group, pixel += 4) {
+            if (!SkipsGroup(source_, previous, pixel))
+                Flip(pixel, 4);
+        }
+        Flip(pixel, x + n - pixel);
+    }
+    const uint8_t (&Toggles() const)[3] { return toggle_; }
+
+private:
+    void Flip(int32_t from, int32_t count)
+    {
+        uint8_t flips[3] = {0, 0, 0};
+        for (int32_t pixel = from; pixel < from + count; ++pixel) {
+            const Rgb c = source_.Read(pixel);
+            Toggled(c.r, flips[0]);
+            Toggled(c.g, flips[1]);
+            Toggled(c.b, flips[2]);
+        }
+        for (int c = 0; c < 3; ++c)
+            toggle_[c] ^= flips[c];
+    }
+
+    LastInk<Lookup> ink_;
+    Source source_;
+    uint8_t toggle_[3];
+};
+
+template <class InkOf>
+concept CarriesToggles = requires(InkOf inkOf, const ILPreviousRow* previous) { inkOf.Pass(previous, 0, 0); };
 
 #if defined(QX_HALFTONE_AVX2)
 struct Avx2Lookup {
@@ -395,22 +462,25 @@ struct Avx2Lookup {
 
 // The pixels of the AVX2 lookup: the whole loop is compiled for AVX2 with its callees
 // inlined, so the lookup and the shuffles inline too.
-template <class Source>
-[[gnu::target("avx2"), gnu::flatten]] void ConvertPixels(RunOut& run, const Source& source,
-                                                         InterpolatedInk<Source, Avx2Lookup>& inkOf,
-                                                         const ILPreviousRow* previous, int32_t x, int32_t n)
+template <class Source, template <class, class> class Ink>
+[[gnu::target("avx2"), gnu::flatten]] Ink<Source, Avx2Lookup> ConvertPixels(RunOut& run, const Source& source,
+                                                                            Ink<Source, Avx2Lookup>& inkOf,
+                                                                            const ILPreviousRow* previous, int32_t x,
+                                                                            int32_t n)
 {
-    ConvertPixelsWith<ShuffleWriter>(run, source, inkOf, previous, x, n);
+    return ConvertPixelsWith<ShuffleWriter>(run, source, inkOf, previous, x, n);
 }
 #endif
 
-// Two parts of a run converted side by side: every pixel's ink depends on that pixel alone,
-// the parts meet at a group of four, and each part has its own copy of the ink function.
+// Two parts of a run converted side by side: every pixel's ink depends on that pixel alone
+// (and on the toggles, which part 1 passes over part 0 for), the parts meet at a group of
+// four, and each part has its own copy of the ink function.
 template <class Source, class InkOf>
 struct RunParts {
     const RunOut* run;
     const Source* source;
     const InkOf* inkOf;
+    std::optional<InkOf>* end; // the ink function as part 1 leaves it
     const ILPreviousRow* above;
     int32_t x;
     int32_t left; // pixels of part 0
@@ -421,18 +491,24 @@ struct RunParts {
         const RunParts& parts = *static_cast<const RunParts*>(context);
         RunOut out = *parts.run;
         InkOf inkOf = *parts.inkOf;
-        if (part == 0)
-            return ConvertPixels(out, *parts.source, inkOf, parts.above, parts.x, parts.left);
+        if (part == 0) {
+            ConvertPixels(out, *parts.source, inkOf, parts.above, parts.x, parts.left);
+            return;
+        }
+        if constexpr (CarriesToggles<InkOf>)
+            inkOf.Pass(parts.above, parts.x, parts.left);
         SkipPixels(out, parts.left);
-        ConvertPixels(out, *parts.source, inkOf, parts.above, parts.x + parts.left, parts.n - parts.left);
+        parts.end->emplace(
+            ConvertPixels(out, *parts.source, inkOf, parts.above, parts.x + parts.left, parts.n - parts.left));
     }
 };
 
 // The conversion of a run, shared by every class: row descriptors, row-repeat set-up, the
 // pixels, and the previous-row memory. `splittable`: the ink function keeps no state that
-// one pixel leaves for the next (a cache or toggling), so a partner may take a part.
+// one pixel leaves for the next but what it can pass over (toggles; a cache it cannot), so
+// a partner may take a part. Returns the ink function as the run leaves it.
 template <class Source, class InkOf>
-void ConvertRun(ILWorld& world, const Source& source, InkOf inkOf, bool splittable)
+InkOf ConvertRun(ILWorld& world, const Source& source, InkOf inkOf, bool splittable)
 {
     const ILExtent& extent = world.band.extent;
     ILPreviousRow& previous = world.band.previous;
@@ -447,17 +523,19 @@ void ConvertRun(ILWorld& world, const Source& source, InkOf inkOf, bool splittab
             ZeroStretch(run, previous.firstPixel + previous.pixelCount, x + n);
     }
     const ILPreviousRow* above = repeat ? &previous : nullptr;
+    std::optional<InkOf> end;
     if (splittable && world.rowSplit != nullptr && world.rowSplit->Worth(n)) {
-        RunParts<Source, InkOf> parts{&run, &source, &inkOf, above, x, (n / 2) & ~3, n};
+        RunParts<Source, InkOf> parts{&run, &source, &inkOf, &end, above, x, (n / 2) & ~3, n};
         world.rowSplit->Run(RunParts<Source, InkOf>::Convert, &parts);
     } else {
-        ConvertPixels(run, source, inkOf, above, x, n);
+        end.emplace(ConvertPixels(run, source, inkOf, above, x, n));
     }
     source.Remember(previous);
     previous.firstPixel = x;
     previous.pixelCount = n;
     previous.byteOffset = extent.byteOffset;
     ILFinishRows(world, world.config.planeCount);
+    return std::move(*end);
 }
 
 template <class Source>
@@ -475,7 +553,16 @@ ChunkySource SourceOf<ChunkySource>(const ILWorld& world)
     return ChunkySource(world);
 }
 
-// The plain converters: optional toggling, then the cache, then the interpolation.
+#if defined(QX_HALFTONE_AVX2)
+bool HasAvx2()
+{
+    return IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE) != FALSE;
+}
+#endif
+
+// The plain converters: optional toggling, then the cache, then the interpolation. The cache
+// only spares lookups: where the processor has AVX2 its lookup is used instead, which lets a
+// partner convert part of the run.
 template <class Source>
 class CachingConverter final : public ILColorConverter {
 public:
@@ -485,8 +572,12 @@ public:
     {
         const uint8_t* table = Locked(world, kBlockInkTable);
         const uint8_t* nodes = Locked(world, kBlockNodeSelection);
-        uint8_t* cache = Locked(world, kBlockConverterCache);
         const Source source = SourceOf<Source>(world);
+#if defined(QX_HALFTONE_AVX2)
+        if (avx2_)
+            return ConvertUncached(world, source, table, nodes);
+#endif
+        uint8_t* cache = Locked(world, kBlockConverterCache);
         ConvertRun(world, source, [&](int32_t pixel) {
             Rgb c = source.Read(pixel);
             if (toggleEnable_)
@@ -501,6 +592,21 @@ public:
             return ink;
         }, false);
     }
+
+private:
+#if defined(QX_HALFTONE_AVX2)
+    void ConvertUncached(ILWorld& world, const Source& source, const uint8_t* table, const uint8_t* nodes)
+    {
+        if (!toggleEnable_) {
+            ConvertRun(world, source, InterpolatedInk<Source, Avx2Lookup>(table, nodes, source), true);
+            return;
+        }
+        const auto end = ConvertRun(world, source, ToggledInk<Source, Avx2Lookup>(table, nodes, source, toggle_), true);
+        std::copy_n(end.Toggles(), 3, toggle_);
+    }
+
+    const bool avx2_ = HasAvx2();
+#endif
 };
 
 // The twins made for processors with multimedia extensions: no toggling and no cache,
@@ -516,15 +622,17 @@ public:
         const uint8_t* nodes = Locked(world, kBlockNodeSelection);
         const Source source = SourceOf<Source>(world);
 #if defined(QX_HALFTONE_AVX2)
-        if (avx2_)
-            return ConvertRun(world, source, InterpolatedInk<Source, Avx2Lookup>(table, nodes, source), true);
+        if (avx2_) {
+            ConvertRun(world, source, InterpolatedInk<Source, Avx2Lookup>(table, nodes, source), true);
+            return;
+        }
 #endif
         ConvertRun(world, source, InterpolatedInk<Source, ScalarLookup>(table, nodes, source), true);
     }
 
 private:
 #if defined(QX_HALFTONE_AVX2)
-    const bool avx2_ = IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE) != FALSE;
+    const bool avx2_ = HasAvx2();
 #endif
 };
 

@@ -27,7 +27,8 @@ protected:
 };
 
 // The converter for an input format (0..5); null for any other format. The interpolating
-// converters take the AVX2 lookup when the processor reports AVX2 at their making.
+// converters, and the caching ones in place of their cache, take the AVX2 lookup when the
+// processor reports AVX2 at their making.
 std::unique_ptr<ILColorConverter> ILMakeConverter(uint32_t inputFormat, uint32_t processorClass, uint32_t quality);
 
 // The converted row that feeds the plane of an ink slot, or -1 when the plane set has none.

@@ -1,6 +1,7 @@
 // Colour conversion on a crafted world: ink-table lookup, cache, toggling, row repeats,
 // replication and split tables, and the twins made for multimedia processors.
 #include "halftone/il_converter.h"
+#include "halftone/il_row_split.h"
 #include "platform/win/cpu_features.h"
 #include "halftone/plane_fixture.h"
 
@@ -80,6 +81,21 @@ std::unique_ptr<ILColorConverter> Plain(uint32_t quality = 1)
     return ILMakeConverter(kInputRgb24, 4, quality);
 }
 
+// A converter picks its lookup when made: these are made as on a processor without AVX2.
+std::unique_ptr<ILColorConverter> WithoutAvx2(uint32_t processorClass, uint32_t quality)
+{
+    qx::ForceCpuFeaturesForTests(qx::CpuFeatures{.mmx = true, .sse = true, .sse2 = true, .avx2 = false});
+    std::unique_ptr<ILColorConverter> converter = ILMakeConverter(kInputRgb24, processorClass, quality);
+    qx::ForceCpuFeaturesForTests(std::nullopt);
+    return converter;
+}
+
+void FillTable(ConverterWorld& world, std::mt19937& random)
+{
+    for (int node = 0; node < 17 * 17 * 17; ++node)
+        world.SetNode(node / 289, node / 17 % 17, node % 17, static_cast<uint32_t>(random()));
+}
+
 TEST(ColourConversion, WhiteIsNoInkAndBlackMixesTheFirstCell)
 {
     ConverterWorld cw(8);
@@ -110,7 +126,7 @@ TEST(ColourConversion, LowBitsShareACacheEntry)
     ConverterWorld cw(8);
     for (int i = 0; i < 17; ++i)
         cw.SetNode(i, i, i, Ink(static_cast<uint8_t>(250 - 14 * i), 0, 0, 0));
-    auto converter = Plain();
+    auto converter = WithoutAvx2(4, 1);
     std::vector<uint8_t> pixels = Pixels({{10, 20, 30}, {11, 21, 31}, {0, 0, 0}, {1, 1, 1}, {10, 20, 30},
                                           {10, 20, 30}, {10, 20, 30}, {10, 20, 30}});
     cw.Convert(*converter, pixels, 0, 8);
@@ -222,11 +238,7 @@ TEST(ColourConversion, MultimediaTwinsGiveThePlainBytes)
                 world->SetNode(node / 289, node / 17 % 17, node % 17, ink);
             }
         }
-        // A converter picks its lookup when made: the scalar twin is made with AVX2 hidden.
-        qx::ForceCpuFeaturesForTests(qx::CpuFeatures{.mmx = true, .sse = true, .sse2 = true, .avx2 = false});
-        std::unique_ptr<ILColorConverter> scalarTwin = ILMakeConverter(kInputRgb24, kProcessorClassMMX, 1);
-        qx::ForceCpuFeaturesForTests(std::nullopt);
-        std::unique_ptr<ILColorConverter> converters[] = {ILMakeConverter(kInputRgb24, 4, 1), std::move(scalarTwin),
+        std::unique_ptr<ILColorConverter> converters[] = {WithoutAvx2(4, 1), WithoutAvx2(kProcessorClassMMX, 1),
                                                           ILMakeConverter(kInputRgb24, kProcessorClassMMX, 1)};
         ASSERT_TRUE(converters[0]->UsesCache());
         ASSERT_FALSE(converters[1]->UsesCache());
@@ -244,6 +256,45 @@ TEST(ColourConversion, MultimediaTwinsGiveThePlainBytes)
                 for (int i = 0; i < 4; ++i)
                     ASSERT_EQ(worlds[0]->Row(i), worlds[w]->Row(i)) << name << " row " << row << " twin " << w;
             }
+        }
+    }
+}
+
+// The plain converters where the processor has AVX2 leave the cache aside and may give part
+// of every run to a partner: their bytes and toggles must stay those of the cache path,
+// over rows that cover every channel value odd and even (255 among them), rows partly like
+// the one above, runs of any start and length and every plain quality.
+TEST(ColourConversion, PlainConvertersGiveTheCachedBytesWithAPartner)
+{
+    constexpr int32_t kWidth = 96;
+    std::unique_ptr<ILRowSplit> partner(ILRowSplit::Create(8));
+    ASSERT_NE(partner, nullptr);
+    for (const uint32_t quality : {0u, 1u, 2u, 3u}) {
+        std::mt19937 random(quality + 5);
+        ConverterWorld cached(kWidth);
+        ConverterWorld split(kWidth);
+        FillTable(cached, random);
+        random.seed(quality + 5);
+        FillTable(split, random);
+        split.world().rowSplit = partner.get();
+        const std::unique_ptr<ILColorConverter> reference = WithoutAvx2(4, quality);
+        const std::unique_ptr<ILColorConverter> converter = Plain(quality);
+        std::vector<std::vector<uint8_t>> band(64, std::vector<uint8_t>(kWidth * 3));
+        for (size_t row = 0; row < band.size(); ++row) {
+            std::vector<uint8_t>& pixels = band[row];
+            for (size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = static_cast<uint8_t>((row * kWidth * 3 + i) * 7 % 257);
+            if (row > 0 && row % 3 == 0) { // like the row above but for two bytes
+                pixels = band[row - 1];
+                pixels[random() % pixels.size()] ^= 1;
+                pixels[random() % pixels.size()] ^= 1;
+            }
+            const auto first = static_cast<int32_t>(random() % 12);
+            const auto count = kWidth - first - static_cast<int32_t>(random() % 12);
+            cached.Convert(*reference, pixels, first, count);
+            split.Convert(*converter, pixels, first, count);
+            for (int i = 0; i < 4; ++i)
+                ASSERT_EQ(cached.Row(i), split.Row(i)) << "quality " << quality << " row " << row << " plane " << i;
         }
     }
 }

@@ -186,6 +186,33 @@ TEST(RunAhead, WorkersGiveTheBytesOfOneThread)
     EXPECT_TRUE(std::includes(methods.begin(), methods.end(), wanted.begin(), wanted.end()));
 }
 
+// The toggling qualities (0 and 3, best) convert with toggles that run on from pixel to
+// pixel; a partner converting half of each row starts from the toggles the caller's half
+// leaves. Every layout the print mode takes, on each count of threads.
+TEST(RunAhead, TogglingQualitiesGiveTheBytesOfOneThread)
+{
+    static const Library library;
+    std::set<uint32_t> run;
+    for (const PlaneLayout& layout : PlaneLayouts()) {
+        for (const uint32_t quality : {0u, 3u}) {
+            ILConfiguration c = RgbConfiguration(20, 3, quality, layout.input, kPhotoPeriod);
+            c.inputFormat = kInputChunkyRow;
+            const uint16_t blackWidth =
+                static_cast<uint16_t>(kPhotoPeriod * layout.planes.front().xResolution / layout.input);
+            const std::vector<Band> page = Page(kInputChunkyRow, kPhotoPeriod, blackWidth);
+            const Outcome one = HalftonePage(library, "1", layout, c, page);
+            if (one.rows.empty())
+                continue; // a layout the print mode refuses
+            run.insert(quality);
+            for (const char* threads : {"3", "4", "5"})
+                ExpectSameRows(one, HalftonePage(library, threads, layout, c, page),
+                               std::string(layout.name) + " quality " + std::to_string(quality) + " on " + threads +
+                                   " threads");
+        }
+    }
+    EXPECT_EQ(run, (std::set<uint32_t>{0, 3}));
+}
+
 // A band of photo rows in one chunky row each, and the default print mode's set-up for it.
 std::vector<InputRow> PhotoBand(int rows)
 {
