@@ -12,12 +12,10 @@ namespace {
 // The document names the driver keeps hold 255 characters.
 constexpr size_t kNameChars = 200;
 
-void AddImage(Document& document, const std::filesystem::path& path, const PageArea& area, ImageReadAhead* readAhead)
+void AddImage(Document& document, const std::filesystem::path& path, const PageArea& area)
 {
-    document.pages.push_back([path, area, readAhead](qx::host::Job& job) {
-        DrawImagePage(job, area,
-                      readAhead != nullptr ? readAhead->Take(path)
-                                           : std::make_shared<const qx::host::Image>(ReadBitmapFile(path)));
+    document.pages.push_back([path, area](qx::host::Job& job) {
+        DrawImagePage(job, area, std::make_shared<const qx::host::Image>(ReadBitmapFile(path)));
     });
 }
 
@@ -50,12 +48,12 @@ std::u16string DocumentName(const std::vector<InputFile>& files)
     return name;
 }
 
-Document LayOutFiles(const std::vector<InputFile>& files, const PageArea& area, ImageReadAhead* readAhead)
+Document LayOutFiles(const std::vector<InputFile>& files, const PageArea& area)
 {
     Document document;
     for (const InputFile& file : files) {
         if (std::holds_alternative<ImageFile>(file.content)) {
-            AddImage(document, file.path, area, readAhead);
+            AddImage(document, file.path, area);
         } else {
             AddText(document, std::get<std::u16string>(file.content), area);
         }

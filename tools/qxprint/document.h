@@ -9,7 +9,6 @@
 #include <variant>
 #include <vector>
 
-#include "tools/qxprint/image_read_ahead.h"
 #include "tools/qxprint/page_drawing.h"
 
 namespace qx::print {
@@ -40,9 +39,7 @@ struct Document {
 // The spooler's name of a job printing these files.
 std::u16string DocumentName(const std::vector<InputFile>& files);
 
-// Each image on a page of its own, fitted to it; each text file wrapped and paginated. An
-// image page takes its pixels from `readAhead` where one is given, which must outlive the
-// document.
-Document LayOutFiles(const std::vector<InputFile>& files, const PageArea& area, ImageReadAhead* readAhead = nullptr);
+// Each image on a page of its own, fitted to it; each text file wrapped and paginated.
+Document LayOutFiles(const std::vector<InputFile>& files, const PageArea& area);
 
 } // namespace qx::print

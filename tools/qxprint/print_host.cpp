@@ -99,7 +99,7 @@ void WritePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& reco
     }
 }
 
-int Print(const HostOptions& options, ImageReadAhead& readAhead, std::ostream& out, std::ostream& err, FILE* progress)
+int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE* progress)
 {
     const Port port = CheckOutputs(options);
     const ModelPrinter model = PrinterOf(options.job.model);
@@ -116,7 +116,7 @@ int Print(const HostOptions& options, ImageReadAhead& readAhead, std::ostream& o
         throw Stop{kFailed, "the driver refused the job's settings"};
     const std::u16string name = options.files.empty() ? std::u16string(kSampleDocumentName) : DocumentName(inputs);
     const LayOut layOut = [&](const PageArea& area) {
-        Document document = options.files.empty() ? SampleDocument(area) : LayOutFiles(inputs, area, &readAhead);
+        Document document = options.files.empty() ? SampleDocument(area) : LayOutFiles(inputs, area);
         TellOfPoster(options, document, err);
         return document;
     };
@@ -160,13 +160,12 @@ int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out,
         } catch (const OptionError& error) {
             throw Stop{kBadCommandLine, error.what()};
         }
-        ImageReadAhead readAhead(options.files);
         const DriverModules modules;
         if (options.help) {
             out << HelpText(PrinterOf(Model::Qx7).choices, PrinterOf(Model::Qx5).choices);
             return kPrinted;
         }
-        return Print(options, readAhead, out, err, progress);
+        return Print(options, out, err, progress);
     } catch (const Stop& stop) {
         err << "qxprint: " << stop.message << std::endl;
         return stop.status;
