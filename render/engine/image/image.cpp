@@ -175,31 +175,92 @@ int32_t Allocate(Produced& out, const BitmapView& from, int32_t width, int32_t h
   return kREOk;
 }
 
+// Source columns of an enlarged 24-bit image for the visible columns, as byte offsets into a
+// stored row: column x maps to (offsetX + x) * sw / dw, stepped by whole parts and remainders.
+std::vector<uint32_t> RgbColumnOffsets(const Source& s, int32_t offsetX, int32_t sw, int32_t dw, int32_t width) {
+  std::vector<uint32_t> offsets(static_cast<size_t>(width));
+  int64_t column = int64_t{offsetX} * sw / dw;
+  int64_t remainder = int64_t{offsetX} * sw % dw;
+  const int32_t whole = sw / dw, part = sw % dw;
+  for (uint32_t& offset : offsets) {
+    offset = 3 * static_cast<uint32_t>(s.Column(static_cast<int32_t>(column)));
+    column += whole;
+    remainder += part;
+    if (remainder >= dw) {
+      remainder -= dw;
+      ++column;
+    }
+  }
+  return offsets;
+}
+
+// One output row of an enlarged 24-bit image: each pixel copied from its source column into
+// the red, green and blue planes, pure black remapped when asked.
+void RgbRow(const uint8_t* source, const std::vector<uint32_t>& offsets, bool remap, uint8_t* planes,
+            uint32_t planeBytes) {
+  uint8_t* red = planes;
+  uint8_t* green = planes + planeBytes;
+  uint8_t* blue = green + planeBytes;
+  const uint8_t black = remap ? 2 : 0;
+  for (size_t x = 0; x < offsets.size(); ++x) {
+    const uint8_t* p = source + offsets[x];
+    const bool isBlack = (p[0] | p[1] | p[2]) == 0;
+    red[x] = isBlack ? black : p[2];
+    green[x] = isBlack ? black : p[1];
+    blue[x] = isBlack ? black : p[0];
+  }
+}
+
+// Output row y of the general path, pixel by pixel from source rows [r0, r1).
+void ScaledRow(const Source& s, const ImageView& image, Produced& out, int32_t y, int32_t r0, int32_t r1) {
+  const int32_t sw = image.source.Width(), dw = image.destination.Width();
+  const bool reduceX = sw > dw;
+  const bool remap = image.blackRemap != 0;
+  const int32_t offsetX = image.visible.left - image.destination.left;
+  for (int32_t x = 0; x < out.view.width; ++x) {
+    const int64_t tx = offsetX + x;
+    const auto c0 = static_cast<int32_t>(tx * sw / dw);
+    uint32_t value;
+    if (reduceX) {
+      const int32_t c1 = std::max(c0 + 1, static_cast<int32_t>((tx + 1) * sw / dw));
+      value = Reduce(s, c0, c1, r0, r1);
+    } else {
+      value = s.Value(s.RowBits(s.Row(r0)), s.Column(c0));
+    }
+    Put(out, y, x, value, remap);
+  }
+}
+
 // Scales (or converts) the visible part: output pixel (X, Y) of the destination takes its
-// source block by proportion.
+// source block by proportion. An output row whose source rows are the previous row's is a copy
+// of it, and an enlarged 24-bit row maps its columns once for the whole strip.
 void Scale(const ImageView& image, const BitmapView& stored, Produced& out) {
   const Source s{image, stored};
   const int32_t sw = image.source.Width(), sh = image.source.Height();
   const int32_t dw = image.destination.Width(), dh = image.destination.Height();
   const bool reduceX = sw > dw, reduceY = sh > dh;
-  const bool remap = image.blackRemap != 0;
   const int32_t offsetX = image.visible.left - image.destination.left;
   const int32_t offsetY = image.visible.top - image.destination.top;
+  const bool rgbColumns = stored.bitsPerPixel == 24 && !reduceX && offsetX >= 0;
+  const std::vector<uint32_t> offsets =
+      rgbColumns ? RgbColumnOffsets(s, offsetX, sw, dw, out.view.width) : std::vector<uint32_t>{};
+  const size_t stride = out.view.RowStride();
+  int32_t previous0 = -1, previous1 = -1;
   for (int32_t y = 0; y < out.view.height; ++y) {
     const int64_t ty = offsetY + y;
     const auto r0 = static_cast<int32_t>(ty * sh / dh);
     const int32_t r1 = reduceX && reduceY ? std::max(r0 + 1, static_cast<int32_t>((ty + 1) * sh / dh)) : r0 + 1;
-    for (int32_t x = 0; x < out.view.width; ++x) {
-      const int64_t tx = offsetX + x;
-      const auto c0 = static_cast<int32_t>(tx * sw / dw);
-      uint32_t value;
-      if (reduceX) {
-        const int32_t c1 = std::max(c0 + 1, static_cast<int32_t>((tx + 1) * sw / dw));
-        value = Reduce(s, c0, c1, r0, r1);
-      } else {
-        value = s.Value(s.RowBits(s.Row(r0)), s.Column(c0));
-      }
-      Put(out, y, x, value, remap);
+    uint8_t* row = out.bits.data() + static_cast<size_t>(y) * stride;
+    if (y > 0 && r0 == previous0 && r1 == previous1) {
+      std::memcpy(row, row - stride, stride);
+      continue;
+    }
+    previous0 = r0;
+    previous1 = r1;
+    if (rgbColumns) {
+      RgbRow(s.RowBits(s.Row(r0)), offsets, image.blackRemap != 0, row, out.view.bytesPerRow);
+    } else {
+      ScaledRow(s, image, out, y, r0, r1);
     }
   }
 }

@@ -100,6 +100,52 @@ TEST(Image, VisiblePartOfAnEnlargedImageMatchesTheWholeImage) {
   }
 }
 
+// An enlarged 24-bit image copies its pixels as the same picture in 8-bit palette colours does:
+// whole, in part, and at scales whole and fractional, reduced the other way or not scaled.
+TEST(Image, EnlargedTwentyFourBitMatchesItsPaletteTwin) {
+  struct Case {
+    const char* name;
+    int sw, sh, dw, dh;
+    Rect16 visible;  // within the destination, which starts at (1, 2)
+  };
+  const Case cases[] = {
+      {"fractional", 17, 5, 32, 9, R(1, 2, 33, 11)},
+      {"doubled", 4, 3, 8, 6, R(1, 2, 9, 8)},
+      {"same size", 5, 4, 5, 4, R(1, 2, 6, 6)},
+      {"wider, shorter", 3, 6, 11, 4, R(1, 2, 12, 6)},
+      {"one pixel", 1, 1, 7, 3, R(1, 2, 8, 5)},
+      {"a part", 9, 7, 20, 15, R(4, 4, 18, 13)},
+  };
+  std::mt19937 random(11);
+  std::vector<uint32_t> palette(200);
+  for (uint32_t& colour : palette) colour = 1 + random() % 0xFFFFFE;
+  for (const Case& c : cases) {
+    const uint16_t indexBytes = static_cast<uint16_t>((c.sw + 3) / 4 * 4);
+    const uint16_t rgbBytes = static_cast<uint16_t>((3 * c.sw + 3) / 4 * 4);
+    std::vector<uint8_t> indexed(size_t{indexBytes} * c.sh), rgb(size_t{rgbBytes} * c.sh);
+    for (int y = 0; y < c.sh; ++y) {
+      for (int x = 0; x < c.sw; ++x) {
+        const uint8_t index = static_cast<uint8_t>(random() % palette.size());
+        indexed[y * indexBytes + x] = index;
+        for (int k = 0; k < 3; ++k) rgb[y * rgbBytes + 3 * x + k] = Component(palette[index], 2 - k);
+      }
+    }
+    ImageRects rects = Whole(c.sw, c.sh, 1, 2, c.dw, c.dh);
+    rects.visible = c.visible;
+    EngineBand twin(kModeRgb24, 40, 20), direct(kModeRgb24, 40, 20);
+    twin->backgroundMode = direct->backgroundMode = 2;
+    ASSERT_EQ(Draw(twin, ImageRecord(1, rects, 8, indexBytes, palette, indexed)), 0) << c.name;
+    ASSERT_EQ(Draw(direct, ImageRecord(1, rects, 24, rgbBytes, {}, rgb)), 0) << c.name;
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        for (int k = 0; k < 3; ++k) {
+          ASSERT_EQ(direct.band.Byte(x, y, k), twin.band.Byte(x, y, k)) << c.name << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 // The rows smoothed to twice their size, the source rows padded with `padding` bytes.
 std::vector<std::string> Doubled(const std::vector<std::string>& rows, uint8_t padding = 0) {
   const uint16_t width = static_cast<uint16_t>(rows[0].size());
