@@ -49,10 +49,11 @@ std::optional<Point32> Crossing(Point32 p, Point32 q, int axis, int64_t c)
     return axis == 0 ? Point32{along, at} : Point32{at, along};
 }
 
-int64_t Distance2(Point32 a, Point32 b)
+// Squared distance: points a whole coordinate range apart square past 64 bits.
+__int128 Distance2(Point32 a, Point32 b)
 {
-    const int64_t dx = int64_t{a.x} - b.x;
-    const int64_t dy = int64_t{a.y} - b.y;
+    const __int128 dx = int64_t{a.x} - b.x;
+    const __int128 dy = int64_t{a.y} - b.y;
     return dx * dx + dy * dy;
 }
 

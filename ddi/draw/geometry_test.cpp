@@ -39,6 +39,9 @@ TEST(Geometry, SegmentsArePressedIntoTheSixteenBitBox)
     EXPECT_EQ(clip({0, 100000}, {0, 0}), (P{{0, 32767}, {0, 32767}, {0, 0}}));
     // Out and back in across the left border: one run, the outside part on the border.
     EXPECT_EQ(clip({-40000, 0}, {-40000, 100}), (P{{-32768, 0}, {-32768, 100}}));
+    // Ends a whole coordinate range apart: the crossing nearer the start still comes first.
+    EXPECT_EQ(clip({2147483647, 2147483647}, {-2147483647, -2147483647}),
+              (P{{32767, 32767}, {32767, 32767}, {-32768, -32768}, {-32768, -32768}}));
 }
 
 TEST(Geometry, FilledPathRunsStayOneRunAcrossTheBorder)
