@@ -195,13 +195,13 @@ std::vector<uint32_t> RgbColumnOffsets(const Source& s, int32_t offsetX, int32_t
 }
 
 // One output row of an enlarged 24-bit image: each pixel copied from its source column into
-// the red, green and blue planes, pure black remapped when asked.
+// the red, green and blue planes, pure black as Remapped makes it.
 void RgbRow(const uint8_t* source, const std::vector<uint32_t>& offsets, bool remap, uint8_t* planes,
             uint32_t planeBytes) {
   uint8_t* red = planes;
   uint8_t* green = planes + planeBytes;
   uint8_t* blue = green + planeBytes;
-  const uint8_t black = remap ? 2 : 0;
+  const uint8_t black = Component(Remapped(0, remap), 0);
   for (size_t x = 0; x < offsets.size(); ++x) {
     const uint8_t* p = source + offsets[x];
     const bool isBlack = (p[0] | p[1] | p[2]) == 0;
