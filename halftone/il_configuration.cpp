@@ -77,7 +77,7 @@ int32_t Configure(ILWorld& world, ILConfiguration& c)
     if (status >= 0 && !ILRoutinesServePlanes(world))
         status = kILRefused;
     if (status >= 0)
-        status = ILChooseGreyBlackRecord(world, c);
+        status = ILChooseBlackRecord(world, c);
     if (status >= 0)
         status = ILRecordLevelsFit(world, c);
     if (status >= 0)

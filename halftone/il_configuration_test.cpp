@@ -257,9 +257,10 @@ TEST_F(Configuration, PrintMode20ServesEveryMediaAndQualityOfThePrinters)
     }
 }
 
-// A photo paper's record serves its colour pages, whose black has four levels, and its grey
-// pages on a one-bit black plane alone: each black takes a record it can print.
-TEST_F(Configuration, GreyOnOneBitBlackAloneTakesTheTwoLevelBlackRecord)
+// A print mode 20 record serves colour pages whose black has four levels, colour pages of
+// another paper or quality whose black has one bit, and grey pages on a black plane alone:
+// each black takes a record it can print.
+TEST_F(Configuration, OneBitBlackTakesTheTwoLevelBlackRecord)
 {
     struct Case {
         const char* name;
@@ -268,6 +269,7 @@ TEST_F(Configuration, GreyOnOneBitBlackAloneTakesTheTwoLevelBlackRecord)
     };
     const Case cases[] = {
         {"colour, four-level black", PrinterPlanes(true), 703},
+        {"colour, one-bit black", PrinterPlanes(false), 701},
         {"grey, four-level black alone", {Plane(kInkBlack, 4, 300, 300)}, 703},
         {"grey, one-bit black alone", {Plane(kInkBlack, 2, 300, 300)}, 701},
     };

@@ -38,16 +38,16 @@ std::vector<Layout> Layouts()
 {
     return {
         {"black", 600, {Plane(kInkBlack, 2, 600, 600)}, 0x3cbb5630d1a18b35},
-        {"four-level black", 300, {Plane(kInkBlack, 4, 600, 600)}, 0x1cdc083ef23d54b9},
+        {"four-level black", 300, {Plane(kInkBlack, 4, 600, 600)}, 0xe95a10dcb57c98b9},
         {"cmy", 600, {Plane(kInkCyan, 2, 600, 600), Plane(kInkMagenta, 2, 600, 600), Plane(kInkYellow, 2, 600, 600)},
-         0x7d39d8cd3297cfbd},
-        {"kcmy 600", 600, Kcmy(600, 600, 600, 600, 2, 2), 0x3218686893a6acd1},
-        {"printers", 300, Kcmy(600, 600, 300, 300, 4, 4), 0xa599514562058f75},
-        {"printers two-level black", 300, Kcmy(600, 600, 300, 300, 2, 4), 0x408f16a26c5587a9},
-        {"kcmy 1200", 600, Kcmy(1200, 1200, 1200, 1200, 2, 2), 0xe8932fb74d4e78e5},
-        {"eight levels", 300, Kcmy(300, 300, 300, 300, 8, 8), 0x2fe22851d592bb3d},
-        {"wide dots", 300, Kcmy(600, 300, 600, 300, 2, 2), 0x21fa9fa0a643c1d9},
-        {"wide 1200", 600, Kcmy(1200, 600, 1200, 600, 2, 2), 0xb105ec64a12db209},
+         0x239f4563eabee0c1},
+        {"kcmy 600", 600, Kcmy(600, 600, 600, 600, 2, 2), 0xec0b268cb1a50965},
+        {"printers", 300, Kcmy(600, 600, 300, 300, 4, 4), 0xfaa1621a108282a5},
+        {"printers two-level black", 300, Kcmy(600, 600, 300, 300, 2, 4), 0xcac31b1dd942a7e5},
+        {"kcmy 1200", 600, Kcmy(1200, 1200, 1200, 1200, 2, 2), 0x4c93cde96b8e0789},
+        {"eight levels", 300, Kcmy(300, 300, 300, 300, 8, 8), 0xf2804914cbe63589},
+        {"wide dots", 300, Kcmy(600, 300, 600, 300, 2, 2), 0xbca97fedd103a11d},
+        {"wide 1200", 600, Kcmy(1200, 600, 1200, 600, 2, 2), 0xa39ca1a907f40845},
     };
 }
 

@@ -45,15 +45,21 @@ constexpr uint16_t kTwoLevelBlackRecord = 701;
 
 } // namespace
 
-int32_t ILChooseGreyBlackRecord(ILWorld& world, const ILConfiguration& c)
+int32_t ILChooseBlackRecord(ILWorld& world, const ILConfiguration& c)
 {
-    if (c.planeCount != 1 || c.planes == nullptr || InkSlotOf(c.planes[0].ink) != kSlotK ||
-        !ReadsRecords(world.mode.method) || !BlackReadsRecord(world, c.planes[0]))
+    if (c.planes == nullptr || !ReadsRecords(world.mode.method))
+        return kILOk;
+    const ILPlaneDesc* black = nullptr;
+    for (uint16_t i = 0; i < c.planeCount; ++i) {
+        if (InkSlotOf(c.planes[i].ink) == kSlotK)
+            black = &c.planes[i]; // the last plane of an ink is the one halftoned
+    }
+    if (black == nullptr || !BlackReadsRecord(world, *black))
         return kILOk;
     uint32_t top = 0;
     if (const int32_t status = TopLevel(world.mode.kRecordId, false, &top); status < 0)
         return status;
-    if (c.planes[0].levels <= top)
+    if (black->levels <= top)
         world.mode.kRecordId = kTwoLevelBlackRecord;
     return kILOk;
 }

@@ -6,12 +6,12 @@
 
 #include "halftone/il_world.h"
 
-// A mode record serves the colour and the grey pages of its print mode, quality and media,
-// and its black diffusion record is made for the colour pages' black. A grey page on a
-// black plane alone may have fewer levels than that record prints (two where the colour
-// pages have four): its black takes the two-level record. 0, or -1415 when the mode's
-// record is missing.
-int32_t ILChooseGreyBlackRecord(ILWorld& world, const ILConfiguration& configuration);
+// A mode record serves every page of its print mode, quality and media, and its black
+// diffusion record is made for a black of four levels. A black plane with fewer levels than
+// that record prints (two, on the grey pages of a black plane alone and in the modes whose
+// black has one bit) takes the two-level record. 0, or -1415 when the mode's record is
+// missing.
+int32_t ILChooseBlackRecord(ILWorld& world, const ILConfiguration& configuration);
 
 // 0 when every plane whose routine reads a diffusion record has levels for the record's
 // top level; -1400 when one has not; -1415 when a record is missing.

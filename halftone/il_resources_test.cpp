@@ -235,7 +235,7 @@ TEST(TableResources, DiffusionRecordsHoldTheirTellingEntries)
 
 TEST(TableResources, DiffusionRecordsStayBelowTheirTopLevel)
 {
-    const std::map<uint16_t, int> topBase = {{701, 0}, {702, 0}, {703, 2}, {704, 2}, {705, 1}, {706, 1},
+    const std::map<uint16_t, int> topBase = {{701, 0}, {702, 0}, {703, 2}, {704, 2}, {705, 2}, {706, 1},
                                              {707, 2}, {708, 6}, {709, 6}, {710, 2}, {711, 2}, {712, 2}};
     for (const auto& [id, top] : topBase) {
         int previous = 0;
@@ -338,8 +338,8 @@ TEST(TableResources, ModeRowsOfPrintModes21And22AreTheShippedOnes)
 }
 
 // Print mode 20 copies row 9 (and fills its empty quality-2 records of columns 1, 3, 5
-// from quality 1) with ink tables 350 to 366 in table order; its black records follow its
-// black plane (the test below).
+// from quality 1) with ink tables 350 to 366 in table order; its diffused planes take the
+// four-level record of their method (the test below).
 TEST(TableResources, PrintMode20RowNamesItsOwnInkTables)
 {
     int next = 150;
@@ -354,6 +354,7 @@ TEST(TableResources, PrintMode20RowNamesItsOwnInkTables)
             }
             model[0] = static_cast<uint8_t>(next++);
             model[5] = record[5];
+            model[6] = record[6];
             EXPECT_EQ(record, model) << "quality " << q << " column " << c;
         }
     }
@@ -375,34 +376,49 @@ int RecordLevels(uint16_t id)
     return top + 2;
 }
 
-// The fewest levels of the printers' black planes a record serves: print mode 20 (row 8)
-// prints two-bit black at normal quality and on the photo papers (columns 6 and 7), but
-// column 1's normal-quality record also serves a paper's best quality, with one-bit black;
-// every other mode and place prints one-bit black.
-int BlackPlaneLevels(int row, int quality, int column)
+// Print mode 20's diffused planes take a four-level record on their method's scale:
+// remainders in the record's own steps for paired diffusion (703), in 255ths of a level for
+// threshold-modulated diffusion (705), which takes 255 off the error for each raised dot. A
+// black plane of one bit takes the two-level record in the library. The other rows print
+// one-bit black.
+TEST(TableResources, PrintMode20PlanesTakeTheFourLevelRecordOfTheirMethod)
 {
-    const bool twoBit = row == 8 && ((quality == 1 && column != 1) || column == 6 || column == 7);
-    return twoBit ? 4 : 2;
-}
-
-// Black from the ink tables reaches every level of its plane: a record with fewer levels
-// caps black at its own top, and one with more is refused.
-TEST(TableResources, EveryBlackRecordHasTheBlackPlanesLevels)
-{
-    int checked = 0;
+    for (int q = 0; q < 3; ++q) {
+        for (int c = 0; c < 8; ++c) {
+            const std::vector<uint8_t> record = Record(8, q, c);
+            const bool diffused = record[4] == 5 || record[4] == 9;
+            if (record[0] == 0 || !diffused)
+                continue;
+            const uint8_t fourLevel = record[4] == 9 ? 5 : 3;
+            EXPECT_EQ(record[6], fourLevel) << "quality " << q << " column " << c;
+            if (record[3] != 0)
+                EXPECT_EQ(record[5], fourLevel) << "quality " << q << " column " << c;
+        }
+    }
     for (int row = 0; row < 12; ++row) {
         for (int q = 0; q < 3; ++q) {
             for (int c = 0; c < 8; ++c) {
                 const std::vector<uint8_t> record = Record(row, q, c);
-                if (record[3] == 0 || record[5] == 0) // black off, or the dither method's no record
-                    continue;
-                ++checked;
-                EXPECT_EQ(RecordLevels(static_cast<uint16_t>(700 + record[5])), BlackPlaneLevels(row, q, c))
-                    << "row " << row << " quality " << q << " column " << c << " record " << 700 + record[5];
+                if (row != 8 && record[3] != 0 && record[5] != 0)
+                    EXPECT_EQ(RecordLevels(static_cast<uint16_t>(700 + record[5])), 2)
+                        << "row " << row << " quality " << q << " column " << c;
             }
         }
     }
-    EXPECT_GT(checked, 0);
+}
+
+// Record 705 prints ink value / 255 as coverage of its four levels where each raised dot
+// takes 255 off the error: base level plus remainder / 255 is 3 v / 255, and full ink
+// reaches the top level.
+TEST(TableResources, RaisedStepRecordPrintsTheInkValueAsCoverage)
+{
+    for (int v = 0; v < 256; ++v) {
+        const Entry e = ShortEntry(705, v);
+        EXPECT_NEAR(e.base + e.a / 255.0, 3.0 * v / 255.0, 0.5 / 255.0 * 3) << v;
+        EXPECT_EQ(e.a, e.b) << v;
+        EXPECT_EQ(e.step, 255) << v;
+    }
+    EXPECT_EQ(ShortEntry(705, 255), (Entry{2, 255, 255, 255}));
 }
 
 TEST(TableResources, OtherRowsNameTablesThatAreNotShipped)

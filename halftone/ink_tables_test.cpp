@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <span>
 
@@ -99,6 +101,8 @@ TEST(InkTables, WhiteIsNoInkAndBlackIsFullBlack)
     }
 }
 
+// Black takes at least half of a grey's component from every colour ink (three quarters on
+// plain and coated papers, half on glossy paper, which keeps more colour under black).
 TEST(InkTables, GreysAreCarriedMostlyByBlack)
 {
     for (const auto& [id, black] : AllTables()) {
@@ -108,7 +112,7 @@ TEST(InkTables, GreysAreCarriedMostlyByBlack)
         for (int g = 0; g < 16; ++g) {
             const Node grey = table.At(g, g, g);
             EXPECT_GT(grey.k, 0) << id << " grey " << g;
-            EXPECT_GE(grey.k, grey.c + grey.m + grey.y) << id << " grey " << g;
+            EXPECT_GE(grey.k, 2 * std::max({grey.c, grey.m, grey.y})) << id << " grey " << g;
         }
     }
 }
@@ -146,9 +150,8 @@ TEST(InkTables, NoInkGrowsAsTheColourLightens)
     }
 }
 
-// Total ink a table may put on a node, in full inks, by the paper and quality of the first
-// record that names it: plain, coated and heavy, glossy photo, the rest; draft takes 0.3
-// less.
+// Total ink a table may put on a node, in full inks, by the paper of the first record that
+// names it: plain, coated and heavy, glossy photo, the rest; the same at every quality.
 std::map<uint16_t, double> InkLimits()
 {
     const std::span<const uint8_t> modes = Table(900);
@@ -157,9 +160,9 @@ std::map<uint16_t, double> InkLimits()
         for (int q = 0; q < 3; ++q) {
             for (int c = 0; c < 8; ++c) {
                 const uint8_t ink = modes[row * 216 + q * 72 + c * 9];
-                const double paper = c == 0 ? 2.3 : c == 1 ? 2.5 : c >= 6 ? 2.8 : 1.8;
+                const double paper = c <= 1 ? 2.3 : c >= 6 ? 2.8 : 1.8;
                 if (ink != 0)
-                    limits.emplace(static_cast<uint16_t>(200 + ink), q == 0 ? paper - 0.3 : paper);
+                    limits.emplace(static_cast<uint16_t>(200 + ink), paper);
             }
         }
     }

@@ -51,11 +51,16 @@ std::vector<Band> EvenBands(std::initializer_list<int> boundaries, int topStep)
     return bands;
 }
 
-// A long-form band: the remainder is scaled to 1023 over the band's width.
+// A band whose remainder is scaled to one raised step over the band's width: `top` (255,
+// or 1023 in the long form) is one more level, as threshold-modulated diffusion counts it.
+Band RaisedStepBand(int first, int width, int base, int top)
+{
+    return {first, base, top, {{static_cast<double>(first), 0}, {static_cast<double>(first + width), double(top)}}};
+}
+
 Band WideBand(int first, int width, int base)
 {
-    return {first, base, 1023,
-            {{static_cast<double>(first), 0}, {static_cast<double>(first + width), 1023.0}}};
+    return RaisedStepBand(first, width, base, 1023);
 }
 
 std::vector<RecordRule> Rules()
@@ -72,8 +77,13 @@ std::vector<RecordRule> Rules()
          {{0, 0, 160, {{0, 0}, {128, 72}, {160, 160}}}, {160, 1, 80, Linear(160, 240)}, {240, 2, 16, Linear(240, 256)}},
          Split::Same,
          false},
-        // Three levels, equal steps.
-        {705, EvenBands({0, 128}, 127), Split::Same, false},
+        // Four levels of equal width on the raised-step scale: the remainder is the value's
+        // part of a level in 255ths, so ink / 255 is coverage where each raised dot takes 255
+        // off the error; full ink always reaches the top.
+        {705,
+         {RaisedStepBand(0, 85, 0, 255), RaisedStepBand(85, 85, 1, 255), RaisedStepBand(170, 85, 2, 255)},
+         Split::Same,
+         false},
         // Three levels, unequal steps 170 and 85.
         {706, {{0, 0, 170, {{0, 0}, {128, 80}, {170, 170}}}, {170, 1, 85, Linear(170, 256)}}, Split::Same, false},
         // As 704, with half units split between the column parities.

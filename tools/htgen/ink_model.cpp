@@ -7,30 +7,32 @@
 namespace qx::htgen {
 namespace {
 
-// Papers by media column: how much they spread ink and how much they hold.
+// Papers by media column: how much they spread ink, how much they hold, and the share of
+// the grey component black takes from the colour inks. A record serves media of both the
+// plain and the coated column (a photo paper prints normal quality from the plain column
+// and best quality from the coated one), so the two print alike. Glossy paper keeps more
+// colour under black: with its colour inks unlimited, a dark blue of full cyan and magenta
+// beside a nearly full black is darker than a black that gave up three quarters of its
+// colour, and the blue would lighten as it darkens.
 struct PaperClass {
     double gamma;
     double limit;
+    double replacement;
 };
 
 PaperClass PaperOf(int column)
 {
     switch (column) {
     case 0: // plain
-        return {1.2, 2.3};
     case 1: // coated and heavy papers
-        return {1.1, 2.5};
+        return {1.2, 2.3, 0.75};
     case 6: // glossy photo
     case 7:
-        return {1.0, 2.8};
+        return {1.0, 2.8, 0.5};
     default: // films and special media
-        return {1.0, 1.8};
+        return {1.0, 1.8, 0.75};
     }
 }
-
-constexpr double kDraftLimitCut = 0.3;
-constexpr double kReplacement = 0.75;
-constexpr double kReplacementWithoutBlack = 1.0 / 3.0;
 
 // A node's colour: node i of 0..16 stands for (i x 255) >> 4.
 int NodeColour(int node)
@@ -43,26 +45,28 @@ struct InkShares {
     double k, c, m, y;
 };
 
-// The share of the grey component n taken out of an ink that stands d above it: all of
-// kReplacement on a grey (d = 0), falling off fast as the ink carries the colour's hue.
-double Removal(double grey, double above)
+// The share of the grey component n taken out of an ink that stands d above it: all of the
+// paper's replacement on a grey (d = 0), falling off fast as the ink carries the colour's hue.
+double Removal(double replacement, double grey, double above)
 {
     const double keep = 1.0 - above;
-    return kReplacement * grey * keep * keep * keep * keep;
+    return replacement * grey * keep * keep * keep * keep;
 }
 
-InkShares SharesAt(double gamma, bool black, int red, int green, int blue)
+// Without black the colour inks print the grey component whole: taking any of it out would
+// lower an ink that carries a hue as the colour darkens (the magenta and yellow of a red
+// falling as its cyan rises), and the colour would lighten.
+InkShares SharesAt(double gamma, double replacement, bool black, int red, int green, int blue)
 {
     const auto demand = [&](int channel) { return std::pow(1.0 - channel / 255.0, gamma); };
     const double c = demand(red);
     const double m = demand(green);
     const double y = demand(blue);
+    if (!black)
+        return {0.0, c, m, y};
     const double grey = std::min({c, m, y});
-    if (!black) {
-        const double removed = kReplacementWithoutBlack * grey;
-        return {0.0, c - removed, m - removed, y - removed};
-    }
-    return {grey, c - Removal(grey, c - grey), m - Removal(grey, m - grey), y - Removal(grey, y - grey)};
+    const auto keep = [&](double ink) { return ink - Removal(replacement, grey, ink - grey); };
+    return {grey, keep(c), keep(m), keep(y)};
 }
 
 template <typename Visit>
@@ -76,15 +80,15 @@ void ForEachNode(Visit&& visit)
     }
 }
 
-// The largest scale of the colour inks that keeps every node within the limit.
-double ColourScale(double gamma, bool black, double limit)
+// The largest scale of the colour inks that keeps every node within the paper's limit.
+double ColourScale(const PaperClass& paper, bool black)
 {
     double scale = 1.0;
     ForEachNode([&](int red, int green, int blue) {
-        const InkShares s = SharesAt(gamma, black, red, green, blue);
+        const InkShares s = SharesAt(paper.gamma, paper.replacement, black, red, green, blue);
         const double colours = s.c + s.m + s.y;
-        if (s.k + colours > limit)
-            scale = std::min(scale, (limit - s.k) / colours);
+        if (s.k + colours > paper.limit)
+            scale = std::min(scale, (paper.limit - s.k) / colours);
     });
     return scale;
 }
@@ -93,14 +97,15 @@ double ColourScale(double gamma, bool black, double limit)
 
 InkModel InkModelFor(const InkTableUse& use)
 {
+    // The same limit at every quality: a quality changes how finely a page prints, not its
+    // colours.
     const PaperClass paper = PaperOf(use.column);
-    const double limit = use.quality == 0 ? paper.limit - kDraftLimitCut : paper.limit;
-    return {paper.gamma, ColourScale(paper.gamma, use.blackEnabled, limit), use.blackEnabled};
+    return {paper.gamma, paper.replacement, ColourScale(paper, use.blackEnabled), use.blackEnabled};
 }
 
 Inks InkAt(const InkModel& model, int red, int green, int blue)
 {
-    const InkShares s = SharesAt(model.gamma, model.black, red, green, blue);
+    const InkShares s = SharesAt(model.gamma, model.replacement, model.black, red, green, blue);
     const double scale = 255.0 * model.colourScale;
     return {ToByte(255.0 * s.k), ToByte(scale * s.c), ToByte(scale * s.m), ToByte(scale * s.y)};
 }

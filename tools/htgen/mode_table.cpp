@@ -11,11 +11,18 @@ namespace {
 
 constexpr int kInkIdByte = 0;
 constexpr int kBlackEnableByte = 3;
+constexpr int kMethodByte = 4;
 constexpr int kBlackRecordByte = 5;
+constexpr int kColourRecordByte = 6;
 
-// Black diffusion records (id - 700) by the black plane's levels.
-constexpr uint8_t kTwoLevelBlackRecord = 1;
-constexpr uint8_t kFourLevelBlackRecord = 3;
+constexpr uint8_t kPairedDiffusion = 5;
+constexpr uint8_t kModulatedDiffusion = 9;
+
+// Four-level diffusion records (id - 700): remainders in units of the record's own steps
+// for paired diffusion, in 255ths of a level for threshold-modulated diffusion, which
+// takes 255 off the error for every raised dot.
+constexpr uint8_t kFourLevelRecord = 3;
+constexpr uint8_t kFourLevelRaisedStepRecord = 5;
 
 // A record as hex bytes, or "-" for an empty record (refused by the library).
 using RowText = std::array<std::array<std::string_view, kModeQualities>, kModeColumns>; // [column][quality]
@@ -74,30 +81,26 @@ bool IsEmpty(const ModeRecord& record)
     return record[kInkIdByte] == 0;
 }
 
-// Where print mode 20's black plane has four levels: normal quality, and every quality on
-// the photo papers (media columns 6 and 7). Column 1's normal-quality record also serves
-// the best quality of one of its papers, whose black has two levels, and a record with more
-// levels than its plane is refused, so it keeps the two-level record. The dither method
-// names no black record and keeps none.
-bool FourLevelBlack(int quality, int column)
-{
-    return (quality == 1 && column != 1) || column == 6 || column == 7;
-}
-
 // Row 8, print mode 20, the mode both printers use: row 9's records, its empty quality-2
-// records of media columns 1, 3 and 5 filled with that column's quality-1 record, a black
-// diffusion record with as many levels as the black plane has, and ink tables 350 to 366
-// of its own, numbered in table order (quality, then column).
+// records of media columns 1, 3 and 5 filled with that column's quality-1 record, and ink
+// tables 350 to 366 of its own, numbered in table order (quality, then column). Every
+// diffused plane takes a four-level record on its method's scale, so that an ink value
+// prints the same coverage at every quality; the library gives a two-level black plane the
+// two-level record.
 ModeRow PrintMode20Row(const ModeRow& row9)
 {
     ModeRow row = row9;
     for (const int column : {1, 3, 5})
         row[2][column] = row9[1][column];
-    for (int quality = 0; quality < kModeQualities; ++quality) {
-        for (int column = 0; column < kModeColumns; ++column) {
-            ModeRecord& record = row[quality][column];
-            if (record[kBlackEnableByte] != 0 && record[kBlackRecordByte] != 0)
-                record[kBlackRecordByte] = FourLevelBlack(quality, column) ? kFourLevelBlackRecord : kTwoLevelBlackRecord;
+    for (auto& quality : row) {
+        for (ModeRecord& record : quality) {
+            const uint8_t method = record[kMethodByte];
+            if (IsEmpty(record) || (method != kPairedDiffusion && method != kModulatedDiffusion))
+                continue;
+            const uint8_t fourLevel = method == kModulatedDiffusion ? kFourLevelRaisedStepRecord : kFourLevelRecord;
+            record[kColourRecordByte] = fourLevel;
+            if (record[kBlackEnableByte] != 0)
+                record[kBlackRecordByte] = fourLevel;
         }
     }
     uint8_t nextInk = 150;
