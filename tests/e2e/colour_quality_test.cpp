@@ -27,7 +27,7 @@ using qx::print::Model;
 constexpr uint32_t kFrame = 4;
 
 // Each ink of a patch may differ this much in coverage from normal quality's.
-constexpr double kInkTolerance = 0.08;
+constexpr double kInkTolerance = 0.04;
 
 std::string ModelName(Model model)
 {
