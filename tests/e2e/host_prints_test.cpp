@@ -1,5 +1,5 @@
 // What the print host puts on paper, run as a person runs it and read back from the job's
-// bytes: text pages and form feeds.
+// bytes: text pages and form feeds, and characters the text face lacks.
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_job.h"
@@ -29,6 +29,17 @@ protected:
         return printed;
     }
 
+    // The ink of a one-page job of this text on an A6 card.
+    qx::test::Ink TextInk(const std::string& text, std::vector<std::string_view> more = {})
+    {
+        const std::string file = dir_.File("line.txt", text);
+        std::vector<std::string_view> arguments = {"--paper", "A6 Card", "--quality", "draft", file};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        const Printed printed = Print(arguments);
+        last_ = printed.run;
+        return printed.pages.size() == 1 ? qx::e2e::InkOf(printed.pages[0]) : qx::test::Ink{};
+    }
+
     static std::string Lines(size_t count)
     {
         std::string text;
@@ -38,6 +49,7 @@ protected:
     }
 
     qx::e2e::HostDirectory dir_{"prints"};
+    HostRun last_;
 };
 
 // A text page filled to its last line, each line ended, then a form feed: the form feed ends
@@ -61,6 +73,42 @@ TEST_F(HostPrints, AFullTextPageBeforeAFormFeedAddsNoBlankPage)
                 EXPECT_GT(qx::e2e::InkOf(page).amount[0], 0) << "every page holds text";
         }
     }
+}
+
+bool SameInk(const qx::test::Ink& a, const qx::test::Ink& b)
+{
+    return a.dots == b.dots && a.amount == b.amount && a.left == b.left && a.right == b.right;
+}
+
+// Characters the text face (Liberation Mono) lacks print in an installed face that has them:
+// CJK from Droid Sans Fallback, a full em wide, and Hebrew from DejaVu, in the text and in a
+// watermark alike. Printed as the face's missing-character boxes, they would ink exactly as
+// a line of characters no face has; those still print as boxes and are named on standard
+// error, an emoji among them (the driver draws one UTF-16 unit at a time).
+TEST_F(HostPrints, CharactersTheFaceLacksPrintFromAFaceThatHasThem)
+{
+    const std::string cjk = "\u4E2D\u6587\u5B57\u4E2D\u6587\u5B57\n";
+    const std::string boxes = "\u0378\u0378\u0378\u0378\u0378\u0378\n";
+    const qx::test::Ink boxed = TextInk(boxes);
+    ASSERT_GT(boxed.dots, 0u) << "the missing-character boxes ink";
+    EXPECT_NE(last_.err.find("U+0378"), std::string::npos) << last_.err;
+
+    const qx::test::Ink printed = TextInk(cjk);
+    EXPECT_FALSE(SameInk(printed, boxed)) << "CJK printed as boxes";
+    EXPECT_GT(printed.Width(), boxed.Width() * 3 / 2) << "CJK glyphs are a full em wide, the mono face's 0.6 em";
+    EXPECT_EQ(last_.err.find("warning"), std::string::npos) << last_.err;
+
+    EXPECT_FALSE(SameInk(TextInk("\u05E9\u05DC\u05D5\u05DD\u05E9\u05DC\n"), boxed)) << "Hebrew printed as boxes";
+
+    const qx::test::Ink boxedMark = TextInk("x\n", {"--watermark", "\u0378\u0378\u0378"});
+    EXPECT_FALSE(SameInk(TextInk("x\n", {"--watermark", "\u6C34\u5370\u6C34"}), boxedMark)) << "a CJK watermark as boxes";
+
+    TextInk("smile \xF0\x9F\x98\x80 and \u0378\n", {"--watermark", "\u0378"});
+    EXPECT_NE(last_.err.find("of " + (dir_ / "line.txt").string() + ", which print as empty boxes: U+1F600, U+0378\n"),
+              std::string::npos)
+        << last_.err;
+    EXPECT_NE(last_.err.find("this character of the watermark, which print as empty boxes: U+0378\n"), std::string::npos)
+        << last_.err;
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include "tools/qxprint/progress.h"
 #include "tools/qxprint/sample_document.h"
 #include "tools/qxprint/text_file.h"
+#include "tools/qxprint/text_layout.h"
+#include "tools/qxprint/unprintable.h"
 
 namespace qx::print {
 namespace {
@@ -88,6 +90,28 @@ void TellOfPoster(const HostOptions& options, const Document& document, std::ost
             << " pages" << std::endl;
 }
 
+// Characters no installed face has print as empty boxes; the job still prints, and the
+// person learns which they were. Whether some face has a character does not depend on the
+// face asked for, so one face checks the text files and the watermark alike.
+void TellOfUnprintable(const HostOptions& options, const std::vector<InputFile>& inputs, std::ostream& err)
+{
+    std::vector<std::pair<std::string, std::u16string_view>> texts;
+    for (const InputFile& input : inputs)
+        if (const auto* text = std::get_if<std::u16string>(&input.content))
+            texts.emplace_back(input.path.string(), *text);
+    if (options.job.watermark)
+        texts.emplace_back("the watermark", *options.job.watermark);
+    if (texts.empty())
+        return;
+    TextMeasure measure(qx::host::FontSpec{u"Courier New", 40}, SIZE{300, 300});
+    for (const auto& [name, text] : texts) {
+        const std::vector<char32_t> missing = UnprintableCharacters(text, measure);
+        if (!missing.empty())
+            err << "qxprint: warning: no installed font has " << (missing.size() == 1 ? "this character" : "these characters")
+                << " of " << name << ", which print as empty boxes: " << CharacterList(missing) << std::endl;
+    }
+}
+
 void WritePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
                    const std::filesystem::path& directory, std::ostream& told)
 {
@@ -111,6 +135,7 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
         throw Stop{kBadCommandLine, error.what()};
     }
     const std::vector<InputFile> inputs = ReadInputs(options);
+    TellOfUnprintable(options, inputs, err);
     const auto record = PrepareJobRecord(printer, choose);
     if (!record)
         throw Stop{kFailed, "the driver refused the job's settings"};

@@ -71,6 +71,11 @@ int64_t TextMeasure::Advance(char16_t c)
     return font_->AdvanceOf(font_->GlyphOf(c)).dx;
 }
 
+bool TextMeasure::HasGlyph(char16_t c)
+{
+    return font_->GlyphOf(c) != 0;
+}
+
 LONG TextMeasure::Width(std::u16string_view text)
 {
     int64_t width = 0;
