@@ -1,9 +1,11 @@
 // What the print host puts on paper, run as a person runs it and read back from the job's
-// bytes: text pages and form feeds, and characters the text face lacks.
+// bytes: text pages and form feeds, a booklet's paper and sheet pictures, and characters the
+// text face lacks.
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
+#include "tools/qxprint/rgb_image.h"
 
 namespace {
 
@@ -73,6 +75,72 @@ TEST_F(HostPrints, AFullTextPageBeforeAFormFeedAddsNoBlankPage)
                 EXPECT_GT(qx::e2e::InkOf(page).amount[0], 0) << "every page holds text";
         }
     }
+}
+
+// A booklet prints on a paper of the driver's choosing, and the host says which to load:
+// Letter pages on Tabloid, A4 on A3, papers without a larger sheet on Letter, the QX5's A5 on
+// A4.
+TEST_F(HostPrints, ABookletSaysWhichPaperToLoad)
+{
+    struct Case {
+        const char* model;
+        const char* paper;
+        const char* sheet;
+    };
+    const std::string text = dir_.File("page.txt", "a page\n");
+    for (const Case& c : {Case{"QX7", "Letter", "Tabloid"}, Case{"QX7", "A4", "A3"}, Case{"QX7", "A3", "Letter"},
+                          Case{"QX7", "A6 Card", "Letter"}, Case{"QX5", "A5", "A4"}}) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.paper);
+        const Printed printed = Print({"--model", c.model, "--paper", c.paper, "--quality", "draft", "--booklet", text});
+        EXPECT_NE(printed.run.err.find("qxprint: note: a booklet of " + std::string(c.paper) + " pages prints on " +
+                                       c.sheet + " sheets, two pages to a side: load " + c.sheet + " paper\n"),
+                  std::string::npos)
+            << printed.run.err;
+    }
+    EXPECT_EQ(Print({"--paper", "Letter", "--quality", "draft", text}).run.err, "") << "no note without a booklet";
+}
+
+// Dark dots in rows [top, bottom) of a picture.
+size_t DarkDots(const qx::print::RgbImage& picture, uint32_t top, uint32_t bottom)
+{
+    size_t dark = 0;
+    for (uint32_t y = top; y < bottom && y < picture.height; ++y)
+        for (uint32_t x = 0; x < picture.width; ++x)
+            dark += picture.Pixel(x, y)[0] < 128;
+    return dark;
+}
+
+// A booklet's picture is a whole sheet side as printed: nine A5 pages padded to twelve make
+// three A4 sheets, six sides, each picture the whole sheet with each page in its own half, the
+// padding halves blank.
+TEST_F(HostPrints, ABookletsPicturesAreWholeSheets)
+{
+    std::string text;
+    for (int page = 1; page <= 9; ++page)
+        text += (page > 1 ? "\f" : "") + std::string(30, 'W') + " " + std::to_string(page) + "\n";
+    const std::string pages = (dir_ / "pages").string();
+    const Printed printed =
+        Print({"--paper", "A5", "--quality", "draft", "--booklet", dir_.File("nine.txt", text), "--png-pages", pages});
+    EXPECT_EQ(printed.pages.size(), 6u);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "pages" / "page7.png"));
+    size_t inkedHalves = 0;
+    for (size_t side = 1; side <= 6; ++side) {
+        SCOPED_TRACE("side " + std::to_string(side));
+        const qx::print::RgbImage picture = qx::print::ReadImage(dir_ / "pages" / ("page" + std::to_string(side) + ".png"));
+        // A4 at 300 dots an inch, as the driver gives its size in tenths of a millimetre.
+        ASSERT_NEAR(picture.width, 2480, 1);
+        ASSERT_NEAR(picture.height, 3507, 1);
+        const uint32_t fold = picture.height / 2;
+        for (const uint32_t half : {0u, 1u}) {
+            const size_t dark = DarkDots(picture, half * fold, (half + 1) * fold);
+            inkedHalves += dark > 0;
+            EXPECT_TRUE(dark == 0 || dark > 500) << "a page's text whole in its half";
+        }
+        EXPECT_EQ(DarkDots(picture, fold - 20, fold + 20), 0u) << "nothing on the fold";
+        const double ink = qx::e2e::InkOf(printed.pages[side - 1]).amount[0];
+        EXPECT_NEAR(static_cast<double>(DarkDots(picture, 0, picture.height)), ink, 1 + ink * 0.2);
+    }
+    EXPECT_EQ(inkedHalves, 9u);
 }
 
 bool SameInk(const qx::test::Ink& a, const qx::test::Ink& b)
