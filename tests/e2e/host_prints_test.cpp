@@ -1,7 +1,9 @@
 // What the print host puts on paper, run as a person runs it and read back from the job's
-// bytes: text pages and form feeds, a booklet's paper and sheet pictures, and characters the
-// text face lacks.
+// bytes: text pages and form feeds, a booklet's paper and sheet pictures, a watermark over a
+// photo, and characters the text face lacks.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
@@ -141,6 +143,51 @@ TEST_F(HostPrints, ABookletsPicturesAreWholeSheets)
         EXPECT_NEAR(static_cast<double>(DarkDots(picture, 0, picture.height)), ink, 1 + ink * 0.2);
     }
     EXPECT_EQ(inkedHalves, 9u);
+}
+
+// Colour dots whose ink differs between two pages, within the box of the first that both
+// pages cover, and the box of those dots.
+qx::test::Ink Differences(const qx::test::InkLevels& a, const qx::test::InkLevels& b)
+{
+    qx::test::Ink differences;
+    const uint32_t width = std::min(a.Width(), b.Width()), height = std::min(a.Height(), b.Height());
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            for (int ink = 0; ink < 4; ++ink)
+                if (a.Coverage(ink, x, y) != b.Coverage(ink, x, y)) {
+                    ++differences.dots;
+                    differences.left = std::min(differences.left, x);
+                    differences.top = std::min(differences.top, y);
+                    differences.right = std::max(differences.right, x + 1);
+                    differences.bottom = std::max(differences.bottom, y + 1);
+                    break;
+                }
+    return differences;
+}
+
+// A watermark goes onto the page after its content and darkens what lies under it: over a
+// light photo that fills the page its letters differ from the photo alone, across the page
+// where the watermark lies on blank paper. Darkening keeps the darker of the two, so a photo
+// darker than the watermark's light grey (0xE0) is left as it is.
+TEST_F(HostPrints, AWatermarkDarkensALightPhotoUnderIt)
+{
+    qx::print::RgbImage light{90, 128, std::vector<uint8_t>(size_t{90} * 128 * 3, 245)};
+    const std::string photo = dir_.Png("light.png", light);
+    const std::vector<std::string_view> card = {"--paper", "A6 Card", "--quality", "draft"};
+    const auto page = [&](std::vector<std::string_view> more) {
+        more.insert(more.begin(), card.begin(), card.end());
+        Printed printed = Print(more);
+        EXPECT_EQ(printed.pages.size(), 1u);
+        return printed.pages.empty() ? qx::test::InkLevels({}, std::vector<size_t>{1}) : std::move(printed.pages[0]);
+    };
+    const qx::test::Ink onPaper = qx::e2e::InkOf(page({dir_.File("blank.txt", " \n"), "--watermark", "DRAFT"}));
+    ASSERT_GT(onPaper.dots, 0u);
+    const qx::test::Ink marked = Differences(page({photo}), page({photo, "--watermark", "DRAFT"}));
+    EXPECT_GT(marked.dots, onPaper.dots / 4) << "the watermark's letters over the photo";
+    EXPECT_NEAR(marked.left, onPaper.left, 8);
+    EXPECT_NEAR(marked.right, onPaper.right, 8);
+    EXPECT_NEAR(marked.top, onPaper.top, 8);
+    EXPECT_NEAR(marked.bottom, onPaper.bottom, 8);
 }
 
 bool SameInk(const qx::test::Ink& a, const qx::test::Ink& b)
