@@ -222,7 +222,7 @@ TEST_F(HostPrints, CharactersTheFaceLacksPrintFromAFaceThatHasThem)
     EXPECT_NE(last_.err.find("of " + (dir_ / "line.txt").string() + ", which print as empty boxes: U+1F600, U+0378\n"),
               std::string::npos)
         << last_.err;
-    EXPECT_NE(last_.err.find("this character of the watermark, which print as empty boxes: U+0378\n"), std::string::npos)
+    EXPECT_NE(last_.err.find("this character of the watermark, which prints as an empty box: U+0378\n"), std::string::npos)
         << last_.err;
 }
 

@@ -124,8 +124,10 @@ void TellOfUnprintable(const HostOptions& options, const std::vector<InputFile>&
     for (const auto& [name, text] : texts) {
         const std::vector<char32_t> missing = UnprintableCharacters(text, measure);
         if (!missing.empty())
-            err << "qxprint: warning: no installed font has " << (missing.size() == 1 ? "this character" : "these characters")
-                << " of " << name << ", which print as empty boxes: " << CharacterList(missing) << std::endl;
+            err << "qxprint: warning: no installed font has "
+                << (missing.size() == 1 ? "this character of " + name + ", which prints as an empty box: "
+                                        : "these characters of " + name + ", which print as empty boxes: ")
+                << CharacterList(missing) << std::endl;
     }
 }
 
