@@ -2,6 +2,7 @@
 #include "platform/gdi/font.h"
 
 #include "platform/gdi/font_files.h"
+#include "platform/gdi/font_links.h"
 #include "platform/win/last_error.h"
 
 #include <ft2build.h>
@@ -17,6 +18,11 @@ namespace qx::gdi {
 namespace {
 
 std::atomic<ULONG> nextUniq{1};
+
+// A glyph handle holds its face's number above the glyph index: 0 for the font's own face,
+// from 1 for the linked faces. Glyph indices are 16-bit.
+constexpr unsigned kFaceShift = 16;
+constexpr HGLYPH kIndexMask = 0xFFFF;
 
 // FreeType's library object; faces are made and freed under its lock.
 struct Library {
@@ -73,21 +79,31 @@ std::unique_ptr<Font> Font::Create(const FontRequest& request)
     }
     if (FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(request.emHeight)) != 0)
         return nullptr;
-    std::unique_ptr<Font> font(new Font(std::move(face), request));
+    std::unique_ptr<Font> font(new Font(std::move(face), request, file->kind));
     font->FillMetrics(request, PitchAndFamily(file->kind));
     return font;
 }
 
-Font::Font(std::unique_ptr<Face> face, const FontRequest& request)
-    : FONTOBJ{}, face_(std::move(face)), entry_(static_cast<FONTOBJ*>(this), this)
+namespace {
+
+void Turn(FT_Face face, double angle)
+{
+    const double c = std::cos(angle), s = std::sin(angle);
+    FT_Matrix rotation{static_cast<FT_Fixed>(std::lround(c * 65536)), static_cast<FT_Fixed>(std::lround(-s * 65536)),
+                       static_cast<FT_Fixed>(std::lround(s * 65536)), static_cast<FT_Fixed>(std::lround(c * 65536))};
+    FT_Set_Transform(face, &rotation, nullptr);
+}
+
+} // namespace
+
+Font::Font(std::unique_ptr<Face> face, const FontRequest& request, FontKind kind)
+    : FONTOBJ{}, face_(std::move(face)), request_(request), kind_(kind), entry_(static_cast<FONTOBJ*>(this), this)
 {
     FT_Face ft = face_->face;
     angle_ = request.escapement / 10.0 * std::numbers::pi / 180.0;
     unhinted_ = request.escapement % 900 != 0;
+    Turn(ft, angle_);
     const double c = std::cos(angle_), s = std::sin(angle_);
-    FT_Matrix rotation{static_cast<FT_Fixed>(std::lround(c * 65536)), static_cast<FT_Fixed>(std::lround(-s * 65536)),
-                       static_cast<FT_Fixed>(std::lround(s * 65536)), static_cast<FT_Fixed>(std::lround(c * 65536))};
-    FT_Set_Transform(ft, &rotation, nullptr);
     ascent_ = ft->size->metrics.ascender;
     descent_ = -ft->size->metrics.descender;
     const float scale = static_cast<float>(request.emHeight) / static_cast<float>(ft->units_per_EM);
@@ -135,21 +151,54 @@ void Font::FillMetrics(const FontRequest& request, BYTE pitchAndFamily)
     ifi.fwdWinDescender = static_cast<FWORD>(-ft->descender);
 }
 
-HGLYPH Font::GlyphOf(char16_t character) const
+HGLYPH Font::GlyphOf(char16_t character)
 {
-    return FT_Get_Char_Index(face_->face, character);
+    if (const FT_UInt index = FT_Get_Char_Index(face_->face, character); index != 0)
+        return index;
+    const auto linked = FaceWithCharacter(character, kind_, request_.bold, request_.italic);
+    const HGLYPH number = linked ? OpenLinkedFace(linked->path, linked->index) : 0;
+    if (number == 0)
+        return 0;
+    const FT_UInt index = FT_Get_Char_Index(linked_[number - 1]->face, character);
+    return index == 0 || index > kIndexMask ? 0 : number << kFaceShift | index;
+}
+
+HGLYPH Font::OpenLinkedFace(const std::filesystem::path& path, int index)
+{
+    if (const auto known = linkedByFile_.find({path, index}); known != linkedByFile_.end())
+        return known->second;
+    auto face = std::make_unique<Face>();
+    HGLYPH number = 0;
+    bool opened = false;
+    {
+        std::lock_guard lock(FreeType().mutex);
+        opened = FT_New_Face(FreeType().library, path.c_str(), index, &face->face) == 0;
+    }
+    if (opened && FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(request_.emHeight)) == 0) {
+        Turn(face->face, angle_);
+        linked_.push_back(std::move(face));
+        number = static_cast<HGLYPH>(linked_.size());
+    }
+    linkedByFile_.emplace(std::pair{path, index}, number);
+    return number;
+}
+
+Font::Face& Font::FaceOf(HGLYPH glyph)
+{
+    const HGLYPH number = glyph >> kFaceShift;
+    return number == 0 || number > linked_.size() ? *face_ : *linked_[number - 1];
 }
 
 Font::Cached* Font::Load(HGLYPH glyph)
 {
     if (auto found = glyphs_.find(glyph); found != glyphs_.end())
         return found->second.get();
-    FT_Face ft = face_->face;
+    FT_Face ft = FaceOf(glyph).face;
     // Off the axes the face's hinting leaves the outline alone but still rounds the advance on
     // the unturned grid; at small sizes the pen then falls short of the drawn glyphs and the
     // letters touch. Such glyphs load unhinted so that advance and outline agree.
     const FT_Int32 load = unhinted_ ? FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING : FT_LOAD_TARGET_MONO;
-    if (FT_Load_Glyph(ft, glyph, load) != 0 || FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_MONO) != 0)
+    if (FT_Load_Glyph(ft, glyph & kIndexMask, load) != 0 || FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_MONO) != 0)
         return nullptr;
     const FT_Bitmap& bitmap = ft->glyph->bitmap;
     const size_t rowBytes = (bitmap.width + 7) / 8;

@@ -1,10 +1,12 @@
 #pragma once
 // The engine's realized font: a FreeType face at one size and angle, its metrics, its
 // notional-to-device transform and its cache of 1-bit glyph images.
+#include "platform/gdi/font_files.h"
 #include "platform/gdi/object_registry.h"
 #include "platform/gdi/str_obj.h"
 #include "platform/gdi/xform.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -45,7 +47,9 @@ public:
     int64_t Ascent() const { return ascent_; }
     int64_t Descent() const { return descent_; }
 
-    HGLYPH GlyphOf(char16_t character) const;
+    // The glyph of the face, or of a linked face where the face lacks the character; 0 (the
+    // face's missing-character box) when no installed face has it.
+    HGLYPH GlyphOf(char16_t character);
     // The glyph's image and pen advance, or null when FreeType cannot render it.
     GLYPHDEF* Glyph(HGLYPH glyph);
     Advance AdvanceOf(HGLYPH glyph);
@@ -53,11 +57,19 @@ public:
 private:
     struct Cached;
     struct Face;
-    Font(std::unique_ptr<Face> face, const FontRequest& request);
+    Font(std::unique_ptr<Face> face, const FontRequest& request, FontKind kind);
     void FillMetrics(const FontRequest& request, BYTE pitchAndFamily);
     Cached* Load(HGLYPH glyph);
+    // The linked face's number from 1, opened at the font's size and angle on first use; 0
+    // when it cannot be opened.
+    HGLYPH OpenLinkedFace(const std::filesystem::path& path, int index);
+    Face& FaceOf(HGLYPH glyph);
 
     std::unique_ptr<Face> face_;
+    FontRequest request_;
+    FontKind kind_;
+    std::vector<std::unique_ptr<Face>> linked_;
+    std::map<std::pair<std::filesystem::path, int>, HGLYPH> linkedByFile_;
     double angle_ = 0;
     // Loaded without hinting: turned off the axes, where hinting no longer shapes the outline.
     bool unhinted_ = false;

@@ -234,3 +234,41 @@ TEST(EngineTextOut, RefusesWhatItCannotDraw)
 
 } // namespace
 } // namespace qx::gdi
+
+namespace qx::gdi {
+namespace {
+
+size_t InkedDots(const GLYPHBITS& bits)
+{
+    const size_t rowBytes = (static_cast<size_t>(bits.sizlBitmap.cx) + 7) / 8;
+    size_t dots = 0;
+    for (size_t i = 0; i < rowBytes * static_cast<size_t>(bits.sizlBitmap.cy); ++i)
+        dots += static_cast<size_t>(__builtin_popcount(bits.aj[i]));
+    return dots;
+}
+
+// Where the face lacks a character, an installed face that has it draws it (CJK from Droid
+// Sans Fallback, Hebrew from DejaVu), at the font's size and angle; a character no face has
+// is the face's missing-character box.
+TEST(Fonts, ALinkedFaceDrawsWhatTheFaceLacks)
+{
+    for (const LONG escapement : {0, 450}) {
+        auto font = MakeFont(u"Courier New", 40, escapement);
+        ASSERT_NE(font, nullptr);
+        SCOPED_TRACE(escapement);
+        for (const char16_t character : {u'中', u'ש'}) {
+            const HGLYPH glyph = font->GlyphOf(character);
+            ASSERT_NE(glyph, 0u) << "U+" << std::hex << unsigned(character);
+            const GLYPHDEF* definition = font->Glyph(glyph);
+            ASSERT_NE(definition, nullptr);
+            EXPECT_GT(InkedDots(*definition->pgb), 40u);
+            EXPECT_GT(font->AdvanceOf(glyph).dx * font->AdvanceOf(glyph).dx + font->AdvanceOf(glyph).dy * font->AdvanceOf(glyph).dy, 0);
+            EXPECT_LE(definition->pgb->sizlBitmap.cy, 80);
+        }
+        EXPECT_EQ(font->GlyphOf(u'a'), font->GlyphOf(u'a') & 0xFFFF) << "the face's own glyphs stay its own";
+        EXPECT_EQ(font->GlyphOf(u'\u0378'), 0u) << "an unassigned character";
+    }
+}
+
+} // namespace
+} // namespace qx::gdi

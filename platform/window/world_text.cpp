@@ -17,6 +17,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include "platform/gdi/font_files.h"
+#include "platform/gdi/font_links.h"
 #include "platform/window/glyph_cache.h"
 #include "platform/window/world.h"
 
@@ -42,14 +43,15 @@ struct Faces {
             FT_Done_Face(face);
         FT_Done_FreeType(library);
     }
-    FT_Face Open(const std::string& file)
+    FT_Face Open(const std::string& file, int index = 0)
     {
-        if (auto found = byFile.find(file); found != byFile.end())
+        const std::string key = file + "#" + std::to_string(index);
+        if (auto found = byFile.find(key); found != byFile.end())
             return found->second;
         FT_Face face = nullptr;
-        if (library == nullptr || FT_New_Face(library, file.c_str(), 0, &face) != 0)
+        if (library == nullptr || FT_New_Face(library, file.c_str(), index, &face) != 0)
             return nullptr;
-        return byFile.emplace(file, face).first->second;
+        return byFile.emplace(key, face).first->second;
     }
 };
 
@@ -76,6 +78,9 @@ FT_Fixed Fixed(double value)
 // The face and style a logical font asks for.
 struct Style {
     FT_Face face = nullptr;
+    qx::gdi::FontKind kind = qx::gdi::FontKind::Swiss;
+    bool bold = false;
+    bool italic = false;
     double em = 0; // logical units
     bool simulateBold = false;
     bool simulateItalic = false;
@@ -107,6 +112,9 @@ std::optional<Style> StyleOf(const LOGFONTW& font)
     }
     if (!file || (style.face = TheFaces().Open(file->path.string())) == nullptr)
         return std::nullopt;
+    style.kind = file->kind;
+    style.bold = bold;
+    style.italic = italic;
     style.em = EmOf(font, style.face);
     if (!(style.em > 0 && style.em <= 32767))
         return std::nullopt;
@@ -164,8 +172,10 @@ public:
     {
         if (dc_.state.bkMode == OPAQUE)
             FillQuad(0, -ascent_, Length(text), descent_, dc_.state.bkColour);
-        for (char16_t c : text)
-            DrawGlyph(FT_Get_Char_Index(style_.face, c));
+        for (char16_t c : text) {
+            const auto [face, index] = GlyphOf(c);
+            DrawGlyph(face, index);
+        }
         if (style_.underline)
             Underline();
         if (style_.strikeOut)
@@ -173,7 +183,19 @@ public:
     }
 
 private:
-    void DrawGlyph(FT_UInt index)
+    // The face's glyph, or a linked face's where the face lacks the character; the face's
+    // missing-character box when no installed face has it.
+    std::pair<FT_Face, FT_UInt> GlyphOf(char16_t c) const
+    {
+        if (const FT_UInt index = FT_Get_Char_Index(style_.face, c); index != 0)
+            return {style_.face, index};
+        const auto linked = qx::gdi::FaceWithCharacter(c, style_.kind, style_.bold, style_.italic);
+        FT_Face face = linked ? TheFaces().Open(linked->path.string(), linked->index) : nullptr;
+        const FT_UInt index = face != nullptr ? FT_Get_Char_Index(face, c) : 0;
+        return index != 0 ? std::pair{face, index} : std::pair{style_.face, FT_UInt{0}};
+    }
+
+    void DrawGlyph(FT_Face face, FT_UInt index)
     {
         // A pen thrown far off by the transform draws nothing more.
         if (!(std::abs(pen_.x) < kFarOff && std::abs(pen_.y) < kFarOff))
@@ -182,6 +204,7 @@ private:
         GlyphKey key = key_;
         key.deltaX = std::lround((pen_.x - wholeX) * 64);
         key.deltaY = -std::lround((pen_.y - wholeY) * 64);
+        key.face = face;
         key.index = index;
         GlyphCache& cache = TheGlyphCache();
         const Glyph* glyph = cache.Find(key, false);
@@ -232,9 +255,12 @@ private:
     double Length(std::u16string_view text) const
     {
         double length = 0;
-        for (char16_t c : text)
-            if (FT_Load_Glyph(style_.face, FT_Get_Char_Index(style_.face, c), FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0)
-                length += style_.face->glyph->linearHoriAdvance / 65536.0;
+        for (char16_t c : text) {
+            const auto [face, index] = GlyphOf(c);
+            if (FT_Set_Char_Size(face, 0, key_.charSize, 72, 72) == 0 &&
+                FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0)
+                length += face->glyph->linearHoriAdvance / 65536.0;
+        }
         return length;
     }
 

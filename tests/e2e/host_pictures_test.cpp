@@ -220,7 +220,7 @@ TEST_F(HostPictures, APictureNotWrittenWholeIsNeverListed)
         rlimit small = before;
         small.rlim_cur = limit;
         ::setrlimit(RLIMIT_FSIZE, &small);
-        EXPECT_THROW(qx::print::WritePagePictures(job, *record, dir_ / "pages",
+        EXPECT_THROW(qx::print::WritePagePictures(job, *record, std::nullopt, dir_ / "pages",
                                                   [&](const std::filesystem::path& path) { listed.push_back(path); }),
                      qx::print::PictureError);
         ::setrlimit(RLIMIT_FSIZE, &before);

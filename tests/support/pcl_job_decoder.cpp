@@ -14,6 +14,7 @@ constexpr uint8_t kEscape = 0x1B;
 constexpr uint8_t kFormFeed = 0x0C;
 constexpr size_t kMaxPageRows = 1 << 16;
 constexpr size_t kMaxPlanes = 64;
+constexpr long kDefaultUnitsPerInch = 300;
 
 // The job's bytes in memory, or a window onto a source read as the parser moves on: a
 // window holds at least what one step looks at (a command's data block), never the job.
@@ -107,6 +108,8 @@ public:
     {
         if (command.group == "*p")
             Position(command);
+        if (command.group == "&u" && (command.terminator == 'D' || command.terminator == 'd'))
+            unitsPerInch_ = WholeValue(command.value);
         if (command.group == "*g" && (command.terminator == 'W' || command.terminator == 'w') && rowBytesOf_)
             Configure(command.data);
         // Starting or ending a raster zeroes the seed rows, as the printer does.
@@ -144,20 +147,24 @@ public:
         if (PageStarted())
             EndPage();
         method_ = 0;
+        unitsPerInch_ = kDefaultUnitsPerInch;
         seeds_.clear();
     }
 
 private:
     bool PageStarted() const { return rows_ != 0 || plane_ != 0 || !page_.planes.empty(); }
 
-    // A new raster configuration holds from the next raster row on.
+    // A new raster configuration holds from the next raster row on. One of the same rows is a
+    // further part of the page's sheet (a booklet's second half); one of other rows can only
+    // be read as a page of its own.
     void Configure(std::span<const uint8_t> configuration)
     {
         if (plane_ != 0)
             throw JobDecodeError("raster configured inside a raster row");
-        if (PageStarted())
+        std::vector<size_t> rowBytes = rowBytesOf_(configuration);
+        if (PageStarted() && rowBytes != rowBytes_)
             EndPage();
-        rowBytes_ = rowBytesOf_(configuration);
+        rowBytes_ = std::move(rowBytes);
         seeds_.clear();
     }
 
@@ -207,7 +214,7 @@ private:
         const char axis = static_cast<char>(command.terminator & ~0x20);
         const bool relative = !command.value.empty() && (command.value[0] == '+' || command.value[0] == '-');
         if ((axis == 'X' || axis == 'Y') && !relative)
-            page_.moves.push_back({rows_, axis, WholeValue(command.value)});
+            page_.moves.push_back({rows_, axis, WholeValue(command.value), unitsPerInch_});
     }
 
     void EndRow()
@@ -265,6 +272,7 @@ private:
     size_t rows_ = 0;
     size_t plane_ = 0;
     int method_ = 0;
+    long unitsPerInch_ = kDefaultUnitsPerInch;
 };
 
 class JobParser {

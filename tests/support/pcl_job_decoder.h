@@ -32,11 +32,13 @@ struct PlaneImage {
 };
 
 // An absolute cursor position (ESC *p # X or Y) and the raster row count of the page when it
-// came: a page printed in parts (booklet halves) starts each part with one.
+// came: a page printed in parts (booklet halves) starts each part with one. The value is in
+// the units per inch the last unit-of-measure command (ESC &u # D) set, 300 before one.
 struct CursorMove {
     size_t row = 0;
     char axis = 0;
     long value = 0;
+    long unitsPerInch = 300;
 };
 
 struct DecodedPage {

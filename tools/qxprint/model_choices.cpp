@@ -35,7 +35,7 @@ std::string Text(const char16_t* text, size_t capacity)
     return Utf16ToUtf8(std::u16string_view(text, std::find(text, text + capacity, u'\0') - text));
 }
 
-// DC_PAPERS and DC_PAPERNAMES of the driver, in the paper list's order.
+// DC_PAPERS, DC_PAPERNAMES and DC_PAPERSIZE of the driver, in the paper list's order.
 std::optional<std::vector<PaperChoice>> LoadPapers(const std::u16string& printer)
 {
     const INT count = DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERS, nullptr, nullptr);
@@ -43,13 +43,15 @@ std::optional<std::vector<PaperChoice>> LoadPapers(const std::u16string& printer
         return std::nullopt;
     std::vector<WORD> codes(static_cast<size_t>(count));
     std::vector<WCHAR> names(static_cast<size_t>(count) * kPaperNameChars + 1);
+    std::vector<POINT> sizes(static_cast<size_t>(count));
     if (DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERS, reinterpret_cast<LPWSTR>(codes.data()), nullptr) != count ||
-        DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERNAMES, names.data(), nullptr) != count)
+        DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERNAMES, names.data(), nullptr) != count ||
+        DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERSIZE, reinterpret_cast<LPWSTR>(sizes.data()), nullptr) != count)
         return std::nullopt;
     std::vector<PaperChoice> papers;
     for (size_t i = 0; i < codes.size(); ++i) {
         if (codes[i] != kCustomPaperCode)
-            papers.push_back({Text(names.data() + i * kPaperNameChars, kPaperNameChars), codes[i]});
+            papers.push_back({Text(names.data() + i * kPaperNameChars, kPaperNameChars), codes[i], sizes[i]});
     }
     return papers;
 }
@@ -92,6 +94,12 @@ const MediaChoice* ModelChoices::MediaById(WORD id) const
 {
     const auto found = std::find_if(media.begin(), media.end(), [&](const MediaChoice& m) { return m.id == id; });
     return found == media.end() ? nullptr : &*found;
+}
+
+const PaperChoice* ModelChoices::PaperByCode(WORD code) const
+{
+    const auto found = std::find_if(papers.begin(), papers.end(), [&](const PaperChoice& p) { return p.code == code; });
+    return found == papers.end() ? nullptr : &*found;
 }
 
 std::optional<ModelChoices> LoadModelChoices(const std::u16string& printer)

@@ -13,6 +13,7 @@ namespace qx::print {
 struct PaperChoice {
     std::string name;
     WORD code = 0; // DEVMODE paper code
+    POINT size{};  // portrait, in tenths of a millimetre
 };
 
 inline constexpr std::array<const char*, 3> kQualityNames = {"best", "normal", "draft"};
@@ -31,6 +32,7 @@ struct ModelChoices {
     const PaperChoice* Paper(std::string_view name) const;
     const MediaChoice* Media(std::string_view name) const;
     const MediaChoice* MediaById(WORD id) const;
+    const PaperChoice* PaperByCode(WORD code) const;
 };
 
 // Nullopt when the printer's driver or capability data cannot be reached.

@@ -41,9 +41,12 @@ uint32_t Scaled(uint32_t dots, uint32_t to, uint32_t from)
     return from == 0 ? dots : static_cast<uint32_t>(uint64_t{dots} * to / from);
 }
 
-Sheet SheetOf(const PRIVDEVMODE& record, uint16_t colourResolution)
+constexpr uint32_t kTenthsPerInch = 254;
+
+Sheet SheetOf(const PRIVDEVMODE& record, const std::optional<POINT>& bookletSheet, uint16_t colourResolution)
 {
-    const bool turned = (record.pdmLayout == kLayoutBooklet) == (record.pdmPageWidth < record.pdmPageHeight);
+    const bool booklet = record.pdmLayout == kLayoutBooklet;
+    const bool turned = booklet == (record.pdmPageWidth < record.pdmPageHeight);
     uint32_t across = turned ? record.pdmPageHeight : record.pdmPageWidth;
     uint32_t down = turned ? record.pdmPageWidth : record.pdmPageHeight;
     // Each half of an oversize page lies across the sheet below it, half the page's size.
@@ -52,7 +55,51 @@ Sheet SheetOf(const PRIVDEVMODE& record, uint16_t colourResolution)
     const uint32_t left = turned ? record.pdmTopMargin : record.pdmLeftMargin;
     const uint32_t top = turned ? record.pdmLeftMargin : record.pdmTopMargin;
     const auto colour = [&](uint32_t dots) { return Scaled(dots, colourResolution, record.pdmXRes); };
-    return {colour(across), colour(down), colour(left), colour(top)};
+    Sheet sheet{colour(across), colour(down), colour(left), colour(top)};
+    // A booklet's sheet is fed short side first and holds two pages, one above the other.
+    if (booklet && bookletSheet) {
+        const auto dots = [&](LONG tenths) { return Scaled(static_cast<uint32_t>(tenths), colourResolution, kTenthsPerInch); };
+        sheet.width = dots(std::min(bookletSheet->x, bookletSheet->y));
+        sheet.height = dots(std::max(bookletSheet->x, bookletSheet->y));
+    }
+    return sheet;
+}
+
+// Rows of a page that print together, from picture row `top` down.
+struct Part {
+    uint32_t top = 0;
+    uint32_t firstRow = 0;
+    uint32_t rows = 0;
+};
+
+// A page's rows go below the sheet's top margin; a booklet side's two halves each go where
+// the printer was sent for it, the last vertical position given before its first row.
+std::vector<Part> PartsOf(const qx::test::DecodedPage& page, const Sheet& sheet, bool booklet, uint16_t colourResolution)
+{
+    const uint32_t rows = static_cast<uint32_t>(page.rowCount);
+    std::vector<Part> parts;
+    for (const qx::test::CursorMove& move : page.moves) {
+        if (!booklet || move.axis != 'Y' || move.unitsPerInch <= 0 || move.value < 0)
+            continue;
+        const uint32_t top = Scaled(static_cast<uint32_t>(move.value), colourResolution, static_cast<uint32_t>(move.unitsPerInch));
+        if (!parts.empty() && parts.back().firstRow == move.row)
+            parts.back().top = top;
+        else if (move.row < rows)
+            parts.push_back({top, static_cast<uint32_t>(move.row), 0});
+    }
+    if (parts.empty() || parts.front().firstRow != 0)
+        parts.insert(parts.begin(), Part{sheet.top, 0, 0});
+    for (size_t i = 0; i < parts.size(); ++i)
+        parts[i].rows = (i + 1 < parts.size() ? parts[i + 1].firstRow : rows) - parts[i].firstRow;
+    return parts;
+}
+
+uint32_t PartsEnd(const std::vector<Part>& parts)
+{
+    uint32_t end = 0;
+    for (const Part& part : parts)
+        end = std::max(end, part.top + part.rows);
+    return end;
 }
 
 // A page's pictures written together a row at a time: the whole sheet, the page's rows at
@@ -60,9 +107,9 @@ Sheet SheetOf(const PRIVDEVMODE& record, uint16_t colourResolution)
 // is made from the inks: each colour ink takes its share of one primary, black of all three.
 class PagePictures {
 public:
-    PagePictures(const qx::test::InkLevels& levels, const Sheet& sheet)
-        : levels_(levels), sheet_(sheet), width_(std::max(sheet.width, sheet.left + levels.InkedWidth())),
-          height_(std::max(sheet.height, sheet.top + levels.Height())), colour_(size_t{width_} * 3)
+    PagePictures(const qx::test::InkLevels& levels, const Sheet& sheet, const std::vector<Part>& parts)
+        : levels_(levels), sheet_(sheet), parts_(parts), width_(std::max(sheet.width, sheet.left + levels.InkedWidth())),
+          height_(std::max(sheet.height, PartsEnd(parts))), colour_(size_t{width_} * 3)
     {
         for (auto& ink : inks_)
             ink.assign(width_, 255);
@@ -136,15 +183,24 @@ private:
         return packed_.data();
     }
 
+    // The page's row printed at picture row y, if any.
+    std::optional<uint32_t> RowAt(uint32_t y) const
+    {
+        for (const Part& part : parts_)
+            if (y >= part.top && y - part.top < part.rows)
+                return part.firstRow + (y - part.top);
+        return std::nullopt;
+    }
+
     void MakeRow(uint32_t y)
     {
-        const bool printed = y >= sheet_.top && y - sheet_.top < levels_.Height();
+        const std::optional<uint32_t> row = RowAt(y);
         for (size_t ink = 0; ink < inks_.size(); ++ink)
-            if (printed)
-                levels_.ShadeRow(static_cast<int>(ink), y - sheet_.top, inks_[ink].data() + sheet_.left,
-                                 width_ - sheet_.left);
-            else if (y == sheet_.top + levels_.Height())
-                std::fill(inks_[ink].begin(), inks_[ink].end(), uint8_t{255}); // below the page's rows
+            if (row)
+                levels_.ShadeRow(static_cast<int>(ink), *row, inks_[ink].data() + sheet_.left, width_ - sheet_.left);
+            else if (!paper_)
+                std::fill(inks_[ink].begin(), inks_[ink].end(), uint8_t{255}); // off the page's rows
+        paper_ = !row;
         for (uint32_t x = 0; x < width_; ++x) {
             const unsigned black = inks_[0][x];
             uint8_t* pixel = colour_.data() + size_t{x} * 3;
@@ -160,6 +216,8 @@ private:
 
     const qx::test::InkLevels& levels_;
     Sheet sheet_;
+    std::vector<Part> parts_;
+    bool paper_ = true; // the ink rows hold no row of the page
     uint32_t width_;
     uint32_t height_;
     std::array<std::vector<uint8_t>, 4> inks_;
@@ -188,8 +246,9 @@ void RemoveEarlierPictures(const std::filesystem::path& directory)
 // pictures are listed in page order once all are written, the whole ones only.
 class PictureWriter {
 public:
-    PictureWriter(const PRIVDEVMODE& record, const std::filesystem::path& directory)
-        : record_(record), directory_(directory)
+    PictureWriter(const PRIVDEVMODE& record, const std::optional<POINT>& bookletSheet,
+                  const std::filesystem::path& directory)
+        : record_(record), bookletSheet_(bookletSheet), directory_(directory)
     {
         const unsigned workers = std::clamp(qx::UsableProcessors(), 1u, kMostWorkers);
         for (unsigned i = 0; i < workers; ++i)
@@ -208,7 +267,8 @@ public:
         const auto colour = std::min_element(components.begin(), components.end(), [](const auto& a, const auto& b) {
             return a.xResolution < b.xResolution;
         });
-        sheet_ = SheetOf(record_, colour->xResolution);
+        colourResolution_ = colour->xResolution;
+        sheet_ = SheetOf(record_, bookletSheet_, colourResolution_);
         // Rows are read as wide as the sheet's longer side, whichever way it is turned, and a
         // booklet's as two pages side by side.
         const uint32_t longer = std::max(record_.pdmPageWidth, record_.pdmPageHeight);
@@ -223,7 +283,8 @@ public:
         room_.wait(lock, [&] { return waiting_.size() < workers_.size() || !failure_.empty(); });
         const size_t number = written_.size();
         written_.emplace_back();
-        waiting_.push_back({number, qx::test::InkLevels(std::move(page), rowBytes), sheet_});
+        std::vector<Part> parts = PartsOf(page, sheet_, record_.pdmLayout == kLayoutBooklet, colourResolution_);
+        waiting_.push_back({number, qx::test::InkLevels(std::move(page), rowBytes), sheet_, std::move(parts)});
         work_.notify_one();
     }
 
@@ -255,6 +316,7 @@ private:
         size_t number;
         qx::test::InkLevels levels;
         Sheet sheet;
+        std::vector<Part> parts;
     };
 
     void Work()
@@ -279,7 +341,7 @@ private:
         std::vector<std::filesystem::path> paths;
         std::string failure;
         try {
-            PagePictures(page.levels, page.sheet)
+            PagePictures(page.levels, page.sheet, page.parts)
                 .Write(directory_, "page" + std::to_string(page.number + 1),
                        [&](const std::filesystem::path& path) { paths.push_back(path); });
         } catch (const std::exception& error) {
@@ -295,8 +357,10 @@ private:
     }
 
     const PRIVDEVMODE& record_;
+    const std::optional<POINT>& bookletSheet_;
     const std::filesystem::path& directory_;
     Sheet sheet_;
+    uint16_t colourResolution_ = 0;
     std::mutex mutex_;
     std::condition_variable work_;
     std::condition_variable room_;
@@ -311,7 +375,8 @@ private:
 } // namespace
 
 void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
-                       const std::filesystem::path& directory, const PictureWritten& written)
+                       const std::optional<POINT>& bookletSheet, const std::filesystem::path& directory,
+                       const PictureWritten& written)
 {
     const std::optional<std::vector<uint8_t>> read = JobFileBytes(jobFile);
     if (!read)
@@ -322,7 +387,7 @@ void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& 
     if (error)
         throw PictureError("cannot make the directory " + directory.string() + ": " + error.message());
     RemoveEarlierPictures(directory);
-    PictureWriter writer(record, directory);
+    PictureWriter writer(record, bookletSheet, directory);
     try {
         qx::test::DecodeEachPage(
             bytes, [&](std::span<const uint8_t> configuration) { return writer.Configure(configuration); },

@@ -4,6 +4,7 @@
 // undone), one picture of the whole sheet in colour and one per ink, at the colour resolution.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "inc/privdevmode.h"
@@ -19,9 +20,12 @@ struct PictureError : std::runtime_error {
 using PictureWritten = std::function<void(const std::filesystem::path&)>;
 
 // Writes DIR/page<N>.png and DIR/page<N>-<ink>.png, after removing the pictures an earlier
-// job left there. `record` is the job's record: its sheet and margins place the rows. Throws
+// job left there. `record` is the job's record: its sheet and margins place the rows. A
+// booklet's pictures are of the sheet it prints on, `bookletSheet` (portrait, in tenths of a
+// millimetre), both halves of a side in one, each where the printer was sent for it. Throws
 // PictureError.
 void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
-                       const std::filesystem::path& directory, const PictureWritten& written);
+                       const std::optional<POINT>& bookletSheet, const std::filesystem::path& directory,
+                       const PictureWritten& written);
 
 } // namespace qx::print

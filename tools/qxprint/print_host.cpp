@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win/code_page.h"
+#include "tools/qxprint/booklet_sheet.h"
 #include "tools/qxprint/document.h"
 #include "tools/qxprint/file_kind.h"
 #include "tools/qxprint/job_record.h"
@@ -18,6 +19,8 @@
 #include "tools/qxprint/progress.h"
 #include "tools/qxprint/sample_document.h"
 #include "tools/qxprint/text_file.h"
+#include "tools/qxprint/text_layout.h"
+#include "tools/qxprint/unprintable.h"
 
 namespace qx::print {
 namespace {
@@ -88,11 +91,52 @@ void TellOfPoster(const HostOptions& options, const Document& document, std::ost
             << " pages" << std::endl;
 }
 
-void WritePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
+// A booklet prints on a paper of the driver's choosing, not the pages' own: the person is
+// told which paper to load. The sheet, for its pictures; nothing for other layouts.
+std::optional<PaperChoice> TellOfBookletSheet(const ModelPrinter& model, const PRIVDEVMODE& record, std::ostream& err)
+{
+    if (record.pdmLayout != kLayoutBooklet)
+        return std::nullopt;
+    const std::optional<WORD> code = BookletSheet(model.name, static_cast<WORD>(record.dm.dmPaperSize));
+    const PaperChoice* sheet = code ? model.choices.PaperByCode(*code) : nullptr;
+    const PaperChoice* page = model.choices.PaperByCode(static_cast<WORD>(record.dm.dmPaperSize));
+    if (sheet == nullptr || page == nullptr)
+        return std::nullopt;
+    err << "qxprint: note: a booklet of " << page->name << " pages prints on " << sheet->name
+        << " sheets, two pages to a side: load " << sheet->name << " paper" << std::endl;
+    return *sheet;
+}
+
+// Characters no installed face has print as empty boxes; the job still prints, and the
+// person learns which they were. Whether some face has a character does not depend on the
+// face asked for, so one face checks the text files and the watermark alike.
+void TellOfUnprintable(const HostOptions& options, const std::vector<InputFile>& inputs, std::ostream& err)
+{
+    std::vector<std::pair<std::string, std::u16string_view>> texts;
+    for (const InputFile& input : inputs)
+        if (const auto* text = std::get_if<std::u16string>(&input.content))
+            texts.emplace_back(input.path.string(), *text);
+    if (options.job.watermark)
+        texts.emplace_back("the watermark", *options.job.watermark);
+    if (texts.empty())
+        return;
+    TextMeasure measure(qx::host::FontSpec{u"Courier New", 40}, SIZE{300, 300});
+    for (const auto& [name, text] : texts) {
+        const std::vector<char32_t> missing = UnprintableCharacters(text, measure);
+        if (!missing.empty())
+            err << "qxprint: warning: no installed font has "
+                << (missing.size() == 1 ? "this character of " + name + ", which prints as an empty box: "
+                                        : "these characters of " + name + ", which print as empty boxes: ")
+                << CharacterList(missing) << std::endl;
+    }
+}
+
+void WritePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record, const std::optional<PaperChoice>& sheet,
                    const std::filesystem::path& directory, std::ostream& told)
 {
+    const std::optional<POINT> sheetSize = sheet ? std::optional<POINT>(sheet->size) : std::nullopt;
     try {
-        WritePagePictures(jobFile, record, directory,
+        WritePagePictures(jobFile, record, sheetSize, directory,
                           [&told](const std::filesystem::path& picture) { told << "Page picture: " << picture.string() << "\n"; });
     } catch (const PictureError& error) {
         throw Stop{kFailed, error.what()};
@@ -111,9 +155,11 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
         throw Stop{kBadCommandLine, error.what()};
     }
     const std::vector<InputFile> inputs = ReadInputs(options);
+    TellOfUnprintable(options, inputs, err);
     const auto record = PrepareJobRecord(printer, choose);
     if (!record)
         throw Stop{kFailed, "the driver refused the job's settings"};
+    const std::optional<PaperChoice> bookletSheet = TellOfBookletSheet(model, *record, err);
     const std::u16string name = options.files.empty() ? std::u16string(kSampleDocumentName) : DocumentName(inputs);
     const LayOut layOut = [&](const PageArea& area) {
         Document document = options.files.empty() ? SampleDocument(area) : LayOutFiles(inputs, area);
@@ -144,7 +190,7 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
     told << "Printed " << job.pages << (job.pages == 1 ? " page" : " pages") << " on the " << Utf16ToUtf8(printer)
          << (onStandardOutput ? " to standard output" : ". Job file: " + job.file.string()) << "\n";
     if (options.pngPages)
-        WritePictures(job.file, *record, *options.pngPages, told);
+        WritePictures(job.file, *record, bookletSheet, *options.pngPages, told);
     told.flush();
     return kPrinted;
 }

@@ -71,6 +71,11 @@ int64_t TextMeasure::Advance(char16_t c)
     return font_->AdvanceOf(font_->GlyphOf(c)).dx;
 }
 
+bool TextMeasure::HasGlyph(char16_t c)
+{
+    return font_->GlyphOf(c) != 0;
+}
+
 LONG TextMeasure::Width(std::u16string_view text)
 {
     int64_t width = 0;
@@ -87,8 +92,12 @@ std::vector<TextPage> LayOutText(std::u16string_view text, TextMeasure& measure,
         const size_t end = std::min(text.find_first_of(u"\n\f", at), text.size());
         if (at == text.size() && at > 0)
             break; // nothing follows the last line end
+        // A form feed right after a line end ends that line's page: it holds no line of its
+        // own, which on a full page would spill onto a blank page of its own.
+        const bool feedAfterLineEnd = end == at && at > 0 && text[at - 1] == u'\n' && text[end] == u'\f';
         std::vector<std::u16string> lines;
-        WrapParagraph(text.substr(at, end - at), measure, int64_t{width} * kSubpixels, lines);
+        if (!feedAfterLineEnd)
+            WrapParagraph(text.substr(at, end - at), measure, int64_t{width} * kSubpixels, lines);
         for (std::u16string& line : lines) {
             if (pages.back().size() == perPage)
                 pages.emplace_back();

@@ -26,6 +26,8 @@ public:
     // Advance of one character, in 26.6 pixels.
     int64_t Advance(char16_t c);
     LONG Width(std::u16string_view text);
+    // Whether the face, or a face linked to it, has a glyph for the character.
+    bool HasGlyph(char16_t c);
 
 private:
     std::unique_ptr<qx::gdi::Font> font_;

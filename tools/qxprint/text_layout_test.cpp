@@ -37,6 +37,9 @@ TEST_F(TextLayout, PagesHoldTheirLinesAndFormFeedsStartNewOnes)
 {
     EXPECT_EQ(Lay(u"1\n2\n3\n4\n5", 10, 2), (std::vector<TextPage>{{u"1", u"2"}, {u"3", u"4"}, {u"5"}}));
     EXPECT_EQ(Lay(u"a\fb\f", 10), (std::vector<TextPage>{{u"a"}, {u"b"}}));
+    EXPECT_EQ(Lay(u"1\n2\n\f3", 10, 2), (std::vector<TextPage>{{u"1", u"2"}, {u"3"}})) << "a full page, then a form feed";
+    EXPECT_EQ(Lay(u"1\n\f2\n\n\f3", 10, 2), (std::vector<TextPage>{{u"1"}, {u"2", u""}, {u"3"}}));
+    EXPECT_EQ(Lay(u"1\f\f2", 10), (std::vector<TextPage>{{u"1"}, {u""}, {u"2"}})) << "two form feeds leave a blank page";
     EXPECT_EQ(Lay(u"", 10), (std::vector<TextPage>{{u""}}));
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+// The paper a booklet prints on, which is not the paper of its pages: Letter pages on
+// Tabloid, A4 on A3, papers without a larger sheet on the model's first booklet sheet.
+#include <optional>
+#include <string>
+
+#include "platform/win/types.h"
+
+namespace qx::print {
+
+// The DEVMODE paper code of the sheet a booklet of pages of `pageCode` prints on, as the
+// driver picks it from the model's capability data: the sheet listed beside the page's paper
+// in the booklet lists, the first sheet when the page's paper is not listed, the page's own
+// paper when the model has no such sheet. Nothing when the data cannot be reached.
+std::optional<WORD> BookletSheet(const std::u16string& printer, WORD pageCode);
+
+} // namespace qx::print
