@@ -97,9 +97,10 @@ const LayoutCase kCases[] = {
     // Fit A5 (printable 1672 x 2295) into it (1453 x 2400): min(104, 86) = 86 %; draw
     // resolution 258; width MulDivRound(258, 1672, 300) = 1438 (143792), height 1974 (197370);
     // margins 38 -> 33 (3268), 35 -> 30 (3010), 150 -> 129; 1438+66 = 1504, 1974+159 = 2133.
+    // The page prints turned as the half sheet is (rotations 90/0).
     // The half sheet is turned: its bottom margin 40 is below the page's 129: y offset 2*89 = 178.
     {"booklet", [](JobRecord& j) { j.Set<WORD>(252, 32).Set<DWORD>(925, 1).fields.wPaperSize = 11; }, 86, 9, 3, 258,
-     Same(1753, 2480, 150, 150, 40, 40, 90, 0), Same(1504, 2133, 33, 33, 30, 129), 0, 178},
+     Same(1753, 2480, 150, 150, 40, 40, 90, 0), Same(1504, 2133, 33, 33, 30, 129, 90, 0), 0, 178},
 };
 
 class PageDataTest : public testing::Test {

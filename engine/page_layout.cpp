@@ -117,6 +117,10 @@ int32_t BookletLayout(PUBLICPAGEDATA& pd, DeviceContext& dc, const LayoutInputs&
     const int32_t result = FitPageInto(pd, pd.pfSheet, in.jobPaper, false);
     if (result < 0)
         return result;
+    // The job's paper was fitted in the half's own frame: it prints turned as the half, the
+    // unfitted page, does, or it runs upright past the fold.
+    pd.pfPage.sPortraitRotation = pd.pfSheet.sPortraitRotation;
+    pd.pfPage.sLandscapeRotation = pd.pfSheet.sLandscapeRotation;
     const PAPERFORMAT& sheet = pd.pfSheet;
     const PAPERFORMAT& page = pd.pfPage;
     if (IsTurned(sheet, pd.wOrientation)) {

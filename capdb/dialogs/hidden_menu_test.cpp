@@ -183,6 +183,8 @@ TEST_F(DialogFrameworkTest, AModelessDialogClosingPostsItsResultToTheOwner)
     InfoDlgProc* dialog = InfoDlgProc::CreateDlgProc(context, 0x41F00000, owner, nullptr, nullptr, nullptr, nullptr);
     const auto window = reinterpret_cast<HWND>(dialog->DoDlg());
     ASSERT_TRUE(IsWindow(window));
+    // The notice's template is not visible by itself: a modeless caller shows it.
+    ShowWindow(window, SW_SHOW);
     qx::window::Click(GetDlgItem(window, IDCANCEL));
     qx::window::PumpMessages();
     EXPECT_EQ(g_closeResult, static_cast<WPARAM>(IDCANCEL));

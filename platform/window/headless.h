@@ -28,7 +28,9 @@ void SetIdleScript(IdleScript script);
 using DialogStartScript = std::function<void(HWND dialog)>;
 void SetDialogStartScript(DialogStartScript script);
 
-// Input, posted to the window's thread.
+// Input, posted to the window's thread. Mouse input (clicks, moves, Choose) reaches only a
+// window that is shown and enabled, with every window it lies in, when the thread takes it;
+// otherwise it is lost, as a person's click on a greyed or hidden control is.
 void Click(HWND window);
 void ClickAt(HWND window, POINT client);
 void RightClick(HWND window);

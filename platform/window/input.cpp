@@ -75,7 +75,7 @@ void PostMouse(HWND window, UINT message, POINT client)
         target = queue->capture;
         client = screen;
     }
-    PostMessageW(target, message, 0, PointParam(client));
+    PostPersonInput(target, message, 0, PointParam(client));
 }
 
 } // namespace
@@ -154,7 +154,7 @@ void RightClick(HWND window)
     PostMouse(window, WM_RBUTTONUP, p);
     POINT screen = p;
     ClientToScreen(window, &screen);
-    PostMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), PointParam(screen));
+    PostPersonInput(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), PointParam(screen));
 }
 
 void DoubleClick(HWND window)
@@ -219,7 +219,7 @@ UINT ChooseMessage()
     return message;
 }
 
-void Choose(HWND list, int index) { PostMessageW(list, ChooseMessage(), static_cast<WPARAM>(index), 0); }
+void Choose(HWND list, int index) { PostPersonInput(list, ChooseMessage(), static_cast<WPARAM>(index), 0); }
 
 void Close(HWND window) { PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
 

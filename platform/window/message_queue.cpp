@@ -39,14 +39,46 @@ bool ForWindow(const MSG& message, HWND window)
     return false;
 }
 
+// A hidden or disabled window, or one inside such a window, is out of a person's reach.
+bool ReachableByPerson(HWND window)
+{
+    for (HWND w = window; w; w = GetParent(w)) {
+        const LONG style = GetWindowLongW(w, GWL_STYLE);
+        if (!(style & WS_VISIBLE) || (style & WS_DISABLED))
+            return false;
+        if (!(style & WS_CHILD))
+            break;
+    }
+    return true;
+}
+
+bool Post(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, bool fromPerson)
+{
+    const auto window = Find(handle);
+    Queue* target = window ? QueueOfThread(window->threadId) : nullptr;
+    if (!target)
+        return false;
+    std::lock_guard guard(target->lock);
+    target->posted.push_back(PostedMessage{MSG{handle, message, wParam, lParam, Now(), {}}, fromPerson});
+    target->wake.notify_all();
+    return true;
+}
+
 // Takes a posted message, or a WM_PAINT a window waits for; false when there is none.
 bool TakeMessage(Queue& queue, MSG* message, HWND window, UINT first, UINT last, bool remove)
 {
     {
         std::lock_guard guard(queue.lock);
-        for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
-            if (it->message != WM_QUIT && (!InRange(it->message, first, last) || !ForWindow(*it, window)))
+        for (auto it = queue.posted.begin(); it != queue.posted.end();) {
+            // Reach is judged when the input is taken, as the screen then stands.
+            if (it->fromPerson && !ReachableByPerson(it->hwnd)) {
+                it = queue.posted.erase(it);
                 continue;
+            }
+            if (it->message != WM_QUIT && (!InRange(it->message, first, last) || !ForWindow(*it, window))) {
+                ++it;
+                continue;
+            }
             *message = *it;
             if (remove)
                 queue.posted.erase(it);
@@ -87,6 +119,11 @@ void TrackInputState(const MSG& message)
 }
 
 } // namespace
+
+BOOL PostPersonInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Post(window, message, wParam, lParam, true) ? TRUE : FALSE;
+}
 
 Queue& CurrentQueue()
 {
@@ -178,14 +215,7 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL PostMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const auto window = Find(handle);
-    Queue* target = window ? QueueOfThread(window->threadId) : nullptr;
-    if (!target)
-        return FALSE;
-    std::lock_guard guard(target->lock);
-    target->posted.push_back(MSG{handle, message, wParam, lParam, Now(), {}});
-    target->wake.notify_all();
-    return TRUE;
+    return Post(handle, message, wParam, lParam, false) ? TRUE : FALSE;
 }
 
 BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)
@@ -194,7 +224,7 @@ BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
     if (!target)
         return FALSE;
     std::lock_guard guard(target->lock);
-    target->posted.push_back(MSG{nullptr, message, wParam, lParam, Now(), {}});
+    target->posted.push_back(PostedMessage{MSG{nullptr, message, wParam, lParam, Now(), {}}});
     target->wake.notify_all();
     return TRUE;
 }

@@ -27,12 +27,18 @@ struct SentMessage {
     struct Queue* sender = nullptr;
 };
 
+// A posted message; input that a person made carries the mark, so that it reaches only a
+// window a person can reach.
+struct PostedMessage : MSG {
+    bool fromPerson = false;
+};
+
 // The message queue of one thread.
 struct Queue {
     DWORD threadId = 0;
     std::mutex lock;
     std::condition_variable wake;
-    std::deque<MSG> posted;
+    std::deque<PostedMessage> posted;
     std::deque<SentMessage*> sent;
     bool quit = false;
     int quitCode = 0;
@@ -169,6 +175,10 @@ void RunDialogStartScript(HWND dialog);
 // Timers: posts WM_TIMER for every timer that is due.
 void FireDueTimers();
 void KillTimersOf(HWND window);
+
+// Posts mouse input made by a person: it is dropped when it comes to be taken while its
+// window, or a window it lies in, is hidden or disabled.
+BOOL PostPersonInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The message a script posts to a list or combo box to choose an entry as a person would.
 UINT ChooseMessage();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -124,6 +125,55 @@ TEST_F(WindowTest, ClickArrivesThroughTheQueueAsDownThenUp)
     EXPECT_TRUE(log.empty()) << "input waits in the queue";
     EXPECT_GE(qx::window::PumpMessages(), 2);
     EXPECT_EQ(log, (std::vector<std::string>{"LBUTTONDOWN:3", "LBUTTONUP:3"}));
+}
+
+// A person's click reaches a button only while it, and every window it lies in, is shown
+// and enabled when the thread takes the click; the application's own posts always arrive.
+TEST_F(WindowTest, ClickReachesOnlyAButtonAPersonCanReach)
+{
+    struct Case {
+        const char* name;
+        void (*before)(HWND top, HWND button); // between the click and the pump
+        bool acts;
+    };
+    const Case cases[] = {
+        {"shown and enabled", [](HWND, HWND) {}, true},
+        {"disabled", [](HWND, HWND button) { EnableWindow(button, FALSE); }, false},
+        {"hidden", [](HWND, HWND button) { ShowWindow(button, SW_HIDE); }, false},
+        {"in a disabled window", [](HWND top, HWND) { EnableWindow(top, FALSE); }, false},
+        {"in a hidden window", [](HWND top, HWND) { ShowWindow(top, SW_HIDE); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND top = Top();
+        const HWND button = Child(top, 9, u"BUTTON");
+        qx::window::Click(button);
+        c.before(top, button);
+        log.clear();
+        qx::window::PumpMessages();
+        const bool clicked = std::find(log.begin(), log.end(), "COMMAND:0") != log.end();
+        EXPECT_EQ(clicked, c.acts);
+        DestroyWindow(top);
+    }
+}
+
+TEST_F(WindowTest, ReachIsJudgedWhenTheInputIsTakenAndSparesTheApplicationsPosts)
+{
+    const HWND top = Top();
+    const HWND button = Child(top, 9, u"BUTTON");
+    EnableWindow(button, FALSE);
+    qx::window::Click(button);
+    EnableWindow(button, TRUE);
+    qx::window::PumpMessages();
+    EXPECT_NE(std::find(log.begin(), log.end(), "COMMAND:0"), log.end()) << "enabled again before it was taken";
+
+    const HWND pane = Child(top, 4);
+    EnableWindow(pane, FALSE);
+    log.clear();
+    qx::window::Click(pane);
+    PostMessageW(pane, WM_LBUTTONDOWN, 0, 0);
+    qx::window::PumpMessages();
+    EXPECT_EQ(log, (std::vector<std::string>{"LBUTTONDOWN:4"})) << "only the application's own post arrives";
 }
 
 WNDPROC g_previous = nullptr;

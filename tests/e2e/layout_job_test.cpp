@@ -606,6 +606,58 @@ TEST(BookletJob, EachPageFillsItsHalfOfTheSheetOnBothModels)
     }
 }
 
+// With "Fit the booklet" on, a page of the job's paper is scaled into its half and turned as
+// an unfitted booklet page is: its ink lies within the half's printable area (the sheet's
+// printable width across, half the sheet less the bottom margin on both sides of the fold
+// down), wider than tall like the half, and never runs into the other half.
+TEST(BookletJob, AFittedPageStaysTurnedWithinItsHalf)
+{
+    constexpr long kBottomMargin = 1200;
+    struct Case {
+        const char* name;
+        const char16_t* model;
+        SHORT pagePaper;
+        long sheetWidth;
+        long sheetLength;
+        long sideMargin;
+    };
+    const Case cases[] = {
+        {"QX7 Letter on Tabloid", u"KV QX7 Series Printer", 1, 26400, 40800, 624},
+        {"QX5 A5 on A4", qx::engine::test::kQx5Model, 11, 19840, 28064, 304},
+    };
+    const auto fillPage = [](qx::host::Job& job, int) { job.FillRect(WholePage(job), qx::host::Brush::Solid(0)); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string printer = u"Fitted booklet " + std::u16string(c.model);
+        qx::engine::test::InstallPrinter(printer, c.model);
+        const qx::e2e::BackEndPrinter backEnd(printer, QX_TEST_DRIVER_DIR);
+        PRIVDEVMODE application = kmdtest::LetterRecord();
+        application.pdmPrintQuality = 0;
+        application.dm.dmPaperSize = c.pagePaper;
+        application.pdmPaperSizeCopy = WORD(c.pagePaper);
+        application.pdmTargetPaper = WORD(c.pagePaper);
+        application.pdmLayout = kLayoutBooklet;
+        application.pdmBookletFit = 1;
+        const std::optional<PRIVDEVMODE> record = backEnd.Prepared(application);
+        ASSERT_TRUE(record.has_value());
+        const JobOutcome outcome = backEnd.Print(*record, 2, fillPage);
+        ASSERT_TRUE(outcome.ended);
+        const qx::test::DecodedJob job = qx::e2e::Decoded(outcome.bytes, {2048});
+
+        const auto [dotsPerInch, rowsPerInch] = BlackResolutionOf(job);
+        const double across = double(c.sheetWidth - 2 * c.sideMargin) * dotsPerInch / 2400;
+        const double down = double(c.sheetLength / 2 - 2 * kBottomMargin) * rowsPerInch / 2400;
+        const std::vector<InkedHalf> pages = InkedHalves(job);
+        ASSERT_EQ(pages.size(), 2u) << "pages 1 and 2 each on a half";
+        for (const InkedHalf& half : pages) {
+            EXPECT_LE(double(half.firstDot + half.dots), across + across / 100);
+            EXPECT_LE(double(half.firstRow + half.rows), down + down / 100) << "the page ends within its half";
+            EXPECT_GT(double(half.dots) / dotsPerInch, double(half.rows) / rowsPerInch) << "turned as the half is";
+            EXPECT_GT(double(half.dots) * half.rows, across * down / 2) << "scaled to fill its half, not shrunk away";
+        }
+    }
+}
+
 // Copies of a drawn document: uncollated each page repeats at once; collated copies are
 // spooled and replayed from the last page, copy after copy.
 TEST_F(LayoutJob, CopiesRepeatTheDrawnPages)

@@ -61,6 +61,8 @@ void CSettingsSheet::ChoicesFromSettings(int reset)
 {
     SheetControls& c = controls_;
     const SHEETSETTINGS& s = *settings_;
+    // The media is chosen from the whole list; the two-sided filter follows the record after.
+    c.media9053.NarrowMedia(0);
     optionLists_.SelectFromSettings(settings_);
     if (reset)
         for (short key : kResetLists)
@@ -84,6 +86,7 @@ void CSettingsSheet::ChoicesFromSettings(int reset)
     const bool watermark = (s.priv.pdmFlags & sheet_flags::kWatermark) != 0;
     c.watermark9221.SetValue(watermark ? c.watermark9221.FindIndexOfText(text) : 0);
     c.layoutChoice9403.PassLayoutQuick();
+    c.media9053.NarrowMedia(c.twoSided9266.GetValue() != 0 ? 1 : 0);
     c.media9053.UpdateAll();
     if (reset)
         c.media9053.SetList(optionLists_.GetListForKey(9053, 0));

@@ -51,7 +51,6 @@ int CSettingsSheet::SetControlDefaults()
     c.pen9550.UpdateFromMembers();
     c.warning9553.SetValue(1);
     c.warning9553.UpdateDisplay();
-    c.twoSided9266.SetToggle(0);
     return 1;
 }
 
@@ -261,7 +260,6 @@ void CSettingsSheet::DuplexFromSettings(int reset)
         return;
     }
     SetAndDraw(c.twoSided9266, twoSided ? 1 : 0, reset);
-    c.twoSided9266.SetToggle(twoSided ? 1 : 0);
     SetAndDraw(c.binding9268, duplex == 2 ? 1 : 0, reset);
     if (twoSided)
         c.collate9440.SetEnabled(0);
@@ -293,7 +291,9 @@ void CSettingsSheet::LayoutFromSettings(int reset)
                                     ? 0
                                     : Bit(s.priv.pdmFlags, kMirror),
                    reset);
-    SetAndDraw(c.fit9233, s.priv.pdmLayout == 1 || s.priv.pdmLayout == 2 ? 1 : 0, reset);
+    // Only a scaled page clears the check: any other record keeps the default, so that
+    // choosing the fitted layout fits the page.
+    SetAndDraw(c.fit9233, s.priv.pdmLayout == kScaledLayout ? 0 : 1, reset);
     SetAndDraw(c.scale9222, s.priv.pdmScale, reset);
     SetAndDraw(c.scale9223, s.priv.pdmScale, reset);
     SetAndDraw(c.check9267, Bit(s.priv.pdmFlags, kFitOnPaper), reset);

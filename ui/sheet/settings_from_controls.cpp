@@ -32,7 +32,7 @@ int CSettingsSheet::SettingsFromControls()
     const WORD layoutId = c.layoutChoice9403.GetCurrentLayoutId();
     s.priv.pdmLayout = CCapabilityAccess::GetLayoutBits(layoutId, false);
     if (layoutId == 3462 && c.fit9233.GetValue() == 0)
-        s.priv.pdmLayout = 64;
+        s.priv.pdmLayout = kScaledLayout;
     s.priv.pdmScale = static_cast<WORD>(c.scale9223.GetValue());
     s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kFitOnPaper, On(c.check9267));
     ChoicesToSettings(layoutId);

@@ -101,6 +101,7 @@ private:
 
     // Page handling.
     LRESULT OnInitPage(HWND page, const PROPSHEETPAGEW* record);
+    void HideUnboundItems(HWND page);
     LRESULT OnNotify(HWND page, const NMHDR* header);
     void OnApply(HWND page);
     LRESULT OnColour(HWND page, HDC dc);

@@ -18,6 +18,7 @@
 #include "platform/module/module.h"
 #include "ui/sheet/testing/class_word.h"
 #include "ui/sheet/testing/sheet_script.h"
+#include "tests/support/machine_root.h"
 
 namespace qx::driverui::test {
 namespace {
@@ -144,13 +145,23 @@ TEST_P(SettingsSheetTest, EditsReachTheRecord)
              EXPECT_EQ(+r.pdmLayout, 16);
              EXPECT_EQ(+r.pdmNup, 0x86);
          }},
+        {"fitted to the page",
+         {[](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ChooseItem(f, 3411, 1); }},
+         [](const PRIVDEVMODE& r) {
+             EXPECT_TRUE(r.pdmLayout == 1 || r.pdmLayout == 2) << "the layout fits at once: " << r.pdmLayout;
+         }},
         {"scaled to 150 percent",
          {[](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ChooseItem(f, 3411, 1); },
-          [](HWND f) { TypeNumber(f, 3415, u"150"); }},
+          [](HWND f) { ClickItem(f, 3486); }, [](HWND f) { TypeNumber(f, 3415, u"150"); }},
          [](const PRIVDEVMODE& r) {
              EXPECT_EQ(+r.pdmLayout, 64) << "fit-to-page cleared scales instead";
              EXPECT_EQ(+r.pdmScale, 150);
          }},
+        {"fitted again after scaling, past a visit to another page",
+         {[](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ChooseItem(f, 3411, 1); },
+          [](HWND f) { ClickItem(f, 3486); }, [](HWND f) { ShowPage(f, kBasicsPage); },
+          [](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ClickItem(f, 3486); }},
+         [](const PRIVDEVMODE& r) { EXPECT_TRUE(r.pdmLayout == 1 || r.pdmLayout == 2) << r.pdmLayout; }},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
@@ -237,10 +248,8 @@ TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
          {[](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ChooseItem(f, 3411, 1); },
           [](HWND f) {
               EXPECT_TRUE(Shown(f, 3486));
-              EXPECT_TRUE(Enabled(f, 3415));
-              ClickItem(f, 3486);
-          },
-          [](HWND f) {
+              EXPECT_TRUE(Enabled(f, 3486));
+              EXPECT_TRUE(Checked(f, 3486)) << "the fitted layout fits";
               EXPECT_FALSE(Enabled(f, 3415));
               EXPECT_FALSE(Enabled(f, 3416));
               EXPECT_FALSE(Enabled(f, 3417));
@@ -250,6 +259,17 @@ TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
           [](HWND f) {
               EXPECT_TRUE(Enabled(f, 3415));
               EXPECT_FALSE(Enabled(f, 3449)) << "scaling prints on the document's own paper";
+              ShowPage(f, kBasicsPage);
+          },
+          [](HWND f) { ShowPage(f, kFinishingPage); },
+          [](HWND f) {
+              EXPECT_TRUE(Enabled(f, 3486)) << "scaling leaves the way back to fitting open";
+              ClickItem(f, 3486);
+          },
+          [](HWND f) {
+              EXPECT_TRUE(Checked(f, 3486));
+              EXPECT_FALSE(Enabled(f, 3415));
+              EXPECT_TRUE(Enabled(f, 3449));
           }}},
         {"poster and booklet clear two-sided printing and collation",
          {[](HWND f) { ShowPage(f, kBasicsPage); }, [](HWND f) { ClickItem(f, 3714); },
@@ -275,6 +295,29 @@ TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
               ClickItem(f, 3487);
           },
           [&allMedia](HWND f) { EXPECT_EQ(SendMessageW(Item(f, 3329), CB_GETCOUNT, 0, 0), allMedia); }}},
+        {"two-sided printing after a poster is as it was before",
+         {[&allMedia](HWND f) {
+              allMedia = SendMessageW(Item(f, 3329), CB_GETCOUNT, 0, 0);
+              ShowPage(f, kFinishingPage);
+          },
+          [](HWND f) { ClickItem(f, 3487); }, [](HWND f) { ChooseItem(f, 3411, 3); },
+          [](HWND f) { ChooseItem(f, 3411, 0); },
+          [&allMedia](HWND f) {
+              EXPECT_FALSE(Checked(f, 3487));
+              EXPECT_EQ(SendMessageW(Item(f, 3329), CB_GETCOUNT, 0, 0), allMedia) << "every media offered again";
+              ShowPage(f, kBasicsPage);
+          },
+          [](HWND f) {
+              EXPECT_TRUE(Enabled(f, 3714)) << "collation offered again";
+              ShowPage(f, kFinishingPage);
+          },
+          [](HWND f) { ClickItem(f, 3487); },
+          [&allMedia](HWND f) {
+              EXPECT_TRUE(Checked(f, 3487));
+              EXPECT_LT(SendMessageW(Item(f, 3329), CB_GETCOUNT, 0, 0), allMedia) << "the next click narrows";
+              ShowPage(f, kBasicsPage);
+          },
+          [](HWND f) { EXPECT_FALSE(Enabled(f, 3714)) << "and blocks collation"; }}},
         {"the layout-mode check offers its modes in place of collation",
          {[](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ChooseItem(f, 3411, 1); },
           [](HWND f) {
@@ -537,6 +580,85 @@ TEST_P(SettingsSheetTest, NoWatermarkClearsTheTextEvenWithTheFirstPageCheckOn)
     EXPECT_EQ(TextChar(none, offsetof(PRIVDEVMODE, pdmWatermarkText), 0), u'\0');
 }
 
+// The template's items that the printer binds no control to do not show: the custom paper
+// button is bound only with a UI feature neither model has.
+TEST_P(SettingsSheetTest, NoPageShowsAButtonThePrinterLeavesUnbound)
+{
+    std::vector<Step> steps;
+    for (Page page : {kPaperPage, kFinishingPage, kColourPage, kBasicsPage}) {
+        steps.push_back([page](HWND f) { ShowPage(f, page); });
+        steps.push_back([](HWND f) { EXPECT_EQ(ShownItem(f, 3341), nullptr); });
+    }
+    steps.push_back(PressCancel);
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    PRIVDEVMODE out{};
+    EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
+}
+
+int IndexOfText(HWND combo, std::u16string_view text)
+{
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        WCHAR line[128] = {};
+        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+        if (text == line)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// A Quick Set holding a media that two-sided printing does not offer keeps it when it is
+// picked while two-sided printing has narrowed the media list.
+TEST(SettingsSheetQuickSets, ASetKeepsItsMediaAfterTwoSidedNarrowedTheList)
+{
+    const qx::test::ScopedMachineRoot root; // the set saved here is seen by no other test
+    qx::window::ResetForTest();
+    InstallPrinter(kQx7Printer, kQx7Model);
+    constexpr std::u16string_view kPremium = u"Premium Inkjet Paper";
+    const auto choosePremium = [kPremium](HWND f) {
+        const int index = IndexOfText(Item(f, 3329), kPremium);
+        ASSERT_GE(index, 0);
+        ChooseItem(f, 3329, index);
+    };
+    const PRIVDEVMODE start = Defaults(kQx7Printer);
+    PRIVDEVMODE premium{};
+    ASSERT_EQ(RunSheet(kQx7Printer, &start, premium, {choosePremium, PressOk}), IDOK);
+
+    LRESULT allMedia = 0;
+    PRIVDEVMODE out{};
+    ASSERT_EQ(RunSheet(kQx7Printer, &start, out,
+                       {choosePremium,
+                        [](HWND f) {
+                            const HWND edit = GetWindow(Item(f, 3311), GW_CHILD);
+                            SetFocus(edit);
+                            SendMessageW(edit, EM_SETSEL, 0, -1);
+                            qx::window::Type(u"Premium", edit);
+                        },
+                        [](HWND f) { ClickItem(f, 3312); },
+                        [](HWND dialog) { qx::window::Click(GetDlgItem(dialog, IDOK)); },
+                        [&allMedia](HWND f) {
+                            allMedia = SendMessageW(Item(f, 3329), CB_GETCOUNT, 0, 0);
+                            ChooseItem(f, 3329, 0);
+                            ShowPage(f, kFinishingPage);
+                        },
+                        [](HWND f) { ClickItem(f, 3487); },
+                        [&allMedia](HWND f) {
+                            EXPECT_LT(SendMessageW(Item(f, 3329), CB_GETCOUNT, 0, 0), allMedia);
+                            qx::window::Choose(ShownItem(f, 3311), 1);
+                        },
+                        [&allMedia, kPremium](HWND f) {
+                            EXPECT_FALSE(Checked(f, 3487)) << "the set prints one-sided";
+                            const HWND media = Item(f, 3329);
+                            EXPECT_EQ(SendMessageW(media, CB_GETCOUNT, 0, 0), allMedia);
+                            EXPECT_EQ(SendMessageW(media, CB_GETCURSEL, 0, 0), IndexOfText(media, kPremium));
+                        },
+                        PressOk}),
+              IDOK);
+    EXPECT_EQ(+out.pdmMediaType, +premium.pdmMediaType);
+    EXPECT_NE(+out.pdmMediaType, +start.pdmMediaType);
+    EXPECT_EQ(+out.pdmDuplex, 1);
+}
+
 TEST(SettingsSheetDuplex, BothSidesBindOnTheLongOrShortEdge)
 {
     qx::window::ResetForTest();
@@ -594,7 +716,13 @@ TEST_P(SettingsSheetTest, LaunchersExplainAndOpenOnlyOnALeftClick)
     std::u16string menuCaption;
     ASSERT_EQ(Open(&start, out,
                    {[](HWND f) { ShowPage(f, kFinishingPage); },
-                    [](HWND f) { qx::window::RightClick(Item(f, 4603)); },
+                    // A poster prints no watermark: the button tells why the choice is greyed.
+                    [](HWND f) { ChooseItem(f, 3411, 3); },
+                    [](HWND f) {
+                        EXPECT_FALSE(Enabled(f, 3426));
+                        ASSERT_TRUE(Shown(f, 4603));
+                        qx::window::RightClick(Item(f, 4603));
+                    },
                     [](HWND f) {
                         EXPECT_TRUE(qx::MessageBoxJournal().empty()) << "a right click opens nothing";
                         ClickItem(f, 4603);
@@ -714,50 +842,46 @@ TEST(RightToLeftSheet, PagesReadFromTheRight)
     EXPECT_EQ(RunSheet(u"Mirrored", nullptr, out, steps), IDCANCEL);
 }
 
-// The colour page of the classes that show the sample photograph in place of the setting
-// pictures: the photograph follows the colour mode chosen on the page.
-// The colour-intensity slider is the lowest level of the record on class (1,0) only; on other
-// classes moving it changes nothing there.
-TEST(ColourIntensity, TheSliderSetsTheLowestLevelOnClassOne)
+// The colour-intensity slider is the lowest level of the record on class (1,0) only; the
+// colour page of other classes does not show it, as it would change nothing there.
+TEST(ColourIntensity, TheSliderSetsTheLowestLevelOnClassOneAndShowsNowhereElse)
 {
     struct Case {
         const char* name;
         const char16_t* printer; // its own: a printer's capabilities are kept once read
         DWORD classWord;
         WORD colourPage;
-        int levelStep;
     };
-    const Case cases[] = {
-        {"class (1,0)", u"Intensity one", 0x2, 4300, 2},
-        {"class (0,1)", u"Intensity zero", 0x10001, 3600, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    const Case classOne{"class (1,0)", u"Intensity one", 0x2, 4300};
+    const Case classZero{"class (0,1)", u"Intensity zero", 0x10001, 3600};
+    const auto open = [](const Case& c, std::function<void(HWND)> onColourPage) {
         qx::window::ResetForTest();
         ClassWord replaced(c.classWord, 0, 0, {3300, 3401, c.colourPage, 3700});
         InstallPrinter(c.printer, kQx7Model);
         PRIVDEVMODE start = Defaults(c.printer);
         start.pdmLevels = (start.pdmLevels & ~0xFu) | 1;
-        const auto lowestLevel = [&](int presses) {
-            PRIVDEVMODE out{};
-            EXPECT_EQ(RunSheet(c.printer, &start, out,
-                               {[](HWND f) { ShowPage(f, kColourPage); },
-                                [presses](HWND f) {
-                                    const HWND slider = ShownItem(f, 4329);
-                                    ASSERT_NE(slider, nullptr);
-                                    SetFocus(slider);
-                                    for (int i = 0; i < presses; ++i)
-                                        qx::window::PressKey(VK_RIGHT, false, slider);
-                                },
-                                PressOk}),
-                      IDOK);
-            return static_cast<int>(out.pdmLevels & 0xF);
+        PRIVDEVMODE out{};
+        EXPECT_EQ(RunSheet(c.printer, &start, out,
+                           {[](HWND f) { ShowPage(f, kColourPage); }, onColourPage, PressOk}),
+                  IDOK);
+        return static_cast<int>(out.pdmLevels & 0xF);
+    };
+    const auto press = [](int presses) {
+        return [presses](HWND f) {
+            const HWND slider = ShownItem(f, 4329);
+            ASSERT_NE(slider, nullptr);
+            SetFocus(slider);
+            for (int i = 0; i < presses; ++i)
+                qx::window::PressKey(VK_RIGHT, false, slider);
         };
-        const int unmoved = lowestLevel(0);
-        EXPECT_EQ(lowestLevel(2), unmoved + c.levelStep);
-    }
+    };
+    const int unmoved = open(classOne, press(0));
+    EXPECT_EQ(open(classOne, press(2)), unmoved + 2);
+    open(classZero, [](HWND f) { EXPECT_EQ(ShownItem(f, 4329), nullptr); });
 }
 
+// The colour page of the classes that show the sample photograph in place of the setting
+// pictures: the photograph follows the colour mode chosen on the page.
 TEST(PhotographPages, ThePhotographFollowsTheColourMode)
 {
     struct Click {
@@ -772,7 +896,7 @@ TEST(PhotographPages, ThePhotographFollowsTheColourMode)
         std::vector<Click> clicks;
     };
     const Case cases[] = {
-        {"class_one", u"Photo one", 0x2, 4300, {{0, "colour"}, {4311, "grey"}, {4313, "sepia"}, {4314, "sixteen"}}},
+        {"class_one", u"Photo one", 0x2, 4300, {{0, "colour"}, {4311, "grey"}, {4314, "sixteen"}, {4313, "sepia"}}},
         {"class_zero_two", u"Photo two", 0x20001, 3607, {{0, "colour"}, {3616, "grey"}, {4314, "sixteen"}}},
     };
     for (const Case& c : cases) {

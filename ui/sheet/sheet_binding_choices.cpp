@@ -42,8 +42,8 @@ void CSettingsSheet::BindPaperChoices()
         choice.Init(this, -1, key, 3327, 0, 502, kShown, kShown, kCombo, nullptr, coordinator);
     };
     paper(c.paper9052, 9052);
-    c.paper9542.Init(this, -1, 9542, 3327, 0, 502, kShown, kShown, kCombo, nullptr, coordinator, nullptr);
-    c.paper9523.Init(this, -1, 9523, 3327, 0, 502, kShown, kShown, kCombo, nullptr, coordinator, nullptr);
+    c.paper9542.Init(this, -1, 9542, 3327, 0, 502, kShown, kShown, kCombo, nullptr, coordinator);
+    c.paper9523.Init(this, -1, 9523, 3327, 0, 502, kShown, kShown, kCombo, nullptr, coordinator);
     for (auto [choice, key] : {std::pair{&c.paper9506, 9506}, std::pair{&c.paper9489, 9489},
                                std::pair{&c.pair9055, 9055}, std::pair{&c.pair9056, 9056},
                                std::pair{&c.pair9057, 9057}, std::pair{&c.pair9058, 9058},
@@ -61,9 +61,9 @@ void CSettingsSheet::BindPaperChoices()
     const bool classZero = IsClass(0, 0);
     if (classZero || IsClass(1, 0)) {
         c.sheet9524.Init(this, -1, 9524, 3449, 0, 542, kShown, kShown, kCombo, lists.GetListForKey(9524, 0),
-                         coordinator, &c.fit9233);
+                         coordinator);
         c.sheet9543.Init(this, -1, 9543, 3435, 0, 542, kShown, kShown, kCombo, lists.GetListForKey(9543, 0),
-                         coordinator, nullptr);
+                         coordinator);
         // On class (0,0) poster and pages per sheet print on the document's own paper.
         c.sheet9490.Init(this, -1, 9490, classZero ? 0 : 3495, 0, 542, kShown, kShown, kCombo,
                          lists.GetListForKey(9490, 0), coordinator);

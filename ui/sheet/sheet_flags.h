@@ -21,6 +21,9 @@ inline constexpr WORD kTurnLandscape = 0x8000; // check button 9025
 
 inline constexpr WORD kWatermarkFirstPage = 0x0400; // of pdmWatermarkFlags
 
+// `pdmLayout` of the fitted layout while its page is scaled instead (check 9233 clear).
+inline constexpr WORD kScaledLayout = 64;
+
 // The media on which black only (9319) is offered on class (0,2).
 inline constexpr WORD kPhotoMedia = 3072;
 

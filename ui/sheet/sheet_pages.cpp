@@ -28,6 +28,19 @@ PageCache& Cache()
     return cache;
 }
 
+// An item a person can use: any button but a group box, and the lists, fields and bars.
+bool IsLiveItem(HWND item)
+{
+    WCHAR name[32] = {};
+    GetClassNameW(item, name, 32);
+    if (CSiStrcmpi(name, u"button") == 0)
+        return (GetWindowLongW(item, GWL_STYLE) & 0xF) != BS_GROUPBOX;
+    for (const WCHAR* live : {u"combobox", u"listbox", u"edit", u"scrollbar"})
+        if (CSiStrcmpi(name, live) == 0)
+            return true;
+    return false;
+}
+
 bool IsAlwaysUsablePage(short templateId)
 {
     switch (templateId) {
@@ -236,12 +249,28 @@ LRESULT CSettingsSheet::OnInitPage(HWND page, const PROPSHEETPAGEW* record)
     UpdatePreview();
     BINDREC bind{desc.GetIndex(), page, reinterpret_cast<WNDPROC>(&PageDialogProc)};
     Broadcast(nullptr, kCommandBind, 0, reinterpret_cast<LPARAM>(&bind));
+    HideUnboundItems(page);
     controls_.layoutChoice9403.PassLayoutQuick();
     if (!IsEditable())
         for (short i = 0; i < childCount_; ++i)
             if (children_[i]->IsParentHwnd(page))
                 children_[i]->SetEnabled(0);
     return 1;
+}
+
+// A live item of the template that no control took on this printer would do nothing when
+// used: it does not show.
+void CSettingsSheet::HideUnboundItems(HWND page)
+{
+    for (HWND item = ::GetWindow(page, GW_CHILD); item; item = ::GetWindow(item, GW_HWNDNEXT)) {
+        if (!IsLiveItem(item))
+            continue;
+        bool bound = false;
+        for (short i = 0; i < childCount_ && !bound; ++i)
+            bound = children_[i]->GetHwnd() == item;
+        if (!bound)
+            ShowWindow(item, SW_HIDE);
+    }
 }
 
 void CSettingsSheet::PatchFrameCaption(HWND page)

@@ -35,11 +35,19 @@ Step ShowPage(Page page)
 {
     return [page](HWND f) { qx::driverui::test::ShowPage(f, page); };
 }
+// The item on the page in view: the printer picture, for one, sits on every page.
+HWND ShownItem(HWND frame, int item)
+{
+    for (HWND page = GetWindow(frame, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
+        if (IsWindowVisible(page) && GetDlgItem(page, item))
+            return GetDlgItem(page, item);
+    return nullptr;
+}
 Step ClickOnPage(int item)
 {
     return [item](HWND f) {
-        ASSERT_NE(Item(f, item), nullptr) << "item " << item << " on the sheet";
-        qx::window::Click(Item(f, item));
+        ASSERT_NE(ShownItem(f, item), nullptr) << "item " << item << " on the page in view";
+        qx::window::Click(ShownItem(f, item));
     };
 }
 

@@ -149,7 +149,6 @@ void CSheetCheck5::Init(CDialogBase* owner, short page, short keyId, short itemI
                         int visible, int enabled, CLayoutMember* linked, CMovingRadioGroup* layoutGroup)
 {
     CSheetCheck::Init(owner, page, keyId, itemId, textId, helpId, visible, enabled, linked, layoutGroup);
-    toggle_ = 0;
     second_ = nullptr;
     media_ = nullptr;
 }
@@ -158,6 +157,19 @@ void CSheetCheck5::SetPartners(CControl* second, CPaperTypeChoice* media)
 {
     second_ = second;
     media_ = media;
+}
+
+// The partners follow the check's own state, not a count of its clicks: a layout that clears
+// the check, or settings loaded into it, cannot leave them the wrong way round.
+void CSheetCheck5::HoldBackPartners(bool on)
+{
+    if (!second_)
+        return;
+    second_->SetValue(0);
+    second_->UpdateDisplay();
+    second_->SetEnabled(on ? 0 : 1);
+    if (media_)
+        media_->FilterMedia(on ? 1 : 0);
 }
 
 void CSheetCheck5::OnClick(int activate)
@@ -170,14 +182,7 @@ void CSheetCheck5::OnClick(int activate)
         dependent_->SetEnabled(GetValue() != 0 ? 1 : 0);
         dependent_->UpdateDisplay();
     }
-    if (!second_)
-        return;
-    second_->SetValue(0);
-    second_->UpdateDisplay();
-    second_->SetEnabled(toggle_ ? 1 : 0);
-    if (media_)
-        media_->FilterMedia(toggle_ ? 0 : 1);
-    toggle_ = toggle_ ? 0 : 1;
+    HoldBackPartners(GetValue() != 0);
 }
 
 void CSheetCheck5::Reset()
@@ -187,7 +192,6 @@ void CSheetCheck5::Reset()
     SetValue(0);
     if (media_)
         media_->FilterMedia(0);
-    toggle_ = 0;
     UpdateDisplay();
     dependent_->SetValue(0);
     dependent_->SetEnabled(0);
@@ -200,8 +204,11 @@ void CSheetCheck5::Reset()
 void CSheetCheck5::OnLayoutChanged(WORD layoutId, int phase)
 {
     CSheetCheck::OnLayoutChanged(layoutId, phase);
-    if (layoutId == kPosterLayout || layoutId == kBookletLayout)
+    if ((layoutId == kPosterLayout || layoutId == kBookletLayout) && GetValue() != 0) {
         SetValue(0);
+        if (media_)
+            media_->FilterMedia(0);
+    }
     UpdateDisplay();
 }
 

@@ -83,11 +83,10 @@ public:
     void OnClick(int activate) override;
     void Reset();
     void OnLayoutChanged(WORD layoutId, int phase) override;
-    // The second state flag: set while the two-sided choice holds back the partners.
-    void SetToggle(int flag) { toggle_ = flag; }
 
 private:
-    int toggle_ = 0;
+    void HoldBackPartners(bool on);
+
     CControl* dependent_ = nullptr;
     CControl* second_ = nullptr;
     CPaperTypeChoice* media_ = nullptr;

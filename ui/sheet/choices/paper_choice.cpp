@@ -235,14 +235,6 @@ void CPaperSizeChoice::RewriteCustomItem()
         GetList()->ShowSelection(box, 1);
 }
 
-void CPaperSizeCombo::Init(CSettingsSheet* owner, short page, short keyId, short itemId, short textId, short helpId,
-                           int visible, int enabled, short kind, CChoiceList* list, CLayoutGroup* coordinator,
-                           CControl* check)
-{
-    CPaperSizeChoice::Init(owner, page, keyId, itemId, textId, helpId, visible, enabled, kind, list, coordinator);
-    check_ = check;
-}
-
 void CPaperSizeCombo::ReadWindowState()
 {
     if (GetList())
@@ -250,13 +242,6 @@ void CPaperSizeCombo::ReadWindowState()
 }
 
 void CPaperSizeCombo::ResetToDefault() { CPaperChoice::ResetToDefault(); }
-
-void CPaperSizeCombo::OnLayoutChanged(WORD layoutId, int phase)
-{
-    CPaperChoice::OnLayoutChanged(layoutId, phase);
-    if (check_ && Sheet())
-        check_->SetEnabled(Sheet()->GetSettings()->priv.pdmLayout == 64 ? 0 : 1);
-}
 
 void CPaperSizeCombo2::Refresh()
 {

@@ -55,17 +55,11 @@ private:
 
 class CPaperSizeCombo : public CPaperSizeChoice {
 public:
-    // `check` is the sheet check box locked while the page is scaled (layout code 64).
-    void Init(CSettingsSheet* owner, short page, short keyId, short itemId, short textId, short helpId, int visible,
-              int enabled, short kind, CChoiceList* list, CLayoutGroup* coordinator, CControl* check);
-    using CPaperSizeChoice::Init;
     void SetFurtherPartner(CControl* partner) { further_ = partner; }
     void ReadWindowState() override;
     void ResetToDefault() override;
-    void OnLayoutChanged(WORD layoutId, int phase) override;
 
 private:
-    CControl* check_ = nullptr;
     CControl* further_ = nullptr;
 };
 

@@ -189,7 +189,7 @@ void CPaperTypeChoice::EnablePartnersUnlessLocked()
             partner->SetEnabled(1);
 }
 
-void CPaperTypeChoice::FilterMedia(int flag)
+void CPaperTypeChoice::NarrowMedia(int flag)
 {
     CChoiceList* list = GetList();
     if (!list || !Sheet())
@@ -222,7 +222,14 @@ void CPaperTypeChoice::FilterMedia(int flag)
             current = i;
     }
     list->SetCurSel(current);
-    SetList(list);
+}
+
+void CPaperTypeChoice::FilterMedia(int flag)
+{
+    NarrowMedia(flag);
+    if (!GetList() || !Sheet())
+        return;
+    SetList(GetList());
     EnablePartnersUnlessLocked();
 }
 

@@ -32,6 +32,8 @@ public:
     void UpdateAll();
     // With the flag only the media that a booklet can take (flag 0x400) stay listed.
     void FilterMedia(int flag);
+    // The list alone narrowed or restored as FilterMedia does, for settings being loaded.
+    void NarrowMedia(int flag);
     WORD CurrentMediaFlags();
 
 private:
