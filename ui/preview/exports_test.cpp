@@ -282,22 +282,25 @@ TEST_F(SourcesTest, AJobRecordWithoutItsPrivatePartShowsTheDefaultSettings)
         });
         return std::vector<uint64_t>{LayoutHash(), qx::window::PictureHash(qx::window::Snapshot(Item(2)))};
     };
-    PRIVDEVMODE defaults{};
-    qx::devmode::FillDefaultJobRecord(defaults, kPrinter, false);
-    const std::vector<uint64_t> expected = pictures(&defaults.dm);
+    // The defaults of Letter (inches) and of A4 (millimetres), by the record's own paper.
+    for (const bool metric : {false, true}) {
+        PRIVDEVMODE defaults{};
+        qx::devmode::FillDefaultJobRecord(defaults, kPrinter, metric);
+        const std::vector<uint64_t> expected = pictures(&defaults.dm);
 
-    // The bytes after the public part belong to someone else: here they would ask for a poster in
-    // millimetres.
-    PRIVDEVMODE followed = defaults;
-    followed.dm.dmDriverExtra = 0;
-    followed.pdmLayout = 8;
-    followed.pdmPosterSize = 3;
-    followed.pdmUnits = 0;
-    EXPECT_EQ(pictures(&followed.dm), expected) << "followed by other bytes";
+        // The bytes after the public part belong to someone else: here they ask for a poster in
+        // the other unit.
+        PRIVDEVMODE followed = defaults;
+        followed.dm.dmDriverExtra = 0;
+        followed.pdmLayout = 8;
+        followed.pdmPosterSize = 3;
+        followed.pdmUnits = metric ? 1 : 0;
+        EXPECT_EQ(pictures(&followed.dm), expected) << "followed by other bytes, metric " << metric;
 
-    const auto alone = std::make_unique<DEVMODEW>(defaults.dm);
-    alone->dmDriverExtra = 0;
-    EXPECT_EQ(pictures(alone.get()), expected) << "the public part alone";
+        const auto alone = std::make_unique<DEVMODEW>(defaults.dm);
+        alone->dmDriverExtra = 0;
+        EXPECT_EQ(pictures(alone.get()), expected) << "the public part alone, metric " << metric;
+    }
 }
 
 TEST_F(SourcesTest, DeviceContextsShowHalfLayoutsAsTwoTiles)
