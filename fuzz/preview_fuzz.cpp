@@ -1,11 +1,13 @@
 // The settings preview on settings images and job records from the fuzzer, as applications and
 // Quick Sets hand them in: every item of a dialog drawn through the module's DM and NT exports,
 // with any mask. No input may crash, and every drawing object the module makes is given back.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_machine_root.h"
 #include "fuzz/fuzz_printer.h"
@@ -41,6 +43,17 @@ void RequireNothingLeft(DWORD before)
         std::abort();
 }
 
+// A job record as long as its size fields say, but never shorter than the public part: a record
+// without its private part ends where its public part does, as an application's may.
+std::vector<std::byte> RecordBytes(const uint8_t* data, size_t size)
+{
+    DEVMODEW head{};
+    std::memcpy(&head, data, std::min(size, sizeof head));
+    std::vector<std::byte> bytes(std::max(sizeof head, size_t{head.dmSize} + head.dmDriverExtra));
+    std::memcpy(bytes.data(), data, std::min(size, bytes.size()));
+    return bytes;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -63,7 +76,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 // Byte 0: bit 0 the job record, else the settings image; bit 1 the fuzzed printer name is
 // replaced by the installed printer's, so that the model's papers are used. Bytes 1 and 2: the
-// item mask. The rest: the record, zero-filled when short.
+// item mask. The rest: the record, zero-filled when short (a job record to the length its size
+// fields give).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3)
@@ -73,9 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const DWORD mask = data[1] | (data[2] << 8);
     const DWORD before = GetGuiResources(nullptr, GR_GDIOBJECTS);
     if (record) {
-        PRIVDEVMODE job{};
-        std::memcpy(&job, data + 3, std::min(size - 3, sizeof job));
-        g_nt(g_dialog, kBase, mask, nullptr, &job.dm, installed ? kPrinter : nullptr);
+        const std::vector<std::byte> job = RecordBytes(data + 3, size - 3);
+        g_nt(g_dialog, kBase, mask, nullptr, reinterpret_cast<const DEVMODEW*>(job.data()),
+             installed ? kPrinter : nullptr);
     } else {
         SHEETSETTINGS image{};
         std::memcpy(&image, data + 3, std::min(size - 3, sizeof image));

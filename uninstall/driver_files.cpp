@@ -14,6 +14,11 @@ bool Contains(const std::vector<std::string>& list, const std::string& item)
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+bool HasOneName(const qx::Directory& directory, const std::string& name)
+{
+    return directory.LinkCount(name, nullptr) == 1;
+}
+
 // ERROR_SUCCESS when the entry is gone or was never there.
 DWORD DeleteEntry(const qx::Directory& directory, const std::string& name)
 {
@@ -24,7 +29,9 @@ DWORD DeleteEntry(const qx::Directory& directory, const std::string& name)
     if (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))
         return ERROR_ACCESS_DENIED;
     error = directory.DeleteFile(name);
-    if (error == ERROR_ACCESS_DENIED && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    // A file with another name elsewhere shares its attributes with that name: making it
+    // writable would change a file outside the driver directory, so it stays.
+    if (error == ERROR_ACCESS_DENIED && (attributes & FILE_ATTRIBUTE_READONLY) && HasOneName(directory, name)) {
         error = directory.SetAttributes(name, FILE_ATTRIBUTE_NORMAL);
         if (error == ERROR_SUCCESS)
             error = directory.DeleteFile(name);

@@ -12,7 +12,7 @@ namespace vaskorin {
 
 // The driver's files that could not be deleted. Files in `kept` (those other drivers list)
 // are left alone and not reported; a missing file is no error. A read-only file is made
-// writable and deleted.
+// writable and deleted, unless it has another name (a hard link): that one stays and is reported.
 std::vector<std::string> DeleteDriverFiles(const DriverNode& driver, const std::string& driverDirectory,
                                            const std::vector<std::string>& kept);
 

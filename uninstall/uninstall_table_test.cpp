@@ -110,6 +110,16 @@ const UninstallCase kCases[] = {
          ::chmod((m.driverDirectory() / "qx7.dat").c_str(), 0444);
      },
      "QX7", kQx7Files, {}, {}, {}},
+    {"AReadOnlyFileWithASecondNameOutside",
+     [](UninstallTest& m) {
+         InstallQx7(m);
+         const auto shared = m.root() / "outside" / "shared.so";
+         UninstallTest::WriteFile(shared);
+         ::chmod(shared.c_str(), 0444);
+         std::filesystem::remove(m.driverDirectory() / "qx7res.so");
+         std::filesystem::create_hard_link(shared, m.driverDirectory() / "qx7res.so");
+     },
+     "QX7", {"qx7.drv", "qx7.dat", "qx7ui.so", "qx7.hlp"}, {}, {}, {{kTitle, Loaded({"{drivers}/qx7res.so"})}}},
     {"AMissingFile",
      [](UninstallTest& m) {
          DriverFiles files = UninstallTest::StandardFiles("qx7");

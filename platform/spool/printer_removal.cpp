@@ -6,6 +6,8 @@
 #include "platform/store/key_tree.h"
 #include "platform/win/code_page.h"
 
+#include <vector>
+
 using namespace qx::spool;
 using qx::store::db::Mode;
 using qx::store::db::Run;
@@ -14,19 +16,28 @@ namespace tree = qx::store::tree;
 
 namespace {
 
-// A key and everything below it; the registry deletes only keys without subkeys.
-LONG DeleteKeyTree(Session& session, qx::store::KeyId key)
+// A key and everything below it, deepest first, as the registry deletes only keys without
+// subkeys. The way down is kept in a list, not on the call stack: an older or damaged store may
+// hold any depth.
+LONG DeleteKeyTree(Session& session, qx::store::KeyId top)
 {
+    std::vector<qx::store::KeyId> way{top};
     std::u16string name;
     int64_t written = 0;
-    while (tree::SubkeyAt(session, key, 0, name, written) == ERROR_SUCCESS) {
-        qx::store::KeyId child;
-        if (LONG status = tree::Open(session, key, name, child); status != ERROR_SUCCESS)
+    while (!way.empty()) {
+        const qx::store::KeyId key = way.back();
+        if (tree::SubkeyAt(session, key, 0, name, written) == ERROR_SUCCESS) {
+            qx::store::KeyId child;
+            if (LONG status = tree::Open(session, key, name, child); status != ERROR_SUCCESS)
+                return status;
+            way.push_back(child);
+            continue;
+        }
+        if (LONG status = tree::DeleteKey(session, key); status != ERROR_SUCCESS)
             return status;
-        if (LONG status = DeleteKeyTree(session, child); status != ERROR_SUCCESS)
-            return status;
+        way.pop_back();
     }
-    return tree::DeleteKey(session, key);
+    return ERROR_SUCCESS;
 }
 
 // The printer's row, its jobs' rows and its printer data. Jobs that have reached their port

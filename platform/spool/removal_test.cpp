@@ -5,6 +5,10 @@
 #include "platform/spool/spool_refusal.h"
 #include "platform/spool/spool_test_fixture.h"
 #include "platform/spool/winspool_ansi.h"
+#include "platform/store/database.h"
+#include "platform/store/key_tree.h"
+#include "platform/store/name_fold.h"
+#include "platform/store/registry.h"
 #include "platform/win/code_page.h"
 
 namespace qx::spool::test {
@@ -114,6 +118,68 @@ TEST_F(RemovalTest, AConnectionIsRemovedAsAConnectionOnly)
     EXPECT_TRUE(DeletePrinterConnectionA("shared qx7"));
     EXPECT_FALSE(DeletePrinterConnectionA("Shared QX7"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+}
+
+constexpr const char16_t* kPrinterKey = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\QX7 Series";
+
+bool PrinterKeyExists()
+{
+    HKEY key = nullptr;
+    const LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kPrinterKey, 0, KEY_READ, &key);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
+LONG SetData(HANDLE printer, const std::u16string& key)
+{
+    const DWORD one = 1;
+    return static_cast<LONG>(
+        SetPrinterDataExW(printer, key.c_str(), u"Value", REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4));
+}
+
+TEST_F(RemovalTest, PrinterDataKeysStopAtTheRegistrysDepthAndGoWithThePrinter)
+{
+    // The printer's key lies six levels below the machine hive: 506 more reach the limit of 512.
+    std::u16string deepest = u"Data";
+    for (int level = 2; level <= 506; ++level)
+        deepest += u"\\Data";
+    HANDLE printer = Open();
+    EXPECT_EQ(SetData(printer, deepest + u"\\Deeper"), ERROR_INVALID_PARAMETER);
+    ASSERT_EQ(SetData(printer, deepest), ERROR_SUCCESS);
+    EXPECT_TRUE(DeletePrinter(printer));
+    ClosePrinter(printer);
+    EXPECT_FALSE(PrinterKeyExists());
+}
+
+TEST_F(RemovalTest, APrinterWhoseStoreHoldsAFarDeeperKeyIsDeleted)
+{
+    // A store from before the depth limit, or a damaged one: 100,000 levels below the printer's key.
+    constexpr int64_t kLevels = 100000;
+    HANDLE printer = Open();
+    ASSERT_EQ(SetData(printer, u"Data"), ERROR_SUCCESS);
+    using namespace qx::store;
+    const LONG made = db::Run(db::Mode::Write, [](db::Session& session) -> LONG {
+        KeyId top;
+        const KeyId machine = tree::HiveRoot(session, Hive::LocalMachine, false);
+        if (LONG status = tree::Open(session, machine, std::u16string(kPrinterKey) + u"\\Data", top))
+            return status;
+        auto last = session.Prepare("SELECT max(id) FROM reg_key");
+        last.Step();
+        session
+            .Prepare("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?2) "
+                     "INSERT INTO reg_key (id, parent, name, fold, written) "
+                     "SELECT ?1 + i, CASE i WHEN 1 THEN ?3 ELSE ?1 + i - 1 END, 'Data', ?4, 0 FROM n")
+            .Bind(1, last.Int(0))
+            .Bind(2, kLevels)
+            .Bind(3, top.id)
+            .Bind(4, FoldedUtf8(u"Data"))
+            .Run();
+        return ERROR_SUCCESS;
+    });
+    ASSERT_EQ(made, ERROR_SUCCESS);
+    EXPECT_TRUE(DeletePrinter(printer));
+    ClosePrinter(printer);
+    EXPECT_FALSE(PrinterKeyExists());
 }
 
 TEST_F(RemovalTest, TheEightBitEnumerationsGiveUtf8Records)

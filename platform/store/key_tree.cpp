@@ -13,6 +13,9 @@ namespace {
 // Stands for a hive root that has not been written yet: it matches no row.
 constexpr int64_t kAbsentRoot = -1;
 
+// The registry's limit: no key lies more levels below its hive root.
+constexpr int64_t kMaxKeyLevels = 512;
+
 std::u16string HiveRootName(Hive hive)
 {
     return hive == Hive::LocalMachine ? std::u16string(u"HKEY_LOCAL_MACHINE") : u"HKEY_USERS\\" + CurrentUserName();
@@ -53,6 +56,20 @@ int64_t InsertKey(db::Session& session, int64_t parent, std::u16string_view name
         .Bind(4, db::Now())
         .Run();
     return session.LastInsertId();
+}
+
+// How many levels below its hive root a key lies; past the limit the count stops, so a damaged
+// store whose parents run in a circle still gives an answer.
+int64_t LevelOf(db::Session& session, KeyId key)
+{
+    if (key.isRoot)
+        return 0;
+    auto chain = session.Prepare(
+        "WITH RECURSIVE up(id, level) AS (SELECT parent, 1 FROM reg_key WHERE id = ?1 "
+        "UNION ALL SELECT reg_key.parent, up.level + 1 FROM reg_key JOIN up ON reg_key.id = up.id "
+        "WHERE up.level <= ?2) SELECT count(*) FROM up WHERE id != 0");
+    chain.Bind(1, key.id).Bind(2, kMaxKeyLevels);
+    return chain.Step() ? chain.Int(0) : 0;
 }
 
 void TouchKey(db::Session& session, KeyId key)
@@ -109,6 +126,8 @@ LONG Create(db::Session& session, KeyId from, std::u16string_view path, KeyId& o
     std::vector<std::u16string_view> parts;
     if (LONG status = SplitPath(path, parts); status != ERROR_SUCCESS)
         return status;
+    if (LevelOf(session, from) + static_cast<int64_t>(parts.size()) > kMaxKeyLevels)
+        return ERROR_INVALID_PARAMETER;
     KeyId key = from;
     created = false;
     for (std::u16string_view part : parts) {

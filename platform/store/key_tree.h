@@ -43,6 +43,7 @@ LONG CheckAlive(db::Session& session, KeyId key);
 
 // ERROR_FILE_NOT_FOUND when a part is missing, ERROR_BAD_PATHNAME for an empty part.
 LONG Open(db::Session& session, KeyId from, std::u16string_view path, KeyId& out);
+// ERROR_INVALID_PARAMETER, with nothing created, for a key more than 512 levels below its hive root.
 LONG Create(db::Session& session, KeyId from, std::u16string_view path, KeyId& out, bool& created);
 
 // Fails with ERROR_ACCESS_DENIED while the key has subkeys, as the registry does.

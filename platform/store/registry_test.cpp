@@ -266,6 +266,33 @@ TEST_F(RegistryTest, CreateReportsWhetherTheKeyIsNew)
     RegCloseKey(key);
 }
 
+// A path of `levels` keys, each named `name`.
+std::u16string Chain(const std::u16string& name, int levels)
+{
+    std::u16string path = name;
+    for (int level = 1; level < levels; ++level)
+        path += u"\\" + name;
+    return path;
+}
+
+TEST_F(RegistryTest, KeysLieAtMost512LevelsBelowTheirHive)
+{
+    HKEY deepest = Create(HKEY_LOCAL_MACHINE, Chain(u"Level", 512).c_str());
+    ASSERT_NE(deepest, nullptr);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(deepest, u"Deeper", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(key, nullptr);
+    EXPECT_EQ(RegCloseKey(deepest), ERROR_SUCCESS);
+
+    for (HKEY hive : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        EXPECT_EQ(RegCreateKeyExW(hive, Chain(u"Other", 513).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr),
+                  ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(RegOpenKeyExW(hive, u"Other", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND) << "nothing was made";
+    }
+}
+
 TEST_F(RegistryTest, CurrentUserIsPerUserAndMachineIsShared)
 {
     const char* previous = std::getenv("USER");

@@ -125,6 +125,18 @@ DWORD Directory::Attributes(std::string_view name, DWORD* error) const
     return (entry.st_mode & S_IWUSR) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
 }
 
+DWORD Directory::LinkCount(std::string_view name, DWORD* error) const
+{
+    struct stat entry {};
+    const std::string text(name);
+    DWORD failure = IsEntryName(name) ? ERROR_SUCCESS : ERROR_INVALID_NAME;
+    if (failure == ERROR_SUCCESS && ::fstatat(descriptor_, text.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        failure = LastErrno();
+    if (error)
+        *error = failure;
+    return failure == ERROR_SUCCESS ? static_cast<DWORD>(entry.st_nlink) : 0;
+}
+
 DWORD Directory::DeleteFile(std::string_view name) const
 {
     if (!IsEntryName(name))

@@ -59,6 +59,9 @@ public:
     // for a file without write permission, FILE_ATTRIBUTE_NORMAL for any other file;
     // INVALID_FILE_ATTRIBUTES with *error set when it cannot be read.
     DWORD Attributes(std::string_view name, DWORD* error) const;
+    // The number of names the entry (a link not followed) has in the file system; 0 with *error
+    // set when it cannot be read.
+    DWORD LinkCount(std::string_view name, DWORD* error) const;
     // ERROR_FILE_NOT_FOUND for a missing entry; ERROR_ACCESS_DENIED for a read-only file, a
     // directory or a device; a link is removed itself.
     DWORD DeleteFile(std::string_view name) const;

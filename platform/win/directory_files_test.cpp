@@ -85,6 +85,22 @@ TEST_F(DirectoryFilesTest, ADirectoryOpenedWithoutLinksRefusesEveryLinkOnTheWay)
     EXPECT_EQ(qx::Directory::Open(root.path() / "linked", directory), static_cast<DWORD>(ERROR_SUCCESS));
 }
 
+TEST_F(DirectoryFilesTest, LinkCountsNamesOfTheEntryItself)
+{
+    std::filesystem::create_hard_link(base / "locked.txt", root.path() / "second.txt");
+    qx::Directory directory;
+    ASSERT_EQ(qx::Directory::OpenWithoutLinks(base, directory), static_cast<DWORD>(ERROR_SUCCESS));
+    DWORD error = ERROR_GEN_FAILURE;
+    EXPECT_EQ(directory.LinkCount("plain.txt", &error), 1u);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(directory.LinkCount("locked.txt", nullptr), 2u);
+    EXPECT_EQ(directory.LinkCount("link.txt", nullptr), 1u) << "the link, not its target";
+    EXPECT_EQ(directory.LinkCount("missing.txt", &error), 0u);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(directory.LinkCount("..", &error), 0u);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_INVALID_NAME));
+}
+
 TEST_F(DirectoryFilesTest, ANameInsideIsADirectEntryOfTheCanonicalDirectory)
 {
     const std::filesystem::path canonical = std::filesystem::canonical(base);

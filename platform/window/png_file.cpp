@@ -3,14 +3,15 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <sys/stat.h>
+#include <fcntl.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
+#include <random>
 #include <string>
+#include <unistd.h>
 #include <utility>
 
 namespace qx::window {
@@ -92,15 +93,22 @@ bool WriteEnd(const PngWriter& writer)
     return true;
 }
 
-// The process's file creation mask, read once (reading it means setting it).
-mode_t CreationMask()
+// A file created under `name`, whose last six characters are replaced until the name is new.
+// The kernel gives it the mode any new file of the person's gets: 0666 less the creation mask,
+// which is never read, since reading it means setting it for a moment for every thread.
+int CreateUnique(std::string& name)
 {
-    static const mode_t mask = [] {
-        const mode_t current = ::umask(0);
-        ::umask(current);
-        return current;
-    }();
-    return mask;
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (size_t at = name.size() - 6; at < name.size(); ++at)
+            name[at] = kLetters[pick(random)];
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 // The temporary file, removed unless it has been renamed into place.
@@ -109,14 +117,14 @@ public:
     explicit TemporaryFile(const std::filesystem::path& path)
         : name_((path.parent_path() / ("." + path.filename().string() + "-XXXXXX")).string())
     {
-        const int fd = ::mkstemp(name_.data());
-        // Made private, then given the mode any new file of the person's gets.
-        file_ = fd >= 0 && ::fchmod(fd, 0666 & ~CreationMask()) == 0 ? ::fdopen(fd, "wb") : nullptr;
+        const int fd = CreateUnique(name_);
+        file_ = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
         if (file_ == nullptr) {
             error_ = errno;
-            if (fd >= 0)
+            if (fd >= 0) {
                 ::close(fd);
-            ::unlink(name_.c_str());
+                ::unlink(name_.c_str());
+            }
             name_.clear();
         }
     }

@@ -3,6 +3,7 @@
 // recorded into the page as an image whose black pixels take the text colour.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,9 @@ LOGFONTW LogicalFont(const TextPacket& packet)
 {
     const KM_TEXTOUT_PACKET& h = packet.head;
     LOGFONTW font{};
-    font.lfHeight = -h.fwdUnitsPerEm;
+    // The em as a character height; the least LONG has no negative and takes the nearest.
+    font.lfHeight = h.fwdUnitsPerEm == std::numeric_limits<LONG>::min() ? std::numeric_limits<LONG>::max()
+                                                                        : -h.fwdUnitsPerEm;
     if (packet.face.size() < LF_FACESIZE)
         std::copy(packet.face.begin(), packet.face.end(), font.lfFaceName);
     font.lfCharSet = static_cast<BYTE>(h.jWinCharSet);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "inc/km_packets.h"
 #include "platform/win/global_memory.h"
@@ -146,6 +147,23 @@ TEST_F(NTText, RefusedCalls)
     EXPECT_EQ(Draw(packet), kRBFault);
     EXPECT_EQ(RBNTTextOut(&page.handle, &job.dc, nullptr, nullptr, kPacketRes, nullptr, nullptr), kRBFault);
     EXPECT_EQ(Played().Count(), 0);
+}
+
+TEST_F(NTText, TheLeastEmDrawsAsTheLargestHeight)
+{
+    const auto withEm = [](LONG em) {
+        auto packet = TextPacket(u"Arial", u"H", 100, 100, 300, 0, RECTL{90, 200, 400, 330});
+        std::memcpy(packet.data() + offsetof(KM_TEXTOUT_PACKET, fwdUnitsPerEm), &em, sizeof em);
+        return packet;
+    };
+    test::RenderJob largestJob;
+    test::RecordedPage largest{largestJob, Page300()};
+    ASSERT_EQ(RBNTTextOut(&largest.handle, &largestJob.dc, nullptr, withEm(-std::numeric_limits<LONG>::max()).data(),
+                          kPacketRes, nullptr, nullptr),
+              1);
+    ASSERT_EQ(largest.Close(), 0);
+    ASSERT_EQ(Draw(withEm(std::numeric_limits<LONG>::min())), 1);
+    EXPECT_EQ(Played().ink, test::PlayMono(largest).ink);
 }
 
 TEST(NTTextSurface, BookletTurnsTheSurfaceAgainstThePage)

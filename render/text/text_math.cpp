@@ -98,6 +98,9 @@ int RBRectOutside(const KVPOINT& first, const KVPOINT& last, const KVRECT& clip)
 void RBGlyphScale(BYTE* destination, const BYTE* source, WORD width, WORD height, WORD destinationRowBytes,
                   WORD sourceRowBytes, int xFactor, int yFactor)
 {
+    // Rows of no bytes take nothing, and their buffer may be none at all.
+    if (destinationRowBytes == 0)
+        return;
     BYTE* out = destination;
     for (WORD row = 0; row < height; ++row) {
         if (yFactor < 0 && row % 2 != 0)

@@ -63,5 +63,12 @@ TEST(TextMath, GlyphScaleDoublesHalvesAndKeeps)
     EXPECT_EQ(RBScaledExtent(7, 1), 14);
 }
 
+TEST(TextMath, GlyphScaleOfRowsWithoutBytesTouchesNothing)
+{
+    const BYTE source[] = {0xC5, 0, 0, 0, 0x3A, 0, 0, 0};
+    for (const int factor : {1, -1, 0})
+        RBGlyphScale(nullptr, source, 0, 2, 0, 4, factor, factor);
+}
+
 } // namespace
 } // namespace qx::render

@@ -2,11 +2,13 @@
 // the texts they set, one setting through the three sources, and what they leave behind.
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "common/c32/csperprinter.h"
 #include "engine/engine_test_support.h"
 #include "inc/device_context.h"
 #include "inc/page_data.h"
+#include "inc/privdevmode_defaults.h"
 #include "platform/window/headless.h"
 #include "ui/preview/preview_items.h"
 #include "ui/preview/preview_test_support.h"
@@ -270,6 +272,35 @@ TEST_F(SourcesTest, TheJobRecordNeverShowsAWatermark)
     const uint64_t fromRecord = LayoutHash();
     PaintFrom(LetterImage());
     EXPECT_EQ(LayoutHash(), fromRecord);
+}
+
+TEST_F(SourcesTest, AJobRecordWithoutItsPrivatePartShowsTheDefaultSettings)
+{
+    const auto pictures = [this](const DEVMODEW* devmode) {
+        PaintWith([devmode](HWND dialog, WORD mask, const PREVIEWTARGETS* targets) {
+            exports.nt(dialog, kBase, mask, targets, devmode, kPrinter);
+        });
+        return std::vector<uint64_t>{LayoutHash(), qx::window::PictureHash(qx::window::Snapshot(Item(2)))};
+    };
+    // The defaults of Letter (inches) and of A4 (millimetres), by the record's own paper.
+    for (const bool metric : {false, true}) {
+        PRIVDEVMODE defaults{};
+        qx::devmode::FillDefaultJobRecord(defaults, kPrinter, metric);
+        const std::vector<uint64_t> expected = pictures(&defaults.dm);
+
+        // The bytes after the public part belong to someone else: here they ask for a poster in
+        // the other unit.
+        PRIVDEVMODE followed = defaults;
+        followed.dm.dmDriverExtra = 0;
+        followed.pdmLayout = 8;
+        followed.pdmPosterSize = 3;
+        followed.pdmUnits = metric ? 1 : 0;
+        EXPECT_EQ(pictures(&followed.dm), expected) << "followed by other bytes, metric " << metric;
+
+        const auto alone = std::make_unique<DEVMODEW>(defaults.dm);
+        alone->dmDriverExtra = 0;
+        EXPECT_EQ(pictures(alone.get()), expected) << "the public part alone, metric " << metric;
+    }
 }
 
 TEST_F(SourcesTest, DeviceContextsShowHalfLayoutsAsTwoTiles)

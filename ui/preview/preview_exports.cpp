@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "inc/device_context.h"
 #include "inc/page_data.h"
 #include "inc/privdevmode.h"
+#include "inc/privdevmode_defaults.h"
 #include "inc/vp_cap.h"
 #include "ui/driverui/devmode/settings_image.h"
 #include "ui/preview/preview_source.h"
@@ -59,6 +61,22 @@ void FillFromPrivate(const Record& p, PreviewSource& source)
     source.pageOrder = p.pdmPageOrder;
     source.flags = p.pdmFlags;
     source.duplex = p.pdmDuplex;
+}
+
+// The record's private part when its size fields say it holds one; else the driver's default
+// private fields (those of Letter for a Letter record, of A4 otherwise). The caller's record ends
+// where its size fields say, so nothing past a short one is read.
+PRIVDEVMODE PrivatePartOf(const DEVMODEW& dm)
+{
+    PRIVDEVMODE record{};
+    if (dm.dmSize == kDevmodePublicSize && dm.dmDriverExtra == kDevmodePrivateSize) {
+        std::memcpy(&record, &dm, sizeof record);
+        return record;
+    }
+    using qx::devmode::kDefaultLetter;
+    qx::devmode::FillDefaultSettings(record, dm.dmPaperSize == kDefaultLetter.paperSize ? kDefaultLetter
+                                                                                          : qx::devmode::kDefaultA4);
+    return record;
 }
 
 void FillAndDraw(HWND dialog, DWORD base, DWORD mask, const PREVIEWTARGETS* targets, const PreviewSource& source,
@@ -120,9 +138,8 @@ int DrawCPreviewNT(HWND dialog, DWORD base, DWORD mask, const PREVIEWTARGETS* ta
     if (!devmode)
         return 0;
     return Guarded([&] {
-        const auto& record = *reinterpret_cast<const PRIVDEVMODE*>(devmode);
         PreviewSource source{};
-        FillFromPrivate(record, source);
+        FillFromPrivate(PrivatePartOf(*devmode), source);
         source.orientation = static_cast<uint16_t>(devmode->dmOrientation);
         source.copies = static_cast<uint16_t>(devmode->dmCopies);
         source.paperCode = static_cast<uint16_t>(devmode->dmPaperSize);
