@@ -300,6 +300,23 @@ TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
               EXPECT_TRUE(Shown(f, 3411));
               EXPECT_EQ(SendMessageW(Item(f, 3411), LB_GETCURSEL, 0, 0), 0) << "the plain layout stays";
           }}},
+        {"the standard layout box shows selected while the layout is the plain one",
+         {[](HWND f) { ShowPage(f, kFinishingPage); },
+          [](HWND f) {
+              EXPECT_TRUE(Checked(f, 3470));
+              ChooseItem(f, 3411, 1);
+          },
+          [](HWND f) {
+              EXPECT_FALSE(Checked(f, 3470));
+              ClickItem(f, 3470);
+          },
+          [](HWND f) {
+              EXPECT_TRUE(Checked(f, 3470));
+              WCHAR caption[64] = {};
+              GetWindowTextW(Item(f, 3410), caption, 64);
+              EXPECT_EQ(std::u16string(caption), u"Normal") << "the box brings the plain layout back";
+              EXPECT_EQ(SendMessageW(Item(f, 3411), LB_GETCURSEL, 0, 0), 0);
+          }}},
         {"manual colour opens the advanced colour settings",
          {[](HWND f) { ShowPage(f, kColourPage); },
           [](HWND f) {

@@ -104,12 +104,13 @@ TEST_F(SheetBindingTest, OtherPrinterClassesBindTheirOwnControls)
         bool services;
         bool options9204Bound;
         bool fitCheckOffered;
+        bool layoutRefreshesTwoSided;
     };
     const Case cases[] = {
-        {"class (1,0)", 0x2, 9212, true, true, true},
-        {"classes (0,0) and (1,0)", 0x3, 9237, true, true, true},
-        {"class (0,2)", 0x20001, 9237, false, false, false},
-        {"class (0,5)", 0x100001, 9237, true, true, true},
+        {"class (1,0)", 0x2, 9212, true, true, true, false},
+        {"classes (0,0) and (1,0)", 0x3, 9237, true, true, true, false},
+        {"class (0,2)", 0x20001, 9237, false, false, false, true},
+        {"class (0,5)", 0x100001, 9237, true, true, true, false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -122,6 +123,7 @@ TEST_F(SheetBindingTest, OtherPrinterClassesBindTheirOwnControls)
         EXPECT_EQ(s.services9149.IsVisible() != 0, c.services);
         EXPECT_EQ(s.options9204.GetKeyId() == 9204, c.options9204Bound);
         EXPECT_EQ(s.check9267.GetHelpId() == 543, c.fitCheckOffered) << "bound with its help only where offered";
+        EXPECT_EQ(s.layoutChoice9403.GetLinkedControl() == &s.twoSided9266, c.layoutRefreshesTwoSided);
     }
 }
 
@@ -239,6 +241,17 @@ TEST_F(SheetBindingTest, LabelsStandForTheirControls)
         EXPECT_EQ(label->GetTarget(), one.choice);
     }
     EXPECT_EQ(c.pagesLabel9130.GetTarget(), &c.pages9131);
+    const struct {
+        CStaticControl* label;
+        short key;
+        CControl* source;
+    } sources[] = {{&c.sourceLabel9042, 9042, &c.source9051}, {&c.sourceLabel9062, 9062, &c.source9061}};
+    for (const auto& one : sources) {
+        SCOPED_TRACE(one.key);
+        EXPECT_EQ(one.label->GetKeyId(), one.key);
+        EXPECT_EQ(one.label->GetItemId(), 3330);
+        EXPECT_EQ(one.label->GetTarget(), one.source);
+    }
 }
 
 // The poster's sheet paper limits the poster sizes offered (the fitted poster first, then 2 x 2
@@ -384,6 +397,7 @@ TEST_F(SheetBindingTest, InformationButtonsFollowThePrinterClass)
         {"class (1,0)", 0x2, {12101, 12102, 12104, 12124, 12125, 12127, 12111, 12122, 12123}, {9243, 12115, 12130}},
         {"class (0,2)", 0x20001, {12115, 12118, 9243, 12130, 12131, 12132}, {12101, 12124}},
         {"class (0,1)", 0x10001, {12115, 9243, 12130, 12111, 12122, 12123}, {12101, 12124, 12131, 12132}},
+        {"neither class", 0x0, {12100, 12103, 12106, 12114, 12121, 12128, 12129}, {12115, 12101, 12118, 12104, 12107}},
     };
     int n = 0;
     for (const Case& c : cases) {

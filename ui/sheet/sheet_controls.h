@@ -79,6 +79,8 @@ struct SheetControls {
     CSheetStatic pagesLabel9130;
     CClickStatic clickLabels[5];
     CSheetPartnerStatic partnerLabels[19];
+    CStaticControl sourceLabel9042;
+    CStaticControl sourceLabel9062;
     CGroupStatic colorLabels[9];
     CStaticControl label9317;
     CStaticControl label9318;

@@ -38,6 +38,7 @@ private:
     WORD CurrentStringId();
     bool BestQualitySelected();
     void EnablePartnersUnlessLocked();
+    void ApplyMediaPartnerModes();
 
     CRadioGroup* quality_ = nullptr;
     CControl* partnerA_ = nullptr;
