@@ -28,8 +28,9 @@ struct Model {
     const char16_t* printer;
     const char16_t* model;
     const char* tag;
+    int layouts; // the QX5 offers no booklet
 };
-const Model kModels[] = {{kQx7Printer, kQx7Model, "qx7"}, {kQx5Printer, kQx5Model, "qx5"}};
+const Model kModels[] = {{kQx7Printer, kQx7Model, "qx7", 5}, {kQx5Printer, kQx5Model, "qx5", 4}};
 
 void ClickItem(HWND frame, int item) { qx::window::Click(Item(frame, item)); }
 void ChooseItem(HWND frame, int item, int index) { qx::window::Choose(Item(frame, item), index); }
@@ -198,9 +199,13 @@ TEST_P(SettingsSheetTest, TheFinishingPageFollowsTheLayout)
     const PRIVDEVMODE start = Defaults(GetParam().printer);
     PRIVDEVMODE out{};
     const std::string tag = GetParam().tag;
+    const int layouts = GetParam().layouts;
     std::vector<Step> steps = {[](HWND f) { ShowPage(f, kFinishingPage); }};
-    for (int layout = 0; layout < 5; ++layout) {
-        steps.push_back([layout](HWND f) { ChooseItem(f, 3411, layout); });
+    for (int layout = 0; layout < layouts; ++layout) {
+        steps.push_back([layout, layouts](HWND f) {
+            EXPECT_EQ(SendMessageW(Item(f, 3411), LB_GETCOUNT, 0, 0), layouts);
+            ChooseItem(f, 3411, layout);
+        });
         steps.push_back([layout, tag](HWND f) {
             EXPECT_TRUE(qx::window::MatchesSnapshot(f, kSnapshots / (tag + "_layout" + std::to_string(layout))));
         });
@@ -366,18 +371,19 @@ TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
 }
 
 // The layout box names the chosen layout in its caption, or shows the fitted-page picture in
-// its place; each label of a layout's choice shows and hides with its choice.
+// its place; each label of a layout's choice shows and hides with its choice, and so do the
+// picture of the enlarged page (4716) and the two-sided box (3484) that poster and booklet empty.
 TEST_P(SettingsSheetTest, TheLayoutBoxFollowsTheChosenLayout)
 {
-    constexpr int kLabels[] = {3492, 3413, 3436, 3430, 3442, 3434, 3498, 3499};
+    constexpr int kLabels[] = {3492, 3413, 3436, 3430, 3442, 3434, 3498, 3499, 4716, 3484};
     const struct {
         int layout;
         const char16_t* caption;
         std::vector<int> shown;
-    } layouts[] = {{0, u"Normal", {}},
-                   {1, u"", {}},
-                   {2, u"Pages per Sheet", {3492}},
-                   {3, u"Poster", {3413}},
+    } layouts[] = {{0, u"Normal", {3484}},
+                   {1, u"", {4716, 3484}},
+                   {2, u"Pages per Sheet", {3492, 3484}},
+                   {3, u"Poster", {3413, 4716}},
                    {4, u"Booklet", {3436, 3430}}};
     std::vector<Step> steps = {[](HWND f) { ShowPage(f, kFinishingPage); }};
     for (const auto& one : layouts) {

@@ -12,6 +12,7 @@
 
 #include "ui/sheet/buttons/launchers.h"
 #include "ui/sheet/checks/color_checks.h"
+#include "ui/sheet/checks/framing_box.h"
 #include "ui/sheet/checks/layout_controls.h"
 #include "ui/sheet/checks/sheet_pictures.h"
 #include "ui/sheet/checks/layout_mode.h"
@@ -62,6 +63,7 @@ struct SheetControls {
     CGroupControl group9152;
     CGroupControl group9321;
     CGroupControl group9322;
+    CFramingBox twoSidedBox;
     CSheetRadioGroup2 quality9203;
     CRadioGroupEx orientation9211;
     CSheetRadioGroup3 colorOption9080;
