@@ -322,6 +322,17 @@ TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
               EXPECT_EQ(std::u16string(caption), u"Normal") << "the box brings the plain layout back";
               EXPECT_EQ(SendMessageW(Item(f, 3411), LB_GETCURSEL, 0, 0), 0);
           }}},
+        {"first page only explains itself until a watermark is chosen",
+         {[](HWND f) { ShowPage(f, kFinishingPage); },
+          [](HWND f) {
+              EXPECT_FALSE(Enabled(f, 3427));
+              EXPECT_TRUE(Shown(f, 4606));
+              ChooseItem(f, 3426, 1);
+          },
+          [](HWND f) {
+              EXPECT_TRUE(Enabled(f, 3427));
+              EXPECT_FALSE(Shown(f, 4606));
+          }}},
         {"manual colour opens the advanced colour settings",
          {[](HWND f) { ShowPage(f, kColourPage); },
           [](HWND f) {
