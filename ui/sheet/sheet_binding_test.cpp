@@ -16,6 +16,7 @@
 #include "platform/module/module.h"
 #include "platform/spool/winspool.h"
 #include "platform/window/headless.h"
+#include "tests/support/machine_root.h"
 #include "ui/driverui/devmode/devmode_record.h"
 #include "ui/driverui/driverui_test_support.h"
 #include "ui/driverui/entry/sheet_image.h"
@@ -463,6 +464,8 @@ struct RecordedPreviewCall {
     bool withItem;
 };
 
+// The sheet alone, as the driver's module makes it: its pictures come from that module and from
+// the preview library, which a recorder beside the test program stands in for and hands on.
 TEST_F(SheetBindingTest, TheSheetAloneDrawsItsPicturesThroughThePreviewLibrary)
 {
     InstallPrinter(u"Alone", kQx7Model);
@@ -470,33 +473,49 @@ TEST_F(SheetBindingTest, TheSheetAloneDrawsItsPicturesThroughThePreviewLibrary)
     DOCUMENTPROPERTYHEADER header{sizeof header, 0, nullptr, name, nullptr, nullptr, 0, DM_PROMPT};
     auto image = std::make_unique<SHEETSETTINGS>();
     ASSERT_TRUE(BuildSheetImage(header, *image));
-    CSettingsSheet sheet(nullptr, GetModuleHandleW(nullptr), image.get(), nullptr, nullptr, 0, nullptr);
-    ASSERT_TRUE(sheet.IsReady());
+    const auto driverModule = [](const char* file) {
+        const std::string path = (qx::test::DriverDirectory() / file).string();
+        return LoadLibraryW(std::u16string(path.begin(), path.end()).c_str());
+    };
+    const HMODULE gui = driverModule("libqeltagui.so");
+    const HMODULE preview = driverModule("libqeltasum.so");
+    ASSERT_NE(gui, nullptr);
+    ASSERT_NE(preview, nullptr);
     HMODULE recorder = LoadLibraryW(u"QELTASUM.DLL");
     ASSERT_NE(recorder, nullptr) << "the preview library's stand-in beside the test program";
     using Calls = const std::vector<RecordedPreviewCall>* (*)();
+    using Forward = void (*)(FARPROC);
     const auto* calls = reinterpret_cast<Calls>(GetProcAddress(recorder, "RecordedPreviewCalls"))();
-    bool pictured = false;
-    qx::window::SetIdleScript([&](HWND frame) {
-        if (!frame || pictured)
-            return false;
-        pictured = true;
-        WCHAR caption[80] = {};
-        GetWindowTextW(frame, caption, 80);
-        EXPECT_EQ(std::u16string(caption), std::u16string(kQx7Model) + u" - v 3.2  ");
-        EXPECT_TRUE(qx::window::MatchesSnapshot(frame, std::filesystem::path(QX_SNAPSHOT_DIR) / "qx7_alone"));
-        qx::window::Click(GetDlgItem(frame, IDCANCEL));
-        return true;
-    });
-    EXPECT_EQ(sheet.Run(), 1);
-    qx::window::SetIdleScript(nullptr);
+    reinterpret_cast<Forward>(GetProcAddress(recorder, "ForwardPreviewCalls"))(
+        GetProcAddress(preview, "DrawCPreviewDM"));
+    {
+        CSettingsSheet sheet(nullptr, gui, image.get(), nullptr, nullptr, 0, nullptr);
+        ASSERT_TRUE(sheet.IsReady());
+        bool pictured = false;
+        qx::window::SetIdleScript([&](HWND frame) {
+            if (!frame || pictured)
+                return false;
+            pictured = true;
+            WCHAR caption[80] = {};
+            GetWindowTextW(frame, caption, 80);
+            EXPECT_EQ(std::u16string(caption), std::u16string(kQx7Model) + u" - v 3.2  ");
+            EXPECT_TRUE(qx::window::MatchesSnapshot(frame, std::filesystem::path(QX_SNAPSHOT_DIR) / "qx7_alone"));
+            qx::window::Click(GetDlgItem(frame, IDCANCEL));
+            return true;
+        });
+        EXPECT_EQ(sheet.Run(), 1);
+        qx::window::SetIdleScript(nullptr);
+    }
+    reinterpret_cast<Forward>(GetProcAddress(recorder, "ForwardPreviewCalls"))(nullptr);
     ASSERT_FALSE(calls->empty());
     const RecordedPreviewCall& first = calls->front();
     EXPECT_EQ(first.baseItemId, 4070);
     EXPECT_EQ(first.flags, 0x100) << "the layout picture 4076 of the paper page, on the normal layout";
     EXPECT_TRUE(first.withItem) << "drawn into the item's own request";
-    FreeLibrary(recorder);
     EXPECT_EQ(first.background, GetSysColor(COLOR_BTNFACE));
+    FreeLibrary(recorder);
+    FreeLibrary(preview);
+    FreeLibrary(gui);
 }
 
 } // namespace
