@@ -420,6 +420,43 @@ TEST_P(SettingsSheetTest, TheLayoutBoxFollowsTheChosenLayout)
     EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
 }
 
+// Every page carries the seven setting pictures: the plain layout shows its picture and paper,
+// any other layout the document, the turn and the sheets with their papers.
+TEST_P(SettingsSheetTest, EveryPageCarriesTheSettingPictures)
+{
+    const auto shownPictures = [](HWND f, Page page) {
+        std::vector<int> shown;
+        HWND window = nullptr;
+        for (HWND child = GetWindow(f, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (IsWindowVisible(child) && GetDlgItem(child, 3311))
+                window = child;
+        EXPECT_NE(window, nullptr) << page;
+        for (int item = 4071; item <= 4077; ++item) {
+            EXPECT_NE(GetDlgItem(window, item), nullptr) << "page " << page << " item " << item;
+            if (IsWindowVisible(GetDlgItem(window, item)))
+                shown.push_back(item);
+        }
+        return shown;
+    };
+    const std::vector<int> plain = {4076, 4077};
+    const std::vector<int> other = {4071, 4072, 4073, 4074, 4075};
+    std::vector<Step> steps;
+    for (Page page : {kPaperPage, kFinishingPage, kColourPage, kBasicsPage}) {
+        steps.push_back([page](HWND f) { ShowPage(f, page); });
+        steps.push_back([&, page](HWND f) { EXPECT_EQ(shownPictures(f, page), plain) << page; });
+    }
+    steps.push_back([](HWND f) { ShowPage(f, kFinishingPage); });
+    steps.push_back([](HWND f) { ChooseItem(f, 3411, 3); });
+    for (Page page : {kFinishingPage, kColourPage}) {
+        steps.push_back([page](HWND f) { ShowPage(f, page); });
+        steps.push_back([&, page](HWND f) { EXPECT_EQ(shownPictures(f, page), other) << page; });
+    }
+    steps.push_back(PressCancel);
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    PRIVDEVMODE out{};
+    EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
+}
+
 // The document picture turns the page and the paper-size picture switches the unit: each click
 // toggles, so a second click gives the record back as it was.
 TEST_P(SettingsSheetTest, SettingPicturesAreShortcuts)
