@@ -111,7 +111,7 @@ void PreviewView::MakeThumbnail(int sheet, HDC source, const RECT& sourceRect)
         ReleaseDC(model, modelContext);
         thumb.thumbOldBitmap = SelectObject(thumb.thumbContext, thumb.thumbBitmap);
     }
-    SetStretchBltMode(thumb.thumbContext, COLORONCOLOR);
+    // The context's own black-on-white stretch keeps the paper's one-pixel edges.
     StretchBlt(thumb.thumbContext, 0, 0, size.right, size.bottom, source, 0, 0, sourceRect.right, sourceRect.bottom,
                SRCCOPY);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Blits: a raster operation over a target rectangle, each pixel from its nearest source pixel
-// (rows and columns are dropped or repeated, never blended).
+// (rows and columns are dropped or repeated, never blended), or, where a stretch shrinks in
+// black-on-white or white-on-black mode, from all the source pixels it covers, ANDed or ORed
+// so that thin dark (or light) lines survive.
 #include "platform/window/gdi_impl.h"
 
 #include <algorithm>
@@ -54,6 +56,23 @@ public:
         const int64_t dy = source_.mirrorY ? to_.bottom - 1 - y : y - to_.top;
         return source_.y + static_cast<int>(dy * source_.height / (to_.bottom - to_.top));
     }
+    // One past the last source column (row) that target column x (row y) covers; unmirrored.
+    int SourceColumnEnd(LONG x) const
+    {
+        const int64_t dx = x + 1 - to_.left;
+        return std::max(SourceColumn(x) + 1, source_.x + static_cast<int>(dx * source_.width / (to_.right - to_.left)));
+    }
+    int SourceRowEnd(LONG y) const
+    {
+        const int64_t dy = y + 1 - to_.top;
+        return std::max(SourceRow(y) + 1, source_.y + static_cast<int>(dy * source_.height / (to_.bottom - to_.top)));
+    }
+    // A shrinking, unmirrored stretch, whose target pixels cover several source pixels.
+    bool Shrinks() const
+    {
+        return !source_.mirrorX && !source_.mirrorY &&
+               (source_.width > to_.right - to_.left || source_.height > to_.bottom - to_.top);
+    }
 
     LONG left = 0;
     LONG top = 0;
@@ -66,10 +85,26 @@ private:
     std::vector<int> columns_;
 };
 
+// How a shrinking stretch joins the source pixels a target pixel covers.
+enum class StretchJoin { Nearest, And, Or };
+
+// The colour of the source block [c0, c1) x [r0, r1), joined; nothing when it has no pixel.
+template <typename Sample>
+std::optional<COLORREF> JoinedSample(Sample& sample, StretchJoin join, int c0, int c1, int r0, int r1)
+{
+    std::optional<COLORREF> joined;
+    for (int r = r0; r < r1; ++r)
+        for (int c = c0; c < c1; ++c)
+            if (const std::optional<COLORREF> pixel = sample(c, r))
+                joined = !joined ? *pixel : join == StretchJoin::And ? (*joined & *pixel) : (*joined | *pixel);
+    return joined;
+}
+
 // `to` is in canvas coordinates; `sample`(x, y) gives the source pixel as the target takes it,
 // or nothing where the source has none (that target pixel is left alone).
 template <typename Sample>
-void BlitFrom(Dc& target, RECT to, const BlitSource& source, DWORD rop, Sample sample)
+void BlitFrom(Dc& target, RECT to, const BlitSource& source, DWORD rop, Sample sample,
+              StretchJoin join = StretchJoin::Nearest)
 {
     if (!target.canvas)
         return;
@@ -80,12 +115,16 @@ void BlitFrom(Dc& target, RECT to, const BlitSource& source, DWORD rop, Sample s
         return;
     const COLORREF pattern = BrushColour(target);
     Canvas& canvas = *target.canvas;
+    const bool joined = withSource && join != StretchJoin::Nearest && grid.Shrinks();
     for (LONG y = grid.top; y < grid.bottom; ++y) {
         const int py = grid.SourceRow(y);
         for (LONG x = grid.left; x < grid.right; ++x) {
             COLORREF s = 0;
             if (withSource) {
-                const std::optional<COLORREF> pixel = sample(grid.SourceColumn(x), py);
+                const std::optional<COLORREF> pixel =
+                    joined ? JoinedSample(sample, join, grid.SourceColumn(x), grid.SourceColumnEnd(x), py,
+                                          grid.SourceRowEnd(y))
+                           : sample(grid.SourceColumn(x), py);
                 if (!pixel)
                     continue;
                 s = *pixel;

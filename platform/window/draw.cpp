@@ -86,13 +86,23 @@ void Blit(Dc& target, RECT to, const Dc* source, int sx, int sy, int sw, int sh,
 {
     if (UsesSource(static_cast<BYTE>((rop >> 16) & 0xFF)) && (!source || !source->canvas))
         return;
-    if (source && source->canvas && CopiesStoredPixels(target, *source, rop))
+    // A device context stretches in its stretch mode; the two line-keeping modes join pixels.
+    const int mode = target.state.stretchMode;
+    const bool shrinks = sw > to.right - to.left || sh > to.bottom - to.top;
+    const StretchJoin join = !shrinks               ? StretchJoin::Nearest
+                             : mode == BLACKONWHITE ? StretchJoin::And
+                             : mode == WHITEONBLACK ? StretchJoin::Or
+                                                    : StretchJoin::Nearest;
+    if (join == StretchJoin::Nearest && source && source->canvas && CopiesStoredPixels(target, *source, rop))
         return CopyStoredPixels(target, to, *source->canvas, {sx, sy, sw, sh});
-    BlitFrom(target, to, {sx, sy, sw, sh}, rop, [&](int px, int py) -> std::optional<COLORREF> {
-        if (px < 0 || py < 0 || px >= source->canvas->width || py >= source->canvas->height)
-            return std::nullopt;
-        return ConvertSource(target, *source, source->canvas->At(px, py));
-    });
+    BlitFrom(
+        target, to, {sx, sy, sw, sh}, rop,
+        [&](int px, int py) -> std::optional<COLORREF> {
+            if (px < 0 || py < 0 || px >= source->canvas->width || py >= source->canvas->height)
+                return std::nullopt;
+            return ConvertSource(target, *source, source->canvas->At(px, py));
+        },
+        join);
 }
 
 RECT DeviceRect(const Dc& dc, int left, int top, int right, int bottom)

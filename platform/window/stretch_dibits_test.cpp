@@ -1,5 +1,6 @@
 // Device-independent bitmaps stretched onto memory surfaces: bit depths and colour tables, row
-// order, mirroring, scaling, source rectangles, and the headers that are refused.
+// order, mirroring, scaling, source rectangles, the headers that are refused, and the stretch
+// modes of a shrinking blit.
 #include "platform/window/headless.h"
 #include "platform/window/wingdi.h"
 
@@ -181,6 +182,41 @@ TEST_F(StretchDibitsTest, StretchModeIsKeptPerContext)
     EXPECT_EQ(SetStretchBltMode(dc, 5), 0);
     EXPECT_EQ(SetStretchBltMode(dc, BLACKONWHITE), HALFTONE) << "a refused mode changes nothing";
     EXPECT_EQ(SetStretchBltMode(nullptr, COLORONCOLOR), 0);
+}
+
+// A context shrunk onto the target: black on white keeps a one-pixel dark line, white on black
+// a light one, and colour on colour takes the nearest pixels, dropping both.
+TEST_F(StretchDibitsTest, ShrinkingKeepsThinLinesInTheirModes)
+{
+    const HDC source = CreateCompatibleDC(nullptr);
+    const HBITMAP picture = CreateCompatibleBitmap(GetDC(nullptr), 16, 8);
+    const HGDIOBJ previous = SelectObject(source, picture);
+    const auto paint = [&](COLORREF ground, COLORREF line) {
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+                SetPixel(source, x, y, x == 5 || y == 5 ? line : ground);
+    };
+    struct Case {
+        const char* name;
+        int mode;
+        COLORREF ground, line;
+        std::vector<std::vector<COLORREF>> expected;
+    };
+    const Case cases[] = {
+        {"black on white", BLACKONWHITE, W, K, {{W, K, W, W}, {K, K, K, K}}},
+        {"white on black", WHITEONBLACK, K, W, {{K, W, K, K}, {W, W, W, W}}},
+        {"colour on colour", COLORONCOLOR, W, K, {{W, W, W, W}, {W, W, W, W}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        paint(c.ground, c.line);
+        SetStretchBltMode(dc, c.mode);
+        ASSERT_TRUE(StretchBlt(dc, 0, 0, 4, 2, source, 0, 0, 16, 8, SRCCOPY));
+        EXPECT_EQ(Target(), c.expected);
+    }
+    SelectObject(source, previous);
+    DeleteObject(picture);
+    DeleteDC(source);
 }
 
 } // namespace

@@ -126,8 +126,9 @@ inline constexpr UINT TA_TOP = 0;
 inline constexpr UINT DIB_RGB_COLORS = 0;
 inline constexpr UINT DIB_PAL_COLORS = 1;
 
-// Stretch modes (BLACKONWHITE ... HALFTONE). Every mode here takes each target pixel from its
-// nearest source pixel, which is what COLORONCOLOR asks for; the others are kept for the caller.
+// Stretch modes (BLACKONWHITE ... HALFTONE). A StretchBlt that shrinks ANDs (BLACKONWHITE) or
+// ORs (WHITEONBLACK) the source pixels each target pixel covers; every other stretch takes each
+// target pixel from its nearest source pixel, which is what COLORONCOLOR asks for.
 
 // Region kinds and combination.
 inline constexpr int NULLREGION = 1;

@@ -72,6 +72,7 @@ void CSettingsSheet::ChoicesFromSettings(int reset)
     const bool classOne = IsClass(1, 0) && !IsClass(0, 0);
     c.layoutChoice9403.SetValue(
         LayoutIndex(layoutId, classOne, twoSidedAllowed_ != 0, c.layoutChoice9403.GetValue()));
+    c.media9400.UpdateFromMembers();
     layoutCoordinator_.Recompute(layoutId);
     const int code = s.priv.pdmNup & 0x3F;
     if (code >= 1 && code <= 6)
@@ -88,8 +89,12 @@ void CSettingsSheet::ChoicesFromSettings(int reset)
     c.layoutChoice9403.PassLayoutQuick();
     c.media9053.NarrowMedia(c.twoSided9266.GetValue() != 0 ? 1 : 0);
     c.media9053.UpdateAll();
-    if (reset)
+    if (IsClass(0, 2)) {
         c.media9053.SetList(optionLists_.GetListForKey(9053, 0));
+        c.media9053.FilterMedia(c.twoSided9266.GetValue());
+    } else if (reset) {
+        c.media9053.SetList(optionLists_.GetListForKey(9053, 0));
+    }
     const bool differs = c.sheet9524.IsEnabled() && c.sheet9524.IsVisible() &&
                          c.paper9523.GetValue() != c.sheet9524.GetValue();
     c.paper9523.SetPartnerMode(differs ? 1 : 0);

@@ -39,6 +39,7 @@ int CSettingsSheet::SetControlDefaults()
         {&c.dryTime9161, 60},    {&c.dryTime9162, 60},     {&c.copies9111, 1},         {&c.copies9112, 1},
         {&c.pagesPerSheet9220, 2}, {&c.pagesPerSheet9219, 2}, {&c.scale9223, 100},     {&c.scale9222, 100},
         {&c.level9303, 2},       {&c.colorSlider9304, 0},  {&c.grey9305, 1},           {&c.sepia9306, 0},
+        {&c.options9204, IsClass(1, 0) ? 1 : 0},
     };
     for (const auto& [control, value] : defaults)
         control->SetDefault(value);
@@ -68,7 +69,7 @@ int CSettingsSheet::ControlsFromSettings(int reset)
                                               &c.watermarkFirst9235, &c.fit9233, &c.dryTime9161, &c.copies9111,
                                               &c.scale9223, &c.pagesPerSheet9220, &c.scale9222,
                                               &c.dryTimeOff9163, &c.dryTimeOn9164, &c.option9168, &c.option9169,
-                                              &c.grey9305, &c.sepia9306, &c.colorSlider9304})
+                                              &c.grey9305, &c.sepia9306, &c.colorSlider9304, &c.options9204})
             control->SetValue(0);
         if (IsClass(0, 2)) {
             c.check9025.SetValue(0);
@@ -127,6 +128,11 @@ void CSettingsSheet::FlagsFromSettings(int reset)
         SetAndDraw(c.check9208, Bit(flags, kNoMargins), reset);
         SetAndDraw(c.check9272, Bit(flags, kEqualMargins), reset);
     }
+    c.options9204.SetValue((flags & (kKeepPageSize | kEnlargePage)) != 0 ? 0 : 1);
+    c.options9204.SetDialogValue(flags);
+    c.options9204.UpdateDisplay();
+    if (reset)
+        c.options9204.UpdateDisplay();
     c.check9319.SetValue(Bit(flags, kBlackOnly));
     c.check9320.SetValue(Bit(flags, kOption9320));
     c.check9320.SetEnabled(c.quality9205.GetValue() == 1 || c.quality9206.GetValue() == 1 ? 1 : 0);
@@ -291,6 +297,8 @@ void CSettingsSheet::LayoutFromSettings(int reset)
                                     ? 0
                                     : Bit(s.priv.pdmFlags, kMirror),
                    reset);
+    else if (layoutId == 3467 && IsClass(1, 0))
+        SetAndDraw(c.check9237, 0, reset);
     // Only a scaled page clears the check: any other record keeps the default, so that
     // choosing the fitted layout fits the page.
     SetAndDraw(c.fit9233, s.priv.pdmLayout == kScaledLayout ? 0 : 1, reset);

@@ -43,6 +43,7 @@ int CSettingsSheet::SettingsFromControls()
     s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kNoMargins, On(c.check9208));
     s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kEqualMargins, On(c.check9272));
     PenAndColourFromControls();
+    OptionsFromButton();
     s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kBlackOnly, On(c.check9319));
     s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kOption9320, On(c.check9320));
     CopiesAndCollationFromControls(layoutId);
@@ -134,6 +135,16 @@ void CSettingsSheet::PenAndColourFromControls()
         s.priv.pdmColorMode = On(c.greyscale9084) ? 1 : 0;
     else if (On(c.blackPen9551))
         s.priv.pdmColorMode = 1;
+}
+
+// The checked button asks for neither of dialog 4400's answers; cleared, the dialog's answer.
+void CSettingsSheet::OptionsFromButton()
+{
+    WORD flags = settings_->priv.pdmFlags;
+    flags &= static_cast<WORD>(~(kKeepPageSize | kEnlargePage));
+    if (!On(controls_.options9204))
+        flags |= (controls_.options9204.GetDialogValue() & kKeepPageSize) != 0 ? kKeepPageSize : kEnlargePage;
+    settings_->priv.pdmFlags = flags;
 }
 
 void CSettingsSheet::CopiesAndCollationFromControls(WORD layoutId)

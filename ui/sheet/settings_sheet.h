@@ -98,6 +98,7 @@ private:
     // The layout id the image's layout stands for on this printer.
     WORD LayoutIdOfImage();
     int CheckTrayMedia();
+    void StartOptionsFromStore(PerMachine& store, int reset);
 
     // Page handling.
     LRESULT OnInitPage(HWND page, const PROPSHEETPAGEW* record);
@@ -142,6 +143,7 @@ private:
     void DuplexFromSettings(int reset);
     void PaperDimensionsFromControls();
     void PenAndColourFromControls();
+    void OptionsFromButton();
     void CopiesAndCollationFromControls(WORD layoutId);
     void NupAndLevelsFromControls();
     void DuplexFromControls(WORD layoutId);

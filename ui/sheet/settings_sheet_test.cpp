@@ -29,8 +29,9 @@ struct Model {
     const char16_t* printer;
     const char16_t* model;
     const char* tag;
+    int layouts; // the QX5 offers no booklet
 };
-const Model kModels[] = {{kQx7Printer, kQx7Model, "qx7"}, {kQx5Printer, kQx5Model, "qx5"}};
+const Model kModels[] = {{kQx7Printer, kQx7Model, "qx7", 5}, {kQx5Printer, kQx5Model, "qx5", 4}};
 
 void ClickItem(HWND frame, int item) { qx::window::Click(Item(frame, item)); }
 void ChooseItem(HWND frame, int item, int index) { qx::window::Choose(Item(frame, item), index); }
@@ -209,9 +210,13 @@ TEST_P(SettingsSheetTest, TheFinishingPageFollowsTheLayout)
     const PRIVDEVMODE start = Defaults(GetParam().printer);
     PRIVDEVMODE out{};
     const std::string tag = GetParam().tag;
+    const int layouts = GetParam().layouts;
     std::vector<Step> steps = {[](HWND f) { ShowPage(f, kFinishingPage); }};
-    for (int layout = 0; layout < 5; ++layout) {
-        steps.push_back([layout](HWND f) { ChooseItem(f, 3411, layout); });
+    for (int layout = 0; layout < layouts; ++layout) {
+        steps.push_back([layout, layouts](HWND f) {
+            EXPECT_EQ(SendMessageW(Item(f, 3411), LB_GETCOUNT, 0, 0), layouts);
+            ChooseItem(f, 3411, layout);
+        });
         steps.push_back([layout, tag](HWND f) {
             EXPECT_TRUE(qx::window::MatchesSnapshot(f, kSnapshots / (tag + "_layout" + std::to_string(layout))));
         });
@@ -343,6 +348,34 @@ TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
               EXPECT_TRUE(Shown(f, 3411));
               EXPECT_EQ(SendMessageW(Item(f, 3411), LB_GETCURSEL, 0, 0), 0) << "the plain layout stays";
           }}},
+        {"the standard layout box shows selected while the layout is the plain one",
+         {[](HWND f) { ShowPage(f, kFinishingPage); },
+          [](HWND f) {
+              EXPECT_TRUE(Checked(f, 3470));
+              ChooseItem(f, 3411, 1);
+          },
+          [](HWND f) {
+              EXPECT_FALSE(Checked(f, 3470));
+              ClickItem(f, 3470);
+          },
+          [](HWND f) {
+              EXPECT_TRUE(Checked(f, 3470));
+              WCHAR caption[64] = {};
+              GetWindowTextW(Item(f, 3410), caption, 64);
+              EXPECT_EQ(std::u16string(caption), u"Normal") << "the box brings the plain layout back";
+              EXPECT_EQ(SendMessageW(Item(f, 3411), LB_GETCURSEL, 0, 0), 0);
+          }}},
+        {"first page only explains itself until a watermark is chosen",
+         {[](HWND f) { ShowPage(f, kFinishingPage); },
+          [](HWND f) {
+              EXPECT_FALSE(Enabled(f, 3427));
+              EXPECT_TRUE(Shown(f, 4606));
+              ChooseItem(f, 3426, 1);
+          },
+          [](HWND f) {
+              EXPECT_TRUE(Enabled(f, 3427));
+              EXPECT_FALSE(Shown(f, 4606));
+          }}},
         {"manual colour opens the advanced colour settings",
          {[](HWND f) { ShowPage(f, kColourPage); },
           [](HWND f) {
@@ -392,18 +425,19 @@ TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
 }
 
 // The layout box names the chosen layout in its caption, or shows the fitted-page picture in
-// its place; each label of a layout's choice shows and hides with its choice.
+// its place; each label of a layout's choice shows and hides with its choice, and so do the
+// picture of the enlarged page (4716) and the two-sided box (3484) that poster and booklet empty.
 TEST_P(SettingsSheetTest, TheLayoutBoxFollowsTheChosenLayout)
 {
-    constexpr int kLabels[] = {3492, 3413, 3436, 3430, 3442, 3434, 3498, 3499};
+    constexpr int kLabels[] = {3492, 3413, 3436, 3430, 3442, 3434, 3498, 3499, 4716, 3484};
     const struct {
         int layout;
         const char16_t* caption;
         std::vector<int> shown;
-    } layouts[] = {{0, u"Normal", {}},
-                   {1, u"", {}},
-                   {2, u"Pages per Sheet", {3492}},
-                   {3, u"Poster", {3413}},
+    } layouts[] = {{0, u"Normal", {3484}},
+                   {1, u"", {4716, 3484}},
+                   {2, u"Pages per Sheet", {3492, 3484}},
+                   {3, u"Poster", {3413, 4716}},
                    {4, u"Booklet", {3436, 3430}}};
     std::vector<Step> steps = {[](HWND f) { ShowPage(f, kFinishingPage); }};
     for (const auto& one : layouts) {
@@ -422,6 +456,43 @@ TEST_P(SettingsSheetTest, TheLayoutBoxFollowsTheChosenLayout)
                 EXPECT_EQ(Shown(f, label), expected) << "label " << label;
             }
         });
+    }
+    steps.push_back(PressCancel);
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    PRIVDEVMODE out{};
+    EXPECT_EQ(Open(&start, out, steps), IDCANCEL);
+}
+
+// Every page carries the seven setting pictures: the plain layout shows its picture and paper,
+// any other layout the document, the turn and the sheets with their papers.
+TEST_P(SettingsSheetTest, EveryPageCarriesTheSettingPictures)
+{
+    const auto shownPictures = [](HWND f, Page page) {
+        std::vector<int> shown;
+        HWND window = nullptr;
+        for (HWND child = GetWindow(f, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (IsWindowVisible(child) && GetDlgItem(child, 3311))
+                window = child;
+        EXPECT_NE(window, nullptr) << page;
+        for (int item = 4071; item <= 4077; ++item) {
+            EXPECT_NE(GetDlgItem(window, item), nullptr) << "page " << page << " item " << item;
+            if (IsWindowVisible(GetDlgItem(window, item)))
+                shown.push_back(item);
+        }
+        return shown;
+    };
+    const std::vector<int> plain = {4076, 4077};
+    const std::vector<int> other = {4071, 4072, 4073, 4074, 4075};
+    std::vector<Step> steps;
+    for (Page page : {kPaperPage, kFinishingPage, kColourPage, kBasicsPage}) {
+        steps.push_back([page](HWND f) { ShowPage(f, page); });
+        steps.push_back([&, page](HWND f) { EXPECT_EQ(shownPictures(f, page), plain) << page; });
+    }
+    steps.push_back([](HWND f) { ShowPage(f, kFinishingPage); });
+    steps.push_back([](HWND f) { ChooseItem(f, 3411, 3); });
+    for (Page page : {kFinishingPage, kColourPage}) {
+        steps.push_back([page](HWND f) { ShowPage(f, page); });
+        steps.push_back([&, page](HWND f) { EXPECT_EQ(shownPictures(f, page), other) << page; });
     }
     steps.push_back(PressCancel);
     const PRIVDEVMODE start = Defaults(GetParam().printer);

@@ -148,6 +148,7 @@ void CSettingsSheet::BindLayoutModes()
     c.mode9468.SetModeCheck(&c.mode9467);
     c.mode9469.SetModeCheck(&c.mode9467);
     c.layoutMode9423.SetControls(&c.mode9468, &c.mode9469, &c.mode9467, &c.collate9440, &c.check9237);
+    c.twoSidedBox.Init(this, 3484, &c.layoutGroup9420, {&c.twoSided9266, &c.mode9467});
 }
 
 void CSettingsSheet::BindNumbers()

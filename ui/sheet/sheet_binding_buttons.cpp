@@ -12,10 +12,10 @@ constexpr short kInfoImageTurned = 2801;
 constexpr short kPrinterImage = 2768;
 constexpr DWORD kFeatureCustomPaper = 0x8000000;
 
-// Which printers an information button is bound on; the early ones on every printer.
-enum class InfoWhen { Always, ClassZero, ClassOneOnly, ClassZeroTwo };
+// Which printers an information button is bound on. A button of two bindings takes the first
+// key and message on class (0,0), the second on class (1,0) only, and is bound on no other.
+enum class InfoWhen { Always, EitherClass, ClassZero, ClassOneOnly, ClassZeroTwo };
 
-// An information button: keys and messages for class (0,0), then for class (1,0) only.
 struct InfoRow {
     short key;
     short keyOfClassOne;
@@ -25,19 +25,30 @@ struct InfoRow {
     bool turned; // shows the other picture of the pair
     short partner;
     InfoWhen when = InfoWhen::Always;
+    short partnerOfClassOne = 0; // when the explained control has another key there
 };
 
 constexpr InfoRow kInfoRows[] = {
-    {12100, 12100, 4600, 1793, 1793, false, 9207}, {12115, 12101, 4601, 1794, 1794, false, 9440},
-    {12103, 12103, 4603, 1796, 1796, true, 9221},  {12118, 12104, 4604, 1797, 1797, false, 9524},
-    {12119, 12105, 4605, 1798, 1798, false, 9223}, {12106, 12106, 4606, 1799, 1799, false, 9235},
-    {12107, 12107, 4607, 1829, 1800, false, 9319}, {12108, 12108, 4608, 1826, 1801, false, 9300},
-    {12109, 12109, 4609, 1827, 1802, false, 9301}, {12110, 12110, 4610, 1828, 1803, false, 9302},
-    {12112, 12112, 4612, 1805, 1805, false, 9147}, {12113, 12113, 4613, 1806, 1806, false, 9148},
-    {12114, 12114, 4616, 1808, 1808, false, 9237}, {12116, 12116, 4617, 1810, 1810, true, 9083},
-    {12117, 12117, 4618, 1811, 1811, false, 9084}, {12120, 12120, 4619, 1814, 1814, false, 9320},
-    {12128, 12128, 4633, 1824, 1824, false, 9272}, {12129, 12129, 4634, 1825, 1825, false, 9208},
-    {12111, 12111, 4611, 1804, 1804, false, 9144}, {12122, 12122, 4621, 1816, 1816, false, 9305},
+    {12100, 12100, 4600, 1793, 1793, false, 9207},
+    {12115, 12101, 4601, 1794, 1794, false, 9440, InfoWhen::EitherClass},
+    {12103, 12103, 4603, 1796, 1796, true, 9221},
+    {12118, 12104, 4604, 1797, 1797, false, 9524, InfoWhen::EitherClass},
+    {12119, 12105, 4605, 1798, 1798, false, 9223, InfoWhen::EitherClass},
+    {12106, 12106, 4606, 1799, 1799, false, 9235},
+    {12107, 12107, 4607, 1829, 1800, false, 9319, InfoWhen::EitherClass},
+    {12108, 12108, 4608, 1826, 1801, false, 9300, InfoWhen::EitherClass},
+    {12109, 12109, 4609, 1827, 1802, false, 9301, InfoWhen::EitherClass},
+    {12110, 12110, 4610, 1828, 1803, false, 9302, InfoWhen::EitherClass},
+    {12112, 12112, 4612, 1805, 1805, false, 9147},
+    {12113, 12113, 4613, 1806, 1806, false, 9148},
+    {12114, 12114, 4616, 1808, 1808, false, 9237, InfoWhen::Always, 9212},
+    {12116, 12116, 4617, 1810, 1810, true, 9083},
+    {12117, 12117, 4618, 1811, 1811, false, 9084},
+    {12120, 12120, 4619, 1814, 1814, false, 9320},
+    {12128, 12128, 4633, 1824, 1824, false, 9272},
+    {12129, 12129, 4634, 1825, 1825, false, 9208},
+    {12111, 12111, 4611, 1804, 1804, false, 9144},
+    {12122, 12122, 4621, 1816, 1816, false, 9305},
     {12123, 12123, 4622, 1817, 1817, false, 9306},
     {12124, 12124, 4623, 1818, 1818, true, 9468, InfoWhen::ClassOneOnly},
     {12125, 12125, 4624, 1819, 1819, true, 9469, InfoWhen::ClassOneOnly},
@@ -91,14 +102,15 @@ void CSettingsSheet::BindButtons()
 void CSettingsSheet::BindInfoButtons()
 {
     const bool classZero = IsClass(0, 0);
-    if (!classZero && !IsClass(1, 0))
-        return;
-    const auto bound = [this, classZero](InfoWhen when) {
+    const bool classOneOnly = !classZero && IsClass(1, 0);
+    const auto bound = [&](InfoWhen when) {
         switch (when) {
+        case InfoWhen::EitherClass:
+            return classZero || classOneOnly;
         case InfoWhen::ClassZero:
             return classZero;
         case InfoWhen::ClassOneOnly:
-            return !classZero;
+            return classOneOnly;
         case InfoWhen::ClassZeroTwo:
             return IsClass(0, 2);
         case InfoWhen::Always:
@@ -111,9 +123,10 @@ void CSettingsSheet::BindInfoButtons()
         if (!bound(row.when))
             continue;
         const bool turned = row.turned != (rightToLeft_ != 0);
-        controls_.info[next++].Init(this, -1, classZero ? row.key : row.keyOfClassOne, row.item, 0,
-                                    classZero ? row.message : row.messageOfClassOne, kInfoCaption, kShown, kShown,
-                                    turned ? kInfoImageTurned : kInfoImage, ControlOfKey(row.partner));
+        const short partner = classOneOnly && row.partnerOfClassOne != 0 ? row.partnerOfClassOne : row.partner;
+        controls_.info[next++].Init(this, -1, classOneOnly ? row.keyOfClassOne : row.key, row.item, 0,
+                                    classOneOnly ? row.messageOfClassOne : row.message, kInfoCaption, kShown, kShown,
+                                    turned ? kInfoImageTurned : kInfoImage, ControlOfKey(partner));
     }
     // The layout list's button keeps its picture, except right to left beside class (0,1).
     const short layoutImage = rightToLeft_ && !IsClass(0, 1) ? kInfoImage : kInfoImageTurned;

@@ -75,6 +75,7 @@ void CSettingsSheet::BindPaperChoices()
     if (IsClass(0, 2)) {
         c.sheet9524.SetPartners(&c.paper9523, nullptr);
         c.paper9523.SetPartners(&c.sheet9524, &c.sheet9524);
+        c.layoutChoice9403.SetLinkedControl(&c.twoSided9266);
     }
     c.media9053.SetPartners(&c.layoutChoice9403, &c.watermark9221, &c.check9319);
     c.media9053.SetWatermarkButton(&c.watermarkButton9213);

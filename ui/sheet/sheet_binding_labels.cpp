@@ -61,6 +61,8 @@ void CSettingsSheet::BindLabels()
         {{9561, 3499, 0, 0}, &c.media9563, true},
     };
     static_assert(std::size(partners) == std::extent_v<decltype(SheetControls::partnerLabels)>);
+    c.sourceLabel9042.Init(this, -1, 9042, 3330, 0, 0, kShown, kShown, &c.source9051);
+    c.sourceLabel9062.Init(this, -1, 9062, 3330, 0, 0, kShown, kShown, &c.source9061);
     for (size_t i = 0; i < std::size(partners); ++i) {
         const PartnerRow& row = partners[i];
         if (row.bound)

@@ -16,6 +16,7 @@
 #include "platform/module/module.h"
 #include "platform/spool/winspool.h"
 #include "platform/window/headless.h"
+#include "tests/support/machine_root.h"
 #include "ui/driverui/devmode/devmode_record.h"
 #include "ui/driverui/driverui_test_support.h"
 #include "ui/driverui/entry/sheet_image.h"
@@ -104,12 +105,13 @@ TEST_F(SheetBindingTest, OtherPrinterClassesBindTheirOwnControls)
         bool services;
         bool options9204Bound;
         bool fitCheckOffered;
+        bool layoutRefreshesTwoSided;
     };
     const Case cases[] = {
-        {"class (1,0)", 0x2, 9212, true, true, true},
-        {"classes (0,0) and (1,0)", 0x3, 9237, true, true, true},
-        {"class (0,2)", 0x20001, 9237, false, false, false},
-        {"class (0,5)", 0x100001, 9237, true, true, true},
+        {"class (1,0)", 0x2, 9212, true, true, true, false},
+        {"classes (0,0) and (1,0)", 0x3, 9237, true, true, true, false},
+        {"class (0,2)", 0x20001, 9237, false, false, false, true},
+        {"class (0,5)", 0x100001, 9237, true, true, true, false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -122,6 +124,7 @@ TEST_F(SheetBindingTest, OtherPrinterClassesBindTheirOwnControls)
         EXPECT_EQ(s.services9149.IsVisible() != 0, c.services);
         EXPECT_EQ(s.options9204.GetKeyId() == 9204, c.options9204Bound);
         EXPECT_EQ(s.check9267.GetHelpId() == 543, c.fitCheckOffered) << "bound with its help only where offered";
+        EXPECT_EQ(s.layoutChoice9403.GetLinkedControl() == &s.twoSided9266, c.layoutRefreshesTwoSided);
     }
 }
 
@@ -239,6 +242,17 @@ TEST_F(SheetBindingTest, LabelsStandForTheirControls)
         EXPECT_EQ(label->GetTarget(), one.choice);
     }
     EXPECT_EQ(c.pagesLabel9130.GetTarget(), &c.pages9131);
+    const struct {
+        CStaticControl* label;
+        short key;
+        CControl* source;
+    } sources[] = {{&c.sourceLabel9042, 9042, &c.source9051}, {&c.sourceLabel9062, 9062, &c.source9061}};
+    for (const auto& one : sources) {
+        SCOPED_TRACE(one.key);
+        EXPECT_EQ(one.label->GetKeyId(), one.key);
+        EXPECT_EQ(one.label->GetItemId(), 3330);
+        EXPECT_EQ(one.label->GetTarget(), one.source);
+    }
 }
 
 // The poster's sheet paper limits the poster sizes offered (the fitted poster first, then 2 x 2
@@ -384,6 +398,7 @@ TEST_F(SheetBindingTest, InformationButtonsFollowThePrinterClass)
         {"class (1,0)", 0x2, {12101, 12102, 12104, 12124, 12125, 12127, 12111, 12122, 12123}, {9243, 12115, 12130}},
         {"class (0,2)", 0x20001, {12115, 12118, 9243, 12130, 12131, 12132}, {12101, 12124}},
         {"class (0,1)", 0x10001, {12115, 9243, 12130, 12111, 12122, 12123}, {12101, 12124, 12131, 12132}},
+        {"neither class", 0x0, {12100, 12103, 12106, 12114, 12121, 12128, 12129}, {12115, 12101, 12118, 12104, 12107}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -449,6 +464,8 @@ struct RecordedPreviewCall {
     bool withItem;
 };
 
+// The sheet alone, as the driver's module makes it: its pictures come from that module and from
+// the preview library, which a recorder beside the test program stands in for and hands on.
 TEST_F(SheetBindingTest, TheSheetAloneDrawsItsPicturesThroughThePreviewLibrary)
 {
     InstallPrinter(u"Alone", kQx7Model);
@@ -456,33 +473,49 @@ TEST_F(SheetBindingTest, TheSheetAloneDrawsItsPicturesThroughThePreviewLibrary)
     DOCUMENTPROPERTYHEADER header{sizeof header, 0, nullptr, name, nullptr, nullptr, 0, DM_PROMPT};
     auto image = std::make_unique<SHEETSETTINGS>();
     ASSERT_TRUE(BuildSheetImage(header, *image));
-    CSettingsSheet sheet(nullptr, GetModuleHandleW(nullptr), image.get(), nullptr, nullptr, 0, nullptr);
-    ASSERT_TRUE(sheet.IsReady());
+    const auto driverModule = [](const char* file) {
+        const std::string path = (qx::test::DriverDirectory() / file).string();
+        return LoadLibraryW(std::u16string(path.begin(), path.end()).c_str());
+    };
+    const HMODULE gui = driverModule("libqeltagui.so");
+    const HMODULE preview = driverModule("libqeltasum.so");
+    ASSERT_NE(gui, nullptr);
+    ASSERT_NE(preview, nullptr);
     HMODULE recorder = LoadLibraryW(u"QELTASUM.DLL");
     ASSERT_NE(recorder, nullptr) << "the preview library's stand-in beside the test program";
     using Calls = const std::vector<RecordedPreviewCall>* (*)();
+    using Forward = void (*)(FARPROC);
     const auto* calls = reinterpret_cast<Calls>(GetProcAddress(recorder, "RecordedPreviewCalls"))();
-    bool pictured = false;
-    qx::window::SetIdleScript([&](HWND frame) {
-        if (!frame || pictured)
-            return false;
-        pictured = true;
-        WCHAR caption[80] = {};
-        GetWindowTextW(frame, caption, 80);
-        EXPECT_EQ(std::u16string(caption), std::u16string(kQx7Model) + u" - v 3.2  ");
-        EXPECT_TRUE(qx::window::MatchesSnapshot(frame, std::filesystem::path(QX_SNAPSHOT_DIR) / "qx7_alone"));
-        qx::window::Click(GetDlgItem(frame, IDCANCEL));
-        return true;
-    });
-    EXPECT_EQ(sheet.Run(), 1);
-    qx::window::SetIdleScript(nullptr);
+    reinterpret_cast<Forward>(GetProcAddress(recorder, "ForwardPreviewCalls"))(
+        GetProcAddress(preview, "DrawCPreviewDM"));
+    {
+        CSettingsSheet sheet(nullptr, gui, image.get(), nullptr, nullptr, 0, nullptr);
+        ASSERT_TRUE(sheet.IsReady());
+        bool pictured = false;
+        qx::window::SetIdleScript([&](HWND frame) {
+            if (!frame || pictured)
+                return false;
+            pictured = true;
+            WCHAR caption[80] = {};
+            GetWindowTextW(frame, caption, 80);
+            EXPECT_EQ(std::u16string(caption), std::u16string(kQx7Model) + u" - v 3.2  ");
+            EXPECT_TRUE(qx::window::MatchesSnapshot(frame, std::filesystem::path(QX_SNAPSHOT_DIR) / "qx7_alone"));
+            qx::window::Click(GetDlgItem(frame, IDCANCEL));
+            return true;
+        });
+        EXPECT_EQ(sheet.Run(), 1);
+        qx::window::SetIdleScript(nullptr);
+    }
+    reinterpret_cast<Forward>(GetProcAddress(recorder, "ForwardPreviewCalls"))(nullptr);
     ASSERT_FALSE(calls->empty());
     const RecordedPreviewCall& first = calls->front();
     EXPECT_EQ(first.baseItemId, 4070);
     EXPECT_EQ(first.flags, 0x100) << "the layout picture 4076 of the paper page, on the normal layout";
     EXPECT_TRUE(first.withItem) << "drawn into the item's own request";
-    FreeLibrary(recorder);
     EXPECT_EQ(first.background, GetSysColor(COLOR_BTNFACE));
+    FreeLibrary(recorder);
+    FreeLibrary(preview);
+    FreeLibrary(gui);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "ui/sheet/buttons/launchers.h"
 #include "ui/sheet/checks/color_checks.h"
+#include "ui/sheet/checks/framing_box.h"
 #include "ui/sheet/checks/layout_controls.h"
 #include "ui/sheet/checks/sheet_pictures.h"
 #include "ui/sheet/checks/layout_mode.h"
@@ -62,6 +63,7 @@ struct SheetControls {
     CGroupControl group9152;
     CGroupControl group9321;
     CGroupControl group9322;
+    CFramingBox twoSidedBox;
     CSheetRadioGroup2 quality9203;
     CRadioGroupEx orientation9211;
     CSheetRadioGroup3 colorOption9080;
@@ -79,6 +81,8 @@ struct SheetControls {
     CSheetStatic pagesLabel9130;
     CClickStatic clickLabels[5];
     CSheetPartnerStatic partnerLabels[19];
+    CStaticControl sourceLabel9042;
+    CStaticControl sourceLabel9062;
     CGroupStatic colorLabels[9];
     CStaticControl label9317;
     CStaticControl label9318;

@@ -12,6 +12,9 @@ inline constexpr WORD kPageBorders = 0x0008; // check 9450 / 9442
 inline constexpr WORD kWatermark = 0x0010;
 inline constexpr WORD kBlackOnly = 0x0020;   // check 9319
 inline constexpr WORD kOption9320 = 0x0040;
+// Dialog 4400's two answers; neither while its button 9204 is checked.
+inline constexpr WORD kKeepPageSize = 0x0080;
+inline constexpr WORD kEnlargePage = 0x0400;
 inline constexpr WORD kFitOnPaper = 0x0200;  // check 9267
 inline constexpr WORD kBlackPen = 0x0800;
 inline constexpr WORD kInkWarning = 0x1000;  // check button 9553

@@ -28,10 +28,13 @@ int CSettingsSheet::ReadStatusOptions(int reset)
     if (error != PerPrinterOK)
         return 0;
     SheetControls& c = controls_;
-    if (reset) {
-        c.printerMessages9146.SetValue(0);
-        c.statusMonitor9147.SetValue(0);
-    }
+    if (reset)
+        for (CControl* control : std::initializer_list<CControl*>{&c.option9141, &c.option9142, &c.option9143,
+                                                                  &c.option9144, &c.printerMessages9146,
+                                                                  &c.statusMonitor9147})
+            control->SetValue(0);
+    if (IsClass(1, 0))
+        StartOptionsFromStore(store, reset);
     c.printerMessages9146.SetValue(store.RetrieveOrStoreWord(u"DispPrinterMsg", 1) != 0 ? 1 : 0);
     if (reset)
         c.printerMessages9146.UpdateDisplay();
@@ -41,6 +44,29 @@ int CSettingsSheet::ReadStatusOptions(int reset)
     if (reset)
         c.statusMonitor9147.UpdateDisplay();
     return 1;
+}
+
+// Class (1,0) shows what a job does as it starts, and whether printing resumes by itself.
+void CSettingsSheet::StartOptionsFromStore(PerMachine& store, int reset)
+{
+    SheetControls& c = controls_;
+    switch (store.RetrieveOrStoreWord(u"Options", DefaultOptions(uiFlags_))) {
+    case 1:
+        c.option9141.SetValue(1);
+        break;
+    case 2:
+        c.option9142.SetValue(1);
+        break;
+    case 3:
+        c.option9143.SetValue(1);
+        break;
+    default:
+        break;
+    }
+    c.option9140.UpdateFromMembers();
+    c.option9144.SetValue(store.RetrieveOrStoreWord(u"PrtResume", 1) != 0 ? 1 : 0);
+    if (reset)
+        c.option9144.UpdateDisplay();
 }
 
 int CSettingsSheet::WriteStatusOptions()
@@ -56,6 +82,10 @@ int CSettingsSheet::WriteStatusOptions()
         ++count;
     pageCount_ = count;
     SheetControls& c = controls_;
+    if (IsClass(1, 0)) {
+        store.StoreWord(u"Options", c.option9141.GetValue() == 1 ? 1 : c.option9142.GetValue() == 1 ? 2 : 3);
+        store.StoreWord(u"PrtResume", c.option9144.GetValue() == 1 ? 1 : 0);
+    }
     if (IsClass(0, 5))
         store.StoreWord(u"ShowWarning", c.warning9553.GetValue() == 1 ? 1 : 0);
     store.StoreWord(u"DispPrinterMsg", c.printerMessages9146.GetValue() == 1 ? 1 : 0);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/module/module.h"
 #include "platform/win/security.h"
 #include "platform/window/headless.h"
 #include "ui/kit/monitor_client.h"
@@ -13,6 +14,7 @@
 #include "ui/settings/quickset/quickset_store.h"
 #include "ui/settings/testing/settings_fixture.h"
 #include "ui/sheet/lists/option_lists.h"
+#include "tests/support/machine_root.h"
 
 namespace qx::settings::test {
 namespace {
@@ -33,9 +35,15 @@ protected:
         NamedSettingsTest::SetUp();
         qx::window::ResetForTest();
         monitor_ = std::make_unique<CMonitorClient>(u"Named test", u"KV QX7 Series Printer", u"LPT1:", kPrinter);
+        // The sheet opens the dialog on the driver's module, which holds the printer picture.
+        const std::string path = (qx::test::DriverDirectory() / "libqeltagui.so").string();
+        gui_ = LoadLibraryW(std::u16string(path.begin(), path.end()).c_str());
+        ASSERT_NE(gui_, nullptr);
     }
     void TearDown() override
     {
+        if (gui_)
+            FreeLibrary(gui_);
         qx::window::ResetForTest();
         NamedSettingsTest::TearDown();
     }
@@ -49,7 +57,7 @@ protected:
         CQuickSetStore store;
         store.Init(&owner, &owner.image, nullptr, monitor_.get(), &lists);
         Answers answers;
-        CQuickSetSaveDialog dialog(nullptr, nullptr, &owner.image, nullptr, monitor_.get(), 12, &store, isRename,
+        CQuickSetSaveDialog dialog(nullptr, gui_, &owner.image, nullptr, monitor_.get(), 12, &store, isRename,
                                    &answers.bindToApp, &answers.isPrivate, &answers.confirmed, u"Letters");
         answers.templateId = dialog.GetTemplateId();
         bool ran = false;
@@ -67,6 +75,7 @@ protected:
     }
 
     std::unique_ptr<CMonitorClient> monitor_;
+    HMODULE gui_ = nullptr;
 };
 
 void Click(HWND dialog, int item) { qx::window::Click(GetDlgItem(dialog, item)); }

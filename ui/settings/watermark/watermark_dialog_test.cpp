@@ -3,6 +3,7 @@
 // its picture; the stored values and the record the sheet hands back are checked.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -369,6 +370,23 @@ TEST_F(WatermarkDialogTest, ThePreviewScalesAndTurnsTheText)
                                           }})),
                   IDOK);
     }
+}
+
+// The picture's page has a paper's shape: a portrait page stands upright, so its diagonal
+// turns the text as steeply as a Letter page's (about 52 degrees).
+TEST_F(WatermarkDialogTest, ThePreviewPageStandsUpright)
+{
+    ASSERT_EQ(RunSheet(start_, out_,
+                       ThroughDialog({[](HWND d) {
+                           RECT client{};
+                           GetClientRect(GetDlgItem(d, Dialog::kPreviewItem), &client);
+                           const int width = client.right - 2 * (client.right / 8);
+                           const double degrees = std::atan2(client.bottom, width) * 180 / 3.14159265359;
+                           EXPECT_GT(client.bottom, width);
+                           EXPECT_NEAR(degrees, 52, 2.5) << client.right << " x " << client.bottom;
+                           Click(d, IDCANCEL);
+                       }})),
+              IDOK);
 }
 
 TEST_F(WatermarkDialogTest, TheDialogShowsTheChosenWatermarkOnItsPage)

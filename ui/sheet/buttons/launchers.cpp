@@ -13,6 +13,7 @@
 #include "ui/sheet/checks/layout_controls.h"
 #include "ui/sheet/choices/paper_choice.h"
 #include "ui/sheet/choices/paper_type_choice.h"
+#include "ui/sheet/choices/watermark_choice.h"
 #include "ui/sheet/layout/layout_group.h"
 #include "ui/sheet/lists/option_lists.h"
 #include "ui/sheet/settings_sheet.h"
@@ -174,7 +175,7 @@ void CTileDialogButton::ResetToDefault()
 
 void CTileDialogButton::OnLayoutChanged(WORD layoutId, int phase) { ApplyLayoutRule(this, layoutId, phase); }
 
-void CDialog4400Button::SetPartners(CLayoutGroup* coordinator, CControl* layoutChoice, CControl* watermark)
+void CDialog4400Button::SetPartners(CLayoutGroup* coordinator, CControl* layoutChoice, CWatermarkChoice* watermark)
 {
     layoutChoice_ = layoutChoice;
     watermark_ = watermark;
@@ -191,7 +192,8 @@ void CDialog4400Button::OnClick(int activate)
         return;
     CCheckButton::OnClick(activate);
     if (GetValue() != 0) {
-        for (CControl* partner : {layoutChoice_, watermark_})
+        for (CControl* partner : {layoutChoice_, static_cast<CControl*>(watermark_),
+                                  watermark_ ? watermark_->GetDialogButton() : nullptr})
             if (partner)
                 partner->SetEnabled(1);
         return;

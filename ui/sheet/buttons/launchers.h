@@ -14,6 +14,7 @@ class COptionLists;
 class CRadioGroup;
 class CLayoutGroup;
 class CSettingsSheet;
+class CWatermarkChoice;
 
 // What every launcher does around its dialog: nothing for a right click or an unbound button;
 // afterwards the focus comes back and, where `tellOwner`, the sheet learns of a change.
@@ -100,14 +101,14 @@ private:
 // Dialog 4400's check: its dialog value carries the options the dialog edits.
 class CDialog4400Button : public CCheckButton {
 public:
-    void SetPartners(CLayoutGroup* coordinator, CControl* layoutChoice, CControl* watermark);
+    void SetPartners(CLayoutGroup* coordinator, CControl* layoutChoice, CWatermarkChoice* watermark);
     void OnClick(int activate) override;
     void SetDialogValue(WORD value) { dialogValue_ = value; }
     WORD GetDialogValue() const { return dialogValue_; }
 
 private:
     CControl* layoutChoice_ = nullptr;
-    CControl* watermark_ = nullptr;
+    CWatermarkChoice* watermark_ = nullptr;
     WORD dialogValue_ = 0;
 };
 

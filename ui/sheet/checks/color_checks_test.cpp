@@ -208,11 +208,20 @@ TEST_F(ColourChecksTest, ClassZeroTwoTakesItsColourModeFromTheImage)
         {"grey on plain paper", 1, 0, 0, kGrey, false},
         {"colour", 0, 3072, 0x20, kColour, true},
     };
+    // A media the list offers besides photo paper stands for the 0 of a case.
+    WORD plain = 0;
+    for (short i = 0; i < c.media9053.GetList()->GetCount() && plain == 0; ++i) {
+        short stringId = 0, value = 0;
+        c.media9053.GetList()->GetPair(&stringId, &value, i);
+        if (value != 3072)
+            plain = static_cast<WORD>(value);
+    }
+    ASSERT_NE(plain, 0);
     for (const Case& step : cases) {
         SCOPED_TRACE(step.name);
         SHEETSETTINGS& s = *sheet->GetSettings();
         s.priv.pdmColorMode = step.colourMode;
-        s.priv.pdmMediaType = step.media;
+        s.priv.pdmMediaType = step.media != 0 ? step.media : plain;
         s.priv.pdmFlags = static_cast<WORD>((s.priv.pdmFlags & ~0x20) | step.flags);
         sheet->ControlsFromSettings(1);
         EXPECT_EQ(sheet->PictureStrip().GetColorMode(), step.shown);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ui/kit/choice_list.h"
 #include "ui/sheet/layout/moving_radio_group.h"
 
 namespace {
@@ -20,16 +21,33 @@ void CMediaRadioGroup::Init(CDialogBase* owner, short page, short keyId, short i
 {
     CRadioGroup::Init(owner, page, keyId, itemId, textId, helpId, visible, enabled, target);
     layoutGroup_ = layoutGroup;
+    if (layoutGroup_)
+        layoutGroup_->AddRadioGroup(this);
+}
+
+WORD CMediaRadioGroup::LayoutOfItem(short item)
+{
+    for (const auto& [memberItem, layout] : kLayoutOfItem)
+        if (memberItem == item)
+            return layout;
+    return kPlainLayout;
 }
 
 WORD CMediaRadioGroup::GetSelectedLayout()
 {
     CControl* selected = GetSelected();
-    const short item = selected ? selected->GetItemId() : 0;
-    for (const auto& [memberItem, layout] : kLayoutOfItem)
-        if (memberItem == item)
-            return layout;
-    return kPlainLayout;
+    return LayoutOfItem(selected ? selected->GetItemId() : 0);
+}
+
+// The group's selection stays where it is: only what each member shows follows the layout.
+void CMediaRadioGroup::OnLayoutChanged(WORD layoutId, int phase)
+{
+    if (phase == 2)
+        return;
+    for (CControl* member = members_.FirstMember(); member; member = members_.NextMember(member)) {
+        member->SetValue(LayoutOfItem(member->GetItemId()) == layoutId ? 1 : 0);
+        member->UpdateDisplay();
+    }
 }
 
 void CMediaRadioGroup::ShowList(int)
@@ -64,12 +82,20 @@ void CMediaRadioGroup::UpdateFromMembers()
     ShowList(0);
 }
 
-// A group without a selection leaves the layout alone.
+// A group without a selection leaves the layout alone. The layout list shows the layout taken,
+// as the settings read the layout from it.
 void CMediaRadioGroup::FollowSelection()
 {
     if (!GetSelected() || !layoutGroup_)
         return;
     const WORD layout = GetSelectedLayout();
-    if (layout != layoutGroup_->GetLayout())
-        layoutGroup_->TakeLayout(layout);
+    if (layout == layoutGroup_->GetLayout())
+        return;
+    short value = 0, index = 0;
+    if (auto* list = dynamic_cast<CChoiceControl*>(list_);
+        list && list->FindStringId(static_cast<short>(layout), &value, &index)) {
+        list->SetValue(index);
+        list->UpdateDisplay();
+    }
+    layoutGroup_->TakeLayout(layout);
 }

@@ -18,3 +18,9 @@ void CSheetPicture2::RegisterWithGroup()
     if (layoutGroup_)
         layoutGroup_->SetLayoutPicture(this, this);
 }
+
+void CSheetPictureButton::RegisterWithGroup()
+{
+    if (layoutGroup_)
+        layoutGroup_->AddCheck(this);
+}

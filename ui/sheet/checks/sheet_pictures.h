@@ -19,8 +19,11 @@ protected:
     CMovingRadioGroup* layoutGroup_ = nullptr;
 };
 
-// Follows the layouts through the check it stands beside.
-class CSheetPictureButton : public CSheetPicture {};
+// Follows the layouts by its own rule; the one beside a check is told through the check too.
+class CSheetPictureButton : public CSheetPicture {
+protected:
+    void RegisterWithGroup() override;
+};
 
 // The layout group's own picture.
 class CSheetPicture2 : public CSheetPicture {

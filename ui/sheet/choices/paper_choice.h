@@ -89,6 +89,7 @@ public:
     void PassLayout();
     void PassLayoutQuick();
     void SetLinkedControl(CControl* control) { linked_ = control; }
+    CControl* GetLinkedControl() const { return linked_; }
 
 private:
     CMovingRadioGroup* layoutGroup_ = nullptr;

@@ -231,6 +231,8 @@ void CPaperTypeChoice::FilterMedia(int flag)
         return;
     SetList(GetList());
     EnablePartnersUnlessLocked();
+    if (Sheet()->IsClass(0, 2))
+        ApplyMediaPartnerModes();
 }
 
 void CPaperTypeChoice::Refresh()
@@ -243,13 +245,8 @@ void CPaperTypeChoice::Refresh()
     EnablePartnersUnlessLocked();
     if (!Sheet() || !Sheet()->IsClass(0, 2))
         return;
-    const bool notice = (CurrentMediaFlags() & kMediaNotice) != 0;
-    if (quality_)
-        if (CControl* best = quality_->FindMemberById(3335)) {
-            best->SetPartnerMode(notice ? 1 : 0);
-            best->SetEnabled(best->IsEnabled());
-        }
-    if (notice) {
+    ApplyMediaPartnerModes();
+    if ((CurrentMediaFlags() & kMediaNotice) != 0) {
         PerPrinterErr error = PerPrinterOK;
         PerMachine store(error);
         if (!(error == PerPrinterOK && store.RetrieveOrStoreWord(u"DontShowONDlg", 0) != 0)) {
@@ -258,6 +255,17 @@ void CPaperTypeChoice::Refresh()
             Sheet()->OnControlModified();
         }
     }
+}
+
+// Class (0,2): best quality's information button shows for media with a notice, and this
+// choice's for transparencies.
+void CPaperTypeChoice::ApplyMediaPartnerModes()
+{
+    if (quality_)
+        if (CControl* best = quality_->FindMemberById(3335)) {
+            best->SetPartnerMode((CurrentMediaFlags() & kMediaNotice) != 0 ? 1 : 0);
+            best->SetEnabled(best->IsEnabled());
+        }
     SetPartnerMode(CurrentStringId() == kTransparency ? 1 : 0);
     SetEnabled(1);
 }

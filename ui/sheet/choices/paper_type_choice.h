@@ -40,6 +40,7 @@ private:
     WORD CurrentStringId();
     bool BestQualitySelected();
     void EnablePartnersUnlessLocked();
+    void ApplyMediaPartnerModes();
 
     CRadioGroup* quality_ = nullptr;
     CControl* partnerA_ = nullptr;

@@ -13,6 +13,7 @@ public:
     void OnLayoutChanged(WORD layoutId, int phase) override;
     // The index of the watermark showing the text; 0 when none does.
     short FindIndexOfText(const WCHAR* text);
+    CControl* GetDialogButton() const { return dialogButton_; }
 
 private:
     CControl* check_ = nullptr;

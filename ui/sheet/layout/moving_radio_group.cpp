@@ -100,6 +100,7 @@ void CMovingRadioGroup::NotifyLayout(WORD layoutId, int phase)
         pictureMember_->OnLayoutChanged(layoutId, phase);
     if (tileButton_)
         tileButton_->OnLayoutChanged(layoutId, phase);
+    Notify(framingBoxes_, layoutId, phase);
 }
 
 void CMovingRadioGroup::NotifyOwner()

@@ -25,6 +25,8 @@ public:
     void SetTileButton(CLayoutMember* button) { tileButton_ = button; }
     void AddNumEdit(CLayoutMember* control) { numEdits_.push_back(control); }
     void AddScroll(CLayoutMember* control) { scrolls_.push_back(control); }
+    // Told last, once the controls it frames follow the layout.
+    void AddFramingBox(CLayoutMember* box) { framingBoxes_.push_back(box); }
     void RemoveRadioGroup(CLayoutMember* group);
     void RemoveCheck(CLayoutMember* control);
 
@@ -53,4 +55,5 @@ private:
     std::vector<CLayoutMember*> radioGroups_;
     std::vector<CLayoutMember*> numEdits_;
     std::vector<CLayoutMember*> scrolls_;
+    std::vector<CLayoutMember*> framingBoxes_;
 };

@@ -1,5 +1,5 @@
 // A stand-in for the preview library, loaded by the sheets of the sheet tests from their own
-// directory: it draws nothing and remembers every call.
+// directory: it remembers every call, and hands it on to the real library when given one.
 #include <vector>
 
 #include "platform/window/wingdi.h"
@@ -14,20 +14,34 @@ struct RecordedPreviewCall {
     bool withItem;
 };
 
+using PreviewFunction = LONG (*)(HWND window, SHORT baseItemId, SHORT flags, const PREVIEWTARGETS* targets,
+                                 const void* settings);
+
 namespace {
 std::vector<RecordedPreviewCall>& Calls()
 {
     static std::vector<RecordedPreviewCall> calls;
     return calls;
 }
+
+PreviewFunction& Forwarded()
+{
+    static PreviewFunction forwarded = nullptr;
+    return forwarded;
+}
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) LONG DrawCPreviewDM(HWND window, SHORT baseItemId, SHORT flags,
-                                                                        const PREVIEWTARGETS* targets, const void*)
+                                                                        const PREVIEWTARGETS* targets, const void* settings)
 {
     Calls().push_back({window, baseItemId, flags, targets ? targets->background : 0,
                        targets && targets->documentPicture != nullptr});
-    return 0;
+    return Forwarded() ? Forwarded()(window, baseItemId, flags, targets, settings) : 0;
+}
+
+extern "C" __attribute__((visibility("default"))) void ForwardPreviewCalls(PreviewFunction real)
+{
+    Forwarded() = real;
 }
 
 extern "C" __attribute__((visibility("default"))) const std::vector<RecordedPreviewCall>* RecordedPreviewCalls()
