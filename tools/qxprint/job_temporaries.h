@@ -9,7 +9,7 @@
 namespace qx::print {
 
 // Where leftovers are looked for: the spool's job and temporary directories, and the given
-// directories (the port's, the pictures').
+// directories (the pictures').
 void SweepLeftovers(const std::vector<std::filesystem::path>& moreDirectories);
 
 // From the first call on, an interrupt (SIGINT, SIGTERM) removes the temporaries this process

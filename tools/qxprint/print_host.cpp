@@ -91,18 +91,13 @@ void CheckMachineRoot()
         throw Stop{kFailed, ""};
 }
 
-// Where a job interrupted before may have left its temporaries.
+// Where a job interrupted before may have left its temporaries, beside the spool's own
+// directories. Not a port's directory: jobs of other machine roots may be written there.
 std::vector<std::filesystem::path> PlacesOfLeftovers(const HostOptions& options)
 {
-    std::vector<std::filesystem::path> places;
-    std::error_code error;
-    if (options.port && *options.port != "-") {
-        const std::filesystem::path port = std::filesystem::absolute(*options.port, error);
-        places.push_back(std::filesystem::is_directory(port, error) ? port : port.parent_path());
-    }
     if (options.pngPages)
-        places.push_back(*options.pngPages);
-    return places;
+        return {*options.pngPages};
+    return {};
 }
 
 std::string JobFailure(const JobError& error, const Port& port)
