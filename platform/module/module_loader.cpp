@@ -3,6 +3,7 @@
 #include "platform/module/module.h"
 #include "platform/module/module_name.h"
 #include "platform/module/module_registry.h"
+#include "platform/module/modules_in_use.h"
 #include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
 
@@ -52,6 +53,7 @@ HMODULE Load(const void* caller, std::string_view name)
         SetLastError(object ? ERROR_DLL_INIT_FAILED : ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
+    HoldModulesInUse();
     ModuleRegistry::Instance().NoteLoaded(*object, handle);
     return HandleOf(object->base);
 }

@@ -5,6 +5,7 @@
 #include "platform/module/module.h"
 #include "platform/module/module_name.h"
 #include "platform/win/code_page.h"
+#include "platform/window/headless.h"
 #include "platform/window/winuser.h"
 
 namespace {
@@ -43,8 +44,13 @@ int main(int argc, char** argv)
     if (!call)
         return Fail(4, "no entry " + entry + " in " + resolved.string());
     std::string commandLine = argv[2];
+    if (commandLine.empty())
+        return Fail(2, "nothing was done: the command line for " + entry + " is empty");
     call(nullptr, module, commandLine.data(), SW_SHOWNORMAL);
     // The module stays loaded until the process ends, as its process-wide objects expect;
     // its detach runs then.
+    if (const auto window = qx::window::FirstUnansweredWindow())
+        return Fail(5, "nothing was done: \"" + qx::Utf16ToUtf8(*window) + "\" waited for an answer, and no one " +
+                           "can answer a window here (there is no screen)");
     return 0;
 }

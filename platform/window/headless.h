@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ void SetIdleScript(IdleScript script);
 // other threads do meanwhile.
 using DialogStartScript = std::function<void(HWND dialog)>;
 void SetDialogStartScript(DialogStartScript script);
+// The caption of the first window that waited for an answer and, with no one to give it, was
+// closed: a program can so tell that it did nothing for want of a user.
+std::optional<std::u16string> FirstUnansweredWindow();
 
 // Input, posted to the window's thread. Mouse input (clicks, moves, Choose) reaches only a
 // window that is shown and enabled, with every window it lies in, when the thread takes it;

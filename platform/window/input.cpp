@@ -8,6 +8,9 @@
 #include <atomic>
 #include <deque>
 #include <map>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace qx::window {
 namespace {
@@ -47,6 +50,27 @@ std::map<HWND, int>& NoUserAttempts()
 {
     static auto* attempts = new std::map<HWND, int>;
     return *attempts;
+}
+
+// The captions of the windows that waited for an answer no one gave, in order.
+struct Unanswered {
+    std::mutex lock;
+    std::vector<std::u16string> captions;
+};
+
+Unanswered& UnansweredWindows()
+{
+    static auto* unanswered = new Unanswered;
+    return *unanswered;
+}
+
+void NoteUnanswered(HWND window)
+{
+    WCHAR caption[256] = {};
+    GetWindowTextW(window, caption, static_cast<int>(std::size(caption)));
+    Unanswered& unanswered = UnansweredWindows();
+    std::lock_guard guard(unanswered.lock);
+    unanswered.captions.emplace_back(caption);
 }
 
 HWND InputTarget(HWND window)
@@ -129,6 +153,7 @@ bool RunIdle(HWND active, int)
     // Nobody answers: close the dialog as its close box would, then cancel it.
     int& attempts = NoUserAttempts()[active];
     if (attempts++ == 0) {
+        NoteUnanswered(active);
         PostMessageW(active, WM_SYSCOMMAND, SC_CLOSE, 0);
         return true;
     }
@@ -242,12 +267,26 @@ int PumpMessages()
     return count;
 }
 
+std::optional<std::u16string> FirstUnansweredWindow()
+{
+    Unanswered& unanswered = UnansweredWindows();
+    std::lock_guard guard(unanswered.lock);
+    if (unanswered.captions.empty())
+        return std::nullopt;
+    return unanswered.captions.front();
+}
+
 void ResetInputState()
 {
     for (auto& key : Keys())
         key = false;
     HelpRequests().clear();
     NoUserAttempts().clear();
+    {
+        Unanswered& unanswered = UnansweredWindows();
+        std::lock_guard guard(unanswered.lock);
+        unanswered.captions.clear();
+    }
     SetIdleScript({});
     SetDialogStartScript({});
     Queue& queue = CurrentQueue();

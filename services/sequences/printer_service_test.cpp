@@ -115,7 +115,7 @@ TEST(Rundll32, CallsTheEntryWithTheCommandLine)
     }
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NE(pages[0].find("<INPUT name=\"model\"  type=\"hidden\" value=\"rundll\">"), std::string::npos);
-    EXPECT_EQ(Rundll32(driver + "/libqeltasvb.so,PrinterService", kQx7), 0u) << "no one answers: the dialog closes";
+    EXPECT_EQ(Rundll32(driver + "/libqeltasvb.so,PrinterService", kQx7), 5u) << "no one answers: nothing was done";
 }
 
 TEST(Rundll32, RefusesWhatItCannotCall)

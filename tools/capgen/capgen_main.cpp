@@ -43,7 +43,8 @@ std::vector<qx::capgen::ModelResources> SerialiseModels()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
+    // The one argument is the file to write; an option (--help, say) is none.
+    if (argc != 2 || argv[1][0] == '-') {
         std::cerr << "usage: capgen <output.cpp>\n";
         return 2;
     }

@@ -17,7 +17,8 @@ constexpr int32_t kSide = 320;
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
+    // The one argument is the file to write; an option (--help, say) is none.
+    if (argc != 2 || argv[1][0] == '-') {
         std::cerr << "usage: enhtrain OUT.cpp\n";
         return 2;
     }

@@ -42,7 +42,7 @@ void ReadPpmRows(Image& image, FILE* file, const reading::PpmHeader& header, uin
     }
 }
 
-Image ReadPpmBitmap(const std::filesystem::path& path, unsigned workers)
+Image ReadPpmPixels(const std::filesystem::path& path, unsigned workers)
 {
     const reading::File file = reading::OpenFile(path, "rb");
     const reading::PpmHeader header = reading::ReadPpmHeader(file.get(), path);
@@ -54,6 +54,17 @@ Image ReadPpmBitmap(const std::filesystem::path& path, unsigned workers)
         ReadPpmRows(image, file.get(), header, static_cast<uint32_t>(first), static_cast<uint32_t>(end));
     });
     return image;
+}
+
+// The pixels' faults (a file cut short since it was checked, a bad plain sample) name the file.
+Image ReadPpmBitmap(const std::filesystem::path& path, unsigned workers)
+{
+    try {
+        return ReadPpmPixels(path, workers);
+    } catch (const ImageError& error) {
+        const std::string message = error.what();
+        throw ImageError(message.starts_with(path.string()) ? message : path.string() + ": " + message);
+    }
 }
 
 // Rows decoded in place. The bitmap is not cleared first, so of a header that claims more

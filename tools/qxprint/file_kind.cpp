@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -73,12 +76,13 @@ std::string Head(const std::filesystem::path& path)
     if (!std::filesystem::is_regular_file(path, error))
         throw InputError("cannot read " + path.string() +
                          (std::filesystem::exists(path, error) ? ": not a regular file" : ": no such file"));
-    std::ifstream in(path, std::ios::binary);
+    const std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (file == nullptr)
+        throw InputError("cannot read " + path.string() + ": " + std::strerror(errno));
     std::string head(kHeadBytes, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    if (in.bad() || (!in && !in.eof()))
-        throw InputError("cannot read " + path.string());
-    head.resize(static_cast<size_t>(in.gcount()));
+    head.resize(std::fread(head.data(), 1, head.size(), file.get()));
+    if (std::ferror(file.get()))
+        throw InputError("cannot read " + path.string() + ": " + std::strerror(errno));
     return head;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "tools/qxprint/rgb_image.h"
@@ -188,14 +189,40 @@ bool ReadPngHeader(const PngReader& reader, FILE* file, uint64_t fileSize, Image
     return true;
 }
 
+// The numbers of a netpbm header after its magic, held against the limits and the file's size.
+void ReadPpmHeaderNumbers(FILE* file, PpmHeader& header, int magic)
+{
+    header.channels = magic == '3' || magic == '6' ? 3 : 1;
+    header.plain = magic == '2' || magic == '3';
+    const uint64_t width = HeaderNumber(file);
+    const uint64_t height = HeaderNumber(file);
+    const uint64_t maxValue = HeaderNumber(file);
+    CheckImageSize(width, height);
+    if (maxValue > 255 && maxValue <= 65535)
+        throw ImageError("16-bit PPM and PGM images are not read; convert it to PNG (16-bit PNG is read) or to 8 bits");
+    if (maxValue == 0 || maxValue > 255)
+        throw ImageError("netpbm maximum value must be 1 to 255");
+    const long dataStart = std::ftell(file);
+    // A plain sample takes a digit and a separator, but for the last.
+    const uint64_t samples = width * height * header.channels;
+    const uint64_t needed = header.plain ? 2 * samples - 1 : samples;
+    if (dataStart < 0 || FileSize(file) < static_cast<uint64_t>(dataStart) + needed)
+        throw ImageError("netpbm pixel data is cut short");
+    header.width = static_cast<uint32_t>(width);
+    header.height = static_cast<uint32_t>(height);
+    header.maxValue = static_cast<uint32_t>(maxValue);
+    header.dataOffset = static_cast<uint64_t>(dataStart);
+}
+
 } // namespace
 
 const char* ImageSizeProblem(uint64_t width, uint64_t height)
 {
     if (width == 0 || height == 0)
         return "the image is empty";
+    static_assert(kMaxImageSide == 20000 && kMaxImagePixels == 100'000'000, "the message names the limits");
     if (width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels)
-        return "the image is too large";
+        return "the image is too large: at most 20000 pixels a side and 100 million pixels in all";
     return nullptr;
 }
 
@@ -203,7 +230,7 @@ File OpenFile(const std::filesystem::path& path, const char* mode)
 {
     File file(std::fopen(path.c_str(), mode), &std::fclose);
     if (file == nullptr)
-        throw ImageError("cannot open " + path.string());
+        throw ImageError("cannot read " + path.string() + ": " + std::strerror(errno));
     return file;
 }
 
@@ -222,24 +249,11 @@ PpmHeader ReadPpmHeader(FILE* file, const std::filesystem::path& path)
     const int magic = std::getc(file) == 'P' ? std::getc(file) : EOF;
     if (magic != '2' && magic != '3' && magic != '5' && magic != '6')
         throw ImageError(path.string() + " is neither a PNG nor a PPM or PGM image");
-    header.channels = magic == '3' || magic == '6' ? 3 : 1;
-    header.plain = magic == '2' || magic == '3';
-    const uint64_t width = HeaderNumber(file);
-    const uint64_t height = HeaderNumber(file);
-    const uint64_t maxValue = HeaderNumber(file);
-    CheckImageSize(width, height);
-    if (maxValue == 0 || maxValue > 255)
-        throw ImageError("netpbm maximum value must be 1 to 255");
-    const long dataStart = std::ftell(file);
-    // A plain sample takes a digit and a separator, but for the last.
-    const uint64_t samples = width * height * header.channels;
-    const uint64_t needed = header.plain ? 2 * samples - 1 : samples;
-    if (dataStart < 0 || FileSize(file) < static_cast<uint64_t>(dataStart) + needed)
-        throw ImageError("netpbm pixel data is cut short");
-    header.width = static_cast<uint32_t>(width);
-    header.height = static_cast<uint32_t>(height);
-    header.maxValue = static_cast<uint32_t>(maxValue);
-    header.dataOffset = static_cast<uint64_t>(dataStart);
+    try {
+        ReadPpmHeaderNumbers(file, header, magic);
+    } catch (const ImageError& error) {
+        throw ImageError(path.string() + ": " + error.what());
+    }
     return header;
 }
 

@@ -1,6 +1,8 @@
 #include "tools/qxprint/output_places.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,6 +12,8 @@
 #include <fstream>
 
 #include "platform/win/last_error.h"
+#include "platform/win/machine_root.h"
+#include "tools/qxprint/standard_streams.h"
 
 namespace qx::print {
 namespace {
@@ -57,14 +61,66 @@ std::filesystem::path ParentOf(const std::filesystem::path& path)
     return parent.empty() ? std::filesystem::path(".") : parent;
 }
 
+// A job's temporaries (its file, the render buffer's swap files) take up to tens of MB, and
+// the driver keeps 2 MB free beside them: a job that fails with less room than this left
+// where they go has run out of it. After the failure its temporaries are gone again.
+constexpr uint64_t kRoomForAJob = uint64_t{64} << 20;
+
+// The room left on the directory's disk, when it is too little for a job.
+std::optional<uint64_t> TooLittleRoom(const std::filesystem::path& directory)
+{
+    struct statvfs info {};
+    if (::statvfs(directory.c_str(), &info) != 0)
+        return std::nullopt;
+    const uint64_t room = uint64_t{info.f_bavail} * info.f_frsize;
+    return room < kRoomForAJob ? std::optional(room) : std::nullopt;
+}
+
+std::string InMegabytes(uint64_t bytes)
+{
+    const uint64_t tenths = bytes * 10 / (uint64_t{1} << 20);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+
 } // namespace
+
+bool ReaderWentAway(const Port& port)
+{
+    const auto info = StatOf(port.path);
+    if (port.kind != PortKind::Stream || !info || !S_ISFIFO(info->st_mode))
+        return false;
+    // Opening a FIFO to write without waiting fails so only when nobody has it open to read.
+    const int fd = ::open(port.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    return fd < 0 && error == ENXIO;
+}
+
+std::optional<std::string> FullDisk(const Port& port)
+{
+    const std::filesystem::path root = qx::MachineRoot();
+    if (const auto room = TooLittleRoom(root))
+        return "the disk holding the printer's files, " + Quoted(root) + ", is full (" + InMegabytes(*room) +
+               " free): make room there, or set QX_ROOT to a directory on another disk";
+    if (port.kind != PortKind::File && port.kind != PortKind::Directory)
+        return std::nullopt;
+    const std::filesystem::path directory = port.kind == PortKind::File ? ParentOf(port.path) : port.path;
+    if (const auto room = TooLittleRoom(directory))
+        return "the disk holding " + Quoted(directory) + " is full (" + InMegabytes(*room) +
+               " free): make room there, or print to another place";
+    return std::nullopt;
+}
 
 Port CheckPort(const std::optional<std::filesystem::path>& port)
 {
     if (!port)
         return {};
-    if (*port == "-")
+    if (*port == "-") {
+        if (!StandardOutputWritable())
+            Refuse("standard output is closed: give --port a file, or send standard output to a file or a program");
         return {PortKind::StandardOutput, *port};
+    }
     const std::filesystem::path path = std::filesystem::absolute(*port);
     const auto info = StatOf(path);
     if (!info) {

@@ -40,6 +40,13 @@ void CheckPictureDirectory(const std::filesystem::path& directory, const Port& p
 // The spooler's refusal of a port, in words.
 std::string PortRefusal(DWORD error, const std::filesystem::path& port);
 
+// When the job failed: a FIFO port that no program reads any longer.
+bool ReaderWentAway(const Port& port);
+
+// The disk of the machine's files, or of the port, when it has too little room left for a
+// job; nothing when both have room.
+std::optional<std::string> FullDisk(const Port& port);
+
 // Copies a job file to the stream and removes it. Throws OutputError.
 void HandOver(const std::filesystem::path& jobFile, std::ostream& out);
 

@@ -20,6 +20,7 @@
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
 #include "tools/qxprint/job_sheets.h"
+#include "tools/qxprint/job_temporaries.h"
 #include "tools/qxprint/rgb_image.h"
 
 namespace qx::print {
@@ -120,6 +121,7 @@ public:
 
     void Write(const std::filesystem::path& directory, const std::string& name, const PictureWritten& written)
     {
+        const PictureWriting writing;
         std::vector<std::filesystem::path> paths = {directory / (name + ".png")};
         for (const char* ink : kInks)
             paths.push_back(directory / (name + "-" + ink + ".png"));
@@ -128,6 +130,8 @@ public:
         for (size_t ink = 0; ink < inks_.size(); ++ink)
             files.push_back(std::make_unique<qx::window::PngFile>(paths[ink + 1], width_, height_, 1, depths_[ink]));
         for (uint32_t y = 0; y < height_; ++y) {
+            if (PictureWriting::Interrupted())
+                throw PictureError("interrupted");
             MakeRow(y);
             files[0]->Row(colour_.data());
             for (size_t ink = 0; ink < inks_.size(); ++ink)

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "platform/win/code_page.h"
+#include "platform/win/machine_root.h"
 #include "tools/qxprint/booklet_sheet.h"
 #include "tools/qxprint/document.h"
 #include "tools/qxprint/file_kind.h"
 #include "tools/qxprint/job_record.h"
 #include "tools/qxprint/job_sheets.h"
+#include "tools/qxprint/job_temporaries.h"
 #include "tools/qxprint/model_choices.h"
 #include "tools/qxprint/output_places.h"
 #include "tools/qxprint/page_pictures.h"
@@ -41,8 +43,10 @@ ModelPrinter PrinterOf(Model model)
 {
     std::u16string printer = EnsurePrinter(model);
     auto choices = printer.empty() ? std::nullopt : LoadModelChoices(printer);
-    if (!choices)
-        throw Stop{kFailed, "cannot install the printer's driver from " + DriverDirectory().string()};
+    if (!choices) {
+        const std::string cannot = "cannot install the printer's driver from " + DriverDirectory().string();
+        throw Stop{kFailed, FullDisk({}).value_or(cannot)};
+    }
     return {std::move(printer), std::move(*choices)};
 }
 
@@ -81,6 +85,31 @@ std::optional<std::filesystem::path> SpoolerPort(const Port& port)
     if (port.kind == PortKind::Spool || port.kind == PortKind::StandardOutput)
         return std::nullopt;
     return port.path;
+}
+
+// A machine root that cannot be used has been told of by the platform, in one line.
+void CheckMachineRoot()
+{
+    if (qx::MachineDirectory("store").parent_path() != qx::MachineRoot())
+        throw Stop{kFailed, ""};
+}
+
+// Where a job interrupted before may have left its temporaries, beside the spool's own
+// directories. Not a port's directory: jobs of other machine roots may be written there.
+std::vector<std::filesystem::path> PlacesOfLeftovers(const HostOptions& options)
+{
+    if (options.pngPages)
+        return {*options.pngPages};
+    return {};
+}
+
+std::string JobFailure(const JobError& error, const Port& port)
+{
+    if (ReaderWentAway(port))
+        return "the job failed: the program reading " + port.path.string() + " went away before the job was whole";
+    if (const std::optional<std::string> full = FullDisk(port))
+        return "the job failed: " + *full;
+    return std::string("the job failed: ") + error.what();
 }
 
 // A poster is made of the document's first page; the driver drops the rest.
@@ -175,7 +204,7 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
             throw JobError("the driver made no page of it");
         }
     } catch (const JobError& error) {
-        throw Stop{kFailed, std::string("the job failed: ") + error.what()};
+        throw Stop{kFailed, JobFailure(error, port)};
     }
     // With the job on standard output, what the host tells goes to standard error.
     const bool onStandardOutput = port.kind == PortKind::StandardOutput;
@@ -187,7 +216,12 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
             throw Stop{kFailed, error.what()};
         }
     }
-    told << "Printed " << job.pages << (job.pages == 1 ? " page" : " pages") << " on the " << Utf16ToUtf8(printer)
+    if (options.job.posterSize)
+        told << "Printed page 1 as a poster of " << *options.job.posterSize << " x " << *options.job.posterSize
+             << " sheets";
+    else
+        told << "Printed " << job.pages << (job.pages == 1 ? " page" : " pages");
+    told << " on the " << Utf16ToUtf8(printer)
          << (onStandardOutput ? " to standard output" : ". Job file: " + job.file.string()) << "\n";
     if (options.pngPages)
         WritePictures(job.file, *record, bookletSheet, *options.pngPages, told);
@@ -206,6 +240,9 @@ int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out,
         } catch (const OptionError& error) {
             throw Stop{kBadCommandLine, error.what()};
         }
+        CheckMachineRoot();
+        if (!options.help)
+            SweepLeftovers(PlacesOfLeftovers(options));
         const DriverModules modules;
         if (options.help) {
             out << HelpText(PrinterOf(Model::Qx7).choices, PrinterOf(Model::Qx5).choices);
@@ -213,7 +250,8 @@ int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out,
         }
         return Print(options, out, err, progress);
     } catch (const Stop& stop) {
-        err << "qxprint: " << stop.message << std::endl;
+        if (!stop.message.empty())
+            err << "qxprint: " << stop.message << std::endl;
         return stop.status;
     } catch (const std::exception& error) {
         err << "qxprint: " << error.what() << std::endl;

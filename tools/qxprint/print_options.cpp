@@ -62,14 +62,22 @@ public:
 
     HostOptions Run()
     {
+        bool optionsEnded = false;
         for (next_ = 0; next_ < arguments_.size();) {
             const std::string_view argument = arguments_[next_++];
-            if (argument == "-h")
+            if (optionsEnded || !argument.starts_with("-"))
+                options_.files.emplace_back(argument);
+            else if (argument == "--")
+                optionsEnded = true;
+            else if (argument == "-h")
                 options_.help = true;
+            else if (argument == "-")
+                Refuse("files are not read from standard input: save the document to a file and name that");
             else if (argument.starts_with("--"))
                 Option(argument);
             else
-                options_.files.emplace_back(argument);
+                Refuse("unknown option " + std::string(argument) + " (see --help; a file whose name starts with - "
+                       "goes after --)");
         }
         if (layouts_ > 1)
             Refuse("choose one of --pages-per-sheet, --poster, --booklet and --scale");
@@ -273,8 +281,10 @@ RecordChoices RecordChoicesFor(const JobOptions& options, const ModelChoices& mo
 std::string HelpText(const ModelChoices& qx7, const ModelChoices& qx5)
 {
     std::ostringstream out;
-    out << "usage: qxprint [options] [FILE...]\n"
+    out << "usage: qxprint [options] [--] [FILE...]\n"
            "Prints PNG, PPM, PGM and UTF-8 text files as one job; without files, the sample document.\n"
+           "16-bit PNG is read (at 8 bits); 16-bit PPM and PGM are refused. Files are not read from\n"
+           "standard input. After --, every argument is a file.\n"
            "\n"
            "  -h, --help                      this text\n"
            "  --model QX7|QX5                 the printer (QX7)\n"

@@ -5,10 +5,18 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/qxprint/job_temporaries.h"
 #include "tools/qxprint/print_host.h"
+#include "tools/qxprint/standard_streams.h"
+
+// Run before the initialisers of every library, some of which open files (a module loaded
+// with its lock).
+[[gnu::used, gnu::section(".preinit_array")]] static void (*const keepStandardDescriptorsTaken)() =
+    qx::print::KeepStandardDescriptorsTaken;
 
 int main(int argc, char** argv)
 {
+    qx::print::RemoveTemporariesWhenInterrupted();
     // A reader that goes away (a pipe's, a FIFO port's) makes the writes fail, which the host
     // reports and cleans up after, rather than ending the process mid-job.
     std::signal(SIGPIPE, SIG_IGN);

@@ -8,7 +8,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
+    // The one argument is the file to write; an option (--help, say) is none.
+    if (argc != 2 || argv[1][0] == '-') {
         std::cerr << "usage: qxsample OUT.(ppm|png)\n";
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "tools/qxprint/text_file.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "platform/win/code_page.h"
@@ -48,7 +50,7 @@ std::u16string ReadTextFile(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     std::string bytes(size, '\0');
     if (!in.read(bytes.data(), static_cast<std::streamsize>(size)))
-        throw TextError("cannot read " + path.string());
+        throw TextError("cannot read " + path.string() + ": " + std::strerror(errno));
     return DecodeText(bytes, path.string());
 }
 

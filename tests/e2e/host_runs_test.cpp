@@ -1,0 +1,465 @@
+// The print host's program and the tools beside it run as a person runs them, each in a
+// process of its own with a machine root of its own: what reaches standard output and error,
+// what is left behind when a job is interrupted, and the words of every failure.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/e2e_job.h"
+#include "tests/e2e/host_run.h"
+#include "tools/qxprint/rgb_image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How a run ended: its status, or the signal that ended it.
+struct Ended {
+    int status = -1;
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+
+enum class Stream { Open, Closed };
+
+struct Launch {
+    std::vector<std::string> argv;
+    fs::path directory;
+    fs::path root; // QX_ROOT
+    Stream out = Stream::Open;
+    Stream err = Stream::Open;
+    bool asNobody = false;
+    // Called while the process runs, with its id; may signal it.
+    std::function<void(pid_t)> meanwhile;
+};
+
+std::string Read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+[[noreturn]] void Exec(const Launch& launch, const fs::path& out, const fs::path& err)
+{
+    ::chdir(launch.directory.c_str());
+    ::setenv("QX_ROOT", launch.root.c_str(), 1);
+    ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
+    ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+    ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
+    if (launch.out == Stream::Closed)
+        ::close(STDOUT_FILENO);
+    if (launch.err == Stream::Closed)
+        ::close(STDERR_FILENO);
+    if (launch.asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        ::_exit(126);
+    std::vector<char*> argv;
+    for (const std::string& argument : launch.argv)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+}
+
+Launch Command(std::vector<std::string> argv, const fs::path& directory, const fs::path& root)
+{
+    Launch launch;
+    launch.argv = std::move(argv);
+    launch.directory = directory;
+    launch.root = root;
+    return launch;
+}
+
+Ended RunProcess(const Launch& launch)
+{
+    const fs::path out = launch.directory / ".run-out";
+    const fs::path err = launch.directory / ".run-err";
+    const pid_t child = ::fork();
+    if (child == 0)
+        Exec(launch, out, err);
+    if (launch.meanwhile)
+        launch.meanwhile(child);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    Ended ended;
+    ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ended.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    ended.out = Read(out);
+    ended.err = Read(err);
+    fs::remove(out);
+    fs::remove(err);
+    return ended;
+}
+
+// The files under a directory, by their paths below it.
+std::vector<std::string> FilesUnder(const fs::path& directory)
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error))
+        if (entry->is_regular_file())
+            files.push_back(fs::relative(entry->path(), directory).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Waits until a file whose name starts so is in the directory; false after a minute.
+bool AwaitFile(const fs::path& directory, const std::string& start, pid_t running)
+{
+    for (int tries = 0; tries < 60000; ++tries) {
+        std::error_code error;
+        for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error))
+            if (entry->path().filename().string().starts_with(start))
+                return true;
+        if (::waitpid(running, nullptr, WNOHANG) != 0)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// The temporaries a job makes while it prints, wherever they are under the directory.
+std::vector<std::string> Temporaries(const fs::path& directory)
+{
+    std::vector<std::string> found;
+    for (const std::string& file : FilesUnder(directory)) {
+        const std::string name = fs::path(file).filename().string();
+        if (name.ends_with(".tmp") || name.ends_with(".TMP") || name.find(".png-") != std::string::npos)
+            found.push_back(file);
+    }
+    return found;
+}
+
+// A PNG of its header, which claims this size, and one empty data chunk.
+std::string PngHeaderOnly(uint32_t width, uint32_t height)
+{
+    const auto crc = [](const std::string& bytes) {
+        uint32_t c = 0xFFFFFFFF;
+        for (const unsigned char b : bytes) {
+            c ^= b;
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xEDB88320 & (0 - (c & 1)));
+        }
+        return ~c;
+    };
+    const auto be = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    const std::string ihdr = "IHDR" + be(width) + be(height) + std::string("\x08\x02\x00\x00\x00", 5);
+    const std::string idat = "IDAT" + std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + ihdr + be(crc(ihdr)) + be(8) + idat + be(crc(idat)) + be(0) +
+           "IEND" + be(crc("IEND"));
+}
+
+class HostRuns : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(root_);
+        fs::create_directories(dir_ / "elsewhere");
+    }
+
+    Launch Host(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), QX_PRINT_HOST);
+        return Command(arguments, dir_.Path(), root_);
+    }
+    static std::vector<std::string> Small(std::vector<std::string> more)
+    {
+        more.insert(more.begin(), {"--paper", "A6 Card", "--quality", "draft"});
+        return more;
+    }
+    // What the lock files hold: nothing ever meant for a stream.
+    std::string LockBytes() const
+    {
+        std::string bytes;
+        for (const std::string& file : FilesUnder(root_ / "locks"))
+            bytes += Read(root_ / "locks" / file);
+        return bytes;
+    }
+    // A job long enough to be interrupted: a large photograph at the best quality.
+    std::string LargePhoto()
+    {
+        qx::print::RgbImage image{1600, 2000, std::vector<uint8_t>(size_t{1600} * 2000 * 3)};
+        for (size_t i = 0; i < image.rgb.size(); ++i)
+            image.rgb[i] = static_cast<uint8_t>((i * 7919) >> 5);
+        return dir_.Png("photo.png", image);
+    }
+
+    qx::e2e::HostDirectory dir_{"runs"};
+    fs::path root_ = dir_ / "root";
+};
+
+// What a person reads on a failure: one line on standard error that says what and why.
+struct Says {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::string>> files;
+    int status;
+    const char* words;
+};
+
+TEST_F(HostRuns, EveryFailureIsOneLineInWords)
+{
+    const std::string deep = std::string("P6\n1 1\n65535\n") + std::string(6, '\0');
+    const Says cases[] = {
+        {"a bad netpbm header names its file", {"bad.ppm"}, {{"bad.ppm", "P6\nx 2\n255\n"}}, 1,
+         "bad.ppm: bad PPM header"},
+        {"cut short names its file", {"short.pgm"}, {{"short.pgm", "P5\n4 4\n255\nab"}}, 1,
+         "short.pgm: netpbm pixel data is cut short"},
+        {"16-bit netpbm", {"deep.ppm"}, {{"deep.ppm", deep}}, 1, "deep.ppm: 16-bit PPM and PGM images are not read"},
+        {"a plain sample past the maximum names its file", {"big.ppm"}, {{"big.ppm", "P3\n2 1\n7\n1 2 3 4 5 9\n"}}, 1,
+         "big.ppm: netpbm sample greater than the maximum value"},
+        {"a picture past the limits names them", {"huge.png"}, {{"huge.png", PngHeaderOnly(16384, 16384)}}, 1,
+         "at most 20000 pixels a side and 100 million pixels in all"},
+        {"standard input", {"-"}, {}, 2, "files are not read from standard input"},
+        {"a short option it does not know", {"-x"}, {}, 2, "unknown option -x"},
+        {"a missing file", {"gone.txt"}, {}, 1, "cannot read gone.txt: no such file"},
+    };
+    for (const Says& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [name, bytes] : c.files)
+            dir_.File(name, bytes);
+        const Ended run = RunProcess(Host(Small(c.arguments)));
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.words), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(HostRuns, HelpTellsWhichDepthsAreRead)
+{
+    const Ended run = RunProcess(Host({"--help"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("16-bit PNG is read (at 8 bits); 16-bit PPM and PGM are refused"), std::string::npos);
+}
+
+TEST_F(HostRuns, DoubleDashEndsOptions)
+{
+    dir_.File("-odd.txt", "a file named like an option\n");
+    const Ended run = RunProcess(Host(Small({"--port", "job.prn", "--", "-odd.txt"})));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(dir_ / "job.prn"));
+}
+
+TEST_F(HostRuns, APosterSaysItPrintedOnePage)
+{
+    dir_.File("three.txt", "one\fTwo\fThree\n");
+    const Ended run = RunProcess(Host(Small({"--poster", "2", "--port", "job.prn", "three.txt"})));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("--poster prints the first page only"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("Printed page 1 as a poster of 2 x 2 sheets"), std::string::npos) << run.out;
+}
+
+TEST_F(HostRuns, AnUnreadableFileSaysWhy)
+{
+    if (::geteuid() == 65534)
+        GTEST_SKIP() << "needs a user other than the file's";
+    const std::string secret = dir_.File("secret.txt", "not for you\n");
+    ::chmod(secret.c_str(), 0);
+    Launch launch = Host(Small({"secret.txt"}));
+    if (::geteuid() == 0) {
+        // Root reads every file: the run is made as nobody, with a machine root of its own.
+        launch.asNobody = true;
+        ::chmod(dir_.Path().c_str(), 0755);
+        ASSERT_EQ(::chown(root_.c_str(), 65534, 65534), 0);
+    }
+    const Ended run = RunProcess(launch);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("cannot read secret.txt: Permission denied"), std::string::npos) << run.err;
+}
+
+TEST_F(HostRuns, ABadMachineRootIsOneLine)
+{
+    dir_.File("notes.txt", "text\n");
+    Launch launch = Host(Small({"notes.txt"}));
+    launch.root = dir_.File("not-a-directory", "x");
+    const Ended run = RunProcess(launch);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot be kept under"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+// A machine root on a disk that is full before the job, and one that fills as the job is made:
+// a small file system of its own, mounted in a user namespace where the system lets one be made.
+TEST_F(HostRuns, AFullDiskIsNamed)
+{
+    if (RunProcess(Command({"unshare", "-rm", "true"}, dir_.Path(), root_)).status != 0)
+        GTEST_SKIP() << "no user namespaces here";
+    dir_.File("notes.txt", "text\n");
+    const std::string photo = LargePhoto();
+    fs::create_directories(dir_ / "small");
+    const std::string mount = "mount -t tmpfs -o size=3m tmpfs small && export QX_ROOT=$PWD/small/root && ";
+    const std::string fullBefore = mount + "head -c 4000000 /dev/zero >small/fill 2>/dev/null; exec \"$@\" notes.txt";
+    const std::string fullDuring =
+        mount + "\"$@\" --paper 'A6 Card' notes.txt >/dev/null && exec \"$@\" --quality best " + photo;
+    for (const std::string& script : {fullBefore, fullDuring}) {
+        SCOPED_TRACE(script);
+        const Ended run =
+            RunProcess(Command({"unshare", "-rm", "sh", "-c", script, "sh", QX_PRINT_HOST}, dir_.Path(), root_));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("/small/root\", is full ("), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
+// A FIFO's reader that takes a few bytes and goes away.
+TEST_F(HostRuns, AFifoReaderThatGoesAwayIsSaid)
+{
+    const fs::path fifo = dir_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        char byte = 0;
+        (void)::read(fd, &byte, 1);
+        ::close(fd);
+    });
+    const Ended run = RunProcess(Host({"--port", "fifo", LargePhoto()}));
+    reader.join();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the program reading " + fifo.string() + " went away"), std::string::npos) << run.err;
+}
+
+// Standard output closed: the job is refused, and nothing lands in a file opened later.
+TEST_F(HostRuns, ClosedStreamsTakeNothing)
+{
+    dir_.File("notes.txt", "text\n");
+    Launch toClosed = Host(Small({"notes.txt", "--port", "-"}));
+    toClosed.out = Stream::Closed;
+    const Ended refused = RunProcess(toClosed);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("standard output is closed"), std::string::npos) << refused.err;
+
+    Launch told = Host(Small({"notes.txt"}));
+    told.out = Stream::Closed;
+    EXPECT_EQ(RunProcess(told).status, 0);
+
+    Launch failing = Host(Small({"gone.txt"}));
+    failing.err = Stream::Closed;
+    EXPECT_EQ(RunProcess(failing).status, 1);
+    EXPECT_EQ(LockBytes(), "");
+}
+
+// A job interrupted as it is made, and one as its pictures are written: nothing is left.
+TEST_F(HostRuns, AnInterruptedJobLeavesNothing)
+{
+    const std::string photo = LargePhoto();
+    const fs::path jobs = root_ / "spool" / "jobs";
+    Launch job = Host({"--quality", "best", photo});
+    job.meanwhile = [&](pid_t running) {
+        EXPECT_TRUE(AwaitFile(jobs, ".job", running));
+        ::kill(running, SIGINT);
+    };
+    const Ended interrupted = RunProcess(job);
+    EXPECT_EQ(interrupted.signal, SIGINT) << interrupted.err;
+    EXPECT_EQ(Temporaries(root_), std::vector<std::string>{});
+
+    fs::create_directories(dir_ / "pages");
+    Launch pictures = Host({"--quality", "best", "--png-pages", "pages", photo});
+    pictures.meanwhile = [&](pid_t running) {
+        EXPECT_TRUE(AwaitFile(dir_ / "pages", ".page", running));
+        ::kill(running, SIGTERM);
+    };
+    const Ended stopped = RunProcess(pictures);
+    EXPECT_EQ(stopped.signal, SIGTERM) << stopped.err;
+    EXPECT_EQ(Temporaries(dir_ / "pages"), std::vector<std::string>{});
+    EXPECT_EQ(Temporaries(root_), std::vector<std::string>{});
+}
+
+// A job killed outright removes nothing itself; the next run does.
+TEST_F(HostRuns, TheNextRunSweepsWhatAKilledJobLeft)
+{
+    const fs::path jobs = root_ / "spool" / "jobs";
+    Launch job = Host({"--quality", "best", LargePhoto()});
+    job.meanwhile = [&](pid_t running) {
+        EXPECT_TRUE(AwaitFile(jobs, ".job", running));
+        ::kill(running, SIGKILL);
+    };
+    EXPECT_EQ(RunProcess(job).signal, SIGKILL);
+    ASSERT_NE(Temporaries(root_), std::vector<std::string>{});
+    dir_.File("notes.txt", "text\n");
+    EXPECT_EQ(RunProcess(Host(Small({"notes.txt"}))).status, 0);
+    EXPECT_EQ(Temporaries(root_), std::vector<std::string>{});
+}
+
+// Through ./dev, from another folder: a relative path names the file there, and standard
+// output carries the job alone. Only where the host under test is the one ./dev builds.
+TEST_F(HostRuns, DevPrintsFromWhereThePersonStandsWithTheJobAlone)
+{
+    const fs::path source = QX_SOURCE_DIR;
+    if (fs::path(QX_PRINT_HOST) != source / "build" / "default" / "bin" / "qxprint")
+        GTEST_SKIP() << "the host under test is not the one ./dev print builds";
+    dir_.File("elsewhere/notes.txt", "printed from another folder\n");
+    ::setenv("QX_WERROR", QX_WERROR_SETTING, 1);
+    const std::vector<std::string> dev = {(source / "dev").string(), "print", "notes.txt", "--paper", "A6 Card",
+                                          "--port", "-"};
+    const Ended run = RunProcess(Command(dev, dir_ / "elsewhere", root_));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("Printed 1 page"), std::string::npos) << run.err;
+    Launch direct = Host({"notes.txt", "--paper", "A6 Card", "--port", "job.prn"});
+    direct.directory = dir_ / "elsewhere";
+    ASSERT_EQ(RunProcess(direct).status, 0);
+    EXPECT_EQ(qx::e2e::WithoutClock({run.out.begin(), run.out.end()}),
+              qx::e2e::WithoutClock(qx::e2e::FileBytes(dir_ / "elsewhere" / "job.prn")))
+        << "standard output holds the job and nothing else";
+}
+
+TEST_F(HostRuns, DevBuildWithoutAPresetSaysHowToCallIt)
+{
+    const Ended run = RunProcess(Command({(fs::path(QX_SOURCE_DIR) / "dev").string(), "build"}, dir_.Path(), root_));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.starts_with("usage: ./dev build <preset>")) << run.err;
+}
+
+// A tool that writes one file, given an option it does not take, writes nothing.
+TEST_F(HostRuns, ToolsGivenAnOptionWriteNothing)
+{
+    for (const char* tool : {QX_CAPGEN, QX_ENHTRAIN, QX_SAMPLE}) {
+        SCOPED_TRACE(tool);
+        const Ended run = RunProcess(Command({tool, "--help"}, dir_.Path(), root_));
+        EXPECT_NE(run.status, 0);
+        EXPECT_TRUE(run.err.starts_with("usage: ")) << run.err;
+        EXPECT_FALSE(fs::exists(dir_ / "--help"));
+    }
+}
+
+// The printer services and the uninstaller work through windows; with no one to answer them
+// they say that nothing was done, and why, and fail.
+TEST_F(HostRuns, WindowProgramsWithNoOneToAnswerSaySo)
+{
+    dir_.File("notes.txt", "installs the printer\n");
+    ASSERT_EQ(RunProcess(Host(Small({"notes.txt"}))).status, 0);
+    const std::string services = std::string(QX_DRIVER_DIRECTORY) + "/QELTASVB,PrinterService";
+    const std::pair<std::vector<std::string>, const char*> runs[] = {
+        {{QX_RUNDLL32, services, "KV QX7 Series Printer"}, "no one can answer"},
+        {{QX_RUNDLL32, services, "No Such Printer"}, "no one can answer"},
+        {{QX_RUNDLL32, services, ""}, "the command line for PrinterService is empty"},
+        {{QX_VASKORIN}, "no one can answer"},
+    };
+    for (const auto& [argv, why] : runs) {
+        SCOPED_TRACE(argv.back());
+        const Ended run = RunProcess(Command(argv, dir_.Path(), root_));
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.err.find(": nothing was "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(why), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
+} // namespace
