@@ -4,16 +4,13 @@
 
 #include "engine/dc_create.h"
 #include "engine/dc_devmode.h"
+#include "inc/booklet_sheet.h"
 #include "inc/vp_cap.h"
 
 namespace qx::engine {
 namespace {
 
 constexpr WORD kLandscape = 2;
-constexpr WORD kConvertIdToDevmode = 5;
-constexpr WORD kConvertDevmodeToId = 6;
-constexpr WORD kBookletPageList = 0x20;
-constexpr WORD kBookletSheetList = 0x8020;
 constexpr WORD kLayoutsTakingSecondPaper = 0x3DB;
 
 WORD EffectiveDuplex(WORD request, const DCJOBFIELDS& job)
@@ -33,33 +30,6 @@ WORD TurnedByNup(const DeviceContext& dc, WORD duplex)
     if (Layout(dc) != kLayoutPagesPerSheet || (code != 1 && code != 3 && code != 4))
         return duplex;
     return duplex == 2 ? 3 : duplex == 3 ? 2 : duplex;
-}
-
-// The sheet a booklet of this page size prints on: the entry at the page's position in the
-// list of booklet sheets (the first sheet when the page is not listed).
-void TakeBookletSheet(DeviceContext& dc, VPCapabilities& capabilities)
-{
-    WORD pageId = 0;
-    if (capabilities.ConvertPaperSizes(kConvertDevmodeToId, dc.wPaperSize, &pageId) < 0)
-        return;
-    PAPERLIST pages{};
-    PAPERLIST sheets{};
-    pages.wSelector = kBookletPageList;
-    sheets.wSelector = kBookletSheetList;
-    if (capabilities.GetPaperList(&pages) < 0 || capabilities.GetPaperList(&sheets) < 0 || sheets.wCount == 0)
-        return;
-    WORD index = 0;
-    for (WORD i = 0; i < pages.wCount && i < kPaperListMaxIds; ++i) {
-        if (pages.dwPaperIds[i] == pageId) {
-            index = i;
-            break;
-        }
-    }
-    if (index >= sheets.wCount)
-        index = 0;
-    WORD sheet = 0;
-    if (capabilities.ConvertPaperSizes(kConvertIdToDevmode, static_cast<WORD>(sheets.dwPaperIds[index]), &sheet) >= 0)
-        dc.wPaperSize = sheet;
 }
 
 void SetJobFlags(DeviceContext& dc, WORD flags)
@@ -120,7 +90,7 @@ void ApplyJobSettings(DeviceContext& dc, const BYTE* devmodeAt239, const DCJOBFI
     if (Layout(dc) == kLayoutBooklet && capabilities != nullptr) {
         SetJobFlags(dc, JobFlags(dc) | kJobSpool);
         dc.wDuplex = 2;
-        TakeBookletSheet(dc, *capabilities);
+        dc.wPaperSize = BookletSheetOf(*capabilities, dc.wPaperSize);
     }
     ApplyPaperChoices(dc, devmodeAt224);
 
