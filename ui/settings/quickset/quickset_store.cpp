@@ -10,6 +10,8 @@
 #include "ui/kit/name_list.h"
 #include "ui/settings/packed_text.h"
 #include "ui/settings/quickset/quickset_controls.h"
+#include "ui/settings/quickset/quickset_values.h"
+#include "ui/settings/storage/store_lock.h"
 #include "ui/sheet/lists/option_lists.h"
 #include "ui/sheet/settings_sheet.h"
 
@@ -159,6 +161,11 @@ short CQuickSetStore::Save(const WCHAR* name, int isPrivate, int bindToApp, shor
         return kResultNotStored;
     if (!isPrivate && !IsAdministrator())
         return kResultNotStored;
+    const qx::settings::StoreLock lock(qx::settings::quicksets::kSetName);
+    if (!lock.Held()) {
+        ShowStoreFailure();
+        return kResultNotStored;
+    }
     short found = 0;
     list_.FindByName(name, isPrivate, &found);
     // A name held by a set this application does not list would share its stored record.
@@ -167,20 +174,27 @@ short CQuickSetStore::Save(const WCHAR* name, int isPrivate, int bindToApp, shor
                     MB_ICONERROR);
         return kResultNotStored;
     }
-    const short result = currentPos == 0 ? SaveNew(name, isPrivate, bindToApp, found)
-                                         : SaveAgain(name, isPrivate, bindToApp, currentPos, found);
-    // After a failed write too, the list shows what the store holds.
+    Outcome outcome = Outcome::Declined;
+    if ((currentPos != 0 && !list_.IsStoredAsListed(currentPos)) || (found != 0 && !list_.IsStoredAsListed(found)))
+        ShowChangedElsewhere();
+    else
+        outcome = currentPos == 0 ? SaveNew(name, isPrivate, bindToApp, found)
+                                  : SaveAgain(name, isPrivate, bindToApp, currentPos, found);
+    if (outcome == Outcome::Failed)
+        ShowStoreFailure();
+    // After a refusal or a failed write too, the list shows what the store holds.
     Reload();
-    return result;
+    return outcome == Outcome::Stored ? kResultStored : kResultNotStored;
 }
 
-short CQuickSetStore::SaveNew(const WCHAR* name, int isPrivate, int bindToApp, short found)
+CQuickSetStore::Outcome CQuickSetStore::Stored(int done) { return done ? Outcome::Stored : Outcome::Failed; }
+
+CQuickSetStore::Outcome CQuickSetStore::SaveNew(const WCHAR* name, int isPrivate, int bindToApp, short found)
 {
     if (found != 0) {
         if (!AskToReplace())
-            return kResultNotStored;
-        return list_.ReplaceSet(found, name, isPrivate, bindToApp, appModule_, settings_) ? kResultStored
-                                                                                          : kResultNotStored;
+            return Outcome::Declined;
+        return Stored(list_.ReplaceSet(found, name, isPrivate, bindToApp, appModule_, settings_));
     }
     const short count = isPrivate ? list_.GetPrivateCount() : list_.GetPublicCount();
     if (count >= kQuickSetsPerKind) {
@@ -194,33 +208,54 @@ short CQuickSetStore::SaveNew(const WCHAR* name, int isPrivate, int bindToApp, s
                         u"You are only allowed to create 10 public Quick Sets. To create a new \npublic Quick Set, "
                         u"you must delete an existing one.",
                         MB_ICONERROR);
-        return kResultNotStored;
+        return Outcome::Declined;
     }
-    return list_.AddSet(name, isPrivate, bindToApp, appModule_, settings_) ? kResultStored : kResultNotStored;
+    return Stored(list_.AddSet(name, isPrivate, bindToApp, appModule_, settings_));
 }
 
-short CQuickSetStore::SaveAgain(const WCHAR* name, int isPrivate, int bindToApp, short currentPos, short found)
+CQuickSetStore::Outcome CQuickSetStore::SaveAgain(const WCHAR* name, int isPrivate, int bindToApp, short currentPos,
+                                                  short found)
 {
     if (found == 0 || found == currentPos) {
         if (found != 0 && !AskToReplace())
-            return kResultNotStored;
-        return list_.ReplaceSet(currentPos, name, isPrivate, bindToApp, appModule_, settings_) ? kResultStored
-                                                                                               : kResultNotStored;
+            return Outcome::Declined;
+        return Stored(list_.ReplaceSet(currentPos, name, isPrivate, bindToApp, appModule_, settings_));
     }
     if (!AskToReplace())
-        return kResultNotStored;
-    return list_.ReplaceTwoByNew(found, currentPos, name, isPrivate, bindToApp, appModule_, settings_)
-               ? kResultStored
-               : kResultNotStored;
+        return Outcome::Declined;
+    return Stored(list_.ReplaceTwoByNew(found, currentPos, name, isPrivate, bindToApp, appModule_, settings_));
 }
 
 int CQuickSetStore::Delete(short pos)
 {
     if (pos == 0 || (list_.IsPublic(pos) && !IsAdministrator()))
         return 0;
-    const int deleted = list_.DeleteSet(pos);
+    const qx::settings::StoreLock lock(qx::settings::quicksets::kSetName);
+    int deleted = 0;
+    if (!lock.Held())
+        ShowStoreFailure();
+    else if (!list_.IsStoredAsListed(pos))
+        ShowChangedElsewhere();
+    else if (!(deleted = list_.DeleteSet(pos)))
+        ShowStoreFailure();
     Reload();
     return deleted;
+}
+
+void CQuickSetStore::ShowChangedElsewhere()
+{
+    ShowMessage(0,
+                u"The Quick Sets were changed in another window since this list was shown, so nothing was changed "
+                u"here.\nThe list now shows the stored Quick Sets; please select the Quick Set again.",
+                MB_ICONERROR);
+}
+
+void CQuickSetStore::ShowStoreFailure()
+{
+    ShowMessage(0,
+                u"The stored Quick Sets could not be read or written, so nothing was changed.\nClose the settings "
+                u"and try again; if this keeps happening, ask your administrator to check the settings store.",
+                MB_ICONERROR);
 }
 
 int CQuickSetStore::CanDelete(short pos)

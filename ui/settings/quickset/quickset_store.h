@@ -56,8 +56,14 @@ public:
     int ShowMessage(WORD stringId, const WCHAR* fallback, UINT type);
 
 private:
-    short SaveNew(const WCHAR* name, int isPrivate, int bindToApp, short found);
-    short SaveAgain(const WCHAR* name, int isPrivate, int bindToApp, short currentPos, short found);
+    enum class Outcome { Stored, Declined, Failed };
+    static Outcome Stored(int done);
+    Outcome SaveNew(const WCHAR* name, int isPrivate, int bindToApp, short found);
+    Outcome SaveAgain(const WCHAR* name, int isPrivate, int bindToApp, short currentPos, short found);
+    // Another sheet changed the store under this list: nothing was done.
+    void ShowChangedElsewhere();
+    // The store could not be locked, read or written: nothing was done.
+    void ShowStoreFailure();
     bool IsReservedName(const WCHAR* name);
     bool AskToReplace();
     CNameList* NameList();

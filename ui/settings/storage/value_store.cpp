@@ -1,6 +1,7 @@
 #include "ui/settings/storage/value_store.h"
 
 #include <cstring>
+#include <vector>
 
 #include "common/c32/percis.h"
 #include "platform/spool/winspool.h"
@@ -15,10 +16,18 @@ class UserValues final : public ValueStore {
 public:
     UserValues(PerPrinterErr& error, const WCHAR* setName) : values_(error, setName) {}
 
-    // The user's counts read 0 when absent or of another type.
     DWORD ReadNumber(const WCHAR* name, DWORD* out) override
     {
-        *out = values_.RetrieveDWord(name);
+        DWORD type = REG_NONE;
+        std::vector<BYTE> data;
+        const PerPrinterErr status = values_.RetrieveValue(name, &type, &data);
+        if (status == PerPrinterErrNotFound)
+            return ERROR_FILE_NOT_FOUND;
+        if (status != PerPrinterOK)
+            return ERROR_READ_FAULT;
+        if (type != REG_DWORD || data.size() != sizeof *out)
+            return ERROR_INVALID_DATA;
+        std::memcpy(out, data.data(), sizeof *out);
         return ERROR_SUCCESS;
     }
     bool ReadText(const WCHAR* name, WCHAR* out, int chars) override

@@ -155,6 +155,34 @@ void NamedSettingsTest::AnswerWith(int answer)
     qx::SetMessageBoxAnswerer([answer](const qx::MessageBoxRecord&) { return answer; });
 }
 
+bool RunInTwoProcesses(const std::function<void(int)>& work)
+{
+    int start[2];
+    if (pipe(start) != 0)
+        return false;
+    pid_t children[2] = {};
+    for (int which = 0; which < 2; ++which) {
+        children[which] = fork();
+        if (children[which] == 0) {
+            char go = 0;
+            close(start[1]);
+            // Both begin together, so that their changes overlap.
+            const bool released = read(start[0], &go, 1) == 0;
+            work(which);
+            _exit(released && !testing::Test::HasFailure() ? 0 : 1);
+        }
+    }
+    close(start[0]);
+    close(start[1]);
+    bool ended = true;
+    for (const pid_t child : children) {
+        int status = 0;
+        ended = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                WEXITSTATUS(status) == 0 && ended;
+    }
+    return ended;
+}
+
 bool RunKilledAfterWrite(int k, const std::function<void()>& work)
 {
     const pid_t child = fork();
