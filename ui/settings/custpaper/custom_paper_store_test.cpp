@@ -287,15 +287,15 @@ TEST_F(CustomPaperStoreTest, StoredValuesAreReadOnlyAsTheyShouldBe)
     // A name of 256 characters is not a name.
     values.StoreStr(u"Cust:Set:2", std::u16string(256, u'n').c_str());
     Bind();
-    EXPECT_EQ(store_->GetUserCount(), 2) << "the list ends at the first name that cannot be read";
+    EXPECT_EQ(store_->GetUserCount(), 2) << "a name that cannot be read is not listed";
     for (int index : {0, 1}) {
         CUSTPAPERENTRY entry{};
         store_->Read(index, &entry);
         EXPECT_EQ(std::u16string(entry.name), Named(index));
         EXPECT_EQ(entry.width + entry.height + entry.unit, 0);
     }
-    // The paper hidden behind the gap keeps its code: a new paper takes neither 48, 49 (now
-    // zero records, no code) nor 50.
+    // The paper behind the gap is listed and keeps its code: a new paper takes neither 48 nor 50,
+    // but 49 (now a zero record, no code).
     values.StoreStr(u"Cust:Set:2", Named(2).c_str());
     values.StoreDWord(custpaper::kCountValue, 4);
     values.StoreDWord(u"Cust:Set:3", 9);
@@ -307,7 +307,10 @@ TEST_F(CustomPaperStoreTest, StoredValuesAreReadOnlyAsTheyShouldBe)
     const CUSTPAPERREC hidden{1, 1, 1, 48};
     values.StoreGenericBytes(custpaper::RecordValueName(u"Hidden").c_str(), &hidden, sizeof hidden);
     Bind();
-    ASSERT_EQ(store_->GetUserCount(), 3);
+    ASSERT_EQ(store_->GetUserCount(), 4);
+    CUSTPAPERENTRY behindTheGap{};
+    store_->Read(3, &behindTheGap);
+    EXPECT_EQ(std::u16string(behindTheGap.name), u"Hidden");
     ASSERT_TRUE(store_->Add(Entry(u"Next", 1, 1)));
     EXPECT_EQ(qx::capdb::ReadCustomPaperRecord(values, u"Next").value_or(CUSTPAPERREC{}).wCustomCode, 49);
 }
