@@ -67,7 +67,7 @@ void Write(int target, const std::u16string& name, DWORD type, const std::vector
         ClosePrinter(printer);
     } else {
         PerPrinterErr error = PerPrinterOK;
-        PerUserComboSetting values(error, target == 0 ? u"QuickSets" : u"Watermarks");
+        PerUserComboSetting values(error, target == 0 ? u"QuickSets" : u"Watermarks", kPrinter);
         if (type == REG_SZ) {
             std::u16string text(value.size() / 2, u'\0');
             if (!text.empty())
@@ -96,7 +96,7 @@ void ForgetWritten()
             }
         } else {
             PerPrinterErr error = PerPrinterOK;
-            PerUserComboSetting(error, value.target == 0 ? u"QuickSets" : u"Watermarks").Delete(value.name.c_str());
+            PerUserComboSetting(error, value.target == 0 ? u"QuickSets" : u"Watermarks", kPrinter).Delete(value.name.c_str());
         }
     }
     g_written.clear();

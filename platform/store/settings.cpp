@@ -102,9 +102,9 @@ SettingsKey PerSpooler() { return StoreKey(Scope::Machine, u"Spooler"); }
 SettingsKey PerPUMP() { return StoreKey(Scope::Machine, u"PUMP"); }
 SettingsKey PerDDIProfiler() { return StoreKey(Scope::Machine, u"DDIProfiler"); }
 
-SettingsKey PerUserComboSetting(std::u16string_view setName)
+SettingsKey PerUserComboSetting(std::u16string_view setName, std::u16string_view printerName)
 {
-    return StoreKey(Scope::User, u"ComboSettings\\" + KeyNameOf(setName));
+    return StoreKey(Scope::User, u"PrinterComboSettings\\" + KeyNameOf(printerName) + u"\\" + KeyNameOf(setName));
 }
 
 SettingsKey PerUserFriendlyName(std::u16string_view printerName)

@@ -53,7 +53,8 @@ SettingsKey PerUserMachine();
 SettingsKey PerSpooler();
 SettingsKey PerPUMP();
 SettingsKey PerDDIProfiler();
-SettingsKey PerUserComboSetting(std::u16string_view setName);
+// One named set of the current user's values for one printer.
+SettingsKey PerUserComboSetting(std::u16string_view setName, std::u16string_view printerName);
 SettingsKey PerUserFriendlyName(std::u16string_view printerName);
 
 // A name used as one key of a path: backslashes become commas, as the spooler

@@ -41,9 +41,11 @@ TEST_F(SettingsTest, StoresAreSeparate)
     ASSERT_EQ(PerMachine().SetDword(u"Log", 1), ERROR_SUCCESS);
     EXPECT_EQ(PerPUMP().GetDword(u"Log"), std::nullopt);
     EXPECT_EQ(PerUserMachine().GetDword(u"Log"), std::nullopt);
-    ASSERT_EQ(PerUserComboSetting(u"QuickSets").SetDword(u"QS:NumSettings", 2), ERROR_SUCCESS);
-    EXPECT_EQ(PerUserComboSetting(u"Watermarks").GetDword(u"QS:NumSettings"), std::nullopt);
-    EXPECT_EQ(PerUserComboSetting(u"quicksets").GetDword(u"QS:NumSettings"), 2u);
+    ASSERT_EQ(PerUserComboSetting(u"QuickSets", u"QX7").SetDword(u"QS:NumSettings", 2), ERROR_SUCCESS);
+    EXPECT_EQ(PerUserComboSetting(u"Watermarks", u"QX7").GetDword(u"QS:NumSettings"), std::nullopt);
+    EXPECT_EQ(PerUserComboSetting(u"QuickSets", u"QX5").GetDword(u"QS:NumSettings"), std::nullopt)
+        << "each printer has its own";
+    EXPECT_EQ(PerUserComboSetting(u"quicksets", u"qx7").GetDword(u"QS:NumSettings"), 2u);
 }
 
 TEST_F(SettingsTest, PrinterNamesStayInsideTheirOwnKey)

@@ -110,7 +110,7 @@ TEST_F(CustomPaperSharedStoreTest, AnUnreadableCountIsNeverWrittenOver)
     }
     const WORD damaged = 2;
     PerPrinterErr error = PerPrinterOK;
-    PerUserComboSetting(error, custpaper::kSetName).StoreGenericBytes(custpaper::kCountValue, &damaged, sizeof damaged);
+    PerUserComboSetting(error, custpaper::kSetName, kPrinter).StoreGenericBytes(custpaper::kCountValue, &damaged, sizeof damaged);
     SetPrinterValue(custpaper::kCountValue, REG_BINARY, &damaged, sizeof damaged);
     qx::ClearMessageBoxJournal();
     for (const bool printerWide : {false, true}) {
@@ -120,7 +120,7 @@ TEST_F(CustomPaperSharedStoreTest, AnUnreadableCountIsNeverWrittenOver)
         qx::ClearMessageBoxJournal();
     }
     EXPECT_EQ(PrinterValue(custpaper::kCountValue), (std::vector<BYTE>{2, 0})) << "the damaged count stays";
-    PerUserComboSetting user(error, custpaper::kSetName);
+    PerUserComboSetting user(error, custpaper::kSetName, kPrinter);
     for (const std::u16string name : {u"Paper A", u"Paper B"}) {
         EXPECT_TRUE(qx::capdb::ReadCustomPaperRecord(user, name).has_value());
         EXPECT_EQ(PrinterValue(custpaper::RecordValueName(name)).size(), sizeof(CUSTPAPERREC));
@@ -136,8 +136,8 @@ TEST_F(CustomPaperSharedStoreTest, ANameStoredTwiceIsListedOnceAndKeepsItsRecord
     for (const char16_t* name : {u"Paper A", u"Paper B", u"Paper C"})
         ASSERT_TRUE(store.Add(Entry(name)));
     PerPrinterErr error = PerPrinterOK;
-    PerUserComboSetting(error, custpaper::kSetName).StoreStr(u"Cust:Set:0", u"Paper B");
-    const WORD codeOfB = qx::capdb::CustomPaperStore().Paper(1)->record.wCustomCode;
+    PerUserComboSetting(error, custpaper::kSetName, kPrinter).StoreStr(u"Cust:Set:0", u"Paper B");
+    const WORD codeOfB = qx::capdb::CustomPaperStore(kPrinter).Paper(1)->record.wCustomCode;
     CCustomPaperStore& reopened = Bind();
     ASSERT_EQ(reopened.GetUserCount(), 2);
     ASSERT_TRUE(reopened.Delete(0));
@@ -146,7 +146,7 @@ TEST_F(CustomPaperSharedStoreTest, ANameStoredTwiceIsListedOnceAndKeepsItsRecord
     reopened.Read(0, &entry);
     EXPECT_EQ(std::u16string(entry.name), u"Paper B");
     EXPECT_EQ(entry.width, 1500) << "its record is kept";
-    EXPECT_TRUE(qx::capdb::CustomPaperStore().Find(codeOfB).has_value()) << "jobs with its code still resolve";
+    EXPECT_TRUE(qx::capdb::CustomPaperStore(kPrinter).Find(codeOfB).has_value()) << "jobs with its code still resolve";
 }
 
 // Printer data gives names back with at most 127 characters.

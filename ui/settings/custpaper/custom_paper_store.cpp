@@ -59,14 +59,20 @@ void CCustomPaperStore::Bind(CDialogBase* sheet, COptionLists* lists, CCustomPap
     bound_ = 1;
 }
 
-std::unique_ptr<CustomPaperValues> CCustomPaperStore::OpenValues(bool printerWide, bool forWriting)
+std::u16string CCustomPaperStore::PrinterName() const
 {
-    if (!printerWide)
-        return std::make_unique<UserPaperValues>();
     WCHAR printer[256] = {};
     if (sheet_)
         sheet_->GetPrinterName(printer);
-    return std::make_unique<PrinterPaperValues>(printer, forWriting);
+    return printer;
+}
+
+std::unique_ptr<CustomPaperValues> CCustomPaperStore::OpenValues(bool printerWide, bool forWriting)
+{
+    const std::u16string printer = PrinterName();
+    if (!printerWide)
+        return std::make_unique<UserPaperValues>(printer.c_str());
+    return std::make_unique<PrinterPaperValues>(printer.c_str(), forWriting);
 }
 
 // Under the store's lock, so that the count read is the count written over.
@@ -116,7 +122,7 @@ bool CCustomPaperStore::CountToAddAfter(CustomPaperValues& values, const CUSTPAP
 
 bool CCustomPaperStore::AddUserPaper(const CUSTPAPERENTRY& entry, DWORD* at)
 {
-    UserPaperValues values;
+    UserPaperValues values(PrinterName().c_str());
     DWORD count = 0;
     if (!CountToAddAfter(values, entry, &count))
         return false;
@@ -209,7 +215,7 @@ bool CCustomPaperStore::Rename(const CUSTPAPERENTRY& entry, int index)
         return Reload(IsStoredAsListed(*values, index, &count) && IsNameFree(*values, entry, count, at) &&
                       RenameIn(*values, at, count, entry, custpaper::kPrinterWideCode));
     }
-    UserPaperValues values;
+    UserPaperValues values(PrinterName().c_str());
     if (!IsStoredAsListed(values, index, &count) || !IsNameFree(values, entry, count, at))
         return Reload(false);
     const std::u16string oldName = values.Name(at);
@@ -261,7 +267,7 @@ bool CCustomPaperStore::Delete(int index)
         const std::unique_ptr<CustomPaperValues> values = OpenValues(true, true);
         deleted = IsStoredAsListed(*values, index, &count) && DeleteIn(*values, at, count);
     } else {
-        UserPaperValues values;
+        UserPaperValues values(PrinterName().c_str());
         deleted = IsStoredAsListed(values, index, &count) && DeleteIn(values, at, count) && values.SetChanged(1);
     }
     if (deleted)
@@ -292,7 +298,7 @@ bool CCustomPaperStore::DeleteIn(CustomPaperValues& values, DWORD index, DWORD c
 // one, the deleted one itself falls back to the first paper.
 void CCustomPaperStore::KeepLastIndex(int deleted)
 {
-    UserPaperValues values;
+    UserPaperValues values(PrinterName().c_str());
     const auto last = static_cast<int>(values.LastIndex() & 0xFFFF);
     values.SetLastIndex(static_cast<DWORD>(last == deleted ? 0 : last > deleted ? last - 1 : last));
 }
@@ -391,7 +397,7 @@ void CCustomPaperStore::FillList()
 
 void CCustomPaperStore::SelectLast()
 {
-    UserPaperValues values;
+    UserPaperValues values(PrinterName().c_str());
     if (values.Count().value_or(0) == 0)
         return;
     const auto last = static_cast<int>(values.LastIndex() & 0xFFFF);

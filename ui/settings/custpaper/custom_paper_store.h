@@ -9,6 +9,7 @@
 // last when it grows and first when it shrinks, and a record deleted only after its name.
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +66,7 @@ private:
     // Where the paper listed at `index` is stored, in the store of its kind; the listed paper.
     DWORD StoredIndex(int index) const;
     const CUSTPAPERENTRY& ListedAt(int index) const;
+    std::u16string PrinterName() const;
     std::unique_ptr<CustomPaperValues> OpenValues(bool printerWide, bool forWriting);
     void LoadKind(CustomPaperValues& values, bool printerWide);
     bool AddUserPaper(const CUSTPAPERENTRY& entry, DWORD* at);

@@ -12,7 +12,7 @@ constexpr DWORD kPrinterNameBytes = 256;
 
 } // namespace
 
-UserPaperValues::UserPaperValues() : store_(error_, custpaper::kSetName) {}
+UserPaperValues::UserPaperValues(const WCHAR* printerName) : store_(error_, custpaper::kSetName, printerName) {}
 
 std::optional<DWORD> CustomPaperValues::Count() const
 {

@@ -32,10 +32,10 @@ public:
     virtual bool DeleteRecord(std::u16string_view name) = 0;
 };
 
-// The current user's papers, with the dialog's two bookkeeping values beside them.
+// The current user's papers of one printer, with the dialog's two bookkeeping values beside them.
 class UserPaperValues final : public CustomPaperValues {
 public:
-    UserPaperValues();
+    explicit UserPaperValues(const WCHAR* printerName);
 
     DWORD ReadCount(DWORD* count) const override;
     std::u16string Name(DWORD index) const override;

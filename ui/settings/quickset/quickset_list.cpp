@@ -77,12 +77,10 @@ void CQuickSetList::FillNames(CNameList* names)
 
 std::unique_ptr<ValueStore> CQuickSetList::OpenKind(int isPrivate)
 {
-    if (isPrivate)
-        return OpenUserValues(quicksets::kSetName);
     WCHAR printer[256] = {};
     if (store_)
         store_->GetPrinterName(printer);
-    return OpenPrinterValues(printer);
+    return isPrivate ? OpenUserValues(quicksets::kSetName, printer) : OpenPrinterValues(printer);
 }
 
 void CQuickSetList::Load()

@@ -16,6 +16,11 @@ namespace qx::settings::test::quickset_shared {
 constexpr int kPrivate = 1;
 constexpr int kPublic = 0;
 
+// The settings sheet of a second printer.
+struct SecondPrinterSheet : OwnerSheet {
+    SecondPrinterSheet() { CopyText(printerName_, std::size(printerName_), u"Second QX7"); }
+};
+
 struct Opening {
     explicit Opening(const std::u16string& app = u"", DWORD marker = 0)
     {
@@ -174,6 +179,22 @@ TEST_F(QuickSetSharedStoreTest, ASheetLeftOpenChangesNothingWhenItsSetMoved)
         EXPECT_TRUE(StoredValues(u"QuickSets").Bytes(u"QSPool:c").has_value());
         EXPECT_EQ(stale.Find(u"b"), 1) << "the sheet shows the stored sets again";
     }
+}
+
+TEST_F(QuickSetSharedStoreTest, PrivateSetsBelongToOnePrinter)
+{
+    {
+        Opening first;
+        ASSERT_EQ(first.store.Save(u"Mine", kPrivate, 0, 0), 0);
+    }
+    SecondPrinterSheet owner;
+    COptionLists lists;
+    CQuickSetStore second;
+    second.Init(&owner, &owner.image, nullptr, nullptr, &lists);
+    EXPECT_EQ(second.GetPrivateCount(), 0) << "another printer's sets are not listed";
+    EXPECT_EQ(second.Save(u"Mine", kPrivate, 0, 0), 0) << "nor asked to be replaced";
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Opening().store.GetPrivateCount(), 1);
 }
 
 } // namespace qx::settings::test::quickset_shared

@@ -14,7 +14,10 @@ DWORD TextBytes(const WCHAR* text) { return static_cast<DWORD>((qx::View(text).s
 
 class UserValues final : public ValueStore {
 public:
-    UserValues(PerPrinterErr& error, const WCHAR* setName) : values_(error, setName) {}
+    UserValues(PerPrinterErr& error, const WCHAR* setName, const WCHAR* printerName)
+        : values_(error, setName, printerName)
+    {
+    }
 
     DWORD ReadNumber(const WCHAR* name, DWORD* out) override
     {
@@ -153,10 +156,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<ValueStore> OpenUserValues(const WCHAR* setName)
+std::unique_ptr<ValueStore> OpenUserValues(const WCHAR* setName, const WCHAR* printerName)
 {
     PerPrinterErr error = PerPrinterOK;
-    auto values = std::make_unique<UserValues>(error, setName);
+    auto values = std::make_unique<UserValues>(error, setName, printerName);
     return error == PerPrinterOK ? std::move(values) : nullptr;
 }
 

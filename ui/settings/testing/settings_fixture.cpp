@@ -37,7 +37,7 @@ std::optional<qx::store::Value> Raw(const char16_t* setName, std::u16string_view
     const std::u16string value(name);
     if (setName) {
         PerPrinterErr error = PerPrinterOK;
-        PerUserComboSetting values(error, setName);
+        PerUserComboSetting values(error, setName, kPrinter);
         DWORD length = 0;
         if (values.RetrieveGenericBytes(value.c_str(), data.data(), static_cast<DWORD>(data.size()), &length) !=
             PerPrinterOK)
@@ -92,7 +92,7 @@ void StoredValues::SetText(std::u16string_view name, std::u16string_view text)
     const std::u16string value(name), terminated(text);
     if (setName_) {
         PerPrinterErr error = PerPrinterOK;
-        ASSERT_EQ(PerUserComboSetting(error, setName_).StoreStr(value.c_str(), terminated.c_str()), PerPrinterOK);
+        ASSERT_EQ(PerUserComboSetting(error, setName_, kPrinter).StoreStr(value.c_str(), terminated.c_str()), PerPrinterOK);
         return;
     }
     HANDLE printer = OpenPrinter(PRINTER_ALL_ACCESS);
@@ -107,7 +107,7 @@ void StoredValues::SetBytes(std::u16string_view name, const void* data, size_t s
     const std::u16string value(name);
     if (setName_) {
         PerPrinterErr error = PerPrinterOK;
-        PerUserComboSetting values(error, setName_);
+        PerUserComboSetting values(error, setName_, kPrinter);
         if (size == sizeof(DWORD))
             ASSERT_EQ(values.StoreDWord(value.c_str(), *static_cast<const DWORD*>(data)), PerPrinterOK);
         else

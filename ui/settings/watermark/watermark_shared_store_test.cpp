@@ -119,4 +119,18 @@ TEST_F(WatermarkSharedStoreTest, AnUnreadableCountIsNeverWrittenOver)
     EXPECT_FALSE(User().Bytes(u"WMarkName:Third.0").has_value());
 }
 
+TEST_F(WatermarkSharedStoreTest, UserWatermarksBelongToOnePrinter)
+{
+    SaveNew({u"Mine"});
+    struct SecondPrinterSheet : OwnerSheet {
+        SecondPrinterSheet() { CopyText(printerName_, std::size(printerName_), u"Second QX7"); }
+    } owner;
+    COptionLists lists;
+    lists.Watermarks().Allocate(kBuiltInWatermarks);
+    CWatermarkStore second;
+    second.Init(&owner, &owner.image, nullptr, nullptr, &lists);
+    EXPECT_EQ(second.GetUserCount(), 0) << "another printer's watermarks are not listed";
+    EXPECT_EQ(Opening().store.GetUserCount(), 1);
+}
+
 } // namespace qx::settings::test::watermark_shared

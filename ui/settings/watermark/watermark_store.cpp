@@ -169,12 +169,10 @@ void CWatermarkStore::Load()
     printerCurrent_.clear();
     userSaved_.clear();
     printerSaved_.clear();
-    if (auto user = OpenUserValues(kSetName))
+    const std::u16string printer = PrinterName();
+    if (auto user = OpenUserValues(kSetName, printer.c_str()))
         LoadKind(*user, kUserTextChars, userCurrent_, userSaved_);
-    WCHAR printer[256] = {};
-    if (sheet_)
-        sheet_->GetPrinterName(printer);
-    if (auto shared = OpenPrinterValues(printer))
+    if (auto shared = OpenPrinterValues(printer.c_str()))
         LoadKind(*shared, kPrinterTextChars, printerCurrent_, printerSaved_);
     RememberOrigins();
 }
@@ -556,15 +554,12 @@ bool CWatermarkStore::Save()
     const qx::settings::StoreLock lock(kSetName);
     bool saved = lock.Held();
     if (saved) {
-        auto user = OpenUserValues(kSetName);
+        auto user = OpenUserValues(kSetName, PrinterName().c_str());
         saved = user && SaveKind(*user, kUserTextChars, userCurrent_, userSaved_);
     }
     if (saved && IsUserAdministrator()) {
         Purge(0);
-        WCHAR printer[256] = {};
-        if (sheet_)
-            sheet_->GetPrinterName(printer);
-        auto shared = OpenPrinterValues(printer);
+        auto shared = OpenPrinterValues(PrinterName().c_str());
         saved = shared && SaveKind(*shared, kPrinterTextChars, printerCurrent_, printerSaved_);
     }
     if (!saved) {
@@ -584,6 +579,14 @@ void CWatermarkStore::ShowSaveFailure()
                 u"were left as they were.\nClose the settings and try again; if this keeps happening, ask your "
                 u"administrator to check the settings store.",
                 u"Watermarks", MB_TASKMODAL | MB_ICONERROR);
+}
+
+std::u16string CWatermarkStore::PrinterName() const
+{
+    WCHAR printer[256] = {};
+    if (sheet_)
+        sheet_->GetPrinterName(printer);
+    return printer;
 }
 
 void CWatermarkStore::Forget(const WATERMARKITEM* item) { origin_.erase(item); }

@@ -4,6 +4,7 @@
 // list 9251 shows them at the same indexes. The watermark dialog edits the current lists; OK
 // writes them back, Cancel returns to the saved ones.
 #include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -102,6 +103,7 @@ private:
     void LoadKind(qx::settings::ValueStore& values, int chars, Items& current, Items& saved);
     bool SaveKind(qx::settings::ValueStore& values, int chars, const Items& current, const Items& saved);
     void ShowSaveFailure();
+    std::u16string PrinterName() const;
     // Which loaded watermark each current one was, by its place in the saved list; a watermark
     // added in the dialog has none.
     void RememberOrigins();
