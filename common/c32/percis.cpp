@@ -259,7 +259,11 @@ PerUserComboSetting::PerUserComboSetting(PerPrinterErr& error, LPCWSTR setName, 
 {
     error = setName == nullptr || *setName == u'\0' || printerName == nullptr || *printerName == u'\0'
                 ? PerPrinterErrInvalidArgument
-                : qx::c32::Guarded([&] { return Open(qx::store::PerUserComboSetting(setName, printerName)); });
+                : qx::c32::Guarded([&] {
+                      if (qx::store::AdoptSharedComboSetting(setName, printerName) != ERROR_SUCCESS)
+                          return PerPrinterErrStore;
+                      return Open(qx::store::PerUserComboSetting(setName, printerName));
+                  });
 }
 
 PerUserFriendlyName::PerUserFriendlyName(PerPrinterErr& error, const CSPerPrinter& printer)
