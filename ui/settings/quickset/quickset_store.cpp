@@ -161,11 +161,6 @@ short CQuickSetStore::Save(const WCHAR* name, int isPrivate, int bindToApp, shor
         return kResultNotStored;
     if (!isPrivate && !IsAdministrator())
         return kResultNotStored;
-    const qx::settings::StoreLock lock(qx::settings::quicksets::kSetName);
-    if (!lock.Held()) {
-        ShowStoreFailure();
-        return kResultNotStored;
-    }
     short found = 0;
     list_.FindByName(name, isPrivate, &found);
     // A name held by a set this application does not list would share its stored record.
@@ -174,56 +169,70 @@ short CQuickSetStore::Save(const WCHAR* name, int isPrivate, int bindToApp, shor
                     MB_ICONERROR);
         return kResultNotStored;
     }
-    Outcome outcome = Outcome::Declined;
-    if ((currentPos != 0 && !list_.IsStoredAsListed(currentPos)) || (found != 0 && !list_.IsStoredAsListed(found)))
+    // Questions are asked before the store is locked: no other sheet waits on a person.
+    const Step step = currentPos == 0 ? DecideNew(isPrivate, found) : DecideAgain(currentPos, found);
+    if (step == Step::None) {
+        Reload();
+        return kResultNotStored;
+    }
+    const qx::settings::StoreLock lock(qx::settings::quicksets::kSetName);
+    bool stored = false;
+    if (!lock.Held())
+        ShowStoreFailure();
+    else if ((currentPos != 0 && !list_.IsStoredAsListed(currentPos)) || (found != 0 && !list_.IsStoredAsListed(found)) ||
+             (found == 0 && list_.IsNameStored(name, isPrivate)))
         ShowChangedElsewhere();
-    else
-        outcome = currentPos == 0 ? SaveNew(name, isPrivate, bindToApp, found)
-                                  : SaveAgain(name, isPrivate, bindToApp, currentPos, found);
-    if (outcome == Outcome::Failed)
+    else if (!(stored = Store(step, name, isPrivate, bindToApp, currentPos, found)))
         ShowStoreFailure();
     // After a refusal or a failed write too, the list shows what the store holds.
     Reload();
-    return outcome == Outcome::Stored ? kResultStored : kResultNotStored;
+    return stored ? kResultStored : kResultNotStored;
 }
 
-CQuickSetStore::Outcome CQuickSetStore::Stored(int done) { return done ? Outcome::Stored : Outcome::Failed; }
-
-CQuickSetStore::Outcome CQuickSetStore::SaveNew(const WCHAR* name, int isPrivate, int bindToApp, short found)
+CQuickSetStore::Step CQuickSetStore::DecideNew(int isPrivate, short found)
 {
-    if (found != 0) {
-        if (!AskToReplace())
-            return Outcome::Declined;
-        return Stored(list_.ReplaceSet(found, name, isPrivate, bindToApp, appModule_, settings_));
-    }
+    if (found != 0)
+        return AskToReplace() ? Step::ReplaceFound : Step::None;
     const short count = isPrivate ? list_.GetPrivateCount() : list_.GetPublicCount();
-    if (count >= kQuickSetsPerKind) {
-        if (isPrivate)
-            ShowMessage(1383,
-                        u"You are only allowed to create 10 private Quick Sets.To create a new \nprivate Quick Set, "
-                        u"you must delete an existing one.",
-                        MB_ICONERROR);
-        else
-            ShowMessage(1382,
-                        u"You are only allowed to create 10 public Quick Sets. To create a new \npublic Quick Set, "
-                        u"you must delete an existing one.",
-                        MB_ICONERROR);
-        return Outcome::Declined;
-    }
-    return Stored(list_.AddSet(name, isPrivate, bindToApp, appModule_, settings_));
+    if (count < kQuickSetsPerKind)
+        return Step::Add;
+    if (isPrivate)
+        ShowMessage(1383,
+                    u"You are only allowed to create 10 private Quick Sets.To create a new \nprivate Quick Set, "
+                    u"you must delete an existing one.",
+                    MB_ICONERROR);
+    else
+        ShowMessage(1382,
+                    u"You are only allowed to create 10 public Quick Sets. To create a new \npublic Quick Set, "
+                    u"you must delete an existing one.",
+                    MB_ICONERROR);
+    return Step::None;
 }
 
-CQuickSetStore::Outcome CQuickSetStore::SaveAgain(const WCHAR* name, int isPrivate, int bindToApp, short currentPos,
-                                                  short found)
+CQuickSetStore::Step CQuickSetStore::DecideAgain(short currentPos, short found)
 {
-    if (found == 0 || found == currentPos) {
-        if (found != 0 && !AskToReplace())
-            return Outcome::Declined;
-        return Stored(list_.ReplaceSet(currentPos, name, isPrivate, bindToApp, appModule_, settings_));
-    }
+    if (found == 0)
+        return Step::ReplaceCurrent;
     if (!AskToReplace())
-        return Outcome::Declined;
-    return Stored(list_.ReplaceTwoByNew(found, currentPos, name, isPrivate, bindToApp, appModule_, settings_));
+        return Step::None;
+    return found == currentPos ? Step::ReplaceCurrent : Step::ReplaceBoth;
+}
+
+bool CQuickSetStore::Store(Step step, const WCHAR* name, int isPrivate, int bindToApp, short currentPos, short found)
+{
+    switch (step) {
+    case Step::Add:
+        return list_.AddSet(name, isPrivate, bindToApp, appModule_, settings_) != 0;
+    case Step::ReplaceFound:
+        return list_.ReplaceSet(found, name, isPrivate, bindToApp, appModule_, settings_) != 0;
+    case Step::ReplaceCurrent:
+        return list_.ReplaceSet(currentPos, name, isPrivate, bindToApp, appModule_, settings_) != 0;
+    case Step::ReplaceBoth:
+        return list_.ReplaceTwoByNew(found, currentPos, name, isPrivate, bindToApp, appModule_, settings_) != 0;
+    case Step::None:
+        break;
+    }
+    return false;
 }
 
 int CQuickSetStore::Delete(short pos)
