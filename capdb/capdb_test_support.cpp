@@ -69,7 +69,7 @@ void InstallPrinter(std::u16string_view name, std::u16string_view model, std::u1
 void StoreCustomPaper(int index, std::u16string_view name, WORD width, WORD height, WORD code)
 {
     PerPrinterErr error = PerPrinterOK;
-    PerUserComboSetting store(error, custpaper::kSetName);
+    PerUserComboSetting store(error, custpaper::kSetName, kTestPrinter);
     ASSERT_EQ(error, PerPrinterOK);
     const std::u16string text(name);
     ASSERT_EQ(store.StoreStr(custpaper::SetValueName(static_cast<DWORD>(index)).c_str(), text.c_str()), PerPrinterOK);
@@ -80,7 +80,7 @@ void StoreCustomPaper(int index, std::u16string_view name, WORD width, WORD heig
 void StoreCustomPaperCount(DWORD count)
 {
     PerPrinterErr error = PerPrinterOK;
-    PerUserComboSetting store(error, custpaper::kSetName);
+    PerUserComboSetting store(error, custpaper::kSetName, kTestPrinter);
     ASSERT_EQ(error, PerPrinterOK);
     ASSERT_EQ(store.StoreDWord(custpaper::kCountValue, count), PerPrinterOK);
 }

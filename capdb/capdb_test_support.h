@@ -15,13 +15,15 @@ namespace qx::capdb::test {
 
 inline constexpr char16_t kQx7Model[] = u"KV QX7 Series Printer";
 inline constexpr char16_t kQx5Model[] = u"KV QX5 Printer";
+// The printer Capabilities are made for unless a test names another.
+inline constexpr char16_t kTestPrinter[] = u"Test Printer";
 inline constexpr WORD kQx7Base = 10300;
 inline constexpr WORD kQx5Base = 10800;
 
 // A model's capability object, made and dropped outside the cache.
 class Capabilities {
 public:
-    explicit Capabilities(std::u16string_view model, std::u16string_view printer = u"Test Printer",
+    explicit Capabilities(std::u16string_view model, std::u16string_view printer = kTestPrinter,
                           std::u16string_view port = u"LPT1:");
     ~Capabilities();
     Capabilities(const Capabilities&) = delete;
@@ -73,6 +75,7 @@ private:
 void InstallPrinter(std::u16string_view name, std::u16string_view model, std::u16string_view port);
 
 // One of the user's custom paper sizes, as the custom-paper editor stores it.
+// The current user's custom papers of kTestPrinter.
 void StoreCustomPaper(int index, std::u16string_view name, WORD width, WORD height, WORD code);
 void StoreCustomPaperCount(DWORD count);
 

@@ -22,7 +22,7 @@ std::optional<CUSTPAPERREC> ReadCustomPaperRecord(const PerCIS& store, std::u16s
     return custpaper::RecordFromValue(type, data.data(), data.size());
 }
 
-CustomPaperStore::CustomPaperStore() : store_(error_, custpaper::kSetName) {}
+CustomPaperStore::CustomPaperStore(const WCHAR* printerName) : store_(error_, custpaper::kSetName, printerName) {}
 
 DWORD CustomPaperStore::Count() const
 {

@@ -1,5 +1,6 @@
 #pragma once
-// The current user's custom paper sizes, read from the per-user setting "CustPaperSize".
+// The current user's custom paper sizes for one printer, read from the per-user setting
+// "CustPaperSize".
 // Custom code c (48 to 62) is capability paper id c - 12, DEVMODE paper c + 256 and
 // string id c + 416.
 #include <optional>
@@ -27,7 +28,8 @@ std::optional<CUSTPAPERREC> ReadCustomPaperRecord(const PerCIS& store, std::u16s
 
 class CustomPaperStore {
 public:
-    CustomPaperStore();
+    // The user's papers of the printer `printerName`; none without a printer name.
+    explicit CustomPaperStore(const WCHAR* printerName);
 
     // "Cust:NumSettings" as stored (0 when absent or the store cannot be opened).
     DWORD Count() const;

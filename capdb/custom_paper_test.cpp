@@ -1,6 +1,7 @@
 // The user's custom paper sizes joining the paper table of a model that allows them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -105,15 +106,32 @@ TEST_F(CustomPaperTest, ConversionsOfStoredSizesOnly)
 TEST_F(CustomPaperTest, NamesOfCustomSizes)
 {
     WCHAR name[64] = {};
-    EXPECT_EQ(Monitor::MonLoadString(466, name, 64), 6);
+    EXPECT_EQ(Monitor::MonLoadPrinterString(kTestPrinter, 466, name, 64), 6);
     EXPECT_EQ(std::u16string(name), u"Poster");
-    Monitor::MonLoadString(467, name, 64);
+    Monitor::MonLoadPrinterString(kTestPrinter, 467, name, 64);
     EXPECT_EQ(std::u16string(name), u"Banner");
     WCHAR generic[64] = {};
-    const WORD length = Monitor::MonLoadString(470, name, 64);
+    const WORD length = Monitor::MonLoadPrinterString(kTestPrinter, 470, name, 64);
     EXPECT_EQ(length, Monitor::MonLoadString(463, generic, 64));
     EXPECT_EQ(std::u16string(name), std::u16string(generic));
     EXPECT_GT(length, 0);
+    for (const char16_t* other : {u"Other Printer", static_cast<const char16_t*>(nullptr)}) {
+        Monitor::MonLoadPrinterString(other, 466, name, 64);
+        EXPECT_EQ(std::u16string(name), std::u16string(generic)) << "another printer's papers are not the user's of this one";
+    }
+}
+
+// The user keeps custom papers per printer: another printer of the same model lists none of them.
+TEST_F(CustomPaperTest, AnotherPrinterHasNoneOfThisPrintersSizes)
+{
+    const Capabilities other(kQx7Model, u"Other Printer");
+    EXPECT_EQ(other->GetCustomPaperNumber(), 0);
+    PAPERLIST list{};
+    ASSERT_EQ(other->GetPaperList(&list), 0);
+    const std::vector<DWORD> ids(list.dwPaperIds, list.dwPaperIds + list.wCount);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 38u), 0);
+    WORD converted = 0;
+    EXPECT_EQ(other->ConvertPaperSizes(5, 38, &converted), kPaperUnknown);
 }
 
 } // namespace

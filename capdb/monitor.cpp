@@ -25,11 +25,14 @@ WORD LoadModuleString(HMODULE module, WORD id, WCHAR* buffer, SHORT length)
     return static_cast<WORD>(LoadStringW(module, id, buffer, length));
 }
 
-// The name of the user's custom paper behind a string id, or the generic custom name.
-WORD LoadCustomPaperName(WORD id, WCHAR* buffer, SHORT length)
+// The name of the user's custom paper of the printer behind a string id, or the generic custom
+// name.
+WORD LoadCustomPaperName(const WCHAR* printerName, WORD id, WCHAR* buffer, SHORT length)
 {
     const auto code = static_cast<WORD>(id - qx::capdb::kCustomCodeToStringId);
-    if (const std::optional<qx::capdb::CustomPaper> paper = qx::capdb::CustomPaperStore().Find(code)) {
+    if (printerName == nullptr || printerName[0] == 0)
+        return LoadModuleString(Monitor::hRes, kCustomPaperFallbackString, buffer, length);
+    if (const std::optional<qx::capdb::CustomPaper> paper = qx::capdb::CustomPaperStore(printerName).Find(code)) {
         qx::CopyBounded(buffer, static_cast<size_t>(length), paper->name);
         return static_cast<WORD>(lstrlenW(buffer));
     }
@@ -70,6 +73,11 @@ HINSTANCE Monitor::GetInstance()
 
 WORD Monitor::MonLoadString(WORD id, WCHAR* buffer, SHORT length)
 {
+    return MonLoadPrinterString(nullptr, id, buffer, length);
+}
+
+WORD Monitor::MonLoadPrinterString(const WCHAR* printerName, WORD id, WCHAR* buffer, SHORT length)
+{
     return qx::CatchToLastError<WORD>(0, [&]() -> WORD {
         if (buffer == nullptr || length <= 0)
             return 0;
@@ -77,7 +85,7 @@ WORD Monitor::MonLoadString(WORD id, WCHAR* buffer, SHORT length)
         if (id == 0)
             return 0;
         if (id >= kFirstCustomPaperString && id <= kLastCustomPaperString)
-            return LoadCustomPaperName(id, buffer, length);
+            return LoadCustomPaperName(printerName, id, buffer, length);
         return LoadModuleString(hRes, id, buffer, length);
     });
 }

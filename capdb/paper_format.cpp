@@ -170,7 +170,7 @@ LONG VPCapabilities::PaperFormatOf(PAPERFORMAT& format, WORD paperId, WORD& cust
             return kPaperUnknown;
         format = customTemplate_->format;
         const auto code = static_cast<WORD>(paperId - kFirstUserPaper + custpaper::kFirstUserCode);
-        if (const std::optional<CustomPaper> paper = CustomPaperStore().Find(code)) {
+        if (const std::optional<CustomPaper> paper = CustomPaperStore(friendlyName_).Find(code)) {
             customWidth = paper->record.wWidth;
             customHeight = paper->record.wHeight;
         } else {

@@ -85,9 +85,9 @@ std::optional<WORD> CustomCodeOf(Scheme scheme, WORD value)
     return std::nullopt;
 }
 
-std::optional<WORD> ConvertCustom(SchemePair schemes, WORD code)
+std::optional<WORD> ConvertCustom(const WCHAR* printerName, SchemePair schemes, WORD code)
 {
-    if (!CustomPaperStore().Find(code))
+    if (!CustomPaperStore(printerName).Find(code))
         return std::nullopt;
     return CodesOfCustom(code).In(schemes.to);
 }
@@ -135,7 +135,7 @@ std::optional<WORD> VPCapabilities::ConvertStoredPaper(WORD kind, WORD value)
         return std::nullopt;
     if (CustomSizesEnabled()) {
         if (const std::optional<WORD> code = CustomCodeOf(schemes->from, value))
-            return ConvertCustom(*schemes, *code);
+            return ConvertCustom(friendlyName_, *schemes, *code);
     }
     for (WORD row = 0; papers_ && row < header_->papers.wCount; ++row) {
         const PaperCodes codes = CodesOf(papers_[row]);

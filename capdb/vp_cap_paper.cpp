@@ -73,7 +73,7 @@ WORD VPCapabilities::GetNumRPLScale(WORD paperId)
 
 WORD VPCapabilities::GetCustomPaperNumber()
 {
-    return qx::CatchToLastError<WORD>(0, [] { return static_cast<WORD>(CustomPaperStore().Count()); });
+    return qx::CatchToLastError<WORD>(0, [&] { return static_cast<WORD>(CustomPaperStore(friendlyName_).Count()); });
 }
 
 void VPCapabilities::LoadCustomPaper()
@@ -82,7 +82,7 @@ void VPCapabilities::LoadCustomPaper()
         const std::scoped_lock lock(tables_);
         if (LoadTable(kPaperTable) != 0 || !papers_ || !customTemplate_)
             return 0;
-        const CustomPaperStore store;
+        const CustomPaperStore store(friendlyName_);
         const DWORD stored = std::min(store.Count(), custpaper::kMaxUserPapers);
         header_->papers.wCount = static_cast<WORD>(header_->papers.wCount - appendedCount_);
         customCount_ = static_cast<WORD>(stored);

@@ -46,7 +46,7 @@ std::u16string ValueName(FuzzInput& in)
 
 void FillStores(FuzzInput& in, HANDLE printer)
 {
-    const qx::store::SettingsKey user = qx::store::PerUserComboSetting(custpaper::kSetName);
+    const qx::store::SettingsKey user = qx::store::PerUserComboSetting(custpaper::kSetName, kPrinter);
     for (int values = in.Byte() % 24; values > 0 && !in.Empty(); --values) {
         const bool printerWide = (in.Byte() & 1) != 0;
         const std::u16string name = ValueName(in);
@@ -61,7 +61,7 @@ void FillStores(FuzzInput& in, HANDLE printer)
 
 void ClearStores(HANDLE printer)
 {
-    const qx::store::SettingsKey user = qx::store::PerUserComboSetting(custpaper::kSetName);
+    const qx::store::SettingsKey user = qx::store::PerUserComboSetting(custpaper::kSetName, kPrinter);
     for (const std::u16string& name : {std::u16string(custpaper::kCountValue), std::u16string(custpaper::kLastIndexValue),
                                        std::u16string(custpaper::kChangedValue)}) {
         user.Delete(name);
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ClearStores(printer);
     FillStores(in, printer);
     for (WORD code = custpaper::kFirstUserCode; code <= custpaper::kLastUserCode; ++code)
-        qx::capdb::CustomPaperStore().Find(code);
+        qx::capdb::CustomPaperStore(kPrinter).Find(code);
     FuzzSheet sheet;
     CCustomPaperStore store;
     store.Bind(&sheet, nullptr, nullptr, nullptr);

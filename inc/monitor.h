@@ -16,8 +16,12 @@ public:
     static void MonSwapRES(const WCHAR* file);
     static HINSTANCE GetInstance();
 
-    // Strings of the resource library; ids 464 to 478 name the user's custom paper sizes.
+    // Strings of the resource library; ids 464 to 478, which name a user's custom paper sizes of
+    // one printer, give the generic custom paper name (463) here.
     static WORD MonLoadString(WORD id, WCHAR* buffer, SHORT length);
+    // The same, but ids 464 to 478 give the name of the current user's custom paper of the
+    // printer `printerName` whose code is id - 416 (463 when there is none).
+    static WORD MonLoadPrinterString(const WCHAR* printerName, WORD id, WCHAR* buffer, SHORT length);
     // Strings of QELTAMON itself (the model names).
     static WORD MonResourceString(WORD id, WCHAR* buffer, SHORT length);
     static HGLOBAL MonResource(const WCHAR* name, const WCHAR* type, DWORD* size);

@@ -3,6 +3,7 @@
 //   read-word <set> <name>           exits with the word read (low 8 bits)
 //   lock <mutex> <file>              takes the named mutex, creates the file, lets go
 //   args <file> [argument...]        writes the arguments it got to the file, each ended by a zero byte
+#include "common/c32/c32_test_support.h"
 #include "common/c32/csmutex.h"
 #include "common/c32/percis.h"
 #include "platform/win/code_page.h"
@@ -21,7 +22,7 @@ std::unique_ptr<PerCIS> OpenSet(const std::u16string& set)
     if (set == u"machine")
         store = std::make_unique<PerMachine>(error);
     else
-        store = std::make_unique<PerUserComboSetting>(error, set.c_str());
+        store = std::make_unique<PerUserComboSetting>(error, set.c_str(), c32test::kComboPrinter);
     return error == PerPrinterOK ? std::move(store) : nullptr;
 }
 

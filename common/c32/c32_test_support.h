@@ -18,6 +18,8 @@ void InstallTestPrinters();
 // Runs the test's second process with the arguments (a command line of quoted words) and
 // returns its exit code, or -1 when it could not be run.
 int RunChild(const std::u16string& arguments);
+// The printer whose per-user sets the child's "store-word" and "read-word" use.
+inline constexpr char16_t kComboPrinter[] = u"C32 Combo Printer";
 
 std::filesystem::path ScratchPath(const char* name);
 

@@ -255,11 +255,15 @@ PerDDIProfiler::PerDDIProfiler(PerPrinterErr& error)
     error = Open(qx::store::PerDDIProfiler());
 }
 
-PerUserComboSetting::PerUserComboSetting(PerPrinterErr& error, LPCWSTR setName)
+PerUserComboSetting::PerUserComboSetting(PerPrinterErr& error, LPCWSTR setName, LPCWSTR printerName)
 {
-    error = setName == nullptr || *setName == u'\0'
+    error = setName == nullptr || *setName == u'\0' || printerName == nullptr || *printerName == u'\0'
                 ? PerPrinterErrInvalidArgument
-                : qx::c32::Guarded([&] { return Open(qx::store::PerUserComboSetting(setName)); });
+                : qx::c32::Guarded([&] {
+                      if (qx::store::AdoptSharedComboSetting(setName, printerName) != ERROR_SUCCESS)
+                          return PerPrinterErrStore;
+                      return Open(qx::store::PerUserComboSetting(setName, printerName));
+                  });
 }
 
 PerUserFriendlyName::PerUserFriendlyName(PerPrinterErr& error, const CSPerPrinter& printer)

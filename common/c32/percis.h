@@ -83,10 +83,10 @@ public:
     explicit PerDDIProfiler(PerPrinterErr& error);
 };
 
-// One named set of the current user's values ("QuickSets", "Watermarks", ...).
+// One named set of the current user's values for one printer ("QuickSets", "Watermarks", ...).
 class PerUserComboSetting : public PerCIS {
 public:
-    PerUserComboSetting(PerPrinterErr& error, LPCWSTR setName);
+    PerUserComboSetting(PerPrinterErr& error, LPCWSTR setName, LPCWSTR printerName);
 };
 
 // The current user's values for one printer, keyed by the printer's name.

@@ -22,8 +22,9 @@ std::vector<StoreMaker> EveryKind(const CSPerPrinter& printer, const CSPerPrinte
         [](PerPrinterErr& e) { return std::make_unique<PerSpooler>(e); },
         [](PerPrinterErr& e) { return std::make_unique<PerPUMP>(e); },
         [](PerPrinterErr& e) { return std::make_unique<PerDDIProfiler>(e); },
-        [](PerPrinterErr& e) { return std::make_unique<PerUserComboSetting>(e, u"QuickSets"); },
-        [](PerPrinterErr& e) { return std::make_unique<PerUserComboSetting>(e, u"Watermarks"); },
+        [](PerPrinterErr& e) { return std::make_unique<PerUserComboSetting>(e, u"QuickSets", c32test::kComboPrinter); },
+        [](PerPrinterErr& e) { return std::make_unique<PerUserComboSetting>(e, u"Watermarks", c32test::kComboPrinter); },
+        [](PerPrinterErr& e) { return std::make_unique<PerUserComboSetting>(e, u"QuickSets", u"Other Printer"); },
         [&](PerPrinterErr& e) { return std::make_unique<PerUserFriendlyName>(e, printer); },
         [&](PerPrinterErr& e) { return std::make_unique<PerUserFriendlyName>(e, pooled); },
     };
@@ -141,7 +142,9 @@ TEST_F(PerCISTest, DeleteRemovesTheValue)
 TEST_F(PerCISTest, AStoreThatFailedToOpenRefusesEveryCall)
 {
     PerPrinterErr error = PerPrinterOK;
-    PerUserComboSetting unnamed(error, nullptr);
+    PerUserComboSetting unnamed(error, nullptr, c32test::kComboPrinter);
+    EXPECT_EQ(error, PerPrinterErrInvalidArgument);
+    PerUserComboSetting noPrinter(error, u"QuickSets", u"");
     EXPECT_EQ(error, PerPrinterErrInvalidArgument);
     EXPECT_EQ(unnamed.StoreWord(u"X", 1), PerPrinterErrUnusable);
     EXPECT_EQ(unnamed.RetrieveOrStoreWord(u"X", 4), 4);
@@ -160,7 +163,7 @@ TEST_F(PerCISTest, ValuesSurviveAcrossProcesses)
     ASSERT_EQ(c32test::RunChild(u"store-word QuickSets FromChild 77"), 0);
     EXPECT_EQ(machine_.RetrieveWord(u"FromChild"), 1234);
     PerPrinterErr error = PerPrinterOK;
-    PerUserComboSetting quickSets(error, u"QuickSets");
+    PerUserComboSetting quickSets(error, u"QuickSets", c32test::kComboPrinter);
     EXPECT_EQ(quickSets.RetrieveWord(u"FromChild"), 77);
 
     ASSERT_EQ(machine_.StoreWord(u"FromParent", 42), PerPrinterOK);

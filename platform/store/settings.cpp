@@ -102,14 +102,50 @@ SettingsKey PerSpooler() { return StoreKey(Scope::Machine, u"Spooler"); }
 SettingsKey PerPUMP() { return StoreKey(Scope::Machine, u"PUMP"); }
 SettingsKey PerDDIProfiler() { return StoreKey(Scope::Machine, u"DDIProfiler"); }
 
-SettingsKey PerUserComboSetting(std::u16string_view setName)
+SettingsKey PerUserComboSetting(std::u16string_view setName, std::u16string_view printerName)
 {
-    return StoreKey(Scope::User, u"ComboSettings\\" + KeyNameOf(setName));
+    return StoreKey(Scope::User, u"PrinterComboSettings\\" + KeyNameOf(printerName) + u"\\" + KeyNameOf(setName));
 }
 
 SettingsKey PerUserFriendlyName(std::u16string_view printerName)
 {
     return StoreKey(Scope::User, u"Printers\\" + KeyNameOf(printerName));
+}
+
+LONG AdoptSharedComboSetting(std::u16string_view setName, std::u16string_view printerName)
+{
+    const SettingsKey own = PerUserComboSetting(setName, printerName);
+    const SettingsKey shared = StoreKey(Scope::User, u"ComboSettings\\" + KeyNameOf(setName));
+    const auto exists = [](db::Session& session, const SettingsKey& settings, KeyId& key) {
+        return tree::Open(session, tree::HiveRoot(session, Hive::CurrentUser, false), settings.path(), key) ==
+               ERROR_SUCCESS;
+    };
+    const LONG needed = Guarded([&]() -> LONG {
+        return db::Run(db::Mode::Read, [&](db::Session& session) -> LONG {
+            KeyId key;
+            return !exists(session, own, key) && exists(session, shared, key) ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
+        });
+    });
+    if (needed == ERROR_SUCCESS)
+        return ERROR_SUCCESS;
+    return Guarded([&]() -> LONG {
+        return db::Run(db::Mode::Write, [&](db::Session& session) -> LONG {
+            KeyId from, to;
+            bool created = false;
+            if (exists(session, own, to) || !exists(session, shared, from))
+                return ERROR_SUCCESS;
+            if (const LONG made = tree::Create(session, tree::HiveRoot(session, Hive::CurrentUser, true), own.path(),
+                                               to, created);
+                made != ERROR_SUCCESS)
+                return made;
+            StoredValue value;
+            for (DWORD index = 0; tree::ValueAt(session, from, index, value) == ERROR_SUCCESS; ++index)
+                if (const LONG copied = tree::SetValue(session, to, value.name, value.type, value.data);
+                    copied != ERROR_SUCCESS)
+                    return copied;
+            return ERROR_SUCCESS;
+        });
+    });
 }
 
 std::u16string KeyNameOf(std::u16string_view name)

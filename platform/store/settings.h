@@ -53,7 +53,12 @@ SettingsKey PerUserMachine();
 SettingsKey PerSpooler();
 SettingsKey PerPUMP();
 SettingsKey PerDDIProfiler();
-SettingsKey PerUserComboSetting(std::u16string_view setName);
+// One named set of the current user's values for one printer.
+SettingsKey PerUserComboSetting(std::u16string_view setName, std::u16string_view printerName);
+// Each set was once one for every printer: a printer's set that does not exist yet starts as a
+// copy of that shared set, so nothing stored before is lost from view. ERROR_SUCCESS when the
+// printer's set exists or there was nothing to copy.
+LONG AdoptSharedComboSetting(std::u16string_view setName, std::u16string_view printerName);
 SettingsKey PerUserFriendlyName(std::u16string_view printerName);
 
 // A name used as one key of a path: backslashes become commas, as the spooler

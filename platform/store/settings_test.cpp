@@ -41,9 +41,33 @@ TEST_F(SettingsTest, StoresAreSeparate)
     ASSERT_EQ(PerMachine().SetDword(u"Log", 1), ERROR_SUCCESS);
     EXPECT_EQ(PerPUMP().GetDword(u"Log"), std::nullopt);
     EXPECT_EQ(PerUserMachine().GetDword(u"Log"), std::nullopt);
-    ASSERT_EQ(PerUserComboSetting(u"QuickSets").SetDword(u"QS:NumSettings", 2), ERROR_SUCCESS);
-    EXPECT_EQ(PerUserComboSetting(u"Watermarks").GetDword(u"QS:NumSettings"), std::nullopt);
-    EXPECT_EQ(PerUserComboSetting(u"quicksets").GetDword(u"QS:NumSettings"), 2u);
+    ASSERT_EQ(PerUserComboSetting(u"QuickSets", u"QX7").SetDword(u"QS:NumSettings", 2), ERROR_SUCCESS);
+    EXPECT_EQ(PerUserComboSetting(u"Watermarks", u"QX7").GetDword(u"QS:NumSettings"), std::nullopt);
+    EXPECT_EQ(PerUserComboSetting(u"QuickSets", u"QX5").GetDword(u"QS:NumSettings"), std::nullopt)
+        << "each printer has its own";
+    EXPECT_EQ(PerUserComboSetting(u"quicksets", u"qx7").GetDword(u"QS:NumSettings"), 2u);
+}
+
+// Values of the one set every printer once shared: each printer's set starts as a copy of them.
+TEST_F(SettingsTest, APrintersSetStartsAsTheOnceSharedSet)
+{
+    const SettingsKey shared(Scope::User, std::u16string(kSettingsKeyPath) + u"\\ComboSettings\\QuickSets");
+    ASSERT_EQ(shared.SetDword(u"QS:NumSettings", 1), ERROR_SUCCESS);
+    ASSERT_EQ(shared.SetString(u"QS:Set:1", u"Kept"), ERROR_SUCCESS);
+    ASSERT_EQ(PerUserComboSetting(u"QuickSets", u"QX5").SetDword(u"QS:NumSettings", 0), ERROR_SUCCESS);
+    for (const char16_t* printer : {u"QX7", u"QX9"}) {
+        ASSERT_EQ(AdoptSharedComboSetting(u"QuickSets", printer), ERROR_SUCCESS);
+        EXPECT_EQ(PerUserComboSetting(u"QuickSets", printer).GetDword(u"QS:NumSettings"), 1u);
+        EXPECT_EQ(PerUserComboSetting(u"QuickSets", printer).GetString(u"QS:Set:1"), u"Kept");
+    }
+    ASSERT_EQ(PerUserComboSetting(u"QuickSets", u"QX7").SetDword(u"QS:NumSettings", 0), ERROR_SUCCESS);
+    ASSERT_EQ(AdoptSharedComboSetting(u"QuickSets", u"QX7"), ERROR_SUCCESS);
+    EXPECT_EQ(PerUserComboSetting(u"QuickSets", u"QX7").GetDword(u"QS:NumSettings"), 0u) << "copied once only";
+    ASSERT_EQ(AdoptSharedComboSetting(u"QuickSets", u"QX5"), ERROR_SUCCESS);
+    EXPECT_EQ(PerUserComboSetting(u"QuickSets", u"QX5").GetDword(u"QS:NumSettings"), 0u)
+        << "a printer's own set is never replaced";
+    EXPECT_EQ(AdoptSharedComboSetting(u"Watermarks", u"QX7"), ERROR_SUCCESS);
+    EXPECT_EQ(PerUserComboSetting(u"Watermarks", u"QX7").GetDword(u"WMark:NumSettings"), std::nullopt);
 }
 
 TEST_F(SettingsTest, PrinterNamesStayInsideTheirOwnKey)

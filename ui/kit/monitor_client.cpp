@@ -79,7 +79,7 @@ WCHAR* CMonitorClient::LoadString(WORD stringId, WCHAR* buffer, int size)
     if (length > 0)
         target[0] = 0;
     if (monitor_ && length > 0)
-        Monitor::MonLoadString(stringId, target, static_cast<SHORT>(std::min(length, 0x7FFF)));
+        Monitor::MonLoadPrinterString(thirdString_, stringId, target, static_cast<SHORT>(std::min(length, 0x7FFF)));
     return target;
 }
 

@@ -179,7 +179,7 @@ private:
         } else {
             caps_->ConvertPaperSizes(kPaperToString, paperId, &converted);
             WCHAR* name = static_cast<WCHAR*>(output) + size_t{slot} * kPaperNameChars;
-            Monitor::MonLoadString(converted, name, static_cast<SHORT>(kPaperNameChars));
+            Monitor::MonLoadPrinterString(identity_.GetCStr(CSPerPrinterFriendlyName), converted, name, static_cast<SHORT>(kPaperNameChars));
         }
     }
 

@@ -228,7 +228,10 @@ bool CCustomPaperDialog::LauncherShowsUserPaper()
 // use; the launching choice then lists the user's papers again.
 void CCustomPaperDialog::Close(WPARAM from)
 {
-    UserPaperValues values;
+    WCHAR printer[256] = {};
+    if (sheet_)
+        sheet_->GetPrinterName(printer);
+    UserPaperValues values(printer);
     const bool changed = values.Changed() != 0;
     const bool closedByButton = from == IDOK || from == kCloseItem;
     const bool chosen = save_.GetMode() == CActionButton::kDelete;

@@ -115,7 +115,7 @@ protected:
 
     static void StoreUserPapers(const std::vector<StoredPaper>& papers)
     {
-        UserPaperValues values;
+        UserPaperValues values(kPrinter);
         for (size_t index = 0; index < papers.size(); ++index) {
             values.SetRecord(papers[index].name, papers[index].record);
             values.SetName(static_cast<DWORD>(index), papers[index].name);

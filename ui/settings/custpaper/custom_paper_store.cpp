@@ -9,6 +9,8 @@
 #include "ui/kit/dialog_base.h"
 #include "ui/settings/custpaper/custom_paper_controls.h"
 #include "ui/settings/custpaper/custom_paper_values.h"
+#include "ui/settings/storage/store_lock.h"
+#include "platform/win/message_box.h"
 #include "ui/sheet/lists/option_lists.h"
 
 namespace {
@@ -57,69 +59,103 @@ void CCustomPaperStore::Bind(CDialogBase* sheet, COptionLists* lists, CCustomPap
     bound_ = 1;
 }
 
-std::unique_ptr<CustomPaperValues> CCustomPaperStore::OpenValues(bool printerWide, bool forWriting)
+std::u16string CCustomPaperStore::PrinterName() const
 {
-    if (!printerWide)
-        return std::make_unique<UserPaperValues>();
     WCHAR printer[256] = {};
     if (sheet_)
         sheet_->GetPrinterName(printer);
-    return std::make_unique<PrinterPaperValues>(printer, forWriting);
+    return printer;
 }
 
+std::unique_ptr<CustomPaperValues> CCustomPaperStore::OpenValues(bool printerWide, bool forWriting)
+{
+    const std::u16string printer = PrinterName();
+    if (!printerWide)
+        return std::make_unique<UserPaperValues>(printer.c_str());
+    return std::make_unique<PrinterPaperValues>(printer.c_str(), forWriting);
+}
+
+// Under the store's lock, so that the count read is the count written over.
 bool CCustomPaperStore::Add(std::unique_ptr<CUSTPAPERENTRY> entry)
 {
     if (!entry)
         return false;
+    const qx::settings::StoreLock lock(custpaper::kSetName);
+    if (!lock.Held()) {
+        ShowStoreFailure();
+        return Reload(false);
+    }
     record_ = {entry->width, entry->height, entry->unit, custpaper::kPrinterWideCode};
-    const bool stored = entry->printerWide ? AddPrinterWidePaper(*entry) : AddUserPaper(*entry);
+    DWORD at = 0;
+    const bool stored = entry->printerWide ? AddPrinterWidePaper(*entry, &at) : AddUserPaper(*entry, &at);
     if (!stored)
         return Reload(false);
     if (entry->printerWide) {
         printerWidePapers_.push_back(*entry);
+        printerWideIndexes_.push_back(at);
         ++printerWideCount_;
     } else {
         userPapers_.push_back(*entry);
+        userIndexes_.push_back(at);
         ++userCount_;
     }
     FillList();
     return true;
 }
 
-bool CCustomPaperStore::AddUserPaper(const CUSTPAPERENTRY& entry)
+// The count to add after: a missing count is 0; one that cannot be read is refused, and so is
+// a name another dialog stored meanwhile, whose record the new one would replace.
+bool CCustomPaperStore::CountToAddAfter(CustomPaperValues& values, const CUSTPAPERENTRY& entry, DWORD* count)
 {
-    UserPaperValues values;
+    *count = 0;
+    const DWORD status = values.ReadCount(count);
+    if ((status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) || *count >= kMostStoredPapers) {
+        ShowStoreFailure();
+        return false;
+    }
+    if (StoredIndexOf(values, entry.name, *count, -1)) {
+        ShowChangedElsewhere();
+        return false;
+    }
+    return true;
+}
+
+bool CCustomPaperStore::AddUserPaper(const CUSTPAPERENTRY& entry, DWORD* at)
+{
+    UserPaperValues values(PrinterName().c_str());
+    DWORD count = 0;
+    if (!CountToAddAfter(values, entry, &count))
+        return false;
     WORD code = 0;
-    if (!HasUIFeature(sheet_, kFeatureUserPapers) || !FreeUserCode(values, -1, &code)) {
+    if (!HasUIFeature(sheet_, kFeatureUserPapers) || !FreeUserCode(values, count, -1, &code)) {
         ShowNoFreeCode();
         return false;
     }
     record_.wCustomCode = code;
-    const DWORD count = values.Count().value_or(0);
-    if (count >= kMostStoredPapers)
-        return false;
+    *at = count;
     return values.SetRecord(entry.name, record_) && values.SetName(count, entry.name) && values.SetCount(count + 1) &&
            values.SetChanged(1);
 }
 
-bool CCustomPaperStore::AddPrinterWidePaper(const CUSTPAPERENTRY& entry)
+// A missing count is created with 0; a count that is there is never written over before it is read.
+bool CCustomPaperStore::AddPrinterWidePaper(const CUSTPAPERENTRY& entry, DWORD* at)
 {
     const std::unique_ptr<CustomPaperValues> values = OpenValues(true, true);
-    std::optional<DWORD> count = values->Count();
-    if (!count && values->SetCount(0))
-        count = values->Count();
-    if (!count || *count >= kMostStoredPapers)
+    DWORD unused = 0;
+    if (values->ReadCount(&unused) == ERROR_FILE_NOT_FOUND && !values->SetCount(0))
         return false;
-    return values->SetRecord(entry.name, record_) && values->SetName(*count, entry.name) &&
-           values->SetCount(*count + 1);
+    DWORD count = 0;
+    if (!CountToAddAfter(*values, entry, &count))
+        return false;
+    *at = count;
+    return values->SetRecord(entry.name, record_) && values->SetName(count, entry.name) && values->SetCount(count + 1);
 }
 
 // The lowest code from 48 to 62 that no stored name up to the count holds, gaps included.
-bool CCustomPaperStore::FreeUserCode(UserPaperValues& values, int skippedIndex, WORD* code)
+bool CCustomPaperStore::FreeUserCode(UserPaperValues& values, DWORD count, int skippedIndex, WORD* code)
 {
     std::bitset<custpaper::kMaxUserPapers> used;
-    const DWORD count = std::min(values.Count().value_or(0), kMostStoredPapers);
-    for (DWORD index = 0; index < count; ++index) {
+    for (DWORD index = 0; index < std::min(count, kMostStoredPapers); ++index) {
         if (static_cast<int>(index) == skippedIndex)
             continue;
         const std::u16string name = values.Name(index);
@@ -136,78 +172,133 @@ bool CCustomPaperStore::FreeUserCode(UserPaperValues& values, int skippedIndex, 
     return false;
 }
 
+// The first stored index below `count`, other than `skipped`, whose name is `name`.
+std::optional<DWORD> CCustomPaperStore::StoredIndexOf(const CustomPaperValues& values, std::u16string_view name,
+                                                      DWORD count, int skipped)
+{
+    for (DWORD index = 0; index < std::min(count, kMostStoredPapers); ++index)
+        if (static_cast<int>(index) != skipped && SameName(values.Name(index).c_str(), name))
+            return index;
+    return std::nullopt;
+}
+
+// Whether the paper listed at `index` is still stored where this dialog read it, within a count
+// that can be read: another dialog may have changed the store since. The count comes back.
+bool CCustomPaperStore::IsStoredAsListed(const CustomPaperValues& values, int index, DWORD* count)
+{
+    const DWORD at = StoredIndex(index);
+    if (values.ReadCount(count) != ERROR_SUCCESS) {
+        ShowStoreFailure();
+        return false;
+    }
+    if (at >= *count || !SameName(values.Name(at).c_str(), ListedAt(index).name)) {
+        ShowChangedElsewhere();
+        return false;
+    }
+    return true;
+}
+
 bool CCustomPaperStore::Rename(const CUSTPAPERENTRY& entry, int index)
 {
     if (!IsListed(index))
         return false;
+    const qx::settings::StoreLock lock(custpaper::kSetName);
+    if (!lock.Held()) {
+        ShowStoreFailure();
+        return Reload(false);
+    }
     record_ = {entry.width, entry.height, entry.unit, custpaper::kPrinterWideCode};
+    const DWORD at = StoredIndex(index);
+    DWORD count = 0;
     if (IsPrinterWideIndex(index)) {
         const std::unique_ptr<CustomPaperValues> values = OpenValues(true, true);
-        return Reload(RenameIn(*values, static_cast<DWORD>(index - userCount_), entry, custpaper::kPrinterWideCode));
+        return Reload(IsStoredAsListed(*values, index, &count) && IsNameFree(*values, entry, count, at) &&
+                      RenameIn(*values, at, count, entry, custpaper::kPrinterWideCode));
     }
-    UserPaperValues values;
-    const std::u16string oldName = values.Name(static_cast<DWORD>(index));
-    const std::optional<CUSTPAPERREC> old = oldName.empty() ? std::nullopt : values.Record(oldName);
+    UserPaperValues values(PrinterName().c_str());
+    if (!IsStoredAsListed(values, index, &count) || !IsNameFree(values, entry, count, at))
+        return Reload(false);
+    const std::u16string oldName = values.Name(at);
+    const std::optional<CUSTPAPERREC> old = values.Record(oldName);
     WORD code = old ? old->wCustomCode : 0;
-    if (!custpaper::IsUserCode(code) && !FreeUserCode(values, index, &code)) {
+    if (!custpaper::IsUserCode(code) && !FreeUserCode(values, count, static_cast<int>(at), &code)) {
         ShowNoFreeCode();
         return Reload(false);
     }
-    return Reload(RenameIn(values, static_cast<DWORD>(index), entry, code) && values.SetChanged(1));
+    return Reload(RenameIn(values, at, count, entry, code) && values.SetChanged(1));
+}
+
+// A new name another stored paper has would make both share one record.
+bool CCustomPaperStore::IsNameFree(const CustomPaperValues& values, const CUSTPAPERENTRY& entry, DWORD count,
+                                   DWORD at)
+{
+    if (!StoredIndexOf(values, entry.name, count, static_cast<int>(at)))
+        return true;
+    ShowChangedElsewhere();
+    return false;
 }
 
 // The new record first, then the name that points at it; the old record goes last, and only
-// when it is another value (value names ignore case).
-bool CCustomPaperStore::RenameIn(CustomPaperValues& values, DWORD index, const CUSTPAPERENTRY& entry, WORD code)
+// when it is another value (value names ignore case) that no other stored name still uses.
+bool CCustomPaperStore::RenameIn(CustomPaperValues& values, DWORD index, DWORD count, const CUSTPAPERENTRY& entry,
+                                 WORD code)
 {
     const std::u16string oldName = values.Name(index);
     record_.wCustomCode = code;
     if (!values.SetRecord(entry.name, record_) || !values.SetName(index, entry.name))
         return false;
-    return oldName.empty() || SameName(entry.name, oldName) || values.DeleteRecord(oldName);
+    return oldName.empty() || SameName(entry.name, oldName) || StoredIndexOf(values, oldName, count, -1) ||
+           values.DeleteRecord(oldName);
 }
 
 bool CCustomPaperStore::Delete(int index)
 {
     if (!IsListed(index))
         return false;
+    const qx::settings::StoreLock lock(custpaper::kSetName);
+    if (!lock.Held()) {
+        ShowStoreFailure();
+        return Reload(false);
+    }
+    const DWORD at = StoredIndex(index);
+    DWORD count = 0;
     bool deleted = false;
     if (IsPrinterWideIndex(index)) {
         const std::unique_ptr<CustomPaperValues> values = OpenValues(true, true);
-        deleted = DeleteIn(*values, static_cast<DWORD>(index - userCount_));
+        deleted = IsStoredAsListed(*values, index, &count) && DeleteIn(*values, at, count);
     } else {
-        UserPaperValues values;
-        deleted = DeleteIn(values, static_cast<DWORD>(index)) && values.SetChanged(1);
+        UserPaperValues values(PrinterName().c_str());
+        deleted = IsStoredAsListed(values, index, &count) && DeleteIn(values, at, count) && values.SetChanged(1);
     }
     if (deleted)
         KeepLastIndex(index);
     return Reload(deleted);
 }
 
-// Names move down over the deleted one, the count shrinks, then the last name and the
-// record go. Works from the stored count; an empty store or an index past it is left alone.
-bool CCustomPaperStore::DeleteIn(CustomPaperValues& values, DWORD index)
+// Names move down over the deleted one, the count shrinks, then the last name goes, and the
+// record unless another stored name still uses it (a delete stopped part-way leaves a name
+// twice).
+bool CCustomPaperStore::DeleteIn(CustomPaperValues& values, DWORD index, DWORD count)
 {
-    const std::optional<DWORD> count = values.Count();
-    if (!count || *count == 0 || index >= *count)
+    if (count == 0 || index >= count)
         return false;
     const std::u16string name = values.Name(index);
-    const DWORD shifted = std::min(*count, kMostStoredPapers);
+    const DWORD shifted = std::min(count, kMostStoredPapers);
     for (DWORD next = index + 1; next < shifted; ++next) {
         const std::u16string moved = values.Name(next);
         if (!(moved.empty() ? values.DeleteName(next - 1) : values.SetName(next - 1, moved)))
             return false;
     }
-    if (!values.SetCount(*count - 1) || !values.DeleteName(*count - 1))
+    if (!values.SetCount(count - 1) || !values.DeleteName(count - 1))
         return false;
-    return name.empty() || values.DeleteRecord(name);
+    return name.empty() || StoredIndexOf(values, name, count - 1, -1) || values.DeleteRecord(name);
 }
 
 // The paper last chosen keeps its place in the lists: an index past the deleted one drops by
 // one, the deleted one itself falls back to the first paper.
 void CCustomPaperStore::KeepLastIndex(int deleted)
 {
-    UserPaperValues values;
+    UserPaperValues values(PrinterName().c_str());
     const auto last = static_cast<int>(values.LastIndex() & 0xFFFF);
     values.SetLastIndex(static_cast<DWORD>(last == deleted ? 0 : last > deleted ? last - 1 : last));
 }
@@ -222,6 +313,23 @@ bool CCustomPaperStore::Reload(bool result)
     return result;
 }
 
+void CCustomPaperStore::ShowStoreFailure()
+{
+    ShowMessage(u"The custom papers could not be read or written, so nothing was changed.\nClose the dialog and "
+                u"try again; if this keeps happening, ask your administrator to check the settings store.");
+}
+
+void CCustomPaperStore::ShowChangedElsewhere()
+{
+    ShowMessage(u"The custom papers were changed in another window since this list was shown, so nothing was "
+                u"changed here.\nThe list now shows the stored papers; please choose the paper again.");
+}
+
+void CCustomPaperStore::ShowMessage(const WCHAR* text)
+{
+    MessageBoxW(nullptr, text, u"Custom Paper", MB_TASKMODAL | MB_ICONERROR);
+}
+
 void CCustomPaperStore::ShowNoFreeCode() { ShowCustomPaperError(sheet_, kNoFreeCodeText); }
 
 void CCustomPaperStore::Read(int index, CUSTPAPERENTRY* entry)
@@ -233,7 +341,7 @@ void CCustomPaperStore::Read(int index, CUSTPAPERENTRY* entry)
         return;
     const bool printerWide = IsPrinterWideIndex(index);
     const std::unique_ptr<CustomPaperValues> values = OpenValues(printerWide, false);
-    const std::u16string name = values->Name(static_cast<DWORD>(printerWide ? index - userCount_ : index));
+    const std::u16string name = values->Name(StoredIndex(index));
     record_ = (name.empty() ? std::nullopt : values->Record(name)).value_or(CUSTPAPERREC{});
     *entry = EntryOf(name, record_, printerWide);
 }
@@ -242,6 +350,8 @@ void CCustomPaperStore::Clear()
 {
     userPapers_.clear();
     printerWidePapers_.clear();
+    userIndexes_.clear();
+    printerWideIndexes_.clear();
 }
 
 void CCustomPaperStore::Load()
@@ -252,16 +362,21 @@ void CCustomPaperStore::Load()
     LoadKind(*OpenValues(true, false), true);
 }
 
-// Papers in index order up to the count; the first missing name ends the list.
+// Papers in index order up to the count, each with its stored index. A name that cannot be read
+// is passed over, and a name listed already (a delete stopped part-way leaves one name at two
+// indexes) is listed once.
 void CCustomPaperStore::LoadKind(CustomPaperValues& values, bool printerWide)
 {
     std::vector<CUSTPAPERENTRY>& papers = printerWide ? printerWidePapers_ : userPapers_;
+    std::vector<DWORD>& indexes = printerWide ? printerWideIndexes_ : userIndexes_;
     const DWORD count = std::min(values.Count().value_or(0), kMostStoredPapers);
     for (DWORD index = 0; index < count; ++index) {
         const std::u16string name = values.Name(index);
-        if (name.empty())
-            break;
+        const auto listed = [&](const CUSTPAPERENTRY& paper) { return SameName(paper.name, name); };
+        if (name.empty() || std::any_of(papers.begin(), papers.end(), listed))
+            continue;
         papers.push_back(EntryOf(name, values.Record(name).value_or(CUSTPAPERREC{}), printerWide));
+        indexes.push_back(index);
     }
     (printerWide ? printerWideCount_ : userCount_) = static_cast<WORD>(papers.size());
 }
@@ -282,7 +397,7 @@ void CCustomPaperStore::FillList()
 
 void CCustomPaperStore::SelectLast()
 {
-    UserPaperValues values;
+    UserPaperValues values(PrinterName().c_str());
     if (values.Count().value_or(0) == 0)
         return;
     const auto last = static_cast<int>(values.LastIndex() & 0xFFFF);
@@ -309,6 +424,18 @@ bool CCustomPaperStore::Find(const CUSTPAPERENTRY& entry, int* index)
 }
 
 bool CCustomPaperStore::IsPrinterWideIndex(int index) { return index >= userCount_; }
+
+DWORD CCustomPaperStore::StoredIndex(int index) const
+{
+    return index < userCount_ ? userIndexes_[static_cast<size_t>(index)]
+                              : printerWideIndexes_[static_cast<size_t>(index - userCount_)];
+}
+
+const CUSTPAPERENTRY& CCustomPaperStore::ListedAt(int index) const
+{
+    return index < userCount_ ? userPapers_[static_cast<size_t>(index)]
+                              : printerWidePapers_[static_cast<size_t>(index - userCount_)];
+}
 bool CCustomPaperStore::IsBound() { return bound_ != 0; }
 WORD CCustomPaperStore::GetUserCount() { return userCount_; }
 WORD CCustomPaperStore::GetPrinterWideCount() { return printerWideCount_; }

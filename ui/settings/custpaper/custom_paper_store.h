@@ -8,6 +8,9 @@
 // whole and the edited one old or new: a record before the name that points at it, the count
 // last when it grows and first when it shrinks, and a record deleted only after its name.
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "inc/custpaper.h"
@@ -60,15 +63,29 @@ public:
 
 private:
     bool IsListed(int index) const { return index >= 0 && index < userCount_ + printerWideCount_; }
+    // Where the paper listed at `index` is stored, in the store of its kind; the listed paper.
+    DWORD StoredIndex(int index) const;
+    const CUSTPAPERENTRY& ListedAt(int index) const;
+    std::u16string PrinterName() const;
     std::unique_ptr<CustomPaperValues> OpenValues(bool printerWide, bool forWriting);
     void LoadKind(CustomPaperValues& values, bool printerWide);
-    bool AddUserPaper(const CUSTPAPERENTRY& entry);
-    bool AddPrinterWidePaper(const CUSTPAPERENTRY& entry);
-    bool FreeUserCode(UserPaperValues& values, int skippedIndex, WORD* code);
-    bool RenameIn(CustomPaperValues& values, DWORD index, const CUSTPAPERENTRY& entry, WORD code);
-    bool DeleteIn(CustomPaperValues& values, DWORD index);
+    bool AddUserPaper(const CUSTPAPERENTRY& entry, DWORD* at);
+    bool AddPrinterWidePaper(const CUSTPAPERENTRY& entry, DWORD* at);
+    bool CountToAddAfter(CustomPaperValues& values, const CUSTPAPERENTRY& entry, DWORD* count);
+    bool FreeUserCode(UserPaperValues& values, DWORD count, int skippedIndex, WORD* code);
+    static std::optional<DWORD> StoredIndexOf(const CustomPaperValues& values, std::u16string_view name, DWORD count,
+                                              int skipped);
+    bool IsStoredAsListed(const CustomPaperValues& values, int index, DWORD* count);
+    bool IsNameFree(const CustomPaperValues& values, const CUSTPAPERENTRY& entry, DWORD count, DWORD at);
+    bool RenameIn(CustomPaperValues& values, DWORD index, DWORD count, const CUSTPAPERENTRY& entry, WORD code);
+    bool DeleteIn(CustomPaperValues& values, DWORD index, DWORD count);
     void KeepLastIndex(int deleted);
     void ShowNoFreeCode();
+    // The store could not be locked, read or written; nothing was changed.
+    void ShowStoreFailure();
+    // Another dialog changed the store under this list; nothing was changed.
+    void ShowChangedElsewhere();
+    static void ShowMessage(const WCHAR* text);
     bool Reload(bool result);
 
     CDialogBase* sheet_ = nullptr;
@@ -78,6 +95,9 @@ private:
     CUSTPAPERREC record_{};
     std::vector<CUSTPAPERENTRY> userPapers_;
     std::vector<CUSTPAPERENTRY> printerWidePapers_;
+    // The stored index of each listed paper, list position by list position.
+    std::vector<DWORD> userIndexes_;
+    std::vector<DWORD> printerWideIndexes_;
     WORD userCount_ = 0;
     WORD printerWideCount_ = 0;
     int32_t bound_ = 0;

@@ -155,7 +155,7 @@ TEST_F(CustomPaperStoreTest, RenameKeepsTheCodeAndTheCapabilityLibraryFollows)
     EXPECT_EQ(stored[2].record.wCustomCode, 50);
     EXPECT_EQ(stored[2].record.wWidth, 3000);
     PerPrinterErr error = PerPrinterOK;
-    const PerUserComboSetting values(error, custpaper::kSetName);
+    const PerUserComboSetting values(error, custpaper::kSetName, kPrinter);
     EXPECT_EQ(values.RetrieveStrLen(custpaper::RecordValueName(Named(2)).c_str()), 0u);
     DWORD length = 0;
     CUSTPAPERREC old{};
@@ -214,7 +214,7 @@ TEST_F(CustomPaperStoreTest, DeletingMovesTheLaterNamesDownAndKeepsTheLastChoice
         EXPECT_EQ(UserNumber(custpaper::kLastIndexValue), c.after);
         EXPECT_EQ(UserNumber(custpaper::kChangedValue), 1u);
         PerPrinterErr error = PerPrinterOK;
-        EXPECT_EQ(PerUserComboSetting(error, custpaper::kSetName).RetrieveStrLen(u"Cust:Set:4"), 0u);
+        EXPECT_EQ(PerUserComboSetting(error, custpaper::kSetName, kPrinter).RetrieveStrLen(u"Cust:Set:4"), 0u);
         while (store_->GetUserCount() > 0)
             ASSERT_TRUE(store_->Delete(0));
     }
@@ -271,7 +271,7 @@ TEST_F(CustomPaperStoreTest, IndexesOutsideTheListsChangeNothing)
     EXPECT_EQ(Names(UserPapers()), (std::vector<std::u16string>{Named(0), Named(1)}));
     EXPECT_EQ(Names(PrinterPapers()), std::vector<std::u16string>{u"Shared"});
     PerPrinterErr error = PerPrinterOK;
-    EXPECT_EQ(PerUserComboSetting(error, custpaper::kSetName).RetrieveStrLen(u"Cust:Set:-1"), 0u);
+    EXPECT_EQ(PerUserComboSetting(error, custpaper::kSetName, kPrinter).RetrieveStrLen(u"Cust:Set:-1"), 0u);
 }
 
 // Values the dialog did not write as it does.
@@ -279,7 +279,7 @@ TEST_F(CustomPaperStoreTest, StoredValuesAreReadOnlyAsTheyShouldBe)
 {
     AddUserPapers(3);
     PerPrinterErr error = PerPrinterOK;
-    PerUserComboSetting values(error, custpaper::kSetName);
+    PerUserComboSetting values(error, custpaper::kSetName, kPrinter);
     // A record of another size or type reads as zeroes; the paper stays listed.
     const BYTE longRecord[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     values.StoreGenericBytes(custpaper::RecordValueName(Named(0)).c_str(), longRecord, sizeof longRecord);
@@ -287,15 +287,15 @@ TEST_F(CustomPaperStoreTest, StoredValuesAreReadOnlyAsTheyShouldBe)
     // A name of 256 characters is not a name.
     values.StoreStr(u"Cust:Set:2", std::u16string(256, u'n').c_str());
     Bind();
-    EXPECT_EQ(store_->GetUserCount(), 2) << "the list ends at the first name that cannot be read";
+    EXPECT_EQ(store_->GetUserCount(), 2) << "a name that cannot be read is not listed";
     for (int index : {0, 1}) {
         CUSTPAPERENTRY entry{};
         store_->Read(index, &entry);
         EXPECT_EQ(std::u16string(entry.name), Named(index));
         EXPECT_EQ(entry.width + entry.height + entry.unit, 0);
     }
-    // The paper hidden behind the gap keeps its code: a new paper takes neither 48, 49 (now
-    // zero records, no code) nor 50.
+    // The paper behind the gap is listed and keeps its code: a new paper takes neither 48 nor 50,
+    // but 49 (now a zero record, no code).
     values.StoreStr(u"Cust:Set:2", Named(2).c_str());
     values.StoreDWord(custpaper::kCountValue, 4);
     values.StoreDWord(u"Cust:Set:3", 9);
@@ -307,7 +307,10 @@ TEST_F(CustomPaperStoreTest, StoredValuesAreReadOnlyAsTheyShouldBe)
     const CUSTPAPERREC hidden{1, 1, 1, 48};
     values.StoreGenericBytes(custpaper::RecordValueName(u"Hidden").c_str(), &hidden, sizeof hidden);
     Bind();
-    ASSERT_EQ(store_->GetUserCount(), 3);
+    ASSERT_EQ(store_->GetUserCount(), 4);
+    CUSTPAPERENTRY behindTheGap{};
+    store_->Read(3, &behindTheGap);
+    EXPECT_EQ(std::u16string(behindTheGap.name), u"Hidden");
     ASSERT_TRUE(store_->Add(Entry(u"Next", 1, 1)));
     EXPECT_EQ(qx::capdb::ReadCustomPaperRecord(values, u"Next").value_or(CUSTPAPERREC{}).wCustomCode, 49);
 }
@@ -316,7 +319,7 @@ TEST_F(CustomPaperStoreTest, ARenamedUserPaperWithoutAUsableCodeTakesAFreeOne)
 {
     AddUserPapers(3);
     PerPrinterErr error = PerPrinterOK;
-    PerUserComboSetting values(error, custpaper::kSetName);
+    PerUserComboSetting values(error, custpaper::kSetName, kPrinter);
     for (const auto& [index, record] : {std::pair{0, CUSTPAPERREC{1, 1, 1, 0}}, std::pair{1, CUSTPAPERREC{1, 1, 1, 47}}}) {
         SCOPED_TRACE(index);
         values.StoreGenericBytes(custpaper::RecordValueName(Named(index)).c_str(), &record, sizeof record);
@@ -339,7 +342,7 @@ TEST_F(CustomPaperStoreTest, AStoredCountOfZeroIsNeverDecremented)
     EXPECT_EQ(UserNumber(custpaper::kCountValue), 0u);
     EXPECT_EQ(store_->GetUserCount(), 0) << "the lists show the store as it is";
     PerPrinterErr error = PerPrinterOK;
-    EXPECT_NE(PerUserComboSetting(error, custpaper::kSetName).RetrieveStrLen(u"Cust:Set:1"), 0u);
+    EXPECT_NE(PerUserComboSetting(error, custpaper::kSetName, kPrinter).RetrieveStrLen(u"Cust:Set:1"), 0u);
 }
 
 TEST_F(CustomPaperStoreTest, AFailedPrinterWriteStoresAndListsNothing)
@@ -452,7 +455,7 @@ TEST_F(CustomPaperStoreTest, AProcessStoppedBetweenTwoWritesLeavesEveryPaperWhol
         bool finished = false;
         for (int writes = 1; !finished && writes < 20; ++writes) {
             SCOPED_TRACE(std::string(c.name) + " stopped after write " + std::to_string(writes));
-            UserPaperValues userValues;
+            UserPaperValues userValues(kPrinter);
             PrinterPaperValues printerValues(kPrinter, true);
             Rewrite(userValues, users, added);
             Rewrite(printerValues, shared, added);

@@ -56,7 +56,7 @@ std::unique_ptr<CSettingsSheet> CustomPaperTest::Sheet(bool plain, HINSTANCE ins
 std::vector<StoredPaper> CustomPaperTest::UserPapers()
 {
     PerPrinterErr error = PerPrinterOK;
-    PerUserComboSetting store(error, custpaper::kSetName);
+    PerUserComboSetting store(error, custpaper::kSetName, kPrinter);
     std::vector<StoredPaper> papers;
     const DWORD count = store.RetrieveDWord(custpaper::kCountValue);
     for (DWORD index = 0; index < count; ++index) {
@@ -99,13 +99,13 @@ std::vector<StoredPaper> CustomPaperTest::PrinterPapers(std::u16string_view prin
 DWORD CustomPaperTest::UserNumber(const WCHAR* name)
 {
     PerPrinterErr error = PerPrinterOK;
-    return PerUserComboSetting(error, custpaper::kSetName).RetrieveDWord(name);
+    return PerUserComboSetting(error, custpaper::kSetName, kPrinter).RetrieveDWord(name);
 }
 
 void CustomPaperTest::SetUserNumber(const WCHAR* name, DWORD value)
 {
     PerPrinterErr error = PerPrinterOK;
-    PerUserComboSetting(error, custpaper::kSetName).StoreDWord(name, value);
+    PerUserComboSetting(error, custpaper::kSetName, kPrinter).StoreDWord(name, value);
 }
 
 void CustomPaperTest::AsAdministrator(bool administrator)

@@ -12,18 +12,27 @@ constexpr DWORD kPrinterNameBytes = 256;
 
 } // namespace
 
-UserPaperValues::UserPaperValues() : store_(error_, custpaper::kSetName) {}
+UserPaperValues::UserPaperValues(const WCHAR* printerName) : store_(error_, custpaper::kSetName, printerName) {}
 
-std::optional<DWORD> UserPaperValues::Count() const
+std::optional<DWORD> CustomPaperValues::Count() const
+{
+    DWORD count = 0;
+    return ReadCount(&count) == ERROR_SUCCESS ? std::optional(count) : std::nullopt;
+}
+
+DWORD UserPaperValues::ReadCount(DWORD* count) const
 {
     DWORD type = REG_NONE;
     std::vector<BYTE> data;
-    DWORD count = 0;
-    if (store_.RetrieveValue(custpaper::kCountValue, &type, &data) != PerPrinterOK || type != REG_DWORD ||
-        data.size() != sizeof count)
-        return std::nullopt;
-    std::memcpy(&count, data.data(), sizeof count);
-    return count;
+    const PerPrinterErr status = store_.RetrieveValue(custpaper::kCountValue, &type, &data);
+    if (status == PerPrinterErrNotFound)
+        return ERROR_FILE_NOT_FOUND;
+    if (status != PerPrinterOK)
+        return ERROR_READ_FAULT;
+    if (type != REG_DWORD || data.size() != sizeof *count)
+        return ERROR_INVALID_DATA;
+    std::memcpy(count, data.data(), sizeof *count);
+    return ERROR_SUCCESS;
 }
 
 std::u16string UserPaperValues::Name(DWORD index) const
@@ -93,15 +102,19 @@ PrinterPaperValues::~PrinterPaperValues()
         ClosePrinter(reader_);
 }
 
-std::optional<DWORD> PrinterPaperValues::Count() const
+DWORD PrinterPaperValues::ReadCount(DWORD* count) const
 {
-    DWORD type = REG_NONE, needed = 0, count = 0;
-    if (!reader_ || GetPrinterDataW(reader_, custpaper::kCountValue, &type, reinterpret_cast<BYTE*>(&count),
-                                    sizeof count, &needed) != ERROR_SUCCESS)
-        return std::nullopt;
-    if (type != REG_DWORD || needed != sizeof count)
-        return std::nullopt;
-    return count;
+    DWORD type = REG_NONE, needed = 0, value = 0;
+    if (!reader_)
+        return ERROR_INVALID_HANDLE;
+    const DWORD status = GetPrinterDataW(reader_, custpaper::kCountValue, &type, reinterpret_cast<BYTE*>(&value),
+                                         sizeof value, &needed);
+    if (status != ERROR_SUCCESS)
+        return status == ERROR_MORE_DATA ? ERROR_INVALID_DATA : status;
+    if (type != REG_DWORD || needed != sizeof value)
+        return ERROR_INVALID_DATA;
+    *count = value;
+    return ERROR_SUCCESS;
 }
 
 std::u16string PrinterPaperValues::Name(DWORD index) const

@@ -14,8 +14,11 @@ class CustomPaperValues {
 public:
     virtual ~CustomPaperValues() = default;
 
+    // ERROR_SUCCESS with the count; ERROR_FILE_NOT_FOUND when it is missing; another code when
+    // it is there but cannot be read or is no number.
+    virtual DWORD ReadCount(DWORD* count) const = 0;
     // Nothing when the count is missing or cannot be read.
-    virtual std::optional<DWORD> Count() const = 0;
+    std::optional<DWORD> Count() const;
     // Empty when the name is missing or unreadable.
     virtual std::u16string Name(DWORD index) const = 0;
     // Nothing when the record is missing or not a record.
@@ -29,12 +32,12 @@ public:
     virtual bool DeleteRecord(std::u16string_view name) = 0;
 };
 
-// The current user's papers, with the dialog's two bookkeeping values beside them.
+// The current user's papers of one printer, with the dialog's two bookkeeping values beside them.
 class UserPaperValues final : public CustomPaperValues {
 public:
-    UserPaperValues();
+    explicit UserPaperValues(const WCHAR* printerName);
 
-    std::optional<DWORD> Count() const override;
+    DWORD ReadCount(DWORD* count) const override;
     std::u16string Name(DWORD index) const override;
     std::optional<CUSTPAPERREC> Record(std::u16string_view name) const override;
     bool SetCount(DWORD count) override;
@@ -64,7 +67,7 @@ public:
     PrinterPaperValues(const PrinterPaperValues&) = delete;
     PrinterPaperValues& operator=(const PrinterPaperValues&) = delete;
 
-    std::optional<DWORD> Count() const override;
+    DWORD ReadCount(DWORD* count) const override;
     std::u16string Name(DWORD index) const override;
     std::optional<CUSTPAPERREC> Record(std::u16string_view name) const override;
     bool SetCount(DWORD count) override;

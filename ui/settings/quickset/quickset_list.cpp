@@ -5,6 +5,7 @@
 
 #include "common/csstring.h"
 #include "ui/kit/name_list.h"
+#include "ui/settings/quickset/quickset_ids.h"
 #include "ui/settings/quickset/quickset_store.h"
 #include "ui/settings/quickset/quickset_values.h"
 #include "ui/settings/packed_text.h"
@@ -13,7 +14,6 @@ using namespace qx::settings;
 
 namespace {
 
-constexpr WCHAR kUserSetName[] = u"QuickSets";
 // Names come back with 255 characters from the user's store and 256 bytes from printer data.
 constexpr int kUserNameChars = 255;
 constexpr int kPrinterNameChars = 128;
@@ -77,12 +77,10 @@ void CQuickSetList::FillNames(CNameList* names)
 
 std::unique_ptr<ValueStore> CQuickSetList::OpenKind(int isPrivate)
 {
-    if (isPrivate)
-        return OpenUserValues(kUserSetName);
     WCHAR printer[256] = {};
     if (store_)
         store_->GetPrinterName(printer);
-    return OpenPrinterValues(printer);
+    return isPrivate ? OpenUserValues(quicksets::kSetName, printer) : OpenPrinterValues(printer);
 }
 
 void CQuickSetList::Load()
@@ -195,7 +193,9 @@ int CQuickSetList::AddSet(const WCHAR* name, int isPrivate, int bindToApp, const
 {
     if (!name || !settings || !store_)
         return 0;
-    const DWORD id = static_cast<DWORD>(store_->GetLastId()) + 1;
+    const DWORD id = NewId();
+    if (id == 0)
+        return 0;
     store_->SetLastId(static_cast<int>(id));
     FillRecord(id, bindToApp, module, settings);
     auto values = OpenKind(isPrivate);
@@ -300,6 +300,25 @@ int CQuickSetList::ReplaceTwoByNew(short found, short current, const WCHAR* name
             return 0;
     }
     return 1;
+}
+
+DWORD CQuickSetList::NewId()
+{
+    DWORD highest = static_cast<DWORD>(std::max({store_->GetLastId(), GetMaxId(), 0}));
+    for (int isPrivate : {1, 0})
+        if (auto values = OpenKind(isPrivate))
+            highest = std::max(highest, quicksets::HighestStoredId(*values, NameCharsOf(isPrivate)));
+    return quicksets::AllocateId(highest);
+}
+
+bool CQuickSetList::IsStoredAsListed(short pos)
+{
+    const QUICKSETENTRY* entry = EntryAt(pos);
+    const WORD* slot = NumberSlot(pos);
+    if (!entry || !slot || *slot == 0)
+        return false;
+    auto values = OpenKind(static_cast<int>(entry->isPrivate));
+    return values && quicksets::IsStoredAs(*values, *slot, entry->name, NameCharsOf(static_cast<int>(entry->isPrivate)));
 }
 
 bool CQuickSetList::IsNameStored(const WCHAR* name, int isPrivate)

@@ -55,6 +55,9 @@ public:
 
     // Null when no set is at pos.
     const QUICKSETENTRY* EntryAt(short pos) const;
+    // Whether the set at pos is still stored under the number and name this list read: another
+    // sheet may have changed the store since.
+    bool IsStoredAsListed(short pos);
     // Whether a stored set of the kind has the name (ignoring case), listed here or not.
     bool IsNameStored(const WCHAR* name, int isPrivate);
     // Stores a new set under `name` at the end of its kind, then removes the sets at `found`
@@ -68,6 +71,8 @@ private:
     WORD* NumberSlot(short pos);
     void ShiftNumbersAfter(short pos);
     void FillRecord(DWORD id, int bindToApp, const WCHAR* module, const SHEETSETTINGS* settings);
+    // An identifier no set on this machine has had; 0 when none can be given.
+    DWORD NewId();
     void InsertEntry(std::unique_ptr<QUICKSETENTRY> entry, WORD number);
     // The name the factory entry shows.
     void FactoryName(WCHAR* out);

@@ -10,6 +10,8 @@
 #include "ui/kit/name_list.h"
 #include "ui/settings/packed_text.h"
 #include "ui/settings/quickset/quickset_controls.h"
+#include "ui/settings/quickset/quickset_values.h"
+#include "ui/settings/storage/store_lock.h"
 #include "ui/sheet/lists/option_lists.h"
 #include "ui/sheet/settings_sheet.h"
 
@@ -167,60 +169,102 @@ short CQuickSetStore::Save(const WCHAR* name, int isPrivate, int bindToApp, shor
                     MB_ICONERROR);
         return kResultNotStored;
     }
-    const short result = currentPos == 0 ? SaveNew(name, isPrivate, bindToApp, found)
-                                         : SaveAgain(name, isPrivate, bindToApp, currentPos, found);
-    // After a failed write too, the list shows what the store holds.
+    // Questions are asked before the store is locked: no other sheet waits on a person.
+    const Step step = currentPos == 0 ? DecideNew(isPrivate, found) : DecideAgain(currentPos, found);
+    if (step == Step::None) {
+        Reload();
+        return kResultNotStored;
+    }
+    const qx::settings::StoreLock lock(qx::settings::quicksets::kSetName);
+    bool stored = false;
+    if (!lock.Held())
+        ShowStoreFailure();
+    else if ((currentPos != 0 && !list_.IsStoredAsListed(currentPos)) || (found != 0 && !list_.IsStoredAsListed(found)) ||
+             (found == 0 && list_.IsNameStored(name, isPrivate)))
+        ShowChangedElsewhere();
+    else if (!(stored = Store(step, name, isPrivate, bindToApp, currentPos, found)))
+        ShowStoreFailure();
+    // After a refusal or a failed write too, the list shows what the store holds.
     Reload();
-    return result;
+    return stored ? kResultStored : kResultNotStored;
 }
 
-short CQuickSetStore::SaveNew(const WCHAR* name, int isPrivate, int bindToApp, short found)
+CQuickSetStore::Step CQuickSetStore::DecideNew(int isPrivate, short found)
 {
-    if (found != 0) {
-        if (!AskToReplace())
-            return kResultNotStored;
-        return list_.ReplaceSet(found, name, isPrivate, bindToApp, appModule_, settings_) ? kResultStored
-                                                                                          : kResultNotStored;
-    }
+    if (found != 0)
+        return AskToReplace() ? Step::ReplaceFound : Step::None;
     const short count = isPrivate ? list_.GetPrivateCount() : list_.GetPublicCount();
-    if (count >= kQuickSetsPerKind) {
-        if (isPrivate)
-            ShowMessage(1383,
-                        u"You are only allowed to create 10 private Quick Sets.To create a new \nprivate Quick Set, "
-                        u"you must delete an existing one.",
-                        MB_ICONERROR);
-        else
-            ShowMessage(1382,
-                        u"You are only allowed to create 10 public Quick Sets. To create a new \npublic Quick Set, "
-                        u"you must delete an existing one.",
-                        MB_ICONERROR);
-        return kResultNotStored;
-    }
-    return list_.AddSet(name, isPrivate, bindToApp, appModule_, settings_) ? kResultStored : kResultNotStored;
+    if (count < kQuickSetsPerKind)
+        return Step::Add;
+    if (isPrivate)
+        ShowMessage(1383,
+                    u"You are only allowed to create 10 private Quick Sets.To create a new \nprivate Quick Set, "
+                    u"you must delete an existing one.",
+                    MB_ICONERROR);
+    else
+        ShowMessage(1382,
+                    u"You are only allowed to create 10 public Quick Sets. To create a new \npublic Quick Set, "
+                    u"you must delete an existing one.",
+                    MB_ICONERROR);
+    return Step::None;
 }
 
-short CQuickSetStore::SaveAgain(const WCHAR* name, int isPrivate, int bindToApp, short currentPos, short found)
+CQuickSetStore::Step CQuickSetStore::DecideAgain(short currentPos, short found)
 {
-    if (found == 0 || found == currentPos) {
-        if (found != 0 && !AskToReplace())
-            return kResultNotStored;
-        return list_.ReplaceSet(currentPos, name, isPrivate, bindToApp, appModule_, settings_) ? kResultStored
-                                                                                               : kResultNotStored;
-    }
+    if (found == 0)
+        return Step::ReplaceCurrent;
     if (!AskToReplace())
-        return kResultNotStored;
-    return list_.ReplaceTwoByNew(found, currentPos, name, isPrivate, bindToApp, appModule_, settings_)
-               ? kResultStored
-               : kResultNotStored;
+        return Step::None;
+    return found == currentPos ? Step::ReplaceCurrent : Step::ReplaceBoth;
+}
+
+bool CQuickSetStore::Store(Step step, const WCHAR* name, int isPrivate, int bindToApp, short currentPos, short found)
+{
+    switch (step) {
+    case Step::Add:
+        return list_.AddSet(name, isPrivate, bindToApp, appModule_, settings_) != 0;
+    case Step::ReplaceFound:
+        return list_.ReplaceSet(found, name, isPrivate, bindToApp, appModule_, settings_) != 0;
+    case Step::ReplaceCurrent:
+        return list_.ReplaceSet(currentPos, name, isPrivate, bindToApp, appModule_, settings_) != 0;
+    case Step::ReplaceBoth:
+        return list_.ReplaceTwoByNew(found, currentPos, name, isPrivate, bindToApp, appModule_, settings_) != 0;
+    case Step::None:
+        break;
+    }
+    return false;
 }
 
 int CQuickSetStore::Delete(short pos)
 {
     if (pos == 0 || (list_.IsPublic(pos) && !IsAdministrator()))
         return 0;
-    const int deleted = list_.DeleteSet(pos);
+    const qx::settings::StoreLock lock(qx::settings::quicksets::kSetName);
+    int deleted = 0;
+    if (!lock.Held())
+        ShowStoreFailure();
+    else if (!list_.IsStoredAsListed(pos))
+        ShowChangedElsewhere();
+    else if (!(deleted = list_.DeleteSet(pos)))
+        ShowStoreFailure();
     Reload();
     return deleted;
+}
+
+void CQuickSetStore::ShowChangedElsewhere()
+{
+    ShowMessage(0,
+                u"The Quick Sets were changed in another window since this list was shown, so nothing was changed "
+                u"here.\nThe list now shows the stored Quick Sets; please select the Quick Set again.",
+                MB_ICONERROR);
+}
+
+void CQuickSetStore::ShowStoreFailure()
+{
+    ShowMessage(0,
+                u"The stored Quick Sets could not be read or written, so nothing was changed.\nClose the settings "
+                u"and try again; if this keeps happening, ask your administrator to check the settings store.",
+                MB_ICONERROR);
 }
 
 int CQuickSetStore::CanDelete(short pos)

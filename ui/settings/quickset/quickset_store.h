@@ -56,8 +56,16 @@ public:
     int ShowMessage(WORD stringId, const WCHAR* fallback, UINT type);
 
 private:
-    short SaveNew(const WCHAR* name, int isPrivate, int bindToApp, short found);
-    short SaveAgain(const WCHAR* name, int isPrivate, int bindToApp, short currentPos, short found);
+    // What a save stores, once the person has answered: nothing, a new set, the found or the
+    // current set replaced, or both replaced by one new set.
+    enum class Step { None, Add, ReplaceFound, ReplaceCurrent, ReplaceBoth };
+    Step DecideNew(int isPrivate, short found);
+    Step DecideAgain(short currentPos, short found);
+    bool Store(Step step, const WCHAR* name, int isPrivate, int bindToApp, short currentPos, short found);
+    // Another sheet changed the store under this list: nothing was done.
+    void ShowChangedElsewhere();
+    // The store could not be locked, read or written: nothing was done.
+    void ShowStoreFailure();
     bool IsReservedName(const WCHAR* name);
     bool AskToReplace();
     CNameList* NameList();

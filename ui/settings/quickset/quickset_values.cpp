@@ -42,6 +42,25 @@ bool HasName(const std::vector<std::u16string>& names, const WCHAR* name)
     return false;
 }
 
+DWORD HighestStoredId(ValueStore& values, int chars)
+{
+    DWORD highest = 0;
+    QUICKSETREC record{};
+    for (const std::u16string& name : StoredNames(values, chars))
+        if (!name.empty() && values.ReadRecord(PoolName(name.c_str()).c_str(), &record, sizeof record))
+            highest = std::max(highest, record.qsId);
+    return highest;
+}
+
+bool IsStoredAs(ValueStore& values, DWORD number, const WCHAR* name, int chars)
+{
+    DWORD count = 0;
+    if (values.ReadNumber(kCountName, &count) != ERROR_SUCCESS || number == 0 || number > count)
+        return false;
+    std::u16string stored(static_cast<size_t>(chars), u'\0');
+    return values.ReadText(SetName(number).c_str(), stored.data(), chars) && CSiStrcmpi(stored.c_str(), name) == 0;
+}
+
 DWORD AppendSet(ValueStore& values, const WCHAR* name, const QUICKSETREC& record)
 {
     DWORD count = 0;

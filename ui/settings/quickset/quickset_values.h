@@ -9,6 +9,8 @@
 
 namespace qx::settings::quicksets {
 
+// The user's set of values that holds private Quick Sets; also the name of the store's lock.
+inline constexpr WCHAR kSetName[] = u"QuickSets";
 inline constexpr WCHAR kCountName[] = u"QS:NumSettings";
 
 std::u16string SetName(DWORD number);
@@ -22,6 +24,10 @@ DWORD StoredCount(ValueStore& values);
 // Every name up to the count, read with `chars` characters; one that cannot be read is empty.
 std::vector<std::u16string> StoredNames(ValueStore& values, int chars);
 bool HasName(const std::vector<std::u16string>& names, const WCHAR* name);
+// The highest identifier among the stored records, whichever application they are bound to.
+DWORD HighestStoredId(ValueStore& values, int chars);
+// Whether set `number` is stored under `name` (ignoring case) within a count that can be read.
+bool IsStoredAs(ValueStore& values, DWORD number, const WCHAR* name, int chars);
 // Adds a set after the stored ones: record, name, count. Its number; 0 when a write failed.
 DWORD AppendSet(ValueStore& values, const WCHAR* name, const QUICKSETREC& record);
 // Removes set `number`: the later names move down one number, the count drops, the last name

@@ -1,6 +1,7 @@
 #include "ui/settings/storage/value_store.h"
 
 #include <cstring>
+#include <vector>
 
 #include "common/c32/percis.h"
 #include "platform/spool/winspool.h"
@@ -13,12 +14,23 @@ DWORD TextBytes(const WCHAR* text) { return static_cast<DWORD>((qx::View(text).s
 
 class UserValues final : public ValueStore {
 public:
-    UserValues(PerPrinterErr& error, const WCHAR* setName) : values_(error, setName) {}
+    UserValues(PerPrinterErr& error, const WCHAR* setName, const WCHAR* printerName)
+        : values_(error, setName, printerName)
+    {
+    }
 
-    // The user's counts read 0 when absent or of another type.
     DWORD ReadNumber(const WCHAR* name, DWORD* out) override
     {
-        *out = values_.RetrieveDWord(name);
+        DWORD type = REG_NONE;
+        std::vector<BYTE> data;
+        const PerPrinterErr status = values_.RetrieveValue(name, &type, &data);
+        if (status == PerPrinterErrNotFound)
+            return ERROR_FILE_NOT_FOUND;
+        if (status != PerPrinterOK)
+            return ERROR_READ_FAULT;
+        if (type != REG_DWORD || data.size() != sizeof *out)
+            return ERROR_INVALID_DATA;
+        std::memcpy(out, data.data(), sizeof *out);
         return ERROR_SUCCESS;
     }
     bool ReadText(const WCHAR* name, WCHAR* out, int chars) override
@@ -144,10 +156,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<ValueStore> OpenUserValues(const WCHAR* setName)
+std::unique_ptr<ValueStore> OpenUserValues(const WCHAR* setName, const WCHAR* printerName)
 {
     PerPrinterErr error = PerPrinterOK;
-    auto values = std::make_unique<UserValues>(error, setName);
+    auto values = std::make_unique<UserValues>(error, setName, printerName);
     return error == PerPrinterOK ? std::move(values) : nullptr;
 }
 

@@ -29,8 +29,9 @@ public:
     virtual bool Delete(const WCHAR* name) = 0;
 };
 
-// The current user's set of values of that name; null when the user's store cannot be opened.
-std::unique_ptr<ValueStore> OpenUserValues(const WCHAR* setName);
+// The current user's set of values of that name for the printer; null when the user's store
+// cannot be opened or there is no printer name.
+std::unique_ptr<ValueStore> OpenUserValues(const WCHAR* setName, const WCHAR* printerName);
 // The printer's data, read through a handle opened for reading; writes go through a second
 // handle opened with all access when the first write asks for it, and fail when that is
 // refused. Null when the printer cannot be opened for reading.

@@ -37,7 +37,7 @@ std::optional<qx::store::Value> Raw(const char16_t* setName, std::u16string_view
     const std::u16string value(name);
     if (setName) {
         PerPrinterErr error = PerPrinterOK;
-        PerUserComboSetting values(error, setName);
+        PerUserComboSetting values(error, setName, kPrinter);
         DWORD length = 0;
         if (values.RetrieveGenericBytes(value.c_str(), data.data(), static_cast<DWORD>(data.size()), &length) !=
             PerPrinterOK)
@@ -92,7 +92,7 @@ void StoredValues::SetText(std::u16string_view name, std::u16string_view text)
     const std::u16string value(name), terminated(text);
     if (setName_) {
         PerPrinterErr error = PerPrinterOK;
-        ASSERT_EQ(PerUserComboSetting(error, setName_).StoreStr(value.c_str(), terminated.c_str()), PerPrinterOK);
+        ASSERT_EQ(PerUserComboSetting(error, setName_, kPrinter).StoreStr(value.c_str(), terminated.c_str()), PerPrinterOK);
         return;
     }
     HANDLE printer = OpenPrinter(PRINTER_ALL_ACCESS);
@@ -107,7 +107,7 @@ void StoredValues::SetBytes(std::u16string_view name, const void* data, size_t s
     const std::u16string value(name);
     if (setName_) {
         PerPrinterErr error = PerPrinterOK;
-        PerUserComboSetting values(error, setName_);
+        PerUserComboSetting values(error, setName_, kPrinter);
         if (size == sizeof(DWORD))
             ASSERT_EQ(values.StoreDWord(value.c_str(), *static_cast<const DWORD*>(data)), PerPrinterOK);
         else
@@ -153,6 +153,34 @@ std::vector<std::u16string> NamedSettingsTest::Messages()
 void NamedSettingsTest::AnswerWith(int answer)
 {
     qx::SetMessageBoxAnswerer([answer](const qx::MessageBoxRecord&) { return answer; });
+}
+
+bool RunInTwoProcesses(const std::function<void(int)>& work)
+{
+    int start[2];
+    if (pipe(start) != 0)
+        return false;
+    pid_t children[2] = {};
+    for (int which = 0; which < 2; ++which) {
+        children[which] = fork();
+        if (children[which] == 0) {
+            char go = 0;
+            close(start[1]);
+            // Both begin together, so that their changes overlap.
+            const bool released = read(start[0], &go, 1) == 0;
+            work(which);
+            _exit(released && !testing::Test::HasFailure() ? 0 : 1);
+        }
+    }
+    close(start[0]);
+    close(start[1]);
+    bool ended = true;
+    for (const pid_t child : children) {
+        int status = 0;
+        ended = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                WEXITSTATUS(status) == 0 && ended;
+    }
+    return ended;
 }
 
 bool RunKilledAfterWrite(int k, const std::function<void()>& work)

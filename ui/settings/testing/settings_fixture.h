@@ -61,6 +61,9 @@ private:
     std::unique_ptr<qx::test::ScopedMachineRoot> root_;
 };
 
+// Runs work(0) and work(1) in two child processes at once; true when both ended normally.
+bool RunInTwoProcesses(const std::function<void(int)>& work);
+
 // Runs `work` in a child process that is killed right after its k-th store write. True when
 // the child was killed; false when `work` ended with fewer writes.
 bool RunKilledAfterWrite(int k, const std::function<void()>& work);

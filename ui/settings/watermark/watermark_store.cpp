@@ -13,6 +13,7 @@
 #include "ui/kit/monitor_client.h"
 #include "ui/settings/library_message.h"
 #include "ui/settings/packed_text.h"
+#include "ui/settings/storage/store_lock.h"
 #include "ui/settings/storage/value_store.h"
 #include "ui/settings/watermark/watermark_colours.h"
 #include "ui/settings/watermark/watermark_controls.h"
@@ -24,6 +25,8 @@ using namespace qx::settings;
 
 namespace {
 
+// The user's set of values that holds their watermarks; also the name of the store's lock.
+constexpr WCHAR kSetName[] = u"Watermarks";
 constexpr WCHAR kCountName[] = u"WMark:NumSettings";
 // Texts come back with 255 characters from the user's store and 256 bytes from printer data.
 constexpr int kUserTextChars = 255;
@@ -138,6 +141,7 @@ void CWatermarkStore::ClearCurrent()
 {
     userCurrent_.clear();
     printerCurrent_.clear();
+    origin_.clear();
 }
 
 // The text read back names the record; the watermark keeps at most 44 characters of it.
@@ -165,13 +169,12 @@ void CWatermarkStore::Load()
     printerCurrent_.clear();
     userSaved_.clear();
     printerSaved_.clear();
-    if (auto user = OpenUserValues(u"Watermarks"))
+    const std::u16string printer = PrinterName();
+    if (auto user = OpenUserValues(kSetName, printer.c_str()))
         LoadKind(*user, kUserTextChars, userCurrent_, userSaved_);
-    WCHAR printer[256] = {};
-    if (sheet_)
-        sheet_->GetPrinterName(printer);
-    if (auto shared = OpenPrinterValues(printer))
+    if (auto shared = OpenPrinterValues(printer.c_str()))
         LoadKind(*shared, kPrinterTextChars, printerCurrent_, printerSaved_);
+    RememberOrigins();
 }
 
 // The list's built-in entries stand at indexes 0-5; the stored watermarks follow them.
@@ -205,12 +208,15 @@ void CWatermarkStore::Remove(short index)
         return;
     const size_t user = static_cast<size_t>(index - kBuiltInWatermarks);
     if (user < userCurrent_.size()) {
+        Forget(userCurrent_[user].get());
         userCurrent_.erase(userCurrent_.begin() + static_cast<std::ptrdiff_t>(user));
         return;
     }
     const size_t shared = user - userCurrent_.size();
-    if (shared < printerCurrent_.size())
+    if (shared < printerCurrent_.size()) {
+        Forget(printerCurrent_[shared].get());
         printerCurrent_.erase(printerCurrent_.begin() + static_cast<std::ptrdiff_t>(shared));
+    }
 }
 
 void CWatermarkStore::Rename(const WCHAR* text, short index)
@@ -431,6 +437,7 @@ int CWatermarkStore::Purge(int perUser)
             ++i;
             continue;
         }
+        Forget(items[i].get());
         items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
         dropped = 1;
         if (watermarkList_)
@@ -439,21 +446,48 @@ int CWatermarkStore::Purge(int perUser)
     return dropped;
 }
 
+namespace {
+
+bool SameWatermark(const WATERMARKITEM& a, const WATERMARKITEM& b)
+{
+    const WATERMARKREC left = RecordOf(a), right = RecordOf(b);
+    return ReadText(a.text, kWatermarkTextChars) == ReadText(b.text, kWatermarkTextChars) &&
+           std::memcmp(&left, &right, sizeof left) == 0;
+}
+
+// The stored watermarks in order, with the texts that name their records; false when the count
+// is there but cannot be read, so that nothing is written over them.
+bool ReadStored(ValueStore& values, int chars, std::vector<WATERMARKITEM>& stored, std::vector<std::u16string>& texts)
+{
+    DWORD count = 0;
+    const DWORD status = values.ReadNumber(kCountName, &count);
+    if (status == ERROR_FILE_NOT_FOUND)
+        return true;
+    if (status != ERROR_SUCCESS)
+        return false;
+    count = std::min(count, kMaxStoredWatermarks);
+    std::u16string text(static_cast<size_t>(chars), u'\0');
+    for (DWORD i = 0; i < count; ++i) {
+        if (!values.ReadText(TextName(i).c_str(), text.data(), chars))
+            text[0] = 0;
+        const std::u16string name = text.c_str();
+        WATERMARKREC record{};
+        if (!values.ReadRecord(RecordName(name, i).c_str(), &record, sizeof record))
+            record = WATERMARKREC{};
+        stored.push_back(ItemOf(name, record));
+        texts.push_back(name);
+    }
+    return true;
+}
+
 // New records and texts first, then the count, then the keys no longer used: a process stopped
 // part-way leaves every watermark readable, old or new.
-bool CWatermarkStore::SaveKind(ValueStore& values, int chars, const Items& items)
+bool WriteAll(ValueStore& values, const std::vector<std::u16string>& oldTexts, const std::vector<WATERMARKITEM>& items)
 {
-    std::vector<std::u16string> oldTexts;
-    DWORD count = 0;
-    if (ReadCount(values, &count)) {
-        std::u16string text(static_cast<size_t>(chars), u'\0');
-        for (DWORD i = 0; i < count; ++i)
-            oldTexts.emplace_back(values.ReadText(TextName(i).c_str(), text.data(), chars) ? text.c_str() : u"");
-    }
     std::vector<std::u16string> keys;
     for (size_t i = 0; i < items.size(); ++i) {
-        const std::u16string text = ReadText(items[i]->text, kWatermarkTextChars);
-        const WATERMARKREC record = RecordOf(*items[i]);
+        const std::u16string text = ReadText(items[i].text, kWatermarkTextChars);
+        const WATERMARKREC record = RecordOf(items[i]);
         keys.push_back(RecordName(text, i));
         if (!values.WriteRecord(keys.back().c_str(), &record, sizeof record) ||
             !values.WriteText(TextName(i).c_str(), text.c_str()))
@@ -465,36 +499,104 @@ bool CWatermarkStore::SaveKind(ValueStore& values, int chars, const Items& items
         if (!values.Delete(TextName(i).c_str()))
             return false;
     for (size_t i = 0; i < oldTexts.size(); ++i) {
-        const std::u16string old = RecordName(oldTexts[i], i);
-        const bool reused = i < keys.size() && qx::EqualsNoCase(old, keys[i]);
-        if (!reused && !values.Delete(old.c_str()))
+        const std::u16string stale = RecordName(oldTexts[i], i);
+        const bool reused = i < keys.size() && qx::EqualsNoCase(stale, keys[i]);
+        if (!reused && !values.Delete(stale.c_str()))
             return false;
     }
     return true;
+}
+
+// The first stored watermark that is `item` as this sheet loaded it.
+std::vector<WATERMARKITEM>::iterator FindStored(std::vector<WATERMARKITEM>& stored, const WATERMARKITEM& item)
+{
+    return std::find_if(stored.begin(), stored.end(), [&](const WATERMARKITEM& s) { return SameWatermark(s, item); });
+}
+
+} // namespace
+
+// Only what this dialog changed reaches the store: the watermarks it deleted or edited since it
+// loaded them, and those it added. Whatever another sheet stored meanwhile stays.
+bool CWatermarkStore::SaveKind(ValueStore& values, int chars, const Items& current, const Items& saved)
+{
+    std::vector<WATERMARKITEM> stored;
+    std::vector<std::u16string> storedTexts;
+    if (!ReadStored(values, chars, stored, storedTexts))
+        return false;
+    std::vector<WATERMARKITEM> merged = stored;
+    std::vector<bool> kept(saved.size(), false);
+    for (const auto& item : current) {
+        const auto from = origin_.find(item.get());
+        if (from == origin_.end() || from->second >= saved.size()) {
+            merged.push_back(*item);
+            continue;
+        }
+        kept[from->second] = true;
+        const WATERMARKITEM& before = *saved[from->second];
+        if (SameWatermark(*item, before))
+            continue;
+        if (const auto at = FindStored(merged, before); at != merged.end())
+            *at = *item;
+        else
+            merged.push_back(*item);
+    }
+    for (size_t i = 0; i < saved.size(); ++i)
+        if (!kept[i])
+            if (const auto at = FindStored(merged, *saved[i]); at != merged.end())
+                merged.erase(at);
+    return WriteAll(values, storedTexts, merged);
 }
 
 bool CWatermarkStore::Save()
 {
     Purge(1);
     FillNames();
-    auto user = OpenUserValues(u"Watermarks");
-    if (!user || !SaveKind(*user, kUserTextChars, userCurrent_)) {
-        LogFailedWrite(__LINE__);
-        return false;
+    const qx::settings::StoreLock lock(kSetName);
+    bool saved = lock.Held();
+    if (saved) {
+        auto user = OpenUserValues(kSetName, PrinterName().c_str());
+        saved = user && SaveKind(*user, kUserTextChars, userCurrent_, userSaved_);
     }
-    if (!IsUserAdministrator())
-        return true;
-    Purge(0);
+    if (saved && IsUserAdministrator()) {
+        Purge(0);
+        auto shared = OpenPrinterValues(PrinterName().c_str());
+        saved = shared && SaveKind(*shared, kPrinterTextChars, printerCurrent_, printerSaved_);
+    }
+    if (!saved) {
+        LogFailedWrite(__LINE__);
+        ShowSaveFailure();
+    }
+    // The lists show the stores as they now are, with what other sheets stored.
+    Load();
     FillNames();
+    return saved;
+}
+
+void CWatermarkStore::ShowSaveFailure()
+{
+    MessageBoxW(dialog_ ? dialog_->GetWindow() : nullptr,
+                u"The watermarks could not be saved: the stored watermarks could not be read or written, so they "
+                u"were left as they were.\nClose the settings and try again; if this keeps happening, ask your "
+                u"administrator to check the settings store.",
+                u"Watermarks", MB_TASKMODAL | MB_ICONERROR);
+}
+
+std::u16string CWatermarkStore::PrinterName() const
+{
     WCHAR printer[256] = {};
     if (sheet_)
         sheet_->GetPrinterName(printer);
-    auto shared = OpenPrinterValues(printer);
-    if (!shared || !SaveKind(*shared, kPrinterTextChars, printerCurrent_)) {
-        LogFailedWrite(__LINE__);
-        return false;
-    }
-    return true;
+    return printer;
+}
+
+void CWatermarkStore::Forget(const WATERMARKITEM* item) { origin_.erase(item); }
+
+void CWatermarkStore::RememberOrigins()
+{
+    origin_.clear();
+    for (const Items* items : {&userCurrent_, &printerCurrent_})
+        for (size_t i = 0; i < items->size(); ++i)
+            origin_[(*items)[i].get()] = i;
 }
 
 CWatermarkStore::Items CWatermarkStore::Copy(const Items& from)
@@ -514,5 +616,6 @@ void CWatermarkStore::Revert(int cancel)
         userSaved_ = Copy(userCurrent_);
         printerSaved_ = Copy(printerCurrent_);
     }
+    RememberOrigins();
     FillNames();
 }

@@ -3,6 +3,8 @@
 // then the user's own watermarks and the printer-wide ones in stored order; the sheet's name
 // list 9251 shows them at the same indexes. The watermark dialog edits the current lists; OK
 // writes them back, Cancel returns to the saved ones.
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -99,7 +101,13 @@ public:
 private:
     using Items = std::vector<std::unique_ptr<WATERMARKITEM>>;
     void LoadKind(qx::settings::ValueStore& values, int chars, Items& current, Items& saved);
-    bool SaveKind(qx::settings::ValueStore& values, int chars, const Items& items);
+    bool SaveKind(qx::settings::ValueStore& values, int chars, const Items& current, const Items& saved);
+    void ShowSaveFailure();
+    std::u16string PrinterName() const;
+    // Which loaded watermark each current one was, by its place in the saved list; a watermark
+    // added in the dialog has none.
+    void RememberOrigins();
+    void Forget(const WATERMARKITEM* item);
     WATERMARKITEM BuiltIn(short index);
     void ApplyControl(short keyId, WATERMARKITEM& item);
     // Message `textId` under the watermarks' caption (string 3924).
@@ -128,4 +136,5 @@ private:
     CControl* optionCheck_ = nullptr;
     CWatermarkDialog* dialog_ = nullptr;
     Items userCurrent_, printerCurrent_, userSaved_, printerSaved_;
+    std::map<const WATERMARKITEM*, size_t> origin_;
 };

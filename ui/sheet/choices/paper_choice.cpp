@@ -34,13 +34,13 @@ bool IsUserPaperName(short stringId)
            stringId <= custpaper::kLastUserCode + kCustomCodeToStringId;
 }
 
-// The user's stored papers as pairs {string id, code}, in index order; the position of the one
-// "Cust:LastNdx" names, when it is listed.
-std::optional<size_t> AppendUserPapers(std::vector<ChoicePair>& pairs)
+// The user's stored papers of the printer as pairs {string id, code}, in index order; the
+// position of the one "Cust:LastNdx" names, when it is listed.
+std::optional<size_t> AppendUserPapers(std::vector<ChoicePair>& pairs, const WCHAR* printerName)
 {
-    const qx::capdb::CustomPaperStore store;
+    const qx::capdb::CustomPaperStore store(printerName);
     PerPrinterErr error = PerPrinterOK;
-    const PerUserComboSetting values(error, custpaper::kSetName);
+    const PerUserComboSetting values(error, custpaper::kSetName, printerName);
     const DWORD last = values.RetrieveDWord(custpaper::kLastIndexValue);
     const DWORD count = std::min(store.Count(), custpaper::kMaxUserPapers);
     std::optional<size_t> position;
@@ -149,7 +149,10 @@ void CPaperSizeChoice::MergeCustomPapers()
             current = static_cast<short>(pairs.size());
         pairs.push_back(pair);
     }
-    const std::optional<size_t> last = AppendUserPapers(pairs);
+    WCHAR printer[256] = {};
+    if (CSettingsSheet* sheet = Sheet())
+        sheet->GetPrinterName(printer);
+    const std::optional<size_t> last = AppendUserPapers(pairs, printer);
     list->Reallocate(static_cast<short>(pairs.size()));
     for (size_t index = 0; index < pairs.size(); ++index)
         list->SetPair(pairs[index].stringId, pairs[index].value, static_cast<short>(index));
