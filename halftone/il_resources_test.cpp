@@ -391,17 +391,19 @@ TEST(TableResources, PrintMode20PlanesTakeTheFourLevelRecordOfTheirMethod)
                 continue;
             const uint8_t fourLevel = record[4] == 9 ? 5 : 3;
             EXPECT_EQ(record[6], fourLevel) << "quality " << q << " column " << c;
-            if (record[3] != 0)
+            if (record[3] != 0) {
                 EXPECT_EQ(record[5], fourLevel) << "quality " << q << " column " << c;
+            }
         }
     }
     for (int row = 0; row < 12; ++row) {
         for (int q = 0; q < 3; ++q) {
             for (int c = 0; c < 8; ++c) {
                 const std::vector<uint8_t> record = Record(row, q, c);
-                if (row != 8 && record[3] != 0 && record[5] != 0)
+                if (row != 8 && record[3] != 0 && record[5] != 0) {
                     EXPECT_EQ(RecordLevels(static_cast<uint16_t>(700 + record[5])), 2)
                         << "row " << row << " quality " << q << " column " << c;
+                }
             }
         }
     }
