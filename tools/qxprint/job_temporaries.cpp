@@ -74,10 +74,19 @@ std::shared_mutex& PictureWritingLock()
     return lock;
 }
 
-std::atomic<bool>& InterruptedFlag()
+// Whether an interrupt is being handled, and whether the process has begun to end on its
+// own: the one excludes the other, so that the watcher never works while the statics it
+// uses are destroyed. Never destroyed itself.
+struct Ending {
+    std::mutex lock;
+    std::atomic<bool> interrupted{false};
+    bool exiting = false;
+};
+
+Ending& TheEnding()
 {
-    static std::atomic<bool> interrupted{false};
-    return interrupted;
+    static Ending* ending = new Ending;
+    return *ending;
 }
 
 sigset_t Interrupts()
@@ -89,12 +98,19 @@ sigset_t Interrupts()
     return set;
 }
 
-[[noreturn]] void AwaitInterrupt(sigset_t interrupts)
+void AwaitInterrupt(sigset_t interrupts)
 {
     int signal = 0;
     while (sigwait(&interrupts, &signal) != 0) {
     }
-    InterruptedFlag() = true;
+    {
+        Ending& ending = TheEnding();
+        const std::lock_guard lock(ending.lock);
+        // Too late: the job is over and the process is ending.
+        if (ending.exiting)
+            return;
+        ending.interrupted = true;
+    }
     // Held to the end: no picture is begun after the files are removed.
     const std::unique_lock stopped(PictureWritingLock());
     RemoveOwnTemporaries();
@@ -121,7 +137,22 @@ PictureWriting::PictureWriting() : lock_(PictureWritingLock()) {}
 
 bool PictureWriting::Interrupted()
 {
-    return InterruptedFlag();
+    return TheEnding().interrupted;
+}
+
+void EndUnlessInterrupted()
+{
+    Ending& ending = TheEnding();
+    {
+        const std::lock_guard lock(ending.lock);
+        if (!ending.interrupted) {
+            ending.exiting = true;
+            return;
+        }
+    }
+    // The watcher removes the temporaries and ends the process by the signal.
+    for (;;)
+        pause();
 }
 
 void RemoveTemporariesWhenInterrupted()

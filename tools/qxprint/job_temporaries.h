@@ -16,6 +16,10 @@ void SweepLeftovers(const std::vector<std::filesystem::path>& moreDirectories);
 // has open and then ends it as the signal would. Call before any thread is started.
 void RemoveTemporariesWhenInterrupted();
 
+// Called as the process is about to end on its own: returns at once, unless an interrupt is
+// being handled, which then ends the process; an interrupt after this call is ignored.
+void EndUnlessInterrupted();
+
 // Held by each writer of page pictures while it writes them: an interrupt waits for the
 // writers to stop (each at its next row, its partial files removed as it unwinds) and lets
 // none start again before it removes what is left.

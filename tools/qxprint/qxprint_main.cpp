@@ -21,5 +21,7 @@ int main(int argc, char** argv)
     // reports and cleans up after, rather than ending the process mid-job.
     std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    return qx::print::RunPrintHost(arguments, std::cout, std::cerr, stderr);
+    const int status = qx::print::RunPrintHost(arguments, std::cout, std::cerr, stderr);
+    qx::print::EndUnlessInterrupted();
+    return status;
 }
