@@ -523,8 +523,10 @@ TEST_F(CustomPaperDialogTest, PicturesInInchesAndInMillimetres)
     // Every picture beside the size fields draws something on the dialog's face.
     const auto drawsItsPicture = [](HWND dialog, int item) {
         const auto picture = qx::window::Snapshot(GetDlgItem(dialog, item));
-        return std::any_of(picture.rgb.begin(), picture.rgb.end(),
-                           [&](unsigned char value) { return value != picture.rgb.front(); });
+        for (size_t i = 3; i + 2 < picture.rgb.size(); i += 3)
+            if (!std::equal(picture.rgb.begin() + i, picture.rgb.begin() + i + 3, picture.rgb.begin()))
+                return true;
+        return false;
     };
     Run({[](HWND dialog) { qx::window::Choose(GetDlgItem(dialog, kNameBox), 0); },
          [&](HWND dialog) {
