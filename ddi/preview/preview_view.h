@@ -26,6 +26,9 @@ struct SheetThumb {
     HDC thumbContext = nullptr;
     HGDIOBJ thumbOldBitmap = nullptr;
     HBITMAP thumbBitmap = nullptr;
+    // The size the thumbnail was made at: the first row's control, which rows below may not
+    // match to the pixel.
+    SIZE thumbSize{};
 };
 
 struct PreviewIconButton {

@@ -110,6 +110,7 @@ void PreviewView::MakeThumbnail(int sheet, HDC source, const RECT& sourceRect)
         thumb.thumbBitmap = CreateCompatibleBitmap(modelContext, size.right, size.bottom);
         ReleaseDC(model, modelContext);
         thumb.thumbOldBitmap = SelectObject(thumb.thumbContext, thumb.thumbBitmap);
+        thumb.thumbSize = {size.right, size.bottom};
     }
     // The context's own black-on-white stretch keeps the paper's one-pixel edges.
     StretchBlt(thumb.thumbContext, 0, 0, size.right, size.bottom, source, 0, 0, sourceRect.right, sourceRect.bottom,
@@ -122,13 +123,13 @@ void PreviewView::DrawThumb(HDC strip, HWND control, int sheet, int currentSheet
         return;
     HWND stripWindow = GetDlgItem(window_, kIdStrip);
     const RECT place = RectIn(control, stripWindow);
-    RECT client{};
-    GetClientRect(control, &client);
-    if (HDC thumb = sheetTable_[sheet].thumbContext)
-        BitBlt(strip, place.left, place.top, client.right, client.bottom, thumb, 0, 0, SRCCOPY);
+    const SheetThumb& thumb = sheetTable_[sheet];
+    if (thumb.thumbContext)
+        BitBlt(strip, place.left, place.top, thumb.thumbSize.cx, thumb.thumbSize.cy, thumb.thumbContext, 0, 0,
+               SRCCOPY);
     else
         DrawCentredIcon(strip, notReadyIcon_, place);
-    if (sheetTable_[sheet].excluded)
+    if (thumb.excluded)
         DrawCentredIcon(strip, excludedIcon_, place);
     if (sheet == currentSheet)
         FrameIn(strip, place, 2, kCurrentSheetFrame);

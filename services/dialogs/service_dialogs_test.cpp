@@ -27,13 +27,14 @@ protected:
     }
     void TearDown() override { qx::window::ResetForTest(); }
 
-    // Runs the service; each dialog's first appearance is compared with its picture.
-    std::vector<std::string> Pictured(std::function<void()> service)
+    // Runs the service; each dialog's first appearance is compared with its picture, named
+    // after the dialog and `variant` when one dialog shows in more than one form.
+    std::vector<std::string> Pictured(std::function<void()> service, const std::string& variant = "")
     {
         DialogScript script({}, [&](int dialog, HWND window, int round) {
             if (round > 0)
                 return false;
-            const std::string name = "dialog_" + std::to_string(dialog);
+            const std::string name = "dialog_" + std::to_string(dialog) + variant;
             EXPECT_TRUE(qx::window::MatchesSnapshot(window, kSnapshots / name)) << name;
             const auto forward = kForward.find(dialog);
             if (forward == kForward.end())
@@ -57,6 +58,7 @@ TEST_F(DialogPictureTest, EachShippedDialog)
     EXPECT_EQ(Pictured([] { PrintSelfTest(kQx7, nullptr, 0, nullptr); }), Log{"dialog 162"});
     EXPECT_EQ(Pictured([] { DisplayHardwareInfo(kQx7, "Printheads: black and tri-colour.", 33, nullptr); }),
               Log{"dialog 180"});
+    EXPECT_EQ(Pictured([] { DisplayHardwareInfo(kQx7, "", 0, nullptr); }, "_hardware"), Log{"dialog 180"});
     char printer[] = "KV QX7 Series Printer";
     EXPECT_EQ(Pictured([&] { PrinterService(nullptr, nullptr, printer, 1); }), Log{"dialog 189"});
 }

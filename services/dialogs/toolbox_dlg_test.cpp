@@ -80,7 +80,7 @@ TEST(DialogPicture, TheKeyColourBecomesTheButtonFaceAndAMissingPictureIsNone)
     SelectObject(dc, old);
     DeleteDC(dc);
     DeleteObject(swatch);
-    EXPECT_EQ(PictureProbe::LoadRecoloured(2752), nullptr) << "the information picture is not shipped";
+    EXPECT_EQ(PictureProbe::LoadRecoloured(2753), nullptr);
 }
 
 } // namespace

@@ -110,11 +110,45 @@ TEST_F(PrintPreview, ClearingKeepPreviewNoticesOnceAndSwitchesThePreviewOff)
     EXPECT_EQ(StoredOptions(), std::optional<WORD>(1));
 }
 
-// The window as a person sees it: a built sheet with its strip, and a zoomed page.
+// The rows of the strip whose thumbnail carries its frame whole: a black line across the
+// thumbnail's place at its top and at its bottom, and none between. The rows' places may differ
+// by a pixel in height, so the scan reaches a little past each, short of the gap between rows.
+Script::Step CountFramedThumbnails(int rows, int* framed)
+{
+    return [rows, framed](HWND dialog) {
+        constexpr int kStrip = 1088;
+        const HWND strip = GetDlgItem(dialog, kStrip);
+        const qx::window::Picture picture = qx::window::Snapshot(strip);
+        *framed = 0;
+        for (int row = 0; row < rows; ++row) {
+            RECT place{};
+            GetWindowRect(GetDlgItem(dialog, kThumbRows[row]), &place);
+            POINT corner{place.left, place.top};
+            ScreenToClient(strip, &corner);
+            const int width = place.right - place.left, height = place.bottom - place.top;
+            int lines = 0;
+            for (int y = corner.y; y < corner.y + height + 2 && y < picture.height; ++y) {
+                int black = 0;
+                for (int x = corner.x; x < corner.x + width && x < picture.width; ++x) {
+                    const uint8_t* rgb = &picture.rgb[(static_cast<size_t>(y) * picture.width + x) * 3];
+                    black += rgb[0] < 64 && rgb[1] < 64 && rgb[2] < 64;
+                }
+                lines += black >= width * 9 / 10;
+            }
+            *framed += lines == 2;
+        }
+        return true;
+    };
+}
+
+// The window as a person sees it: a built sheet with its strip, every thumbnail framed whole,
+// and a zoomed page.
 TEST_F(PrintPreview, PicturesOfTheWindow)
 {
     bool sheet = false, zoomed = false;
-    std::vector<Script::Step> steps{WaitUntilAllBuilt(3), ClickAtControl(kThumbRows[2]), Snapshot("preview_sheet", &sheet)};
+    int framed = 0;
+    std::vector<Script::Step> steps{WaitUntilAllBuilt(3), CountFramedThumbnails(3, &framed),
+                                    ClickAtControl(kThumbRows[2]), Snapshot("preview_sheet", &sheet)};
     for (auto& step : PressOwnerDrawn(kZoomIn))
         steps.push_back(step);
     steps.push_back(ClickAtControl(kBigView));
@@ -122,6 +156,7 @@ TEST_F(PrintPreview, PicturesOfTheWindow)
     steps.push_back(ClickOn(kCancel));
     Script script(steps);
     Print(Card(), 3);
+    EXPECT_EQ(framed, 3);
     EXPECT_TRUE(sheet);
     EXPECT_TRUE(zoomed);
 }

@@ -1,6 +1,8 @@
 // The named-settings dialogs' pictures in QELTAGUI: the marks of the custom paper names (a
 // sheet with a person for a paper of the user's own, 2671; with a printer for one every user of
-// the printer shares, 2672), the small dialogs' printer beside their text (2751), the driver's
+// the printer shares, 2672), the custom paper dialog's marks beside its width and height fields
+// (2783 and 2784: the arrow across and down the sheet; 2785 and 2786: a sheet with its top or its
+// side edge in blue), the small dialogs' printer beside their text (2751), the driver's
 // picture in the version dialog (2769), the slider thumb (2791) and the swatches beside the
 // watermark dialog's hue names (2810-2816: red, yellow, green, cyan, blue, magenta and grey,
 // each framed in black). The information button (2800) is the print-time dialogs' own.
@@ -29,6 +31,35 @@ constexpr Art kPrinterWidePaperMark = {
 };
 constexpr auto kUserPaperMarkDib = PackDib<1>(kUserPaperMark);
 constexpr auto kPrinterWidePaperMarkDib = PackDib<1>(kPrinterWidePaperMark);
+
+constexpr Art kWidthArrow = {
+    "................", "................", "................", "................",
+    "k..............k", "k..n........n..k", "k.nn........nn.k", "knnnnnnnnnnnnnnk",
+    "knnnnnnnnnnnnnnk", "k.nn........nn.k", "k..n........n..k", "k..............k",
+    "................", "................", "................", "................",
+};
+constexpr Art kHeightArrow = {
+    "....kkkkkkkk....", ".......nn.......", "......nnnn......", ".....nnnnnn.....",
+    ".......nn.......", ".......nn.......", ".......nn.......", ".......nn.......",
+    ".......nn.......", ".......nn.......", ".......nn.......", ".......nn.......",
+    ".....nnnnnn.....", "......nnnn......", ".......nn.......", "....kkkkkkkk....",
+};
+constexpr Art kSheetWidthEdge = {
+    "................", "...bbbbbbbbbb...", "...bbbbbbbbbb...", "...kwwwwwwwwk...",
+    "...kwwwwwwwwk...", "...kwwwwwwwwk...", "...kwwwwwwwwk...", "...kwwwwwwwwk...",
+    "...kwwwwwwwwk...", "...kwwwwwwwwk...", "...kwwwwwwwwk...", "...kwwwwwwwwk...",
+    "...kwwwwwwwwk...", "...kwwwwwwwwk...", "...kkkkkkkkkk...", "................",
+};
+constexpr Art kSheetHeightEdge = {
+    "................", "...bbkkkkkkkk...", "...bbwwwwwwwk...", "...bbwwwwwwwk...",
+    "...bbwwwwwwwk...", "...bbwwwwwwwk...", "...bbwwwwwwwk...", "...bbwwwwwwwk...",
+    "...bbwwwwwwwk...", "...bbwwwwwwwk...", "...bbwwwwwwwk...", "...bbwwwwwwwk...",
+    "...bbwwwwwwwk...", "...bbwwwwwwwk...", "...bbkkkkkkkk...", "................",
+};
+constexpr auto kWidthArrowDib = PackDib<1>(kWidthArrow);
+constexpr auto kHeightArrowDib = PackDib<1>(kHeightArrow);
+constexpr auto kSheetWidthEdgeDib = PackDib<1>(kSheetWidthEdge);
+constexpr auto kSheetHeightEdgeDib = PackDib<1>(kSheetHeightEdge);
 
 constexpr Art kDialogPrinter = {
     "................", "................", ".....kkkkkk.....", ".....kwwwwk.....",
@@ -69,6 +100,10 @@ const QxResourceEntry kBitmaps[] = {
     PictureEntry(kBitmapType, 2672, kPrinterWidePaperMarkDib),
     PictureEntry(kBitmapType, 2751, kDialogPrinterDib),
     PictureEntry(kBitmapType, 2769, kDriverPictureDib),
+    PictureEntry(kBitmapType, 2783, kWidthArrowDib),
+    PictureEntry(kBitmapType, 2784, kHeightArrowDib),
+    PictureEntry(kBitmapType, 2785, kSheetWidthEdgeDib),
+    PictureEntry(kBitmapType, 2786, kSheetHeightEdgeDib),
     PictureEntry(kBitmapType, 2791, kSliderThumbDib),
     PictureEntry(kBitmapType, 2810, HueSwatch<'r'>::kDib),
     PictureEntry(kBitmapType, 2811, HueSwatch<'y'>::kDib),

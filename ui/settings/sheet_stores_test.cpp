@@ -258,6 +258,19 @@ TEST_F(SheetStoresTest, ThePrinterMessagesCheckIsAMachineOption)
     }
 }
 
+// The light pixels right of the mark on line `line` of the drawn lines (18 pixels each): the
+// text of a line drawn white on dark blue.
+int LightTextPixels(const qx::window::Picture& lines, int line)
+{
+    int light = 0;
+    for (int y = line * 18; y < (line + 1) * 18 && y < lines.height; ++y)
+        for (int x = 20; x < lines.width; ++x) {
+            const uint8_t* pixel = &lines.rgb[(static_cast<size_t>(y) * lines.width + x) * 3];
+            light += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+        }
+    return light;
+}
+
 // The Quick Set combo's lines carry the mark of their kind: a person for the user's own set,
 // a printer for the public one; the chosen line is white on dark blue.
 TEST_F(SheetStoresTest, QuickSetLinesShowTheMarkOfTheirKind)
@@ -286,9 +299,10 @@ TEST_F(SheetStoresTest, QuickSetLinesShowTheMarkOfTheirKind)
                                 const HWND combo = Item(f, kQuickSetCombo);
                                 const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
                                 ASSERT_GE(count, 3);
+                                const auto lines = DrawnLines(GetParent(combo), kQuickSetCombo, count, 1, c.action);
+                                EXPECT_GT(LightTextPixels(lines, 1), 20) << "the chosen line's text is readable";
                                 EXPECT_TRUE(qx::window::MatchesPicture(
-                                    DrawnLines(GetParent(combo), kQuickSetCombo, count, 1, c.action),
-                                    std::filesystem::path(QX_SNAPSHOT_DIR) / c.fixture));
+                                    lines, std::filesystem::path(QX_SNAPSHOT_DIR) / c.fixture));
                             },
                             PressOk}),
                   IDOK);

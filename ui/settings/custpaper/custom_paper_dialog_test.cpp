@@ -4,6 +4,7 @@
 // pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -519,8 +520,18 @@ TEST_F(CustomPaperDialogTest, PicturesInInchesAndInMillimetres)
     const auto snapshot = [](HWND dialog, const char* name) {
         EXPECT_TRUE(qx::window::MatchesSnapshot(dialog, std::filesystem::path(QX_SNAPSHOT_DIR) / name));
     };
+    // Every picture beside the size fields draws something on the dialog's face.
+    const auto drawsItsPicture = [](HWND dialog, int item) {
+        const auto picture = qx::window::Snapshot(GetDlgItem(dialog, item));
+        for (size_t i = 3; i + 2 < picture.rgb.size(); i += 3)
+            if (!std::equal(picture.rgb.begin() + i, picture.rgb.begin() + i + 3, picture.rgb.begin()))
+                return true;
+        return false;
+    };
     Run({[](HWND dialog) { qx::window::Choose(GetDlgItem(dialog, kNameBox), 0); },
          [&](HWND dialog) {
+             for (int item = 4021; item <= 4025; ++item)
+                 EXPECT_TRUE(drawsItsPicture(dialog, item)) << "picture " << item;
              snapshot(dialog, "user_paper_inches");
              qx::window::Choose(GetDlgItem(dialog, kNameBox), 1);
          },

@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kMarkWidth = 20;
 constexpr COLORREF kChosenBack = 0x800000;
+constexpr COLORREF kChosenText = 0xFFFFFF;
 constexpr WORD kPrivateMark = 2671;
 constexpr WORD kPublicMark = 2672;
 
@@ -38,7 +39,7 @@ void DrawQuickSetItem(const DRAWITEMSTRUCT& item, HINSTANCE instance, CQuickSetS
     if (item.itemAction == ODA_SELECT && chosen) {
         drawMark();
         FillText(dc, text, kChosenBack);
-        const COLORREF old = SetTextColor(dc, 0xFFFFFF);
+        const COLORREF old = SetTextColor(dc, kChosenText);
         DrawTextW(dc, name.c_str(), length, &text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
         SetTextColor(dc, old);
     } else if (item.itemAction == ODA_SELECT) {
@@ -49,9 +50,12 @@ void DrawQuickSetItem(const DRAWITEMSTRUCT& item, HINSTANCE instance, CQuickSetS
         drawMark();
     } else {
         drawMark();
+        // Drawn whole, a chosen line takes the same white on dark blue as a change of choice.
+        const COLORREF old = chosen ? SetTextColor(dc, kChosenText) : GetTextColor(dc);
         if (chosen)
             FillText(dc, text, kChosenBack);
         TextOutW(dc, text.left, text.top, name.c_str(), length);
+        SetTextColor(dc, old);
     }
     SetBkMode(dc, oldMode);
 }
