@@ -276,17 +276,18 @@ Outcome RunSheetIn(const Layout& layout, Page page, const std::function<void(HWN
         else
             qx::window::Close(active);
     };
-    const std::vector<Step> steps = {[&](HWND f) {
-                                         frame = f;
-                                         ShowPage(f, kFinishingPage);
-                                     },
-                                     [&](HWND f) { qx::window::Choose(Item(f, 3411), layout.index); },
-                                     [&](HWND f) { ShowPage(f, page); },
-                                     [&](HWND f) {
-                                         offers = Offers(f);
-                                         act(f);
-                                     },
-                                     settle, settle, [&](HWND) { PressOk(frame); }};
+    // The sheet opens on the paper page, in the plain layout of the printer's defaults.
+    std::vector<Step> steps = {[&](HWND f) { frame = f; }};
+    if (layout.index != 0) {
+        steps.push_back([](HWND f) { ShowPage(f, kFinishingPage); });
+        steps.push_back([&](HWND f) { qx::window::Choose(Item(f, 3411), layout.index); });
+    }
+    steps.push_back([page](HWND f) { ShowPage(f, page); });
+    steps.push_back([&](HWND f) {
+        offers = Offers(f);
+        act(f);
+    });
+    steps.insert(steps.end(), {settle, settle, [&](HWND) { PressOk(frame); }});
     const PRIVDEVMODE start = Defaults(layout.model->printer);
     EXPECT_EQ(RunSheet(layout.model->printer, &start, outcome.record, steps), IDOK);
     outcome.options = ReadMachineOptions();
@@ -301,20 +302,22 @@ protected:
         SetCountry(1);
         InstallPrinter(GetParam().model->printer, GetParam().model->model);
         qx::SetMessageBoxAnswerer([](const qx::MessageBoxRecord& box) { return box.answer; });
-        // Held for the test's length, the driver's modules load once, not once a sheet.
-        held_ = LoadLibraryW((qx::test::DriverDirectory() / "libqeltagui.so").u16string().c_str());
+        // Held for the test's length, the modules a sheet loads load once, not once a sheet.
+        for (const char* module : {"libqeltagui.so", "libqeltasum.so", "libqeltawin.so"})
+            held_.push_back(LoadLibraryW((qx::test::DriverDirectory() / module).u16string().c_str()));
     }
     void TearDown() override
     {
-        if (held_)
-            FreeLibrary(held_);
+        for (HMODULE module : held_)
+            if (module)
+                FreeLibrary(module);
         qx::SetMessageBoxAnswerer(nullptr);
         SetCountry(0);
         qx::window::ResetForTest();
     }
 
 private:
-    HMODULE held_ = nullptr;
+    std::vector<HMODULE> held_;
 };
 
 TEST_P(EveryControlTest, ChangesWhatTheSheetKeepsOrOffersOrOpensAWindow)
