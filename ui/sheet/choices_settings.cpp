@@ -74,6 +74,7 @@ void CSettingsSheet::ChoicesFromSettings(int reset)
         LayoutIndex(layoutId, classOne, twoSidedAllowed_ != 0, c.layoutChoice9403.GetValue()));
     c.media9400.UpdateFromMembers();
     layoutCoordinator_.Recompute(layoutId);
+    KeepTheMediaOverTwoSided();
     const int code = s.priv.pdmNup & 0x3F;
     if (code >= 1 && code <= 6)
         c.nupOrderChoice9217.SetValue((s.priv.pdmNup >> 6) & 3);
@@ -99,6 +100,21 @@ void CSettingsSheet::ChoicesFromSettings(int reset)
                          c.paper9523.GetValue() != c.sheet9524.GetValue();
     c.paper9523.SetPartnerMode(differs ? 1 : 0);
     c.paper9523.SetEnabled(1);
+}
+
+// A record can hold two-sided printing with a media that two-sided printing does not offer
+// (saved while the list still offered every media): the media names the paper loaded, so it
+// stays, and the print is one-sided.
+void CSettingsSheet::KeepTheMediaOverTwoSided()
+{
+    SheetControls& c = controls_;
+    if (c.twoSided9266.GetValue() == 0 || c.media9053.ListedMediaTakesBothSides())
+        return;
+    settings_->priv.pdmDuplex = 1;
+    for (CControl* check : {static_cast<CControl*>(&c.twoSided9266), static_cast<CControl*>(&c.binding9268)}) {
+        check->SetValue(0);
+        check->UpdateDisplay();
+    }
 }
 
 void CSettingsSheet::ChoicesToSettings(WORD layoutId)

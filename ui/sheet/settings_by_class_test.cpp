@@ -19,6 +19,9 @@ namespace {
 constexpr DWORD kClassZeroWord = 0x1;
 constexpr DWORD kClassZeroTwoWord = 0x20001;
 constexpr DWORD kClassOneWord = 0x2;
+constexpr DWORD kClassZeroFiveWord = 0x100001;
+constexpr WORD kBlackPen = 0x800;
+constexpr WORD kInkWarning = 0x1000;
 constexpr WORD kKeepPageSize = 0x80;
 constexpr WORD kEnlargePage = 0x400;
 
@@ -27,6 +30,8 @@ constexpr int kKeepPageSizeBox = 4403;
 constexpr int kMediaList = 3329;
 constexpr int kTransparencies = 3;
 constexpr int kBestQuality = 3335;
+constexpr int kBlackInk = 3628;
+constexpr int kInkWarnings = 3630;
 
 bool OptionsChecked(HWND frame, int item) { return SendMessageW(Item(frame, item), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
@@ -110,6 +115,33 @@ TEST_F(SettingsByClassTest, ClassOneReadsAndWritesTheStartOptions)
     ASSERT_EQ(sheet->WriteStatusOptions(), 1);
     EXPECT_EQ(store.RetrieveWord(u"Options"), 3);
     EXPECT_EQ(store.RetrieveWord(u"PrtResume"), 1);
+}
+
+// Class (0,5) reads its ink controls, so it alone shows them: black ink and the ink warnings
+// reach the record.
+TEST_F(SettingsByClassTest, ClassZeroFiveShowsTheInkControlsItReads)
+{
+    ClassWord replaced(kClassZeroFiveWord);
+    {
+        PerPrinterErr error = PerPrinterOK;
+        PerMachine store(error);
+        store.StoreWord(u"Black Pen", 0);
+        store.StoreWord(u"Pen Cache", 0);
+    }
+    InstallPrinter(u"Pens", kQx7Model);
+    const PRIVDEVMODE start = Defaults(u"Pens");
+    PRIVDEVMODE out{};
+    ASSERT_EQ(RunSheet(u"Pens", &start, out,
+                       {[](HWND f) { ShowPage(f, kColourPage); },
+                        [](HWND f) {
+                            for (int item : {3627, 3628, 3629, 3630})
+                                EXPECT_TRUE(IsWindowVisible(Item(f, item))) << item;
+                            qx::window::Click(Item(f, kBlackInk));
+                        },
+                        [](HWND f) { qx::window::Click(Item(f, kInkWarnings)); }, PressOk}),
+              IDOK);
+    EXPECT_EQ(out.pdmFlags & kBlackPen, kBlackPen);
+    EXPECT_EQ((out.pdmFlags ^ start.pdmFlags) & kInkWarning, kInkWarning);
 }
 
 // On class (0,2) the media list follows two-sided printing whenever the settings are loaded.

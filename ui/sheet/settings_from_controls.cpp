@@ -197,17 +197,17 @@ void CSettingsSheet::NupAndLevelsFromControls()
     s.priv.pdmFlags = WithBit(s.priv.pdmFlags, kPageBorders, On(c.check9450));
 }
 
-// Class (1,0) decides layout 3466 even on a printer of both classes.
+// "Print on both sides" decides on class (0,0) in every layout, the layout modes on class (1,0)
+// alone.
 void CSettingsSheet::DuplexFromControls(WORD layoutId)
 {
     SheetControls& c = controls_;
     WORD& duplex = settings_->priv.pdmDuplex;
-    if (IsClass(1, 0) && (layoutId == 3466 || !IsClass(0, 0))) {
-        DuplexFromModes(layoutId);
+    if (!IsClass(0, 0)) {
+        if (IsClass(1, 0))
+            DuplexFromModes(layoutId);
         return;
     }
-    if (layoutId == 3466 || !IsClass(0, 0))
-        return;
     if (On(c.twoSided9266))
         duplex = On(c.binding9268) ? 2 : 3;
     else

@@ -138,6 +138,7 @@ private:
     void CopiesAndOrientationFromSettings(int reset);
     void LayoutFromSettings(int reset);
     void ChoicesFromSettings(int reset);
+    void KeepTheMediaOverTwoSided();
     void ChoicesToSettings(WORD layoutId);
     void PosterFromControls();
     void DuplexFromSettings(int reset);

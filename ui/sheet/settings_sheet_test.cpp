@@ -233,6 +233,7 @@ struct Dependency {
 TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
 {
     LRESULT allMedia = 0;
+    const int booklet = GetParam().layouts == 5 ? 4 : 3; // the QX5 has no booklet: its poster again
     const std::vector<Dependency> cases = {
         {"binding waits for two-sided printing",
          {[](HWND f) { ShowPage(f, kFinishingPage); },
@@ -300,6 +301,22 @@ TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
               ClickItem(f, 3487);
           },
           [&allMedia](HWND f) { EXPECT_EQ(SendMessageW(Item(f, 3329), CB_GETCOUNT, 0, 0), allMedia); }}},
+        {"poster and booklet take the binding with two-sided printing",
+         {[](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ClickItem(f, 3487); },
+          [](HWND f) { ClickItem(f, 3488); }, [](HWND f) { ChooseItem(f, 3411, 3); },
+          [](HWND f) { ChooseItem(f, 3411, 0); },
+          [](HWND f) {
+              EXPECT_FALSE(Checked(f, 3487));
+              EXPECT_FALSE(Checked(f, 3488)) << "one-sided printing shows no binding";
+              EXPECT_FALSE(Enabled(f, 3488));
+              ClickItem(f, 3487);
+          },
+          [](HWND f) { ClickItem(f, 3488); }, [booklet](HWND f) { ChooseItem(f, 3411, booklet); },
+          [](HWND f) { ChooseItem(f, 3411, 0); },
+          [](HWND f) {
+              EXPECT_FALSE(Checked(f, 3487));
+              EXPECT_FALSE(Checked(f, 3488));
+          }}},
         {"two-sided printing after a poster is as it was before",
          {[&allMedia](HWND f) {
               allMedia = SendMessageW(Item(f, 3329), CB_GETCOUNT, 0, 0);
@@ -323,20 +340,19 @@ TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
               ShowPage(f, kBasicsPage);
           },
           [](HWND f) { EXPECT_FALSE(Enabled(f, 3714)) << "and blocks collation"; }}},
-        {"the layout-mode check offers its modes in place of collation",
+        {"print on both sides serves the fitted page and pages per sheet, with no layout mode beside it",
          {[](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ChooseItem(f, 3411, 1); },
           [](HWND f) {
-              EXPECT_TRUE(Shown(f, 3421));
-              EXPECT_FALSE(Enabled(f, 3431));
-              ClickItem(f, 3421);
+              for (int mode : {3421, 3431, 3432})
+                  EXPECT_FALSE(Shown(f, mode)) << mode;
+              EXPECT_TRUE(Enabled(f, 3487));
+              ChooseItem(f, 3411, 2);
           },
           [](HWND f) {
-              EXPECT_TRUE(Enabled(f, 3431));
-              EXPECT_TRUE(Enabled(f, 3432));
-              EXPECT_TRUE(Checked(f, 3431)) << "the first mode is chosen";
-              ShowPage(f, kBasicsPage);
-          },
-          [](HWND f) { EXPECT_FALSE(Enabled(f, 3714)); }}},
+              for (int mode : {3421, 3431, 3432})
+                  EXPECT_FALSE(Shown(f, mode)) << mode;
+              EXPECT_TRUE(Enabled(f, 3487));
+          }}},
         {"the standard layout box puts the list in the text panel's place",
          {[](HWND f) { ShowPage(f, kFinishingPage); },
           [](HWND f) {
@@ -652,13 +668,18 @@ TEST_P(SettingsSheetTest, NoWatermarkClearsTheTextEvenWithTheFirstPageCheckOn)
 }
 
 // The template's items that the printer binds no control to do not show: the custom paper
-// button is bound only with a UI feature neither model has.
+// button is bound only with a UI feature neither model has. Nor do the controls that would do
+// nothing on these printers: "Printer status...", which opens nothing, with its information
+// button, and the ink controls, which only class (0,5) reads.
 TEST_P(SettingsSheetTest, NoPageShowsAButtonThePrinterLeavesUnbound)
 {
     std::vector<Step> steps;
     for (Page page : {kPaperPage, kFinishingPage, kColourPage, kBasicsPage}) {
         steps.push_back([page](HWND f) { ShowPage(f, page); });
-        steps.push_back([](HWND f) { EXPECT_EQ(ShownItem(f, 3341), nullptr); });
+        steps.push_back([](HWND f) {
+            for (int item : {3341, 4508, 4613, 3627, 3628, 3629, 3630})
+                EXPECT_EQ(ShownItem(f, item), nullptr) << item;
+        });
     }
     steps.push_back(PressCancel);
     const PRIVDEVMODE start = Defaults(GetParam().printer);
@@ -730,6 +751,54 @@ TEST(SettingsSheetQuickSets, ASetKeepsItsMediaAfterTwoSidedNarrowedTheList)
     EXPECT_EQ(+out.pdmDuplex, 1);
 }
 
+// A record that holds two-sided printing with a media that two-sided printing does not offer
+// (saved while the list still offered every media) keeps its media and prints one-sided; a
+// media that takes both sides keeps two-sided printing and its binding.
+TEST_P(SettingsSheetTest, ATwoSidedRecordKeepsItsMedia)
+{
+    constexpr std::u16string_view kPremium = u"Premium Inkjet Paper";
+    const PRIVDEVMODE defaults = Defaults(GetParam().printer);
+    PRIVDEVMODE premium{};
+    ASSERT_EQ(Open(&defaults, premium,
+                   {[kPremium](HWND f) {
+                        const int index = IndexOfText(Item(f, 3329), kPremium);
+                        ASSERT_GE(index, 0);
+                        ChooseItem(f, 3329, index);
+                    },
+                    PressOk}),
+              IDOK);
+    ASSERT_NE(+premium.pdmMediaType, +defaults.pdmMediaType);
+    struct Case {
+        std::u16string_view media;
+        PRIVDEVMODE start;
+        WORD duplexIn;
+        WORD duplexOut;
+    };
+    for (Case c : {Case{kPremium, premium, 3, 1}, Case{u"Plain Paper", defaults, 2, 2}}) {
+        SCOPED_TRACE(std::string(c.media.begin(), c.media.end()));
+        qx::window::ResetForTest();
+        c.start.pdmDuplex = c.duplexIn;
+        const bool twoSided = c.duplexOut != 1;
+        PRIVDEVMODE out{};
+        ASSERT_EQ(Open(&c.start, out,
+                       {[&c](HWND f) {
+                            const HWND media = Item(f, 3329);
+                            EXPECT_EQ(SendMessageW(media, CB_GETCURSEL, 0, 0), IndexOfText(media, c.media));
+                            ShowPage(f, kFinishingPage);
+                        },
+                        [twoSided](HWND f) {
+                            EXPECT_EQ(Checked(f, 3487), twoSided);
+                            EXPECT_EQ(Checked(f, 3488), twoSided) << "the binding goes with two-sided printing";
+                        },
+                        PressOk}),
+                  IDOK);
+        EXPECT_EQ(+out.pdmMediaType, +c.start.pdmMediaType) << "the media stays";
+        EXPECT_EQ(+out.pdmDuplex, c.duplexOut);
+    }
+}
+
+// "Print on both sides" and "Flip pages up" decide two-sided printing in each layout that
+// shows them: the normal page, the fitted page and pages per sheet.
 TEST(SettingsSheetDuplex, BothSidesBindOnTheLongOrShortEdge)
 {
     qx::window::ResetForTest();
@@ -738,17 +807,21 @@ TEST(SettingsSheetDuplex, BothSidesBindOnTheLongOrShortEdge)
         bool flip;
         WORD duplex;
     };
-    for (const Case& c : {Case{false, 3}, Case{true, 2}}) {
-        qx::window::ResetForTest();
-        std::vector<Step> steps = {[](HWND f) { ShowPage(f, kFinishingPage); },
-                                   [](HWND f) { ClickItem(f, 3487); }};
-        if (c.flip)
-            steps.push_back([](HWND f) { ClickItem(f, 3488); });
-        steps.push_back(PressOk);
-        PRIVDEVMODE start = Defaults(kQx7Printer);
-        PRIVDEVMODE out{};
-        EXPECT_EQ(RunSheet(kQx7Printer, &start, out, steps), IDOK);
-        EXPECT_EQ(+out.pdmDuplex, c.duplex);
+    for (int layout : {0, 1, 2}) {
+        for (const Case& c : {Case{false, 3}, Case{true, 2}}) {
+            SCOPED_TRACE(testing::Message() << "layout " << layout << (c.flip ? ", flipped" : ""));
+            qx::window::ResetForTest();
+            std::vector<Step> steps = {[](HWND f) { ShowPage(f, kFinishingPage); },
+                                       [layout](HWND f) { ChooseItem(f, 3411, layout); },
+                                       [](HWND f) { ClickItem(f, 3487); }};
+            if (c.flip)
+                steps.push_back([](HWND f) { ClickItem(f, 3488); });
+            steps.push_back(PressOk);
+            PRIVDEVMODE start = Defaults(kQx7Printer);
+            PRIVDEVMODE out{};
+            EXPECT_EQ(RunSheet(kQx7Printer, &start, out, steps), IDOK);
+            EXPECT_EQ(+out.pdmDuplex, c.duplex);
+        }
     }
 }
 

@@ -61,7 +61,9 @@ void CSettingsSheet::BindGroupsAndStatics()
                            photographs_ ? photographs.data() : nullptr, photographs_ ? first.data() : nullptr,
                            photographs_ ? fourth.data() : nullptr);
     c.colorOption9080.Init(this, -1, 9080, 3610, 0, 0, kShown, kShown, nullptr);
-    c.pen9550.Init(this, -1, 9550, 3627, 0, 0, kShown, kShown, nullptr);
+    // The ink controls are read and written on class (0,5) alone: elsewhere they would change nothing.
+    const int pens = IsClass(0, 5) ? kShown : kHidden;
+    c.pen9550.Init(this, -1, 9550, 3627, 0, 0, pens, pens, nullptr);
     c.dryTime9160.Init(this, -1, 9160, 4513, 0, 0, kShown, kShown, nullptr);
     c.option9165.Init(this, -1, 9165, 4519, 0, 0, kShown, kShown, nullptr);
     c.copiesLabel9113.Init(this, -1, 9113, 3713, 1405, 0, kShown, kShown, &c.copies9112);
@@ -76,8 +78,8 @@ void CSettingsSheet::BindGroupsAndStatics()
                          IsClass(0, 2) ? &c.check9025 : nullptr);
     c.option9081.Init(this, -1, 9081, 3612, 0, 605, kShown, kShown, &c.colorOption9080);
     c.option9082.Init(this, -1, 9082, 3613, 0, 606, kShown, kShown, &c.colorOption9080);
-    c.blackPen9551.Init(this, -1, 9551, 3628, 0, 676, kShown, kShown, &c.pen9550);
-    c.colorPen9552.Init(this, -1, 9552, 3629, 0, 675, kShown, kShown, &c.pen9550);
+    c.blackPen9551.Init(this, -1, 9551, 3628, 0, 676, pens, pens, &c.pen9550);
+    c.colorPen9552.Init(this, -1, 9552, 3629, 0, 675, pens, pens, &c.pen9550);
     c.dryTimeOff9163.Init(this, -1, 9163, 4514, 0, 629, kShown, kShown, &c.dryTime9160);
     c.dryTimeOn9164.Init(this, -1, 9164, 4515, 0, 630, kShown, kShown, &c.dryTime9160);
     c.option9168.Init(this, -1, 9168, 4520, 0, 631, kShown, kShown, &c.option9165, &c.option9168Focus);
@@ -131,13 +133,17 @@ void CSettingsSheet::BindChecks()
     plain(c.printerMessages9146, 9146, 4506, 0, kShown, kShown);
     const bool noStatus = IsClass(0, 1) || IsClass(0, 2);
     plain(c.statusMonitor9147, 9147, 4507, 628, noStatus ? kHidden : kShown, noStatus ? kHidden : kShown);
-    plain(c.warning9553, 9553, 3630, 674, kShown, kShown);
+    const int pens = IsClass(0, 5) ? kShown : kHidden;
+    plain(c.warning9553, 9553, 3630, 674, pens, pens);
 }
 
 void CSettingsSheet::BindLayoutModes()
 {
     SheetControls& c = controls_;
-    const bool allowed = twoSidedAllowed_ != 0;
+    // The mode check and its binding boxes decide two-sided printing on class (1,0) alone. On
+    // class (0,0) "Print on both sides" decides it in every layout: beside it they would store
+    // nothing.
+    const bool allowed = twoSidedAllowed_ != 0 && !IsClass(0, 0);
     const int shown = allowed ? kShown : kHidden;
     if (allowed)
         c.layoutMode9423.Init(this, -1, 9423, 0, 0, 525, kShown, kShown, nullptr, &c.layoutGroup9420);

@@ -79,7 +79,8 @@ void CSettingsSheet::BindButtons()
     c.tiles9487.Init(this, -1, 9487, 3437, 0, 577, kShown, kShown);
     c.tiles9487.SetPartners(&optionLists_, &c.portrait9209, &c.posterChoice9218);
     c.layoutGroup9420.SetTileButton(&c.tiles9487);
-    c.button9148.Init(this, -1, 9148, 4508, 0, 0, kShown, kShown);
+    // "Printer status..." opens nothing on any printer: it stays hidden, and its information button with it.
+    c.button9148.Init(this, -1, 9148, 4508, 0, 0, kHidden, kHidden);
     const bool services = !IsClass(0, 2);
     c.services9149.Init(this, -1, 9149, 3721, 0, 620, services ? kShown : kHidden, services ? kShown : kHidden);
     c.version9150.Init(this, -1, 9150, 3720, 0, 622, kShown, kShown);

@@ -306,8 +306,10 @@ TEST_F(SheetBindingTest, TwinPaperChoicesTakeEachOthersValue)
     }
 }
 
+// The layout modes decide two-sided printing on class (1,0) alone.
 TEST_F(SheetBindingTest, ANewLayoutPutsTheLayoutModesBackToTheFirst)
 {
+    ClassWord classOne(0x2);
     const auto sheet = Sheet(u"Modes", kQx7Model);
     SheetControls& c = sheet->Controls();
     ASSERT_EQ(c.layoutMode9423.GetKeyId(), 9423);
@@ -332,6 +334,7 @@ TEST_F(SheetBindingTest, ANewLayoutPutsTheLayoutModesBackToTheFirst)
 
 TEST_F(SheetBindingTest, TheModeCheckSwapsTheModesWithCollationAndPairedPages)
 {
+    ClassWord classOne(0x2);
     const auto sheet = Sheet(u"Mode check", kQx7Model);
     SheetControls& c = sheet->Controls();
     c.layoutGroup9420.TakeLayout(3463);

@@ -208,6 +208,11 @@ void CSheetCheck5::OnLayoutChanged(WORD layoutId, int phase)
         SetValue(0);
         if (media_)
             media_->FilterMedia(0);
+        // Its binding goes with it, as a click clearing it takes it: one-sided has none.
+        if (dependent_) {
+            dependent_->SetValue(0);
+            dependent_->UpdateDisplay();
+        }
     }
     UpdateDisplay();
 }

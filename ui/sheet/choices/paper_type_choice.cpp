@@ -224,6 +224,16 @@ void CPaperTypeChoice::NarrowMedia(int flag)
     list->SetCurSel(current);
 }
 
+bool CPaperTypeChoice::ListedMediaTakesBothSides()
+{
+    CChoiceList* list = GetList();
+    if (!list || !Sheet())
+        return true;
+    short stringId = 0, value = 0;
+    list->GetPair(&stringId, &value, list->GetCurSel());
+    return (Sheet()->GetCapabilities()->MediaTypeFromNameId(static_cast<WORD>(stringId)) & kMediaBooklet) != 0;
+}
+
 void CPaperTypeChoice::FilterMedia(int flag)
 {
     NarrowMedia(flag);

@@ -34,6 +34,8 @@ public:
     void FilterMedia(int flag);
     // The list alone narrowed or restored as FilterMedia does, for settings being loaded.
     void NarrowMedia(int flag);
+    // Whether the media the list has chosen is one that two-sided printing offers.
+    bool ListedMediaTakesBothSides();
     WORD CurrentMediaFlags();
 
 private:
