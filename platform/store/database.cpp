@@ -119,6 +119,15 @@ std::function<void()>& CommitObserver()
 // The connection of the RunTogether this thread is in, if any.
 thread_local sqlite3* joined = nullptr;
 
+// This thread's Runs join the transaction on `db` while the object lives.
+class Joining {
+public:
+    explicit Joining(sqlite3* db) { joined = db; }
+    ~Joining() { joined = nullptr; }
+    Joining(const Joining&) = delete;
+    Joining& operator=(const Joining&) = delete;
+};
+
 // A Run inside RunTogether: a savepoint, so that a failing Run takes back only its own writes.
 LONG RunJoined(sqlite3* db, Mode mode, const std::function<LONG(Session&)>& work)
 {
@@ -254,16 +263,9 @@ LONG RunTogether(const std::function<LONG()>& work)
     std::lock_guard lock(ConnectionMutex());
     try {
         sqlite3* db = Connect();
-        return RunInTransaction(db, Mode::Write, [&](Session&) -> LONG {
-            joined = db;
-            try {
-                const LONG result = work();
-                joined = nullptr;
-                return result;
-            } catch (...) {
-                joined = nullptr;
-                throw;
-            }
+        return RunInTransaction(db, Mode::Write, [&](Session&) {
+            const Joining joining(db);
+            return work();
         });
     } catch (const DbError&) {
         return ERROR_REGISTRY_IO_FAILED;

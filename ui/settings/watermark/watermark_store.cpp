@@ -556,17 +556,19 @@ bool CWatermarkStore::Save()
     if (administrator)
         Purge(0);
     FillNames();
+    const auto saveBoth = [&] {
+        const auto user = OpenUserValues(kSetName, PrinterName().c_str());
+        if (!user || !SaveKind(*user, kUserTextChars, userCurrent_, userSaved_))
+            return false;
+        if (!administrator)
+            return true;
+        const auto shared = OpenPrinterValues(PrinterName().c_str());
+        return shared && SaveKind(*shared, kPrinterTextChars, printerCurrent_, printerSaved_);
+    };
     bool saved = false;
     {
         const qx::settings::StoreLock lock(kSetName);
-        saved = lock.Held() && WriteTogether([&] {
-                    auto user = OpenUserValues(kSetName, PrinterName().c_str());
-                    if (!user || !SaveKind(*user, kUserTextChars, userCurrent_, userSaved_))
-                        return false;
-                    auto shared = administrator ? OpenPrinterValues(PrinterName().c_str()) : nullptr;
-                    return !administrator ||
-                           (shared && SaveKind(*shared, kPrinterTextChars, printerCurrent_, printerSaved_));
-                });
+        saved = lock.Held() && WriteTogether(saveBoth);
     }
     // The lists show the stores as they now are, with what other sheets stored.
     Load();
