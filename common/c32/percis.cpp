@@ -216,6 +216,13 @@ PerPrinterErr PerCIS::StoreGenericBytes(LPCWSTR name, LPCVOID data, DWORD size)
     return qx::c32::Guarded([&] { return Write(name, REG_BINARY, data, size); });
 }
 
+PerPrinterErr PerCIS::StoreValue(LPCWSTR name, DWORD type, const std::vector<BYTE>& data)
+{
+    if (data.size() > 0xFFFFFFFFu)
+        return PerPrinterErrInvalidArgument;
+    return qx::c32::Guarded([&] { return Write(name, type, data.data(), static_cast<DWORD>(data.size())); });
+}
+
 PerPrinterErr PerCIS::Delete(LPCWSTR name)
 {
     if (!key_)

@@ -38,6 +38,8 @@ public:
     PerPrinterErr StoreWord(LPCWSTR name, WORD value);
     PerPrinterErr StoreDWord(LPCWSTR name, DWORD value);
     PerPrinterErr StoreGenericBytes(LPCWSTR name, LPCVOID data, DWORD size);
+    // A value of any type, as RetrieveValue gives it back.
+    PerPrinterErr StoreValue(LPCWSTR name, DWORD type, const std::vector<BYTE>& data);
     PerPrinterErr Delete(LPCWSTR name);
 
 protected:

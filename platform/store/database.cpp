@@ -116,6 +116,36 @@ std::function<void()>& CommitObserver()
     return observer;
 }
 
+// The connection of the RunTogether this thread is in, if any.
+thread_local sqlite3* joined = nullptr;
+
+// This thread's Runs join the transaction on `db` while the object lives.
+class Joining {
+public:
+    explicit Joining(sqlite3* db) { joined = db; }
+    ~Joining() { joined = nullptr; }
+    Joining(const Joining&) = delete;
+    Joining& operator=(const Joining&) = delete;
+};
+
+// A Run inside RunTogether: a savepoint, so that a failing Run takes back only its own writes.
+LONG RunJoined(sqlite3* db, Mode mode, const std::function<LONG(Session&)>& work)
+{
+    Exec(db, "SAVEPOINT joined");
+    try {
+        Session session(db);
+        const LONG result = work(session);
+        if (mode == Mode::Write && result != ERROR_SUCCESS)
+            Exec(db, "ROLLBACK TO joined");
+        Exec(db, "RELEASE joined");
+        return result;
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK TO joined", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "RELEASE joined", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 LONG RunInTransaction(sqlite3* db, Mode mode, const std::function<LONG(Session&)>& work)
 {
     Exec(db, mode == Mode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
@@ -214,9 +244,29 @@ void SetCommitObserverForTests(std::function<void()> observer) { CommitObserver(
 
 LONG Run(Mode mode, const std::function<LONG(Session&)>& work)
 {
+    try {
+        if (joined)
+            return RunJoined(joined, mode, work);
+        std::lock_guard lock(ConnectionMutex());
+        return RunInTransaction(Connect(), mode, work);
+    } catch (const DbError&) {
+        return ERROR_REGISTRY_IO_FAILED;
+    } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+LONG RunTogether(const std::function<LONG()>& work)
+{
+    if (joined)
+        return work();
     std::lock_guard lock(ConnectionMutex());
     try {
-        return RunInTransaction(Connect(), mode, work);
+        sqlite3* db = Connect();
+        return RunInTransaction(db, Mode::Write, [&](Session&) {
+            const Joining joining(db);
+            return work();
+        });
     } catch (const DbError&) {
         return ERROR_REGISTRY_IO_FAILED;
     } catch (const std::bad_alloc&) {

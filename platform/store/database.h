@@ -2,7 +2,8 @@
 // The machine database: one SQLite file under the machine root, shared by every
 // process of the "machine". Each process opens it lazily and again whenever the
 // machine root changes. All access goes through Run, which holds the process's
-// connection for the duration of one transaction; Run does not nest.
+// connection for the duration of one transaction; Run does not nest, but runs inside
+// RunTogether on the thread that called it.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -70,6 +71,12 @@ enum class Mode { Read, Write };
 // A result other than ERROR_SUCCESS rolls a write back. Database failures give
 // ERROR_REGISTRY_IO_FAILED, exhausted memory ERROR_NOT_ENOUGH_MEMORY.
 LONG Run(Mode mode, const std::function<LONG(Session&)>& work);
+
+// Runs `work` in one write transaction that every Run of this thread joins meanwhile: their
+// writes reach the database together when `work` gives ERROR_SUCCESS, and none of them
+// otherwise, nor when the process ends first. A joining Run whose result is not
+// ERROR_SUCCESS takes back its own writes only. Other threads' Runs wait for the end.
+LONG RunTogether(const std::function<LONG()>& work);
 
 // Tests: called in this process after every write transaction that commits, so that a test
 // can stop a process between two writes the way a crash would. Empty to remove.

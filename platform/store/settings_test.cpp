@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/store/database.h"
 #include "tests/support/machine_root.h"
 
 namespace {
@@ -46,6 +47,43 @@ TEST_F(SettingsTest, StoresAreSeparate)
     EXPECT_EQ(PerUserComboSetting(u"QuickSets", u"QX5").GetDword(u"QS:NumSettings"), std::nullopt)
         << "each printer has its own";
     EXPECT_EQ(PerUserComboSetting(u"quicksets", u"qx7").GetDword(u"QS:NumSettings"), 2u);
+}
+
+// Writes made in RunTogether are committed once, all or none; a Run inside that fails takes
+// back only its own writes.
+TEST_F(SettingsTest, WritesMadeTogetherAreKeptTogetherOrNotAtAll)
+{
+    int commits = 0;
+    db::SetCommitObserverForTests([&commits] { ++commits; });
+    const SettingsKey user = PerUserComboSetting(u"Watermarks", u"QX7");
+    const LONG kept = db::RunTogether([&] {
+        EXPECT_EQ(user.SetDword(u"Count", 2), ERROR_SUCCESS);
+        EXPECT_EQ(user.SetString(u"Name", u"A"), ERROR_SUCCESS);
+        EXPECT_EQ(user.GetDword(u"Count"), 2u) << "the writes read back before they are kept";
+        EXPECT_EQ(db::Run(db::Mode::Write,
+                          [&](db::Session&) {
+                              EXPECT_EQ(user.SetDword(u"Refused", 1), ERROR_SUCCESS);
+                              return static_cast<LONG>(ERROR_ACCESS_DENIED);
+                          }),
+                  ERROR_ACCESS_DENIED);
+        return static_cast<LONG>(ERROR_SUCCESS);
+    });
+    EXPECT_EQ(kept, ERROR_SUCCESS);
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(user.GetDword(u"Count"), 2u);
+    EXPECT_EQ(user.GetString(u"Name"), u"A");
+    EXPECT_EQ(user.GetDword(u"Refused"), std::nullopt);
+
+    const LONG dropped = db::RunTogether([&] {
+        EXPECT_EQ(user.SetDword(u"Count", 1), ERROR_SUCCESS);
+        EXPECT_EQ(user.Delete(u"Name"), ERROR_SUCCESS);
+        return static_cast<LONG>(ERROR_CANCELLED);
+    });
+    EXPECT_EQ(dropped, ERROR_CANCELLED);
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(user.GetDword(u"Count"), 2u);
+    EXPECT_EQ(user.GetString(u"Name"), u"A");
+    db::SetCommitObserverForTests({});
 }
 
 // Values of the one set every printer once shared: each printer's set starts as a copy of them.

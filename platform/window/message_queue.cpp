@@ -128,7 +128,8 @@ BOOL PostPersonInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 Queue& CurrentQueue()
 {
     thread_local std::shared_ptr<Queue> current;
-    if (!current) {
+    // A process forked from this thread starts with a thread of another id and no queue yet.
+    if (!current || current->threadId != GetCurrentThreadId()) {
         current = std::make_shared<Queue>();
         current->threadId = GetCurrentThreadId();
         std::lock_guard guard(TheQueues().lock);

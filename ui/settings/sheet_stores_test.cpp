@@ -14,6 +14,7 @@
 #include "ui/driverui/driverui_test_support.h"
 #include "ui/settings/packed_text.h"
 #include "ui/settings/quickset/quickset_record.h"
+#include "ui/settings/quickset/quickset_save_dialog.h"
 #include "ui/settings/testing/drawn_lines.h"
 #include "ui/settings/testing/settings_fixture.h"
 #include "ui/settings/testing/sheet_run.h"
@@ -151,6 +152,93 @@ TEST_F(SheetStoresTest, ThePagePairSavesAndDeletesASet)
                         PressOk}),
               IDOK);
     EXPECT_EQ(+out.pdmQuickSetMarker, 0u) << "the pair reads Untitled";
+}
+
+// Typing a name over Factory Defaults and saving it through the pair and the save dialog.
+std::vector<Step> SaveSetNamed(std::u16string name, bool isPublic = false)
+{
+    return {[name](HWND f) {
+                const HWND edit = GetWindow(Item(f, kQuickSetCombo), GW_CHILD);
+                SetFocus(edit);
+                SendMessageW(edit, EM_SETSEL, 0, -1);
+                qx::window::Type(name, edit);
+            },
+            [](HWND f) { qx::window::Click(Item(f, kQuickSetButton)); },
+            [isPublic](HWND dialog) {
+                if (isPublic)
+                    qx::window::Click(GetDlgItem(dialog, CQuickSetSaveDialog::kPublicItem));
+                qx::window::Click(GetDlgItem(dialog, IDOK));
+            }};
+}
+
+// A set whose name cannot be read here (a number in its place, or a printer-wide name longer
+// than printer data gives back) ends the list; deleting a set before it moves it down whole,
+// and no blank set is listed.
+TEST_F(SheetStoresTest, DeletingASetMovesEveryLaterNameDownWholeThoughItCannotBeRead)
+{
+    const PRIVDEVMODE start = qx::driverui::test::Defaults(kPrinter);
+    const std::u16string longName(128, u'L');
+    for (const bool isPrivate : {true, false}) {
+        SCOPED_TRACE(isPrivate ? "a number among the user's names" : "a long printer-wide name");
+        FreshMachine();
+        StoredValues values(isPrivate ? u"QuickSets" : nullptr);
+        // Another sheet stores two more sets after Alpha, the first under a name this one cannot read.
+        const Step storeTwoMore = [&](HWND) {
+            QUICKSETREC record{};
+            record.qsVersion = kQuickSetVersion;
+            for (const std::u16string& name : {longName, std::u16string(u"Gamma")})
+                values.SetBytes(u"QSPool:" + name, &record, sizeof record);
+            values.SetText(u"QS:Set:2", longName);
+            if (isPrivate)
+                values.SetNumber(u"QS:Set:2", 7);
+            values.SetText(u"QS:Set:3", u"Gamma");
+            values.SetNumber(u"QS:NumSettings", 3);
+        };
+        std::vector<Step> steps = SaveSetNamed(u"Alpha", !isPrivate);
+        steps.push_back(storeTwoMore);
+        steps.push_back([](HWND f) {
+            EXPECT_EQ(Caption(f, kQuickSetButton), u"Delete");
+            qx::window::Click(Item(f, kQuickSetButton));
+        });
+        steps.push_back([](HWND f) {
+            EXPECT_EQ(SendMessageW(Item(f, kQuickSetCombo), CB_GETCOUNT, 0, 0), 1)
+                << "Factory Defaults alone: no blank set";
+        });
+        steps.push_back(PressOk);
+        PRIVDEVMODE out{};
+        ASSERT_EQ(RunSheet(start, out, steps), IDOK);
+        EXPECT_EQ(values.Number(u"QS:NumSettings"), 2u);
+        const auto moved = values.Value(u"QS:Set:1");
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(moved->type, isPrivate ? REG_DWORD : REG_SZ);
+        if (isPrivate)
+            EXPECT_EQ(values.Number(u"QS:Set:1"), 7u) << "the number moved down as it was";
+        else
+            EXPECT_EQ(values.Text(u"QS:Set:1"), longName) << "the long name moved down as it was";
+        EXPECT_EQ(values.Text(u"QS:Set:2"), u"Gamma");
+        EXPECT_FALSE(values.Value(u"QS:Set:3"));
+        EXPECT_FALSE(values.Bytes(u"QSPool:Alpha")) << "the deleted set's record";
+        EXPECT_TRUE(values.Bytes(u"QSPool:" + longName)) << "the record of the name that cannot be read stays";
+    }
+}
+
+// Another sheet saving a set waits only for the store, never for a person: the failure is told
+// after the lock is released.
+TEST_F(SheetStoresTest, AFailureIsToldWithTheStoreUnlocked)
+{
+    StoredValues(u"QuickSets").SetText(u"QS:NumSettings", u"two");
+    std::vector<bool> unlocked;
+    qx::SetMessageBoxAnswerer([&](const qx::MessageBoxRecord&) {
+        unlocked.push_back(StoreLockIsFree(u"QuickSets"));
+        return IDOK;
+    });
+    const PRIVDEVMODE start = qx::driverui::test::Defaults(kPrinter);
+    PRIVDEVMODE out{};
+    std::vector<Step> steps = SaveSetNamed(u"Mine");
+    steps.push_back(PressOk);
+    ASSERT_EQ(RunSheet(start, out, steps), IDOK);
+    EXPECT_EQ(unlocked, std::vector<bool>{true}) << "one message, told with the store unlocked";
+    EXPECT_EQ(StoredValues(u"QuickSets").Text(u"QS:NumSettings"), u"two") << "the damaged count is left as it is";
 }
 
 // The item on the page in view.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "common/c32/percis.h"
 #include "platform/module/module.h"
+#include "platform/spool/winspool.h"
 #include "tests/support/machine_root.h"
 #include "platform/win/message_box.h"
 #include "platform/window/headless.h"
@@ -21,6 +23,7 @@
 #include "ui/settings/custpaper/custom_paper_test_support.h"
 #include "ui/settings/custpaper/custom_paper_values.h"
 #include "ui/settings/testing/drawn_lines.h"
+#include "ui/settings/testing/settings_fixture.h"
 #include "ui/sheet/choices/paper_choice.h"
 
 namespace qx::custom_paper_test {
@@ -505,6 +508,116 @@ TEST_F(CustomPaperDialogTest, TheCustomSizeOfAPaperSizeChoiceOpensTheDialog)
     EXPECT_EQ(PrinterPapers(kPlainPrinter)[0].record.wHeight, 2700);
     EXPECT_EQ(+Settings().priv.pdmCustomHeight, 2700) << "a stored paper was chosen";
     EXPECT_EQ(+Settings().priv.pdmUnits, kInches);
+}
+
+// A stored value as it is, whatever its type: of the user's papers or the printer's; no
+// bytes when it is missing.
+qx::store::Value StoredValue(bool printerWide, const std::u16string& name)
+{
+    qx::store::Value value;
+    if (!printerWide) {
+        PerPrinterErr error = PerPrinterOK;
+        PerUserComboSetting(error, custpaper::kSetName, kPrinter).RetrieveValue(name.c_str(), &value.type, &value.data);
+        return value;
+    }
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_READ};
+    HANDLE printer = nullptr;
+    EXPECT_TRUE(OpenPrinterW(kPrinter, &printer, &access));
+    value.data.resize(1024);
+    DWORD needed = 0;
+    if (GetPrinterDataW(printer, name.c_str(), &value.type, value.data.data(), 1024, &needed) != ERROR_SUCCESS)
+        needed = 0;
+    value.data.resize(needed);
+    ClosePrinter(printer);
+    return value;
+}
+
+qx::store::Value TextValue(std::u16string_view text)
+{
+    qx::store::Value value{REG_SZ, std::vector<BYTE>((text.size() + 1) * sizeof(char16_t))};
+    std::memcpy(value.data.data(), text.data(), text.size() * sizeof(char16_t));
+    return value;
+}
+
+// A name this dialog cannot read (a number in its place, or a printer-wide name longer than
+// printer data gives back) is not listed; deleting a paper before it moves it down whole.
+TEST_F(CustomPaperDialogTest, DeletingMovesEveryLaterNameDownWholeThoughItCannotBeRead)
+{
+    const std::u16string longName(128, u'L');
+    const DWORD seven = 7;
+    const struct {
+        const char* name;
+        bool printerWide;
+        qx::store::Value unreadable;
+    } cases[] = {
+        {"a number among the user's names", false,
+         {REG_DWORD, std::vector<BYTE>(reinterpret_cast<const BYTE*>(&seven), reinterpret_cast<const BYTE*>(&seven + 1))}},
+        {"a long printer-wide name", true, TextValue(longName)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const std::vector<StoredPaper> papers = {{u"Alpha", {1500, 2000, kInches, c.printerWide ? WORD{47} : WORD{48}}},
+                                                 {longName, {1600, 2100, kInches, c.printerWide ? WORD{47} : WORD{49}}},
+                                                 {u"Gamma", {1700, 2200, kInches, c.printerWide ? WORD{47} : WORD{50}}}};
+        if (c.printerWide) {
+            StorePrinterPapers(papers);
+        } else {
+            StoreUserPapers(papers);
+            PerPrinterErr error = PerPrinterOK;
+            PerUserComboSetting(error, custpaper::kSetName, kPrinter).StoreDWord(u"Cust:Set:1", seven);
+        }
+        Run({[](HWND dialog) {
+                 EXPECT_EQ(SendMessageW(GetDlgItem(dialog, kNameBox), CB_GETCOUNT, 0, 0), 2) << "Alpha and Gamma";
+                 qx::window::Choose(GetDlgItem(dialog, kNameBox), 0);
+             },
+             [](HWND dialog) {
+                 EXPECT_EQ(Text(GetDlgItem(dialog, kSaveButton)), u"Delete");
+                 qx::window::Click(GetDlgItem(dialog, kSaveButton));
+             },
+             [](HWND dialog) {
+                 const HWND names = GetDlgItem(dialog, kNameBox);
+                 ASSERT_EQ(SendMessageW(names, CB_GETCOUNT, 0, 0), 1);
+                 WCHAR text[64] = {};
+                 SendMessageW(names, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+                 EXPECT_EQ(std::u16string(text), u"Gamma");
+             }});
+        const auto stored = [&c](const std::u16string& name) { return StoredValue(c.printerWide, name); };
+        EXPECT_EQ(stored(custpaper::kCountValue).data, (std::vector<BYTE>{2, 0, 0, 0}));
+        const qx::store::Value first = stored(custpaper::SetValueName(0));
+        EXPECT_EQ(first.type, c.unreadable.type);
+        EXPECT_EQ(first.data, c.unreadable.data) << "the unreadable name moved down as it was";
+        EXPECT_EQ(stored(custpaper::SetValueName(1)).data, TextValue(u"Gamma").data);
+        EXPECT_TRUE(stored(custpaper::SetValueName(2)).data.empty());
+        EXPECT_TRUE(stored(custpaper::RecordValueName(u"Alpha")).data.empty()) << "the deleted paper's record";
+        EXPECT_EQ(stored(custpaper::RecordValueName(longName)).data.size(), sizeof(CUSTPAPERREC))
+            << "the record of the name that cannot be read stays";
+    }
+}
+
+// Another process changing the papers waits only for the store, never for a person: the
+// failure is told after the lock is released.
+TEST_F(CustomPaperDialogTest, AFailureIsToldWithTheStoreUnlocked)
+{
+    StoreUserPapers({{u"Alpha", {1500, 2000, kInches, 48}}, {u"Beta", {1600, 2100, kInches, 49}}});
+    std::vector<bool> unlocked;
+    qx::SetMessageBoxAnswerer([&](const qx::MessageBoxRecord&) {
+        unlocked.push_back(qx::settings::test::StoreLockIsFree(custpaper::kSetName));
+        return IDOK;
+    });
+    Run({[](HWND dialog) { qx::window::Choose(GetDlgItem(dialog, kNameBox), 0); },
+         [](HWND dialog) {
+             PerPrinterErr error = PerPrinterOK;
+             PerUserComboSetting(error, custpaper::kSetName, kPrinter).StoreStr(custpaper::kCountValue, u"two");
+             qx::window::Click(GetDlgItem(dialog, kSaveButton));
+         }});
+    EXPECT_EQ(unlocked, std::vector<bool>{true}) << "one message, told with the store unlocked";
+    EXPECT_EQ(Names(UserPapers()), std::vector<std::u16string>{}) << "the damaged count is left as it is";
+    PerPrinterErr error = PerPrinterOK;
+    WCHAR count[8] = {};
+    PerUserComboSetting(error, custpaper::kSetName, kPrinter).RetrieveStr(custpaper::kCountValue, count, 8);
+    EXPECT_EQ(std::u16string(count), u"two");
 }
 
 // The name list draws each paper's mark from the driver's module: its own for a paper of the

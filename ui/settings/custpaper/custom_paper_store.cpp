@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <utility>
 
 #include "inc/jvx_error.h"
 #include "platform/win/wide_string.h"
@@ -10,6 +11,7 @@
 #include "ui/settings/custpaper/custom_paper_controls.h"
 #include "ui/settings/custpaper/custom_paper_values.h"
 #include "ui/settings/storage/store_lock.h"
+#include "ui/settings/storage/value_store.h"
 #include "platform/win/message_box.h"
 #include "ui/sheet/lists/option_lists.h"
 
@@ -75,21 +77,35 @@ std::unique_ptr<CustomPaperValues> CCustomPaperStore::OpenValues(bool printerWid
     return std::make_unique<PrinterPaperValues>(printer.c_str(), forWriting);
 }
 
-// Under the store's lock, so that the count read is the count written over.
+// Under the store's lock, so that the count read is the count written over, and in one
+// transaction, so that no one reads a change half made. A refusal is told once the lock is
+// released: no other process waits while a person reads it.
+bool CCustomPaperStore::Change(const std::function<bool()>& change)
+{
+    refusal_ = Refusal::None;
+    const qx::settings::StoreLock lock(custpaper::kSetName);
+    if (!lock.Held()) {
+        Refuse(Refusal::StoreFailure);
+        return false;
+    }
+    return qx::settings::WriteTogether(change);
+}
+
+bool CCustomPaperStore::Finish(bool changed)
+{
+    Reload(changed);
+    TellRefusal();
+    return changed;
+}
+
 bool CCustomPaperStore::Add(std::unique_ptr<CUSTPAPERENTRY> entry)
 {
     if (!entry)
         return false;
-    const qx::settings::StoreLock lock(custpaper::kSetName);
-    if (!lock.Held()) {
-        ShowStoreFailure();
-        return Reload(false);
-    }
     record_ = {entry->width, entry->height, entry->unit, custpaper::kPrinterWideCode};
     DWORD at = 0;
-    const bool stored = entry->printerWide ? AddPrinterWidePaper(*entry, &at) : AddUserPaper(*entry, &at);
-    if (!stored)
-        return Reload(false);
+    if (!Change([&] { return entry->printerWide ? AddPrinterWidePaper(*entry, &at) : AddUserPaper(*entry, &at); }))
+        return Finish(false);
     if (entry->printerWide) {
         printerWidePapers_.push_back(*entry);
         printerWideIndexes_.push_back(at);
@@ -110,11 +126,11 @@ bool CCustomPaperStore::CountToAddAfter(CustomPaperValues& values, const CUSTPAP
     *count = 0;
     const DWORD status = values.ReadCount(count);
     if ((status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) || *count >= kMostStoredPapers) {
-        ShowStoreFailure();
+        Refuse(Refusal::StoreFailure);
         return false;
     }
     if (StoredIndexOf(values, entry.name, *count, -1)) {
-        ShowChangedElsewhere();
+        Refuse(Refusal::ChangedElsewhere);
         return false;
     }
     return true;
@@ -128,7 +144,7 @@ bool CCustomPaperStore::AddUserPaper(const CUSTPAPERENTRY& entry, DWORD* at)
         return false;
     WORD code = 0;
     if (!HasUIFeature(sheet_, kFeatureUserPapers) || !FreeUserCode(values, count, -1, &code)) {
-        ShowNoFreeCode();
+        Refuse(Refusal::NoFreeCode);
         return false;
     }
     record_.wCustomCode = code;
@@ -188,11 +204,11 @@ bool CCustomPaperStore::IsStoredAsListed(const CustomPaperValues& values, int in
 {
     const DWORD at = StoredIndex(index);
     if (values.ReadCount(count) != ERROR_SUCCESS) {
-        ShowStoreFailure();
+        Refuse(Refusal::StoreFailure);
         return false;
     }
     if (at >= *count || !SameName(values.Name(at).c_str(), ListedAt(index).name)) {
-        ShowChangedElsewhere();
+        Refuse(Refusal::ChangedElsewhere);
         return false;
     }
     return true;
@@ -202,30 +218,29 @@ bool CCustomPaperStore::Rename(const CUSTPAPERENTRY& entry, int index)
 {
     if (!IsListed(index))
         return false;
-    const qx::settings::StoreLock lock(custpaper::kSetName);
-    if (!lock.Held()) {
-        ShowStoreFailure();
-        return Reload(false);
-    }
     record_ = {entry.width, entry.height, entry.unit, custpaper::kPrinterWideCode};
+    return Finish(Change([&] { return RenameAt(index, entry); }));
+}
+
+bool CCustomPaperStore::RenameAt(int index, const CUSTPAPERENTRY& entry)
+{
     const DWORD at = StoredIndex(index);
     DWORD count = 0;
     if (IsPrinterWideIndex(index)) {
         const std::unique_ptr<CustomPaperValues> values = OpenValues(true, true);
-        return Reload(IsStoredAsListed(*values, index, &count) && IsNameFree(*values, entry, count, at) &&
-                      RenameIn(*values, at, count, entry, custpaper::kPrinterWideCode));
+        return IsStoredAsListed(*values, index, &count) && IsNameFree(*values, entry, count, at) &&
+               RenameIn(*values, at, count, entry, custpaper::kPrinterWideCode);
     }
     UserPaperValues values(PrinterName().c_str());
     if (!IsStoredAsListed(values, index, &count) || !IsNameFree(values, entry, count, at))
-        return Reload(false);
-    const std::u16string oldName = values.Name(at);
-    const std::optional<CUSTPAPERREC> old = values.Record(oldName);
+        return false;
+    const std::optional<CUSTPAPERREC> old = values.Record(values.Name(at));
     WORD code = old ? old->wCustomCode : 0;
     if (!custpaper::IsUserCode(code) && !FreeUserCode(values, count, static_cast<int>(at), &code)) {
-        ShowNoFreeCode();
-        return Reload(false);
+        Refuse(Refusal::NoFreeCode);
+        return false;
     }
-    return Reload(RenameIn(values, at, count, entry, code) && values.SetChanged(1));
+    return RenameIn(values, at, count, entry, code) && values.SetChanged(1);
 }
 
 // A new name another stored paper has would make both share one record.
@@ -234,7 +249,7 @@ bool CCustomPaperStore::IsNameFree(const CustomPaperValues& values, const CUSTPA
 {
     if (!StoredIndexOf(values, entry.name, count, static_cast<int>(at)))
         return true;
-    ShowChangedElsewhere();
+    Refuse(Refusal::ChangedElsewhere);
     return false;
 }
 
@@ -255,40 +270,37 @@ bool CCustomPaperStore::Delete(int index)
 {
     if (!IsListed(index))
         return false;
-    const qx::settings::StoreLock lock(custpaper::kSetName);
-    if (!lock.Held()) {
-        ShowStoreFailure();
-        return Reload(false);
-    }
-    const DWORD at = StoredIndex(index);
-    DWORD count = 0;
-    bool deleted = false;
-    if (IsPrinterWideIndex(index)) {
-        const std::unique_ptr<CustomPaperValues> values = OpenValues(true, true);
-        deleted = IsStoredAsListed(*values, index, &count) && DeleteIn(*values, at, count);
-    } else {
-        UserPaperValues values(PrinterName().c_str());
-        deleted = IsStoredAsListed(values, index, &count) && DeleteIn(values, at, count) && values.SetChanged(1);
-    }
-    if (deleted)
-        KeepLastIndex(index);
-    return Reload(deleted);
+    return Finish(Change([&] { return DeleteAt(index); }));
 }
 
-// Names move down over the deleted one, the count shrinks, then the last name goes, and the
-// record unless another stored name still uses it (a delete stopped part-way leaves a name
-// twice).
+bool CCustomPaperStore::DeleteAt(int index)
+{
+    const DWORD at = StoredIndex(index);
+    DWORD count = 0;
+    if (IsPrinterWideIndex(index)) {
+        const std::unique_ptr<CustomPaperValues> values = OpenValues(true, true);
+        if (!IsStoredAsListed(*values, index, &count) || !DeleteIn(*values, at, count))
+            return false;
+    } else {
+        UserPaperValues values(PrinterName().c_str());
+        if (!IsStoredAsListed(values, index, &count) || !DeleteIn(values, at, count) || !values.SetChanged(1))
+            return false;
+    }
+    KeepLastIndex(index);
+    return true;
+}
+
+// Names move down over the deleted one as they are stored, readable here or not; the count
+// shrinks, then the last name goes, and the record unless another stored name still uses it.
 bool CCustomPaperStore::DeleteIn(CustomPaperValues& values, DWORD index, DWORD count)
 {
     if (count == 0 || index >= count)
         return false;
     const std::u16string name = values.Name(index);
     const DWORD shifted = std::min(count, kMostStoredPapers);
-    for (DWORD next = index + 1; next < shifted; ++next) {
-        const std::u16string moved = values.Name(next);
-        if (!(moved.empty() ? values.DeleteName(next - 1) : values.SetName(next - 1, moved)))
+    for (DWORD next = index + 1; next < shifted; ++next)
+        if (!values.CopyName(next, next - 1))
             return false;
-    }
     if (!values.SetCount(count - 1) || !values.DeleteName(count - 1))
         return false;
     return name.empty() || StoredIndexOf(values, name, count - 1, -1) || values.DeleteRecord(name);
@@ -313,6 +325,23 @@ bool CCustomPaperStore::Reload(bool result)
     return result;
 }
 
+void CCustomPaperStore::TellRefusal()
+{
+    switch (std::exchange(refusal_, Refusal::None)) {
+    case Refusal::NoFreeCode:
+        ShowCustomPaperError(sheet_, kNoFreeCodeText);
+        break;
+    case Refusal::StoreFailure:
+        ShowStoreFailure();
+        break;
+    case Refusal::ChangedElsewhere:
+        ShowChangedElsewhere();
+        break;
+    case Refusal::None:
+        break;
+    }
+}
+
 void CCustomPaperStore::ShowStoreFailure()
 {
     ShowMessage(u"The custom papers could not be read or written, so nothing was changed.\nClose the dialog and "
@@ -329,8 +358,6 @@ void CCustomPaperStore::ShowMessage(const WCHAR* text)
 {
     MessageBoxW(nullptr, text, u"Custom Paper", MB_TASKMODAL | MB_ICONERROR);
 }
-
-void CCustomPaperStore::ShowNoFreeCode() { ShowCustomPaperError(sheet_, kNoFreeCodeText); }
 
 void CCustomPaperStore::Read(int index, CUSTPAPERENTRY* entry)
 {

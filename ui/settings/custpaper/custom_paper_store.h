@@ -4,9 +4,9 @@
 // ones. A user's paper keeps a code from 48 to 62 that jobs and paper names refer to; every
 // printer-wide paper has code 47.
 //
-// The stores are written so that a process killed between two writes leaves every other paper
-// whole and the edited one old or new: a record before the name that points at it, the count
-// last when it grows and first when it shrinks, and a record deleted only after its name.
+// Each change is written in one transaction under the store's lock: a process killed part way
+// leaves the stores as they were.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +68,16 @@ private:
     const CUSTPAPERENTRY& ListedAt(int index) const;
     std::u16string PrinterName() const;
     std::unique_ptr<CustomPaperValues> OpenValues(bool printerWide, bool forWriting);
+    // Why a change was refused; the person is told once the store's lock is released.
+    enum class Refusal { None, NoFreeCode, StoreFailure, ChangedElsewhere };
+    void Refuse(Refusal why) { refusal_ = why; }
+    void TellRefusal();
+    // Runs `change` under the store's lock and in one transaction; whether it was stored.
+    bool Change(const std::function<bool()>& change);
+    // After a change: the lists show the stores, then a refusal is told. `changed` comes back.
+    bool Finish(bool changed);
+    bool RenameAt(int index, const CUSTPAPERENTRY& entry);
+    bool DeleteAt(int index);
     void LoadKind(CustomPaperValues& values, bool printerWide);
     bool AddUserPaper(const CUSTPAPERENTRY& entry, DWORD* at);
     bool AddPrinterWidePaper(const CUSTPAPERENTRY& entry, DWORD* at);
@@ -80,7 +90,6 @@ private:
     bool RenameIn(CustomPaperValues& values, DWORD index, DWORD count, const CUSTPAPERENTRY& entry, WORD code);
     bool DeleteIn(CustomPaperValues& values, DWORD index, DWORD count);
     void KeepLastIndex(int deleted);
-    void ShowNoFreeCode();
     // The store could not be locked, read or written; nothing was changed.
     void ShowStoreFailure();
     // Another dialog changed the store under this list; nothing was changed.
@@ -101,4 +110,5 @@ private:
     WORD userCount_ = 0;
     WORD printerWideCount_ = 0;
     int32_t bound_ = 0;
+    Refusal refusal_ = Refusal::None;
 };

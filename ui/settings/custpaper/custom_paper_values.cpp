@@ -4,6 +4,7 @@
 
 #include "capdb/custom_paper_store.h"
 #include "platform/spool/winspool.h"
+#include "ui/settings/storage/value_store.h"
 
 namespace {
 
@@ -18,6 +19,15 @@ std::optional<DWORD> CustomPaperValues::Count() const
 {
     DWORD count = 0;
     return ReadCount(&count) == ERROR_SUCCESS ? std::optional(count) : std::nullopt;
+}
+
+bool CustomPaperValues::CopyName(DWORD from, DWORD to)
+{
+    qx::store::Value value;
+    const DWORD status = ReadNameValue(from, &value);
+    if (status == ERROR_FILE_NOT_FOUND)
+        return DeleteName(to);
+    return status == ERROR_SUCCESS && WriteNameValue(to, value);
 }
 
 DWORD UserPaperValues::ReadCount(DWORD* count) const
@@ -51,6 +61,17 @@ bool UserPaperValues::SetName(DWORD index, std::u16string_view name)
 {
     const std::u16string text(name);
     return store_.StoreStr(custpaper::SetValueName(index).c_str(), text.c_str()) == PerPrinterOK;
+}
+
+DWORD UserPaperValues::ReadNameValue(DWORD index, qx::store::Value* out) const
+{
+    const PerPrinterErr status = store_.RetrieveValue(custpaper::SetValueName(index).c_str(), &out->type, &out->data);
+    return status == PerPrinterOK ? ERROR_SUCCESS : status == PerPrinterErrNotFound ? ERROR_FILE_NOT_FOUND : ERROR_READ_FAULT;
+}
+
+bool UserPaperValues::WriteNameValue(DWORD index, const qx::store::Value& value)
+{
+    return store_.StoreValue(custpaper::SetValueName(index).c_str(), value.type, value.data) == PerPrinterOK;
 }
 
 bool UserPaperValues::SetRecord(std::u16string_view name, const CUSTPAPERREC& record)
@@ -158,6 +179,17 @@ bool PrinterPaperValues::SetName(DWORD index, std::u16string_view name)
     const std::u16string text(name);
     return Write(custpaper::SetValueName(index), REG_SZ, text.c_str(),
                  static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+}
+
+DWORD PrinterPaperValues::ReadNameValue(DWORD index, qx::store::Value* out) const
+{
+    return reader_ ? qx::settings::ReadPrinterValue(reader_, custpaper::SetValueName(index).c_str(), out)
+                   : ERROR_INVALID_HANDLE;
+}
+
+bool PrinterPaperValues::WriteNameValue(DWORD index, const qx::store::Value& value)
+{
+    return Write(custpaper::SetValueName(index), value.type, value.data.data(), static_cast<DWORD>(value.data.size()));
 }
 
 bool PrinterPaperValues::SetRecord(std::u16string_view name, const CUSTPAPERREC& record)

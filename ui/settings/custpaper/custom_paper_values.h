@@ -9,6 +9,7 @@
 
 #include "common/c32/percis.h"
 #include "inc/custpaper.h"
+#include "platform/store/settings.h"
 
 class CustomPaperValues {
 public:
@@ -30,6 +31,16 @@ public:
     // A value already gone counts as deleted.
     virtual bool DeleteName(DWORD index) = 0;
     virtual bool DeleteRecord(std::u16string_view name) = 0;
+
+    // Gives name `to` the value of name `from` as stored, whatever its type, or deletes it when
+    // `from` is missing: a paper moves whole even when its name cannot be read here.
+    bool CopyName(DWORD from, DWORD to);
+
+protected:
+    // The name's value as stored: ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, or another code when it
+    // cannot be read.
+    virtual DWORD ReadNameValue(DWORD index, qx::store::Value* out) const = 0;
+    virtual bool WriteNameValue(DWORD index, const qx::store::Value& value) = 0;
 };
 
 // The current user's papers of one printer, with the dialog's two bookkeeping values beside them.
@@ -52,6 +63,8 @@ public:
     bool SetLastIndex(DWORD index);
 
 private:
+    DWORD ReadNameValue(DWORD index, qx::store::Value* out) const override;
+    bool WriteNameValue(DWORD index, const qx::store::Value& value) override;
     bool Delete(const std::u16string& valueName);
 
     PerPrinterErr error_ = PerPrinterOK;
@@ -77,6 +90,8 @@ public:
     bool DeleteRecord(std::u16string_view name) override;
 
 private:
+    DWORD ReadNameValue(DWORD index, qx::store::Value* out) const override;
+    bool WriteNameValue(DWORD index, const qx::store::Value& value) override;
     bool Write(const std::u16string& valueName, DWORD type, const void* data, DWORD size);
     bool Delete(const std::u16string& valueName);
 

@@ -12,6 +12,7 @@
 #include "ui/settings/quickset/quickset_controls.h"
 #include "ui/settings/quickset/quickset_values.h"
 #include "ui/settings/storage/store_lock.h"
+#include "ui/settings/storage/value_store.h"
 #include "ui/sheet/lists/option_lists.h"
 #include "ui/sheet/settings_sheet.h"
 
@@ -175,18 +176,40 @@ short CQuickSetStore::Save(const WCHAR* name, int isPrivate, int bindToApp, shor
         Reload();
         return kResultNotStored;
     }
-    const qx::settings::StoreLock lock(qx::settings::quicksets::kSetName);
-    bool stored = false;
-    if (!lock.Held())
-        ShowStoreFailure();
-    else if ((currentPos != 0 && !list_.IsStoredAsListed(currentPos)) || (found != 0 && !list_.IsStoredAsListed(found)) ||
-             (found == 0 && list_.IsNameStored(name, isPrivate)))
-        ShowChangedElsewhere();
-    else if (!(stored = Store(step, name, isPrivate, bindToApp, currentPos, found)))
-        ShowStoreFailure();
-    // After a refusal or a failed write too, the list shows what the store holds.
+    const Outcome outcome = Change([&] {
+        if ((currentPos != 0 && !list_.IsStoredAsListed(currentPos)) || (found != 0 && !list_.IsStoredAsListed(found)) ||
+            (found == 0 && list_.IsNameStored(name, isPrivate)))
+            return Outcome::ChangedElsewhere;
+        return Store(step, name, isPrivate, bindToApp, currentPos, found) ? Outcome::Stored : Outcome::StoreFailure;
+    });
+    return outcome == Outcome::Stored ? kResultStored : kResultNotStored;
+}
+
+// Under the store's lock, so that the numbers read are the numbers written over, and in one
+// transaction, so that no one reads a change half made. The person hears of a refusal only
+// once the lock is released, so that no other sheet waits on them, and after the list was
+// reloaded to show what the store holds.
+CQuickSetStore::Outcome CQuickSetStore::Change(const std::function<Outcome()>& change)
+{
+    Outcome outcome = Outcome::StoreFailure;
+    {
+        const qx::settings::StoreLock lock(qx::settings::quicksets::kSetName);
+        if (lock.Held()) {
+            const bool committed = qx::settings::WriteTogether([&] {
+                outcome = change();
+                return outcome == Outcome::Stored;
+            });
+            // The change was made but could not be kept.
+            if (!committed && outcome == Outcome::Stored)
+                outcome = Outcome::StoreFailure;
+        }
+    }
     Reload();
-    return stored ? kResultStored : kResultNotStored;
+    if (outcome == Outcome::ChangedElsewhere)
+        ShowChangedElsewhere();
+    else if (outcome == Outcome::StoreFailure)
+        ShowStoreFailure();
+    return outcome;
 }
 
 CQuickSetStore::Step CQuickSetStore::DecideNew(int isPrivate, short found)
@@ -239,16 +262,12 @@ int CQuickSetStore::Delete(short pos)
 {
     if (pos == 0 || (list_.IsPublic(pos) && !IsAdministrator()))
         return 0;
-    const qx::settings::StoreLock lock(qx::settings::quicksets::kSetName);
-    int deleted = 0;
-    if (!lock.Held())
-        ShowStoreFailure();
-    else if (!list_.IsStoredAsListed(pos))
-        ShowChangedElsewhere();
-    else if (!(deleted = list_.DeleteSet(pos)))
-        ShowStoreFailure();
-    Reload();
-    return deleted;
+    const Outcome outcome = Change([&] {
+        if (!list_.IsStoredAsListed(pos))
+            return Outcome::ChangedElsewhere;
+        return list_.DeleteSet(pos) ? Outcome::Stored : Outcome::StoreFailure;
+    });
+    return outcome == Outcome::Stored ? 1 : 0;
 }
 
 void CQuickSetStore::ShowChangedElsewhere()

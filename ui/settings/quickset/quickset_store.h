@@ -2,6 +2,8 @@
 // CQuickSetStore: the settings sheet's Quick Sets. It lists them in the sheet's name list 9200,
 // applies the one picked to the sheet's settings, and saves, renames and deletes them;
 // Factory Defaults, always first, applies the values a fresh printer starts with.
+#include <functional>
+
 #include "ui/settings/quickset/quickset_list.h"
 
 class CCapabilityAccess;
@@ -62,6 +64,10 @@ private:
     Step DecideNew(int isPrivate, short found);
     Step DecideAgain(short currentPos, short found);
     bool Store(Step step, const WCHAR* name, int isPrivate, int bindToApp, short currentPos, short found);
+    enum class Outcome { Stored, ChangedElsewhere, StoreFailure };
+    // Runs `change` under the store's lock and in one transaction, then reloads the list and
+    // tells the person of a refusal.
+    Outcome Change(const std::function<Outcome()>& change);
     // Another sheet changed the store under this list: nothing was done.
     void ShowChangedElsewhere();
     // The store could not be locked, read or written: nothing was done.

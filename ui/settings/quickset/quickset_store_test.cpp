@@ -333,12 +333,15 @@ TEST_F(QuickSetStoreTest, DamagedStoredValuesAreReadWithinBounds)
     EXPECT_EQ(sheet.store.Delete(1), 1);
     EXPECT_EQ(User().Number(u"QS:NumSettings"), 3u);
     EXPECT_TRUE(User().Bytes(u"QSPool:Short")) << "the other name still names it";
+    EXPECT_EQ(User().Text(u"QS:Set:2"), std::u16string(300, u'x')) << "the long name moved down as it was";
+    EXPECT_FALSE(User().Text(u"QS:Set:3")) << "the missing name moved down as missing";
     User().SetNumber(u"QS:NumSettings", 0);
     Opening emptied;
     EXPECT_EQ(emptied.store.List().GetCount(), 1);
     User().SetNumber(u"QS:NumSettings", 0x80000001);
     Opening huge;
-    EXPECT_EQ(huge.Listed().size(), 3u) << "a damaged count lists what is stored";
+    EXPECT_EQ(huge.Listed(), (std::vector<std::u16string>{u"Factory Defaults", u"short"}))
+        << "a damaged count lists what is stored";
     EXPECT_EQ(huge.Save(u"Another", 1), 3) << "a damaged count takes no further set";
     EXPECT_EQ(User().Number(u"QS:NumSettings"), 0x80000001u);
 }

@@ -83,7 +83,7 @@ bool RemoveSet(ValueStore& values, DWORD number, int chars)
         return false;
     const std::u16string removed = names[number - 1];
     for (DWORD j = number; j < count; ++j)
-        if (!values.WriteText(SetName(j).c_str(), names[j].c_str()))
+        if (!CopyValue(values, SetName(j + 1).c_str(), SetName(j).c_str()))
             return false;
     if (!values.WriteNumber(kCountName, count - 1) || !values.Delete(SetName(count).c_str()))
         return false;

@@ -30,9 +30,9 @@ DWORD HighestStoredId(ValueStore& values, int chars);
 bool IsStoredAs(ValueStore& values, DWORD number, const WCHAR* name, int chars);
 // Adds a set after the stored ones: record, name, count. Its number; 0 when a write failed.
 DWORD AppendSet(ValueStore& values, const WCHAR* name, const QUICKSETREC& record);
-// Removes set `number`: the later names move down one number, the count drops, the last name
-// goes, then the record unless another stored name still names it. False when the count does
-// not hold that number or a write failed.
+// Removes set `number`: the later names move down one number as stored, readable or not,
+// the count drops, the last name goes, then the record unless another stored name still names
+// it. False when the count does not hold that number or a write failed.
 bool RemoveSet(ValueStore& values, DWORD number, int chars);
 
 } // namespace qx::settings::quicksets

@@ -5,6 +5,7 @@
 
 #include "common/c32/percis.h"
 #include "platform/spool/winspool.h"
+#include "platform/store/database.h"
 #include "platform/win/wide_string.h"
 
 namespace qx::settings {
@@ -42,6 +43,13 @@ public:
         DWORD length = 0;
         return values_.RetrieveGenericBytes(name, out, size, &length) == PerPrinterOK && length == size;
     }
+    DWORD ReadValue(const WCHAR* name, qx::store::Value* out) override
+    {
+        const PerPrinterErr status = values_.RetrieveValue(name, &out->type, &out->data);
+        return status == PerPrinterOK ? ERROR_SUCCESS
+               : status == PerPrinterErrNotFound ? ERROR_FILE_NOT_FOUND
+                                                 : ERROR_READ_FAULT;
+    }
     bool WriteNumber(const WCHAR* name, DWORD value) override
     {
         return values_.StoreDWord(name, value) == PerPrinterOK;
@@ -53,6 +61,10 @@ public:
     bool WriteRecord(const WCHAR* name, const void* data, DWORD size) override
     {
         return values_.StoreGenericBytes(name, data, size) == PerPrinterOK;
+    }
+    bool WriteValue(const WCHAR* name, const qx::store::Value& value) override
+    {
+        return values_.StoreValue(name, value.type, value.data) == PerPrinterOK;
     }
     bool Delete(const WCHAR* name) override
     {
@@ -116,6 +128,7 @@ public:
         std::memcpy(out, buffer.data(), size);
         return true;
     }
+    DWORD ReadValue(const WCHAR* name, qx::store::Value* out) override { return ReadPrinterValue(reader_, name, out); }
     bool WriteNumber(const WCHAR* name, DWORD value) override
     {
         return Set(name, REG_DWORD, &value, sizeof value);
@@ -124,6 +137,10 @@ public:
     bool WriteRecord(const WCHAR* name, const void* data, DWORD size) override
     {
         return Set(name, REG_BINARY, data, size);
+    }
+    bool WriteValue(const WCHAR* name, const qx::store::Value& value) override
+    {
+        return Set(name, value.type, value.data.data(), static_cast<DWORD>(value.data.size()));
     }
     bool Delete(const WCHAR* name) override
     {
@@ -155,6 +172,31 @@ private:
 };
 
 } // namespace
+
+bool CopyValue(ValueStore& values, const WCHAR* from, const WCHAR* to)
+{
+    qx::store::Value value;
+    const DWORD status = values.ReadValue(from, &value);
+    if (status == ERROR_FILE_NOT_FOUND)
+        return values.Delete(to);
+    return status == ERROR_SUCCESS && values.WriteValue(to, value);
+}
+
+DWORD ReadPrinterValue(HANDLE printer, const WCHAR* name, qx::store::Value* out)
+{
+    DWORD needed = 0;
+    DWORD status = GetPrinterDataW(printer, name, &out->type, nullptr, 0, &needed);
+    if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA)
+        return status;
+    out->data.assign(needed, 0);
+    status = GetPrinterDataW(printer, name, &out->type, out->data.data(), needed, &needed);
+    return status == ERROR_MORE_DATA ? ERROR_READ_FAULT : status;
+}
+
+bool WriteTogether(const std::function<bool()>& writes)
+{
+    return qx::store::db::RunTogether([&] { return writes() ? ERROR_SUCCESS : ERROR_CANCELLED; }) == ERROR_SUCCESS;
+}
 
 std::unique_ptr<ValueStore> OpenUserValues(const WCHAR* setName, const WCHAR* printerName)
 {

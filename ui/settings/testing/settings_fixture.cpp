@@ -3,11 +3,16 @@
 #include <csignal>
 #include <cstring>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "common/c32/percis.h"
 #include "platform/spool/winspool.h"
 #include "platform/store/database.h"
+#include "platform/store/registry.h"
+#include "platform/sync/mutex.h"
+#include "platform/sync/wait.h"
+#include "platform/win/handle_table.h"
 #include "platform/win/security.h"
 #include "platform/win/wide_string.h"
 #include "tests/support/printer_install.h"
@@ -37,13 +42,11 @@ std::optional<qx::store::Value> Raw(const char16_t* setName, std::u16string_view
     const std::u16string value(name);
     if (setName) {
         PerPrinterErr error = PerPrinterOK;
-        PerUserComboSetting values(error, setName, kPrinter);
-        DWORD length = 0;
-        if (values.RetrieveGenericBytes(value.c_str(), data.data(), static_cast<DWORD>(data.size()), &length) !=
+        qx::store::Value stored;
+        if (PerUserComboSetting(error, setName, kPrinter).RetrieveValue(value.c_str(), &stored.type, &stored.data) !=
             PerPrinterOK)
             return std::nullopt;
-        data.resize(length);
-        return qx::store::Value{REG_BINARY, data};
+        return stored;
     }
     HANDLE printer = OpenPrinter(PRINTER_READ);
     const DWORD status =
@@ -79,10 +82,30 @@ std::optional<std::u16string> StoredValues::Text(std::u16string_view name) const
     return std::u16string(text.c_str());
 }
 
+std::optional<qx::store::Value> StoredValues::Value(std::u16string_view name) const { return Raw(setName_, name); }
+
 std::optional<std::vector<BYTE>> StoredValues::Bytes(std::u16string_view name) const
 {
     auto value = Raw(setName_, name);
     return value ? std::optional(value->data) : std::nullopt;
+}
+
+std::vector<std::u16string> StoredValues::Names() const
+{
+    std::vector<std::u16string> names;
+    HKEY key = nullptr;
+    const std::u16string path = qx::store::PerUserComboSetting(setName_, kPrinter).path();
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return names;
+    WCHAR name[512] = {};
+    for (DWORD index = 0;; ++index) {
+        DWORD chars = 512;
+        if (RegEnumValueW(key, index, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, chars);
+    }
+    RegCloseKey(key);
+    return names;
 }
 
 void StoredValues::SetNumber(std::u16string_view name, DWORD value) { SetBytes(name, &value, sizeof value); }
@@ -181,6 +204,20 @@ bool RunInTwoProcesses(const std::function<void(int)>& work)
                 WEXITSTATUS(status) == 0 && ended;
     }
     return ended;
+}
+
+bool StoreLockIsFree(const char16_t* setName)
+{
+    bool free = false;
+    std::thread([&] {
+        const std::u16string name = u"QXNamedSettings:" + std::u16string(setName);
+        HANDLE lock = CreateMutexW(nullptr, FALSE, name.c_str());
+        free = WaitForSingleObject(lock, 0) == WAIT_OBJECT_0;
+        if (free)
+            ReleaseMutex(lock);
+        CloseHandle(lock);
+    }).join();
+    return free;
 }
 
 bool RunKilledAfterWrite(int k, const std::function<void()>& work)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/settings.h"
 #include "platform/win/message_box.h"
 #include "tests/support/machine_root.h"
 #include "ui/driverui/devmode/settings_image.h"
@@ -36,6 +37,10 @@ public:
     std::optional<DWORD> Number(std::u16string_view name) const;
     std::optional<std::u16string> Text(std::u16string_view name) const;
     std::optional<std::vector<BYTE>> Bytes(std::u16string_view name) const;
+    // The value as stored, with its type.
+    std::optional<qx::store::Value> Value(std::u16string_view name) const;
+    // The names of every value of the user's set, in the order they were first written.
+    std::vector<std::u16string> Names() const;
     void SetNumber(std::u16string_view name, DWORD value);
     void SetText(std::u16string_view name, std::u16string_view text);
     void SetBytes(std::u16string_view name, const void* data, size_t size);
@@ -63,6 +68,10 @@ private:
 
 // Runs work(0) and work(1) in two child processes at once; true when both ended normally.
 bool RunInTwoProcesses(const std::function<void(int)>& work);
+
+// Whether another thread could take the lock of the store of that set name now, as another
+// process's change would.
+bool StoreLockIsFree(const char16_t* setName);
 
 // Runs `work` in a child process that is killed right after its k-th store write. True when
 // the child was killed; false when `work` ended with fewer writes.

@@ -337,6 +337,85 @@ TEST_F(WatermarkDialogTest, DeleteDropsTheChosenWatermarkWithoutAsking)
     EXPECT_FALSE(user.Text(u"WMark:Set:2").has_value());
 }
 
+// The user's watermarks the dialog lists, read from its list and closed with Cancel.
+std::vector<std::u16string> ListedInDialog(const PRIVDEVMODE& start)
+{
+    std::vector<std::u16string> listed;
+    PRIVDEVMODE out{};
+    RunSheet(start, out, ThroughDialog({[&](HWND d) {
+                 const HWND list = GetDlgItem(d, Dialog::kListItem);
+                 for (LRESULT i = kBuiltInWatermarks; i < SendMessageW(list, LB_GETCOUNT, 0, 0); ++i) {
+                     WCHAR text[64] = {};
+                     SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                     listed.emplace_back(text);
+                 }
+                 Click(d, IDCANCEL);
+             }}));
+    return listed;
+}
+
+// A removal stopped after any of its writes leaves the list as it was or as it was saved, and
+// no record that no listed watermark names.
+TEST_F(WatermarkDialogTest, ARemovalStoppedPartWayShowsTheListAsItWasOrAsSaved)
+{
+    const std::vector<std::u16string> before = {u"Mine A", u"Mine B", u"Mine C"};
+    const std::vector<std::u16string> after = {u"Mine A", u"Mine C"};
+    const auto removeB = [this] {
+        RunSheet(start_, out_,
+                 ThroughDialog({
+                     [](HWND d) { qx::window::Choose(GetDlgItem(d, Dialog::kListItem), 7); },
+                     [](HWND d) { Click(d, Dialog::kDeleteItem); },
+                     [](HWND d) { Click(d, IDOK); },
+                 }));
+    };
+    int stops = 0;
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE("stopped after write " + std::to_string(k));
+        FreshMachine();
+        qx::driverui::test::SetCountry(1);
+        StoreWatermarks(StoredValues(u"Watermarks"), u"Mine ", 3);
+        if (!RunKilledAfterWrite(k, removeB))
+            break;
+        ++stops;
+        const std::vector<std::u16string> listed = ListedInDialog(start_);
+        EXPECT_TRUE(listed == before || listed == after) << "listed " << listed.size();
+        for (const std::u16string& name : StoredValues(u"Watermarks").Names()) {
+            if (!name.starts_with(u"WMarkName:"))
+                continue;
+            bool named = false;
+            for (size_t i = 0; i < listed.size(); ++i)
+                named = named || name == u"WMarkName:" + listed[i] + u"." + std::u16string(1, char16_t(u'0' + i));
+            EXPECT_TRUE(named) << "a record no listed watermark names";
+        }
+    }
+    EXPECT_GE(stops, 1);
+    EXPECT_EQ(ListedInDialog(start_), after) << "the removal run to its end";
+}
+
+// Another sheet saving watermarks waits only for the store, never for a person: the failure is
+// told after the lock is released.
+TEST_F(WatermarkDialogTest, AFailureIsToldWithTheStoreUnlocked)
+{
+    StoreWatermarks(StoredValues(u"Watermarks"), u"Mine ", 2);
+    std::vector<bool> unlocked;
+    qx::SetMessageBoxAnswerer([&](const qx::MessageBoxRecord&) {
+        unlocked.push_back(StoreLockIsFree(u"Watermarks"));
+        return IDOK;
+    });
+    ASSERT_EQ(RunSheet(start_, out_,
+                       ThroughDialog({
+                           [](HWND d) { qx::window::Choose(GetDlgItem(d, Dialog::kListItem), 7); },
+                           [](HWND d) { Click(d, Dialog::kDeleteItem); },
+                           [](HWND d) {
+                               StoredValues(u"Watermarks").SetText(u"WMark:NumSettings", u"two");
+                               Click(d, IDOK);
+                           },
+                       })),
+              IDOK);
+    EXPECT_EQ(unlocked, std::vector<bool>{true}) << "one message, told with the store unlocked";
+    EXPECT_EQ(StoredValues(u"Watermarks").Text(u"WMark:Set:1"), u"Mine B") << "nothing was written";
+}
+
 // The picture scales the watermark's size to 12 or 4 points and turns it along the page's
 // diagonal or not at all.
 TEST_F(WatermarkDialogTest, ThePreviewScalesAndTurnsTheText)

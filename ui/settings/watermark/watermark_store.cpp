@@ -480,8 +480,7 @@ bool ReadStored(ValueStore& values, int chars, std::vector<WATERMARKITEM>& store
     return true;
 }
 
-// New records and texts first, then the count, then the keys no longer used: a process stopped
-// part-way leaves every watermark readable, old or new.
+// New records and texts, the count, then the keys no longer used.
 bool WriteAll(ValueStore& values, const std::vector<std::u16string>& oldTexts, const std::vector<WATERMARKITEM>& items)
 {
     std::vector<std::u16string> keys;
@@ -547,28 +546,37 @@ bool CWatermarkStore::SaveKind(ValueStore& values, int chars, const Items& curre
     return WriteAll(values, storedTexts, merged);
 }
 
+// Both kinds in one transaction under the store's lock: a save stopped part way leaves the
+// stores as they were. A failure is told once the lock is released, so that no other sheet
+// waits while a person reads it.
 bool CWatermarkStore::Save()
 {
     Purge(1);
-    FillNames();
-    const qx::settings::StoreLock lock(kSetName);
-    bool saved = lock.Held();
-    if (saved) {
-        auto user = OpenUserValues(kSetName, PrinterName().c_str());
-        saved = user && SaveKind(*user, kUserTextChars, userCurrent_, userSaved_);
-    }
-    if (saved && IsUserAdministrator()) {
+    const bool administrator = IsUserAdministrator() != 0;
+    if (administrator)
         Purge(0);
-        auto shared = OpenPrinterValues(PrinterName().c_str());
-        saved = shared && SaveKind(*shared, kPrinterTextChars, printerCurrent_, printerSaved_);
-    }
-    if (!saved) {
-        LogFailedWrite(__LINE__);
-        ShowSaveFailure();
+    FillNames();
+    const auto saveBoth = [&] {
+        const auto user = OpenUserValues(kSetName, PrinterName().c_str());
+        if (!user || !SaveKind(*user, kUserTextChars, userCurrent_, userSaved_))
+            return false;
+        if (!administrator)
+            return true;
+        const auto shared = OpenPrinterValues(PrinterName().c_str());
+        return shared && SaveKind(*shared, kPrinterTextChars, printerCurrent_, printerSaved_);
+    };
+    bool saved = false;
+    {
+        const qx::settings::StoreLock lock(kSetName);
+        saved = lock.Held() && WriteTogether(saveBoth);
     }
     // The lists show the stores as they now are, with what other sheets stored.
     Load();
     FillNames();
+    if (!saved) {
+        LogFailedWrite(__LINE__);
+        ShowSaveFailure();
+    }
     return saved;
 }
 

@@ -266,7 +266,7 @@ std::multiset<std::pair<std::u16string, std::vector<BYTE>>> Listed()
     return listed;
 }
 
-TEST_F(WatermarkStoreTest, ASaveStoppedAfterAnyWriteLeavesEveryWatermarkOldOrNew)
+TEST_F(WatermarkStoreTest, ASaveStoppedAfterAnyWriteLeavesTheListsAsTheyWereOrAsSaved)
 {
     const auto edit = [] {
         Opening sheet;
@@ -289,14 +289,9 @@ TEST_F(WatermarkStoreTest, ASaveStoppedAfterAnyWriteLeavesEveryWatermarkOldOrNew
             break;
         ++stops;
         const auto now = Listed();
-        EXPECT_EQ(now.count(*before.begin()), 1u) << "A stays whole";
-        for (const auto& watermark : now) {
-            EXPECT_FALSE(watermark.second.empty()) << "every listed text names its record";
-            EXPECT_TRUE(before.count(watermark) || after.count(watermark))
-                << std::string(watermark.first.begin(), watermark.first.end());
-        }
+        EXPECT_TRUE(now == before || now == after) << "the list as it was saved, before or after";
     }
-    EXPECT_GE(stops, 5);
+    EXPECT_GE(stops, 1);
 }
 
 } // namespace
