@@ -11,9 +11,9 @@
 #include "ddi/draw/drawing_calls.h"
 #include "ddi/draw/drawmode.h"
 #include "ddi/draw/group_reader.h"
-#include "ddi/draw/watermark_layout.h"
 #include "ddi/draw/win16.h"
 #include "inc/monitor.h"
+#include "inc/watermark_layout.h"
 #include "platform/win/wide_string.h"
 #include "platform/window/wingdi.h"
 
@@ -31,11 +31,6 @@ HDC DDICreatePrinterDC(DeviceContext* dc)
     WCHAR name[257] = {};
     dc->pPrinter->GetStr(0, name, 257);
     return CreateDCW(u"WINSPOOL", name, nullptr, nullptr);
-}
-
-int CellSide(LONG value)
-{
-    return static_cast<int>((value / 32 + 1) * 32);
 }
 
 struct Fonts {
@@ -56,23 +51,18 @@ struct Fonts {
     }
 };
 
-LONG Weight(BYTE style)
-{
-    return style == 1 || style == 3 ? 700 : (style == 0 ? 400 : 0);
-}
-
 // The font at a height, its cell bitmap selected and cleared; the text's width and the
 // widest character.
 std::pair<double, double> MakeFont(Fonts& f, HDC printer, const DDIWatermark& wm, WORD resolution, int escapement,
                                    BYTE charset, const std::u16string& text)
 {
     f.Release();
-    f.font = CreateFontW(DDIWatermarkFontHeight(resolution, wm.height), 0, escapement, escapement, Weight(wm.style),
-                         wm.style == 2 || wm.style == 3, 0, 0, charset, 0, 0, 0, 0, wm.faceName);
+    f.font = CreateFontW(WatermarkFontHeight(resolution, wm.height), 0, escapement, escapement, WatermarkWeight(wm.style),
+                         WatermarkItalic(wm.style), 0, 0, charset, 0, 0, 0, 0, wm.faceName);
     SelectObject(f.memory, f.font);
     GetTextMetricsW(f.memory, &f.metrics);
-    f.w = CellSide(3 * f.metrics.tmAveCharWidth);
-    f.h = CellSide(2 * (f.metrics.tmHeight + f.metrics.tmExternalLeading));
+    f.w = WatermarkCellSide(3 * f.metrics.tmAveCharWidth);
+    f.h = WatermarkCellSide(2 * (f.metrics.tmHeight + f.metrics.tmExternalLeading));
     f.cell = CreateCompatibleBitmap(printer, f.w, f.h);
     SelectObject(f.memory, f.cell);
     Rectangle(f.memory, 0, 0, f.w, f.h);
@@ -81,7 +71,7 @@ std::pair<double, double> MakeFont(Fonts& f, HDC printer, const DDIWatermark& wm
     for (char16_t c : text) {
         SIZE size{};
         GetTextExtentPoint32W(f.memory, &c, 1, &size);
-        width += c == u' ' ? size.cx * 5.0 / 4.0 : size.cx;
+        width += WatermarkAdvance(c, size.cx);
     }
     return {width, static_cast<double>(f.metrics.tmMaxCharWidth)};
 }
@@ -131,37 +121,30 @@ BOOL DDIDrawWatermark(DeviceContext* dc, DDIWatermark* wm)
     const WORD resolution = page.colour.Present() ? static_cast<WORD>(page.colour.page.xRes)
                             : page.black.Present() ? static_cast<WORD>(page.black.page.xRes)
                                                    : pd.xGdiRes;
-    const WORD step = DDIWatermarkSizeStep(pd.xGdiRes, pd.xResB);
+    const WORD step = WatermarkSizeStep(pd.xGdiRes, pd.xResB);
     const LONG I = static_cast<LONG>(pd.pfPage.dwWidth) - pd.pfPage.wLeftMargin - pd.pfPage.wRightMargin;
     const LONG J = static_cast<LONG>(pd.pfPage.dwHeight) - pd.pfPage.wTopMargin - pd.pfPage.wBottomMargin;
-    const WatermarkLine line = DDIWatermarkLine(*wm, I, J);
+    const bool rotated = wm->rotated != 0;
+    const WatermarkLine line = WatermarkLineOf(rotated, wm->customAngle != 0, wm->angle, I, J);
     WCHAR family[64] = {};
     Monitor::MonLoadString(kLanguageFamilyString, family, 64);
-    const BYTE charset = DDIWatermarkCharset(family);
-    const double available = wm->rotated != 0 ? line.length : I;
+    const BYTE charset = WatermarkCharset(family);
     Fonts f{memory};
     double textWidth = 0, widest = 0;
-    DDIFitWatermark(*wm, step, available, [&](WORD) {
+    FitWatermark(wm->height, step, line.length, [&](WORD) {
         std::tie(textWidth, widest) = MakeFont(f, printer, *wm, resolution, line.escapement, charset, text);
         return std::pair{textWidth, widest};
     });
     SetTextColor(memory, wm->color);
-    const double H = f.metrics.tmHeight + f.metrics.tmExternalLeading;
-    const bool spread = wm->spread != 0 && text.size() > 1;
-    double gap = 0;
-    if (spread && textWidth + 2 * widest < available)
-        gap = (available - textWidth - 2 * widest) / static_cast<double>(text.size() - 1);
-    const double cx0 = I / 2.0 - std::trunc(f.h * line.sine * 0.25);
-    const double cy0 = J / 2.0 + std::trunc(H * line.cosine * 0.5);
-    double t = spread ? widest : (line.length - textWidth) / 2;
-    double x = spread ? widest : (I - textWidth) / 2;
-    const double y = J / 2.0 - H / 2;
+    const WatermarkPath path =
+        WatermarkPathOf(line, rotated, wm->spread != 0, text.size(), I, J, textWidth, widest,
+                        f.metrics.tmHeight + f.metrics.tmExternalLeading, f.h);
+    double along = path.first;
     for (char16_t c : text) {
         SIZE size{};
         GetTextExtentPoint32W(memory, &c, 1, &size);
         double ox = 0, oy = 0;
-        double px = x, py = y;
-        if (wm->rotated != 0) {
+        if (rotated) {
             const double cs = line.cosine, sn = line.sine;
             const double xs[4] = {0, size.cx * cs, size.cy * sn, size.cx * cs + size.cy * sn};
             const double ys[4] = {0, -size.cx * sn, size.cy * cs, size.cy * cs - size.cx * sn};
@@ -169,21 +152,13 @@ BOOL DDIDrawWatermark(DeviceContext* dc, DDIWatermark* wm)
             const double top = *std::min_element(ys, ys + 4), bottom = *std::max_element(ys, ys + 4);
             ox = std::trunc((f.w - (right - left + 1)) / 2 - left);
             oy = std::trunc((f.h - (bottom - top + 1)) / 2 - top);
-            px = cx0 + (t - line.length / 2) * cs;
-            py = J - (cy0 + (t - line.length / 2) * sn);
         }
+        const auto [px, py] = path.At(along);
         TextOutW(memory, static_cast<int>(ox), static_cast<int>(oy), &c, 1);
         DrawCell(dc, f, static_cast<int>(px - ox), static_cast<int>(py - oy));
-        const double advance = (c == u' ' ? size.cx * 5.0 / 4.0 : size.cx) + gap;
-        if (wm->rotated != 0) {
-            t += advance;
-            if (cx0 + (t - line.length / 2) * line.cosine < 0)
-                break;
-        } else {
-            x += advance;
-            if (x > I)
-                break;
-        }
+        along += WatermarkAdvance(c, size.cx) + path.gap;
+        if (!path.OnPage(along))
+            break;
         Rectangle(memory, 0, 0, f.w, f.h);
     }
     f.Release();

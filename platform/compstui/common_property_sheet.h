@@ -1,8 +1,9 @@
 #pragma once
 // The common property sheet user interface (compstui): runs a caller's property-sheet
 // function through its reasons (INIT, GET_INFO_HEADER, SET_RESULT, DESTROY), shows the pages
-// the function adds in one property sheet, and draws pages of option items (a tree of items,
-// each with a choice of entries) that report changes to the caller's callback.
+// that it and the functions it adds (a printer driver's) add in one property sheet, and draws
+// pages of option items (a tree of items, each with a choice of entries) that report changes
+// to the caller's callback.
 #include "platform/compstui/prsht.h"
 #include "platform/spool/compstui.h"
 
@@ -14,6 +15,10 @@ inline constexpr WORD PROPSHEETUI_INFO_VERSION = 0x0100;
 
 // The sheet's functions, reached through PROPSHEETUI_INFO::pfnComPropSheet.
 inline constexpr UINT CPSFUNC_ADD_PROPSHEETPAGEW = 1;
+// Adds another property-sheet function (lParam1) with its initial parameter (lParam2): it is
+// called with INIT at once, its pages join the sheet, and its results reach the function that
+// added it; only the first caller is asked for the sheet's header.
+inline constexpr UINT CPSFUNC_ADD_PFNPROPSHEETUIW = 5;
 inline constexpr UINT CPSFUNC_SET_RESULT = 9;
 inline constexpr UINT CPSFUNC_INSERT_PSUIPAGEW = 17;
 

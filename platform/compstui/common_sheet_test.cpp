@@ -218,6 +218,75 @@ TEST_F(CommonSheetTest, CancelReportsNoResult)
     EXPECT_TRUE(driver.callbacks.empty());
 }
 
+// A printer folder's function that adds the driver's function: the folder's header captions
+// the sheet, the driver is never asked for one, and the driver's results reach the folder.
+struct Folder {
+    Driver* driver = nullptr;
+    std::vector<std::string> calls;
+
+    static LONG Sheet(PROPSHEETUI_INFO* info, LPARAM lParam)
+    {
+        auto& folder = *reinterpret_cast<Folder*>(info->lParamInit);
+        switch (info->Reason) {
+        case PROPSHEETUI_REASON_INIT:
+            folder.calls.push_back("init");
+            return info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PFNPROPSHEETUIW,
+                                         reinterpret_cast<LPARAM>(&Driver::Sheet),
+                                         reinterpret_cast<LPARAM>(folder.driver)) != 0
+                       ? 1
+                       : -1;
+        case PROPSHEETUI_REASON_GET_INFO_HEADER:
+            folder.calls.push_back("header");
+            reinterpret_cast<PROPSHEETUI_INFO_HEADER*>(lParam)->pTitle = u"Office";
+            reinterpret_cast<PROPSHEETUI_INFO_HEADER*>(lParam)->Flags = PSUIHDRF_PROPTITLE;
+            return 1;
+        case PROPSHEETUI_REASON_SET_RESULT:
+            folder.calls.push_back("result " + std::to_string(reinterpret_cast<const SETRESULT_INFO*>(lParam)->Result));
+            info->Result = static_cast<ULONG_PTR>(reinterpret_cast<const SETRESULT_INFO*>(lParam)->Result);
+            return 1;
+        case PROPSHEETUI_REASON_DESTROY:
+            folder.calls.push_back("destroy " + std::to_string(lParam));
+            return 1;
+        default:
+            return -1;
+        }
+    }
+};
+
+TEST_F(CommonSheetTest, AnAddedFunctionsPagesJoinTheSheetOfItsCaller)
+{
+    Folder folder;
+    folder.driver = &driver;
+    std::u16string caption;
+    bool apply = false;
+    qx::window::SetIdleScript([&](HWND frame) {
+        if (!frame)
+            return false;
+        WCHAR text[64] = {};
+        GetWindowTextW(frame, text, 64);
+        caption = text;
+        apply = GetDlgItem(frame, ID_APPLY_NOW) != nullptr;
+        qx::window::Click(GetDlgItem(frame, IDOK));
+        return true;
+    });
+    DWORD result = 7;
+    EXPECT_EQ(CommonPropertySheetUIW(nullptr, &Folder::Sheet, reinterpret_cast<LPARAM>(&folder), &result), CPSUI_OK);
+    EXPECT_EQ(caption, u"Office Properties");
+    EXPECT_TRUE(apply) << "the folder's header, not the driver's, decides";
+    EXPECT_EQ(result, static_cast<DWORD>(CPSUI_OK));
+    EXPECT_EQ(driver.calls, (std::vector<std::string>{"init", "result 1", "destroy 1"}));
+    EXPECT_EQ(folder.calls, (std::vector<std::string>{"init", "header", "result 1", "destroy 1"}));
+
+    // A driver whose INIT fails leaves no page behind.
+    driver.calls.clear();
+    folder.calls.clear();
+    driver.initAnswer = 0;
+    EXPECT_EQ(CommonPropertySheetUIW(nullptr, &Folder::Sheet, reinterpret_cast<LPARAM>(&folder), &result),
+              ERR_CPSUI_GETLASTERROR);
+    EXPECT_EQ(driver.calls, (std::vector<std::string>{"init", "destroy 0"}));
+    EXPECT_EQ(folder.calls, (std::vector<std::string>{"init", "destroy 0"}));
+}
+
 TEST_F(CommonSheetTest, WithoutUpdatePermissionTheItemsCannotChange)
 {
     driver.options.Flags = 0;

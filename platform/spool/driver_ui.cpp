@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "platform/module/module.h"
 #include "platform/spool/spool_call.h"
 #include "platform/spool/spool_tables.h"
+#include "platform/spool/ui_module.h"
 #include "platform/store/registry_guard.h"
 #include "platform/win/code_page.h"
 #include "platform/win/wide_string.h"
@@ -33,6 +33,13 @@ std::optional<std::filesystem::path> UiModulePath(std::u16string_view printerNam
     return path;
 }
 
+using DocumentEventFn = INT(HANDLE, HDC, INT, ULONG, PVOID, ULONG, PVOID);
+using DeviceCapabilitiesFn = DWORD(HANDLE, LPWSTR, WORD, PVOID, DEVMODEW*);
+using DocumentPropertiesFn = LONG(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
+using PrinterEventFn = BOOL(LPWSTR, INT, DWORD, LPARAM);
+
+} // namespace
+
 std::optional<std::u16string> HandlePrinterName(HANDLE printer)
 {
     const std::shared_ptr<PrinterHandle> handle = FindPrinterHandle(printer);
@@ -42,41 +49,17 @@ std::optional<std::u16string> HandlePrinterName(HANDLE printer)
     return handle->name;
 }
 
-// The printer's UI module, loaded for the time of one call.
-class UiModule {
-public:
-    explicit UiModule(std::u16string_view printerName)
-    {
-        if (const auto path = UiModulePath(printerName))
-            module_ = LoadLibraryW(Utf8ToUtf16Lossless(path->string()).c_str());
-    }
-    ~UiModule()
-    {
-        if (module_ != nullptr)
-            FreeLibrary(module_);
-    }
-    UiModule(const UiModule&) = delete;
-    UiModule& operator=(const UiModule&) = delete;
+UiModule::UiModule(std::u16string_view printerName)
+{
+    if (const auto path = UiModulePath(printerName))
+        module_ = LoadLibraryW(Utf8ToUtf16Lossless(path->string()).c_str());
+}
 
-    template <class Function>
-    Function* Entry(const char* name) const
-    {
-        FARPROC address = module_ != nullptr ? GetProcAddress(module_, name) : nullptr;
-        if (address == nullptr)
-            SetLastError(module_ == nullptr ? ERROR_MOD_NOT_FOUND : ERROR_PROC_NOT_FOUND);
-        return reinterpret_cast<Function*>(address);
-    }
-
-private:
-    HMODULE module_ = nullptr;
-};
-
-using DocumentEventFn = INT(HANDLE, HDC, INT, ULONG, PVOID, ULONG, PVOID);
-using DeviceCapabilitiesFn = DWORD(HANDLE, LPWSTR, WORD, PVOID, DEVMODEW*);
-using DocumentPropertiesFn = LONG(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
-using PrinterEventFn = BOOL(LPWSTR, INT, DWORD, LPARAM);
-
-} // namespace
+UiModule::~UiModule()
+{
+    if (module_ != nullptr)
+        FreeLibrary(module_);
+}
 
 void RunPrinterInitializeEvent(std::u16string_view printerName)
 {

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "inc/watermark_layout.h"
 #include "platform/win/mul_div.h"
 #include "ui/preview/picture_parts.h"
 #include "ui/preview/preview_draw.h"
@@ -13,19 +14,7 @@ namespace {
 
 constexpr WORD kLanguageName = 802;
 
-BYTE CharacterSet()
-{
-    const std::u16string language = LoadText(kLanguageName);
-    if (language == u"Japanese")
-        return 128;
-    if (language == u"Taiwanese")
-        return 136;
-    if (language == u"Korean")
-        return 129;
-    if (language == u"Chinese")
-        return 134;
-    return 0;
-}
+BYTE CharacterSet() { return WatermarkCharset(LoadText(kLanguageName)); }
 
 LOGFONTW WatermarkFont(const CPreviewSettings* s, int angle)
 {

@@ -1,5 +1,6 @@
-// The device settings page opened, driven and closed by script through the common property
-// sheet: the tray forms and options it shows and what it stores as printer data.
+// The device settings page opened as the printer folder opens a printer's properties, driven
+// and closed by script through the common property sheet: the tray forms and options it shows
+// and what it stores as printer data.
 #include "ui/driverui/device/device_settings.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "common/c32/csperprinter.h"
 #include "inc/vp_cap.h"
+#include "platform/spool/device_property_sheets.h"
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
 #include "platform/store/registry.h"
@@ -19,7 +21,6 @@
 #include "platform/window/headless.h"
 #include "tests/support/machine_root.h"
 #include "ui/driverui/driverui_test_support.h"
-#include "ui/driverui/entry/driverui_exports.h"
 
 namespace qx::driverui::test {
 namespace {
@@ -31,8 +32,6 @@ const std::filesystem::path kSnapshots = QX_SNAPSHOT_DIR;
 // Item indexes on the QX7 page: the tray header, three trays, the options header, the duplex unit.
 constexpr int kFirstTray = 1;
 constexpr int kDuplexItem = 5;
-
-LONG DeviceSheet(PROPSHEETUI_INFO* info, LPARAM parameter) { return DrvDevicePropertySheets(info, parameter); }
 
 std::u16string MultiString(std::u16string_view text) { return std::u16string(text) + u'\0'; }
 
@@ -57,7 +56,8 @@ protected:
         qx::window::ResetForTest();
     }
 
-    // Opens the printer's properties; each idle turn runs the next step on the page.
+    // Opens the printer's properties through the spooler's function, as the printer folder
+    // does; each idle turn runs the next step on the page.
     LONG Open(std::vector<std::function<void(HWND frame, HWND page)>> steps, DWORD* result, HANDLE printer = nullptr)
     {
         size_t next = 0;
@@ -68,7 +68,8 @@ protected:
             return true;
         });
         DEVICEPROPERTYHEADER header{sizeof header, 0, printer ? printer : printer_, name_};
-        const LONG answer = CommonPropertySheetUIW(nullptr, &DeviceSheet, reinterpret_cast<LPARAM>(&header), result);
+        const LONG answer =
+            CommonPropertySheetUIW(nullptr, &DevicePropertySheets, reinterpret_cast<LPARAM>(&header), result);
         EXPECT_EQ(next, steps.size()) << "every step ran";
         return answer;
     }
@@ -137,7 +138,7 @@ TEST_F(DeviceSettingsTest, ThePageAssignsFormsToTraysAndStoresThemWithTheOptions
                 ASSERT_NE(page, nullptr);
                 WCHAR caption[64] = {};
                 GetWindowTextW(frame, caption, 64);
-                EXPECT_EQ(std::u16string(caption), u"NULL-UI-Title1 Properties");
+                EXPECT_EQ(std::u16string(caption), u"UI QX7 Properties") << "captioned from the printer's name";
                 EXPECT_EQ(Label(page, kFirstTray), u"Middle Tray");
                 EXPECT_EQ(Label(page, kFirstTray + 1), u"Upper Tray");
                 EXPECT_EQ(Label(page, kFirstTray + 2), u"Lower Tray");

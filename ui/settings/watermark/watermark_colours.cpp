@@ -1,7 +1,6 @@
 #include "ui/settings/watermark/watermark_colours.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 namespace {
@@ -11,7 +10,6 @@ constexpr BYTE kLightLevels[8] = {232, 224, 192, 160, 128, 96, 64, 32};
 constexpr BYTE kDarkLevels[8] = {128, 112, 96, 80, 64, 48, 32, 16};
 // Grey shades by level: the light levels, then black as the pure shade.
 constexpr BYTE kGreyLevels[9] = {232, 224, 192, 160, 128, 96, 64, 32, 0};
-constexpr double kPi = 3.14159265359;
 
 BYTE Channel(COLORREF colour, int shift) { return static_cast<BYTE>((colour >> shift) & 0xFF); }
 
@@ -56,15 +54,4 @@ void ChoiceFromColour(COLORREF colour, int* hue, int* shade)
         *hue = h;
     if (shade)
         *shade = s;
-}
-
-int PreviewPoints(int size) { return std::clamp(size / 8 + 3, 4, 12); }
-
-int PreviewEscapement(int diagonal, int pageWidth, int pageHeight, int angle)
-{
-    if (pageWidth <= 0)
-        return 0;
-    if (!diagonal)
-        return angle * 10;
-    return static_cast<int>(std::atan(static_cast<double>(pageHeight) / pageWidth) * 180.0 / kPi) * 10;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The watermark dialog's colour model and the measures of its preview. A colour is one of seven
-// hues (red, yellow, green, cyan, blue, magenta, grey) at one of nine shades: eight levels
-// mixed towards white (light) or black (dark), and the pure hue.
+// The watermark dialog's colour model. A colour is one of seven hues (red, yellow, green,
+// cyan, blue, magenta, grey) at one of nine shades: eight levels mixed towards white (light)
+// or black (dark), and the pure hue.
 #include "platform/gdi/ddi_types.h"
 
 inline constexpr int kWatermarkHues = 7;
@@ -12,9 +12,3 @@ inline constexpr int kPureShade = 8;
 COLORREF ColourFromChoice(int hue, int shade, int dark);
 // The hue and shade a colour was made from; a colour made from none gives grey and the pure shade.
 void ChoiceFromColour(COLORREF colour, int* hue, int* shade);
-
-// The preview's font size in points for a watermark size: size / 8 + 3, within 4..12.
-int PreviewPoints(int size);
-// The preview's escapement in tenths of a degree: a diagonal follows the page's diagonal;
-// nothing is drawn on a page without width, which gives 0.
-int PreviewEscapement(int diagonal, int pageWidth, int pageHeight, int angle);

@@ -1,4 +1,4 @@
-// The watermark colour model both ways, and the preview's measures.
+// The watermark colour model both ways.
 #include <gtest/gtest.h>
 
 #include "ui/settings/watermark/watermark_colours.h"
@@ -34,18 +34,6 @@ TEST(WatermarkColours, ChoicesMakeTheirColoursAndColoursGiveTheirChoicesBack)
     ChoiceFromColour(0x123456, &hue, &shade);
     EXPECT_EQ(hue, 6) << "a colour of no hue and level is grey";
     EXPECT_EQ(shade, 8);
-}
-
-TEST(WatermarkColours, ThePreviewScalesTheSizeAndFollowsTheDirection)
-{
-    EXPECT_EQ(PreviewPoints(72), 12);
-    EXPECT_EQ(PreviewPoints(8), 4);
-    EXPECT_EQ(PreviewPoints(0), 4);
-    EXPECT_EQ(PreviewPoints(40), 8);
-    EXPECT_EQ(PreviewEscapement(0, 90, 120, 0), 0) << "horizontal";
-    EXPECT_EQ(PreviewEscapement(0, 90, 120, 30), 300);
-    EXPECT_EQ(PreviewEscapement(1, 90, 120, 30), 530) << "the portrait page's diagonal, 53 degrees";
-    EXPECT_EQ(PreviewEscapement(1, 0, 120, 0), 0) << "a page without width";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // its picture; the stored values and the record the sheet hands back are checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -416,35 +417,76 @@ TEST_F(WatermarkDialogTest, AFailureIsToldWithTheStoreUnlocked)
     EXPECT_EQ(StoredValues(u"Watermarks").Text(u"WMark:Set:1"), u"Mine B") << "nothing was written";
 }
 
-// The picture scales the watermark's size to 12 or 4 points and turns it along the page's
-// diagonal or not at all.
-TEST_F(WatermarkDialogTest, ThePreviewScalesAndTurnsTheText)
+// Where the watermark's ink lies in a picture, and the page drawn around it.
+struct InkBox {
+    int left = 0, right = -1, top = 0, bottom = -1;
+    bool Found() const { return right >= left; }
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+};
+
+// The red of the watermark, whole or blended with the white page at its edges.
+InkBox RedInk(const qx::window::Picture& picture)
+{
+    InkBox box{picture.width, -1, picture.height, -1};
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = &picture.rgb[(size_t(y) * picture.width + x) * 3];
+            if (p[0] - p[1] > 60) {
+                box = {std::min(box.left, x), std::max(box.right, x), std::min(box.top, y), std::max(box.bottom, y)};
+            }
+        }
+    return box;
+}
+
+// A long text at a large size shows as the print lays it on the Letter page: whole (clear of
+// the page's edges), centred, and as much of the page as it fills of the paper. The print's
+// share, read back from the job's bytes of a Letter page, is given beside each case.
+TEST_F(WatermarkDialogTest, ThePreviewShowsTheWatermarkAsItPrintsOnThePage)
 {
     struct Case {
         const char* fixture;
-        WORD flags;
-        WORD size;
+        int direction;
+        double printedWidth;  // of the paper's width
+        double printedHeight; // of the paper's height
     };
     const Case cases[] = {
-        {"watermark_preview_72_horizontal", 0x1000, 72},
-        {"watermark_preview_8_diagonal", 0, 8},
+        {"watermark_preview_72_horizontal", Dialog::kHorizontalItem, 0.73, 0.06},
+        {"watermark_preview_72_diagonal", Dialog::kDiagonalItem, 0.57, 0.52},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         FreshMachine();
         WATERMARKREC record{};
-        record.wmFlags = c.flags;
-        record.wmSize = c.size;
+        record.wmFlags = c.direction == Dialog::kHorizontalItem ? 0 : 0x1000;
+        record.wmSize = 72;
+        record.wmColor = 0x0000FF;
         CopyText(record.wmFaceName, kWatermarkFaceChars, u"Arial");
         StoredValues user(u"Watermarks");
         user.SetNumber(u"WMark:NumSettings", 1);
-        user.SetText(u"WMark:Set:0", u"PREVIEW");
-        user.SetBytes(u"WMarkName:PREVIEW.0", &record, sizeof record);
+        user.SetText(u"WMark:Set:0", u"CONFIDENTIAL");
+        user.SetBytes(u"WMarkName:CONFIDENTIAL.0", &record, sizeof record);
         ASSERT_EQ(RunSheet(start_, out_,
                            ThroughDialog({[](HWND d) { qx::window::Choose(GetDlgItem(d, Dialog::kListItem), 6); },
+                                          [&c](HWND d) { Click(d, c.direction); },
                                           [&c](HWND d) {
-                                              EXPECT_TRUE(qx::window::MatchesSnapshot(
-                                                  GetDlgItem(d, Dialog::kPreviewItem), kSnapshots / c.fixture));
+                                              const HWND preview = GetDlgItem(d, Dialog::kPreviewItem);
+                                              RECT client{};
+                                              GetClientRect(preview, &client);
+                                              const int margin = client.right / 8;
+                                              const RECT page{margin, 0, client.right - margin, client.bottom};
+                                              const InkBox ink = RedInk(qx::window::Snapshot(preview));
+                                              ASSERT_TRUE(ink.Found());
+                                              const int width = page.right - page.left;
+                                              EXPECT_GT(ink.left, page.left + 2) << "not cut at the left edge";
+                                              EXPECT_LT(ink.right, page.right - 3) << "not cut at the right edge";
+                                              EXPECT_GT(ink.top, page.top + 2);
+                                              EXPECT_LT(ink.bottom, page.bottom - 3);
+                                              EXPECT_NEAR(ink.left - page.left, page.right - 1 - ink.right, 3)
+                                                  << "centred across the page";
+                                              EXPECT_NEAR(double(ink.Width()) / width, c.printedWidth, 0.06);
+                                              EXPECT_NEAR(double(ink.Height()) / page.bottom, c.printedHeight, 0.06);
+                                              EXPECT_TRUE(qx::window::MatchesSnapshot(preview, kSnapshots / c.fixture));
                                               Click(d, IDCANCEL);
                                           }})),
                   IDOK);

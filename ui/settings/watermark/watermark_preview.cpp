@@ -1,19 +1,17 @@
-// The watermark dialog's picture: a page drawn within the item, and the watermark text
-// centred on it in a small size of its font, turned by its angle.
+// The watermark dialog's picture: a page drawn within the item, and the watermark on it as the
+// print lays it on the settings' paper (its size, shrunk as the print shrinks a text too long
+// for the page, its angle and its place), at the drawn page's scale.
+#include <algorithm>
 #include <cmath>
-#include <string>
 
+#include "inc/watermark_layout.h"
 #include "platform/window/wingdi.h"
-#include "platform/win/mul_div.h"
 #include "ui/kit/monitor_client.h"
-#include "ui/settings/watermark/watermark_colours.h"
 #include "ui/settings/watermark/watermark_controls.h"
 #include "ui/settings/watermark/watermark_dialog.h"
+#include "ui/settings/watermark/watermark_page_layout.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265359;
-constexpr double kTwoPi = 6.28318530718;
 
 // The character set of the language the resource library is written in.
 BYTE CharsetOf(CMonitorClient* monitor)
@@ -21,31 +19,7 @@ BYTE CharsetOf(CMonitorClient* monitor)
     WCHAR language[64] = {};
     if (monitor)
         monitor->LoadString(802, language, 64);
-    const std::u16string_view name = language;
-    if (name == u"Japanese")
-        return 128;
-    if (name == u"Taiwanese")
-        return 136;
-    if (name == u"Korean")
-        return 129;
-    if (name == u"Chinese")
-        return 134;
-    return 0;
-}
-
-LOGFONTW PreviewFont(const WATERMARKPREVIEW& values, HDC dc, int escapement, CMonitorClient* monitor)
-{
-    LOGFONTW font{};
-    font.lfHeight = -MulDiv(PreviewPoints(values.size), GetDeviceCaps(dc, LOGPIXELSY), 72);
-    font.lfEscapement = escapement;
-    const bool known = values.style >= 0 && values.style <= 3;
-    font.lfWeight = !known ? 0 : (values.style & 1) ? 700 : 400;
-    font.lfItalic = known && (values.style & 2) ? 1 : 0;
-    font.lfCharSet = CharsetOf(monitor);
-    font.lfOutPrecision = OUT_TT_PRECIS;
-    for (int i = 0; i < 31 && values.faceName[i]; ++i)
-        font.lfFaceName[i] = values.faceName[i];
-    return font;
+    return WatermarkCharset(language);
 }
 
 // The page: an eighth of the item off each side across a portrait page, off top and bottom
@@ -65,20 +39,39 @@ RECT PageOf(const RECT& client, int orientation)
     return page;
 }
 
-// The text's box is centred on the page: its start lies half the box's diagonal from the
-// centre, turned with the text.
-POINT TextOrigin(const RECT& page, SIZE extent, int angle)
+// The paper fitted into the drawn page and centred on it: its scale, and where the printable
+// area's corner falls.
+struct PaperOnPage {
+    double scale;
+    double x;
+    double y;
+};
+
+PaperOnPage Fit(const RECT& page, const PreviewPaper& paper)
 {
-    const int cx = page.left + (page.right - page.left) / 2;
-    const int cy = page.top + (page.bottom - page.top) / 2;
-    const double halfW = extent.cx / 2.0;
-    const double halfH = extent.cy / 2.0;
-    const double r = std::hypot(halfW, halfH);
-    const double start = halfW != 0 ? kPi - std::atan(halfH / halfW) : 0;
-    double theta = angle * kPi / 180 + start;
-    if (theta >= kTwoPi)
-        theta -= kTwoPi;
-    return {cx + static_cast<int>(std::cos(theta) * r), cy - static_cast<int>(std::sin(theta) * r)};
+    const double width = page.right - page.left;
+    const double height = page.bottom - page.top;
+    const double scale = std::min(width / paper.paperWidth, height / paper.paperHeight);
+    return {scale, page.left + (width - paper.paperWidth * scale) / 2 + paper.left * scale,
+            page.top + (height - paper.paperHeight * scale) / 2 + paper.top * scale};
+}
+
+void DrawWatermark(HDC dc, const PreviewText& text, const PaperOnPage& at, COLORREF colour)
+{
+    LOGFONTW logical = text.font;
+    // A font of height 0 would be the default size: the smallest text keeps a pixel.
+    logical.lfHeight = static_cast<LONG>(std::min(-1L, std::lround(logical.lfHeight * at.scale)));
+    const HFONT font = CreateFontIndirectW(&logical);
+    const HGDIOBJ oldFont = SelectObject(dc, font);
+    const COLORREF oldColour = SetTextColor(dc, colour);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    for (const PreviewCharacter& c : text.characters)
+        ExtTextOutW(dc, static_cast<int>(std::lround(at.x + c.x * at.scale)),
+                    static_cast<int>(std::lround(at.y + c.y * at.scale)), 0, nullptr, &c.c, 1, nullptr);
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldColour);
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
 }
 
 } // namespace
@@ -94,8 +87,6 @@ void CWatermarkPreview::OnDrawItem(DRAWITEMSTRUCT* item)
     RECT client{};
     GetClientRect(item->hwndItem, &client);
     const RECT page = PageOf(client, orientation_);
-    const int width = page.right - page.left;
-    const int height = page.bottom - page.top;
     const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
     const HPEN pen = CreatePen(PS_SOLID, 0, 0);
     const HGDIOBJ oldPen = SelectObject(dc, pen);
@@ -103,25 +94,13 @@ void CWatermarkPreview::OnDrawItem(DRAWITEMSTRUCT* item)
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
     DeleteObject(pen);
-    if (width <= 0 || values.text[0] == 0)
+    if (page.right - page.left <= 2 || page.bottom - page.top <= 2 || values.text[0] == 0)
         return;
-    const int escapement = PreviewEscapement(values.diagonal, width, height, values.angle);
-    const LOGFONTW logical = PreviewFont(values, dc, escapement, dialog->GetMonitorClient());
-    const HFONT font = CreateFontIndirectW(&logical);
+    const PreviewPaper paper = PaperForPreview(*dialog, orientation_);
+    const PreviewText text = LayOutPreviewText(dc, values, paper, CharsetOf(dialog->GetMonitorClient()));
     const HRGN clip = CreateRectRgn(page.left + 1, page.top + 1, page.right - 1, page.bottom - 1);
     SelectClipRgn(dc, clip);
-    const HGDIOBJ oldFont = SelectObject(dc, font);
-    const COLORREF oldColour = SetTextColor(dc, values.colour);
-    const int oldMode = SetBkMode(dc, TRANSPARENT);
-    const int length = static_cast<int>(std::char_traits<WCHAR>::length(values.text));
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, values.text, length, &extent);
-    const POINT origin = TextOrigin(page, extent, escapement / 10);
-    ExtTextOutW(dc, origin.x, origin.y, 0, nullptr, values.text, static_cast<UINT>(length), nullptr);
-    SetBkMode(dc, oldMode);
-    SetTextColor(dc, oldColour);
-    SelectObject(dc, oldFont);
-    DeleteObject(font);
+    DrawWatermark(dc, text, Fit(page, paper), values.colour);
     SelectClipRgn(dc, nullptr);
     DeleteObject(clip);
 }
