@@ -34,9 +34,9 @@ struct Ended {
     std::string err;
 };
 
-// A standard stream as the run gets it: a file the test reads, closed, a device that is
-// always full, or a pipe whose reader has gone.
-enum class Stream { Open, Closed, Full, Unread };
+// A standard stream as the run gets it: a file the test reads, closed, or a device that is
+// always full.
+enum class Stream { Open, Closed, Full };
 
 struct Launch {
     std::vector<std::string> argv;
@@ -68,10 +68,6 @@ std::string Read(const fs::path& path)
         ::close(STDOUT_FILENO);
     if (launch.out == Stream::Full)
         ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
-    if (int ends[2]; launch.out == Stream::Unread && ::pipe(ends) == 0) {
-        ::close(ends[0]);
-        ::dup2(ends[1], STDOUT_FILENO);
-    }
     if (launch.err == Stream::Closed)
         ::close(STDERR_FILENO);
     if (launch.asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0))
