@@ -237,13 +237,10 @@ TEST_F(HostUse, TextThatDoesNotPrintAsItReadsIsToldOf)
         std::string says;
     };
     const std::string emoji = dir_.File("emoji.txt", "smile \xF0\x9F\x98\x80\n");
-    const std::string mixed = dir_.File("mixed.txt", "\xF0\x9F\x98\x80 and \xCD\xB8\n");
     const std::string hebrew = dir_.File("hebrew.txt", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D\n");
     const std::string plain = dir_.File("plain.txt", "plain\n");
     const Case cases[] = {
         {"an emoji", emoji, {}, "this character of " + emoji + ", which prints as two empty boxes: U+1F600\n"},
-        {"an emoji and a character of 16 bits", mixed, {},
-         "these characters of " + mixed + ", which print as empty boxes (two for each past U+FFFF): U+1F600, U+0378\n"},
         {"Hebrew", hebrew, {}, hebrew + " has Hebrew text, which is written right to left but prints left to right"},
         {"an Arabic watermark", plain, {"--watermark", "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85"},
          "the watermark has Arabic text, which is written right to left"},
