@@ -9,7 +9,9 @@
 //     void entry(HWND owner, HINSTANCE module, LPSTR commandLine, int show)
 // with no owner, the module's handle, the command line (8-bit) and SW_SHOWNORMAL.
 // Exit code 0 once the entry has returned; 2 for bad arguments; 3 when the module cannot
-// be loaded; 4 when it has no such entry.
+// be loaded; 4 when it has no such entry; 5 when a window it opened waited for an answer no
+// one could give (for PrinterService, said as the printer's absence when no printer has the
+// name given).
 #include <filesystem>
 
 namespace qx::shell {

@@ -4,6 +4,7 @@
 
 #include "platform/module/module.h"
 #include "platform/module/module_name.h"
+#include "platform/spool/winspool.h"
 #include "platform/win/code_page.h"
 #include "platform/window/headless.h"
 #include "platform/window/winuser.h"
@@ -16,6 +17,20 @@ int Fail(int code, const std::string& message)
 {
     std::fprintf(stderr, "rundll32: %s\n", message.c_str());
     return code;
+}
+
+// The printer services' entry takes a printer's name as its command line, and its dialog
+// opens whatever the name: a name no printer has is the person's mistake to be told of.
+bool NamesNoPrinter(const std::string& entry, const std::string& commandLine)
+{
+    if (entry != "PrinterService")
+        return false;
+    const std::u16string name = qx::Utf8ToUtf16(commandLine);
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name.c_str(), &printer, nullptr))
+        return true;
+    ClosePrinter(printer);
+    return false;
 }
 
 } // namespace
@@ -49,8 +64,11 @@ int main(int argc, char** argv)
     call(nullptr, module, commandLine.data(), SW_SHOWNORMAL);
     // The module stays loaded until the process ends, as its process-wide objects expect;
     // its detach runs then.
-    if (const auto window = qx::window::FirstUnansweredWindow())
+    if (const auto window = qx::window::FirstUnansweredWindow()) {
+        if (NamesNoPrinter(entry, argv[2]))
+            return Fail(5, "nothing was done: there is no printer named \"" + std::string(argv[2]) + "\"");
         return Fail(5, "nothing was done: \"" + qx::Utf16ToUtf8(*window) + "\" waited for an answer, and no one " +
                            "can answer a window here (there is no screen)");
+    }
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -18,6 +20,7 @@ namespace {
 struct RootPlace {
     std::filesystem::path root;
     std::filesystem::path base;
+    bool fromQxRoot = false;
 };
 
 // $HOME, else the password database's home of this user; empty with neither.
@@ -52,7 +55,7 @@ RootPlace Place()
         std::filesystem::path root = std::filesystem::path(given).lexically_normal();
         if (!root.has_filename())
             root = root.parent_path();
-        return {root, root.parent_path()};
+        return {root, root.parent_path(), true};
     }
     if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state)
         return {std::filesystem::path(state) / "qx", state};
@@ -71,40 +74,62 @@ bool MakeDirectory(const std::filesystem::path& dir)
     return errno == EEXIST;
 }
 
-// A level we may keep files in: a directory itself (no link), of this user, that no other
-// user may write in.
-bool SafeLevel(const std::filesystem::path& dir)
+// Why a level is not one we may keep files in: a directory itself (no link), of this user,
+// that no other user may write in. Empty when it is.
+std::string UnsafeLevel(const std::filesystem::path& dir)
 {
     struct stat info {};
-    return ::lstat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
-           (info.st_mode & S_IWOTH) == 0;
+    if (::lstat(dir.c_str(), &info) != 0)
+        return std::string("cannot be looked at: ") + std::strerror(errno);
+    if (S_ISLNK(info.st_mode))
+        return "is a symbolic link";
+    if (!S_ISDIR(info.st_mode))
+        return "is not a directory";
+    if (info.st_uid != ::geteuid())
+        return "belongs to another user";
+    if ((info.st_mode & S_IWOTH) != 0)
+        return "may be written in by other users";
+    return {};
 }
 
+// A level that cannot be used, and why.
+struct Refusal {
+    std::filesystem::path level;
+    std::string reason;
+};
+
 // Makes what is missing of the base, then each level from the base down to `dir`; the first
-// level that cannot be made or, below the base, is not safe. Empty when all are.
-std::filesystem::path RefusedLevel(const RootPlace& place, const std::filesystem::path& dir)
+// level that cannot be made or, below the base, is not safe. Nothing when all are.
+std::optional<Refusal> RefusedLevel(const RootPlace& place, const std::filesystem::path& dir)
 {
     std::filesystem::path at;
     for (const std::filesystem::path& part : place.base)
         if (!MakeDirectory(at /= part))
-            return at;
+            return Refusal{at, std::string("cannot be made: ") + std::strerror(errno)};
     const std::filesystem::path below = place.base.empty() ? dir : dir.lexically_relative(place.base);
     if (below.empty() || *below.begin() == "..")
-        return dir;
-    for (const std::filesystem::path& part : below)
-        if (!MakeDirectory(at /= part) || !SafeLevel(at))
-            return at;
-    return {};
+        return Refusal{place.root, "names no directory below another (it ends in \"..\")"};
+    for (const std::filesystem::path& part : below) {
+        if (!MakeDirectory(at /= part))
+            return Refusal{at, std::string("cannot be made: ") + std::strerror(errno)};
+        if (std::string reason = UnsafeLevel(at); !reason.empty())
+            return Refusal{at, std::move(reason)};
+    }
+    return std::nullopt;
 }
 
-void ReportRefused(const std::filesystem::path& level)
+// One line on standard error, in the running program's name, of the first refusal: which
+// level, why, and the variable that moves the root.
+void ReportRefused(const RootPlace& place, const Refusal& refusal)
 {
     static std::atomic<bool> reported{false};
-    if (!reported.exchange(true))
-        std::fprintf(stderr,
-                     "qx: the machine's files cannot be kept under %s: it cannot be made, is a link, belongs to "
-                     "another user or others may write in it\n",
-                     level.c_str());
+    if (reported.exchange(true))
+        return;
+    const std::string root = "\"" + place.root.string() + "\"";
+    const std::string where = place.fromQxRoot ? "QX_ROOT, " + root : root + " (QX_ROOT is not set)";
+    const std::string level = refusal.level == place.root ? "it" : "\"" + refusal.level.string() + "\"";
+    std::fprintf(stderr, "%s: cannot keep the machine's files in %s: %s %s; set QX_ROOT to a directory of your own\n",
+                 program_invocation_short_name, where.c_str(), level.c_str(), refusal.reason.c_str());
 }
 
 } // namespace
@@ -118,10 +143,10 @@ std::filesystem::path MachineDirectory(const char* name)
 {
     const RootPlace place = Place();
     const std::filesystem::path dir = place.root / name;
-    const std::filesystem::path refused = place.root.empty() ? dir : RefusedLevel(place, dir);
-    if (refused.empty())
+    const std::optional<Refusal> refused = place.root.empty() ? std::nullopt : RefusedLevel(place, dir);
+    if (!refused)
         return dir;
-    ReportRefused(refused);
+    ReportRefused(place, *refused);
     // Nothing can be made under a file: every later open there fails instead of trusting the
     // place another user could have prepared.
     return std::filesystem::path("/dev/null") / name;

@@ -219,7 +219,8 @@ TEST_F(HostPrints, CharactersTheFaceLacksPrintFromAFaceThatHasThem)
     EXPECT_FALSE(SameInk(TextInk("x\n", {"--watermark", "\u6C34\u5370\u6C34"}), boxedMark)) << "a CJK watermark as boxes";
 
     TextInk("smile \xF0\x9F\x98\x80 and \u0378\n", {"--watermark", "\u0378"});
-    EXPECT_NE(last_.err.find("of " + (dir_ / "line.txt").string() + ", which print as empty boxes: U+1F600, U+0378\n"),
+    EXPECT_NE(last_.err.find("of " + (dir_ / "line.txt").string() +
+                             ", which print as empty boxes (two for each past U+FFFF): U+1F600, U+0378\n"),
               std::string::npos)
         << last_.err;
     EXPECT_NE(last_.err.find("this character of the watermark, which prints as an empty box: U+0378\n"), std::string::npos)

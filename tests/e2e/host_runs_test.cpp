@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -33,7 +34,9 @@ struct Ended {
     std::string err;
 };
 
-enum class Stream { Open, Closed };
+// A standard stream as the run gets it: a file the test reads, closed, or a device that is
+// always full.
+enum class Stream { Open, Closed, Full };
 
 struct Launch {
     std::vector<std::string> argv;
@@ -63,6 +66,8 @@ std::string Read(const fs::path& path)
     ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
     if (launch.out == Stream::Closed)
         ::close(STDOUT_FILENO);
+    if (launch.out == Stream::Full)
+        ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
     if (launch.err == Stream::Closed)
         ::close(STDERR_FILENO);
     if (launch.asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0))
@@ -166,6 +171,13 @@ std::string PngHeaderOnly(uint32_t width, uint32_t height)
            "IEND" + be(crc("IEND"));
 }
 
+// The bytes with the one at `at` changed.
+std::string Changed(std::string bytes, size_t at)
+{
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x55);
+    return bytes;
+}
+
 class HostRuns : public testing::Test {
 protected:
     void SetUp() override
@@ -191,6 +203,15 @@ protected:
         for (const std::string& file : FilesUnder(root_ / "locks"))
             bytes += Read(root_ / "locks" / file);
         return bytes;
+    }
+    // The first half of a photograph's PNG: its header whole, its pixels cut short.
+    std::string HalfAPhoto()
+    {
+        qx::print::RgbImage image{64, 64, std::vector<uint8_t>(size_t{64} * 64 * 3)};
+        for (size_t i = 0; i < image.rgb.size(); ++i)
+            image.rgb[i] = static_cast<uint8_t>((i * 7919) >> 5);
+        const std::string whole = Read(dir_.Png("whole.png", image));
+        return whole.substr(0, whole.size() / 2);
     }
     // A job long enough to be interrupted: a large photograph at the best quality.
     std::string LargePhoto()
@@ -226,7 +247,17 @@ TEST_F(HostRuns, EveryFailureIsOneLineInWords)
         {"a plain sample past the maximum names its file", {"big.ppm"}, {{"big.ppm", "P3\n2 1\n7\n1 2 3 4 5 9\n"}}, 1,
          "big.ppm: netpbm sample greater than the maximum value"},
         {"a picture past the limits names them", {"huge.png"}, {{"huge.png", PngHeaderOnly(16384, 16384)}}, 1,
-         "at most 20000 pixels a side and 100 million pixels in all"},
+         "huge.png: the image is too large: at most 20000 pixels a side and 100 million pixels in all"},
+        {"a PNG wider than the limit", {"wide.png"}, {{"wide.png", PngHeaderOnly(20001, 1)}}, 1,
+         "wide.png: the image is too large: at most 20000 pixels a side"},
+        {"a PNG taller than the limit", {"tall.png"}, {{"tall.png", PngHeaderOnly(1, 20001)}}, 1,
+         "tall.png: the image is too large: at most 20000 pixels a side"},
+        {"a PNG of no pixels", {"none.png"}, {{"none.png", PngHeaderOnly(0, 0)}}, 1, "none.png: the image is empty"},
+        {"a PNG cut short in its header", {"cut.png"}, {{"cut.png", PngHeaderOnly(8, 8).substr(0, 30)}}, 1,
+         "cut.png: the PNG is cut short"},
+        {"a PNG cut short in its pixels", {"half.png"}, {{"half.png", HalfAPhoto()}}, 1, "half.png: the PNG is cut short"},
+        {"a damaged PNG", {"crc.png"}, {{"crc.png", Changed(PngHeaderOnly(8, 8), 30)}}, 1,
+         "crc.png: the PNG data is damaged"},
         {"standard input", {"-"}, {}, 2, "files are not read from standard input"},
         {"a short option it does not know", {"-x"}, {}, 2, "unknown option -x"},
         {"a missing file", {"gone.txt"}, {}, 1, "cannot read gone.txt: no such file"},
@@ -239,15 +270,26 @@ TEST_F(HostRuns, EveryFailureIsOneLineInWords)
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.err.find(c.words), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.find("libpng"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
 }
 
-TEST_F(HostRuns, HelpTellsWhichDepthsAreRead)
+// The help, its columns read as running text: which depths are read, who turns the stack of
+// a two-sided job, and where a job goes with and without --port.
+TEST_F(HostRuns, HelpSaysWhatEachChoiceDoes)
 {
     const Ended run = RunProcess(Host({"--help"}));
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("16-bit PNG is read (at 8 bits); 16-bit PPM and PGM are refused"), std::string::npos);
+    std::string text;
+    for (const char c : run.out)
+        if (!(std::isspace(static_cast<unsigned char>(c)) && (text.empty() || text.back() == ' ')))
+            text += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+    for (const char* says : {"16-bit PNG is read (at 8 bits); 16-bit PPM and PGM are refused",
+                             "the printer prints the first sides and waits while you turn the stack over",
+                             "or - for standard output; without --port, a new file in the spool's job directory"})
+        EXPECT_NE(text.find(says), std::string::npos) << says << "\n" << run.out;
+    EXPECT_EQ(text.find("the printer turns the stack"), std::string::npos) << run.out;
 }
 
 TEST_F(HostRuns, DoubleDashEndsOptions)
@@ -285,15 +327,30 @@ TEST_F(HostRuns, AnUnreadableFileSaysWhy)
     EXPECT_NE(run.err.find("cannot read secret.txt: Permission denied"), std::string::npos) << run.err;
 }
 
-TEST_F(HostRuns, ABadMachineRootIsOneLine)
+// A machine root that cannot be used: one line in the host's name that names QX_ROOT and
+// says which of the reasons it is.
+TEST_F(HostRuns, ABadMachineRootSaysWhy)
 {
     dir_.File("notes.txt", "text\n");
-    Launch launch = Host(Small({"notes.txt"}));
-    launch.root = dir_.File("not-a-directory", "x");
-    const Ended run = RunProcess(launch);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("cannot be kept under"), std::string::npos) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    fs::create_directories(dir_ / "open");
+    fs::permissions(dir_ / "open", fs::perms::all);
+    fs::create_directory_symlink(root_, dir_ / "linked");
+    const std::pair<std::string, std::string> roots[] = {
+        {dir_.File("not-a-directory", "x"), "it is not a directory"},
+        {(dir_ / "linked").string(), "it is a symbolic link"},
+        {(dir_ / "open").string(), "it may be written in by other users"},
+    };
+    for (const auto& [root, why] : roots) {
+        SCOPED_TRACE(root);
+        Launch launch = Host(Small({"notes.txt"}));
+        launch.root = root;
+        const Ended run = RunProcess(launch);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.starts_with("qxprint: cannot keep the machine's files in QX_ROOT, \"" + root + "\": " + why +
+                                        "; set QX_ROOT to a directory of your own\n"))
+            << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
 }
 
 // A machine root on a disk that is full before the job, and one that fills as the job is made:
@@ -334,6 +391,27 @@ TEST_F(HostRuns, AFifoReaderThatGoesAwayIsSaid)
     reader.join();
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("the program reading " + fifo.string() + " went away"), std::string::npos) << run.err;
+}
+
+// A device that takes nothing for want of room, as the port or as standard output: the
+// device is named and the want of room said.
+TEST_F(HostRuns, AFullDeviceIsNamed)
+{
+    dir_.File("notes.txt", "text\n");
+    Launch port = Host(Small({"notes.txt", "--port", "/dev/full"}));
+    Launch standardOutput = Host(Small({"notes.txt", "--port", "-"}));
+    standardOutput.out = Stream::Full;
+    const std::pair<Launch, const char*> runs[] = {
+        {port, "the job failed: cannot write it to the port \"/dev/full\": no space left on the device"},
+        {standardOutput, "cannot write the job to standard output, \"/dev/full\": no space left on the device"},
+    };
+    for (const auto& [launch, says] : runs) {
+        SCOPED_TRACE(says);
+        const Ended run = RunProcess(launch);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
 }
 
 // Standard output closed: the job is refused, and nothing lands in a file opened later.
@@ -427,6 +505,15 @@ TEST_F(HostRuns, DevBuildWithoutAPresetSaysHowToCallIt)
     EXPECT_TRUE(run.err.starts_with("usage: ./dev build <preset>")) << run.err;
 }
 
+TEST_F(HostRuns, DevSaysACommandItDoesNotKnow)
+{
+    const Ended run = RunProcess(Command({(fs::path(QX_SOURCE_DIR) / "dev").string(), "nonsense"}, dir_.Path(), root_));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.starts_with("./dev: unknown command \"nonsense\"")) << run.err;
+    EXPECT_NE(run.err.find("./dev print"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
 // A tool that writes one file, given an option it does not take, writes nothing.
 TEST_F(HostRuns, ToolsGivenAnOptionWriteNothing)
 {
@@ -447,8 +534,8 @@ TEST_F(HostRuns, WindowProgramsWithNoOneToAnswerSaySo)
     ASSERT_EQ(RunProcess(Host(Small({"notes.txt"}))).status, 0);
     const std::string services = std::string(QX_DRIVER_DIRECTORY) + "/QELTASVB,PrinterService";
     const std::pair<std::vector<std::string>, const char*> runs[] = {
-        {{QX_RUNDLL32, services, "KV QX7 Series Printer"}, "no one can answer"},
-        {{QX_RUNDLL32, services, "No Such Printer"}, "no one can answer"},
+        {{QX_RUNDLL32, services, "QX7"}, "no one can answer"},
+        {{QX_RUNDLL32, services, "No Such Printer"}, "there is no printer named \"No Such Printer\""},
         {{QX_RUNDLL32, services, ""}, "the command line for PrinterService is empty"},
         {{QX_VASKORIN}, "no one can answer"},
     };

@@ -185,7 +185,8 @@ TEST_F(HostUse, AReaderThatGoesAwayIsToldAndLeavesNoJob)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), qx::print::kFailed);
-    EXPECT_NE(told.find("cannot write the job to standard output"), std::string::npos) << told;
+    EXPECT_NE(told.find("the program reading standard output went away before the job was whole"), std::string::npos)
+        << told;
     EXPECT_EQ(FileNamesIn(qx::e2e::SpoolJobs()), spooled);
 }
 
@@ -221,6 +222,38 @@ TEST_F(HostUse, FilesAreToldByTheirBytesAndRefusedInWords)
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(dir_ / "job.prn"));
         EXPECT_EQ(FileNamesIn(qx::e2e::SpoolJobs()), spooled);
+    }
+}
+
+// Text that does not print as it reads still prints, with a word on standard error: a
+// character no font has prints as an empty box (two past 16 bits, a UTF-16 unit at a time),
+// and right-to-left text prints left to right as stored.
+TEST_F(HostUse, TextThatDoesNotPrintAsItReadsIsToldOf)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string_view> more;
+        std::string says;
+    };
+    const std::string emoji = dir_.File("emoji.txt", "smile \xF0\x9F\x98\x80\n");
+    const std::string hebrew = dir_.File("hebrew.txt", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D\n");
+    const std::string plain = dir_.File("plain.txt", "plain\n");
+    const Case cases[] = {
+        {"an emoji", emoji, {}, "this character of " + emoji + ", which prints as two empty boxes: U+1F600\n"},
+        {"Hebrew", hebrew, {}, hebrew + " has Hebrew text, which is written right to left but prints left to right"},
+        {"an Arabic watermark", plain, {"--watermark", "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85"},
+         "the watermark has Arabic text, which is written right to left"},
+    };
+    const std::string port = (dir_ / "job.prn").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string_view> arguments = SmallPage({c.file, "--port", port});
+        arguments.insert(arguments.end(), c.more.begin(), c.more.end());
+        const HostRun run = RunHost(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("qxprint: warning: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tools/htgen/small_tables.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace qx::htgen {
@@ -19,9 +20,11 @@ Tables DebugCapture()
     constexpr std::string_view kBasePath = "c:\\cooldbg";
     Table switches{995, {}};
     AppendLittleEndian<uint16_t>(switches.bytes, 0);
-    Table path{996, {static_cast<uint8_t>(kBasePath.size())}};
-    path.bytes.insert(path.bytes.end(), kBasePath.begin(), kBasePath.end());
-    path.bytes.push_back(0);
+    // Its length, the path and a NUL, made at their size in one go: grown a byte at a time,
+    // the vector's growth after the insert misleads GCC into a false -Wstringop-overflow.
+    Table path{996, Bytes(kBasePath.size() + 2, 0)};
+    path.bytes.front() = static_cast<uint8_t>(kBasePath.size());
+    std::copy(kBasePath.begin(), kBasePath.end(), path.bytes.begin() + 1);
     return {switches, path};
 }
 

@@ -105,18 +105,44 @@ uint64_t FileSize(FILE* file)
 // Deflate expands at most about 1032 times, and a pixel takes at least one bit.
 constexpr uint64_t kMostPixelsPerPngByte = 1032 * 8;
 
-// libpng's error handler: keeps the message in the string given as the error pointer.
+// What went wrong reading a PNG, in the host's words, kept in the string given as libpng's
+// error pointer. Set before the jump back to the caller's setjmp, so no C++ object of a frame
+// in between needs destroying.
+[[noreturn]] void RefusePng(png_structp png, const char* words, const char* detail = nullptr)
+{
+    std::string& kept = *static_cast<std::string*>(png_get_error_ptr(png));
+    kept = words;
+    if (detail != nullptr)
+        kept = kept + ": " + detail;
+    png_longjmp(png, 1);
+}
+
+// libpng's own failures are damage in the file; its name for it is the detail.
 [[noreturn]] void PngFailed(png_structp png, png_const_charp message)
 {
-    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
-    png_longjmp(png, 1);
+    RefusePng(png, "the PNG data is damaged", message);
+}
+
+// libpng's warnings are not the person's concern: a file it can read prints, and one it
+// cannot is refused in the host's words.
+void PngWarned(png_structp, png_const_charp) {}
+
+// The file's bytes for libpng, telling a file that ends early from one that cannot be read.
+void ReadPngBytes(png_structp png, png_bytep to, size_t size)
+{
+    FILE* file = static_cast<FILE*>(png_get_io_ptr(png));
+    if (std::fread(to, 1, size, file) == size)
+        return;
+    if (std::ferror(file))
+        RefusePng(png, "the file cannot be read", std::strerror(errno));
+    RefusePng(png, "the PNG is cut short");
 }
 
 // libpng's read structures, freed on every path out.
 class PngReader {
 public:
     explicit PngReader(std::string& error)
-        : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, PngFailed, nullptr)),
+        : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, PngFailed, PngWarned)),
           info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr)
     {
     }
@@ -132,18 +158,32 @@ private:
     png_infop info_;
 };
 
+// libpng refuses an empty image or one past its limits in its own words: the size in the
+// header is held against the host's limits before libpng reads it. The header of a PNG
+// starts its file: the signature, then the IHDR chunk's length, type, width and height.
+void CheckHeaderSize(png_structp png, FILE* file)
+{
+    std::array<png_byte, 24> start{};
+    if (::pread(::fileno(file), start.data(), start.size(), 0) != static_cast<ssize_t>(start.size()) ||
+        std::memcmp(start.data() + 12, "IHDR", 4) != 0)
+        return;
+    if (const char* problem = ImageSizeProblem(png_get_uint_32(start.data() + 16), png_get_uint_32(start.data() + 20)))
+        RefusePng(png, problem);
+}
+
 // The header read and held against the limits and the file's size; a failure longjmps to
 // the caller's setjmp.
 ImageSize CheckedPngHeader(png_structp png, png_infop info, FILE* file, uint64_t fileSize)
 {
-    png_init_io(png, file);
+    CheckHeaderSize(png, file);
+    png_set_read_fn(png, file, ReadPngBytes);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     png_read_info(png, info);
     const ImageSize size{png_get_image_width(png, info), png_get_image_height(png, info)};
     if (const char* problem = ImageSizeProblem(size.width, size.height))
-        png_error(png, problem);
+        RefusePng(png, problem);
     if (uint64_t{size.width} * size.height > fileSize * kMostPixelsPerPngByte)
-        png_error(png, "the header claims more pixels than the file holds");
+        RefusePng(png, "the header claims more pixels than the file holds");
     return size;
 }
 
@@ -172,7 +212,7 @@ bool ReadPngInto(const PngReader& reader, FILE* file, uint64_t fileSize, PngRows
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t{width} * 3)
-        png_error(png, "unexpected row layout");
+        RefusePng(png, "unexpected row layout");
     rows.Start(width, height, passes > 1);
     for (int pass = 0; pass < passes; ++pass)
         for (uint32_t y = 0; y < height; ++y)
@@ -284,9 +324,9 @@ ImageSize ReadImageSize(const std::filesystem::path& path)
     const PngReader reader(error);
     ImageSize size;
     if (reader.info() == nullptr)
-        throw ImageError("out of memory reading PNG");
+        throw ImageError(path.string() + ": out of memory reading the PNG");
     if (!ReadPngHeader(reader, file.get(), FileSize(file.get()), size))
-        throw ImageError("bad PNG " + path.string() + ": " + error);
+        throw ImageError(path.string() + ": " + error);
     return size;
 }
 
@@ -296,9 +336,9 @@ void ReadPng(const std::filesystem::path& path, PngRows& rows, ByteOrder order)
     std::string error;
     const PngReader reader(error);
     if (reader.info() == nullptr)
-        throw ImageError("out of memory reading PNG");
+        throw ImageError(path.string() + ": out of memory reading the PNG");
     if (!ReadPngInto(reader, file.get(), FileSize(file.get()), rows, order))
-        throw ImageError("bad PNG " + path.string() + ": " + error);
+        throw ImageError(path.string() + ": " + error);
 }
 
 } // namespace qx::print::reading

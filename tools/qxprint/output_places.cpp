@@ -82,6 +82,28 @@ std::string InMegabytes(uint64_t bytes)
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
 }
 
+// What standard output is, as the system names it: a device's or a file's path.
+std::string StandardOutputName()
+{
+    std::array<char, 4096> name{};
+    const ssize_t length = ::readlink("/proc/self/fd/1", name.data(), name.size() - 1);
+    return length > 0 ? std::string(name.data(), static_cast<size_t>(length)) : std::string();
+}
+
+// Why the job did not all reach standard output, from the error of the write that failed.
+std::string StandardOutputFailure(int error)
+{
+    if (error == EPIPE)
+        return "the program reading standard output went away before the job was whole";
+    const std::string name = StandardOutputName();
+    std::string failure = "cannot write the job to standard output";
+    if (!name.empty() && name.front() == '/')
+        failure += ", " + Quoted(name);
+    if (error == ENOSPC)
+        return failure + ": no space left on the device";
+    return error != 0 ? failure + ": " + std::strerror(error) : failure;
+}
+
 } // namespace
 
 bool ReaderWentAway(const Port& port)
@@ -181,21 +203,28 @@ std::string PortRefusal(DWORD error, const std::filesystem::path& port)
 void HandOver(const std::filesystem::path& jobFile, std::ostream& out)
 {
     bool whole = false;
+    int writeError = 0;
     {
         std::ifstream in(jobFile, std::ios::binary);
         std::array<char, 1 << 16> buffer{};
         while (in && out) {
             in.read(buffer.data(), buffer.size());
+            errno = 0;
             out.write(buffer.data(), in.gcount());
+            writeError = errno;
         }
-        out.flush();
+        if (out) {
+            errno = 0;
+            out.flush();
+            writeError = errno;
+        }
         whole = in.eof() && !in.bad() && out.good();
     }
     // The job was made for standard output only: no copy of it stays in the spool.
     std::error_code ignored;
     std::filesystem::remove(jobFile, ignored);
     if (!whole)
-        Refuse("cannot write the job to standard output");
+        Refuse(StandardOutputFailure(writeError));
 }
 
 } // namespace qx::print

@@ -1,10 +1,12 @@
 #include "tools/qxprint/print_host.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "platform/win/code_page.h"
+#include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
 #include "tools/qxprint/booklet_sheet.h"
 #include "tools/qxprint/document.h"
@@ -20,6 +22,7 @@
 #include "tools/qxprint/printer_setup.h"
 #include "tools/qxprint/progress.h"
 #include "tools/qxprint/sample_document.h"
+#include "tools/qxprint/text_direction.h"
 #include "tools/qxprint/text_file.h"
 #include "tools/qxprint/text_layout.h"
 #include "tools/qxprint/unprintable.h"
@@ -107,6 +110,8 @@ std::string JobFailure(const JobError& error, const Port& port)
 {
     if (ReaderWentAway(port))
         return "the job failed: the program reading " + port.path.string() + " went away before the job was whole";
+    if (port.kind == PortKind::Stream && error.lastError == ERROR_DISK_FULL)
+        return "the job failed: cannot write it to the port \"" + port.path.string() + "\": no space left on the device";
     if (const std::optional<std::string> full = FullDisk(port))
         return "the job failed: " + *full;
     return std::string("the job failed: ") + error.what();
@@ -136,27 +141,58 @@ std::optional<PaperChoice> TellOfBookletSheet(const ModelPrinter& model, const P
     return *sheet;
 }
 
-// Characters no installed face has print as empty boxes; the job still prints, and the
-// person learns which they were. Whether some face has a character does not depend on the
-// face asked for, so one face checks the text files and the watermark alike.
-void TellOfUnprintable(const HostOptions& options, const std::vector<InputFile>& inputs, std::ostream& err)
+// The text files' texts and the watermark, by the names the person knows them by.
+using NamedTexts = std::vector<std::pair<std::string, std::u16string_view>>;
+
+NamedTexts TextsOf(const HostOptions& options, const std::vector<InputFile>& inputs)
 {
-    std::vector<std::pair<std::string, std::u16string_view>> texts;
+    NamedTexts texts;
     for (const InputFile& input : inputs)
         if (const auto* text = std::get_if<std::u16string>(&input.content))
             texts.emplace_back(input.path.string(), *text);
     if (options.job.watermark)
         texts.emplace_back("the watermark", *options.job.watermark);
+    return texts;
+}
+
+// Characters no installed face has print as empty boxes, two for one past 16 bits; the job
+// still prints, and the person learns which they were. Whether some face has a character
+// does not depend on the face asked for, so one face checks the text files and the
+// watermark alike.
+void TellOfUnprintable(const NamedTexts& texts, std::ostream& err)
+{
     if (texts.empty())
         return;
     TextMeasure measure(qx::host::FontSpec{u"Courier New", 40}, SIZE{300, 300});
     for (const auto& [name, text] : texts) {
         const std::vector<char32_t> missing = UnprintableCharacters(text, measure);
-        if (!missing.empty())
-            err << "qxprint: warning: no installed font has "
-                << (missing.size() == 1 ? "this character of " + name + ", which prints as an empty box: "
-                                        : "these characters of " + name + ", which print as empty boxes: ")
-                << CharacterList(missing) << std::endl;
+        if (missing.empty())
+            continue;
+        const bool twoBoxes = std::any_of(missing.begin(), missing.end(), [](char32_t c) { return c > 0xFFFF; });
+        err << "qxprint: warning: no installed font has ";
+        if (missing.size() == 1)
+            err << "this character of " << name << ", which prints as " << (twoBoxes ? "two empty boxes" : "an empty box");
+        else
+            err << "these characters of " << name << ", which print as empty boxes"
+                << (twoBoxes ? " (two for each past U+FFFF)" : "");
+        err << ": " << CharacterList(missing) << std::endl;
+    }
+}
+
+// Text is laid out left to right in the order it is stored: a right-to-left script prints
+// with its letters and words the wrong way round for its reader. The job still prints.
+void TellOfRightToLeft(const NamedTexts& texts, std::ostream& err)
+{
+    for (const auto& [name, text] : texts) {
+        const std::vector<const char*> scripts = RightToLeftScripts(text);
+        if (scripts.empty())
+            continue;
+        err << "qxprint: warning: " << name << " has ";
+        for (size_t i = 0; i < scripts.size(); ++i)
+            err << (i == 0 ? "" : i + 1 == scripts.size() ? " and " : ", ") << scripts[i];
+        err << " text, which is written right to left but prints left to right in the order it is stored,"
+               " so it reads backwards"
+            << std::endl;
     }
 }
 
@@ -184,7 +220,9 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
         throw Stop{kBadCommandLine, error.what()};
     }
     const std::vector<InputFile> inputs = ReadInputs(options);
-    TellOfUnprintable(options, inputs, err);
+    const NamedTexts texts = TextsOf(options, inputs);
+    TellOfUnprintable(texts, err);
+    TellOfRightToLeft(texts, err);
     const auto record = PrepareJobRecord(printer, choose);
     if (!record)
         throw Stop{kFailed, "the driver refused the job's settings"};

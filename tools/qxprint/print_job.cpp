@@ -64,6 +64,12 @@ private:
     bool ended_ = false;
 };
 
+[[noreturn]] void ThrowPageFailure(size_t page)
+{
+    const DWORD error = GetLastError();
+    throw JobError(PageFailure(page, error), error);
+}
+
 void PrintPages(qx::host::Job& job, const Document& document, const PageProgress& progress)
 {
     if (!job.StartDoc())
@@ -72,11 +78,11 @@ void PrintPages(qx::host::Job& job, const Document& document, const PageProgress
         if (progress)
             progress(page + 1, document.pages.size());
         if (!job.StartPage())
-            throw JobError(PageFailure(page + 1, GetLastError()));
+            ThrowPageFailure(page + 1);
         document.pages[page](job);
         const qx::host::PageOutcome outcome = job.EndPage();
         if (!outcome.completed || outcome.failedCalls != 0)
-            throw JobError(PageFailure(page + 1, GetLastError()));
+            ThrowPageFailure(page + 1);
     }
     if (!job.EndDoc())
         throw JobError("the driver could not end the document (error " + std::to_string(GetLastError()) + ")");

@@ -9,13 +9,16 @@
 #include <string>
 
 #include "inc/privdevmode.h"
+#include "platform/win/types.h"
 #include "tools/qxprint/document.h"
 
 namespace qx::print {
 
 // A job that failed; nothing of it is left that looks printed.
 struct JobError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit JobError(const std::string& what, DWORD lastError = 0) : std::runtime_error(what), lastError(lastError) {}
+    // The last error the driver left when a page failed, 0 otherwise.
+    DWORD lastError;
 };
 
 struct JobTarget {
