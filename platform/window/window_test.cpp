@@ -213,6 +213,7 @@ TEST_F(WindowTest, KeysAndTypingReachOnlyAWindowAPersonCanReach)
         qx::window::PumpMessages();
         EXPECT_EQ(log, c.arrives ? everything : std::vector<std::string>{});
         EXPECT_GE(GetKeyState(VK_SHIFT), 0) << "a lost release leaves no key held";
+        EXPECT_EQ(GetFocus() == pane, c.arrives) << "a window out of reach holds no focus";
         DestroyWindow(top);
     }
 }
