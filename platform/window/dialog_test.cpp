@@ -187,6 +187,7 @@ TEST_F(DialogTest, AnEditFieldKnowsWhetherTheUserChangedIt)
     Record record;
     const HWND dialog =
         CreateDialogIndirectParamW(nullptr, kTemplate, nullptr, TestDialogProc, reinterpret_cast<LPARAM>(&record));
+    ShowWindow(dialog, SW_SHOW);
     const HWND edit = GetDlgItem(dialog, 101);
     EXPECT_EQ(SendMessageW(edit, EM_GETMODIFY, 0, 0), FALSE);
     qx::window::Type(u"Jo", edit);

@@ -32,9 +32,10 @@ void SetDialogStartScript(DialogStartScript script);
 // closed: a program can so tell that it did nothing for want of a user.
 std::optional<std::u16string> FirstUnansweredWindow();
 
-// Input, posted to the window's thread. Mouse input (clicks, moves, Choose) reaches only a
-// window that is shown and enabled, with every window it lies in, when the thread takes it;
-// otherwise it is lost, as a person's click on a greyed or hidden control is.
+// Input, posted to the window's thread. Mouse and key input (clicks, moves, Choose, keys,
+// typing) reaches only a window that is shown and enabled, with every window it lies in, when
+// the thread takes it; otherwise it is lost, as a person's click or key press on a greyed or
+// hidden control is.
 void Click(HWND window);
 void ClickAt(HWND window, POINT client);
 void RightClick(HWND window);

@@ -196,12 +196,12 @@ void MouseUp(HWND window, POINT client) { PostMouse(window, WM_LBUTTONUP, client
 
 void KeyDown(int virtualKey, HWND window)
 {
-    PostMessageW(InputTarget(window), WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1);
+    PostPersonInput(InputTarget(window), WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1);
 }
 
 void KeyUp(int virtualKey, HWND window)
 {
-    PostMessageW(InputTarget(window), WM_KEYUP, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(0xC0000001u));
+    PostPersonInput(InputTarget(window), WM_KEYUP, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(0xC0000001u));
 }
 
 void PressKey(int virtualKey, bool shift, HWND window)
@@ -219,7 +219,7 @@ void Type(std::u16string_view text, HWND window)
 {
     const HWND target = InputTarget(window);
     for (char16_t c : text)
-        PostMessageW(target, WM_CHAR, c, 1);
+        PostPersonInput(target, WM_CHAR, c, 1);
 }
 
 void AskHelp(HWND control)

@@ -52,6 +52,24 @@ bool ReachableByPerson(HWND window)
     return true;
 }
 
+// The key and button state follows the input as the thread takes it from its queue.
+void TrackInputState(const MSG& message)
+{
+    switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        SetKeyDown(static_cast<int>(message.wParam), message.message == WM_KEYDOWN);
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+        SetKeyDown(VK_LBUTTON, message.message != WM_LBUTTONUP);
+        break;
+    default:
+        break;
+    }
+}
+
 bool Post(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, bool fromPerson)
 {
     const auto window = Find(handle);
@@ -70,8 +88,10 @@ bool TakeMessage(Queue& queue, MSG* message, HWND window, UINT first, UINT last,
     {
         std::lock_guard guard(queue.lock);
         for (auto it = queue.posted.begin(); it != queue.posted.end();) {
-            // Reach is judged when the input is taken, as the screen then stands.
+            // Reach is judged when the input is taken, as the screen then stands. A lost key or
+            // button still moves: its release must not leave it held.
             if (it->fromPerson && !ReachableByPerson(it->hwnd)) {
+                TrackInputState(*it);
                 it = queue.posted.erase(it);
                 continue;
             }
@@ -98,24 +118,6 @@ bool TakeMessage(Queue& queue, MSG* message, HWND window, UINT first, UINT last,
         return false;
     *message = MSG{paint, WM_PAINT, 0, 0, 0, {}};
     return true;
-}
-
-// The key and button state follows the input as the thread takes it from its queue.
-void TrackInputState(const MSG& message)
-{
-    switch (message.message) {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-        SetKeyDown(static_cast<int>(message.wParam), message.message == WM_KEYDOWN);
-        break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-        SetKeyDown(VK_LBUTTON, message.message != WM_LBUTTONUP);
-        break;
-    default:
-        break;
-    }
 }
 
 } // namespace

@@ -176,8 +176,8 @@ void RunDialogStartScript(HWND dialog);
 void FireDueTimers();
 void KillTimersOf(HWND window);
 
-// Posts mouse input made by a person: it is dropped when it comes to be taken while its
-// window, or a window it lies in, is hidden or disabled.
+// Posts mouse or key input made by a person: it is dropped when it comes to be taken while
+// its window, or a window it lies in, is hidden or disabled.
 BOOL PostPersonInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The message a script posts to a list or combo box to choose an entry as a person would.

@@ -40,6 +40,12 @@ std::string Name(UINT message)
         return "TIMER";
     case WM_COMMAND:
         return "COMMAND";
+    case WM_KEYDOWN:
+        return "KEYDOWN";
+    case WM_KEYUP:
+        return "KEYUP";
+    case WM_CHAR:
+        return "CHAR";
     default:
         return {};
     }
@@ -174,6 +180,64 @@ TEST_F(WindowTest, ReachIsJudgedWhenTheInputIsTakenAndSparesTheApplicationsPosts
     PostMessageW(pane, WM_LBUTTONDOWN, 0, 0);
     qx::window::PumpMessages();
     EXPECT_EQ(log, (std::vector<std::string>{"LBUTTONDOWN:4"})) << "only the application's own post arrives";
+}
+
+// Keys and typing are judged as a click is: a person's key press reaches only a window that
+// is shown and enabled, with every window it lies in, when the thread takes it.
+TEST_F(WindowTest, KeysAndTypingReachOnlyAWindowAPersonCanReach)
+{
+    struct Case {
+        const char* name;
+        void (*before)(HWND top, HWND pane); // between the input and the pump
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"shown and enabled", [](HWND, HWND) {}, true},
+        {"disabled", [](HWND, HWND pane) { EnableWindow(pane, FALSE); }, false},
+        {"hidden", [](HWND, HWND pane) { ShowWindow(pane, SW_HIDE); }, false},
+        {"in a disabled window", [](HWND top, HWND) { EnableWindow(top, FALSE); }, false},
+        {"in a hidden window", [](HWND top, HWND) { ShowWindow(top, SW_HIDE); }, false},
+        {"in a disabled group", [](HWND, HWND pane) { EnableWindow(GetParent(pane), FALSE); }, false},
+    };
+    // Shift down, A down, A up, Shift up, then the typed character.
+    const std::vector<std::string> everything{"KEYDOWN:4", "KEYDOWN:4", "KEYUP:4", "KEYUP:4", "CHAR:4"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND top = Top();
+        const HWND pane = Child(Child(top, 1), 4);
+        SetFocus(pane);
+        qx::window::PressKey('A', true);
+        qx::window::Type(u"a", pane);
+        c.before(top, pane);
+        log.clear();
+        qx::window::PumpMessages();
+        EXPECT_EQ(log, c.arrives ? everything : std::vector<std::string>{});
+        EXPECT_GE(GetKeyState(VK_SHIFT), 0) << "a lost release leaves no key held";
+        EXPECT_EQ(GetFocus() == pane, c.arrives) << "a window out of reach holds no focus";
+        DestroyWindow(top);
+    }
+}
+
+TEST_F(WindowTest, KeysAreJudgedWhenTakenAndALostReleaseStillReleases)
+{
+    const HWND top = Top();
+    const HWND pane = Child(top, 4);
+    EnableWindow(pane, FALSE);
+    log.clear();
+    qx::window::KeyDown('B', pane);
+    qx::window::Type(u"b", pane);
+    EnableWindow(pane, TRUE);
+    qx::window::PumpMessages();
+    EXPECT_EQ(log, (std::vector<std::string>{"KEYDOWN:4", "CHAR:4"})) << "enabled again before it was taken";
+    EXPECT_LT(GetKeyState('B'), 0);
+
+    EnableWindow(pane, FALSE);
+    log.clear();
+    qx::window::KeyUp('B', pane);
+    PostMessageW(pane, WM_KEYDOWN, 'C', 0);
+    qx::window::PumpMessages();
+    EXPECT_EQ(log, (std::vector<std::string>{"KEYDOWN:4"})) << "only the application's own post arrives";
+    EXPECT_GE(GetKeyState('B'), 0) << "the key was let go though its release was lost";
 }
 
 WNDPROC g_previous = nullptr;
