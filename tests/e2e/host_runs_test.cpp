@@ -453,8 +453,8 @@ TEST_F(HostRuns, TheNextRunSweepsWhatAKilledJobLeft)
     EXPECT_EQ(FilesUnder(dir_ / "port"), std::vector<std::string>{"other.prn"});
 }
 
-// The interrupt's end held back a moment, as a loaded machine may hold it, while the job's
-// threads go on making and removing swap files, a page at a time: none is left.
+// The interrupt's end held back, as a loaded machine may hold it, while the job's threads go
+// on making and removing swap files, a page at a time: none is left.
 #ifdef QX_SLOW_RAISE
 TEST_F(HostRuns, AnInterruptLeavesNoTemporaryMadeAsItEnds)
 {
@@ -462,14 +462,19 @@ TEST_F(HostRuns, AnInterruptLeavesNoTemporaryMadeAsItEnds)
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         Launch job = Host({text});
+        job.root = dir_ / ("root-" + std::to_string(signal));
         job.environment = {{"LD_PRELOAD", QX_SLOW_RAISE}};
         job.meanwhile = [&](pid_t running) {
-            EXPECT_TRUE(AwaitFile(root_ / "temp", ".TMP", running));
+            // Once pages follow each other: the second page's swap file.
+            EXPECT_TRUE(AwaitFile(job.root / "temp", ".TMP", running));
+            const std::vector<std::string> first = NamesWith(job.root / "temp", ".TMP");
+            while (NamesWith(job.root / "temp", ".TMP") == first && ::waitpid(running, nullptr, WNOHANG) == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             ::kill(running, signal);
         };
         const Ended ended = RunProcess(job);
         EXPECT_EQ(ended.signal, signal) << ended.err;
-        EXPECT_EQ(Temporaries(root_), std::vector<std::string>{});
+        EXPECT_EQ(Temporaries(job.root), std::vector<std::string>{});
     }
 }
 #endif
