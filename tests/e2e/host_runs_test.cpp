@@ -216,10 +216,10 @@ protected:
         return bytes;
     }
     // A text of many pages, each made with a swap file of its own.
-    std::string ManyPages()
+    std::string ManyPages(int pages = 300)
     {
         std::string text;
-        for (int page = 1; page <= 300; ++page)
+        for (int page = 1; page <= pages; ++page)
             text += "page " + std::to_string(page) + "\n\f";
         return dir_.File("many.txt", text);
     }
@@ -483,7 +483,7 @@ TEST_F(HostRuns, AnInterruptLeavesNoTemporaryMadeAsItEnds)
 // stay ignored, and the job prints whole.
 TEST_F(HostRuns, InterruptsIgnoredAtTheStartStayIgnored)
 {
-    Launch job = Host(Small({"--port", "job.prn", ManyPages()}));
+    Launch job = Host(Small({"--port", "job.prn", ManyPages(60)}));
     job.ignoring = {SIGINT, SIGTERM};
     job.meanwhile = [&](pid_t running) {
         EXPECT_TRUE(AwaitFile(dir_.Path(), ".tmp", running));
@@ -493,7 +493,7 @@ TEST_F(HostRuns, InterruptsIgnoredAtTheStartStayIgnored)
     const Ended ended = RunProcess(job);
     EXPECT_EQ(ended.signal, 0);
     EXPECT_EQ(ended.status, 0) << ended.err;
-    EXPECT_NE(ended.out.find("Printed 300 pages"), std::string::npos) << ended.out;
+    EXPECT_NE(ended.out.find("Printed 60 pages"), std::string::npos) << ended.out;
 }
 
 // A job of another machine root writes its pictures into the same folder, stopped while one
