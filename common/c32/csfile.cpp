@@ -1,6 +1,7 @@
 #include "common/c32/csfile.h"
 
 #include "common/c32/file_path.h"
+#include "platform/win/process_temporaries.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,11 +25,24 @@ int AboveZero(int fd)
     return moved;
 }
 
+// Every file made here is a temporary of the process, removed should an interrupt end it.
 int CreateExclusive(const std::string& path)
 {
     if (path.empty())
         return -1;
-    return AboveZero(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    int fd = -1;
+    qx::MakeTemporary([&] {
+        fd = AboveZero(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        return fd >= 0 ? path : std::string();
+    });
+    return fd;
+}
+
+bool Remove(const std::string& path)
+{
+    bool removed = false;
+    qx::EndTemporary(path, [&] { removed = ::unlink(path.c_str()) == 0; });
+    return removed;
 }
 
 std::vector<WCHAR> NameBuffer(std::u16string_view name)
@@ -193,13 +207,13 @@ BOOL CSFile::CopyTheFile(LPCWSTR name)
             return FALSE;
         if (position < 0 || !CopyContents(fd_, copy) || ::lseek(copy, position, SEEK_SET) != position) {
             ::close(copy);
-            ::unlink(target.c_str());
+            Remove(target);
             return FALSE;
         }
         const std::string original = CurrentPath();
         Adopt(copy);
         if (original == createdPath_)
-            ::unlink(original.c_str());
+            Remove(original);
         name_ = std::move(newName);
         createdPath_ = target;
         return TRUE;
@@ -220,7 +234,7 @@ BOOL CSFile::DeleteTheFile()
     CloseTheFile();
     try {
         const std::string path = CurrentPath();
-        if (path.empty() || ::unlink(path.c_str()) != 0)
+        if (path.empty() || !Remove(path))
             return FALSE;
         if (path == createdPath_)
             createdPath_.clear();

@@ -6,6 +6,7 @@
 #include "engine/imaging/plat_paths.h"
 #include "engine/ipp/ipp_internal.h"
 #include "platform/win/machine_root.h"
+#include "platform/win/process_temporaries.h"
 
 using namespace qx::ipp;
 
@@ -62,10 +63,16 @@ bool CreateTempFile(IPPImage& image)
     const std::filesystem::path directory = qx::MachineDirectory("temp");
     for (int attempt = 0; attempt < kTempNameAttempts && image.tempFile < 0; ++attempt) {
         image.tempName = (directory / PlatMakeTempName()).string();
-        image.tempFile = CreateExclusive(image.tempName.c_str());
+        qx::MakeTemporary([&] {
+            image.tempFile = CreateExclusive(image.tempName.c_str());
+            return image.tempFile >= 0 ? image.tempName : std::string();
+        });
     }
-    if (image.tempFile < 0)
+    if (image.tempFile < 0) {
+        // Never the name of a file this image did not make: its release removes the name.
+        image.tempName.clear();
         return false;
+    }
     PlaceParts(image);
     const std::vector<BYTE> prefix = StoredPrefix(image);
     if (!WriteAt(image.tempFile, 0, prefix.data(), prefix.size()))
@@ -110,7 +117,7 @@ void IPPRelease(IPPImage* image)
         return;
     CloseFile(image->tempFile);
     if (!image->tempName.empty())
-        ::unlink(image->tempName.c_str());
+        qx::EndTemporary(image->tempName, [image] { ::unlink(image->tempName.c_str()); });
     CloseFile(image->sourceFile);
     *image = IPPImage{};
 }

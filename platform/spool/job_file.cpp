@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
+#include "platform/win/process_temporaries.h"
 
 namespace qx::spool {
 namespace {
@@ -47,6 +49,12 @@ std::string JobFileName(DWORD jobId, int attempt)
 
 } // namespace
 
+bool IsJobTemporaryName(const std::string& name)
+{
+    static const std::regex pattern(R"(\.qx-job[0-9]+-[A-Za-z0-9]{6}\.tmp)");
+    return std::regex_match(name, pattern);
+}
+
 JobFile::JobFile(JobFile&& other) noexcept { *this = std::move(other); }
 
 JobFile& JobFile::operator=(JobFile&& other) noexcept
@@ -59,6 +67,7 @@ JobFile& JobFile::operator=(JobFile&& other) noexcept
         directory_ = std::move(other.directory_);
         temporary_ = std::exchange(other.temporary_, {});
         final_ = std::move(other.final_);
+        writing_ = std::exchange(other.writing_, std::nullopt);
     }
     return *this;
 }
@@ -111,12 +120,31 @@ LONG JobFile::AimAt(const std::filesystem::path& target)
 
 LONG JobFile::CreateTemporary()
 {
-    std::string pattern = (directory_ / (".job" + std::to_string(jobId_) + "-XXXXXX.tmp")).string();
-    fd_ = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
-    if (fd_ < 0)
-        return ErrorFromErrno(errno);
-    temporary_ = pattern;
+    writing_.emplace(directory_);
+    std::string pattern = (directory_ / (".qx-job" + std::to_string(jobId_) + "-XXXXXX.tmp")).string();
+    int error = 0;
+    temporary_ = MakeTemporary([&] {
+        fd_ = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+        error = errno;
+        return fd_ >= 0 ? pattern : std::string();
+    });
+    if (fd_ < 0) {
+        writing_.reset();
+        return ErrorFromErrno(error);
+    }
     return ERROR_SUCCESS;
+}
+
+// A file the job replaces keeps its mode, and its owner where this user may give it, rather
+// than taking the temporary's.
+void JobFile::KeepReplacedFileMode()
+{
+    struct stat replaced {};
+    if (::stat(final_.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode))
+        return;
+    if (::fchown(fd_, replaced.st_uid, replaced.st_gid) != 0)
+        (void)::fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid);
+    (void)::fchmod(fd_, replaced.st_mode & 07777);
 }
 
 LONG JobFile::Write(const BYTE* data, DWORD size, DWORD& written)
@@ -138,12 +166,17 @@ LONG JobFile::Write(const BYTE* data, DWORD size, DWORD& written)
 
 LONG JobFile::Commit()
 {
+    if (kind_ == Kind::File)
+        KeepReplacedFileMode();
     LONG status = Close();
     if (status == ERROR_SUCCESS && kind_ == Kind::File) {
-        if (::rename(temporary_.c_str(), final_.c_str()) == 0)
-            temporary_.clear();
-        else
-            status = ErrorFromErrno(errno);
+        const std::string temporary = std::exchange(temporary_, {}).string();
+        EndTemporary(temporary, [&] {
+            if (::rename(temporary.c_str(), final_.c_str()) != 0) {
+                status = ErrorFromErrno(errno);
+                ::unlink(temporary.c_str());
+            }
+        });
     } else if (status == ERROR_SUCCESS && kind_ == Kind::Directory) {
         status = LinkIntoDirectory();
     }
@@ -182,8 +215,11 @@ void JobFile::Discard()
 {
     if (fd_ >= 0)
         ::close(std::exchange(fd_, -1));
-    if (!temporary_.empty())
-        ::unlink(std::exchange(temporary_, {}).c_str());
+    if (!temporary_.empty()) {
+        const std::string temporary = std::exchange(temporary_, {}).string();
+        EndTemporary(temporary, [&] { ::unlink(temporary.c_str()); });
+    }
+    writing_.reset();
 }
 
 } // namespace qx::spool

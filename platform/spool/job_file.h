@@ -1,14 +1,20 @@
 #pragma once
 // Where a job's bytes go. Into a file or directory they are written under a temporary
 // name (created exclusively, mode 0600) and get their final name only when the job is
-// committed, so a job cut short never looks whole. A character device or a FIFO is written
-// directly.
+// committed, so a job cut short never looks whole; a file replaced keeps its mode, and its
+// owner where the user may give it. A character device or a FIFO is written directly.
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "platform/win/shared_folder.h"
 #include "platform/win/types.h"
 
 namespace qx::spool {
+
+// Whether a file of this name in a job's folder is a job's temporary (".qx-job7-Ab3xYz.tmp").
+bool IsJobTemporaryName(const std::string& name);
 
 class JobFile {
 public:
@@ -39,6 +45,7 @@ private:
     LONG CreateTemporary();
     LONG Close();
     LONG LinkIntoDirectory();
+    void KeepReplacedFileMode();
 
     Kind kind_ = Kind::Directory;
     int fd_ = -1;
@@ -46,6 +53,8 @@ private:
     std::filesystem::path directory_;
     std::filesystem::path temporary_;
     std::filesystem::path final_;
+    // Held while the temporary is in the folder.
+    std::optional<FolderWriting> writing_;
 };
 
 } // namespace qx::spool

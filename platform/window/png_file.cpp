@@ -5,14 +5,19 @@
 
 #include <fcntl.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
+
+#include "platform/win/process_temporaries.h"
+#include "platform/win/shared_folder.h"
 
 namespace qx::window {
 namespace {
@@ -93,6 +98,10 @@ bool WriteEnd(const PngWriter& writer)
     return true;
 }
 
+// A temporary is named for its file: ".qx-page1.png-Ab3xYz" for "page1.png".
+constexpr std::string_view kTemporaryMark = ".qx-";
+constexpr size_t kUniqueChars = 6;
+
 // A file created under `name`, whose last six characters are replaced until the name is new.
 // The kernel gives it the mode any new file of the person's gets: 0666 less the creation mask,
 // which is never read, since reading it means setting it for a moment for every thread.
@@ -102,7 +111,7 @@ int CreateUnique(std::string& name)
     thread_local std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        for (size_t at = name.size() - 6; at < name.size(); ++at)
+        for (size_t at = name.size() - kUniqueChars; at < name.size(); ++at)
             name[at] = kLetters[pick(random)];
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
@@ -111,29 +120,33 @@ int CreateUnique(std::string& name)
     return -1;
 }
 
-// The temporary file, removed unless it has been renamed into place.
+// The temporary file, removed unless it has been renamed into place. Its folder is held
+// while it is there, so that no sweep of leftovers takes it.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::filesystem::path& path)
-        : name_((path.parent_path() / ("." + path.filename().string() + "-XXXXXX")).string())
+        : writing_(path.parent_path().empty() ? "." : path.parent_path()),
+          name_((path.parent_path() / (std::string(kTemporaryMark) + path.filename().string() + "-XXXXXX")).string())
     {
-        const int fd = CreateUnique(name_);
-        file_ = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-        if (file_ == nullptr) {
+        name_ = MakeTemporary([&] {
+            const int fd = CreateUnique(name_);
+            file_ = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+            if (file_ != nullptr)
+                return name_;
             error_ = errno;
             if (fd >= 0) {
                 ::close(fd);
                 ::unlink(name_.c_str());
             }
-            name_.clear();
-        }
+            return std::string();
+        });
     }
     ~TemporaryFile()
     {
         if (file_ != nullptr)
             std::fclose(file_);
         if (!name_.empty())
-            ::unlink(name_.c_str());
+            EndTemporary(name_, [this] { ::unlink(name_.c_str()); });
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -149,13 +162,19 @@ public:
         const bool closed = std::fclose(std::exchange(file_, nullptr)) == 0;
         if (!flushed || !closed)
             return flushed ? errno : (flushError != 0 ? flushError : EIO);
-        if (::rename(name_.c_str(), path.c_str()) != 0)
-            return errno;
+        int error = 0;
+        EndTemporary(name_, [&] {
+            if (::rename(name_.c_str(), path.c_str()) != 0) {
+                error = errno;
+                ::unlink(name_.c_str());
+            }
+        });
         name_.clear();
-        return 0;
+        return error;
     }
 
 private:
+    FolderWriting writing_;
     std::string name_;
     FILE* file_ = nullptr;
     int error_ = 0;
@@ -213,6 +232,17 @@ void WritePngFile(const std::filesystem::path& path, uint32_t width, uint32_t he
     for (uint32_t y = 0; y < height; ++y)
         file.Row(row(y));
     file.Commit();
+}
+
+std::optional<std::string> FinalNameOfTemporary(const std::string& name)
+{
+    if (!name.starts_with(kTemporaryMark) || name.size() < kTemporaryMark.size() + 1 + kUniqueChars + 1 ||
+        name[name.size() - kUniqueChars - 1] != '-')
+        return std::nullopt;
+    for (size_t at = name.size() - kUniqueChars; at < name.size(); ++at)
+        if (!std::isalnum(static_cast<unsigned char>(name[at])))
+            return std::nullopt;
+    return name.substr(kTemporaryMark.size(), name.size() - kTemporaryMark.size() - kUniqueChars - 1);
 }
 
 } // namespace qx::window

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace qx::window {
 
@@ -40,6 +42,10 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// The name of the file whose temporary, beside it, `name` is (".qx-page1.png-Ab3xYz" is one
+// of "page1.png"), or nothing when it is none.
+std::optional<std::string> FinalNameOfTemporary(const std::string& name);
 
 // Row y of the picture, width * channels bytes.
 using PngRowSource = std::function<const uint8_t*(uint32_t y)>;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <fstream>
@@ -45,6 +46,10 @@ struct Launch {
     Stream out = Stream::Open;
     Stream err = Stream::Open;
     bool asNobody = false;
+    // Interrupts the process starts ignoring, as one started in the background by a shell.
+    std::vector<int> ignoring;
+    // Set in its environment.
+    std::vector<std::pair<std::string, std::string>> environment;
     // Called while the process runs, with its id; may signal it.
     std::function<void(pid_t)> meanwhile;
 };
@@ -61,6 +66,15 @@ std::string Read(const fs::path& path)
 {
     ::chdir(launch.directory.c_str());
     ::setenv("QX_ROOT", launch.root.c_str(), 1);
+    for (const auto& [name, value] : launch.environment)
+        ::setenv(name.c_str(), value.c_str(), 1);
+    // The process starts as a person's would, whatever the test's own signals: a suite run in
+    // the background ignores interrupts, and a process keeps what it finds ignored.
+    for (const int signal : {SIGINT, SIGTERM})
+        ::signal(signal, std::ranges::count(launch.ignoring, signal) != 0 ? SIG_IGN : SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
     ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
     ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
@@ -122,14 +136,23 @@ std::vector<std::string> FilesUnder(const fs::path& directory)
     return files;
 }
 
-// Waits until a file whose name starts so is in the directory; false after a minute.
-bool AwaitFile(const fs::path& directory, const std::string& start, pid_t running)
+// The names in the directory that hold this part.
+std::vector<std::string> NamesWith(const fs::path& directory, const std::string& part)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error))
+        if (entry->path().filename().string().find(part) != std::string::npos)
+            names.push_back(entry->path().filename().string());
+    return names;
+}
+
+// Waits until a file whose name holds this part is in the directory; false after a minute.
+bool AwaitFile(const fs::path& directory, const std::string& part, pid_t running)
 {
     for (int tries = 0; tries < 60000; ++tries) {
-        std::error_code error;
-        for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error))
-            if (entry->path().filename().string().starts_with(start))
-                return true;
+        if (!NamesWith(directory, part).empty())
+            return true;
         if (::waitpid(running, nullptr, WNOHANG) != 0)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -212,6 +235,14 @@ protected:
             image.rgb[i] = static_cast<uint8_t>((i * 7919) >> 5);
         const std::string whole = Read(dir_.Png("whole.png", image));
         return whole.substr(0, whole.size() / 2);
+    }
+    // A text of many pages, each made with a swap file of its own.
+    std::string ManyPages(int pages = 300)
+    {
+        std::string text;
+        for (int page = 1; page <= pages; ++page)
+            text += "page " + std::to_string(page) + "\n\f";
+        return dir_.File("many.txt", text);
     }
     // A job long enough to be interrupted: a large photograph at the best quality.
     std::string LargePhoto()
@@ -432,6 +463,18 @@ TEST_F(HostRuns, ClosedStreamsTakeNothing)
     failing.err = Stream::Closed;
     EXPECT_EQ(RunProcess(failing).status, 1);
     EXPECT_EQ(LockBytes(), "");
+
+    // Nor in the programs beside the host, which fail with a word on standard error.
+    const std::string services = std::string(QX_DRIVER_DIRECTORY) + "/QELTASVB,PrinterService";
+    for (const std::vector<std::string>& argv : {std::vector<std::string>{QX_RUNDLL32, services, "No Such Printer"},
+                                                 std::vector<std::string>{QX_VASKORIN}}) {
+        SCOPED_TRACE(argv.front());
+        Launch program = Command(argv, dir_.Path(), root_);
+        program.err = Stream::Closed;
+        EXPECT_NE(RunProcess(program).status, 0);
+        for (const std::string& file : FilesUnder(root_))
+            EXPECT_EQ(Read(root_ / file).find("nothing was"), std::string::npos) << file;
+    }
 }
 
 // A job interrupted as it is made, and one as its pictures are written: nothing is left.
@@ -441,7 +484,7 @@ TEST_F(HostRuns, AnInterruptedJobLeavesNothing)
     const fs::path jobs = root_ / "spool" / "jobs";
     Launch job = Host({"--quality", "best", photo});
     job.meanwhile = [&](pid_t running) {
-        EXPECT_TRUE(AwaitFile(jobs, ".job", running));
+        EXPECT_TRUE(AwaitFile(jobs, ".qx-job", running));
         ::kill(running, SIGINT);
     };
     const Ended interrupted = RunProcess(job);
@@ -451,7 +494,7 @@ TEST_F(HostRuns, AnInterruptedJobLeavesNothing)
     fs::create_directories(dir_ / "pages");
     Launch pictures = Host({"--quality", "best", "--png-pages", "pages", photo});
     pictures.meanwhile = [&](pid_t running) {
-        EXPECT_TRUE(AwaitFile(dir_ / "pages", ".page", running));
+        EXPECT_TRUE(AwaitFile(dir_ / "pages", ".qx-page", running));
         ::kill(running, SIGTERM);
     };
     const Ended stopped = RunProcess(pictures);
@@ -466,7 +509,7 @@ TEST_F(HostRuns, TheNextRunSweepsWhatAKilledJobLeft)
     const fs::path jobs = root_ / "spool" / "jobs";
     Launch job = Host({"--quality", "best", LargePhoto()});
     job.meanwhile = [&](pid_t running) {
-        EXPECT_TRUE(AwaitFile(jobs, ".job", running));
+        EXPECT_TRUE(AwaitFile(jobs, ".qx-job", running));
         ::kill(running, SIGKILL);
     };
     EXPECT_EQ(RunProcess(job).signal, SIGKILL);
@@ -474,6 +517,132 @@ TEST_F(HostRuns, TheNextRunSweepsWhatAKilledJobLeft)
     dir_.File("notes.txt", "text\n");
     EXPECT_EQ(RunProcess(Host(Small({"notes.txt"}))).status, 0);
     EXPECT_EQ(Temporaries(root_), std::vector<std::string>{});
+
+    // Killed as it writes into a port's folder: the next job into that folder sweeps it.
+    fs::create_directories(dir_ / "port");
+    Launch toPort = Host(Small({"--port", "port/job.prn", ManyPages()}));
+    toPort.meanwhile = [&](pid_t running) {
+        EXPECT_TRUE(AwaitFile(dir_ / "port", ".tmp", running));
+        ::kill(running, SIGKILL);
+    };
+    EXPECT_EQ(RunProcess(toPort).signal, SIGKILL);
+    ASSERT_EQ(NamesWith(dir_ / "port", ".tmp").size(), 1u);
+    EXPECT_EQ(RunProcess(Host(Small({"--port", "port/other.prn", "notes.txt"}))).status, 0);
+    EXPECT_EQ(FilesUnder(dir_ / "port"), std::vector<std::string>{"other.prn"});
+}
+
+// The interrupt's end held back, as a loaded machine may hold it, while the job's threads go
+// on making and removing swap files, a page at a time: none is left.
+#ifdef QX_SLOW_RAISE
+TEST_F(HostRuns, AnInterruptLeavesNoTemporaryMadeAsItEnds)
+{
+    const std::string text = ManyPages();
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        Launch job = Host({text});
+        job.root = dir_ / ("root-" + std::to_string(signal));
+        job.environment = {{"LD_PRELOAD", QX_SLOW_RAISE}};
+        job.meanwhile = [&](pid_t running) {
+            // Once pages follow each other: the second page's swap file.
+            EXPECT_TRUE(AwaitFile(job.root / "temp", ".TMP", running));
+            const std::vector<std::string> first = NamesWith(job.root / "temp", ".TMP");
+            while (NamesWith(job.root / "temp", ".TMP") == first && ::waitpid(running, nullptr, WNOHANG) == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            ::kill(running, signal);
+        };
+        const Ended ended = RunProcess(job);
+        EXPECT_EQ(ended.signal, signal) << ended.err;
+        EXPECT_EQ(Temporaries(job.root), std::vector<std::string>{});
+    }
+}
+#endif
+
+// Started with the interrupts ignored, as a shell starts a program in the background: they
+// stay ignored, and the job prints whole.
+TEST_F(HostRuns, InterruptsIgnoredAtTheStartStayIgnored)
+{
+    Launch job = Host(Small({"--port", "job.prn", ManyPages(60)}));
+    job.ignoring = {SIGINT, SIGTERM};
+    job.meanwhile = [&](pid_t running) {
+        EXPECT_TRUE(AwaitFile(dir_.Path(), ".tmp", running));
+        ::kill(running, SIGINT);
+        ::kill(running, SIGTERM);
+    };
+    const Ended ended = RunProcess(job);
+    EXPECT_EQ(ended.signal, 0);
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    EXPECT_NE(ended.out.find("Printed 60 pages"), std::string::npos) << ended.out;
+}
+
+// A job of another machine root writes its pictures into the same folder, stopped while one
+// is under its temporary name: a job started meanwhile leaves it be, and both print.
+TEST_F(HostRuns, JobsOfTwoRootsWritePicturesIntoOneFolder)
+{
+    dir_.File("four.txt", "One\fTwo\fThree\fFour\n");
+    dir_.File("elsewhere/notes.txt", "text\n");
+    const fs::path shared = dir_ / "shared";
+    fs::create_directories(shared);
+    fs::create_directories(dir_ / "root2");
+    Launch first = Host(Small({"--port", "first.prn", "--png-pages", "shared", "four.txt"}));
+    Launch second = Command({QX_PRINT_HOST, "--paper", "A6 Card", "--quality", "draft", "--port", "second.prn",
+                             "--png-pages", shared.string(), "notes.txt"},
+                            dir_ / "elsewhere", dir_ / "root2");
+    Ended meanwhile;
+    std::vector<std::string> writing;
+    first.meanwhile = [&](pid_t running) {
+        while (writing.empty() && AwaitFile(shared, ".png-", running)) {
+            int status = 0;
+            ::kill(running, SIGSTOP);
+            ::waitpid(running, &status, WUNTRACED);
+            writing = NamesWith(shared, ".png-");
+            if (writing.empty())
+                ::kill(running, SIGCONT);
+        }
+        meanwhile = RunProcess(second);
+        for (const std::string& name : writing)
+            EXPECT_TRUE(fs::exists(shared / name)) << name;
+        ::kill(running, SIGCONT);
+    };
+    const Ended ended = RunProcess(first);
+    ASSERT_FALSE(writing.empty());
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    EXPECT_EQ(meanwhile.status, 0) << meanwhile.err;
+    EXPECT_EQ(NamesWith(shared, ".png-"), std::vector<std::string>{});
+}
+
+// In a folder of the person's, only the leftovers of the host's own temporaries go, of the
+// user's own, and only when a job goes ahead; the person's hidden files of like names stay.
+TEST_F(HostRuns, OnlyTheHostsOwnLeftoversAreSwept)
+{
+    dir_.File("notes.txt", "text\n");
+    fs::create_directories(dir_ / "mine");
+    const std::vector<std::string> persons = {".page1.png-backup", ".job3-drafts.tmp", ".qx-page1.png-backup.old",
+                                              ".qx-job3-Ab3xYz.tmp.keep", ".qx-notes.png-Ab3xYz"};
+    const std::vector<std::string> leftovers = {".qx-page1.png-Ab3xYz", ".qx-page12-cyan.png-09azAZ",
+                                                ".qx-job7-Ab3xYz.tmp"};
+    for (const auto& names : {persons, leftovers})
+        for (const std::string& name : names)
+            dir_.File("mine/" + name, "kept\n");
+    std::vector<std::string> kept = persons;
+    // Run as root, in a folder shared with others: another user's file of a leftover's name.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir_.File("mine/.qx-page3.png-Cd4eFg", "theirs\n").c_str(), 65534, 65534), 0);
+        kept.push_back(".qx-page3.png-Cd4eFg");
+    }
+    const std::vector<std::string> arguments = {"--port", "mine/job.prn", "--png-pages", "mine", "notes.txt"};
+    std::vector<std::string> refused = Small(arguments);
+    refused.insert(refused.begin(), {"--media", "No Such Media"});
+    EXPECT_NE(RunProcess(Host(refused)).status, 0);
+    for (const auto& names : {kept, leftovers})
+        for (const std::string& name : names)
+            EXPECT_TRUE(fs::exists(dir_ / "mine" / name)) << name << " went with a refused job";
+
+    const Ended run = RunProcess(Host(Small(arguments)));
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(dir_ / "mine" / name)) << name;
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(fs::exists(dir_ / "mine" / name)) << name;
 }
 
 // Through ./dev, from another folder: a relative path names the file there, and standard

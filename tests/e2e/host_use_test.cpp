@@ -123,6 +123,24 @@ TEST_F(HostUse, OutputPlacesAreRefusedBeforeAnythingPrints)
     EXPECT_EQ(FileNamesIn(dir_.Path()), (std::set<std::string>{"note.txt", "taken"}));
 }
 
+// A job replacing a file gives it the whole job under the file's own mode and owner.
+TEST_F(HostUse, AReplacedPortFileKeepsItsModeAndOwner)
+{
+    const std::string text = dir_.File("note.txt", "note\n");
+    const std::string port = dir_.File("job.prn", "an earlier job");
+    ASSERT_EQ(::chmod(port.c_str(), 0644), 0);
+    // Only root may give a file to another user.
+    const uid_t owner = ::geteuid() == 0 ? 65534 : ::geteuid();
+    ASSERT_EQ(::chown(port.c_str(), owner, static_cast<gid_t>(-1)), 0);
+    const HostRun run = RunHost(SmallPage({text, "--port", port}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    struct stat info {};
+    ASSERT_EQ(::stat(port.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_EQ(info.st_uid, owner);
+    EXPECT_GT(info.st_size, 1000);
+}
+
 // A job can be piped on: into a FIFO another program reads, or onto standard output with the
 // host's words on standard error. Both carry the bytes a job file gets.
 TEST_F(HostUse, JobsGoIntoAFifoAndOntoStandardOutput)

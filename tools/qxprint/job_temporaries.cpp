@@ -3,75 +3,51 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <csignal>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
 
 #include "platform/module/modules_in_use.h"
+#include "platform/spool/job_file.h"
 #include "platform/win/machine_root.h"
+#include "platform/win/process_temporaries.h"
+#include "platform/win/shared_folder.h"
+#include "platform/window/png_file.h"
+#include "tools/qxprint/page_pictures.h"
 
 namespace qx::print {
 namespace {
 
-// ".job7-Ab3xYz.tmp": a job file being written, renamed when whole.
-bool IsJobTemporary(const std::string& name)
-{
-    static const std::regex pattern(R"(\.job[0-9]+-.{6}\.tmp)");
-    return std::regex_match(name, pattern);
-}
-
-// ".page2-cyan.png-Ab3xYz": a page picture being written, renamed when whole.
-bool IsPictureTemporary(const std::string& name)
-{
-    static const std::regex pattern(R"(\.page[0-9]+(-[a-z]+)?\.png-.{6})");
-    return std::regex_match(name, pattern);
-}
-
 // "rbp04217.TMP": a temporary file of the print road (a prefix of up to three characters).
-bool IsRoadTemporary(const std::filesystem::path& path)
+bool IsRoadTemporary(const std::string& name)
 {
     static const std::regex pattern(R"([^/]{0,3}[0-9]{5}\.TMP)");
-    std::error_code ignored;
-    return std::regex_match(path.filename().string(), pattern) &&
-           std::filesystem::equivalent(path.parent_path(), qx::MachineDirectory("temp"), ignored);
+    return std::regex_match(name, pattern);
 }
 
-bool IsTemporary(const std::filesystem::path& path)
+// ".qx-page2-cyan.png-Ab3xYz": a page picture being written.
+bool IsPictureTemporary(const std::string& name)
 {
-    const std::string name = path.filename().string();
-    return IsJobTemporary(name) || IsPictureTemporary(name) || IsRoadTemporary(path);
+    const std::optional<std::string> picture = qx::window::FinalNameOfTemporary(name);
+    return picture && IsPagePictureName(*picture);
 }
 
-void RemoveTemporariesIn(const std::filesystem::path& directory)
+bool IsJobOrPictureTemporary(const std::string& name)
+{
+    return qx::spool::IsJobTemporaryName(name) || IsPictureTemporary(name);
+}
+
+void RemoveTemporariesIn(const std::filesystem::path& directory, bool (*isTemporary)(const std::string&))
 {
     std::error_code error;
     for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
          entry.increment(error)) {
-        if (entry->is_regular_file(error) && IsTemporary(entry->path()))
+        if (entry->is_regular_file(error) && isTemporary(entry->path().filename().string()))
             std::filesystem::remove(entry->path(), error);
     }
-}
-
-// The files this process has open that are temporaries of its job.
-void RemoveOwnTemporaries()
-{
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry("/proc/self/fd", error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::filesystem::path file = std::filesystem::read_symlink(entry->path(), error);
-        if (!error && file.is_absolute() && IsTemporary(file))
-            std::filesystem::remove(file, error);
-        error.clear();
-    }
-}
-
-std::shared_mutex& PictureWritingLock()
-{
-    static std::shared_mutex lock;
-    return lock;
 }
 
 // Whether an interrupt is being handled, and whether the process has begun to end on its
@@ -79,7 +55,7 @@ std::shared_mutex& PictureWritingLock()
 // uses are destroyed. Never destroyed itself.
 struct Ending {
     std::mutex lock;
-    std::atomic<bool> interrupted{false};
+    bool interrupted = false;
     bool exiting = false;
 };
 
@@ -89,12 +65,18 @@ Ending& TheEnding()
     return *ending;
 }
 
+// SIGINT and SIGTERM, but for one ignored when the process started: a program started in
+// the background by a shell ignores the interrupts meant for the foreground, and keeps doing
+// so.
 sigset_t Interrupts()
 {
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN)
+            sigaddset(&set, signal);
+    }
     return set;
 }
 
@@ -111,9 +93,8 @@ void AwaitInterrupt(sigset_t interrupts)
             return;
         ending.interrupted = true;
     }
-    // Held to the end: no picture is begun after the files are removed.
-    const std::unique_lock stopped(PictureWritingLock());
-    RemoveOwnTemporaries();
+    // No temporary is made or renamed from here on.
+    qx::RemoveTemporariesForGood();
     // Ended by the signal itself, so that a shell or a parent sees why.
     std::signal(signal, SIG_DFL);
     pthread_sigmask(SIG_UNBLOCK, &interrupts, nullptr);
@@ -123,21 +104,18 @@ void AwaitInterrupt(sigset_t interrupts)
 
 } // namespace
 
-void SweepLeftovers(const std::vector<std::filesystem::path>& moreDirectories)
+void SweepLeftovers()
 {
     qx::module::WhileNoModulesInUse([&] {
-        RemoveTemporariesIn(qx::MachineDirectory("spool") / "jobs");
-        RemoveTemporariesIn(qx::MachineDirectory("temp"));
-        for (const std::filesystem::path& directory : moreDirectories)
-            RemoveTemporariesIn(directory);
+        RemoveTemporariesIn(qx::MachineDirectory("spool") / "jobs", qx::spool::IsJobTemporaryName);
+        RemoveTemporariesIn(qx::MachineDirectory("temp"), IsRoadTemporary);
     });
 }
 
-PictureWriting::PictureWriting() : lock_(PictureWritingLock()) {}
-
-bool PictureWriting::Interrupted()
+void SweepPersonsFolders(const std::vector<std::filesystem::path>& folders)
 {
-    return TheEnding().interrupted;
+    for (const std::filesystem::path& folder : folders)
+        qx::SweepFolder(folder, IsJobOrPictureTemporary);
 }
 
 void EndUnlessInterrupted()
@@ -158,6 +136,8 @@ void EndUnlessInterrupted()
 void RemoveTemporariesWhenInterrupted()
 {
     const sigset_t interrupts = Interrupts();
+    if (sigisemptyset(&interrupts))
+        return;
     // Every thread started later inherits the mask: the interrupt reaches only the watcher.
     pthread_sigmask(SIG_BLOCK, &interrupts, nullptr);
     std::thread(AwaitInterrupt, interrupts).detach();

@@ -20,7 +20,6 @@
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
 #include "tools/qxprint/job_sheets.h"
-#include "tools/qxprint/job_temporaries.h"
 #include "tools/qxprint/rgb_image.h"
 
 namespace qx::print {
@@ -121,7 +120,6 @@ public:
 
     void Write(const std::filesystem::path& directory, const std::string& name, const PictureWritten& written)
     {
-        const PictureWriting writing;
         std::vector<std::filesystem::path> paths = {directory / (name + ".png")};
         for (const char* ink : kInks)
             paths.push_back(directory / (name + "-" + ink + ".png"));
@@ -130,8 +128,6 @@ public:
         for (size_t ink = 0; ink < inks_.size(); ++ink)
             files.push_back(std::make_unique<qx::window::PngFile>(paths[ink + 1], width_, height_, 1, depths_[ink]));
         for (uint32_t y = 0; y < height_; ++y) {
-            if (PictureWriting::Interrupted())
-                throw PictureError("interrupted");
             MakeRow(y);
             files[0]->Row(colour_.data());
             for (size_t ink = 0; ink < inks_.size(); ++ink)
@@ -233,10 +229,9 @@ private:
 // The pictures of an earlier job in the directory: by their names only, nothing else.
 void RemoveEarlierPictures(const std::filesystem::path& directory)
 {
-    static const std::regex kPicture("page[0-9]+(-(black|cyan|magenta|yellow))?\\.png");
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-        if (entry.is_regular_file(error) && std::regex_match(entry.path().filename().string(), kPicture) &&
+        if (entry.is_regular_file(error) && IsPagePictureName(entry.path().filename().string()) &&
             !std::filesystem::remove(entry.path(), error))
             throw PictureError("cannot remove the earlier page picture " + entry.path().string() + ": " +
                                error.message());
@@ -377,6 +372,12 @@ private:
 };
 
 } // namespace
+
+bool IsPagePictureName(const std::string& name)
+{
+    static const std::regex kPicture("page[0-9]+(-(black|cyan|magenta|yellow))?\\.png");
+    return std::regex_match(name, kPicture);
+}
 
 void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
                        const std::optional<POINT>& bookletSheet, const std::filesystem::path& directory,

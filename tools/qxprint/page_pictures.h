@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "inc/privdevmode.h"
 
@@ -18,6 +19,9 @@ struct PictureError : std::runtime_error {
 
 // Told of each picture once it is whole under its name.
 using PictureWritten = std::function<void(const std::filesystem::path&)>;
+
+// Whether a file of this name is a page picture ("page3.png", "page3-cyan.png").
+bool IsPagePictureName(const std::string& name);
 
 // Writes DIR/page<N>.png and DIR/page<N>-<ink>.png, after removing the pictures an earlier
 // job left there. `record` is the job's record: its sheet and margins place the rows. A

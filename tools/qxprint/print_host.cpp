@@ -97,13 +97,18 @@ void CheckMachineRoot()
         throw Stop{kFailed, ""};
 }
 
-// Where a job interrupted before may have left its temporaries, beside the spool's own
-// directories. Not a port's directory: jobs of other machine roots may be written there.
-std::vector<std::filesystem::path> PlacesOfLeftovers(const HostOptions& options)
+// The person's folders the job writes its temporaries into, where a job killed before may
+// have left them: the port's folder, the pictures' folder.
+std::vector<std::filesystem::path> PersonsFolders(const HostOptions& options, const Port& port)
 {
+    std::vector<std::filesystem::path> folders;
+    if (port.kind == PortKind::Directory)
+        folders.push_back(port.path);
+    if (port.kind == PortKind::File)
+        folders.push_back(port.path.parent_path());
     if (options.pngPages)
-        return {*options.pngPages};
-    return {};
+        folders.push_back(*options.pngPages);
+    return folders;
 }
 
 std::string JobFailure(const JobError& error, const Port& port)
@@ -233,6 +238,8 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
         TellOfPoster(options, document, err);
         return document;
     };
+    // Only a job that goes ahead sweeps.
+    SweepPersonsFolders(PersonsFolders(options, port));
     PrintedJob job;
     try {
         job = PrintDocument({printer, SpoolerPort(port)}, *record, name, layOut, TerminalProgress(progress));
@@ -280,7 +287,7 @@ int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out,
         }
         CheckMachineRoot();
         if (!options.help)
-            SweepLeftovers(PlacesOfLeftovers(options));
+            SweepLeftovers();
         const DriverModules modules;
         if (options.help) {
             out << HelpText(PrinterOf(Model::Qx7).choices, PrinterOf(Model::Qx5).choices);

@@ -7,12 +7,6 @@
 
 #include "tools/qxprint/job_temporaries.h"
 #include "tools/qxprint/print_host.h"
-#include "tools/qxprint/standard_streams.h"
-
-// Run before the initialisers of every library, some of which open files (a module loaded
-// with its lock).
-[[gnu::used, gnu::section(".preinit_array")]] static void (*const keepStandardDescriptorsTaken)() =
-    qx::print::KeepStandardDescriptorsTaken;
 
 int main(int argc, char** argv)
 {

@@ -3,20 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 namespace qx::print {
-
-void KeepStandardDescriptorsTaken()
-{
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
-            continue;
-        // open takes the lowest free number: this one.
-        if (::open("/dev/null", O_RDONLY) != fd)
-            _exit(1);
-    }
-}
 
 bool StandardOutputWritable()
 {

@@ -1,0 +1,55 @@
+#include "platform/win/process_temporaries.h"
+
+#include <unistd.h>
+
+#include <mutex>
+#include <set>
+
+namespace qx {
+namespace {
+
+// One lock round making a file and keeping its name, and round removing it and forgetting
+// it: no file is ever on disk without its name kept, nor its name gone while it is there.
+struct Temporaries {
+    std::mutex lock;
+    std::set<std::string> paths;
+};
+
+// Never destroyed: threads may still make files as the process ends.
+Temporaries& TheTemporaries()
+{
+    static Temporaries* temporaries = new Temporaries;
+    return *temporaries;
+}
+
+} // namespace
+
+std::string MakeTemporary(const std::function<std::string()>& make)
+{
+    Temporaries& temporaries = TheTemporaries();
+    const std::lock_guard held(temporaries.lock);
+    std::string path = make();
+    if (!path.empty())
+        temporaries.paths.insert(path);
+    return path;
+}
+
+void EndTemporary(const std::string& path, const std::function<void()>& end)
+{
+    Temporaries& temporaries = TheTemporaries();
+    const std::lock_guard held(temporaries.lock);
+    end();
+    temporaries.paths.erase(path);
+}
+
+void RemoveTemporariesForGood()
+{
+    Temporaries& temporaries = TheTemporaries();
+    // Taken and never given back.
+    temporaries.lock.lock();
+    for (const std::string& path : temporaries.paths)
+        ::unlink(path.c_str());
+    temporaries.paths.clear();
+}
+
+} // namespace qx

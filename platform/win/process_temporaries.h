@@ -1,0 +1,23 @@
+#pragma once
+// The files this process keeps for a while only (a job file before its rename, the render
+// buffer's swap files, page pictures before their rename), known by name from the moment
+// they are made to the moment they are removed or renamed: a process ended by an interrupt
+// removes them all, however its threads stood.
+#include <functional>
+#include <string>
+
+namespace qx {
+
+// Runs `make`, which creates a file and returns its path (empty when it made none), and
+// keeps the path among this process's temporaries; returns it.
+std::string MakeTemporary(const std::function<std::string()>& make);
+
+// Runs `end`, which removes the file or renames it into place, and forgets the path (a path
+// never kept is no fault).
+void EndTemporary(const std::string& path, const std::function<void()>& end);
+
+// Removes every temporary of this process. From then on none is made or ended: a thread
+// that tries waits for ever, for the process is about to end.
+void RemoveTemporariesForGood();
+
+} // namespace qx

@@ -1,0 +1,87 @@
+#include "platform/win/shared_folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+namespace qx {
+namespace {
+
+// The folder itself is the lock: every writer of every machine root finds it, whoever owns
+// it (a sticky folder lets no one else make a lock file in it for good), and nothing is left
+// in it. The lock goes with the process, however it ends.
+int HoldFolder(const std::filesystem::path& folder, int how)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    int held = 0;
+    while ((held = ::flock(fd, how)) != 0 && errno == EINTR) {
+    }
+    if (held != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::vector<std::string> NamesIn(int folder)
+{
+    std::vector<std::string> names;
+    const int listing = ::dup(folder);
+    DIR* directory = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (directory == nullptr) {
+        if (listing >= 0)
+            ::close(listing);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(directory))
+        names.emplace_back(entry->d_name);
+    ::closedir(directory);
+    return names;
+}
+
+} // namespace
+
+FolderWriting::FolderWriting(const std::filesystem::path& folder) : fd_(HoldFolder(folder, LOCK_SH)) {}
+
+FolderWriting::~FolderWriting()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+FolderWriting::FolderWriting(FolderWriting&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FolderWriting& FolderWriting::operator=(FolderWriting&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+void SweepFolder(const std::filesystem::path& folder, const std::function<bool(const std::string&)>& isLeftover)
+{
+    const int fd = HoldFolder(folder, LOCK_EX | LOCK_NB);
+    if (fd < 0)
+        return;
+    const uid_t user = ::geteuid();
+    for (const std::string& name : NamesIn(fd)) {
+        struct stat info {};
+        if (isLeftover(name) && ::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == user)
+            ::unlinkat(fd, name.c_str(), 0);
+    }
+    ::close(fd);
+}
+
+} // namespace qx

@@ -1,0 +1,32 @@
+#pragma once
+// A folder that programs of any machine root, and a person, may write into (a port's folder,
+// a folder of page pictures): its leftovers are swept only while no program writes there,
+// and only the files a sweep is told are its own.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace qx {
+
+// Held by a writer while a temporary of its own is in the folder; waits while a sweep
+// runs. A folder that cannot be held (not readable) is written without it: no sweep can
+// hold it either.
+class FolderWriting {
+public:
+    explicit FolderWriting(const std::filesystem::path& folder);
+    ~FolderWriting();
+    FolderWriting(FolderWriting&& other) noexcept;
+    FolderWriting& operator=(FolderWriting&& other) noexcept;
+    FolderWriting(const FolderWriting&) = delete;
+    FolderWriting& operator=(const FolderWriting&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// Removes the regular files of the folder that belong to this process's user and whose names
+// `isLeftover` accepts, when no writer holds the folder; removes nothing when one does, or
+// when the folder cannot be held.
+void SweepFolder(const std::filesystem::path& folder, const std::function<bool(const std::string&)>& isLeftover);
+
+} // namespace qx
