@@ -13,6 +13,7 @@
 #include "ddi/draw/group_reader.h"
 #include "ddi/draw/watermark_layout.h"
 #include "ddi/draw/win16.h"
+#include "ddi/page_layout.h"
 #include "inc/monitor.h"
 #include "platform/win/wide_string.h"
 #include "platform/window/wingdi.h"
@@ -86,6 +87,12 @@ std::pair<double, double> MakeFont(Fonts& f, HDC printer, const DDIWatermark& wm
     return {width, static_cast<double>(f.metrics.tmMaxCharWidth)};
 }
 
+// Whether a cell at (x, y) of the frame's own coordinates lies at least partly in the frame.
+bool InFrame(const DrawingFrame& frame, const Fonts& f, int x, int y)
+{
+    return x < frame.width && y < frame.height && x + f.w > 0 && y + f.h > 0;
+}
+
 void DrawCell(DeviceContext* dc, Fonts& f, int x, int y)
 {
     std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD), 0);
@@ -156,6 +163,9 @@ BOOL DDIDrawWatermark(DeviceContext* dc, DDIWatermark* wm)
     double t = spread ? widest : (line.length - textWidth) / 2;
     double x = spread ? widest : (I - textWidth) / 2;
     const double y = J / 2.0 - H / 2;
+    // The text is laid over the whole page; each pass draws it in its own frame, so the tiles
+    // of a poster join into one watermark, and a character off the tile draws nothing there.
+    const DrawingFrame frame = DDIDrawingFrame(dc, pd);
     for (char16_t c : text) {
         SIZE size{};
         GetTextExtentPoint32W(memory, &c, 1, &size);
@@ -172,8 +182,11 @@ BOOL DDIDrawWatermark(DeviceContext* dc, DDIWatermark* wm)
             px = cx0 + (t - line.length / 2) * cs;
             py = J - (cy0 + (t - line.length / 2) * sn);
         }
-        TextOutW(memory, static_cast<int>(ox), static_cast<int>(oy), &c, 1);
-        DrawCell(dc, f, static_cast<int>(px - ox), static_cast<int>(py - oy));
+        const int cellX = static_cast<int>(px - ox) - frame.x, cellY = static_cast<int>(py - oy) - frame.y;
+        if (InFrame(frame, f, cellX, cellY)) {
+            TextOutW(memory, static_cast<int>(ox), static_cast<int>(oy), &c, 1);
+            DrawCell(dc, f, cellX, cellY);
+        }
         const double advance = (c == u' ' ? size.cx * 5.0 / 4.0 : size.cx) + gap;
         if (wm->rotated != 0) {
             t += advance;
