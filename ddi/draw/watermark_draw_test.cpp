@@ -8,6 +8,8 @@
 #include "ddi/page_layout.h"
 #include "inc/km_packets.h"
 #include "platform/spool/spool_admin.h"
+#include "platform/window/wingdi.h"
+#include "platform/window/winuser.h"
 #include "tests/support/machine_root.h"
 
 namespace ddi::draw::test {
@@ -111,6 +113,26 @@ TEST_F(Watermark, EachTileDrawsItsPartOfTheWholePagesWatermark)
         std::ranges::sort(expected);
         std::ranges::sort(drawn);
         EXPECT_EQ(drawn, expected);
+    }
+}
+
+// The fonts tried while the text is fitted and the cell its characters are drawn in are
+// given back (a poster's fit tries dozens of fonts a tile, with cells of megabytes): a
+// watermark leaves no more behind than opening and closing the printer's DC does.
+TEST_F(Watermark, TheFontsAndTheCellAreGivenBack)
+{
+    const auto objectsLeft = [](const auto& use) {
+        const DWORD before = GetGuiResources(nullptr, GR_GDIOBJECTS);
+        use();
+        return GetGuiResources(nullptr, GR_GDIOBJECTS) - before;
+    };
+    const DWORD printerDc = objectsLeft([] { DeleteDC(CreateDCW(u"WINSPOOL", u"Watermark QX7", nullptr, nullptr)); });
+    for (const WORD height : {48, 200}) {
+        SCOPED_TRACE(height);
+        DDIWatermark wm = Diagonal(u"CONFIDENTIAL");
+        wm.height = height;
+        EXPECT_EQ(objectsLeft([&] { EXPECT_TRUE(DDIDrawWatermark(&dc_, &wm)); }), printerDc);
+        EXPECT_EQ(wm.height < height - 20, height == 200) << "many fonts tried at 200 points";
     }
 }
 
