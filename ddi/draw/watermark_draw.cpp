@@ -12,6 +12,7 @@
 #include "ddi/draw/drawmode.h"
 #include "ddi/draw/group_reader.h"
 #include "ddi/draw/win16.h"
+#include "ddi/page_layout.h"
 #include "inc/monitor.h"
 #include "inc/watermark_layout.h"
 #include "platform/win/wide_string.h"
@@ -37,43 +38,88 @@ struct Fonts {
     HDC memory;
     HFONT font = nullptr;
     HBITMAP cell = nullptr;
+    HGDIOBJ ownFont = nullptr;   // the memory DC's own, taken back before the font goes
+    HGDIOBJ ownBitmap = nullptr; // and before the cell goes: a selected object is not deleted
     int w = 0, h = 0;
     TEXTMETRICW metrics{};
     ~Fonts() { Release(); }
     void Release()
     {
-        if (cell != nullptr)
+        if (cell != nullptr) {
+            SelectObject(memory, ownBitmap);
             DeleteObject(cell);
-        if (font != nullptr)
+        }
+        if (font != nullptr) {
+            SelectObject(memory, ownFont);
             DeleteObject(font);
+        }
         cell = nullptr;
         font = nullptr;
     }
 };
 
-// The font at a height, its cell bitmap selected and cleared; the text's width and the
-// widest character.
-std::pair<double, double> MakeFont(Fonts& f, HDC printer, const DDIWatermark& wm, WORD resolution, int escapement,
-                                   BYTE charset, const std::u16string& text)
+// The characters of a zero-terminated field.
+template <size_t N>
+std::u16string FieldText(const WCHAR (&field)[N])
+{
+    return {field, std::find(field, field + N, u'\0')};
+}
+
+// The font at a height, selected; the text's width and the widest character.
+std::pair<double, double> MakeFont(Fonts& f, const WatermarkFitAsked& asked, WORD height)
 {
     f.Release();
-    f.font = CreateFontW(WatermarkFontHeight(resolution, wm.height), 0, escapement, escapement, WatermarkWeight(wm.style),
-                         WatermarkItalic(wm.style), 0, 0, charset, 0, 0, 0, 0, wm.faceName);
-    SelectObject(f.memory, f.font);
+    f.font = CreateFontW(WatermarkFontHeight(asked.resolution, height), 0, asked.escapement, asked.escapement,
+                         WatermarkWeight(asked.style), WatermarkItalic(asked.style), 0, 0, asked.charset, 0, 0, 0, 0,
+                         asked.face.c_str());
+    f.ownFont = SelectObject(f.memory, f.font);
     GetTextMetricsW(f.memory, &f.metrics);
-    f.w = WatermarkCellSide(3 * f.metrics.tmAveCharWidth);
-    f.h = WatermarkCellSide(2 * (f.metrics.tmHeight + f.metrics.tmExternalLeading));
-    f.cell = CreateCompatibleBitmap(printer, f.w, f.h);
-    SelectObject(f.memory, f.cell);
-    Rectangle(f.memory, 0, 0, f.w, f.h);
     SetTextAlign(f.memory, TA_LEFT);
     double width = 0;
-    for (char16_t c : text) {
+    for (char16_t c : asked.text) {
         SIZE size{};
         GetTextExtentPoint32W(f.memory, &c, 1, &size);
         width += WatermarkAdvance(c, size.cx);
     }
     return {width, static_cast<double>(f.metrics.tmMaxCharWidth)};
+}
+
+// Fits the font to the line as FitWatermark does, or takes the fit of the job's last
+// drawing of the same watermark; that font selected, the text's width and the widest
+// character.
+std::pair<double, double> FitFont(DrawJob* job, Fonts& f, DDIWatermark& wm, const WatermarkFitAsked& asked)
+{
+    if (job != nullptr && job->watermarkFit && job->watermarkFit->asked == asked) {
+        wm.height = job->watermarkFit->fitted;
+        return MakeFont(f, asked, job->watermarkFit->measured);
+    }
+    std::pair<double, double> measures;
+    WORD measured = wm.height;
+    FitWatermark(wm.height, asked.step, asked.available, [&](WORD height) {
+        measured = height;
+        measures = MakeFont(f, asked, height);
+        return measures;
+    });
+    if (job != nullptr)
+        job->watermarkFit = WatermarkFit{asked, measured, wm.height};
+    return measures;
+}
+
+// The cell each character of the chosen font is drawn in, selected and cleared. Made once
+// the font fits, not for each height tried: a poster's page asks for large cells.
+void MakeCell(Fonts& f, HDC printer)
+{
+    f.w = WatermarkCellSide(3 * f.metrics.tmAveCharWidth);
+    f.h = WatermarkCellSide(2 * (f.metrics.tmHeight + f.metrics.tmExternalLeading));
+    f.cell = CreateCompatibleBitmap(printer, f.w, f.h);
+    f.ownBitmap = SelectObject(f.memory, f.cell);
+    Rectangle(f.memory, 0, 0, f.w, f.h);
+}
+
+// Whether a cell at (x, y) of the frame's own coordinates lies at least partly in the frame.
+bool InFrame(const DrawingFrame& frame, const Fonts& f, int x, int y)
+{
+    return x < frame.width && y < frame.height && x + f.w > 0 && y + f.h > 0;
 }
 
 void DrawCell(DeviceContext* dc, Fonts& f, int x, int y)
@@ -111,7 +157,7 @@ BOOL DDIDrawWatermark(DeviceContext* dc, DDIWatermark* wm)
     FlushImages(dc);
     DDIPage& page = *job->currentPage;
     const PUBLICPAGEDATA& pd = page.pageData;
-    std::u16string text(wm->text, std::find(wm->text, wm->text + std::size(wm->text), u'\0'));
+    const std::u16string text = FieldText(wm->text);
     wm->working = wm->color;
     if (text.size() == 1)
         wm->spread = 0;
@@ -130,16 +176,18 @@ BOOL DDIDrawWatermark(DeviceContext* dc, DDIWatermark* wm)
     Monitor::MonLoadString(kLanguageFamilyString, family, 64);
     const BYTE charset = WatermarkCharset(family);
     Fonts f{memory};
-    double textWidth = 0, widest = 0;
-    FitWatermark(wm->height, step, line.length, [&](WORD) {
-        std::tie(textWidth, widest) = MakeFont(f, printer, *wm, resolution, line.escapement, charset, text);
-        return std::pair{textWidth, widest};
-    });
+    const WatermarkFitAsked asked{
+        text, FieldText(wm->faceName), wm->height, wm->style, resolution, line.escapement, charset, step, line.length};
+    const auto [textWidth, widest] = FitFont(DrawJobOf(dc), f, *wm, asked);
+    MakeCell(f, printer);
     SetTextColor(memory, wm->color);
     const WatermarkPath path =
         WatermarkPathOf(line, rotated, wm->spread != 0, text.size(), I, J, textWidth, widest,
                         f.metrics.tmHeight + f.metrics.tmExternalLeading, f.h);
     double along = path.first;
+    // The text is laid over the whole page; each pass draws it in its own frame, so the tiles
+    // of a poster join into one watermark, and a character off the tile draws nothing there.
+    const DrawingFrame frame = DDIDrawingFrame(dc, pd);
     for (char16_t c : text) {
         SIZE size{};
         GetTextExtentPoint32W(memory, &c, 1, &size);
@@ -154,8 +202,11 @@ BOOL DDIDrawWatermark(DeviceContext* dc, DDIWatermark* wm)
             oy = std::trunc((f.h - (bottom - top + 1)) / 2 - top);
         }
         const auto [px, py] = path.At(along);
-        TextOutW(memory, static_cast<int>(ox), static_cast<int>(oy), &c, 1);
-        DrawCell(dc, f, static_cast<int>(px - ox), static_cast<int>(py - oy));
+        const int cellX = static_cast<int>(px - ox) - frame.x, cellY = static_cast<int>(py - oy) - frame.y;
+        if (InFrame(frame, f, cellX, cellY)) {
+            TextOutW(memory, static_cast<int>(ox), static_cast<int>(oy), &c, 1);
+            DrawCell(dc, f, cellX, cellY);
+        }
         along += WatermarkAdvance(c, size.cx) + path.gap;
         if (!path.OnPage(along))
             break;
