@@ -49,18 +49,13 @@ void LayoutTile(DeviceContext* dc, DDIJobData& job, const PUBLICPAGEDATA& pd, SH
     const Printable page = PrintableOf(pd.pfPage);
     const TileExtent tile = TileExtentOf(dc, pd);
     const bool fix = (AppFix(*dc) & kFixTinyBand) != 0;
-    if (layout == kLayoutPoster) {
+    if (layout == kLayoutPoster && fix) {
         const WORD n = PosterSize(*dc);
-        if (fix) {
-            const Printable second = PrintableOf(pd.pfSheet);
-            SetOrigin(job, static_cast<SHORT>((t % n) * second.width), static_cast<SHORT>((t / n) * second.height));
-        } else {
-            SetOrigin(job, static_cast<SHORT>((t % n) * tile.width), static_cast<SHORT>((t / n) * tile.height));
-        }
-    } else if (dc->wHalfPageAxis == 1) {
-        SetOrigin(job, 0, static_cast<SHORT>(t * tile.height));
+        const Printable second = PrintableOf(pd.pfSheet);
+        SetOrigin(job, static_cast<SHORT>((t % n) * second.width), static_cast<SHORT>((t / n) * second.height));
     } else {
-        SetOrigin(job, static_cast<SHORT>(t * tile.width), 0);
+        const TileOrigin origin = TileOriginOf(dc, pd, t);
+        SetOrigin(job, origin.x, origin.y);
     }
     SetBand(band, job.layoutOriginX, job.layoutOriginY, static_cast<SHORT>(job.layoutOriginX + tile.width),
             static_cast<SHORT>(job.layoutOriginY + tile.height));
@@ -157,6 +152,29 @@ TileExtent TileExtentOf(const DeviceContext* dc, const PUBLICPAGEDATA& pd)
     if (dc->wHalfPageAxis == 1)
         return {page.width, static_cast<SHORT>(page.height / 2)};
     return {static_cast<SHORT>(page.width / 2), page.height};
+}
+
+TileOrigin TileOriginOf(const DeviceContext* dc, const PUBLICPAGEDATA& pd, WORD tile)
+{
+    const TileExtent extent = TileExtentOf(dc, pd);
+    if (LayoutWord(*dc) == kLayoutPoster) {
+        const WORD n = PosterSize(*dc) != 0 ? PosterSize(*dc) : 1;
+        return {static_cast<SHORT>((tile % n) * extent.width), static_cast<SHORT>((tile / n) * extent.height)};
+    }
+    if (dc->wHalfPageAxis == 1)
+        return {0, static_cast<SHORT>(tile * extent.height)};
+    return {static_cast<SHORT>(tile * extent.width), 0};
+}
+
+DrawingFrame DDIDrawingFrame(DeviceContext* dc, const PUBLICPAGEDATA& pd)
+{
+    if (!IsTiledLayout(LayoutWord(*dc))) {
+        const Printable page = PrintableOf(pd.pfPage);
+        return {0, 0, page.width, page.height};
+    }
+    const TileOrigin origin = TileOriginOf(dc, pd, DDITileIndex(dc));
+    const TileExtent extent = TileExtentOf(dc, pd);
+    return {origin.x, origin.y, extent.width, extent.height};
 }
 
 int32_t DDILayoutBand(DeviceContext* dc, SHORT band[4], LayoutAnswers& answers)

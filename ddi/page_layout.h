@@ -46,6 +46,24 @@ struct TileExtent {
 };
 TileExtent TileExtentOf(const DeviceContext* dc, const PUBLICPAGEDATA& pd);
 
+// Where a tile starts in the laid-out page's printable area: the origin the engine takes off
+// the page's drawing of that tile.
+struct TileOrigin {
+    SHORT x = 0;
+    SHORT y = 0;
+};
+TileOrigin TileOriginOf(const DeviceContext* dc, const PUBLICPAGEDATA& pd, WORD tile);
+
+// The part of the page's printable area the current pass draws, and whose origin is the
+// render planes' origin: the current tile of a tiled layout, else the whole printable area.
+struct DrawingFrame {
+    LONG x = 0;
+    LONG y = 0;
+    LONG width = 0;
+    LONG height = 0;
+};
+DrawingFrame DDIDrawingFrame(DeviceContext* dc, const PUBLICPAGEDATA& pd);
+
 // Pages per sheet of an N-up or booklet layout as the sheet completion counts them.
 WORD SheetPages(const DeviceContext* dc);
 

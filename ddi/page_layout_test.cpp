@@ -146,6 +146,44 @@ TEST_F(Layout, HalfPageOneAboveTheOther)
     EXPECT_EQ(std::vector<SHORT>(band, band + 4), (std::vector<SHORT>{0, 2000, 1000, 4000}));
 }
 
+// What a pass draws into: the current tile of a poster or half-page layout, in the laid-out
+// page's printable area, else the whole printable page (N-up cells move by their own shift).
+TEST_F(Layout, TheDrawingFrameIsTheCurrentTile)
+{
+    page_.pfPage.dwWidth = 3000;
+    page_.pfPage.dwHeight = 4000;
+    page_.pfPage.wLeftMargin = page_.pfPage.wRightMargin = 100;
+    page_.pfPage.wTopMargin = page_.pfPage.wBottomMargin = 200;
+    struct Case {
+        const char* name;
+        WORD layout, posterSize, halfAxis;
+        DWORD mask;
+        std::vector<LONG> frame; // x, y, width, height
+    } cases[] = {
+        {"poster 3, first tile", kLayoutPoster, 3, 0, 0x1FF, {0, 0, 933, 1200}},
+        {"poster 3, the middle of the bottom row", kLayoutPoster, 3, 0, 0x180, {933, 2400, 933, 1200}},
+        {"poster 5, the last tile", kLayoutPoster, 5, 0, 0x1000000, {2240, 2880, 560, 720}},
+        {"lower half", kLayoutSecondHalf, 0, 1, 0x2, {0, 1800, 2800, 1800}},
+        {"right half", kLayoutFirstHalf, 0, 0, 0x2, {1400, 0, 1400, 3600}},
+        {"4-up", kLayoutPagesPerSheet, 0, 0, 0x2, {0, 0, 2800, 3600}},
+        {"normal page", kLayoutNormal, 0, 0, 0x2, {0, 0, 2800, 3600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Use(c.layout, c.layout == kLayoutPagesPerSheet ? 2 : 0, c.posterSize);
+        dc_.wHalfPageAxis = c.halfAxis;
+        dc_.dwPrivateWord = c.mask;
+        const DrawingFrame frame = DDIDrawingFrame(&dc_, page_);
+        EXPECT_EQ((std::vector<LONG>{frame.x, frame.y, frame.width, frame.height}), c.frame);
+        if (IsTiledLayout(c.layout)) {
+            // The band the engine's drawing of the tile fills starts where the frame does.
+            SHORT band[4] = {};
+            DDILayoutBand(&dc_, band, answers_);
+            EXPECT_EQ((std::vector<LONG>{band[0], band[1], band[2] - band[0], band[3] - band[1]}), c.frame);
+        }
+    }
+}
+
 TEST_F(Layout, OptionByteFollowsThePlanesAndThePageScanMode)
 {
     DDIPage page(&dc_, 0, nullptr, nullptr);

@@ -13,6 +13,7 @@
 #include "ddi/draw/group_reader.h"
 #include "ddi/draw/watermark_layout.h"
 #include "ddi/draw/win16.h"
+#include "ddi/page_layout.h"
 #include "inc/monitor.h"
 #include "platform/win/wide_string.h"
 #include "platform/window/wingdi.h"
@@ -42,48 +43,93 @@ struct Fonts {
     HDC memory;
     HFONT font = nullptr;
     HBITMAP cell = nullptr;
+    HGDIOBJ ownFont = nullptr;   // the memory DC's own, taken back before the font goes
+    HGDIOBJ ownBitmap = nullptr; // and before the cell goes: a selected object is not deleted
     int w = 0, h = 0;
     TEXTMETRICW metrics{};
     ~Fonts() { Release(); }
     void Release()
     {
-        if (cell != nullptr)
+        if (cell != nullptr) {
+            SelectObject(memory, ownBitmap);
             DeleteObject(cell);
-        if (font != nullptr)
+        }
+        if (font != nullptr) {
+            SelectObject(memory, ownFont);
             DeleteObject(font);
+        }
         cell = nullptr;
         font = nullptr;
     }
 };
+
+// The characters of a zero-terminated field.
+template <size_t N>
+std::u16string FieldText(const WCHAR (&field)[N])
+{
+    return {field, std::find(field, field + N, u'\0')};
+}
 
 LONG Weight(BYTE style)
 {
     return style == 1 || style == 3 ? 700 : (style == 0 ? 400 : 0);
 }
 
-// The font at a height, its cell bitmap selected and cleared; the text's width and the
-// widest character.
-std::pair<double, double> MakeFont(Fonts& f, HDC printer, const DDIWatermark& wm, WORD resolution, int escapement,
-                                   BYTE charset, const std::u16string& text)
+// The font at a height, selected; the text's width and the widest character.
+std::pair<double, double> MakeFont(Fonts& f, const WatermarkFitAsked& asked, WORD height)
 {
     f.Release();
-    f.font = CreateFontW(DDIWatermarkFontHeight(resolution, wm.height), 0, escapement, escapement, Weight(wm.style),
-                         wm.style == 2 || wm.style == 3, 0, 0, charset, 0, 0, 0, 0, wm.faceName);
-    SelectObject(f.memory, f.font);
+    f.font = CreateFontW(DDIWatermarkFontHeight(asked.resolution, height), 0, asked.escapement, asked.escapement,
+                         Weight(asked.style), asked.style == 2 || asked.style == 3, 0, 0, asked.charset, 0, 0, 0, 0,
+                         asked.face.c_str());
+    f.ownFont = SelectObject(f.memory, f.font);
     GetTextMetricsW(f.memory, &f.metrics);
-    f.w = CellSide(3 * f.metrics.tmAveCharWidth);
-    f.h = CellSide(2 * (f.metrics.tmHeight + f.metrics.tmExternalLeading));
-    f.cell = CreateCompatibleBitmap(printer, f.w, f.h);
-    SelectObject(f.memory, f.cell);
-    Rectangle(f.memory, 0, 0, f.w, f.h);
     SetTextAlign(f.memory, TA_LEFT);
     double width = 0;
-    for (char16_t c : text) {
+    for (char16_t c : asked.text) {
         SIZE size{};
         GetTextExtentPoint32W(f.memory, &c, 1, &size);
         width += c == u' ' ? size.cx * 5.0 / 4.0 : size.cx;
     }
     return {width, static_cast<double>(f.metrics.tmMaxCharWidth)};
+}
+
+// Fits the font to the line as DDIFitWatermark does, or takes the fit of the job's last
+// drawing of the same watermark; that font selected, the text's width and the widest
+// character.
+std::pair<double, double> FitFont(DrawJob* job, Fonts& f, DDIWatermark& wm, const WatermarkFitAsked& asked)
+{
+    if (job != nullptr && job->watermarkFit && job->watermarkFit->asked == asked) {
+        wm.height = job->watermarkFit->fitted;
+        return MakeFont(f, asked, job->watermarkFit->measured);
+    }
+    std::pair<double, double> measures;
+    WORD measured = wm.height;
+    DDIFitWatermark(wm, asked.step, asked.available, [&](WORD height) {
+        measured = height;
+        measures = MakeFont(f, asked, height);
+        return measures;
+    });
+    if (job != nullptr)
+        job->watermarkFit = WatermarkFit{asked, measured, wm.height};
+    return measures;
+}
+
+// The cell each character of the chosen font is drawn in, selected and cleared. Made once
+// the font fits, not for each height tried: a poster's page asks for large cells.
+void MakeCell(Fonts& f, HDC printer)
+{
+    f.w = CellSide(3 * f.metrics.tmAveCharWidth);
+    f.h = CellSide(2 * (f.metrics.tmHeight + f.metrics.tmExternalLeading));
+    f.cell = CreateCompatibleBitmap(printer, f.w, f.h);
+    f.ownBitmap = SelectObject(f.memory, f.cell);
+    Rectangle(f.memory, 0, 0, f.w, f.h);
+}
+
+// Whether a cell at (x, y) of the frame's own coordinates lies at least partly in the frame.
+bool InFrame(const DrawingFrame& frame, const Fonts& f, int x, int y)
+{
+    return x < frame.width && y < frame.height && x + f.w > 0 && y + f.h > 0;
 }
 
 void DrawCell(DeviceContext* dc, Fonts& f, int x, int y)
@@ -121,7 +167,7 @@ BOOL DDIDrawWatermark(DeviceContext* dc, DDIWatermark* wm)
     FlushImages(dc);
     DDIPage& page = *job->currentPage;
     const PUBLICPAGEDATA& pd = page.pageData;
-    std::u16string text(wm->text, std::find(wm->text, wm->text + std::size(wm->text), u'\0'));
+    const std::u16string text = FieldText(wm->text);
     wm->working = wm->color;
     if (text.size() == 1)
         wm->spread = 0;
@@ -140,11 +186,10 @@ BOOL DDIDrawWatermark(DeviceContext* dc, DDIWatermark* wm)
     const BYTE charset = DDIWatermarkCharset(family);
     const double available = wm->rotated != 0 ? line.length : I;
     Fonts f{memory};
-    double textWidth = 0, widest = 0;
-    DDIFitWatermark(*wm, step, available, [&](WORD) {
-        std::tie(textWidth, widest) = MakeFont(f, printer, *wm, resolution, line.escapement, charset, text);
-        return std::pair{textWidth, widest};
-    });
+    const WatermarkFitAsked asked{
+        text, FieldText(wm->faceName), wm->height, wm->style, resolution, line.escapement, charset, step, available};
+    const auto [textWidth, widest] = FitFont(DrawJobOf(dc), f, *wm, asked);
+    MakeCell(f, printer);
     SetTextColor(memory, wm->color);
     const double H = f.metrics.tmHeight + f.metrics.tmExternalLeading;
     const bool spread = wm->spread != 0 && text.size() > 1;
@@ -156,6 +201,9 @@ BOOL DDIDrawWatermark(DeviceContext* dc, DDIWatermark* wm)
     double t = spread ? widest : (line.length - textWidth) / 2;
     double x = spread ? widest : (I - textWidth) / 2;
     const double y = J / 2.0 - H / 2;
+    // The text is laid over the whole page; each pass draws it in its own frame, so the tiles
+    // of a poster join into one watermark, and a character off the tile draws nothing there.
+    const DrawingFrame frame = DDIDrawingFrame(dc, pd);
     for (char16_t c : text) {
         SIZE size{};
         GetTextExtentPoint32W(memory, &c, 1, &size);
@@ -172,8 +220,11 @@ BOOL DDIDrawWatermark(DeviceContext* dc, DDIWatermark* wm)
             px = cx0 + (t - line.length / 2) * cs;
             py = J - (cy0 + (t - line.length / 2) * sn);
         }
-        TextOutW(memory, static_cast<int>(ox), static_cast<int>(oy), &c, 1);
-        DrawCell(dc, f, static_cast<int>(px - ox), static_cast<int>(py - oy));
+        const int cellX = static_cast<int>(px - ox) - frame.x, cellY = static_cast<int>(py - oy) - frame.y;
+        if (InFrame(frame, f, cellX, cellY)) {
+            TextOutW(memory, static_cast<int>(ox), static_cast<int>(oy), &c, 1);
+            DrawCell(dc, f, cellX, cellY);
+        }
         const double advance = (c == u' ' ? size.cx * 5.0 / 4.0 : size.cx) + gap;
         if (wm->rotated != 0) {
             t += advance;

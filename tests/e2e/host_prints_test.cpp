@@ -1,9 +1,13 @@
 // What the print host puts on paper, run as a person runs it and read back from the job's
-// bytes: text pages and form feeds, a booklet's paper and sheet pictures, a watermark over a
-// photo, and characters the text face lacks.
+// bytes: text pages and form feeds, a booklet's paper and sheet pictures, a poster's
+// watermark across its sheets, a watermark over a photo, and characters the text face lacks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
@@ -143,6 +147,143 @@ TEST_F(HostPrints, ABookletsPicturesAreWholeSheets)
         EXPECT_NEAR(static_cast<double>(DarkDots(picture, 0, picture.height)), ink, 1 + ink * 0.2);
     }
     EXPECT_EQ(inkedHalves, 9u);
+}
+
+// Where a page is inked, to at most kInkReach colour dots from a dot of ink: the letters
+// whole through the grey watermark's scattered dots.
+constexpr int kInkReach = 3;
+
+struct InkedArea {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> on;
+
+    InkedArea(uint32_t w, uint32_t h) : width(w), height(h), on(size_t{w} * h, 0) {}
+    // Adds a page's ink, at (left, top) of the area and shrunk `shrink` times.
+    void Add(const qx::test::InkLevels& page, uint32_t left, uint32_t top, uint32_t shrink)
+    {
+        const uint32_t inked = page.InkedWidth();
+        for (uint32_t y = 0; y < page.Height(); ++y)
+            for (uint32_t x = 0; x < inked; ++x)
+                for (int ink = 0; ink < 4; ++ink)
+                    if (page.Coverage(ink, x, y) > 0) {
+                        Ink((left + x) / shrink, (top + y) / shrink);
+                        break;
+                    }
+    }
+    // Dots inked in both over dots inked in either.
+    double Overlap(const InkedArea& other) const
+    {
+        size_t both = 0, either = 0;
+        for (size_t i = 0; i < on.size() && i < other.on.size(); ++i) {
+            both += on[i] && other.on[i];
+            either += on[i] || other.on[i];
+        }
+        return either != 0 ? double(both) / double(either) : 0;
+    }
+    size_t Count() const { return size_t(std::count(on.begin(), on.end(), 1)); }
+
+private:
+    void Ink(uint32_t x, uint32_t y)
+    {
+        for (int dy = -kInkReach; dy <= kInkReach; ++dy)
+            for (int dx = -kInkReach; dx <= kInkReach; ++dx) {
+                const int64_t px = int64_t{x} + dx, py = int64_t{y} + dy;
+                if (px >= 0 && py >= 0 && px < width && py < height)
+                    on[size_t(py) * width + size_t(px)] = 1;
+            }
+    }
+};
+
+// Along a sheet's edge, which of its rows (or columns) hold ink within `depth` dots of the
+// edge: 0 left, 1 right, 2 top, 3 bottom, the page `width` x `height` dots.
+std::vector<uint8_t> InkAlongEdge(const qx::test::InkLevels& page, int edge, uint32_t width, uint32_t height,
+                                  uint32_t depth)
+{
+    const bool side = edge < 2;
+    std::vector<uint8_t> along(side ? height : width, 0);
+    const uint32_t first = edge % 2 == 0 ? 0 : (side ? width : height) - depth;
+    for (uint32_t i = 0; i < along.size(); ++i)
+        for (uint32_t d = first; d < first + depth && !along[i]; ++d)
+            for (int ink = 0; ink < 4 && !along[i]; ++ink) {
+                const uint32_t x = side ? d : i, y = side ? i : d;
+                along[i] = y < page.Height() && page.Coverage(ink, x, y) > 0;
+            }
+    return along;
+}
+
+// How well the ink along two edges meets: positions inked on both (within kInkReach) over
+// positions inked on either; 1 where neither holds ink.
+double EdgesMeet(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    const auto near = [](const std::vector<uint8_t>& along, size_t i) {
+        for (size_t j = i >= size_t{kInkReach} ? i - kInkReach : 0; j <= i + kInkReach && j < along.size(); ++j)
+            if (along[j])
+                return true;
+        return false;
+    };
+    size_t both = 0, either = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        both += near(a, i) && near(b, i);
+        either += near(a, i) || near(b, i);
+    }
+    return either != 0 ? double(both) / double(either) : 1;
+}
+
+// A poster of N x N sheets with a watermark prints every sheet, and the sheets laid side by
+// side, each tile of the page where its sheet's rows start, hold one watermark: shrunk N
+// times it covers the watermark of the same page printed whole, the letters joining across
+// the seams.
+TEST_F(HostPrints, APostersWatermarkJoinsAcrossItsSheets)
+{
+    const std::string blank = dir_.File("blank.txt", " \n");
+    std::vector<std::pair<const char*, uint32_t>> posters;
+#ifdef QX_SAMPLE_POSTERS
+    posters = {{"QX7", 2}, {"QX5", 3}};
+#else
+    for (const char* model : {"QX7", "QX5"})
+        for (uint32_t n = 2; n <= 5; ++n)
+            posters.emplace_back(model, n);
+#endif
+    for (const auto& [model, n] : posters) {
+        SCOPED_TRACE(std::string(model) + ", " + std::to_string(n) + " x " + std::to_string(n));
+        const std::vector<std::string_view> page = {"--model", model, "--paper", "A6 Card", "--quality", "draft",
+                                                    "--watermark", "CONFIDENTIAL", blank};
+        const auto whole = Print(page).pages;
+        ASSERT_EQ(whole.size(), 1u);
+        std::vector<std::string_view> poster = page;
+        const std::string size = std::to_string(n);
+        poster.insert(poster.end(), {"--poster", size});
+        const auto record = qx::e2e::PreparedRecord(poster);
+        ASSERT_TRUE(record);
+        const auto sheets = Print(poster).pages;
+        ASSERT_EQ(sheets.size(), size_t{n} * n);
+        // A tile of the poster's page, in colour dots on its sheet (300 an inch).
+        const uint32_t tileWidth = record->pdmLogPrintableWidth / n * n * 300 / record->pdmLogXRes;
+        const uint32_t tileHeight = record->pdmLogPrintableHeight / n * n * 300 / record->pdmLogYRes;
+        const uint32_t width = std::max(whole[0].InkedWidth(), tileWidth);
+        const uint32_t height = std::max(whole[0].Height(), tileHeight);
+        InkedArea expected(width, height), joined(width, height);
+        expected.Add(whole[0], 0, 0, 1);
+        for (uint32_t sheet = 0; sheet < sheets.size(); ++sheet)
+            joined.Add(sheets[sheet], sheet % n * tileWidth, sheet / n * tileHeight, n);
+        EXPECT_GT(expected.Count(), 50000u) << "a watermark across the page";
+        EXPECT_GT(joined.Overlap(expected), 0.7);
+        // Across each seam the letters go on where they left off.
+        size_t crossings = 0;
+        for (uint32_t sheet = 0; sheet < sheets.size(); ++sheet) {
+            const uint32_t column = sheet % n, row = sheet / n;
+            for (const bool right : {true, false}) {
+                if ((right && column + 1 == n) || (!right && row + 1 == n))
+                    continue;
+                const uint32_t next = right ? sheet + 1 : sheet + n;
+                const auto leaving = InkAlongEdge(sheets[sheet], right ? 1 : 3, tileWidth, tileHeight, 4);
+                const auto entering = InkAlongEdge(sheets[next], right ? 0 : 2, tileWidth, tileHeight, 4);
+                crossings += std::ranges::count(leaving, 1) > 10;
+                EXPECT_GT(EdgesMeet(leaving, entering), 0.7) << "from sheet " << sheet + 1 << " to " << next + 1;
+            }
+        }
+        EXPECT_GE(crossings, n) << "the text crosses seams";
+    }
 }
 
 // Colour dots whose ink differs between two pages, within the box of the first that both
