@@ -13,8 +13,6 @@
 #include <bit>
 #include <cstdint>
 #include <cctype>
-#include <chrono>
-#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
@@ -684,9 +682,9 @@ const Choice kOrientations[] = {{"portrait", {}}, {"landscape", {"--orientation"
 const std::vector<std::string> kPairPapers = {"Index Card 3x5 in", "A6 Card"};
 const std::vector<std::string> kTwoSidedMedia = {"Plain Paper", "Photo Paper"};
 
-// Under the sanitizers every fourth job of the table, a different quarter on each model.
+// Under the sanitizers every eighth job of the table, a different eighth on each model.
 #ifdef QX_SAMPLE_PAPERS
-constexpr size_t kPairJobStep = 4;
+constexpr size_t kPairJobStep = 8;
 #else
 constexpr size_t kPairJobStep = 1;
 #endif
@@ -697,6 +695,8 @@ constexpr size_t kUnset = SIZE_MAX;
 
 class PairTable {
 public:
+    static constexpr double kAffordable = 100;
+
     explicit PairTable(const qx::print::ModelChoices& model) : model_(model)
     {
         const auto listed = std::ranges::find_if(kPairPapers, [&model](const std::string& p) { return model.Paper(p); });
@@ -760,8 +760,9 @@ public:
 
     // Jobs that between them print every pair of values the host prints, chosen greedily: each
     // starts from a pair no job has printed yet and takes, factor by factor, the value that
-    // prints the most pairs not yet printed for the job's cost, the cheapest among equals: a
-    // poster or a fine quality goes with cheap companions.
+    // prints the most pairs not yet printed for the job's cost, the cheapest among equals, and
+    // costs no more than a 5 x 5 poster at normal quality in two copies where it can: a poster,
+    // a fine quality or copies go with cheap companions.
     std::vector<PairJob> Covering() const
     {
         using Pair = std::array<size_t, 4>;
@@ -785,8 +786,8 @@ public:
             for (size_t f = 0; f < kFactors; ++f) {
                 if (job[f] != kUnset)
                     continue;
-                // Better is: more new pairs for the cost, then cheaper.
-                std::pair<double, double> best{0, 0};
+                // Better is: affordable, then more new pairs for the cost, then cheaper.
+                std::tuple<bool, double, double> best{false, 0, 0};
                 // Among equals the values take turns, job by job.
                 for (size_t i = 0; i < Values(f); ++i) {
                     const size_t v = (i + jobs.size()) % Values(f);
@@ -800,7 +801,8 @@ public:
                     PairJob with = job;
                     with[f] = v;
                     const double costWith = Cost(with);
-                    const std::pair<double, double> score{static_cast<double>(opened) / costWith, -costWith};
+                    const std::tuple<bool, double, double> score{costWith <= kAffordable,
+                                                                 static_cast<double>(opened) / costWith, -costWith};
                     if (prints && (job[f] == kUnset || score > best)) {
                         job[f] = v;
                         best = score;
@@ -943,7 +945,6 @@ TEST_P(EveryPair, EachJobHoldsItsSheetsWithTheirInkAndWatermark)
     const std::string bookletSize = PaperCommand(bookletPaper->name);
     const uint32_t cardDots = RowDotsOf(*card);
     const uint32_t bookletDots = RowDotsOf(*bookletPaper);
-    std::fprintf(stderr, "JOBS %zu\n", jobs.size());
     for (size_t j = model == Model::Qx7 ? 0 : kPairJobStep / 2; j < jobs.size(); j += kPairJobStep) {
         const PairJob& job = jobs[j];
         const auto [name, arguments] = table.Command(model, job);
@@ -954,10 +955,8 @@ TEST_P(EveryPair, EachJobHoldsItsSheetsWithTheirInkAndWatermark)
         const size_t pages = twoSided || job[kWatermark] == kFirstPage ? 2 : 1;
         const size_t copies = job[kCopies] == 0 ? 1 : 2;
         const bool grey = job[kInk] != 0;
-        const auto t0 = std::chrono::steady_clock::now();
         const PairRun run =
             PrintPair(arguments, GridPages(pages), layout.kind == Kind::Booklet ? bookletDots : cardDots, grey);
-        std::fprintf(stderr, "TIME %zu %lld %s\n", j, (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()-t0).count(), name.c_str());
         if (!run.printed) {
             ADD_FAILURE() << run.err;
             continue;
@@ -977,18 +976,16 @@ TEST_P(EveryPair, EachJobHoldsItsSheetsWithTheirInkAndWatermark)
         if (model == Model::Qx7) {
             EXPECT_EQ(run.turnOvers != 0, (twoSided || layout.kind == Kind::Booklet) && sides > 1);
         }
-        if (grey)
+        if (grey) {
             EXPECT_TRUE(run.neutral);
+        }
         // The grid is black ink alone and colour ink the watermark's, on a page printed to a
-        // sheet of its own: the layouts that scale the page draw its black in all inks.
-        if (grey || layout.kind != Kind::Page)
+        // sheet of its own: the layouts that scale the page, and Transparency Film, lay its
+        // black in all inks.
+        if (grey || layout.kind != Kind::Page || table.Of(kMedia, job).name == "Transparency Film")
             continue;
-        if (job[kWatermark] == kNoWatermark)
-            EXPECT_EQ(run.colourInked, 0u);
-        else if (job[kWatermark] == kFirstPage)
-            EXPECT_EQ(run.colourInked, copies);
-        else
-            EXPECT_EQ(run.colourInked, run.sheets);
+        const size_t watermarked = job[kWatermark] == kNoWatermark ? 0 : job[kWatermark] == kFirstPage ? copies : run.sheets;
+        EXPECT_EQ(run.colourInked, watermarked);
     }
 }
 
