@@ -535,8 +535,9 @@ TEST_F(EveryChoice, EachPlaceAtTheCutBetweenTheHalvesPrintsOnce)
 class EveryMedia : public EveryChoice, public testing::WithParamInterface<Model> {
 protected:
     // The host's arguments for each media type at each quality it offers on `paper` (the
-    // first of `papers` the model lists), with `more`, each under a trace of its choices;
-    // with a `step` of n, of the qualities a media type offers every n-th, in turn.
+    // first of `papers` the model lists), with `more`, each under a trace of its choices and
+    // given with the dots the paper's rows are read up to; with a `step` of n, of the
+    // qualities a media type offers every n-th, in turn.
     template <class Check>
     void ForEachMediaAndQuality(const std::vector<std::string>& papers, const std::vector<std::string>& more,
                                 const Check& check, size_t step = 1)
@@ -744,10 +745,10 @@ public:
     double Cost(const PairJob& job) const
     {
         double cost = 1;
-        if (job[kLayout] != kUnset)
-            cost *= static_cast<double>(std::max<size_t>(kPairLayouts[job[kLayout]].posterSize, 1));
-        if (job[kLayout] != kUnset)
-            cost *= static_cast<double>(std::max<size_t>(kPairLayouts[job[kLayout]].posterSize, 1));
+        if (job[kLayout] != kUnset) {
+            const size_t side = std::max<size_t>(kPairLayouts[job[kLayout]].posterSize, 1);
+            cost *= static_cast<double>(side * side);
+        }
         if (job[kCopies] != kUnset && job[kCopies] != 0)
             cost *= 2;
         if (job[kQuality] == 1)
