@@ -887,7 +887,11 @@ struct PairRun {
     size_t turnOvers = 0; // the QX7's stops for the person to turn the stack of a two-sided job
 };
 
-class EveryPair : public EveryChoice, public testing::WithParamInterface<Model> {
+// The table's jobs are shared among this many tests of each model, which the suite runs side by
+// side.
+constexpr size_t kPairShards = 4;
+
+class EveryPair : public EveryChoice {
 protected:
     // `grey`: whether to weigh each sheet's ink for neutral grey.
     PairRun PrintPair(const std::vector<std::string>& arguments, const qx::print::LayOut& document, uint32_t rowDots,
@@ -921,17 +925,19 @@ protected:
 
     // The paper-size command of a plain job on the paper, which every sheet of a job printed
     // on it must carry.
-    std::string PaperCommand(const std::string& paper)
+    std::string PaperCommand(Model model, const std::string& paper)
     {
-        const PrintRun plain = Print({"--model", ModelName(GetParam()), "--paper", paper, "--quality", "draft"});
+        const PrintRun plain = Print({"--model", ModelName(model), "--paper", paper, "--quality", "draft"});
         EXPECT_TRUE(plain.printed) << plain.err;
         return plain.paperSizes.empty() ? std::string() : plain.paperSizes.front();
     }
 };
 
-TEST_P(EveryPair, EachJobHoldsItsSheetsWithTheirInkAndWatermark)
+class EveryPairJob : public EveryPair, public testing::WithParamInterface<std::tuple<Model, size_t>> {};
+
+TEST_P(EveryPairJob, HoldsItsSheetsWithTheirInkAndWatermark)
 {
-    const Model model = GetParam();
+    const auto [model, shard] = GetParam();
     const auto choices = Choices(model);
     ASSERT_TRUE(choices);
     const PairTable table(*choices);
@@ -942,11 +948,13 @@ TEST_P(EveryPair, EachJobHoldsItsSheetsWithTheirInkAndWatermark)
     ASSERT_TRUE(bookletSheet);
     const qx::print::PaperChoice* bookletPaper = choices->PaperByCode(*bookletSheet);
     ASSERT_NE(bookletPaper, nullptr);
-    const std::string cardSize = PaperCommand(table.Paper());
-    const std::string bookletSize = PaperCommand(bookletPaper->name);
+    const std::string cardSize = PaperCommand(model, table.Paper());
+    const std::string bookletSize = PaperCommand(model, bookletPaper->name);
     const uint32_t cardDots = RowDotsOf(*card);
     const uint32_t bookletDots = RowDotsOf(*bookletPaper);
     for (size_t j = model == Model::Qx7 ? 0 : kPairJobStep / 2; j < jobs.size(); j += kPairJobStep) {
+        if ((j / kPairJobStep) % kPairShards != shard)
+            continue;
         const PairJob& job = jobs[j];
         const auto [name, arguments] = table.Command(model, job);
         SCOPED_TRACE("job " + std::to_string(j) + ": " + name);
@@ -993,7 +1001,15 @@ TEST_P(EveryPair, EachJobHoldsItsSheetsWithTheirInkAndWatermark)
 // The pairs the driver does not print: two-sided with a layout or a paper whose sheets print
 // on one side, or on a media type that does not take it. The host refuses each with one line
 // saying why and prints nothing.
-TEST_P(EveryPair, TwoSidedIsRefusedWhereTheDriverOffersNone)
+INSTANTIATE_TEST_SUITE_P(BothModels, EveryPairJob,
+                         testing::Combine(testing::Values(Model::Qx7, Model::Qx5), testing::Range(size_t{0}, kPairShards)),
+                         [](const auto& info) {
+                             return ModelName(std::get<0>(info.param)) + "_shard_" + std::to_string(std::get<1>(info.param));
+                         });
+
+class EveryPairRefused : public EveryPair, public testing::WithParamInterface<Model> {};
+
+TEST_P(EveryPairRefused, TwoSidedWhereTheDriverOffersNone)
 {
     const Model model = GetParam();
     const auto choices = Choices(model);
@@ -1033,7 +1049,7 @@ TEST_P(EveryPair, TwoSidedIsRefusedWhereTheDriverOffersNone)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModels, EveryPair, testing::Values(Model::Qx7, Model::Qx5),
+INSTANTIATE_TEST_SUITE_P(BothModels, EveryPairRefused, testing::Values(Model::Qx7, Model::Qx5),
                          [](const auto& info) { return ModelName(info.param); });
 
 } // namespace
