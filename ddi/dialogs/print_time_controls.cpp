@@ -9,6 +9,7 @@
 #include "ddi/dialogs/dialog_bitmaps.h"
 #include "ddi/dialogs/print_time_rules.h"
 #include "inc/page_data.h"
+#include "inc/two_sided.h"
 #include "inc/vp_cap.h"
 #include "platform/spool/winspool.h"
 #include "platform/win/message_box.h"
@@ -147,7 +148,7 @@ void RefreshTwoSided(HWND dialog, State& state)
         EnableControl(dialog, kBindingTablet, IsChecked(dialog, kTwoSided));
         return;
     }
-    EnableControl(dialog, kBothSides, (MediaFlagByte(PageRecord(state).wMediaId) & kMediaTwoSided) != 0);
+    EnableControl(dialog, kBothSides, MediaTakesTwoSided(PageRecord(state).wMediaId));
     EnableControl(dialog, kFlipUp, IsChecked(dialog, kBothSides));
 }
 

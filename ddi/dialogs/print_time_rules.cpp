@@ -1,10 +1,10 @@
 #include "ddi/dialogs/print_time_rules.h"
 
 #include <algorithm>
-#include <array>
 
 #include "common/c32/csprinterpath.h"
 #include "ddi/ddi_job.h"
+#include "inc/two_sided.h"
 
 namespace print_time {
 namespace {
@@ -14,16 +14,13 @@ constexpr DWORD kTwoSidedOnlyOnSomePorts = 0x800000;
 constexpr DWORD kPrefersThisQuality = 0x200;
 constexpr WORD kOptionsWithoutTwoSided = 0x80 | 0x400 | 0x4;
 constexpr WORD kOptionsPreferringBest = 0x80 | 0x400;
-constexpr std::array<WORD, 5> kLayoutsWithoutTwoSided = {kLayoutBanner, kLayoutPoster, kLayoutBooklet,
-                                                               kLayoutFirstHalf, kLayoutSecondHalf};
 
 } // namespace
 
 bool MediaListed(WORD mediaCode, bool twoSidedSelected, bool report, bool allowed)
 {
     const BYTE flags = MediaFlagByte(mediaCode);
-    return (!twoSidedSelected || (flags & kMediaTwoSided) != 0) && (!report || (flags & kMediaInReport) != 0) &&
-        allowed;
+    return (!twoSidedSelected || MediaTakesTwoSided(mediaCode)) && (!report || (flags & kMediaInReport) != 0) && allowed;
 }
 
 WORD PreferredQuality(const MEDIAENTRY& entry, WORD optionFlags)
@@ -54,9 +51,7 @@ bool TwoSidedControlsAllowed(const TwoSidedConditions& c)
         return false;
     if (c.duplexBooklet && (c.duplexBooklet->size() < 2 || (*c.duplexBooklet)[1] != u'1'))
         return false;
-    return (c.optionFlags & kOptionsWithoutTwoSided) == 0 && !c.report &&
-        std::find(kLayoutsWithoutTwoSided.begin(), kLayoutsWithoutTwoSided.end(), c.layout) ==
-        kLayoutsWithoutTwoSided.end();
+    return (c.optionFlags & kOptionsWithoutTwoSided) == 0 && !c.report && LayoutTakesTwoSided(c.layout);
 }
 
 WORD TwoSidedMode(WORD selection, bool landscape, WORD layout, BYTE nupCode)

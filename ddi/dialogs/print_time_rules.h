@@ -9,8 +9,8 @@
 
 namespace print_time {
 
-// Bits of a media entry's flag byte (the high byte of its code).
-inline constexpr BYTE kMediaTwoSided = 0x04;
+// A bit of a media entry's flag byte (the high byte of its code); inc/two_sided.h has the
+// media that take two-sided printing.
 inline constexpr BYTE kMediaInReport = 0x80;
 
 inline BYTE MediaFlagByte(WORD mediaCode)

@@ -18,19 +18,23 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "tests/e2e/e2e_job.h"
+#include "tests/e2e/host_run.h"
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
+#include "tools/qxprint/booklet_sheet.h"
 #include "tools/qxprint/job_record.h"
 #include "tools/qxprint/model_choices.h"
 #include "tools/qxprint/print_job.h"
 #include "tools/qxprint/print_options.h"
 #include "tools/qxprint/printer_setup.h"
+#include "tools/qxprint/two_sided.h"
 
 namespace {
 
@@ -40,6 +44,8 @@ using qx::print::Model;
 constexpr uint32_t kWidestRowDots = 17 * 600;
 constexpr uint16_t kWidestRowResolution = 600;
 const std::vector<std::string> kOversizePapers = {"A2", "C Size Sheet (17x22 in)"};
+// The QX7's command that stops a two-sided job for the stack to be turned (the QX5 has none).
+const std::vector<uint8_t> kTurnOver = {0x0A, 0x0C, 0x00, 0x00, 0x01};
 // More than either model lists; the cases past a model's list are skipped.
 constexpr size_t kMostPapers = 19;
 // Under the sanitizers, where a job costs several times as much, samples that still print
@@ -64,6 +70,11 @@ struct PrintRun {
     std::vector<qx::test::RasterComponent> components; // of the raster's configuration
     std::vector<size_t> rowBytes;                      // per plane row, as the sheets were decoded
 };
+
+bool IsPaperSize(const qx::test::PclCommand& command)
+{
+    return command.group == "&l" && (command.terminator == 'A' || command.terminator == 'a');
+}
 
 bool HasInk(const qx::test::DecodedPage& sheet)
 {
@@ -102,6 +113,17 @@ std::string ModelName(Model model)
     return model == Model::Qx7 ? "QX7" : "QX5";
 }
 
+// Dots at 600 an inch that the rows of a sheet of this paper are read up to: twice its longer
+// side (the rows of a plane may run past the sheet's width at the resolution the raster's
+// configuration gives it), up to the widest row of all. A small sheet is read cheaply.
+uint32_t RowDotsOf(const qx::print::PaperChoice& paper)
+{
+    constexpr uint32_t kTenthsOfMillimetrePerInch = 254;
+    const auto longer = static_cast<uint32_t>(std::max(paper.size.x, paper.size.y));
+    return std::min(kWidestRowDots, 2 * (longer * kWidestRowResolution + kTenthsOfMillimetrePerInch - 1) /
+                                        kTenthsOfMillimetrePerInch);
+}
+
 class EveryChoice : public testing::Test {
 protected:
     static void SetUpTestSuite() { modules_ = std::make_unique<qx::print::DriverModules>(); }
@@ -119,41 +141,57 @@ protected:
         return qx::print::LoadModelChoices(qx::print::EnsurePrinter(model));
     }
 
-    // The document printed with the host's options (model, paper, media, quality, layout).
-    PrintRun Print(const std::vector<std::string>& arguments, const qx::print::LayOut& document = FrameDocument)
+    // The job's bytes for the document printed with the host's options, as the host prints it;
+    // nothing, and why in `err`, when the host refuses the options or the job fails.
+    std::optional<std::vector<uint8_t>> PrintBytes(const std::vector<std::string>& arguments,
+                                                   const qx::print::LayOut& document, std::string& err)
     {
         const std::vector<std::string_view> views(arguments.begin(), arguments.end());
         const qx::print::HostOptions options = qx::print::ParseArguments(views);
         const std::u16string printer = qx::print::EnsurePrinter(options.job.model);
         const auto choices = qx::print::LoadModelChoices(printer);
-        PrintRun run;
         if (!choices) {
-            run.err = "no printer";
-            return run;
+            err = "no printer";
+            return std::nullopt;
         }
         const auto record = qx::print::PrepareJobRecord(printer, qx::print::RecordChoicesFor(options.job, *choices));
         if (!record) {
-            run.err = "the driver refused the job's settings";
-            return run;
+            err = "the driver refused the job's settings";
+            return std::nullopt;
+        }
+        if (const auto refusal = qx::print::TwoSidedRefusal(*record, *choices, ModelName(options.job.model))) {
+            err = *refusal;
+            return std::nullopt;
         }
         const std::filesystem::path job = dir_ / "job.prn";
         std::filesystem::remove(job);
         try {
             qx::print::PrintDocument({printer, job}, *record, u"frame", document);
         } catch (const qx::print::JobError& error) {
-            run.err = error.what();
-            return run;
+            err = error.what();
+            return std::nullopt;
         }
+        return qx::e2e::FileBytes(job);
+    }
+
+    // The document printed with the host's options (model, paper, media, quality, layout), its
+    // rows read up to `rowDots` at 600 dots an inch.
+    PrintRun Print(const std::vector<std::string>& arguments, const qx::print::LayOut& document = FrameDocument,
+                   uint32_t rowDots = kWidestRowDots)
+    {
+        PrintRun run;
+        const auto bytes = PrintBytes(arguments, document, run.err);
+        if (!bytes)
+            return run;
         run.printed = true;
-        const std::vector<uint8_t> bytes = qx::e2e::FileBytes(job);
-        run.components = qx::test::RasterComponents(bytes);
-        run.rowBytes = qx::test::PlaneRowBytes(run.components, kWidestRowDots, kWidestRowResolution);
+        run.components = qx::test::RasterComponents(*bytes);
+        run.rowBytes = qx::test::PlaneRowBytes(run.components, rowDots, kWidestRowResolution);
         if (run.rowBytes.empty())
             return run;
-        qx::test::DecodedJob decoded = qx::test::DecodeJob(bytes, run.rowBytes);
+        qx::test::DecodedJob decoded = qx::test::DecodeJob(*bytes, run.rowBytes);
         run.sheets = std::move(decoded.pages);
         for (const qx::test::PclCommand& command : decoded.commands)
-            if (command.group == "&l" && (command.terminator == 'A' || command.terminator == 'a'))
+            if (IsPaperSize(command))
                 run.paperSizes.push_back(command.value);
         return run;
     }
@@ -190,6 +228,11 @@ TEST_P(EveryPaperAndLayout, EachJobHoldsTheSheetsItsLayoutPromisesWithInk)
     if (paperIndex >= choices->papers.size())
         GTEST_SKIP() << ModelName(model) << " lists " << choices->papers.size() << " papers";
     const std::string paper = choices->papers[paperIndex].name;
+    // A booklet prints on a larger sheet than its pages.
+    const auto bookletSheet = qx::print::BookletSheet(qx::print::EnsurePrinter(model), choices->papers[paperIndex].code);
+    const qx::print::PaperChoice* bookletPaper = bookletSheet ? choices->PaperByCode(*bookletSheet) : nullptr;
+    ASSERT_NE(bookletPaper, nullptr);
+    const uint32_t rowDots = std::max(RowDotsOf(choices->papers[paperIndex]), RowDotsOf(*bookletPaper));
     const bool oversize = std::ranges::find(kOversizePapers, paper) != kOversizePapers.end();
     if (!oversize && paperIndex % kPaperSampleStep != 0)
         GTEST_SKIP() << "a sample of the papers in this build";
@@ -201,7 +244,7 @@ TEST_P(EveryPaperAndLayout, EachJobHoldsTheSheetsItsLayoutPromisesWithInk)
         std::vector<std::string> arguments = {"--model", ModelName(model), "--paper", paper, "--media", "Plain Paper",
                                               "--quality", "normal"};
         arguments.insert(arguments.end(), layout.arguments.begin(), layout.arguments.end());
-        const PrintRun run = Print(arguments);
+        const PrintRun run = Print(arguments, FrameDocument, rowDots);
         ASSERT_TRUE(run.printed) << run.err;
         // A booklet of one page may add a blank side; every other sheet carries a part of
         // the frame.
@@ -492,8 +535,9 @@ TEST_F(EveryChoice, EachPlaceAtTheCutBetweenTheHalvesPrintsOnce)
 class EveryMedia : public EveryChoice, public testing::WithParamInterface<Model> {
 protected:
     // The host's arguments for each media type at each quality it offers on `paper` (the
-    // first of `papers` the model lists), with `more`, each under a trace of its choices;
-    // with a `step` of n, of the qualities a media type offers every n-th, in turn.
+    // first of `papers` the model lists), with `more`, each under a trace of its choices and
+    // given with the dots the paper's rows are read up to; with a `step` of n, of the
+    // qualities a media type offers every n-th, in turn.
     template <class Check>
     void ForEachMediaAndQuality(const std::vector<std::string>& papers, const std::vector<std::string>& more,
                                 const Check& check, size_t step = 1)
@@ -513,7 +557,7 @@ protected:
                 std::vector<std::string> arguments = {"--model", modelName, "--paper", *paper, "--media", media.name,
                                                       "--quality", qx::print::kQualityNames[quality]};
                 arguments.insert(arguments.end(), more.begin(), more.end());
-                check(arguments);
+                check(arguments, RowDotsOf(*choices->Paper(*paper)));
             }
     }
 };
@@ -522,8 +566,8 @@ protected:
 // model without Letter).
 TEST_P(EveryMedia, AtEveryQualityPrints)
 {
-    ForEachMediaAndQuality({"Letter", "A4"}, {}, [this](const std::vector<std::string>& arguments) {
-        const PrintRun run = Print(arguments);
+    ForEachMediaAndQuality({"Letter", "A4"}, {}, [this](const std::vector<std::string>& arguments, uint32_t rowDots) {
+        const PrintRun run = Print(arguments, FrameDocument, rowDots);
         ASSERT_TRUE(run.printed) << run.err;
         ASSERT_EQ(run.sheets.size(), 1u);
         EXPECT_TRUE(HasInk(run.sheets[0]));
@@ -549,32 +593,34 @@ qx::print::Document ColourSwatches(const qx::print::PageArea& area)
 
 // Grey ink: a raster of black alone, or colour inks laid in equal measure (the grey of a
 // print mode with colour planes is the ink of a neutral colour), within a few percent.
+bool NeutralSheet(const qx::test::InkLevels& levels)
+{
+    constexpr double kTolerance = 0.08;
+    std::array<double, 3> colour{};
+    std::vector<uint8_t> shades(levels.Width());
+    for (int ink = 1; ink <= 3; ++ink)
+        for (uint32_t y = 0; y < levels.Height(); ++y) {
+            levels.ShadeRow(ink, y, shades.data(), levels.Width());
+            for (const uint8_t shade : shades)
+                colour[ink - 1] += 255 - shade;
+        }
+    const double mean = (colour[0] + colour[1] + colour[2]) / 3;
+    return std::ranges::all_of(colour, [mean](double c) { return std::abs(c - mean) <= kTolerance * mean; });
+}
+
 bool PrintsNeutral(const PrintRun& run)
 {
-    if (run.components.size() <= 1)
-        return true;
-    constexpr double kTolerance = 0.08;
-    return std::ranges::all_of(run.sheets, [&run](const qx::test::DecodedPage& sheet) {
-        const qx::test::InkLevels levels(sheet, run.rowBytes);
-        std::array<double, 3> colour{};
-        std::vector<uint8_t> shades(levels.Width());
-        for (int ink = 1; ink <= 3; ++ink)
-            for (uint32_t y = 0; y < levels.Height(); ++y) {
-                levels.ShadeRow(ink, y, shades.data(), levels.Width());
-                for (const uint8_t shade : shades)
-                    colour[ink - 1] += 255 - shade;
-            }
-        const double mean = (colour[0] + colour[1] + colour[2]) / 3;
-        return std::ranges::all_of(colour, [mean](double c) { return std::abs(c - mean) <= kTolerance * mean; });
-    });
+    return run.components.size() <= 1 || std::ranges::all_of(run.sheets, [&run](const qx::test::DecodedPage& sheet) {
+               return NeutralSheet(qx::test::InkLevels(sheet, run.rowBytes));
+           });
 }
 
 // Every media type at every quality it offers prints a coloured page in grey, in neutral ink,
 // on a small card: the grey of every media and quality, not the size of the page, is tested.
 TEST_P(EveryMedia, InGreyAtEveryQualityPrintsNeutral)
 {
-    ForEachMediaAndQuality({"Index Card 4x6 in"}, {"--grey"}, [this](const std::vector<std::string>& arguments) {
-        const PrintRun run = Print(arguments, ColourSwatches);
+    ForEachMediaAndQuality({"Index Card 4x6 in"}, {"--grey"}, [this](const std::vector<std::string>& arguments, uint32_t rowDots) {
+        const PrintRun run = Print(arguments, ColourSwatches, rowDots);
         ASSERT_TRUE(run.printed) << run.err;
         ASSERT_EQ(run.sheets.size(), 1u);
         EXPECT_TRUE(HasInk(run.sheets[0]));
@@ -583,6 +629,427 @@ TEST_P(EveryMedia, InGreyAtEveryQualityPrintsNeutral)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModels, EveryMedia, testing::Values(Model::Qx7, Model::Qx5),
+                         [](const auto& info) { return ModelName(info.param); });
+
+// Every pair of the host's choices, on both models: each layout and scale with each watermark,
+// two-sided choice, number of copies, ink and orientation, and each media type and quality
+// with each layout. A covering table prints every pair in some job, each job many pairs at
+// once, on a small card. Two-sided printing is refused, in words and before anything prints,
+// with a poster, a booklet, an A2 or C size page and on any media type but Plain Paper and
+// Photo Paper: those pairs have jobs of their own, each expecting the refusal.
+enum Factor : size_t { kLayout, kMedia, kQuality, kWatermark, kTwoSided, kCopies, kInk, kOrientation, kFactors };
+
+struct Choice {
+    std::string name;
+    std::vector<std::string> arguments;
+};
+
+enum class Kind { Page, Cells, Poster, Booklet };
+
+struct PairLayout {
+    Choice choice;
+    Kind kind;
+    size_t posterSize = 0;
+};
+
+const PairLayout kPairLayouts[] = {
+    {{"one page", {}}, Kind::Page},
+    {{"2-up", {"--pages-per-sheet", "2"}}, Kind::Cells},
+    {{"4-up", {"--pages-per-sheet", "4"}}, Kind::Cells},
+    {{"6-up", {"--pages-per-sheet", "6"}}, Kind::Cells},
+    {{"8-up", {"--pages-per-sheet", "8"}}, Kind::Cells},
+    {{"9-up", {"--pages-per-sheet", "9"}}, Kind::Cells},
+    {{"16-up", {"--pages-per-sheet", "16"}}, Kind::Cells},
+    {{"poster 2", {"--poster", "2"}}, Kind::Poster, 2},
+    {{"poster 3", {"--poster", "3"}}, Kind::Poster, 3},
+    {{"poster 4", {"--poster", "4"}}, Kind::Poster, 4},
+    {{"poster 5", {"--poster", "5"}}, Kind::Poster, 5},
+    {{"booklet", {"--booklet"}}, Kind::Booklet},
+    {{"scale 25", {"--scale", "25"}}, Kind::Page},
+    {{"scale 100", {"--scale", "100"}}, Kind::Page},
+    {{"scale 400", {"--scale", "400"}}, Kind::Page},
+};
+enum WatermarkChoice : size_t { kNoWatermark, kEveryPage, kFirstPage };
+const Choice kWatermarks[] = {{"no watermark", {}},
+                              {"watermark", {"--watermark", "AB"}},
+                              {"watermark on the first page", {"--watermark", "AB", "--watermark-first-page"}}};
+const Choice kTwoSidedChoices[] = {
+    {"one-sided", {}}, {"long-edge", {"--duplex", "long-edge"}}, {"short-edge", {"--duplex", "short-edge"}}};
+const Choice kCopyChoices[] = {
+    {"one copy", {}}, {"2 collated", {"--copies", "2", "--collate"}}, {"2 uncollated", {"--copies", "2", "--no-collate"}}};
+const Choice kInks[] = {{"colour", {}}, {"grey", {"--grey"}}};
+const Choice kOrientations[] = {{"portrait", {}}, {"landscape", {"--orientation", "landscape"}}};
+// The smallest card of each model.
+const std::vector<std::string> kPairPapers = {"Index Card 3x5 in", "A6 Card"};
+const std::vector<std::string> kTwoSidedMedia = {"Plain Paper", "Photo Paper"};
+
+// Under the sanitizers every eighth job of the table, a different eighth on each model.
+#ifdef QX_SAMPLE_PAPERS
+constexpr size_t kPairJobStep = 8;
+#else
+constexpr size_t kPairJobStep = 1;
+#endif
+
+// A job's value of each factor, by its index in the factor's list.
+using PairJob = std::array<size_t, kFactors>;
+constexpr size_t kUnset = SIZE_MAX;
+
+class PairTable {
+public:
+    static constexpr double kAffordable = 100;
+
+    explicit PairTable(const qx::print::ModelChoices& model) : model_(model)
+    {
+        const auto listed = std::ranges::find_if(kPairPapers, [&model](const std::string& p) { return model.Paper(p); });
+        paper_ = listed != kPairPapers.end() ? *listed : kPairPapers.back();
+    }
+
+    const std::string& Paper() const { return paper_; }
+
+    size_t Values(size_t factor) const
+    {
+        switch (factor) {
+        case kLayout: return std::size(kPairLayouts);
+        case kMedia: return model_.media.size();
+        case kQuality: return qx::print::kQualityNames.size();
+        case kWatermark: return std::size(kWatermarks);
+        case kTwoSided: return std::size(kTwoSidedChoices);
+        case kCopies: return std::size(kCopyChoices);
+        case kInk: return std::size(kInks);
+        default: return std::size(kOrientations);
+        }
+    }
+
+    bool TakesTwoSided(size_t media) const
+    {
+        return std::ranges::find(kTwoSidedMedia, model_.media[media].name) != kTwoSidedMedia.end();
+    }
+
+    // Whether the host prints a job with both values: a quality its media type offers, and
+    // two-sided only on the media and layouts that take it.
+    bool Prints(size_t f, size_t v, size_t g, size_t w) const
+    {
+        if (f > g)
+            return Prints(g, w, f, v);
+        if (f == kMedia && g == kQuality)
+            return model_.media[v].qualities[w];
+        if (f == kLayout && g == kTwoSided)
+            return w == 0 || (kPairLayouts[v].kind != Kind::Poster && kPairLayouts[v].kind != Kind::Booklet);
+        if (f == kMedia && g == kTwoSided)
+            return w == 0 || TakesTwoSided(v);
+        return true;
+    }
+
+    // A job's cost, as a factor on a plain one-page job at draft: a poster's sheets, a second
+    // copy, and the resolution of the better qualities, finest on the media without draft.
+    double Cost(const PairJob& job) const
+    {
+        double cost = 1;
+        if (job[kLayout] != kUnset) {
+            const size_t side = std::max<size_t>(kPairLayouts[job[kLayout]].posterSize, 1);
+            cost *= static_cast<double>(side * side);
+        }
+        if (job[kCopies] != kUnset && job[kCopies] != 0)
+            cost *= 2;
+        if (job[kQuality] == 1)
+            cost *= 2;
+        const bool coated = job[kMedia] == kUnset || !model_.media[job[kMedia]].qualities[2];
+        if (job[kQuality] == 0)
+            cost *= coated ? 8 : 3;
+        return cost;
+    }
+
+    // Jobs that between them print every pair of values the host prints, chosen greedily: each
+    // starts from a pair no job has printed yet and takes, factor by factor, the value that
+    // prints the most pairs not yet printed for the job's cost, the cheapest among equals, and
+    // costs no more than a 5 x 5 poster at normal quality in two copies where it can: a poster,
+    // a fine quality or copies go with cheap companions.
+    std::vector<PairJob> Covering() const
+    {
+        using Pair = std::array<size_t, 4>;
+        std::set<Pair> open;
+        for (size_t f = 0; f < kFactors; ++f)
+            for (size_t g = f + 1; g < kFactors; ++g)
+                for (size_t v = 0; v < Values(f); ++v)
+                    for (size_t w = 0; w < Values(g); ++w)
+                        if (Prints(f, v, g, w))
+                            open.insert({f, v, g, w});
+        const auto key = [](size_t f, size_t v, size_t g, size_t w) {
+            return f < g ? Pair{f, v, g, w} : Pair{g, w, f, v};
+        };
+        std::vector<PairJob> jobs;
+        while (!open.empty()) {
+            PairJob job;
+            job.fill(kUnset);
+            const auto [f0, v0, g0, w0] = *open.begin();
+            job[f0] = v0;
+            job[g0] = w0;
+            for (size_t f = 0; f < kFactors; ++f) {
+                if (job[f] != kUnset)
+                    continue;
+                // Better is: affordable, then more new pairs for the cost, then cheaper.
+                std::tuple<bool, double, double> best{false, 0, 0};
+                // Among equals the values take turns, job by job.
+                for (size_t i = 0; i < Values(f); ++i) {
+                    const size_t v = (i + jobs.size()) % Values(f);
+                    bool prints = true;
+                    size_t opened = 0;
+                    for (size_t g = 0; g < kFactors; ++g)
+                        if (g != f && job[g] != kUnset) {
+                            prints = prints && Prints(f, v, g, job[g]);
+                            opened += open.count(key(f, v, g, job[g]));
+                        }
+                    PairJob with = job;
+                    with[f] = v;
+                    const double costWith = Cost(with);
+                    const std::tuple<bool, double, double> score{costWith <= kAffordable,
+                                                                 static_cast<double>(opened) / costWith, -costWith};
+                    if (prints && (job[f] == kUnset || score > best)) {
+                        job[f] = v;
+                        best = score;
+                    }
+                }
+            }
+            for (size_t f = 0; f < kFactors; ++f)
+                for (size_t g = f + 1; g < kFactors; ++g)
+                    if (job[f] != kUnset && job[g] != kUnset)
+                        open.erase({f, job[f], g, job[g]});
+            jobs.push_back(job);
+        }
+        return jobs;
+    }
+
+    Choice Of(size_t factor, const PairJob& job) const
+    {
+        const size_t value = job[factor];
+        switch (factor) {
+        case kLayout: return kPairLayouts[value].choice;
+        case kMedia: return {model_.media[value].name, {"--media", model_.media[value].name}};
+        case kQuality: return {qx::print::kQualityNames[value], {"--quality", qx::print::kQualityNames[value]}};
+        case kWatermark: return kWatermarks[value];
+        case kTwoSided: return kTwoSidedChoices[value];
+        case kCopies: return kCopyChoices[value];
+        case kInk: return kInks[value];
+        default: return kOrientations[value];
+        }
+    }
+
+    // The job's name and its command line on the model's small card.
+    std::pair<std::string, std::vector<std::string>> Command(Model model, const PairJob& job) const
+    {
+        std::string name = ModelName(model);
+        std::vector<std::string> arguments = {"--model", ModelName(model), "--paper", paper_};
+        for (size_t f = 0; f < kFactors; ++f) {
+            const Choice choice = Of(f, job);
+            name += ", " + choice.name;
+            arguments.insert(arguments.end(), choice.arguments.begin(), choice.arguments.end());
+        }
+        return {name, arguments};
+    }
+
+private:
+    const qx::print::ModelChoices& model_;
+    std::string paper_;
+};
+
+// Bars along the edges of the printable area and lines across it every tenth of its width
+// and height, in black ink alone: ink on every tile of a poster of up to 5 x 5 sheets and in
+// every cell of a sheet of pages, and colour ink only where a watermark prints.
+qx::print::LayOut GridPages(size_t pages)
+{
+    return [pages](const qx::print::PageArea& area) {
+        qx::print::Document document;
+        for (size_t page = 0; page < pages; ++page)
+            document.pages.push_back([area](qx::host::Job& job) {
+                constexpr LONG kLines = 10;
+                const auto black = qx::host::Brush::Solid(qx::host::Rgb(0, 0, 0));
+                const LONG bar = std::max<LONG>(4, area.width / 60);
+                for (LONG i = 0; i <= kLines; ++i) {
+                    const LONG x = std::min(area.width - bar, area.width * i / kLines);
+                    const LONG y = std::min(area.height - bar, area.height * i / kLines);
+                    job.FillRect({x, 0, x + bar, area.height}, black);
+                    job.FillRect({0, y, area.width, y + bar}, black);
+                }
+            });
+        return document;
+    };
+}
+
+// What a job of the table printed, each sheet looked at as it is read and not kept.
+struct PairRun {
+    bool printed = false;
+    std::string err;
+    size_t sheets = 0;
+    size_t inked = 0;
+    size_t colourInked = 0; // sheets with colour ink
+    bool neutral = true;    // every sheet's ink neutral
+    std::vector<std::string> paperSizes;
+    size_t turnOvers = 0; // the QX7's stops for the person to turn the stack of a two-sided job
+};
+
+// The table's jobs are shared among this many tests of each model, which the suite runs side by
+// side.
+constexpr size_t kPairShards = 4;
+
+class EveryPair : public EveryChoice {
+protected:
+    // `grey`: whether to weigh each sheet's ink for neutral grey.
+    PairRun PrintPair(const std::vector<std::string>& arguments, const qx::print::LayOut& document, uint32_t rowDots,
+                      bool grey)
+    {
+        PairRun run;
+        const auto bytes = PrintBytes(arguments, document, run.err);
+        if (!bytes)
+            return run;
+        run.printed = true;
+        const auto components = qx::test::RasterComponents(*bytes);
+        qx::test::DecodeEachPage(
+            *bytes,
+            [rowDots](std::span<const uint8_t> configuration) {
+                return qx::test::PlaneRowBytes(qx::test::ComponentsOf(configuration), rowDots, kWidestRowResolution);
+            },
+            [&run, &components, grey](qx::test::DecodedPage&& sheet, std::span<const size_t> rowBytes) {
+                ++run.sheets;
+                run.inked += HasInk(sheet) ? 1 : 0;
+                const qx::test::InkLevels levels(std::move(sheet), rowBytes);
+                run.colourInked += levels.Lays(1) || levels.Lays(2) || levels.Lays(3) ? 1 : 0;
+                run.neutral = run.neutral && (!grey || components.size() <= 1 || NeutralSheet(levels));
+            },
+            [&run](const qx::test::PclCommand& command) {
+                if (IsPaperSize(command))
+                    run.paperSizes.push_back(command.value);
+                run.turnOvers += command.group == "*o" && command.terminator == 'W' && command.data == kTurnOver;
+            });
+        return run;
+    }
+
+    // The paper-size command of a plain job on the paper, which every sheet of a job printed
+    // on it must carry.
+    std::string PaperCommand(Model model, const std::string& paper)
+    {
+        const PrintRun plain = Print({"--model", ModelName(model), "--paper", paper, "--quality", "draft"});
+        EXPECT_TRUE(plain.printed) << plain.err;
+        return plain.paperSizes.empty() ? std::string() : plain.paperSizes.front();
+    }
+};
+
+class EveryPairJob : public EveryPair, public testing::WithParamInterface<std::tuple<Model, size_t>> {};
+
+TEST_P(EveryPairJob, HoldsItsSheetsWithTheirInkAndWatermark)
+{
+    const auto [model, shard] = GetParam();
+    const auto choices = Choices(model);
+    ASSERT_TRUE(choices);
+    const PairTable table(*choices);
+    const std::vector<PairJob> jobs = table.Covering();
+    const qx::print::PaperChoice* card = choices->Paper(table.Paper());
+    ASSERT_NE(card, nullptr);
+    const auto bookletSheet = qx::print::BookletSheet(qx::print::EnsurePrinter(model), card->code);
+    ASSERT_TRUE(bookletSheet);
+    const qx::print::PaperChoice* bookletPaper = choices->PaperByCode(*bookletSheet);
+    ASSERT_NE(bookletPaper, nullptr);
+    const std::string cardSize = PaperCommand(model, table.Paper());
+    const std::string bookletSize = PaperCommand(model, bookletPaper->name);
+    const uint32_t cardDots = RowDotsOf(*card);
+    const uint32_t bookletDots = RowDotsOf(*bookletPaper);
+    for (size_t j = model == Model::Qx7 ? 0 : kPairJobStep / 2; j < jobs.size(); j += kPairJobStep) {
+        if ((j / kPairJobStep) % kPairShards != shard)
+            continue;
+        const PairJob& job = jobs[j];
+        const auto [name, arguments] = table.Command(model, job);
+        SCOPED_TRACE("job " + std::to_string(j) + ": " + name);
+        const PairLayout& layout = kPairLayouts[job[kLayout]];
+        const bool twoSided = job[kTwoSided] != 0;
+        // A second page, where two-sided printing and a watermark on the first page alone show.
+        const size_t pages = twoSided || job[kWatermark] == kFirstPage ? 2 : 1;
+        const size_t copies = job[kCopies] == 0 ? 1 : 2;
+        const bool grey = job[kInk] != 0;
+        const PairRun run =
+            PrintPair(arguments, GridPages(pages), layout.kind == Kind::Booklet ? bookletDots : cardDots, grey);
+        if (!run.printed) {
+            ADD_FAILURE() << run.err;
+            continue;
+        }
+        // Sheet sides a copy takes: a booklet's pages, too, lie two to a side.
+        size_t sides = pages;
+        if (layout.kind == Kind::Cells)
+            sides = 1;
+        else if (layout.kind == Kind::Poster)
+            sides = layout.posterSize * layout.posterSize;
+        EXPECT_EQ(run.sheets, sides * copies);
+        const std::string& size = layout.kind == Kind::Booklet ? bookletSize : cardSize;
+        EXPECT_FALSE(run.paperSizes.empty());
+        EXPECT_EQ(run.paperSizes, std::vector<std::string>(run.paperSizes.size(), size));
+        EXPECT_EQ(run.inked, run.sheets);
+        // A booklet of more than one side, too, stops for the person to turn the stack.
+        if (model == Model::Qx7) {
+            EXPECT_EQ(run.turnOvers != 0, (twoSided || layout.kind == Kind::Booklet) && sides > 1);
+        }
+        if (grey) {
+            EXPECT_TRUE(run.neutral);
+        }
+        // The grid is black ink alone and colour ink the watermark's, on a page printed to a
+        // sheet of its own: the layouts that scale the page, and Transparency Film, lay its
+        // black in all inks.
+        if (grey || layout.kind != Kind::Page || table.Of(kMedia, job).name == "Transparency Film")
+            continue;
+        const size_t watermarked = job[kWatermark] == kNoWatermark ? 0 : job[kWatermark] == kFirstPage ? copies : run.sheets;
+        EXPECT_EQ(run.colourInked, watermarked);
+    }
+}
+
+// The pairs the driver does not print: two-sided with a layout or a paper whose sheets print
+// on one side, or on a media type that does not take it. The host refuses each with one line
+// saying why and prints nothing.
+INSTANTIATE_TEST_SUITE_P(BothModels, EveryPairJob,
+                         testing::Combine(testing::Values(Model::Qx7, Model::Qx5), testing::Range(size_t{0}, kPairShards)),
+                         [](const auto& info) {
+                             return ModelName(std::get<0>(info.param)) + "_shard_" + std::to_string(std::get<1>(info.param));
+                         });
+
+class EveryPairRefused : public EveryPair, public testing::WithParamInterface<Model> {};
+
+TEST_P(EveryPairRefused, TwoSidedWhereTheDriverOffersNone)
+{
+    const Model model = GetParam();
+    const auto choices = Choices(model);
+    ASSERT_TRUE(choices);
+    const PairTable table(*choices);
+    struct Refused {
+        std::vector<std::string> arguments;
+        std::string says;
+    };
+    std::vector<Refused> refused;
+    for (const PairLayout& layout : kPairLayouts)
+        if (layout.kind == Kind::Poster || layout.kind == Kind::Booklet)
+            refused.push_back({layout.choice.arguments, "--duplex cannot go with " + layout.choice.arguments.front()});
+    for (size_t media = 0; media < choices->media.size(); ++media)
+        if (!table.TakesTwoSided(media))
+            refused.push_back({{"--media", choices->media[media].name},
+                               "two-sided printing takes Plain Paper or Photo Paper on the " + ModelName(model) +
+                                   ", not " + choices->media[media].name});
+    for (const std::string& oversize : kOversizePapers)
+        if (choices->Paper(oversize) != nullptr)
+            refused.push_back({{"--paper", oversize}, "--duplex cannot go with " + oversize + " pages"});
+    const qx::e2e::HostDirectory dir("every-pair");
+    const std::string page = dir.File("page.txt", "a page\n");
+    const std::string port = (dir / "job.prn").string();
+    const std::string modelName = ModelName(model);
+    for (const Refused& job : refused)
+        for (const char* edge : {"long-edge", "short-edge"}) {
+            SCOPED_TRACE(job.says + " (" + edge + ")");
+            std::vector<std::string_view> arguments = {"--model", modelName, "--duplex", edge};
+            arguments.insert(arguments.end(), job.arguments.begin(), job.arguments.end());
+            arguments.insert(arguments.end(), {page, "--port", port});
+            const qx::e2e::HostRun run = qx::e2e::RunHost(arguments);
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err.find("qxprint: " + job.says), 0u) << run.err;
+            EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run.err;
+            EXPECT_FALSE(std::filesystem::exists(port));
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModels, EveryPairRefused, testing::Values(Model::Qx7, Model::Qx5),
                          [](const auto& info) { return ModelName(info.param); });
 
 } // namespace

@@ -140,6 +140,17 @@ uint32_t InkLevels::InkedWidth() const
     return static_cast<uint32_t>(std::min<size_t>(widest, Width()));
 }
 
+bool InkLevels::Lays(int ink) const
+{
+    const size_t first = ink == 0 ? 0 : blackRows_ + static_cast<size_t>(ink - 1) * colourBits_;
+    const size_t last = std::min(first + (ink == 0 ? blackRows_ : colourBits_), page_.planes.size());
+    for (size_t plane = first; plane < last; ++plane)
+        for (const std::vector<uint8_t>& row : page_.planes[plane].rows)
+            if (std::ranges::any_of(row, [](uint8_t b) { return b != 0; }))
+                return true;
+    return false;
+}
+
 int InkLevels::Level(size_t first, size_t bits, uint32_t x, uint32_t y) const
 {
     if (bits == 1)

@@ -34,6 +34,8 @@ public:
     unsigned LevelCount(int ink) const;
     // One past the last colour dot of any ink on the page, 0 for a blank page.
     uint32_t InkedWidth() const;
+    // Whether any dot of an ink is inked; a quick look at its bit rows, without levels.
+    bool Lays(int ink) const;
     // The page's size in colour dots.
     uint32_t Width() const { return static_cast<uint32_t>(colourBytes_ * 8); }
     uint32_t Height() const { return static_cast<uint32_t>(page_.rowCount); }

@@ -279,8 +279,9 @@ class JobParser {
 public:
     JobParser(std::span<const uint8_t> bytes, std::span<const size_t> rowBytes)
         : in_(bytes), raster_(rowBytes, job_) {}
-    JobParser(std::span<const uint8_t> bytes, const RowBytesOfRaster& rowBytesOf, const PageSink& sink)
-        : in_(bytes), raster_(rowBytesOf, sink, true, job_), keepCommands_(false)
+    JobParser(std::span<const uint8_t> bytes, const RowBytesOfRaster& rowBytesOf, const PageSink& sink,
+              const CommandSink& commands = {})
+        : in_(bytes), raster_(rowBytesOf, sink, true, job_), commands_(commands), keepCommands_(false)
     {
     }
     JobParser(const JobSource& source, const RowBytesOfRaster& rowBytesOf, const PageSink& sink)
@@ -395,6 +396,8 @@ private:
             raster_.Reset();
         }
         raster_.Apply(command);
+        if (commands_)
+            commands_(command);
         if (keepCommands_)
             job_.commands.push_back(std::move(command));
     }
@@ -402,6 +405,7 @@ private:
     ByteReader in_;
     DecodedJob job_;
     RasterState raster_;
+    CommandSink commands_;
     bool keepCommands_ = true;
     bool inPjl_ = false;
 };
@@ -416,6 +420,12 @@ DecodedJob DecodeJob(std::span<const uint8_t> job, std::span<const size_t> rowBy
 void DecodeEachPage(std::span<const uint8_t> job, const RowBytesOfRaster& rowBytesOf, const PageSink& sink)
 {
     JobParser(job, rowBytesOf, sink).Run();
+}
+
+void DecodeEachPage(std::span<const uint8_t> job, const RowBytesOfRaster& rowBytesOf, const PageSink& sink,
+                    const CommandSink& commands)
+{
+    JobParser(job, rowBytesOf, sink, commands).Run();
 }
 
 size_t CountPages(const JobSource& job, const RowBytesOfRaster& rowBytesOf)

@@ -68,6 +68,11 @@ using PageSink = std::function<void(DecodedPage&& page, std::span<const size_t> 
 // a page is handed on as it ends and not kept, and neither are the commands.
 void DecodeEachPage(std::span<const uint8_t> job, const RowBytesOfRaster& rowBytesOf, const PageSink& sink);
 
+// The same, with each command handed on as it comes (its data too) and not kept.
+using CommandSink = std::function<void(const PclCommand& command)>;
+void DecodeEachPage(std::span<const uint8_t> job, const RowBytesOfRaster& rowBytesOf, const PageSink& sink,
+                    const CommandSink& commands);
+
 // Reads the next bytes of a job into `into`, as many as it can; 0 at the job's end.
 using JobSource = std::function<size_t(std::span<uint8_t> into)>;
 

@@ -25,6 +25,7 @@
 #include "tools/qxprint/text_direction.h"
 #include "tools/qxprint/text_file.h"
 #include "tools/qxprint/text_layout.h"
+#include "tools/qxprint/two_sided.h"
 #include "tools/qxprint/unprintable.h"
 
 namespace qx::print {
@@ -146,6 +147,20 @@ std::optional<PaperChoice> TellOfBookletSheet(const ModelPrinter& model, const P
     return *sheet;
 }
 
+// An oversize page prints in halves on a smaller paper than its own, as a booklet does: the
+// person is told which paper to load.
+void TellOfHalvesSheet(const ModelPrinter& model, const PRIVDEVMODE& record, std::ostream& err)
+{
+    if (record.pdmLayout != kLayoutFirstHalf && record.pdmLayout != kLayoutSecondHalf)
+        return;
+    const PaperChoice* sheet = model.choices.PaperByCode(record.pdmTargetPaper);
+    const PaperChoice* page = model.choices.PaperByCode(static_cast<WORD>(record.dm.dmPaperSize));
+    if (sheet == nullptr || page == nullptr)
+        return;
+    err << "qxprint: note: " << page->name << " pages print in halves on " << sheet->name
+        << " sheets, two sheets to a page: load " << sheet->name << " paper" << std::endl;
+}
+
 // The text files' texts and the watermark, by the names the person knows them by.
 using NamedTexts = std::vector<std::pair<std::string, std::u16string_view>>;
 
@@ -231,7 +246,10 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
     const auto record = PrepareJobRecord(printer, choose);
     if (!record)
         throw Stop{kFailed, "the driver refused the job's settings"};
+    if (const std::optional<std::string> refusal = TwoSidedRefusal(*record, model.choices, Utf16ToUtf8(printer)))
+        throw Stop{kBadCommandLine, *refusal};
     const std::optional<PaperChoice> bookletSheet = TellOfBookletSheet(model, *record, err);
+    TellOfHalvesSheet(model, *record, err);
     const std::u16string name = options.files.empty() ? std::u16string(kSampleDocumentName) : DocumentName(inputs);
     const LayOut layOut = [&](const PageArea& area) {
         Document document = options.files.empty() ? SampleDocument(area) : LayOutFiles(inputs, area);

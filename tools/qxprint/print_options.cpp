@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "inc/two_sided.h"
 #include "platform/spool/winddiui.h"
 #include "platform/win/code_page.h"
 
@@ -309,7 +310,9 @@ std::string HelpText(const ModelChoices& qx7, const ModelChoices& qx5)
            "  --png-pages DIR                 a picture of each page and ink, as printed (replaces the\n"
            "                                  pictures of an earlier job there)\n"
            "\n"
-           "Only one of --pages-per-sheet, --poster, --booklet and --scale.\n";
+           "Only one of --pages-per-sheet, --poster, --booklet and --scale.\n"
+           "--duplex takes the media types marked two-sided below, and no --poster, --booklet, A2 or\n"
+           "C size (their sheets print on one side).\n";
     for (const auto& [name, choices] : {std::pair{"QX7", &qx7}, std::pair{"QX5", &qx5}}) {
         out << "\n" << name << " papers:";
         for (const PaperChoice& paper : choices->papers)
@@ -320,7 +323,7 @@ std::string HelpText(const ModelChoices& qx7, const ModelChoices& qx5)
             for (size_t q = 0; q < media.qualities.size(); ++q)
                 if (media.qualities[q])
                     out << ' ' << kQualityNames[q];
-            out << "\n";
+            out << (MediaTakesTwoSided(media.id) ? "; two-sided\n" : "\n");
         }
     }
     return out.str();

@@ -121,7 +121,7 @@ TEST(PrintOptions, HelpListsEveryOptionAndEachModelsValues)
     const std::string help = qx::print::HelpText(Choices(), Choices());
     for (const char* text : {"--model", "--paper", "--orientation", "--media", "--quality", "--copies", "--collate",
                              "--pages-per-sheet", "--poster", "--booklet", "--scale", "--duplex", "--watermark",
-                             "--port", "--png-pages", "--grey", "--colour", "-h,", "first page", "\"A4\"", "\"Photo Paper\": best normal\n", "QX5 papers"})
+                             "--port", "--png-pages", "--grey", "--colour", "-h,", "first page", "\"A4\"", "\"Photo Paper\": best normal; two-sided\n", "QX5 papers"})
         EXPECT_NE(help.find(text), std::string::npos) << text;
 }
 

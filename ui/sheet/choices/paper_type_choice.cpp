@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/c32/percis.h"
+#include "inc/two_sided.h"
 #include "ui/driverui/capability_access.h"
 #include "ui/kit/radio_group.h"
 #include "ui/settings/dialogs/notice_dialogs.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr WORD kMediaNotice = 0x100;
-constexpr WORD kMediaBooklet = 0x400;
 constexpr WORD kMediaPartnerA = 0x4000;
 constexpr short kBestQualityKey = 9205;
 constexpr WORD kPlainMedia = 288;
@@ -210,7 +210,7 @@ void CPaperTypeChoice::NarrowMedia(int flag)
     for (short i = 0; i < backup_->GetCount(); ++i) {
         ChoicePair pair{};
         backup_->GetPair(&pair.stringId, &pair.value, i);
-        if (!flag || (caps.MediaTypeFromNameId(static_cast<WORD>(pair.stringId)) & kMediaBooklet) != 0)
+        if (!flag || MediaTakesTwoSided(caps.MediaTypeFromNameId(static_cast<WORD>(pair.stringId))))
             kept.push_back(pair);
     }
     list->Reallocate(static_cast<short>(kept.size()));

@@ -30,7 +30,7 @@ public:
     void UpdateQualityButtons();
     void UpdatePartners();
     void UpdateAll();
-    // With the flag only the media that a booklet can take (flag 0x400) stay listed.
+    // With the flag only the media that take two-sided printing stay listed.
     void FilterMedia(int flag);
     // The list alone narrowed or restored as FilterMedia does, for settings being loaded.
     void NarrowMedia(int flag);
