@@ -231,7 +231,7 @@ bool CPaperTypeChoice::ListedMediaTakesBothSides()
         return true;
     short stringId = 0, value = 0;
     list->GetPair(&stringId, &value, list->GetCurSel());
-    return (Sheet()->GetCapabilities()->MediaTypeFromNameId(static_cast<WORD>(stringId)) & kMediaBooklet) != 0;
+    return MediaTakesTwoSided(Sheet()->GetCapabilities()->MediaTypeFromNameId(static_cast<WORD>(stringId)));
 }
 
 void CPaperTypeChoice::FilterMedia(int flag)
