@@ -683,11 +683,15 @@ const Choice kOrientations[] = {{"portrait", {}}, {"landscape", {"--orientation"
 const std::vector<std::string> kPairPapers = {"Index Card 3x5 in", "A6 Card"};
 const std::vector<std::string> kTwoSidedMedia = {"Plain Paper", "Photo Paper"};
 
-// Under the sanitizers every eighth job of the table, a different eighth on each model.
+// Under the sanitizers every eighth job of the table, a different eighth on each model, but
+// for the dearest (large posters, the finest qualities in copies): those paths run under the
+// sanitizers in the poster and quality tests of their own.
 #ifdef QX_SAMPLE_PAPERS
 constexpr size_t kPairJobStep = 8;
+constexpr double kSampledMostCost = 8;
 #else
 constexpr size_t kPairJobStep = 1;
+constexpr double kSampledMostCost = 1e9;
 #endif
 
 // A job's value of each factor, by its index in the factor's list.
@@ -956,6 +960,8 @@ TEST_P(EveryPairJob, HoldsItsSheetsWithTheirInkAndWatermark)
         if ((j / kPairJobStep) % kPairShards != shard)
             continue;
         const PairJob& job = jobs[j];
+        if (table.Cost(job) > kSampledMostCost)
+            continue;
         const auto [name, arguments] = table.Command(model, job);
         SCOPED_TRACE("job " + std::to_string(j) + ": " + name);
         const PairLayout& layout = kPairLayouts[job[kLayout]];
