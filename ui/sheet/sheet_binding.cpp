@@ -12,6 +12,12 @@ namespace {
 constexpr int kShown = 1;
 constexpr int kHidden = 0;
 
+// The ink controls are read and written on class (0,5) alone: elsewhere they would change nothing.
+int InkControlsShown(CSettingsSheet& sheet)
+{
+    return sheet.IsClass(0, 5) ? kShown : kHidden;
+}
+
 } // namespace
 
 int CSettingsSheet::BindControls()
@@ -61,8 +67,7 @@ void CSettingsSheet::BindGroupsAndStatics()
                            photographs_ ? photographs.data() : nullptr, photographs_ ? first.data() : nullptr,
                            photographs_ ? fourth.data() : nullptr);
     c.colorOption9080.Init(this, -1, 9080, 3610, 0, 0, kShown, kShown, nullptr);
-    // The ink controls are read and written on class (0,5) alone: elsewhere they would change nothing.
-    const int pens = IsClass(0, 5) ? kShown : kHidden;
+    const int pens = InkControlsShown(*this);
     c.pen9550.Init(this, -1, 9550, 3627, 0, 0, pens, pens, nullptr);
     c.dryTime9160.Init(this, -1, 9160, 4513, 0, 0, kShown, kShown, nullptr);
     c.option9165.Init(this, -1, 9165, 4519, 0, 0, kShown, kShown, nullptr);
@@ -133,7 +138,7 @@ void CSettingsSheet::BindChecks()
     plain(c.printerMessages9146, 9146, 4506, 0, kShown, kShown);
     const bool noStatus = IsClass(0, 1) || IsClass(0, 2);
     plain(c.statusMonitor9147, 9147, 4507, 628, noStatus ? kHidden : kShown, noStatus ? kHidden : kShown);
-    const int pens = IsClass(0, 5) ? kShown : kHidden;
+    const int pens = InkControlsShown(*this);
     plain(c.warning9553, 9553, 3630, 674, pens, pens);
 }
 
