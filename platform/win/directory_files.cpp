@@ -58,30 +58,12 @@ std::string NameInside(const std::filesystem::path& directory, const std::filesy
     return file.filename().string();
 }
 
-Directory::~Directory()
-{
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
-}
-
-Directory::Directory(Directory&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-
-Directory& Directory::operator=(Directory&& other) noexcept
-{
-    if (this != &other) {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-        descriptor_ = std::exchange(other.descriptor_, -1);
-    }
-    return *this;
-}
-
 DWORD Directory::OpenWithoutLinks(const std::filesystem::path& path, Directory& out)
 {
     if (!path.is_absolute())
         return ERROR_PATH_NOT_FOUND;
     Directory current(::open("/", kDirectoryFlags));
-    if (current.descriptor_ < 0)
+    if (current.descriptor_.Get() < 0)
         return LastErrno();
     for (const std::filesystem::path& part : path.relative_path()) {
         const std::string name = part.string();
@@ -89,8 +71,8 @@ DWORD Directory::OpenWithoutLinks(const std::filesystem::path& path, Directory& 
             continue;
         if (!IsEntryName(name))
             return ERROR_PATH_NOT_FOUND;
-        Directory next(::openat(current.descriptor_, name.c_str(), kDirectoryFlags | O_NOFOLLOW));
-        if (next.descriptor_ < 0)
+        Directory next(::openat(current.descriptor_.Get(), name.c_str(), kDirectoryFlags | O_NOFOLLOW));
+        if (next.descriptor_.Get() < 0)
             return errno == ELOOP || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : LastErrno();
         current = std::move(next);
     }
@@ -101,7 +83,7 @@ DWORD Directory::OpenWithoutLinks(const std::filesystem::path& path, Directory& 
 DWORD Directory::Open(const std::filesystem::path& path, Directory& out)
 {
     Directory opened(::open(path.c_str(), kDirectoryFlags));
-    if (opened.descriptor_ < 0)
+    if (opened.descriptor_.Get() < 0)
         return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : LastErrno();
     out = std::move(opened);
     return ERROR_SUCCESS;
@@ -112,7 +94,7 @@ DWORD Directory::Attributes(std::string_view name, DWORD* error) const
     struct stat entry {};
     const std::string text(name);
     DWORD failure = IsEntryName(name) ? ERROR_SUCCESS : ERROR_INVALID_NAME;
-    if (failure == ERROR_SUCCESS && ::fstatat(descriptor_, text.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+    if (failure == ERROR_SUCCESS && ::fstatat(descriptor_.Get(), text.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
         failure = LastErrno();
     if (error)
         *error = failure;
@@ -130,7 +112,7 @@ DWORD Directory::LinkCount(std::string_view name, DWORD* error) const
     struct stat entry {};
     const std::string text(name);
     DWORD failure = IsEntryName(name) ? ERROR_SUCCESS : ERROR_INVALID_NAME;
-    if (failure == ERROR_SUCCESS && ::fstatat(descriptor_, text.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+    if (failure == ERROR_SUCCESS && ::fstatat(descriptor_.Get(), text.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
         failure = LastErrno();
     if (error)
         *error = failure;
@@ -143,12 +125,12 @@ DWORD Directory::DeleteFile(std::string_view name) const
         return ERROR_INVALID_NAME;
     struct stat entry {};
     const std::string text(name);
-    if (::fstatat(descriptor_, text.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(descriptor_.Get(), text.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
         return LastErrno();
     const bool deletable = S_ISLNK(entry.st_mode) || (S_ISREG(entry.st_mode) && (entry.st_mode & S_IWUSR));
     if (!deletable)
         return ERROR_ACCESS_DENIED;
-    return ::unlinkat(descriptor_, text.c_str(), 0) == 0 ? ERROR_SUCCESS : LastErrno();
+    return ::unlinkat(descriptor_.Get(), text.c_str(), 0) == 0 ? ERROR_SUCCESS : LastErrno();
 }
 
 DWORD Directory::SetAttributes(std::string_view name, DWORD attributes) const
@@ -158,7 +140,7 @@ DWORD Directory::SetAttributes(std::string_view name, DWORD attributes) const
     if (attributes & ~(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_NORMAL))
         return ERROR_INVALID_PARAMETER;
     const std::string text(name);
-    const int file = ::openat(descriptor_, text.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int file = ::openat(descriptor_.Get(), text.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (file < 0)
         return errno == ELOOP ? ERROR_ACCESS_DENIED : LastErrno();
     struct stat opened {};

@@ -6,6 +6,7 @@
 // `qx::Directory` holds a directory open by descriptor and reaches its entries by name
 // through it, without following a link at any step, so a caller that must stay inside one
 // directory cannot be led out of it.
+#include "platform/win/owned_descriptor.h"
 #include "platform/win/types.h"
 
 #include <filesystem>
@@ -41,11 +42,6 @@ std::string NameInside(const std::filesystem::path& directory, const std::filesy
 class Directory {
 public:
     Directory() = default;
-    ~Directory();
-    Directory(Directory&& other) noexcept;
-    Directory& operator=(Directory&& other) noexcept;
-    Directory(const Directory&) = delete;
-    Directory& operator=(const Directory&) = delete;
 
     // An absolute path walked from "/" one part at a time, none of them a link, "." or "..".
     // ERROR_PATH_NOT_FOUND for a path that is not such a directory (a link on the way
@@ -71,7 +67,7 @@ public:
 
 private:
     explicit Directory(int descriptor) : descriptor_(descriptor) {}
-    int descriptor_ = -1;
+    OwnedDescriptor descriptor_;
 };
 
 } // namespace qx

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 #include <vector>
 
 namespace qx {
@@ -49,29 +48,12 @@ std::vector<std::string> NamesIn(int folder)
 
 } // namespace
 
-FolderWriting::FolderWriting(const std::filesystem::path& folder) : fd_(HoldFolder(folder, LOCK_SH)) {}
-
-FolderWriting::~FolderWriting()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-FolderWriting::FolderWriting(FolderWriting&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-FolderWriting& FolderWriting::operator=(FolderWriting&& other) noexcept
-{
-    if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
+FolderWriting::FolderWriting(const std::filesystem::path& folder) : folder_(HoldFolder(folder, LOCK_SH)) {}
 
 void SweepFolder(const std::filesystem::path& folder, const std::function<bool(const std::string&)>& isLeftover)
 {
-    const int fd = HoldFolder(folder, LOCK_EX | LOCK_NB);
+    const OwnedDescriptor held(HoldFolder(folder, LOCK_EX | LOCK_NB));
+    const int fd = held.Get();
     if (fd < 0)
         return;
     const uid_t user = ::geteuid();
@@ -81,7 +63,6 @@ void SweepFolder(const std::filesystem::path& folder, const std::function<bool(c
             S_ISREG(info.st_mode) && info.st_uid == user)
             ::unlinkat(fd, name.c_str(), 0);
     }
-    ::close(fd);
 }
 
 } // namespace qx

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/win/owned_descriptor.h"
+
 namespace qx {
 
 // Held by a writer while a temporary of its own is in the folder; waits while a sweep
@@ -14,14 +16,9 @@ namespace qx {
 class FolderWriting {
 public:
     explicit FolderWriting(const std::filesystem::path& folder);
-    ~FolderWriting();
-    FolderWriting(FolderWriting&& other) noexcept;
-    FolderWriting& operator=(FolderWriting&& other) noexcept;
-    FolderWriting(const FolderWriting&) = delete;
-    FolderWriting& operator=(const FolderWriting&) = delete;
 
 private:
-    int fd_ = -1;
+    OwnedDescriptor folder_;
 };
 
 // Removes the regular files of the folder that belong to this process's user and whose names
