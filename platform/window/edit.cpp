@@ -17,6 +17,12 @@ struct EditState : ControlState {
 
 EditState& State(Window& window) { return ControlStateOf<EditState>(window); }
 
+bool InComboBox(const Window& window)
+{
+    const auto parent = Find(window.parent);
+    return parent && parent->kind == Kind::ComboBox;
+}
+
 void Clamp(Window& window)
 {
     EditState& s = State(window);
@@ -97,7 +103,10 @@ LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         s.start = s.end = 0;
         s.modified = false;
         InvalidateRect(handle, nullptr, TRUE);
-        NotifyParent(handle, EN_CHANGE);
+        // The field of a combo box tells of typing only: its box sets the text with each
+        // selection, and its owner takes a change for the person's.
+        if (!InComboBox(*window))
+            NotifyParent(handle, EN_CHANGE);
         return TRUE;
     case WM_CHAR: {
         const char16_t c = static_cast<char16_t>(wParam);

@@ -20,7 +20,6 @@ struct ListState : ControlState {
     int selection = -1;
     int itemHeight = 13;
     HWND edit = nullptr;
-    bool updatingEdit = false;
 };
 
 ListState& State(Window& window) { return ControlStateOf<ListState>(window); }
@@ -48,11 +47,9 @@ void ShowSelectionInEdit(Window& window)
     ListState& s = State(window);
     if (!s.edit)
         return;
-    s.updatingEdit = true;
     const bool valid = s.selection >= 0 && s.selection < static_cast<int>(s.items.size());
     SetWindowTextW(s.edit, valid ? s.items[static_cast<size_t>(s.selection)].text.c_str() : u"");
     SendMessageW(s.edit, EM_SETSEL, 0, -1);
-    s.updatingEdit = false;
 }
 
 void Select(HWND handle, Window& window, int index, bool notify)
@@ -362,7 +359,7 @@ LRESULT ComboBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_COMMAND:
-        if (s.edit && reinterpret_cast<HWND>(lParam) == s.edit && HIWORD(wParam) == EN_CHANGE && !s.updatingEdit)
+        if (s.edit && reinterpret_cast<HWND>(lParam) == s.edit && HIWORD(wParam) == EN_CHANGE)
             NotifyParent(handle, CBN_EDITCHANGE);
         return 0;
     case WM_SETTEXT:
