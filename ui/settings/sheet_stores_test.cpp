@@ -171,6 +171,84 @@ std::vector<Step> SaveSetNamed(std::u16string name, bool isPublic = false)
             }};
 }
 
+// Clicks into the Quick Set name, clears it with the keys and types `name`, as a person would.
+Step TypeSetName(std::u16string name)
+{
+    return [name](HWND f) {
+        const HWND field = GetWindow(Item(f, kQuickSetCombo), GW_CHILD);
+        qx::window::Click(field);
+        qx::window::PressKey(VK_END, false, field);
+        qx::window::Type(std::u16string(static_cast<size_t>(GetWindowTextLengthW(field)), u'\b') + name, field);
+    };
+}
+
+// The Quick Set pair reads `text`, with entry `chosen` chosen and the button offering `button`.
+Step ExpectPair(std::u16string text, int chosen, std::u16string button)
+{
+    return [=](HWND f) {
+        EXPECT_EQ(Caption(f, kQuickSetCombo), text);
+        EXPECT_EQ(SendMessageW(Item(f, kQuickSetCombo), CB_GETCURSEL, 0, 0), chosen);
+        EXPECT_EQ(Caption(f, kQuickSetButton), button);
+    };
+}
+
+Step ExpectButton(std::u16string caption)
+{
+    return [=](HWND f) { EXPECT_EQ(Caption(f, kQuickSetButton), caption); };
+}
+
+const Step kClickQuickSetButton = [](HWND f) { qx::window::Click(Item(f, kQuickSetButton)); };
+const Step kConfirmSave = [](HWND dialog) { qx::window::Click(GetDlgItem(dialog, IDOK)); };
+
+// The names of the user's sets in stored order.
+std::vector<std::u16string> StoredSetNames()
+{
+    const StoredValues user(u"QuickSets");
+    std::vector<std::u16string> names;
+    for (DWORD i = 1; i <= user.Number(u"QS:NumSettings").value_or(0); ++i) {
+        const std::string digits = std::to_string(i);
+        names.push_back(user.Text(u"QS:Set:" + std::u16string(digits.begin(), digits.end())).value_or(u"?"));
+    }
+    return names;
+}
+
+// Quick Sets over several openings of the sheet: two saved from fresh settings, each chosen,
+// one deleted and one renamed. Fresh settings read "Untitled" with Factory Defaults chosen, a
+// chosen set offers Delete, and no set is lost that the person did not delete.
+TEST_F(SheetStoresTest, QuickSetsKeptOverSeveralOpenings)
+{
+    using Names = std::vector<std::u16string>;
+    const PRIVDEVMODE fresh = qx::driverui::test::Defaults(kPrinter);
+    const auto open = [](const PRIVDEVMODE& start, std::vector<Step> steps) {
+        steps.push_back(PressOk);
+        PRIVDEVMODE out{};
+        EXPECT_EQ(RunSheet(start, out, std::move(steps)), IDOK);
+        return out;
+    };
+    const auto saveFresh = [&](const std::u16string& name, int position) {
+        open(fresh, {ExpectPair(u"Untitled", 0, u"Save"), TypeSetName(name), ExpectButton(u"Save"),
+                     kClickQuickSetButton, kConfirmSave, ExpectPair(name, position, u"Delete")});
+    };
+    saveFresh(u"Alpha", 1);
+    EXPECT_EQ(StoredSetNames(), Names{u"Alpha"});
+    saveFresh(u"Beta", 2);
+    EXPECT_EQ(StoredSetNames(), (Names{u"Alpha", u"Beta"})) << "a new name saves a new set beside the first";
+    const auto choose = [](int entry) -> Step {
+        return [entry](HWND f) { qx::window::Choose(Item(f, kQuickSetCombo), entry); };
+    };
+    const PRIVDEVMODE onBeta = open(
+        fresh, {choose(1), ExpectPair(u"Alpha", 1, u"Delete"), choose(2), ExpectPair(u"Beta", 2, u"Delete")});
+    EXPECT_NE(+onBeta.pdmQuickSetMarker, 0u);
+    open(onBeta, {ExpectPair(u"Beta", 2, u"Delete"), kClickQuickSetButton, ExpectPair(u"Untitled", 0, u"Save")});
+    EXPECT_EQ(StoredSetNames(), Names{u"Alpha"});
+    open(fresh, {choose(1), TypeSetName(u"Gamma"), ExpectButton(u"Rename"), kClickQuickSetButton,
+                 kConfirmSave, ExpectPair(u"Gamma", 1, u"Delete")});
+    EXPECT_EQ(StoredSetNames(), Names{u"Gamma"});
+    saveFresh(u"Delta", 2);
+    EXPECT_EQ(StoredSetNames(), (Names{u"Gamma", u"Delta"}));
+    EXPECT_EQ(Messages(), Names{}) << "nothing refused or asked";
+}
+
 // A set whose name cannot be read here (a number in its place, or a printer-wide name longer
 // than printer data gives back) ends the list; deleting a set before it moves it down whole,
 // and no blank set is listed.

@@ -90,12 +90,14 @@ void CQuickSetStore::SyncToSettings()
     const QuickSetPairs pairs = PairsOf(sheet_);
     for (int i = 0; i < pairs.count; ++i)
         pairs.combos[i].SetUntitled(marker == 0 ? 1 : 0);
-    // A marker naming no listed set applies Factory Defaults.
+    // A marker naming no listed set applies Factory Defaults. Untitled settings choose it
+    // without applying it over the person's settings, as any change of them does, so that a
+    // name typed then saves a new set.
+    const short pos = marker != 0 ? list_.FindById(marker) : 0;
+    if (CNameList* names = NameList())
+        names->SetCurSel(pos);
     if (marker != 0) {
-        const short pos = list_.FindById(marker);
         Apply(pos);
-        if (CNameList* names = NameList())
-            names->SetCurSel(pos);
         for (int i = 0; i < pairs.count; ++i) {
             if (pos != 0)
                 pairs.buttons[i].SetMode(CActionButton::kDelete);
