@@ -250,7 +250,7 @@ TEST_F(SheetStoresTest, QuickSetsKeptOverSeveralOpenings)
 }
 
 // A set whose name cannot be read here (a number in its place, or a printer-wide name longer
-// than printer data gives back) ends the list; deleting a set before it moves it down whole,
+// than printer data gives back) is passed over; deleting a set before it moves it down whole,
 // and no blank set is listed.
 TEST_F(SheetStoresTest, DeletingASetMovesEveryLaterNameDownWholeThoughItCannotBeRead)
 {
@@ -279,8 +279,11 @@ TEST_F(SheetStoresTest, DeletingASetMovesEveryLaterNameDownWholeThoughItCannotBe
             qx::window::Click(Item(f, kQuickSetButton));
         });
         steps.push_back([](HWND f) {
-            EXPECT_EQ(SendMessageW(Item(f, kQuickSetCombo), CB_GETCOUNT, 0, 0), 1)
-                << "Factory Defaults alone: no blank set";
+            const HWND combo = Item(f, kQuickSetCombo);
+            ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 2) << "Factory Defaults and Gamma: no blank set";
+            WCHAR line[16] = {};
+            SendMessageW(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(line));
+            EXPECT_EQ(std::u16string(line), u"Gamma");
         });
         steps.push_back(PressOk);
         PRIVDEVMODE out{};

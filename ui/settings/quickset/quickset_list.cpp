@@ -93,9 +93,9 @@ void CQuickSetList::Load()
         LoadKind(*printer, 0);
 }
 
-// Lists the sets of one kind up to the first missing name, at most 20; a set bound to another
-// application is skipped, and so is a name already listed (a shift of names stopped half-way
-// leaves one name under two numbers).
+// Lists the sets of one kind, at most 20, passing over a name that cannot be read, a set bound
+// to another application and a name already listed (a shift of names stopped half-way leaves
+// one name under two numbers).
 void CQuickSetList::LoadKind(ValueStore& values, int isPrivate)
 {
     const DWORD count = quicksets::StoredCount(values);
@@ -105,7 +105,7 @@ void CQuickSetList::LoadKind(ValueStore& values, int isPrivate)
     int listed = 0;
     for (DWORD i = 1; i <= count && listed < kListedSetsPerKind; ++i) {
         if (!values.ReadText(quicksets::SetName(i).c_str(), name.data(), chars))
-            break;
+            continue;
         std::memset(&record_, 0, sizeof record_);
         if (!values.ReadRecord(quicksets::PoolName(name.c_str()).c_str(), &record_, sizeof record_))
             std::memset(&record_, 0, sizeof record_);

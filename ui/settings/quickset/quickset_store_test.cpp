@@ -326,7 +326,7 @@ TEST_F(QuickSetStoreTest, DamagedStoredValuesAreReadWithinBounds)
     User().SetText(u"QS:Set:3", std::u16string(300, u'x'));
     Opening sheet;
     EXPECT_EQ(sheet.Listed(), (std::vector<std::u16string>{u"Factory Defaults", u"Short"}))
-        << "a record of another size is listed, a name listed twice once, a name too long ends the list";
+        << "a record of another size is listed, a name listed twice once, a name too long passed over";
     EXPECT_EQ(sheet.store.List().EntryAt(1)->id, 0u);
     sheet.store.Apply(1);
     EXPECT_EQ(Messages().size(), 1u) << "obsolete";
@@ -344,6 +344,36 @@ TEST_F(QuickSetStoreTest, DamagedStoredValuesAreReadWithinBounds)
         << "a damaged count lists what is stored";
     EXPECT_EQ(huge.Save(u"Another", 1), 3) << "a damaged count takes no further set";
     EXPECT_EQ(User().Number(u"QS:NumSettings"), 0x80000001u);
+}
+
+// A name that cannot be read (a number in its place; a printer-wide name longer than printer
+// data gives back) is passed over: the sets after it are listed.
+TEST_F(QuickSetStoreTest, SetsAfterANameThatCannotBeReadAreListed)
+{
+    QUICKSETREC record{};
+    record.qsVersion = kQuickSetVersion;
+    record.qsId = 9;
+    for (const bool isPrivate : {true, false}) {
+        SCOPED_TRACE(isPrivate ? "numbers among the user's names" : "long printer-wide names");
+        FreshMachine();
+        StoredValues values(isPrivate ? u"QuickSets" : nullptr);
+        for (const char16_t* number : {u"QS:Set:1", u"QS:Set:2"}) {
+            if (isPrivate)
+                values.SetNumber(number, 7);
+            else
+                values.SetText(number, std::u16string(128, u'L'));
+        }
+        values.SetText(u"QS:Set:3", u"Delta");
+        values.SetBytes(u"QSPool:Delta", &record, sizeof record);
+        values.SetNumber(u"QS:NumSettings", 3);
+        Opening sheet;
+        ASSERT_EQ(sheet.Listed(), (std::vector<std::u16string>{u"Factory Defaults", u"Delta"}));
+        EXPECT_EQ(sheet.store.List().EntryAt(1)->id, 9u);
+        EXPECT_EQ(sheet.store.Delete(1), 1) << "Delta is deleted under its own number";
+        EXPECT_EQ(values.Number(u"QS:NumSettings"), 2u);
+        EXPECT_FALSE(values.Value(u"QS:Set:3"));
+        EXPECT_FALSE(values.Bytes(u"QSPool:Delta"));
+    }
 }
 
 } // namespace
