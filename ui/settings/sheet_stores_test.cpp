@@ -249,6 +249,23 @@ TEST_F(SheetStoresTest, QuickSetsKeptOverSeveralOpenings)
     EXPECT_EQ(Messages(), Names{}) << "nothing refused or asked";
 }
 
+// A Save with no name, or with blanks only, asks for one and opens no save dialog.
+TEST_F(SheetStoresTest, SavingWithoutANameAsksForOne)
+{
+    const PRIVDEVMODE fresh = qx::driverui::test::Defaults(kPrinter);
+    for (const char16_t* name : {u"", u"   "}) {
+        SCOPED_TRACE(testing::Message() << "blanks: " << std::u16string(name).size());
+        PRIVDEVMODE out{};
+        ASSERT_EQ(RunSheet(fresh, out,
+                           {TypeSetName(name), kClickQuickSetButton,
+                            [](HWND active) { EXPECT_TRUE(Item(active, kQuickSetButton)) << "the sheet, no dialog"; },
+                            PressOk}),
+                  IDOK);
+        EXPECT_EQ(Messages(), std::vector<std::u16string>{u"Please specify a name for the Quick Set."});
+        EXPECT_EQ(StoredSetNames(), std::vector<std::u16string>{});
+    }
+}
+
 // A set whose name cannot be read here (a number in its place, or a printer-wide name longer
 // than printer data gives back) is passed over; deleting a set before it moves it down whole,
 // and no blank set is listed.

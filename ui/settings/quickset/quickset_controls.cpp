@@ -182,8 +182,9 @@ void CQuickSetButton::SaveOrRename()
     WCHAR typed[kQuickSetTypedChars] = {};
     if (HWND box = combo_->GetHwnd())
         GetWindowTextW(box, typed, kQuickSetTypedChars);
-    if (typed[0] == 0 || !store)
+    if (!store)
         return;
+    // A name empty or of blanks only is asked for.
     const WCHAR* name = typed;
     while (*name == u' ')
         ++name;
