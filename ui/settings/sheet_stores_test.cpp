@@ -249,6 +249,72 @@ TEST_F(SheetStoresTest, QuickSetsKeptOverSeveralOpenings)
     EXPECT_EQ(Messages(), Names{}) << "nothing refused or asked";
 }
 
+// The identifier stored with the user's set of that name; 0 when there is none.
+DWORD StoredSetId(const std::u16string& name)
+{
+    QUICKSETREC record{};
+    const auto bytes = StoredValues(u"QuickSets").Bytes(u"QSPool:" + name);
+    if (bytes && bytes->size() == sizeof record)
+        std::memcpy(&record, bytes->data(), sizeof record);
+    return record.qsId;
+}
+
+// A set saved or renamed is the chosen one though other sets are listed after it: its name
+// shows, it is the settings' set, and the sheet opened again on them shows it. A replacement
+// declined leaves the set chosen before.
+TEST_F(SheetStoresTest, TheSetJustSavedIsTheChosenOneThoughOthersAreListedAfterIt)
+{
+    using Names = std::vector<std::u16string>;
+    const PRIVDEVMODE fresh = qx::driverui::test::Defaults(kPrinter);
+    const auto open = [](const PRIVDEVMODE& start, std::vector<Step> steps) {
+        steps.push_back(PressOk);
+        PRIVDEVMODE out{};
+        EXPECT_EQ(RunSheet(start, out, std::move(steps)), IDOK);
+        return out;
+    };
+    const auto expectSetOf = [&](const PRIVDEVMODE& settings, const std::u16string& name, int position) {
+        EXPECT_EQ(+settings.pdmQuickSetMarker, StoredSetId(name));
+        open(settings, {ExpectPair(name, position, u"Delete")});
+    };
+    open(fresh, SaveSetNamed(u"Alpha"));
+    open(fresh, SaveSetNamed(u"Beta"));
+    open(fresh, SaveSetNamed(u"Shared", true));
+    ASSERT_EQ(StoredSetNames(), (Names{u"Alpha", u"Beta"}));
+    ASSERT_NE(StoredSetId(u"Alpha"), StoredSetId(u"Beta"));
+
+    const PRIVDEVMODE renamed =
+        open(fresh, {[](HWND f) { qx::window::Choose(Item(f, kQuickSetCombo), 1); }, TypeSetName(u"Gamma"),
+                     ExpectButton(u"Rename"), kClickQuickSetButton, kConfirmSave, ExpectPair(u"Gamma", 1, u"Delete")});
+    {
+        SCOPED_TRACE("renamed with Beta listed after it");
+        expectSetOf(renamed, u"Gamma", 1);
+    }
+    const PRIVDEVMODE saved = open(fresh, {TypeSetName(u"Delta"), kClickQuickSetButton, kConfirmSave,
+                                           ExpectPair(u"Delta", 3, u"Delete")});
+    {
+        SCOPED_TRACE("saved private with a public set listed");
+        expectSetOf(saved, u"Delta", 3);
+    }
+    EXPECT_EQ(StoredSetNames(), (Names{u"Gamma", u"Beta", u"Delta"}));
+    EXPECT_EQ(Messages(), Names{}) << "nothing refused or asked";
+
+    AnswerWith(IDNO);
+    PRIVDEVMODE onGamma = fresh;
+    onGamma.pdmQuickSetMarker = StoredSetId(u"Gamma");
+    const PRIVDEVMODE declined =
+        open(onGamma, {TypeSetName(u"beta"), ExpectButton(u"Rename"), kClickQuickSetButton, kConfirmSave, [](HWND f) {
+                           EXPECT_EQ(Caption(f, kQuickSetCombo), u"Gamma");
+                           EXPECT_EQ(SendMessageW(Item(f, kQuickSetCombo), CB_GETCURSEL, 0, 0), 1);
+                       }});
+    EXPECT_EQ(Messages(), Names{u"A Quick Set with that name already exists. Do\n you want to replace it with the "
+                                u"current setting?"});
+    {
+        SCOPED_TRACE("a replacement declined");
+        expectSetOf(declined, u"Gamma", 1);
+    }
+    EXPECT_EQ(StoredSetNames(), (Names{u"Gamma", u"Beta", u"Delta"}));
+}
+
 // A Save with no name, or with blanks only, asks for one and opens no save dialog.
 TEST_F(SheetStoresTest, SavingWithoutANameAsksForOne)
 {

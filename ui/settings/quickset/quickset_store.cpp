@@ -172,10 +172,15 @@ short CQuickSetStore::Save(const WCHAR* name, int isPrivate, int bindToApp, shor
                     MB_ICONERROR);
         return kResultNotStored;
     }
+    // Reloading chooses the last set listed; the person's is the set stored, or when none was,
+    // the set chosen before.
+    const QUICKSETENTRY* chosen = list_.EntryAt(currentPos);
+    const DWORD chosenId = chosen ? chosen->id : kFactoryDefaultsId;
     // Questions are asked before the store is locked: no other sheet waits on a person.
     const Step step = currentPos == 0 ? DecideNew(isPrivate, found) : DecideAgain(currentPos, found);
     if (step == Step::None) {
         Reload();
+        Choose(list_.FindById(chosenId));
         return kResultNotStored;
     }
     const Outcome outcome = Change([&] {
@@ -184,7 +189,17 @@ short CQuickSetStore::Save(const WCHAR* name, int isPrivate, int bindToApp, shor
             return Outcome::ChangedElsewhere;
         return Store(step, name, isPrivate, bindToApp, currentPos, found) ? Outcome::Stored : Outcome::StoreFailure;
     });
+    short pos = list_.FindById(chosenId);
+    if (outcome == Outcome::Stored)
+        list_.FindByName(name, isPrivate, &pos);
+    Choose(pos);
     return outcome == Outcome::Stored ? kResultStored : kResultNotStored;
+}
+
+void CQuickSetStore::Choose(short pos)
+{
+    if (CNameList* names = NameList())
+        names->SetCurSel(pos);
 }
 
 // Under the store's lock, so that the numbers read are the numbers written over, and in one

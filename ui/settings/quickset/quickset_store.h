@@ -72,6 +72,8 @@ private:
     void ShowChangedElsewhere();
     // The store could not be locked, read or written: nothing was done.
     void ShowStoreFailure();
+    // Makes the entry at pos the chosen one of the name list the combos show.
+    void Choose(short pos);
     bool IsReservedName(const WCHAR* name);
     bool AskToReplace();
     CNameList* NameList();
