@@ -14,6 +14,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -292,6 +293,8 @@ TEST_F(HostRuns, EveryFailureIsOneLineInWords)
         {"standard input", {"-"}, {}, 2, "files are not read from standard input"},
         {"a short option it does not know", {"-x"}, {}, 2, "unknown option -x"},
         {"a missing file", {"gone.txt"}, {}, 1, "cannot read gone.txt: no such file"},
+        {"pictures without a folder", {"--png-pages", ""}, {}, 2,
+         "--png-pages needs the path of a folder for the page pictures"},
     };
     for (const Says& c : cases) {
         SCOPED_TRACE(c.what);
@@ -384,6 +387,34 @@ TEST_F(HostRuns, ABadMachineRootSaysWhy)
     }
 }
 
+// A machine root whose level of temporary files cannot be used: refused as a bad root is,
+// before anything is printed, and nothing lands where the link leads.
+TEST_F(HostRuns, ARefusedTemporaryLevelRefusesTheJob)
+{
+    dir_.File("notes.txt", "text\n");
+    const fs::path linked = dir_ / "linked-temp";
+    fs::create_directories(linked);
+    fs::create_directory_symlink(dir_ / "elsewhere", linked / "temp");
+    const fs::path open = dir_ / "open-temp";
+    fs::create_directories(open / "temp");
+    fs::permissions(open / "temp", fs::perms::all);
+    const std::pair<fs::path, std::string> roots[] = {
+        {linked, "is a symbolic link"},
+        {open, "may be written in by other users"},
+    };
+    for (const auto& [root, why] : roots) {
+        SCOPED_TRACE(root);
+        Launch launch = Host(Small({"--port", "job.prn", "notes.txt"}));
+        launch.root = root;
+        const Ended run = RunProcess(launch);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "qxprint: cannot keep the machine's files in QX_ROOT, \"" + root.string() + "\": \"" +
+                               (root / "temp").string() + "\" " + why + "; set QX_ROOT to a directory of your own\n");
+        EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
+        EXPECT_EQ(FilesUnder(dir_ / "elsewhere"), std::vector<std::string>{});
+    }
+}
+
 // A machine root on a disk that is full before the job, and one that fills as the job is made:
 // a small file system of its own, mounted in a user namespace where the system lets one be made.
 TEST_F(HostRuns, AFullDiskIsNamed)
@@ -405,6 +436,24 @@ TEST_F(HostRuns, AFullDiskIsNamed)
         EXPECT_NE(run.err.find("/small/root\", is full ("), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
+}
+
+// Page pictures on a disk that fills as they are written (a small file system of its own, as
+// above): the picture and the disk are named, in words.
+TEST_F(HostRuns, PicturesOnAFullDiskAreNamed)
+{
+    if (RunProcess(Command({"unshare", "-rm", "true"}, dir_.Path(), root_)).status != 0)
+        GTEST_SKIP() << "no user namespaces here";
+    fs::create_directories(dir_ / "small");
+    const std::string script = "mount -t tmpfs -o size=64k tmpfs small && exec \"$@\" --png-pages small/pages " +
+                               ManyPages(8);
+    const Ended run = RunProcess(Command({"unshare", "-rm", "sh", "-c", script, "sh", QX_PRINT_HOST, "--paper",
+                                          "A6 Card", "--quality", "draft", "--port", "job.prn"},
+                                         dir_.Path(), root_));
+    EXPECT_EQ(run.status, 1);
+    const std::regex words("qxprint: cannot write the page picture \"small/pages/page[0-9]+(-[a-z]+)?\\.png\": the disk "
+                           "holding \"small/pages\" is full: make room there, or give --png-pages a folder on another disk\n");
+    EXPECT_TRUE(std::regex_match(run.err, words)) << run.err;
 }
 
 // A FIFO's reader that takes a few bytes and goes away.
@@ -574,40 +623,55 @@ TEST_F(HostRuns, InterruptsIgnoredAtTheStartStayIgnored)
     EXPECT_NE(ended.out.find("Printed 60 pages"), std::string::npos) << ended.out;
 }
 
-// A job of another machine root writes its pictures into the same folder, stopped while one
-// is under its temporary name: a job started meanwhile leaves it be, and both print.
-TEST_F(HostRuns, JobsOfTwoRootsWritePicturesIntoOneFolder)
+// A job writes its pictures into a folder, stopped while it prints and while one picture is
+// under its temporary name: a job of another machine root, or of the same, started meanwhile
+// with its pictures in that folder is refused before it prints, and the first job's pictures
+// are all there when it ends.
+TEST_F(HostRuns, OneJobAtATimeWritesPicturesIntoAFolder)
 {
     dir_.File("four.txt", "One\fTwo\fThree\fFour\n");
     dir_.File("elsewhere/notes.txt", "text\n");
     const fs::path shared = dir_ / "shared";
-    fs::create_directories(shared);
     fs::create_directories(dir_ / "root2");
-    Launch first = Host(Small({"--port", "first.prn", "--png-pages", "shared", "four.txt"}));
-    Launch second = Command({QX_PRINT_HOST, "--paper", "A6 Card", "--quality", "draft", "--port", "second.prn",
-                             "--png-pages", shared.string(), "notes.txt"},
-                            dir_ / "elsewhere", dir_ / "root2");
-    Ended meanwhile;
-    std::vector<std::string> writing;
-    first.meanwhile = [&](pid_t running) {
-        while (writing.empty() && AwaitFile(shared, ".png-", running)) {
-            int status = 0;
-            ::kill(running, SIGSTOP);
-            ::waitpid(running, &status, WUNTRACED);
-            writing = NamesWith(shared, ".png-");
-            if (writing.empty())
+    for (const fs::path& root : {dir_ / "root2", root_}) {
+        for (const std::string stage : {".qx-job", ".png-"}) {
+            SCOPED_TRACE(root.string() + " " + stage);
+            fs::remove_all(shared);
+            fs::create_directories(shared);
+            Launch first = Host(Small({"--port", "first.prn", "--png-pages", "shared", "four.txt"}));
+            Launch second = Command({QX_PRINT_HOST, "--paper", "A6 Card", "--quality", "draft", "--port", "second.prn",
+                                     "--png-pages", shared.string(), "notes.txt"},
+                                    dir_ / "elsewhere", root);
+            const fs::path watched = stage == ".qx-job" ? dir_.Path() : shared;
+            Ended meanwhile;
+            bool stopped = false;
+            first.meanwhile = [&](pid_t running) {
+                while (!stopped && AwaitFile(watched, stage, running)) {
+                    ::kill(running, SIGSTOP);
+                    ::waitpid(running, nullptr, WUNTRACED);
+                    stopped = !NamesWith(watched, stage).empty();
+                    if (!stopped)
+                        ::kill(running, SIGCONT);
+                }
+                meanwhile = RunProcess(second);
                 ::kill(running, SIGCONT);
+            };
+            const Ended ended = RunProcess(first);
+            ASSERT_TRUE(stopped);
+            EXPECT_EQ(ended.status, 0) << ended.err;
+            EXPECT_EQ(meanwhile.status, 1) << meanwhile.err;
+            EXPECT_EQ(meanwhile.err, "qxprint: another job is writing in " + shared.string() +
+                                         ": give --png-pages another folder, or print again when that job is done\n");
+            EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "second.prn"));
+            std::vector<std::string> listed;
+            for (size_t at = ended.out.find("Page picture: "); at != std::string::npos;
+                 at = ended.out.find("Page picture: ", at + 1))
+                listed.push_back(fs::path(ended.out.substr(at + 14, ended.out.find('\n', at) - at - 14)).filename());
+            EXPECT_EQ(listed.size(), 20u) << ended.out;
+            std::sort(listed.begin(), listed.end());
+            EXPECT_EQ(FilesUnder(shared), listed);
         }
-        meanwhile = RunProcess(second);
-        for (const std::string& name : writing)
-            EXPECT_TRUE(fs::exists(shared / name)) << name;
-        ::kill(running, SIGCONT);
-    };
-    const Ended ended = RunProcess(first);
-    ASSERT_FALSE(writing.empty());
-    EXPECT_EQ(ended.status, 0) << ended.err;
-    EXPECT_EQ(meanwhile.status, 0) << meanwhile.err;
-    EXPECT_EQ(NamesWith(shared, ".png-"), std::vector<std::string>{});
+    }
 }
 
 // In a folder of the person's, only the leftovers of the host's own temporaries go, of the
