@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +36,9 @@ struct Ended {
     std::string out;
     std::string err;
 };
+
+// Signals that end a process unless it handles them, sent by a terminal, a person or a timer.
+constexpr int kStoppingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM, SIGTERM};
 
 // A standard stream as the run gets it: a file the test reads, closed, or a device that is
 // always full.
@@ -71,8 +75,11 @@ std::string Read(const fs::path& path)
         ::setenv(name.c_str(), value.c_str(), 1);
     // The process starts as a person's would, whatever the test's own signals: a suite run in
     // the background ignores interrupts, and a process keeps what it finds ignored.
-    for (const int signal : {SIGINT, SIGTERM})
+    for (const int signal : kStoppingSignals)
         ::signal(signal, std::ranges::count(launch.ignoring, signal) != 0 ? SIG_IGN : SIG_DFL);
+    // A signal that dumps core leaves no core file in the test's folder.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -146,6 +153,13 @@ std::vector<std::string> NamesWith(const fs::path& directory, const std::string&
         if (entry->path().filename().string().find(part) != std::string::npos)
             names.push_back(entry->path().filename().string());
     return names;
+}
+
+// Whether the process has not ended yet (it is not waited for).
+bool Running(pid_t process)
+{
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
 // Waits until a file whose name holds this part is in the directory; false after a minute.
@@ -526,30 +540,68 @@ TEST_F(HostRuns, ClosedStreamsTakeNothing)
     }
 }
 
-// A job interrupted as it is made, and one as its pictures are written: nothing is left.
+// A job stopped by any signal that would end it as it is made, into the spool and beside its
+// port, leaves nothing, and ends by the signal.
 TEST_F(HostRuns, AnInterruptedJobLeavesNothing)
 {
     const std::string photo = LargePhoto();
-    const fs::path jobs = root_ / "spool" / "jobs";
-    Launch job = Host({"--quality", "best", photo});
-    job.meanwhile = [&](pid_t running) {
-        EXPECT_TRUE(AwaitFile(jobs, ".qx-job", running));
-        ::kill(running, SIGINT);
-    };
-    const Ended interrupted = RunProcess(job);
-    EXPECT_EQ(interrupted.signal, SIGINT) << interrupted.err;
-    EXPECT_EQ(Temporaries(root_), std::vector<std::string>{});
+    for (const int signal : kStoppingSignals) {
+        // Ctrl-C's job goes to the spool, the others' beside a port.
+        const bool toPort = signal != SIGINT;
+        SCOPED_TRACE(signal);
+        Launch job = Host(toPort ? std::vector<std::string>{"--quality", "best", "--port", "job.prn", photo}
+                                 : std::vector<std::string>{"--quality", "best", photo});
+        const fs::path temporaries = toPort ? dir_.Path() : root_ / "spool" / "jobs";
+        job.meanwhile = [&](pid_t running) {
+            EXPECT_TRUE(AwaitFile(temporaries, ".qx-job", running));
+            EXPECT_TRUE(AwaitFile(root_ / "temp", ".TMP", running));
+            ::kill(running, signal);
+        };
+        const Ended interrupted = RunProcess(job);
+        EXPECT_EQ(interrupted.signal, signal) << interrupted.err;
+        EXPECT_EQ(Temporaries(dir_.Path()), std::vector<std::string>{});
+    }
+}
 
+// A job stopped as its pictures are written, after it has said it printed: it ends as a
+// printed job does, and leaves no part of a picture.
+TEST_F(HostRuns, AJobStoppedAsItsPicturesAreWrittenLeavesNothing)
+{
+    const std::string photo = LargePhoto();
     fs::create_directories(dir_ / "pages");
-    Launch pictures = Host({"--quality", "best", "--png-pages", "pages", photo});
-    pictures.meanwhile = [&](pid_t running) {
-        EXPECT_TRUE(AwaitFile(dir_ / "pages", ".qx-page", running));
-        ::kill(running, SIGTERM);
-    };
-    const Ended stopped = RunProcess(pictures);
-    EXPECT_EQ(stopped.signal, SIGTERM) << stopped.err;
-    EXPECT_EQ(Temporaries(dir_ / "pages"), std::vector<std::string>{});
-    EXPECT_EQ(Temporaries(root_), std::vector<std::string>{});
+    for (const int signal : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        Launch pictures = Host({"--quality", "best", "--png-pages", "pages", photo});
+        pictures.meanwhile = [&](pid_t running) {
+            EXPECT_TRUE(AwaitFile(dir_ / "pages", ".qx-page", running));
+            ::kill(running, signal);
+        };
+        const Ended stopped = RunProcess(pictures);
+        EXPECT_EQ(stopped.signal, 0);
+        EXPECT_EQ(stopped.status, 0) << stopped.err;
+        EXPECT_NE(stopped.out.find("Printed 1 page"), std::string::npos) << stopped.out;
+        EXPECT_EQ(Temporaries(dir_.Path()), std::vector<std::string>{});
+    }
+}
+
+// A signal sent the moment the job is said printed: the run ends as a printed one, by its
+// status, never by the signal.
+TEST_F(HostRuns, ASignalAfterThePrintedLineEndsWithStatusZero)
+{
+    dir_.File("notes.txt", "text\n");
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        Launch job = Host(Small({"--port", "job.prn", "notes.txt"}));
+        job.meanwhile = [&](pid_t running) {
+            while (Read(dir_ / ".run-out").find("Printed") == std::string::npos && Running(running))
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            ::kill(running, SIGTERM);
+        };
+        const Ended ended = RunProcess(job);
+        EXPECT_EQ(ended.signal, 0);
+        EXPECT_EQ(ended.status, 0) << ended.err;
+        EXPECT_NE(ended.out.find("Printed 1 page"), std::string::npos) << ended.out;
+    }
 }
 
 // A job killed outright removes nothing itself; the next run does.
@@ -606,16 +658,16 @@ TEST_F(HostRuns, AnInterruptLeavesNoTemporaryMadeAsItEnds)
 }
 #endif
 
-// Started with the interrupts ignored, as a shell starts a program in the background: they
-// stay ignored, and the job prints whole.
+// Started with the interrupts ignored, as a shell starts a program in the background (and
+// nohup the hanging up): they stay ignored, and the job prints whole.
 TEST_F(HostRuns, InterruptsIgnoredAtTheStartStayIgnored)
 {
     Launch job = Host(Small({"--port", "job.prn", ManyPages(60)}));
-    job.ignoring = {SIGINT, SIGTERM};
+    job.ignoring = {SIGHUP, SIGINT, SIGTERM};
     job.meanwhile = [&](pid_t running) {
         EXPECT_TRUE(AwaitFile(dir_.Path(), ".tmp", running));
-        ::kill(running, SIGINT);
-        ::kill(running, SIGTERM);
+        for (const int signal : job.ignoring)
+            ::kill(running, signal);
     };
     const Ended ended = RunProcess(job);
     EXPECT_EQ(ended.signal, 0);

@@ -293,13 +293,15 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
             throw Stop{kFailed, error.what()};
         }
     }
-    if (options.job.posterSize)
-        told << "Printed page 1 as a poster of " << *options.job.posterSize << " x " << *options.job.posterSize
-             << " sheets";
-    else
-        told << "Printed " << job.pages << (job.pages == 1 ? " page" : " pages");
-    told << " on the " << Utf16ToUtf8(printer)
-         << (onStandardOutput ? " to standard output" : ". Job file: " + job.file.string()) << "\n";
+    TellJobWhole([&] {
+        if (options.job.posterSize)
+            told << "Printed page 1 as a poster of " << *options.job.posterSize << " x " << *options.job.posterSize
+                 << " sheets";
+        else
+            told << "Printed " << job.pages << (job.pages == 1 ? " page" : " pages");
+        told << " on the " << Utf16ToUtf8(printer)
+             << (onStandardOutput ? " to standard output" : ". Job file: " + job.file.string()) << std::endl;
+    });
     if (pictures)
         WritePictures(job.file, *record, bookletSheet, *pictures, told);
     told.flush();
