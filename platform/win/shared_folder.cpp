@@ -65,4 +65,41 @@ void SweepFolder(const std::filesystem::path& folder, const std::function<bool(c
     }
 }
 
+FolderTakenAlone::FolderTakenAlone(const std::filesystem::path& folder)
+    : folder_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), error_(folder_.Get() < 0 ? errno : 0)
+{
+    if (folder_.Get() < 0)
+        return;
+    while (::flock(folder_.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) {
+            error_ = errno;
+            folder_ = OwnedDescriptor();
+            return;
+        }
+    }
+}
+
+void FolderTakenAlone::RemoveFiles(const std::function<bool(const std::string&)>& isOwn) const
+{
+    const int fd = folder_.Get();
+    if (fd < 0)
+        return;
+    const uid_t user = ::geteuid();
+    for (const std::string& name : NamesIn(fd)) {
+        struct stat info {};
+        if (isOwn(name) && ::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == user)
+            ::unlinkat(fd, name.c_str(), 0);
+    }
+}
+
+void FolderTakenAlone::Share() const
+{
+    // Linux swaps the one lock for the other under the file's lock list held throughout, so
+    // that no other taker gets in between.
+    if (folder_.Get() >= 0)
+        while (::flock(folder_.Get(), LOCK_SH) != 0 && errno == EINTR) {
+        }
+}
+
 } // namespace qx

@@ -26,4 +26,26 @@ private:
 // when the folder cannot be held.
 void SweepFolder(const std::filesystem::path& folder, const std::function<bool(const std::string&)>& isLeftover);
 
+// A folder taken by one writer alone, for as long as it removes what an earlier writer left,
+// and from then on held as any writer holds it until destroyed: no other writer takes it alone
+// meanwhile. Never waits: a folder another writer or a sweep holds is not taken.
+class FolderTakenAlone {
+public:
+    explicit FolderTakenAlone(const std::filesystem::path& folder);
+
+    // 0 when taken; EWOULDBLOCK when another holds the folder; else why it could not be opened.
+    int Error() const { return error_; }
+
+    // While taken alone: removes the regular files of the folder that belong to this process's
+    // user and whose names `isOwn` accepts.
+    void RemoveFiles(const std::function<bool(const std::string&)>& isOwn) const;
+
+    // From now on held as a writer holds it, and no longer alone.
+    void Share() const;
+
+private:
+    OwnedDescriptor folder_;
+    int error_ = 0;
+};
+
 } // namespace qx

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <optional>
 
@@ -44,6 +45,43 @@ TEST(SharedFolder, SweptOnlyOfTheUsersOwnLeftoversWhileNoOneWrites)
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / ".left-link")));
     EXPECT_TRUE(fs::is_directory(folder / ".left-folder"));
     EXPECT_TRUE(fs::exists(folder / "kept"));
+}
+
+// Taken alone only while no one else holds the folder, and from its sharing on still keeping
+// every other taker out while writers come and go; its removal spares what a sweep spares.
+TEST(SharedFolder, TakenAloneOnlyWhileNoOneElseHoldsIt)
+{
+    qx::test::ScopedMachineRoot root;
+    const fs::path folder = root.path() / "shared";
+    fs::create_directories(folder);
+    for (const char* name : {".left1", "kept", ".left-target"})
+        std::ofstream(folder / name) << name;
+    fs::create_symlink(folder / ".left-target", folder / ".left-link");
+
+    {
+        const qx::FolderWriting writing(folder);
+        EXPECT_EQ(qx::FolderTakenAlone(folder).Error(), EWOULDBLOCK) << "taken while a writer held the folder";
+    }
+    const qx::FolderTakenAlone taken(folder);
+    ASSERT_EQ(taken.Error(), 0);
+    EXPECT_EQ(qx::FolderTakenAlone(folder).Error(), EWOULDBLOCK);
+    taken.RemoveFiles(IsLeftover);
+    EXPECT_FALSE(fs::exists(folder / ".left1"));
+    EXPECT_FALSE(fs::exists(folder / ".left-target"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / ".left-link")));
+    EXPECT_TRUE(fs::exists(folder / "kept"));
+
+    taken.Share();
+    std::ofstream(folder / ".left2") << "written meanwhile";
+    {
+        const qx::FolderWriting writing(folder);
+        EXPECT_EQ(qx::FolderTakenAlone(folder).Error(), EWOULDBLOCK);
+    }
+    EXPECT_EQ(qx::FolderTakenAlone(folder).Error(), EWOULDBLOCK) << "taken while another had it";
+    qx::SweepFolder(folder, IsLeftover);
+    EXPECT_TRUE(fs::exists(folder / ".left2")) << "swept while another had the folder";
+
+    EXPECT_EQ(qx::FolderTakenAlone(root.path() / "missing").Error(), ENOENT);
 }
 
 } // namespace

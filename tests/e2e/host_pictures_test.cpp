@@ -181,19 +181,55 @@ TEST_F(HostPictures, AHalfOfAnOversizePageIsPicturedOnItsSheet)
     }
 }
 
-// Pictures of an earlier, longer job are gone when a shorter job's are written; other files
-// in the directory stay.
+// Pictures of an earlier, longer job are gone when a shorter job's are written; files of
+// names no job writes stay, however like a picture's they look.
 TEST_F(HostPictures, AnEarlierJobsPicturesAreNotLeftBeside)
 {
     const std::string three = dir_.File("three.txt", "1\f2\f3\n");
     const std::string one = dir_.File("one.txt", "1\n");
     PrintWithPictures({"--paper", "A6 Card", "--quality", "draft", three});
     ASSERT_EQ(FileNamesIn(dir_ / "pages").size(), 15u);
-    dir_.File("pages/page-notes.png", "mine");
+    const std::set<std::string> persons = {"page-notes.png", "page0.png", "page01.png", "page02-cyan.png",
+                                           "page99999999999999999999.png", "page2-white.png", "page2.PNG"};
+    for (const std::string& name : persons)
+        dir_.File("pages/" + name, "mine");
     PrintWithPictures({"--paper", "A6 Card", "--quality", "draft", one});
-    EXPECT_EQ(FileNamesIn(dir_ / "pages"),
-              (std::set<std::string>{"page1.png", "page1-black.png", "page1-cyan.png", "page1-magenta.png",
-                                     "page1-yellow.png", "page-notes.png"}));
+    std::set<std::string> expected = persons;
+    expected.insert({"page1.png", "page1-black.png", "page1-cyan.png", "page1-magenta.png", "page1-yellow.png"});
+    EXPECT_EQ(FileNamesIn(dir_ / "pages"), expected);
+}
+
+// Files being printed that lie in the pictures' folder under names the pictures take, as
+// named or through a link: the job is refused before it prints, and they are left as they were.
+TEST_F(HostPictures, PicturesNeverReplaceTheFilesPrinted)
+{
+    const std::string scan = dir_.Png("scan.png", RedAndBlue());
+    std::filesystem::create_directories(dir_ / "pages");
+    for (const char* name : {"page1.png", "page2.png", "page3.png", "page9-cyan.png"})
+        std::filesystem::copy_file(scan, dir_ / "pages" / name);
+    std::filesystem::create_symlink(dir_ / "pages" / "page2.png", dir_ / "linked.png");
+    const std::vector<uint8_t> bytes = FileBytes(scan);
+    const std::string pages = (dir_ / "pages").string();
+    const std::string job = (dir_ / "job.prn").string();
+    const std::vector<std::vector<std::string>> inputs = {
+        {pages + "/page1.png", pages + "/page2.png", pages + "/page3.png"},
+        {pages + "/page9-cyan.png"},
+        {(dir_ / "linked.png").string()},
+    };
+    for (const std::vector<std::string>& files : inputs) {
+        SCOPED_TRACE(files.front());
+        std::vector<std::string_view> arguments = {"--paper", "A6 Card", "--quality", "draft", "--port", job,
+                                                   "--png-pages", pages};
+        arguments.insert(arguments.end(), files.begin(), files.end());
+        const HostRun run = RunHost(arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(", a file being printed: give --png-pages another folder"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(job));
+        EXPECT_EQ(FileNamesIn(dir_ / "pages"),
+                  (std::set<std::string>{"page1.png", "page2.png", "page3.png", "page9-cyan.png"}));
+        for (const auto& name : FileNamesIn(dir_ / "pages"))
+            EXPECT_EQ(FileBytes(dir_ / "pages" / name), bytes) << name;
+    }
 }
 
 // A picture that cannot be written whole (here the file size limit stands in for a full
@@ -213,6 +249,7 @@ TEST_F(HostPictures, APictureNotWrittenWholeIsNeverListed)
     for (const rlim_t limit : {rlim_t{100}, rlim_t{firstPage}}) {
         SCOPED_TRACE(limit);
         std::filesystem::remove_all(dir_ / "pages");
+        const qx::print::PictureFolder folder(dir_ / "pages", {});
         std::vector<std::filesystem::path> listed;
         rlimit before{};
         ::getrlimit(RLIMIT_FSIZE, &before);
@@ -220,7 +257,7 @@ TEST_F(HostPictures, APictureNotWrittenWholeIsNeverListed)
         rlimit small = before;
         small.rlim_cur = limit;
         ::setrlimit(RLIMIT_FSIZE, &small);
-        EXPECT_THROW(qx::print::WritePagePictures(job, *record, std::nullopt, dir_ / "pages",
+        EXPECT_THROW(qx::print::WritePagePictures(job, *record, std::nullopt, folder,
                                                   [&](const std::filesystem::path& path) { listed.push_back(path); }),
                      qx::print::PictureError);
         ::setrlimit(RLIMIT_FSIZE, &before);

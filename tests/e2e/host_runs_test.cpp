@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -34,6 +36,9 @@ struct Ended {
     std::string out;
     std::string err;
 };
+
+// Signals that end a process unless it handles them, sent by a terminal, a person or a timer.
+constexpr int kStoppingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM, SIGTERM};
 
 // A standard stream as the run gets it: a file the test reads, closed, or a device that is
 // always full.
@@ -70,8 +75,11 @@ std::string Read(const fs::path& path)
         ::setenv(name.c_str(), value.c_str(), 1);
     // The process starts as a person's would, whatever the test's own signals: a suite run in
     // the background ignores interrupts, and a process keeps what it finds ignored.
-    for (const int signal : {SIGINT, SIGTERM})
+    for (const int signal : kStoppingSignals)
         ::signal(signal, std::ranges::count(launch.ignoring, signal) != 0 ? SIG_IGN : SIG_DFL);
+    // A signal that dumps core leaves no core file in the test's folder.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -145,6 +153,13 @@ std::vector<std::string> NamesWith(const fs::path& directory, const std::string&
         if (entry->path().filename().string().find(part) != std::string::npos)
             names.push_back(entry->path().filename().string());
     return names;
+}
+
+// Whether the process has not ended yet (it is not waited for).
+bool Running(pid_t process)
+{
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
 // Waits until a file whose name holds this part is in the directory; false after a minute.
@@ -292,6 +307,8 @@ TEST_F(HostRuns, EveryFailureIsOneLineInWords)
         {"standard input", {"-"}, {}, 2, "files are not read from standard input"},
         {"a short option it does not know", {"-x"}, {}, 2, "unknown option -x"},
         {"a missing file", {"gone.txt"}, {}, 1, "cannot read gone.txt: no such file"},
+        {"pictures without a folder", {"--png-pages", ""}, {}, 2,
+         "--png-pages needs the path of a folder for the page pictures"},
     };
     for (const Says& c : cases) {
         SCOPED_TRACE(c.what);
@@ -384,6 +401,34 @@ TEST_F(HostRuns, ABadMachineRootSaysWhy)
     }
 }
 
+// A machine root whose level of temporary files cannot be used: refused as a bad root is,
+// before anything is printed, and nothing lands where the link leads.
+TEST_F(HostRuns, ARefusedTemporaryLevelRefusesTheJob)
+{
+    dir_.File("notes.txt", "text\n");
+    const fs::path linked = dir_ / "linked-temp";
+    fs::create_directories(linked);
+    fs::create_directory_symlink(dir_ / "elsewhere", linked / "temp");
+    const fs::path open = dir_ / "open-temp";
+    fs::create_directories(open / "temp");
+    fs::permissions(open / "temp", fs::perms::all);
+    const std::pair<fs::path, std::string> roots[] = {
+        {linked, "is a symbolic link"},
+        {open, "may be written in by other users"},
+    };
+    for (const auto& [root, why] : roots) {
+        SCOPED_TRACE(root);
+        Launch launch = Host(Small({"--port", "job.prn", "notes.txt"}));
+        launch.root = root;
+        const Ended run = RunProcess(launch);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "qxprint: cannot keep the machine's files in QX_ROOT, \"" + root.string() + "\": \"" +
+                               (root / "temp").string() + "\" " + why + "; set QX_ROOT to a directory of your own\n");
+        EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
+        EXPECT_EQ(FilesUnder(dir_ / "elsewhere"), std::vector<std::string>{});
+    }
+}
+
 // A machine root on a disk that is full before the job, and one that fills as the job is made:
 // a small file system of its own, mounted in a user namespace where the system lets one be made.
 TEST_F(HostRuns, AFullDiskIsNamed)
@@ -405,6 +450,24 @@ TEST_F(HostRuns, AFullDiskIsNamed)
         EXPECT_NE(run.err.find("/small/root\", is full ("), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
+}
+
+// Page pictures on a disk that fills as they are written (a small file system of its own, as
+// above): the picture and the disk are named, in words.
+TEST_F(HostRuns, PicturesOnAFullDiskAreNamed)
+{
+    if (RunProcess(Command({"unshare", "-rm", "true"}, dir_.Path(), root_)).status != 0)
+        GTEST_SKIP() << "no user namespaces here";
+    fs::create_directories(dir_ / "small");
+    const std::string script = "mount -t tmpfs -o size=64k tmpfs small && exec \"$@\" --png-pages small/pages " +
+                               ManyPages(8);
+    const Ended run = RunProcess(Command({"unshare", "-rm", "sh", "-c", script, "sh", QX_PRINT_HOST, "--paper",
+                                          "A6 Card", "--quality", "draft", "--port", "job.prn"},
+                                         dir_.Path(), root_));
+    EXPECT_EQ(run.status, 1);
+    const std::regex words("qxprint: cannot write the page picture \"small/pages/page[0-9]+(-[a-z]+)?\\.png\": the disk "
+                           "holding \"small/pages\" is full: make room there, or give --png-pages a folder on another disk\n");
+    EXPECT_TRUE(std::regex_match(run.err, words)) << run.err;
 }
 
 // A FIFO's reader that takes a few bytes and goes away.
@@ -477,30 +540,68 @@ TEST_F(HostRuns, ClosedStreamsTakeNothing)
     }
 }
 
-// A job interrupted as it is made, and one as its pictures are written: nothing is left.
+// A job stopped by any signal that would end it as it is made, into the spool and beside its
+// port, leaves nothing, and ends by the signal.
 TEST_F(HostRuns, AnInterruptedJobLeavesNothing)
 {
     const std::string photo = LargePhoto();
-    const fs::path jobs = root_ / "spool" / "jobs";
-    Launch job = Host({"--quality", "best", photo});
-    job.meanwhile = [&](pid_t running) {
-        EXPECT_TRUE(AwaitFile(jobs, ".qx-job", running));
-        ::kill(running, SIGINT);
-    };
-    const Ended interrupted = RunProcess(job);
-    EXPECT_EQ(interrupted.signal, SIGINT) << interrupted.err;
-    EXPECT_EQ(Temporaries(root_), std::vector<std::string>{});
+    for (const int signal : kStoppingSignals) {
+        // Ctrl-C's job goes to the spool, the others' beside a port.
+        const bool toPort = signal != SIGINT;
+        SCOPED_TRACE(signal);
+        Launch job = Host(toPort ? std::vector<std::string>{"--quality", "best", "--port", "job.prn", photo}
+                                 : std::vector<std::string>{"--quality", "best", photo});
+        const fs::path temporaries = toPort ? dir_.Path() : root_ / "spool" / "jobs";
+        job.meanwhile = [&](pid_t running) {
+            EXPECT_TRUE(AwaitFile(temporaries, ".qx-job", running));
+            EXPECT_TRUE(AwaitFile(root_ / "temp", ".TMP", running));
+            ::kill(running, signal);
+        };
+        const Ended interrupted = RunProcess(job);
+        EXPECT_EQ(interrupted.signal, signal) << interrupted.err;
+        EXPECT_EQ(Temporaries(dir_.Path()), std::vector<std::string>{});
+    }
+}
 
+// A job stopped as its pictures are written, after it has said it printed: it ends as a
+// printed job does, and leaves no part of a picture.
+TEST_F(HostRuns, AJobStoppedAsItsPicturesAreWrittenLeavesNothing)
+{
+    const std::string photo = LargePhoto();
     fs::create_directories(dir_ / "pages");
-    Launch pictures = Host({"--quality", "best", "--png-pages", "pages", photo});
-    pictures.meanwhile = [&](pid_t running) {
-        EXPECT_TRUE(AwaitFile(dir_ / "pages", ".qx-page", running));
-        ::kill(running, SIGTERM);
-    };
-    const Ended stopped = RunProcess(pictures);
-    EXPECT_EQ(stopped.signal, SIGTERM) << stopped.err;
-    EXPECT_EQ(Temporaries(dir_ / "pages"), std::vector<std::string>{});
-    EXPECT_EQ(Temporaries(root_), std::vector<std::string>{});
+    for (const int signal : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        Launch pictures = Host({"--quality", "best", "--png-pages", "pages", photo});
+        pictures.meanwhile = [&](pid_t running) {
+            EXPECT_TRUE(AwaitFile(dir_ / "pages", ".qx-page", running));
+            ::kill(running, signal);
+        };
+        const Ended stopped = RunProcess(pictures);
+        EXPECT_EQ(stopped.signal, 0);
+        EXPECT_EQ(stopped.status, 0) << stopped.err;
+        EXPECT_NE(stopped.out.find("Printed 1 page"), std::string::npos) << stopped.out;
+        EXPECT_EQ(Temporaries(dir_.Path()), std::vector<std::string>{});
+    }
+}
+
+// A signal sent the moment the job is said printed: the run ends as a printed one, by its
+// status, never by the signal.
+TEST_F(HostRuns, ASignalAfterThePrintedLineEndsWithStatusZero)
+{
+    dir_.File("notes.txt", "text\n");
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        Launch job = Host(Small({"--port", "job.prn", "notes.txt"}));
+        job.meanwhile = [&](pid_t running) {
+            while (Read(dir_ / ".run-out").find("Printed") == std::string::npos && Running(running))
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            ::kill(running, SIGTERM);
+        };
+        const Ended ended = RunProcess(job);
+        EXPECT_EQ(ended.signal, 0);
+        EXPECT_EQ(ended.status, 0) << ended.err;
+        EXPECT_NE(ended.out.find("Printed 1 page"), std::string::npos) << ended.out;
+    }
 }
 
 // A job killed outright removes nothing itself; the next run does.
@@ -557,16 +658,16 @@ TEST_F(HostRuns, AnInterruptLeavesNoTemporaryMadeAsItEnds)
 }
 #endif
 
-// Started with the interrupts ignored, as a shell starts a program in the background: they
-// stay ignored, and the job prints whole.
+// Started with the interrupts ignored, as a shell starts a program in the background (and
+// nohup the hanging up): they stay ignored, and the job prints whole.
 TEST_F(HostRuns, InterruptsIgnoredAtTheStartStayIgnored)
 {
     Launch job = Host(Small({"--port", "job.prn", ManyPages(60)}));
-    job.ignoring = {SIGINT, SIGTERM};
+    job.ignoring = {SIGHUP, SIGINT, SIGTERM};
     job.meanwhile = [&](pid_t running) {
         EXPECT_TRUE(AwaitFile(dir_.Path(), ".tmp", running));
-        ::kill(running, SIGINT);
-        ::kill(running, SIGTERM);
+        for (const int signal : job.ignoring)
+            ::kill(running, signal);
     };
     const Ended ended = RunProcess(job);
     EXPECT_EQ(ended.signal, 0);
@@ -574,40 +675,55 @@ TEST_F(HostRuns, InterruptsIgnoredAtTheStartStayIgnored)
     EXPECT_NE(ended.out.find("Printed 60 pages"), std::string::npos) << ended.out;
 }
 
-// A job of another machine root writes its pictures into the same folder, stopped while one
-// is under its temporary name: a job started meanwhile leaves it be, and both print.
-TEST_F(HostRuns, JobsOfTwoRootsWritePicturesIntoOneFolder)
+// A job writes its pictures into a folder, stopped while it prints and while one picture is
+// under its temporary name: a job of another machine root, or of the same, started meanwhile
+// with its pictures in that folder is refused before it prints, and the first job's pictures
+// are all there when it ends.
+TEST_F(HostRuns, OneJobAtATimeWritesPicturesIntoAFolder)
 {
     dir_.File("four.txt", "One\fTwo\fThree\fFour\n");
     dir_.File("elsewhere/notes.txt", "text\n");
     const fs::path shared = dir_ / "shared";
-    fs::create_directories(shared);
     fs::create_directories(dir_ / "root2");
-    Launch first = Host(Small({"--port", "first.prn", "--png-pages", "shared", "four.txt"}));
-    Launch second = Command({QX_PRINT_HOST, "--paper", "A6 Card", "--quality", "draft", "--port", "second.prn",
-                             "--png-pages", shared.string(), "notes.txt"},
-                            dir_ / "elsewhere", dir_ / "root2");
-    Ended meanwhile;
-    std::vector<std::string> writing;
-    first.meanwhile = [&](pid_t running) {
-        while (writing.empty() && AwaitFile(shared, ".png-", running)) {
-            int status = 0;
-            ::kill(running, SIGSTOP);
-            ::waitpid(running, &status, WUNTRACED);
-            writing = NamesWith(shared, ".png-");
-            if (writing.empty())
+    for (const fs::path& root : {dir_ / "root2", root_}) {
+        for (const std::string stage : {".qx-job", ".png-"}) {
+            SCOPED_TRACE(root.string() + " " + stage);
+            fs::remove_all(shared);
+            fs::create_directories(shared);
+            Launch first = Host(Small({"--port", "first.prn", "--png-pages", "shared", "four.txt"}));
+            Launch second = Command({QX_PRINT_HOST, "--paper", "A6 Card", "--quality", "draft", "--port", "second.prn",
+                                     "--png-pages", shared.string(), "notes.txt"},
+                                    dir_ / "elsewhere", root);
+            const fs::path watched = stage == ".qx-job" ? dir_.Path() : shared;
+            Ended meanwhile;
+            bool stopped = false;
+            first.meanwhile = [&](pid_t running) {
+                while (!stopped && AwaitFile(watched, stage, running)) {
+                    ::kill(running, SIGSTOP);
+                    ::waitpid(running, nullptr, WUNTRACED);
+                    stopped = !NamesWith(watched, stage).empty();
+                    if (!stopped)
+                        ::kill(running, SIGCONT);
+                }
+                meanwhile = RunProcess(second);
                 ::kill(running, SIGCONT);
+            };
+            const Ended ended = RunProcess(first);
+            ASSERT_TRUE(stopped);
+            EXPECT_EQ(ended.status, 0) << ended.err;
+            EXPECT_EQ(meanwhile.status, 1) << meanwhile.err;
+            EXPECT_EQ(meanwhile.err, "qxprint: another job is writing in " + shared.string() +
+                                         ": give --png-pages another folder, or print again when that job is done\n");
+            EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "second.prn"));
+            std::vector<std::string> listed;
+            for (size_t at = ended.out.find("Page picture: "); at != std::string::npos;
+                 at = ended.out.find("Page picture: ", at + 1))
+                listed.push_back(fs::path(ended.out.substr(at + 14, ended.out.find('\n', at) - at - 14)).filename());
+            EXPECT_EQ(listed.size(), 20u) << ended.out;
+            std::sort(listed.begin(), listed.end());
+            EXPECT_EQ(FilesUnder(shared), listed);
         }
-        meanwhile = RunProcess(second);
-        for (const std::string& name : writing)
-            EXPECT_TRUE(fs::exists(shared / name)) << name;
-        ::kill(running, SIGCONT);
-    };
-    const Ended ended = RunProcess(first);
-    ASSERT_FALSE(writing.empty());
-    EXPECT_EQ(ended.status, 0) << ended.err;
-    EXPECT_EQ(meanwhile.status, 0) << meanwhile.err;
-    EXPECT_EQ(NamesWith(shared, ".png-"), std::vector<std::string>{});
+    }
 }
 
 // In a folder of the person's, only the leftovers of the host's own temporaries go, of the

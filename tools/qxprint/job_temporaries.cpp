@@ -17,6 +17,7 @@
 #include "platform/win/shared_folder.h"
 #include "platform/window/png_file.h"
 #include "tools/qxprint/page_pictures.h"
+#include "tools/qxprint/print_host.h"
 
 namespace qx::print {
 namespace {
@@ -50,12 +51,13 @@ void RemoveTemporariesIn(const std::filesystem::path& directory, bool (*isTempor
     }
 }
 
-// Whether an interrupt is being handled, and whether the process has begun to end on its
-// own: the one excludes the other, so that the watcher never works while the statics it
-// uses are destroyed. Never destroyed itself.
+// Whether an interrupt is being handled, whether the job has been told whole, and whether
+// the process has begun to end on its own: the watcher never works while the statics it uses
+// are destroyed. Never destroyed itself.
 struct Ending {
     std::mutex lock;
     bool interrupted = false;
+    bool toldWhole = false;
     bool exiting = false;
 };
 
@@ -65,18 +67,32 @@ Ending& TheEnding()
     return *ending;
 }
 
-// SIGINT and SIGTERM, but for one ignored when the process started: a program started in
-// the background by a shell ignores the interrupts meant for the foreground, and keeps doing
-// so.
+// The signals whose default ends the process and that come from outside it (a terminal, a
+// person, another program, a timer). A fault's signal, or the one a write past the file size
+// limit raises, ends the process at once; a broken pipe is ignored, for the write that meets
+// it fails.
+constexpr int kStoppingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM,
+                                    SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR};
+
+bool IgnoredAtStart(int signal)
+{
+    struct sigaction action {};
+    return sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN;
+}
+
+// Every stopping signal, the real-time ones too, but for one ignored when the process
+// started: a program started in the background by a shell ignores the interrupts meant for
+// the foreground, and one started by nohup the terminal's hanging up, and keeps doing so.
 sigset_t Interrupts()
 {
     sigset_t set;
     sigemptyset(&set);
-    for (const int signal : {SIGINT, SIGTERM}) {
-        struct sigaction action {};
-        if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN)
+    for (const int signal : kStoppingSignals)
+        if (!IgnoredAtStart(signal))
             sigaddset(&set, signal);
-    }
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        if (!IgnoredAtStart(signal))
+            sigaddset(&set, signal);
     return set;
 }
 
@@ -85,6 +101,7 @@ void AwaitInterrupt(sigset_t interrupts)
     int signal = 0;
     while (sigwait(&interrupts, &signal) != 0) {
     }
+    bool whole = false;
     {
         Ending& ending = TheEnding();
         const std::lock_guard lock(ending.lock);
@@ -92,14 +109,25 @@ void AwaitInterrupt(sigset_t interrupts)
         if (ending.exiting)
             return;
         ending.interrupted = true;
+        whole = ending.toldWhole;
     }
     // No temporary is made or renamed from here on.
     qx::RemoveTemporariesForGood();
+    // The person has been told the job is whole, and it is.
+    if (whole)
+        _exit(kPrinted);
     // Ended by the signal itself, so that a shell or a parent sees why.
     std::signal(signal, SIG_DFL);
     pthread_sigmask(SIG_UNBLOCK, &interrupts, nullptr);
     std::raise(signal);
     _exit(128 + signal);
+}
+
+// The watcher, handling an interrupt, removes the temporaries and ends the process.
+[[noreturn]] void AwaitTheEnd()
+{
+    for (;;)
+        pause();
 }
 
 } // namespace
@@ -118,6 +146,20 @@ void SweepPersonsFolders(const std::vector<std::filesystem::path>& folders)
         qx::SweepFolder(folder, IsJobOrPictureTemporary);
 }
 
+void TellJobWhole(const std::function<void()>& tell)
+{
+    Ending& ending = TheEnding();
+    {
+        const std::lock_guard lock(ending.lock);
+        if (!ending.interrupted) {
+            tell();
+            ending.toldWhole = true;
+            return;
+        }
+    }
+    AwaitTheEnd();
+}
+
 void EndUnlessInterrupted()
 {
     Ending& ending = TheEnding();
@@ -128,9 +170,7 @@ void EndUnlessInterrupted()
             return;
         }
     }
-    // The watcher removes the temporaries and ends the process by the signal.
-    for (;;)
-        pause();
+    AwaitTheEnd();
 }
 
 void RemoveTemporariesWhenInterrupted()

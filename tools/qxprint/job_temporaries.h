@@ -3,6 +3,7 @@
 // buffer's swap files, page pictures before they are renamed): those of this process removed
 // when it is interrupted, those of processes no longer running removed at a later start.
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace qx::print {
@@ -16,10 +17,16 @@ void SweepLeftovers();
 // user's own files of the names a job gives its temporaries there.
 void SweepPersonsFolders(const std::vector<std::filesystem::path>& folders);
 
-// From the first call on, an interrupt (SIGINT, SIGTERM, each unless it was ignored when the
-// process started) removes the temporaries this process has made and then ends it as the
-// signal would. Call before any thread is started.
+// From the first call on, a signal that would end the process (SIGHUP, SIGINT, SIGTERM and
+// the like, each unless it was ignored when the process started; not a fault's) removes the
+// temporaries this process has made and then ends it as the signal would. Call before any
+// thread is started.
 void RemoveTemporariesWhenInterrupted();
+
+// Runs `tell`, which says the job is whole, so that an interrupt is handled either before it
+// (the process ends by the signal, nothing said) or after it (the process ends with status 0,
+// its remaining temporaries removed).
+void TellJobWhole(const std::function<void()>& tell);
 
 // Called as the process is about to end on its own: returns at once, unless an interrupt is
 // being handled, which then ends the process; an interrupt after this call is ignored.

@@ -1,7 +1,11 @@
 #include "tools/qxprint/page_pictures.h"
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <charconv>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -102,6 +106,19 @@ uint32_t PartsEnd(const std::vector<Part>& parts)
     return end;
 }
 
+// Room for a picture file's next writes: a disk with less than this free when a write fails
+// has run out of room.
+constexpr uint64_t kRoomForAWrite = uint64_t{1} << 20;
+
+std::optional<std::string> FullPictureDisk(const std::filesystem::path& directory, const std::filesystem::path& picture)
+{
+    struct statvfs room {};
+    if (::statvfs(directory.c_str(), &room) != 0 || uint64_t{room.f_bavail} * room.f_frsize >= kRoomForAWrite)
+        return std::nullopt;
+    return "cannot write the page picture \"" + picture.string() + "\": the disk holding \"" + directory.string() +
+           "\" is full: make room there, or give --png-pages a folder on another disk";
+}
+
 // A page's pictures written together a row at a time: the whole sheet, the page's rows at
 // the margins, and wider than the sheet only where there is ink past it. The colour picture
 // is made from the inks: each colour ink takes its share of one primary, black of all three.
@@ -124,18 +141,25 @@ public:
         for (const char* ink : kInks)
             paths.push_back(directory / (name + "-" + ink + ".png"));
         std::vector<std::unique_ptr<qx::window::PngFile>> files;
-        files.push_back(std::make_unique<qx::window::PngFile>(paths[0], width_, height_, 3));
-        for (size_t ink = 0; ink < inks_.size(); ++ink)
-            files.push_back(std::make_unique<qx::window::PngFile>(paths[ink + 1], width_, height_, 1, depths_[ink]));
-        for (uint32_t y = 0; y < height_; ++y) {
-            MakeRow(y);
-            files[0]->Row(colour_.data());
-            for (size_t ink = 0; ink < inks_.size(); ++ink)
-                files[ink + 1]->Row(Packed(ink));
-        }
-        for (size_t i = 0; i < files.size(); ++i) {
-            files[i]->Commit();
-            written(paths[i]);
+        size_t at = 0; // the file being written
+        try {
+            files.push_back(std::make_unique<qx::window::PngFile>(paths[0], width_, height_, 3));
+            for (size_t ink = 0; ink < inks_.size(); ++ink) {
+                at = ink + 1;
+                files.push_back(std::make_unique<qx::window::PngFile>(paths[at], width_, height_, 1, depths_[ink]));
+            }
+            for (uint32_t y = 0; y < height_; ++y) {
+                MakeRow(y);
+                for (at = 0; at < files.size(); ++at)
+                    files[at]->Row(at == 0 ? colour_.data() : Packed(at - 1));
+            }
+            for (at = 0; at < files.size(); ++at) {
+                files[at]->Commit();
+                written(paths[at]);
+            }
+        } catch (const qx::window::PngWriteError& error) {
+            // Asked while the partial pictures still take their room.
+            throw PictureError(FullPictureDisk(directory, paths[at]).value_or(error.what()));
         }
     }
 
@@ -226,18 +250,38 @@ private:
     std::vector<uint8_t> packed_;
 };
 
-// The pictures of an earlier job in the directory: by their names only, nothing else.
-void RemoveEarlierPictures(const std::filesystem::path& directory)
+// A picture's file, or the temporary it is written under, by its name only.
+bool IsPictureOrPartial(const std::string& name)
+{
+    const std::optional<std::string> partial = qx::window::FinalNameOfTemporary(name);
+    return IsPagePictureName(partial.value_or(name));
+}
+
+std::filesystem::path MadeDirectory(const std::filesystem::path& directory)
 {
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-        if (entry.is_regular_file(error) && IsPagePictureName(entry.path().filename().string()) &&
-            !std::filesystem::remove(entry.path(), error))
-            throw PictureError("cannot remove the earlier page picture " + entry.path().string() + ": " +
-                               error.message());
-    }
+    std::filesystem::create_directories(directory, error);
     if (error)
-        throw PictureError("cannot read the directory " + directory.string() + ": " + error.message());
+        throw PictureError("cannot make the directory " + directory.string() + ": " + error.message());
+    return directory;
+}
+
+// A file to print that lies in the pictures' folder under a picture's name, as named or
+// through the links it is reached by.
+std::optional<std::filesystem::path> InputAmongPictures(const std::filesystem::path& directory,
+                                                        const std::vector<std::filesystem::path>& inputs)
+{
+    for (const std::filesystem::path& input : inputs) {
+        std::error_code error;
+        for (const std::filesystem::path& place : {std::filesystem::absolute(input, error),
+                                                   std::filesystem::weakly_canonical(input, error)}) {
+            std::error_code unlike;
+            if (IsPictureOrPartial(place.filename().string()) &&
+                std::filesystem::equivalent(place.parent_path(), directory, unlike))
+                return input;
+        }
+    }
+    return std::nullopt;
 }
 
 // Pages are pictured on threads of their own while the job is read on: a page's pictures
@@ -375,24 +419,41 @@ private:
 
 bool IsPagePictureName(const std::string& name)
 {
-    static const std::regex kPicture("page[0-9]+(-(black|cyan|magenta|yellow))?\\.png");
-    return std::regex_match(name, kPicture);
+    static const std::regex kPicture("page([1-9][0-9]*)(-(black|cyan|magenta|yellow))?\\.png");
+    std::smatch picture;
+    if (!std::regex_match(name, picture, kPicture))
+        return false;
+    // Page numbers are counted in a size_t.
+    size_t number = 0;
+    const std::string digits = picture[1].str();
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return error == std::errc() && end == digits.data() + digits.size();
+}
+
+PictureFolder::PictureFolder(const std::filesystem::path& directory, const std::vector<std::filesystem::path>& inputs)
+    : directory_(MadeDirectory(directory)), taken_(directory_)
+{
+    if (const std::optional<std::filesystem::path> input = InputAmongPictures(directory_, inputs))
+        throw PictureError("the page pictures would replace " + input->string() +
+                           ", a file being printed: give --png-pages another folder");
+    if (taken_.Error() == EWOULDBLOCK)
+        throw PictureError("another job is writing in " + directory_.string() +
+                           ": give --png-pages another folder, or print again when that job is done");
+    if (taken_.Error() != 0)
+        throw PictureError("cannot read the directory " + directory_.string() + ": " + std::strerror(taken_.Error()));
+    taken_.RemoveFiles(IsPictureOrPartial);
+    taken_.Share();
 }
 
 void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
-                       const std::optional<POINT>& bookletSheet, const std::filesystem::path& directory,
+                       const std::optional<POINT>& bookletSheet, const PictureFolder& folder,
                        const PictureWritten& written)
 {
     const std::optional<std::vector<uint8_t>> read = JobFileBytes(jobFile);
     if (!read)
         throw PictureError("cannot read the job back from " + jobFile.string());
     const std::vector<uint8_t>& bytes = *read;
-    std::error_code error;
-    std::filesystem::create_directories(directory, error);
-    if (error)
-        throw PictureError("cannot make the directory " + directory.string() + ": " + error.message());
-    RemoveEarlierPictures(directory);
-    PictureWriter writer(record, bookletSheet, directory);
+    PictureWriter writer(record, bookletSheet, folder.Path());
     try {
         qx::test::DecodeEachPage(
             bytes, [&](std::span<const uint8_t> configuration) { return writer.Configure(configuration); },

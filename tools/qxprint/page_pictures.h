@@ -7,8 +7,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "inc/privdevmode.h"
+#include "platform/win/shared_folder.h"
 
 namespace qx::print {
 
@@ -20,16 +22,32 @@ struct PictureError : std::runtime_error {
 // Told of each picture once it is whole under its name.
 using PictureWritten = std::function<void(const std::filesystem::path&)>;
 
-// Whether a file of this name is a page picture ("page3.png", "page3-cyan.png").
+// Whether a file of this name is one a job writes as a page picture ("page3.png",
+// "page3-cyan.png"): a page number from 1, without leading zeros.
 bool IsPagePictureName(const std::string& name);
 
-// Writes DIR/page<N>.png and DIR/page<N>-<ink>.png, after removing the pictures an earlier
-// job left there. `record` is the job's record: its sheet and margins place the rows. A
+// The pictures' folder, taken for one job from before it prints to its last picture: made
+// when missing, the pictures and partial pictures an earlier job left removed, and no other
+// job's pictures or sweep let in meanwhile. Throws PictureError when another program writes
+// in the folder, when a file to print lies there under a picture's name, or when the folder
+// cannot be made or read.
+class PictureFolder {
+public:
+    PictureFolder(const std::filesystem::path& directory, const std::vector<std::filesystem::path>& inputs);
+
+    const std::filesystem::path& Path() const { return directory_; }
+
+private:
+    std::filesystem::path directory_;
+    qx::FolderTakenAlone taken_;
+};
+
+// Writes DIR/page<N>.png and DIR/page<N>-<ink>.png into the folder. `record` is the job's record: its sheet and margins place the rows. A
 // booklet's pictures are of the sheet it prints on, `bookletSheet` (portrait, in tenths of a
 // millimetre), both halves of a side in one, each where the printer was sent for it. Throws
 // PictureError.
 void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
-                       const std::optional<POINT>& bookletSheet, const std::filesystem::path& directory,
+                       const std::optional<POINT>& bookletSheet, const PictureFolder& folder,
                        const PictureWritten& written);
 
 } // namespace qx::print

@@ -91,25 +91,38 @@ std::optional<std::filesystem::path> SpoolerPort(const Port& port)
     return port.path;
 }
 
-// A machine root that cannot be used has been told of by the platform, in one line.
+// A machine root that cannot be used has been told of by the platform, in one line. Its
+// temporary level is needed as much as its store: without it the render buffer's swap files
+// would go where no later run sweeps them.
 void CheckMachineRoot()
 {
-    if (qx::MachineDirectory("store").parent_path() != qx::MachineRoot())
-        throw Stop{kFailed, ""};
+    for (const char* level : {"store", "temp"})
+        if (qx::MachineDirectory(level).parent_path() != qx::MachineRoot())
+            throw Stop{kFailed, ""};
 }
 
-// The person's folders the job writes its temporaries into, where a job killed before may
-// have left them: the port's folder, the pictures' folder.
-std::vector<std::filesystem::path> PersonsFolders(const HostOptions& options, const Port& port)
+// The person's folders other than the pictures' that the job writes its temporaries into,
+// where a job killed before may have left them: the port's folder.
+std::vector<std::filesystem::path> PortFolders(const Port& port)
 {
     std::vector<std::filesystem::path> folders;
     if (port.kind == PortKind::Directory)
         folders.push_back(port.path);
     if (port.kind == PortKind::File)
         folders.push_back(port.path.parent_path());
-    if (options.pngPages)
-        folders.push_back(*options.pngPages);
     return folders;
+}
+
+// The pictures' folder, taken for the job before it prints.
+std::optional<PictureFolder> TakePictureFolder(const HostOptions& options)
+{
+    if (!options.pngPages)
+        return std::nullopt;
+    try {
+        return std::optional<PictureFolder>(std::in_place, *options.pngPages, options.files);
+    } catch (const PictureError& error) {
+        throw Stop{kFailed, error.what()};
+    }
 }
 
 std::string JobFailure(const JobError& error, const Port& port)
@@ -217,11 +230,11 @@ void TellOfRightToLeft(const NamedTexts& texts, std::ostream& err)
 }
 
 void WritePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record, const std::optional<PaperChoice>& sheet,
-                   const std::filesystem::path& directory, std::ostream& told)
+                   const PictureFolder& folder, std::ostream& told)
 {
     const std::optional<POINT> sheetSize = sheet ? std::optional<POINT>(sheet->size) : std::nullopt;
     try {
-        WritePagePictures(jobFile, record, sheetSize, directory,
+        WritePagePictures(jobFile, record, sheetSize, folder,
                           [&told](const std::filesystem::path& picture) { told << "Page picture: " << picture.string() << "\n"; });
     } catch (const PictureError& error) {
         throw Stop{kFailed, error.what()};
@@ -257,7 +270,8 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
         return document;
     };
     // Only a job that goes ahead sweeps.
-    SweepPersonsFolders(PersonsFolders(options, port));
+    SweepPersonsFolders(PortFolders(port));
+    const std::optional<PictureFolder> pictures = TakePictureFolder(options);
     PrintedJob job;
     try {
         job = PrintDocument({printer, SpoolerPort(port)}, *record, name, layOut, TerminalProgress(progress));
@@ -279,15 +293,17 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
             throw Stop{kFailed, error.what()};
         }
     }
-    if (options.job.posterSize)
-        told << "Printed page 1 as a poster of " << *options.job.posterSize << " x " << *options.job.posterSize
-             << " sheets";
-    else
-        told << "Printed " << job.pages << (job.pages == 1 ? " page" : " pages");
-    told << " on the " << Utf16ToUtf8(printer)
-         << (onStandardOutput ? " to standard output" : ". Job file: " + job.file.string()) << "\n";
-    if (options.pngPages)
-        WritePictures(job.file, *record, bookletSheet, *options.pngPages, told);
+    TellJobWhole([&] {
+        if (options.job.posterSize)
+            told << "Printed page 1 as a poster of " << *options.job.posterSize << " x " << *options.job.posterSize
+                 << " sheets";
+        else
+            told << "Printed " << job.pages << (job.pages == 1 ? " page" : " pages");
+        told << " on the " << Utf16ToUtf8(printer)
+             << (onStandardOutput ? " to standard output" : ". Job file: " + job.file.string()) << std::endl;
+    });
+    if (pictures)
+        WritePictures(job.file, *record, bookletSheet, *pictures, told);
     told.flush();
     return kPrinted;
 }

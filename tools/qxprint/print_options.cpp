@@ -158,7 +158,10 @@ private:
                 Refuse("--port needs a path: a file, a directory, a device, a FIFO or - for standard output");
             options_.port = std::filesystem::path(port);
         } else if (name == "--png-pages") {
-            options_.pngPages = std::filesystem::path(value());
+            const std::string_view pictures = value();
+            if (pictures.empty())
+                Refuse("--png-pages needs the path of a folder for the page pictures, such as --png-pages pages/");
+            options_.pngPages = std::filesystem::path(pictures);
         } else {
             Refuse("unknown option " + std::string(name) + " (see --help)");
         }
