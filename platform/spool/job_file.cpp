@@ -139,7 +139,7 @@ LONG JobFile::CreateTemporary()
         fd_ = writing_->CreateUnique(name, 4, 0600);
         error = errno;
         return fd_ >= 0 ? (directory_ / name).string() : std::string();
-    });
+    }, writing_->At());
     if (fd_ < 0) {
         writing_.reset();
         return ErrorFromErrno(error);

@@ -132,7 +132,7 @@ public:
                 ::unlinkat(writing_.At(), writing_.Entry(name_).c_str(), 0);
             }
             return std::string();
-        });
+        }, writing_.At());
     }
     ~TemporaryFile()
     {

@@ -572,6 +572,33 @@ TEST_F(HostRuns, AnInterruptedJobLeavesNothing)
     EXPECT_EQ(Temporaries(root_), std::vector<std::string>{});
 }
 
+// A job interrupted after the folder it writes into was renamed removes its temporaries
+// from the folder where they now are: its job file's, and its pictures'.
+TEST_F(HostRuns, AnInterruptedJobRemovesItsFilesFromARenamedFolder)
+{
+    fs::create_directories(dir_ / "port");
+    Launch toPort = Host(Small({"--port", "port/job.prn", ManyPages()}));
+    toPort.meanwhile = [&](pid_t running) {
+        EXPECT_TRUE(AwaitFile(dir_ / "port", ".tmp", running));
+        fs::rename(dir_ / "port", dir_ / "moved");
+        ::kill(running, SIGINT);
+    };
+    const Ended interrupted = RunProcess(toPort);
+    EXPECT_EQ(interrupted.signal, SIGINT) << interrupted.err;
+    EXPECT_EQ(FilesUnder(dir_ / "moved"), std::vector<std::string>{});
+
+    fs::create_directories(dir_ / "pages");
+    Launch pictures = Host({"--quality", "best", "--port", "job.prn", "--png-pages", "pages", LargePhoto()});
+    pictures.meanwhile = [&](pid_t running) {
+        EXPECT_TRUE(AwaitFile(dir_ / "pages", ".qx-page", running));
+        fs::rename(dir_ / "pages", dir_ / "moved-pages");
+        ::kill(running, SIGTERM);
+    };
+    const Ended stopped = RunProcess(pictures);
+    EXPECT_EQ(stopped.signal, SIGTERM) << stopped.err;
+    EXPECT_EQ(Temporaries(dir_ / "moved-pages"), std::vector<std::string>{});
+}
+
 // A job killed outright removes nothing itself; the next run does.
 TEST_F(HostRuns, TheNextRunSweepsWhatAKilledJobLeft)
 {
