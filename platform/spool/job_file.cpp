@@ -191,7 +191,8 @@ LONG JobFile::Commit()
     if (status == ERROR_SUCCESS && kind_ == Kind::File) {
         const std::string temporary = std::exchange(temporary_, {}).string();
         EndTemporary(temporary, [&] {
-            if (::renameat(writing_->At(), InFolder(temporary).c_str(), writing_->At(), InFolder(final_).c_str()) != 0) {
+            const int at = writing_->At();
+            if (::renameat(at, InFolder(temporary).c_str(), at, InFolder(final_).c_str()) != 0) {
                 status = ErrorFromErrno(errno);
                 ::unlinkat(writing_->At(), InFolder(temporary).c_str(), 0);
             }
@@ -220,7 +221,8 @@ LONG JobFile::LinkIntoDirectory()
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string name = JobFileName(jobId_, attempt);
-        if (::linkat(writing_->At(), InFolder(temporary_).c_str(), writing_->At(), writing_->Entry(name).c_str(), 0) == 0) {
+        const int at = writing_->At();
+        if (::linkat(at, InFolder(temporary_).c_str(), at, writing_->Entry(name).c_str(), 0) == 0) {
             final_ = directory_ / name;
             return ERROR_SUCCESS;
         }

@@ -118,7 +118,6 @@ public:
     {
         if (writing_.Error() != 0) {
             error_ = writing_.Error();
-            name_.clear();
             return;
         }
         path_ = MakeTemporary([&] {
@@ -156,11 +155,13 @@ public:
         if (!flushed || !closed)
             return flushed ? errno : (flushError != 0 ? flushError : EIO);
         int error = 0;
+        const int at = writing_.At();
         const std::string temporary = writing_.Entry(name_);
+        const std::string final = writing_.Entry(path.filename().string());
         EndTemporary(path_, [&] {
-            if (::renameat(writing_.At(), temporary.c_str(), writing_.At(), writing_.Entry(path.filename().string()).c_str()) != 0) {
+            if (::renameat(at, temporary.c_str(), at, final.c_str()) != 0) {
                 error = errno;
-                ::unlinkat(writing_.At(), temporary.c_str(), 0);
+                ::unlinkat(at, temporary.c_str(), 0);
             }
         });
         path_.clear();

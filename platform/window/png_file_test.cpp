@@ -88,7 +88,8 @@ TEST_F(PngFileTest, AFolderRenamedMidPictureKeepsThePicture)
         std::vector<std::filesystem::path> left;
         for (const auto& entry : std::filesystem::directory_iterator(moved))
             left.push_back(entry.path().filename());
-        EXPECT_EQ(left, committed ? std::vector<std::filesystem::path>{"page.png"} : std::vector<std::filesystem::path>{});
+        const std::vector<std::filesystem::path> kept = {"page.png"};
+        EXPECT_EQ(left, committed ? kept : std::vector<std::filesystem::path>{});
         EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
     }
 }
