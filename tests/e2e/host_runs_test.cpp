@@ -496,6 +496,15 @@ TEST_F(HostRuns, StandardOutputByItsOtherNamesTakesTheJob)
         EXPECT_TRUE(run.err.starts_with("Printed 1 page on the ")) << run.err;
         EXPECT_TRUE(fs::is_symlink(dir_ / "out.lnk"));
     }
+    // Into a pipe the job goes alone, the words beside it on standard error.
+    const Ended piped = RunProcess(Command(
+        {"/bin/sh", "-c", "\"$@\" | cat >piped.bin", "sh", QX_PRINT_HOST, "--paper", "A6 Card", "--quality", "draft",
+         "notes.txt", "--port", "/dev/stdout"},
+        dir_.Path(), root_));
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    const std::vector<uint8_t> bytes = qx::e2e::FileBytes(dir_ / "piped.bin");
+    EXPECT_EQ(qx::e2e::WithoutClock(bytes), qx::e2e::WithoutClock({direct.out.begin(), direct.out.end()}));
+    EXPECT_TRUE(piped.err.starts_with("Printed 1 page on the ")) << piped.err;
 }
 
 // Whether the process ended within the time, left to be waited for.

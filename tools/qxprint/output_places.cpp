@@ -113,18 +113,15 @@ Port StandardOutputPort(const std::filesystem::path& named)
     return {PortKind::StandardOutput, named};
 }
 
-// A name for one of the host's own open descriptors that is a file: standard output's takes
-// the job as "-" does, for the file is the reader's, to be written where the reader has it
-// open and never swapped for another.
-Port DescriptorPort(const std::filesystem::path& named, int descriptor, bool open)
+// A name for another of the host's own descriptors that is a file, or none: a file the reader
+// has open is never swapped for another, nor written over from its start.
+[[noreturn]] void RefuseDescriptorPort(const std::filesystem::path& named, int descriptor, bool open)
 {
     if (!open)
         Refuse("the port " + Quoted(named) + " names descriptor " + std::to_string(descriptor) +
                ", which is not open: give --port a file, a directory, a device or a FIFO");
-    if (descriptor != STDOUT_FILENO)
-        Refuse("the port " + Quoted(named) + " is descriptor " + std::to_string(descriptor) +
-               ", a file the program has open: give --port the file's own name, or - for standard output");
-    return StandardOutputPort(named);
+    Refuse("the port " + Quoted(named) + " is descriptor " + std::to_string(descriptor) +
+           ", a file the program has open: give --port the file's own name, or - for standard output");
 }
 
 // The spooler takes a port by a name of Unicode text, which every name of the person's
@@ -178,10 +175,12 @@ Port CheckPort(const std::optional<std::filesystem::path>& port)
     qx::spool::PortTarget followed;
     if (const int error = qx::spool::FollowPortLinks(given, followed); error != 0)
         Refuse("cannot follow the links of the port " + Quoted(given) + ": " + std::strerror(error));
+    if (followed.descriptor == STDOUT_FILENO)
+        return StandardOutputPort(given);
     const std::filesystem::path& path = followed.path;
     const auto info = StatOf(path);
     if (followed.descriptor && (!info || S_ISREG(info->st_mode)))
-        return DescriptorPort(given, *followed.descriptor, info.has_value());
+        RefuseDescriptorPort(given, *followed.descriptor, info.has_value());
     if (!info) {
         const std::filesystem::path parent = ParentOf(path);
         const auto folder = StatOf(parent);

@@ -31,7 +31,8 @@ struct Port {
 };
 
 // The --port value checked: what it names, that it can be written. A link is followed to what
-// it names; a name for standard output takes the job as "-" does. Throws OutputError.
+// it names; a name for standard output (/dev/stdout, /dev/fd/1) takes the job as "-" does.
+// Throws OutputError.
 Port CheckPort(const std::optional<std::filesystem::path>& port);
 
 // Refuses a port file that is one of the files to print, by whatever name. Throws
