@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/spool/port_target.h"
 #include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
@@ -94,8 +95,12 @@ LONG JobFile::AimAtSpoolDirectory()
     return ERROR_SUCCESS;
 }
 
-LONG JobFile::AimAt(const std::filesystem::path& target)
+LONG JobFile::AimAt(const std::filesystem::path& port)
 {
+    PortTarget followed;
+    if (const int error = FollowPortLinks(port, followed); error != 0)
+        return ErrorFromErrno(error);
+    const std::filesystem::path& target = followed.path;
     struct stat info {};
     bool exists = ::stat(target.c_str(), &info) == 0;
     if (!exists && errno != ENOENT)
@@ -109,6 +114,9 @@ LONG JobFile::AimAt(const std::filesystem::path& target)
         fd_ = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd_ < 0)
             return ErrorFromErrno(errno);
+    } else if (followed.descriptor) {
+        // A file a reader holds open by its descriptor is never swapped for another.
+        return ERROR_NOT_SUPPORTED;
     } else if (!exists || S_ISREG(info.st_mode)) {
         kind_ = Kind::File;
         directory_ = target.parent_path();
@@ -121,13 +129,17 @@ LONG JobFile::AimAt(const std::filesystem::path& target)
 LONG JobFile::CreateTemporary()
 {
     writing_.emplace(directory_);
-    std::string pattern = (directory_ / (".qx-job" + std::to_string(jobId_) + "-XXXXXX.tmp")).string();
+    if (writing_->Error() != 0) {
+        writing_.reset();
+        return ERROR_BUSY;
+    }
+    std::string name = ".qx-job" + std::to_string(jobId_) + "-XXXXXX.tmp";
     int error = 0;
     temporary_ = MakeTemporary([&] {
-        fd_ = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+        fd_ = writing_->CreateUnique(name, 4, 0600);
         error = errno;
-        return fd_ >= 0 ? pattern : std::string();
-    });
+        return fd_ >= 0 ? (directory_ / name).string() : std::string();
+    }, writing_->At());
     if (fd_ < 0) {
         writing_.reset();
         return ErrorFromErrno(error);
@@ -135,16 +147,23 @@ LONG JobFile::CreateTemporary()
     return ERROR_SUCCESS;
 }
 
-// A file the job replaces keeps its mode, and its owner where this user may give it, rather
-// than taking the temporary's.
+std::string JobFile::InFolder(const std::filesystem::path& path) const
+{
+    return writing_->Entry(path.filename().string());
+}
+
+// A file the job replaces keeps its permissions, and its owner where this user may give it,
+// rather than taking the temporary's; only a file itself, never one a link names, and never
+// its set-id bits.
 void JobFile::KeepReplacedFileMode()
 {
     struct stat replaced {};
-    if (::stat(final_.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode))
+    if (::fstatat(writing_->At(), InFolder(final_).c_str(), &replaced, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(replaced.st_mode))
         return;
     if (::fchown(fd_, replaced.st_uid, replaced.st_gid) != 0)
         (void)::fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid);
-    (void)::fchmod(fd_, replaced.st_mode & 07777);
+    (void)::fchmod(fd_, replaced.st_mode & 0777);
 }
 
 LONG JobFile::Write(const BYTE* data, DWORD size, DWORD& written)
@@ -172,9 +191,10 @@ LONG JobFile::Commit()
     if (status == ERROR_SUCCESS && kind_ == Kind::File) {
         const std::string temporary = std::exchange(temporary_, {}).string();
         EndTemporary(temporary, [&] {
-            if (::rename(temporary.c_str(), final_.c_str()) != 0) {
+            const int at = writing_->At();
+            if (::renameat(at, InFolder(temporary).c_str(), at, InFolder(final_).c_str()) != 0) {
                 status = ErrorFromErrno(errno);
-                ::unlink(temporary.c_str());
+                ::unlinkat(writing_->At(), InFolder(temporary).c_str(), 0);
             }
         });
     } else if (status == ERROR_SUCCESS && kind_ == Kind::Directory) {
@@ -200,9 +220,10 @@ LONG JobFile::Close()
 LONG JobFile::LinkIntoDirectory()
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::filesystem::path name = directory_ / JobFileName(jobId_, attempt);
-        if (::link(temporary_.c_str(), name.c_str()) == 0) {
-            final_ = name;
+        const std::string name = JobFileName(jobId_, attempt);
+        const int at = writing_->At();
+        if (::linkat(at, InFolder(temporary_).c_str(), at, writing_->Entry(name).c_str(), 0) == 0) {
+            final_ = directory_ / name;
             return ERROR_SUCCESS;
         }
         if (errno != EEXIST)
@@ -217,7 +238,7 @@ void JobFile::Discard()
         ::close(std::exchange(fd_, -1));
     if (!temporary_.empty()) {
         const std::string temporary = std::exchange(temporary_, {}).string();
-        EndTemporary(temporary, [&] { ::unlink(temporary.c_str()); });
+        EndTemporary(temporary, [&] { ::unlinkat(writing_->At(), InFolder(temporary).c_str(), 0); });
     }
     writing_.reset();
 }

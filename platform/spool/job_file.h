@@ -1,8 +1,9 @@
 #pragma once
 // Where a job's bytes go. Into a file or directory they are written under a temporary
 // name (created exclusively, mode 0600) and get their final name only when the job is
-// committed, so a job cut short never looks whole; a file replaced keeps its mode, and its
-// owner where the user may give it. A character device or a FIFO is written directly.
+// committed, so a job cut short never looks whole; a file replaced keeps its permissions,
+// and its owner where the user may give it. A character device or a FIFO is written
+// directly. A port that is a link is written to what the link names.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,6 +47,8 @@ private:
     LONG Close();
     LONG LinkIntoDirectory();
     void KeepReplacedFileMode();
+    // The name of the job's file at `path` to give, with the folder's descriptor, to the *at calls.
+    std::string InFolder(const std::filesystem::path& path) const;
 
     Kind kind_ = Kind::Directory;
     int fd_ = -1;

@@ -164,6 +164,103 @@ TEST_F(JobTest, TheOutputFileOfTheDocumentTakesThePlaceOfThePort)
     ClosePrinter(printer);
 }
 
+// A port that is a link is written to what it names, and the link stays. The file replaced
+// keeps its permissions, never its set-id bits.
+TEST_F(JobTest, APortThatIsALinkIsWrittenThrough)
+{
+    const std::filesystem::path target = root_.path() / "program";
+    {
+        std::ofstream(target) << "a program";
+    }
+    ASSERT_EQ(::chmod(target.c_str(), 04755), 0);
+    const std::filesystem::path link = root_.path() / "printer.prn";
+    std::filesystem::create_symlink(target, link);
+
+    HANDLE printer = Open();
+    const DWORD id = Start(printer, u"Doc", qx::Utf8ToUtf16(link.string()).c_str());
+    ASSERT_NE(id, 0u) << GetLastError();
+    ASSERT_TRUE(WriteAll(printer, "the job"));
+    ASSERT_TRUE(EndDocPrinter(printer));
+    ClosePrinter(printer);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), target);
+    EXPECT_EQ(ReadFile(target), "the job");
+    struct stat info {};
+    ASSERT_EQ(::lstat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+}
+
+// A port file that becomes a link while the job is written gives the job nothing of the file
+// the link names: neither its set-id bits nor its group.
+TEST_F(JobTest, AReplacedFileIsReadItselfNotThroughALink)
+{
+    const std::filesystem::path port = root_.path() / "printer.prn";
+    const std::filesystem::path other = root_.path() / "other";
+    {
+        std::ofstream(port) << "an earlier job";
+        std::ofstream(other) << "someone else's";
+    }
+    ASSERT_EQ(::chmod(other.c_str(), 02755), 0);
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(::chown(other.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(other.c_str(), 06755), 0);
+    }
+
+    HANDLE printer = Open();
+    const DWORD id = Start(printer, u"Doc", qx::Utf8ToUtf16(port.string()).c_str());
+    ASSERT_NE(id, 0u) << GetLastError();
+    ASSERT_TRUE(WriteAll(printer, "the job"));
+    std::filesystem::remove(port);
+    std::filesystem::create_symlink(other, port);
+    EXPECT_TRUE(EndDocPrinter(printer));
+    ClosePrinter(printer);
+    EXPECT_EQ(ReadFile(other), "someone else's");
+    struct stat info {};
+    ASSERT_EQ(::lstat(port.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_EQ(info.st_gid, ::getegid());
+}
+
+// The job's file is made, renamed and removed in the folder it was begun in, whatever becomes
+// of the folder's name meanwhile: renamed, and a link to elsewhere put in its place.
+TEST_F(JobTest, AFolderRenamedMidJobKeepsItsJob)
+{
+    const std::filesystem::path folder = root_.path() / "out";
+    const std::filesystem::path moved = root_.path() / "moved";
+    const std::filesystem::path elsewhere = root_.path() / "elsewhere";
+    const struct {
+        const char* what;
+        std::filesystem::path port;
+        bool ended;
+    } cases[] = {
+        {"a file, ended", folder / "job.prn", true},
+        {"a file, aborted", folder / "job.prn", false},
+        {"the folder, ended", folder, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& path : {folder, moved, elsewhere})
+            std::filesystem::remove_all(path);
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(elsewhere);
+        HANDLE printer = Open();
+        const DWORD id = Start(printer, u"Doc", qx::Utf8ToUtf16(c.port.string()).c_str());
+        ASSERT_NE(id, 0u) << GetLastError();
+        ASSERT_TRUE(WriteAll(printer, "the job"));
+        std::filesystem::rename(folder, moved);
+        std::filesystem::create_directory_symlink(elsewhere, folder);
+        EXPECT_TRUE(c.ended ? EndDocPrinter(printer) : AbortPrinter(printer)) << GetLastError();
+        ClosePrinter(printer);
+        const std::string name = c.port == folder ? "job" + std::to_string(id) + ".prn" : "job.prn";
+        EXPECT_EQ(Entries(moved), c.ended ? std::vector<std::string>{name} : std::vector<std::string>{});
+        EXPECT_EQ(ReadFile(moved / name), c.ended ? "the job" : "");
+        EXPECT_EQ(Entries(elsewhere), std::vector<std::string>{});
+    }
+}
+
 TEST_F(JobTest, PartialWritesAreReportedAndContinued)
 {
     SetWriteBehaviourForTests({.maxBytesPerCall = 5});

@@ -2,8 +2,9 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <map>
 #include <mutex>
-#include <set>
 
 namespace qx {
 namespace {
@@ -12,7 +13,8 @@ namespace {
 // it: no file is ever on disk without its name kept, nor its name gone while it is there.
 struct Temporaries {
     std::mutex lock;
-    std::set<std::string> paths;
+    // Each path with its folder's descriptor, or AT_FDCWD.
+    std::map<std::string, int> paths;
 };
 
 // Never destroyed: threads may still make files as the process ends.
@@ -24,13 +26,13 @@ Temporaries& TheTemporaries()
 
 } // namespace
 
-std::string MakeTemporary(const std::function<std::string()>& make)
+std::string MakeTemporary(const std::function<std::string()>& make, int folder)
 {
     Temporaries& temporaries = TheTemporaries();
     const std::lock_guard held(temporaries.lock);
     std::string path = make();
     if (!path.empty())
-        temporaries.paths.insert(path);
+        temporaries.paths.emplace(path, folder);
     return path;
 }
 
@@ -47,8 +49,12 @@ void RemoveTemporariesForGood()
     Temporaries& temporaries = TheTemporaries();
     // Taken and never given back.
     temporaries.lock.lock();
-    for (const std::string& path : temporaries.paths)
-        ::unlink(path.c_str());
+    for (const auto& [path, folder] : temporaries.paths) {
+        if (folder == AT_FDCWD)
+            ::unlink(path.c_str());
+        else
+            ::unlinkat(folder, std::filesystem::path(path).filename().c_str(), 0);
+    }
     temporaries.paths.clear();
 }
 

@@ -3,14 +3,18 @@
 // buffer's swap files, page pictures before their rename), known by name from the moment
 // they are made to the moment they are removed or renamed: a process ended by an interrupt
 // removes them all, however its threads stood.
+#include <fcntl.h>
+
 #include <functional>
 #include <string>
 
 namespace qx {
 
 // Runs `make`, which creates a file and returns its path (empty when it made none), and
-// keeps the path among this process's temporaries; returns it.
-std::string MakeTemporary(const std::function<std::string()>& make);
+// keeps the path among this process's temporaries; returns it. A file made through the
+// descriptor of its folder (`folder`, open until the file is ended) is removed through it,
+// wherever the folder has gone meanwhile.
+std::string MakeTemporary(const std::function<std::string()>& make, int folder = AT_FDCWD);
 
 // Runs `end`, which removes the file or renames it into place, and forgets the path (a path
 // never kept is no fault).

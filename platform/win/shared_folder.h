@@ -2,6 +2,8 @@
 // A folder that programs of any machine root, and a person, may write into (a port's folder,
 // a folder of page pictures): its leftovers are swept only while no program writes there,
 // and only the files a sweep is told are its own.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -10,15 +12,32 @@
 
 namespace qx {
 
-// Held by a writer while a temporary of its own is in the folder; waits while a sweep
-// runs. A folder that cannot be held (not readable) is written without it: no sweep can
-// hold it either.
+// Held by a writer while a temporary of its own is in the folder; waits while a sweep runs,
+// but only so long (QX_FOLDER_WAIT_MS, by default far longer than any sweep lasts): anyone
+// who may read a folder may hold it, and no job waits on them for ever. A folder that cannot
+// be held (not readable) is written without it: no sweep can hold it either.
+//
+// The writer makes, renames and removes its files through the folder's descriptor, so a
+// folder renamed or swapped for a link mid-job keeps them where they were made.
 class FolderWriting {
 public:
     explicit FolderWriting(const std::filesystem::path& folder);
 
+    // 0, or EWOULDBLOCK when another program held the folder for longer than a writer waits.
+    int Error() const { return error_; }
+    // The folder for the *at calls: its descriptor, or AT_FDCWD when it could not be opened.
+    int At() const;
+    // The name that, with At(), is the folder's entry `name`.
+    std::string Entry(const std::string& name) const;
+    // Creates the file `name` in the folder, new and open for writing, its six characters
+    // before the last `kept` ones chosen until no file has the name; the descriptor, or -1
+    // with errno set. `name` is left as the file's name.
+    int CreateUnique(std::string& name, size_t kept, mode_t mode) const;
+
 private:
-    OwnedDescriptor folder_;
+    std::filesystem::path folder_;
+    OwnedDescriptor descriptor_;
+    int error_ = 0;
 };
 
 // Removes the regular files of the folder that belong to this process's user and whose names

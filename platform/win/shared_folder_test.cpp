@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 
@@ -82,6 +85,23 @@ TEST(SharedFolder, TakenAloneOnlyWhileNoOneElseHoldsIt)
     EXPECT_TRUE(fs::exists(folder / ".left2")) << "swept while another had the folder";
 
     EXPECT_EQ(qx::FolderTakenAlone(root.path() / "missing").Error(), ENOENT);
+}
+
+// Anyone who may read a folder may hold it as a sweep does, for as long as they like: a
+// writer waits for them only so long, then says so.
+TEST(SharedFolder, AWriterWaitsOnlySoLongForAFolderAnotherHolds)
+{
+    qx::test::ScopedMachineRoot root;
+    const fs::path folder = root.path() / "held";
+    fs::create_directories(folder);
+    ASSERT_EQ(::setenv("QX_FOLDER_WAIT_MS", "50", 1), 0);
+    const int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    EXPECT_EQ(qx::FolderWriting(folder).Error(), EWOULDBLOCK);
+    ::close(other);
+    EXPECT_EQ(qx::FolderWriting(folder).Error(), 0);
+    ASSERT_EQ(::unsetenv("QX_FOLDER_WAIT_MS"), 0);
 }
 
 } // namespace

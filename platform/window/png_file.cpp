@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -102,51 +101,44 @@ bool WriteEnd(const PngWriter& writer)
 constexpr std::string_view kTemporaryMark = ".qx-";
 constexpr size_t kUniqueChars = 6;
 
-// A file created under `name`, whose last six characters are replaced until the name is new.
-// The kernel gives it the mode any new file of the person's gets: 0666 less the creation mask,
-// which is never read, since reading it means setting it for a moment for every thread.
-int CreateUnique(std::string& name)
+std::filesystem::path FolderOf(const std::filesystem::path& path)
 {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        for (size_t at = name.size() - kUniqueChars; at < name.size(); ++at)
-            name[at] = kLetters[pick(random)];
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
+    return path.parent_path().empty() ? "." : path.parent_path();
 }
 
 // The temporary file, removed unless it has been renamed into place. Its folder is held
-// while it is there, so that no sweep of leftovers takes it.
+// while it is there, so that no sweep of leftovers takes it, and the file is made, renamed
+// and removed through the folder's descriptor.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::filesystem::path& path)
-        : writing_(path.parent_path().empty() ? "." : path.parent_path()),
-          name_((path.parent_path() / (std::string(kTemporaryMark) + path.filename().string() + "-XXXXXX")).string())
+        : folder_(FolderOf(path)),
+          writing_(folder_),
+          name_(std::string(kTemporaryMark) + path.filename().string() + "-XXXXXX")
     {
-        name_ = MakeTemporary([&] {
-            const int fd = CreateUnique(name_);
+        if (writing_.Error() != 0) {
+            error_ = writing_.Error();
+            return;
+        }
+        path_ = MakeTemporary([&] {
+            const int fd = writing_.CreateUnique(name_, 0, 0666);
             file_ = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
             if (file_ != nullptr)
-                return name_;
+                return (folder_ / name_).string();
             error_ = errno;
             if (fd >= 0) {
                 ::close(fd);
-                ::unlink(name_.c_str());
+                ::unlinkat(writing_.At(), writing_.Entry(name_).c_str(), 0);
             }
             return std::string();
-        });
+        }, writing_.At());
     }
     ~TemporaryFile()
     {
         if (file_ != nullptr)
             std::fclose(file_);
-        if (!name_.empty())
-            EndTemporary(name_, [this] { ::unlink(name_.c_str()); });
+        if (!path_.empty())
+            EndTemporary(path_, [this] { ::unlinkat(writing_.At(), writing_.Entry(name_).c_str(), 0); });
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -163,19 +155,25 @@ public:
         if (!flushed || !closed)
             return flushed ? errno : (flushError != 0 ? flushError : EIO);
         int error = 0;
-        EndTemporary(name_, [&] {
-            if (::rename(name_.c_str(), path.c_str()) != 0) {
+        const int at = writing_.At();
+        const std::string temporary = writing_.Entry(name_);
+        const std::string final = writing_.Entry(path.filename().string());
+        EndTemporary(path_, [&] {
+            if (::renameat(at, temporary.c_str(), at, final.c_str()) != 0) {
                 error = errno;
-                ::unlink(name_.c_str());
+                ::unlinkat(at, temporary.c_str(), 0);
             }
         });
-        name_.clear();
+        path_.clear();
         return error;
     }
 
 private:
+    std::filesystem::path folder_;
     FolderWriting writing_;
+    // The file's name in the folder, and its path, kept among the process's temporaries.
     std::string name_;
+    std::string path_;
     FILE* file_ = nullptr;
     int error_ = 0;
 };
@@ -200,6 +198,9 @@ PngFile::PngFile(const std::filesystem::path& path, uint32_t width, uint32_t hei
                  PngPacking packing)
     : state_(std::make_unique<State>(path))
 {
+    if (state_->file.get() == nullptr && state_->file.Error() == EWOULDBLOCK)
+        Failed(path, "another program holds its folder " + FolderOf(path).string() +
+                         " and has not let go: try again when it has, or write the pictures elsewhere");
     if (state_->file.get() == nullptr)
         Failed(path, std::strerror(state_->file.Error()));
     if (state_->writer.info() == nullptr)

@@ -62,4 +62,36 @@ TEST_F(PngFileTest, AFileThatCannotBeMadeIsReportedAndLeavesNothing)
     EXPECT_EQ(left, std::vector<std::filesystem::path>{"page.png"}) << "no temporary stays beside the file";
 }
 
+// The picture is made, renamed and removed in the folder it was begun in, whatever becomes of
+// the folder's name meanwhile: renamed, and a link to elsewhere put in its place.
+TEST_F(PngFileTest, AFolderRenamedMidPictureKeepsThePicture)
+{
+    const auto folder = root_.path() / "pictures";
+    const auto moved = root_.path() / "moved";
+    const auto elsewhere = root_.path() / "elsewhere";
+    const std::vector<uint8_t> row(4 * 3, 0xFF);
+    for (const bool committed : {true, false}) {
+        SCOPED_TRACE(committed ? "committed" : "dropped");
+        for (const auto& path : {folder, moved, elsewhere})
+            std::filesystem::remove_all(path);
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(elsewhere);
+        {
+            qx::window::PngFile file(folder / "page.png", 4, 1, 3, 8, qx::window::PngPacking::Fast);
+            file.Row(row.data());
+            std::filesystem::rename(folder, moved);
+            std::filesystem::create_directory_symlink(elsewhere, folder);
+            if (committed) {
+                EXPECT_NO_THROW(file.Commit());
+            }
+        }
+        std::vector<std::filesystem::path> left;
+        for (const auto& entry : std::filesystem::directory_iterator(moved))
+            left.push_back(entry.path().filename());
+        const std::vector<std::filesystem::path> kept = {"page.png"};
+        EXPECT_EQ(left, committed ? kept : std::vector<std::filesystem::path>{});
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    }
+}
+
 } // namespace

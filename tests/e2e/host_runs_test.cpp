@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -540,6 +541,83 @@ TEST_F(HostRuns, ClosedStreamsTakeNothing)
     }
 }
 
+// Standard output by its other names takes the job as "-" does, in the file the shell opened
+// for it, with the host's words on standard error.
+TEST_F(HostRuns, StandardOutputByItsOtherNamesTakesTheJob)
+{
+    dir_.File("notes.txt", "text\n");
+    const Ended direct = RunProcess(Host(Small({"notes.txt", "--port", "-"})));
+    ASSERT_EQ(direct.status, 0) << direct.err;
+    ASSERT_FALSE(direct.out.empty());
+    fs::create_symlink("/dev/stdout", dir_ / "out.lnk");
+    for (const std::string port : {"/dev/stdout", "/dev/fd/1", "out.lnk"}) {
+        SCOPED_TRACE(port);
+        const Ended run = RunProcess(Host(Small({"notes.txt", "--port", port})));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(qx::e2e::WithoutClock({run.out.begin(), run.out.end()}),
+                  qx::e2e::WithoutClock({direct.out.begin(), direct.out.end()}));
+        EXPECT_TRUE(run.err.starts_with("Printed 1 page on the ")) << run.err;
+        EXPECT_TRUE(fs::is_symlink(dir_ / "out.lnk"));
+    }
+    // Into a pipe the job goes alone, the words beside it on standard error.
+    const Ended piped = RunProcess(Command(
+        {"/bin/sh", "-c", "\"$@\" | cat >piped.bin", "sh", QX_PRINT_HOST, "--paper", "A6 Card", "--quality", "draft",
+         "notes.txt", "--port", "/dev/stdout"},
+        dir_.Path(), root_));
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    const std::vector<uint8_t> bytes = qx::e2e::FileBytes(dir_ / "piped.bin");
+    EXPECT_EQ(qx::e2e::WithoutClock(bytes), qx::e2e::WithoutClock({direct.out.begin(), direct.out.end()}));
+    EXPECT_TRUE(piped.err.starts_with("Printed 1 page on the ")) << piped.err;
+}
+
+// Whether the process ended within the time, left to be waited for.
+bool EndsWithin(pid_t running, std::chrono::seconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        siginfo_t info {};
+        if (::waitid(P_PID, static_cast<id_t>(running), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Anyone who may read a folder may hold it as long as they like: a job writing there, its
+// file or its pictures, waits only so long, then says which folder.
+TEST_F(HostRuns, AFolderHeldByAnotherIsRefusedInTime)
+{
+    dir_.File("notes.txt", "text\n");
+    fs::create_directories(dir_ / "held");
+    const int holder = ::open((dir_ / "held").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string says;
+    } runs[] = {
+        {{"--port", "held/job.prn", "notes.txt"}, "holds the folder \"" + (dir_ / "held").string() + "\""},
+        {{"--port", "job.prn", "--png-pages", "held", "notes.txt"}, "holds its folder held"},
+    };
+    for (const auto& [arguments, says] : runs) {
+        SCOPED_TRACE(says);
+        ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+        Launch job = Host(Small(arguments));
+        job.environment = {{"QX_FOLDER_WAIT_MS", "200"}};
+        bool ended = false;
+        job.meanwhile = [&](pid_t running) {
+            ended = EndsWithin(running, std::chrono::seconds(30));
+            ::flock(holder, LOCK_UN);
+        };
+        const Ended run = RunProcess(job);
+        EXPECT_TRUE(ended) << "the job waited on the folder";
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(says + " and has not let go"), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(Temporaries(dir_.Path()), std::vector<std::string>{});
+    }
+    ::close(holder);
+}
+
 // A job stopped by any signal that would end it as it is made, into the spool and beside its
 // port, leaves nothing, and ends by the signal.
 TEST_F(HostRuns, AnInterruptedJobLeavesNothing)
@@ -602,6 +680,33 @@ TEST_F(HostRuns, ASignalAfterThePrintedLineEndsWithStatusZero)
         EXPECT_EQ(ended.status, 0) << ended.err;
         EXPECT_NE(ended.out.find("Printed 1 page"), std::string::npos) << ended.out;
     }
+}
+
+// A job interrupted after the folder it writes into was renamed removes its temporaries
+// from the folder where they now are: its job file's, and its pictures'.
+TEST_F(HostRuns, AnInterruptedJobRemovesItsFilesFromARenamedFolder)
+{
+    fs::create_directories(dir_ / "port");
+    Launch toPort = Host(Small({"--port", "port/job.prn", ManyPages()}));
+    toPort.meanwhile = [&](pid_t running) {
+        EXPECT_TRUE(AwaitFile(dir_ / "port", ".tmp", running));
+        fs::rename(dir_ / "port", dir_ / "moved");
+        ::kill(running, SIGINT);
+    };
+    const Ended interrupted = RunProcess(toPort);
+    EXPECT_EQ(interrupted.signal, SIGINT) << interrupted.err;
+    EXPECT_EQ(FilesUnder(dir_ / "moved"), std::vector<std::string>{});
+
+    fs::create_directories(dir_ / "pages");
+    Launch pictures = Host({"--quality", "best", "--port", "job.prn", "--png-pages", "pages", LargePhoto()});
+    pictures.meanwhile = [&](pid_t running) {
+        EXPECT_TRUE(AwaitFile(dir_ / "pages", ".qx-page", running));
+        fs::rename(dir_ / "pages", dir_ / "moved-pages");
+        ::kill(running, SIGTERM);
+    };
+    const Ended stopped = RunProcess(pictures);
+    EXPECT_EQ(stopped.signal, SIGTERM) << stopped.err;
+    EXPECT_EQ(Temporaries(dir_ / "moved-pages"), std::vector<std::string>{});
 }
 
 // A job killed outright removes nothing itself; the next run does.

@@ -104,6 +104,7 @@ TEST_F(HostUse, OutputPlacesAreRefusedBeforeAnythingPrints)
         {{"--port", missing + "/job.prn"}, missing},
         {{"--port", "/proc"}, "/proc"},
         {{"--port", "/proc/qxprint.prn"}, "/proc"},
+        {{"--port", (dir_ / "not\xFFtext.prn").string()}, (dir_ / "not\xFFtext.prn").string()},
     };
     const auto spooled = FileNamesIn(qx::e2e::SpoolJobs());
     for (const Case& c : cases) {
@@ -139,6 +140,50 @@ TEST_F(HostUse, AReplacedPortFileKeepsItsModeAndOwner)
     EXPECT_EQ(info.st_mode & 07777, 0644u);
     EXPECT_EQ(info.st_uid, owner);
     EXPECT_GT(info.st_size, 1000);
+}
+
+// A port that is a link gets the job in the file it names, replaced whole as a plain port file
+// is; the link stays a link.
+TEST_F(HostUse, APortThatIsALinkGetsTheJobInWhatItNames)
+{
+    const std::string text = dir_.File("note.txt", "linked\n");
+    const auto job = WithoutClock(Printed(SmallPage({text})));
+    ASSERT_FALSE(job.empty());
+    const std::string target = dir_.File("target.prn", "an earlier job");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    const std::filesystem::path link = dir_ / "link.prn";
+    std::filesystem::create_symlink("target.prn", link);
+    const HostRun run = RunHost(SmallPage({text, "--port", link.string()}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), "target.prn");
+    EXPECT_EQ(WithoutClock(FileBytes(target)), job);
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// A port that is one of the files to print, by whatever name, is refused before anything
+// prints: the file stays as it was.
+TEST_F(HostUse, APortThatIsAFileToPrintIsRefused)
+{
+    const std::string text = dir_.File("victim.txt", "the only copy\n");
+    std::filesystem::create_symlink("victim.txt", dir_ / "soft.prn");
+    std::filesystem::create_hard_link(text, dir_ / "hard.prn");
+    const auto spooled = FileNamesIn(qx::e2e::SpoolJobs());
+    const std::string names[] = {text, (dir_ / "." / "victim.txt").string(), (dir_ / "soft.prn").string(),
+                                 (dir_ / "hard.prn").string()};
+    for (const std::string& port : names) {
+        SCOPED_TRACE(port);
+        const HostRun run = RunHost(SmallPage({text, "--port", port}));
+        EXPECT_EQ(run.status, qx::print::kFailed);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find("victim.txt, one of the files to print"), std::string::npos) << run.err;
+        const std::vector<uint8_t> bytes = FileBytes(text);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "the only copy\n");
+        EXPECT_EQ(FileNamesIn(qx::e2e::SpoolJobs()), spooled);
+    }
+    EXPECT_EQ(FileNamesIn(dir_.Path()), (std::set<std::string>{"hard.prn", "soft.prn", "victim.txt"}));
 }
 
 // A job can be piped on: into a FIFO another program reads, or onto standard output with the

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/spool/port_target.h"
+#include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
 #include "tools/qxprint/standard_streams.h"
@@ -104,6 +106,35 @@ std::string StandardOutputFailure(int error)
     return error != 0 ? failure + ": " + std::strerror(error) : failure;
 }
 
+Port StandardOutputPort(const std::filesystem::path& named)
+{
+    if (!StandardOutputWritable())
+        Refuse("standard output is closed: give --port a file, or send standard output to a file or a program");
+    return {PortKind::StandardOutput, named};
+}
+
+// A name for another of the host's own descriptors that is a file, or none: a file the reader
+// has open is never swapped for another, nor written over from its start.
+[[noreturn]] void RefuseDescriptorPort(const std::filesystem::path& named, int descriptor, bool open)
+{
+    if (!open)
+        Refuse("the port " + Quoted(named) + " names descriptor " + std::to_string(descriptor) +
+               ", which is not open: give --port a file, a directory, a device or a FIFO");
+    Refuse("the port " + Quoted(named) + " is descriptor " + std::to_string(descriptor) +
+           ", a file the program has open: give --port the file's own name, or - for standard output");
+}
+
+// The spooler takes a port by a name of Unicode text, which every name of the person's
+// system is not.
+Port SpoolerTakes(const Port& port)
+{
+    const std::string& name = port.path.native();
+    if (qx::Utf16ToUtf8(qx::Utf8ToUtf16(name)) != name)
+        Refuse("the port " + Quoted(port.path) +
+               " has a name that is not UTF-8 text, which the printer's port cannot take: give --port a name in UTF-8");
+    return port;
+}
+
 } // namespace
 
 bool ReaderWentAway(const Port& port)
@@ -138,35 +169,55 @@ Port CheckPort(const std::optional<std::filesystem::path>& port)
 {
     if (!port)
         return {};
-    if (*port == "-") {
-        if (!StandardOutputWritable())
-            Refuse("standard output is closed: give --port a file, or send standard output to a file or a program");
-        return {PortKind::StandardOutput, *port};
-    }
-    const std::filesystem::path path = std::filesystem::absolute(*port);
+    if (*port == "-")
+        return StandardOutputPort(*port);
+    const std::filesystem::path given = std::filesystem::absolute(*port);
+    qx::spool::PortTarget followed;
+    if (const int error = qx::spool::FollowPortLinks(given, followed); error != 0)
+        Refuse("cannot follow the links of the port " + Quoted(given) + ": " + std::strerror(error));
+    if (followed.descriptor == STDOUT_FILENO)
+        return StandardOutputPort(given);
+    const std::filesystem::path& path = followed.path;
     const auto info = StatOf(path);
+    if (followed.descriptor && (!info || S_ISREG(info->st_mode)))
+        RefuseDescriptorPort(given, *followed.descriptor, info.has_value());
     if (!info) {
         const std::filesystem::path parent = ParentOf(path);
         const auto folder = StatOf(parent);
         if (!folder || !S_ISDIR(folder->st_mode))
             Refuse("the port's directory " + Quoted(parent) + " does not exist");
         CheckWritableDirectory(parent, "the job");
-        return {PortKind::File, path};
+        return SpoolerTakes({PortKind::File, path});
     }
     if (S_ISDIR(info->st_mode)) {
         CheckWritableDirectory(path, "the job");
-        return {PortKind::Directory, path};
+        return SpoolerTakes({PortKind::Directory, path});
     }
     if (S_ISCHR(info->st_mode) || S_ISFIFO(info->st_mode)) {
         if (::access(path.c_str(), W_OK) != 0)
-            Refuse("cannot write the job to " + Quoted(path) + ": " + std::strerror(errno));
-        return {PortKind::Stream, path};
+            Refuse("cannot write the job to " + Quoted(given) + ": " + std::strerror(errno));
+        return SpoolerTakes({PortKind::Stream, given});
     }
     if (!S_ISREG(info->st_mode))
-        Refuse("the port " + Quoted(path) + " is not a file, a directory, a device or a FIFO");
+        Refuse("the port " + Quoted(given) + " is not a file, a directory, a device or a FIFO");
     // The job replaces the file whole: written beside it, then renamed over it.
     CheckWritableDirectory(ParentOf(path), "the job");
-    return {PortKind::File, path};
+    return SpoolerTakes({PortKind::File, path});
+}
+
+void CheckPortIsNoInput(const Port& port, const std::vector<std::filesystem::path>& inputs)
+{
+    if (port.kind != PortKind::File)
+        return;
+    const auto target = StatOf(port.path);
+    if (!target)
+        return;
+    for (const std::filesystem::path& input : inputs) {
+        const auto info = StatOf(input);
+        if (info && info->st_dev == target->st_dev && info->st_ino == target->st_ino)
+            Refuse("the port " + Quoted(port.path) + " is " + input.string() +
+                   ", one of the files to print, which the job would replace: give --port another file");
+    }
 }
 
 void CheckPictureDirectory(const std::filesystem::path& directory, const Port& port)
@@ -195,6 +246,10 @@ std::string PortRefusal(DWORD error, const std::filesystem::path& port)
         return "the port " + Quoted(port) + " is not a file, a directory, a device or a FIFO";
     case ERROR_DISK_FULL:
         return "no space left for the job at " + Quoted(port);
+    case ERROR_BUSY:
+        return "another program holds the folder " +
+               Quoted(std::filesystem::is_directory(port) ? port : ParentOf(port)) +
+               " and has not let go: try again when it has, or print to another place";
     default:
         return "cannot write the job to " + Quoted(port);
     }

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/win/types.h"
 
@@ -29,8 +30,14 @@ struct Port {
     std::filesystem::path path;
 };
 
-// The --port value checked: what it names, that it can be written. Throws OutputError.
+// The --port value checked: what it names, that it can be written. A link is followed to what
+// it names; a name for standard output (/dev/stdout, /dev/fd/1) takes the job as "-" does.
+// Throws OutputError.
 Port CheckPort(const std::optional<std::filesystem::path>& port);
+
+// Refuses a port file that is one of the files to print, by whatever name. Throws
+// OutputError.
+void CheckPortIsNoInput(const Port& port, const std::vector<std::filesystem::path>& inputs);
 
 // The --png-pages directory checked against the port (pictures are read back from a job
 // file) and for being a directory that can be written or made. Makes nothing. Throws

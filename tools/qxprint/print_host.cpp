@@ -76,6 +76,7 @@ Port CheckOutputs(const HostOptions& options)
 {
     try {
         const Port port = CheckPort(options.port);
+        CheckPortIsNoInput(port, options.files);
         if (options.pngPages)
             CheckPictureDirectory(*options.pngPages, port);
         return port;

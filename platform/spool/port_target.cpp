@@ -1,0 +1,83 @@
+#include "platform/spool/port_target.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <string>
+#include <vector>
+
+namespace qx::spool {
+namespace {
+
+// As many links as the system itself follows in one name.
+constexpr int kLinkLimit = 40;
+
+bool SameEntry(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the folder is this process's (or this thread's) folder of open descriptors, by
+// whatever name: /dev/fd, /proc/self/fd, /proc/<pid>/fd.
+bool IsOwnDescriptorFolder(const std::filesystem::path& folder)
+{
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return false;
+    for (const char* own : {"/proc/self/fd", "/proc/thread-self/fd"}) {
+        struct stat descriptors {};
+        if (::stat(own, &descriptors) == 0 && SameEntry(info, descriptors))
+            return true;
+    }
+    return false;
+}
+
+std::optional<int> DescriptorNumber(const std::string& name)
+{
+    int number = -1;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), number);
+    if (error != std::errc() || end != name.data() + name.size() || number < 0)
+        return std::nullopt;
+    return number;
+}
+
+} // namespace
+
+int FollowPortLinks(const std::filesystem::path& port, PortTarget& target)
+{
+    std::filesystem::path path = port;
+    for (int links = 0; links <= kLinkLimit; ++links) {
+        // A descriptor's entry reads as a link to a name that may no longer be the file's,
+        // or to no name at all (a pipe): the descriptor is what it stands for.
+        if (IsOwnDescriptorFolder(path.parent_path())) {
+            if (const std::optional<int> descriptor = DescriptorNumber(path.filename().string())) {
+                target = {path, descriptor};
+                return 0;
+            }
+        }
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) {
+            if (errno != ENOENT)
+                return errno;
+            target = {path, std::nullopt};
+            return 0;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            target = {path, std::nullopt};
+            return 0;
+        }
+        std::vector<char> named(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 2);
+        const ssize_t length = ::readlink(path.c_str(), named.data(), named.size());
+        if (length < 0)
+            return errno;
+        if (static_cast<size_t>(length) >= named.size())
+            return ENAMETOOLONG;
+        const std::filesystem::path next(std::string(named.data(), static_cast<size_t>(length)));
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return ELOOP;
+}
+
+} // namespace qx::spool
