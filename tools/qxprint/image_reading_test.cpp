@@ -127,8 +127,8 @@ TEST_F(PngReading, AChunkLongerThanTheRestOfTheFileCostsNothingToRefuse)
     const long capKiB = own.ru_maxrss + 256 * 1024;
     for (const char* type : {"tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "sPLT", "iCCP"}) {
         SCOPED_TRACE(type);
-        const std::string bytes =
-            PngStart(1, 1, 2) + BigEndian32(0x7ffffff0) + type + "Comment" + std::string(1, '\0') + std::string(92, 'x');
+        const std::string bytes = PngStart(1, 1, 2) + BigEndian32(0x7ffffff0) + type + "Comment" +
+                                  std::string(1, '\0') + std::string(92, 'x');
         ASSERT_EQ(bytes.size(), 141u);
         qx::test::WriteFuzzSeed("print_input_fuzz", std::string("png-") + type + "-longer-than-the-file",
                                 {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
@@ -193,8 +193,10 @@ TEST_F(PngReading, DamageIsToldInWordsNamingTheFile)
 {
     const std::vector<std::string> rows = {std::string("\x10\x20\x30", 3)};
     const std::string whole = PngFile(1, 1, 2, "", rows);
-    const std::string badWindow = PngStart(1, 1, 2) + PngChunk("IDAT", "\x88\x1c" + Deflated('\0' + rows[0]).substr(2)) +
-                            PngChunk("IEND", "");
+    // A deflate stream whose header asks for a window larger than deflate allows.
+    const std::string badWindow = PngStart(1, 1, 2) +
+                                  PngChunk("IDAT", "\x88\x1c" + Deflated('\0' + rows[0]).substr(2)) +
+                                  PngChunk("IEND", "");
     std::string badChecksum = whole;
     badChecksum[30] = static_cast<char>(badChecksum[30] ^ 0x55);
     const std::string noHeader = kPngSignature + whole.substr(33);
