@@ -5,6 +5,7 @@
 #include <mutex>
 #include <new>
 #include <sqlite3.h>
+#include <string>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -63,6 +64,32 @@ std::mutex& ConnectionMutex()
     return mutex;
 }
 
+int64_t SchemaVersion(sqlite3* db)
+{
+    sqlite3_stmt* raw = nullptr;
+    Check(db, sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &raw, nullptr));
+    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> stmt(raw, &sqlite3_finalize);
+    const int rc = sqlite3_step(raw);
+    Check(db, rc);
+    return rc == SQLITE_ROW ? sqlite3_column_int64(raw, 0) : 0;
+}
+
+// Makes the tables a store lacks and stamps their version, under the write lock; a store that
+// has them is opened without it, so opening never waits for another process's write.
+void CreateSchema(sqlite3* db)
+{
+    Exec(db, "BEGIN IMMEDIATE");
+    const std::string stamp = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+    int rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, stamp.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        Fail(db, rc);
+    }
+    Exec(db, "COMMIT");
+}
+
 sqlite3* OpenDatabase(const std::filesystem::path& file)
 {
     sqlite3* raw = nullptr;
@@ -74,13 +101,8 @@ sqlite3* OpenDatabase(const std::filesystem::path& file)
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     Exec(raw, "PRAGMA journal_mode=WAL");
     Exec(raw, "PRAGMA synchronous=NORMAL");
-    Exec(raw, "BEGIN IMMEDIATE");
-    rc = sqlite3_exec(raw, kSchema, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
-        Fail(raw, rc);
-    }
-    Exec(raw, "COMMIT");
+    if (SchemaVersion(raw) != kSchemaVersion)
+        CreateSchema(raw);
     return db.release();
 }
 
@@ -129,8 +151,13 @@ public:
 };
 
 // A Run inside RunTogether: a savepoint, so that a failing Run takes back only its own writes.
+// A full disk or an I/O error may make SQLite roll back the whole transaction itself; the
+// change has then failed, and a later Run would begin a transaction of its own and commit
+// alone, so it is refused.
 LONG RunJoined(sqlite3* db, Mode mode, const std::function<LONG(Session&)>& work)
 {
+    if (sqlite3_get_autocommit(db))
+        throw DbError(SQLITE_ABORT, "the writes made together were rolled back after a failure");
     Exec(db, "SAVEPOINT joined");
     try {
         Session session(db);

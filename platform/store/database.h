@@ -75,7 +75,9 @@ LONG Run(Mode mode, const std::function<LONG(Session&)>& work);
 // Runs `work` in one write transaction that every Run of this thread joins meanwhile: their
 // writes reach the database together when `work` gives ERROR_SUCCESS, and none of them
 // otherwise, nor when the process ends first. A joining Run whose result is not
-// ERROR_SUCCESS takes back its own writes only. Other threads' Runs wait for the end.
+// ERROR_SUCCESS takes back its own writes only. A failure that ends the whole transaction (a
+// full disk, an I/O error) fails the change: the Runs that follow in it are refused, and
+// RunTogether reports the failure. Other threads' Runs wait for the end.
 LONG RunTogether(const std::function<LONG()>& work);
 
 // Tests: called in this process after every write transaction that commits, so that a test

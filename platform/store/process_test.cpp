@@ -144,6 +144,24 @@ TEST_F(ProcessTest, ProcessesSeeEachOthersWrites)
     EXPECT_EQ(Number(u"FROMCHILD"), 42u);
 }
 
+// A process that opens the store while another holds a write transaction reads at once: opening
+// a store that has its tables takes no write lock.
+TEST_F(ProcessTest, AStoreOpensAndReadsWhileAnotherProcessWrites)
+{
+    DWORD seven = 7;
+    ASSERT_EQ(RegSetValueExW(key_, u"Before", 0, REG_DWORD, reinterpret_cast<BYTE*>(&seven), sizeof(seven)),
+              ERROR_SUCCESS);
+    sqlite3* writer = nullptr;
+    const std::string file = (qx::MachineDirectory("store") / "machine.db").string();
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE; UPDATE reg_value SET data = x'09000000' WHERE fold = 'BEFORE'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(RunChild({"get", "before"}), 7) << "the committed value, while the write is still open";
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+}
+
 TEST_F(ProcessTest, ConcurrentWritersAllLand)
 {
     constexpr int kCount = 150;

@@ -9,6 +9,7 @@
 //                `dependent_files` holds UTF-8 names, each zero-terminated.
 // spool_printer: printers; their printer data lives under their registry key.
 // spool_job:     jobs; `path` is where the finished job's bytes are (or go).
+#include <cstdint>
 
 namespace qx::store::db {
 
@@ -76,5 +77,8 @@ CREATE TABLE IF NOT EXISTS spool_job (
     submitted INTEGER NOT NULL,
     path BLOB NOT NULL);
 )sql";
+
+// The version of the tables above, kept in the database's user_version once they are made.
+inline constexpr int64_t kSchemaVersion = 1;
 
 } // namespace qx::store::db

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/store/database.h"
 #include "tests/support/machine_root.h"
 
@@ -84,6 +86,39 @@ TEST_F(SettingsTest, WritesMadeTogetherAreKeptTogetherOrNotAtAll)
     EXPECT_EQ(user.GetDword(u"Count"), 2u);
     EXPECT_EQ(user.GetString(u"Name"), u"A");
     db::SetCommitObserverForTests({});
+}
+
+// A write that fills the store makes SQLite roll back the whole change itself: none of it is
+// kept, no later write of the change commits on its own, and the change reports the failure.
+TEST_F(SettingsTest, AChangeThatFillsTheStoreKeepsNoneOfIt)
+{
+    const SettingsKey user = PerUserComboSetting(u"Watermarks", u"QX7");
+    ASSERT_EQ(user.SetDword(u"A", 1), ERROR_SUCCESS);
+    ASSERT_EQ(user.SetDword(u"B", 1), ERROR_SUCCESS);
+    ASSERT_EQ(db::Run(db::Mode::Read,
+                      [](db::Session& session) {
+                          db::Statement pages = session.Prepare("PRAGMA page_count");
+                          EXPECT_TRUE(pages.Step());
+                          EXPECT_LT(pages.Int(0), 60) << "the store must be able to grow a little";
+                          session.Prepare("PRAGMA max_page_count = 64").Run();
+                          return static_cast<LONG>(ERROR_SUCCESS);
+                      }),
+              ERROR_SUCCESS);
+    LONG big = ERROR_SUCCESS;
+    LONG after = ERROR_SUCCESS;
+    const LONG together = db::RunTogether([&] {
+        EXPECT_EQ(user.SetDword(u"A", 5), ERROR_SUCCESS);
+        big = user.Set(u"Big", REG_BINARY, std::vector<BYTE>(1 << 20, 0x5a));
+        after = user.SetDword(u"B", 5);
+        return static_cast<LONG>(ERROR_SUCCESS);
+    });
+    EXPECT_NE(big, ERROR_SUCCESS) << "a megabyte does not fit";
+    EXPECT_NE(after, ERROR_SUCCESS) << "a write after the change failed is refused";
+    EXPECT_NE(together, ERROR_SUCCESS);
+    EXPECT_EQ(user.GetDword(u"A"), 1u);
+    EXPECT_EQ(user.GetDword(u"B"), 1u);
+    ASSERT_EQ(user.SetDword(u"C", 3), ERROR_SUCCESS) << "the next change starts afresh";
+    EXPECT_EQ(user.GetDword(u"C"), 3u);
 }
 
 // Values of the one set every printer once shared: each printer's set starts as a copy of them.

@@ -2,7 +2,8 @@
 // of the machine root in $QX_ROOT:
 //   loop                 rewrite the value "Blob" for ever, each time whole with the next counter
 //   set NAME NUMBER      write NAME as a DWORD; exit status 0 when written
-//   get NAME             exit status = the DWORD NAME (below 255), 255 when it cannot be read
+//   get NAME             exit status = the DWORD NAME (below 255), 255 when it cannot be read;
+//                        reads only, the key opened as it is
 //   many PREFIX COUNT    write PREFIX0 .. PREFIX<COUNT-1>, one write each; exit status 0 when all were written
 #include <cstdlib>
 #include <string>
@@ -15,11 +16,14 @@ namespace {
 
 std::u16string Wide(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
 
-HKEY OpenTestKey()
+HKEY OpenTestKey(bool reading)
 {
     HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_LOCAL_MACHINE, qx::store::test::kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                    nullptr);
+    if (reading)
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, qx::store::test::kKeyPath, 0, KEY_READ, &key);
+    else
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, qx::store::test::kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr);
     return key;
 }
 
@@ -65,10 +69,12 @@ int Many(HKEY key, const std::u16string& prefix, int count)
 
 int main(int argc, char** argv)
 {
-    HKEY key = OpenTestKey();
-    if (!key || argc < 2)
+    if (argc < 2)
         return 2;
     std::string command = argv[1];
+    HKEY key = OpenTestKey(command == "get");
+    if (!key)
+        return command == "get" ? 255 : 2;
     if (command == "loop")
         return Loop(key);
     if (command == "set" && argc == 4)

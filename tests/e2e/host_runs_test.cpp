@@ -188,8 +188,8 @@ std::vector<std::string> Temporaries(const fs::path& directory)
     return found;
 }
 
-// A PNG of its header, which claims this size, and one empty data chunk.
-std::string PngHeaderOnly(uint32_t width, uint32_t height)
+// A PNG of its header, which claims this size, and one data chunk of these compressed pixels.
+std::string PngOf(uint32_t width, uint32_t height, const std::string& pixels)
 {
     const auto crc = [](const std::string& bytes) {
         uint32_t c = 0xFFFFFFFF;
@@ -205,9 +205,15 @@ std::string PngHeaderOnly(uint32_t width, uint32_t height)
                            static_cast<char>(v)};
     };
     const std::string ihdr = "IHDR" + be(width) + be(height) + std::string("\x08\x02\x00\x00\x00", 5);
-    const std::string idat = "IDAT" + std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + ihdr + be(crc(ihdr)) + be(8) + idat + be(crc(idat)) + be(0) +
-           "IEND" + be(crc("IEND"));
+    const std::string idat = "IDAT" + pixels;
+    return std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + ihdr + be(crc(ihdr)) +
+           be(static_cast<uint32_t>(pixels.size())) + idat + be(crc(idat)) + be(0) + "IEND" + be(crc("IEND"));
+}
+
+// A PNG of its header, which claims this size, and one empty data chunk.
+std::string PngHeaderOnly(uint32_t width, uint32_t height)
+{
+    return PngOf(width, height, std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
 }
 
 // The bytes with the one at `at` changed.
@@ -305,6 +311,10 @@ TEST_F(HostRuns, EveryFailureIsOneLineInWords)
         {"a PNG cut short in its pixels", {"half.png"}, {{"half.png", HalfAPhoto()}}, 1, "half.png: the PNG is cut short"},
         {"a damaged PNG", {"crc.png"}, {{"crc.png", Changed(PngHeaderOnly(8, 8), 30)}}, 1,
          "crc.png: the PNG data is damaged"},
+        {"a PNG whose pixels cannot be unpacked", {"stream.png"},
+         {{"stream.png", PngOf(8, 8, std::string("\x88\x1c\x03\x00\x00\x00\x00\x01", 8))}}, 1,
+         "stream.png: the PNG data is damaged: its compressed pixels cannot be unpacked; save the image again or "
+         "convert it, then print the new file"},
         {"standard input", {"-"}, {}, 2, "files are not read from standard input"},
         {"a short option it does not know", {"-x"}, {}, 2, "unknown option -x"},
         {"a missing file", {"gone.txt"}, {}, 1, "cannot read gone.txt: no such file"},

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "tools/qxprint/rgb_image.h"
 
@@ -105,44 +106,83 @@ uint64_t FileSize(FILE* file)
 // Deflate expands at most about 1032 times, and a pixel takes at least one bit.
 constexpr uint64_t kMostPixelsPerPngByte = 1032 * 8;
 
-// What went wrong reading a PNG, in the host's words, kept in the string given as libpng's
-// error pointer. Set before the jump back to the caller's setjmp, so no C++ object of a frame
-// in between needs destroying.
+// libpng's error pointer: what went wrong reading a PNG, in the host's words, and whether
+// the pixels were being decoded when it did.
+struct PngTrouble {
+    std::string words;
+    bool inPixels = false;
+};
+
+// Sets the words before the jump back to the caller's setjmp, so no C++ object of a frame in
+// between needs destroying.
 [[noreturn]] void RefusePng(png_structp png, const char* words, const char* detail = nullptr)
 {
-    std::string& kept = *static_cast<std::string*>(png_get_error_ptr(png));
+    std::string& kept = static_cast<PngTrouble*>(png_get_error_ptr(png))->words;
     kept = words;
     if (detail != nullptr)
         kept = kept + ": " + detail;
     png_longjmp(png, 1);
 }
 
-// libpng's own failures are damage in the file; its name for it is the detail.
+// What libpng found wrong, in words a person can act on: its own words name parts of the
+// format that mean nothing to them.
+[[noreturn]] void RefuseDamagedPng(png_structp png, const char* what)
+{
+    std::string& kept = static_cast<PngTrouble*>(png_get_error_ptr(png))->words;
+    kept = "the PNG data is damaged: ";
+    kept += what;
+    kept += "; save the image again or convert it, then print the new file";
+    png_longjmp(png, 1);
+}
+
+// libpng's own failures are damage in the file, or memory running out.
 [[noreturn]] void PngFailed(png_structp png, png_const_charp message)
 {
-    RefusePng(png, "the PNG data is damaged", message);
+    const std::string_view said = message != nullptr ? message : "";
+    if (said.find("memory") != std::string_view::npos)
+        RefusePng(png, "there is not enough memory to read the PNG; close other programs or print a smaller image");
+    if (said.find("CRC error") != std::string_view::npos)
+        RefuseDamagedPng(png, "a checksum does not match its data");
+    if (static_cast<PngTrouble*>(png_get_error_ptr(png))->inPixels)
+        RefuseDamagedPng(png, "its compressed pixels cannot be unpacked");
+    RefuseDamagedPng(png, "its parts are missing, out of order or malformed");
 }
 
 // libpng's warnings are not the person's concern: a file it can read prints, and one it
 // cannot is refused in the host's words.
 void PngWarned(png_structp, png_const_charp) {}
 
+// Where libpng reads from: the file, how much of it has been read, and its size.
+struct PngSource {
+    FILE* file = nullptr;
+    uint64_t read = 0;
+    uint64_t size = 0;
+};
+
 // The file's bytes for libpng, telling a file that ends early from one that cannot be read.
+// libpng allocates a chunk's declared length before it reads the chunk, so each length is
+// held against the bytes left in the file as its header arrives: a file costs no more memory
+// than it holds.
 void ReadPngBytes(png_structp png, png_bytep to, size_t size)
 {
-    FILE* file = static_cast<FILE*>(png_get_io_ptr(png));
-    if (std::fread(to, 1, size, file) == size)
-        return;
-    if (std::ferror(file))
-        RefusePng(png, "the file cannot be read", std::strerror(errno));
-    RefusePng(png, "the PNG is cut short");
+    PngSource& source = *static_cast<PngSource*>(png_get_io_ptr(png));
+    if (std::fread(to, 1, size, source.file) != size) {
+        if (std::ferror(source.file))
+            RefusePng(png, "the file cannot be read", std::strerror(errno));
+        RefusePng(png, "the PNG is cut short");
+    }
+    source.read += size;
+    const uint64_t afterChecksum = source.read + 4;
+    const uint64_t left = source.size > afterChecksum ? source.size - afterChecksum : 0;
+    if ((png_get_io_state(png) & PNG_IO_MASK_LOC) == PNG_IO_CHUNK_HDR && size >= 4 && png_get_uint_32(to) > left)
+        RefusePng(png, "the PNG is cut short");
 }
 
 // libpng's read structures, freed on every path out.
 class PngReader {
 public:
-    explicit PngReader(std::string& error)
-        : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, PngFailed, PngWarned)),
+    explicit PngReader(PngTrouble& trouble)
+        : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, &trouble, PngFailed, PngWarned)),
           info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr)
     {
     }
@@ -173,16 +213,16 @@ void CheckHeaderSize(png_structp png, FILE* file)
 
 // The header read and held against the limits and the file's size; a failure longjmps to
 // the caller's setjmp.
-ImageSize CheckedPngHeader(png_structp png, png_infop info, FILE* file, uint64_t fileSize)
+ImageSize CheckedPngHeader(png_structp png, png_infop info, PngSource& source)
 {
-    CheckHeaderSize(png, file);
-    png_set_read_fn(png, file, ReadPngBytes);
+    CheckHeaderSize(png, source.file);
+    png_set_read_fn(png, &source, ReadPngBytes);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     png_read_info(png, info);
     const ImageSize size{png_get_image_width(png, info), png_get_image_height(png, info)};
     if (const char* problem = ImageSizeProblem(size.width, size.height))
         RefusePng(png, problem);
-    if (uint64_t{size.width} * size.height > fileSize * kMostPixelsPerPngByte)
+    if (uint64_t{size.width} * size.height > source.size * kMostPixelsPerPngByte)
         RefusePng(png, "the header claims more pixels than the file holds");
     return size;
 }
@@ -191,13 +231,13 @@ ImageSize CheckedPngHeader(png_structp png, png_infop info, FILE* file, uint64_t
 // and everything changed after setjmp lives outside this function. The header is held
 // against the file's size before the rows are asked for, so a header that lies about the
 // size costs no more than the data the file could hold.
-bool ReadPngInto(const PngReader& reader, FILE* file, uint64_t fileSize, PngRows& rows, ByteOrder order)
+bool ReadPngInto(const PngReader& reader, PngSource& source, PngRows& rows, ByteOrder order)
 {
     png_structp png = reader.png();
     png_infop info = reader.info();
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;
-    const ImageSize size = CheckedPngHeader(png, info, file, fileSize);
+    const ImageSize size = CheckedPngHeader(png, info, source);
     const uint32_t width = size.width;
     const uint32_t height = size.height;
     png_set_expand(png);
@@ -214,18 +254,21 @@ bool ReadPngInto(const PngReader& reader, FILE* file, uint64_t fileSize, PngRows
     if (png_get_rowbytes(png, info) != size_t{width} * 3)
         RefusePng(png, "unexpected row layout");
     rows.Start(width, height, passes > 1);
+    PngTrouble& trouble = *static_cast<PngTrouble*>(png_get_error_ptr(png));
+    trouble.inPixels = true;
     for (int pass = 0; pass < passes; ++pass)
         for (uint32_t y = 0; y < height; ++y)
             png_read_row(png, rows.Row(y), nullptr);
+    trouble.inPixels = false;
     png_read_end(png, nullptr);
     return true;
 }
 
-bool ReadPngHeader(const PngReader& reader, FILE* file, uint64_t fileSize, ImageSize& size)
+bool ReadPngHeader(const PngReader& reader, PngSource& source, ImageSize& size)
 {
     if (setjmp(png_jmpbuf(reader.png())) != 0)
         return false;
-    size = CheckedPngHeader(reader.png(), reader.info(), file, fileSize);
+    size = CheckedPngHeader(reader.png(), reader.info(), source);
     return true;
 }
 
@@ -320,25 +363,27 @@ ImageSize ReadImageSize(const std::filesystem::path& path)
         const PpmHeader header = ReadPpmHeader(file.get(), path);
         return {header.width, header.height};
     }
-    std::string error;
-    const PngReader reader(error);
+    PngTrouble trouble;
+    const PngReader reader(trouble);
     ImageSize size;
     if (reader.info() == nullptr)
         throw ImageError(path.string() + ": out of memory reading the PNG");
-    if (!ReadPngHeader(reader, file.get(), FileSize(file.get()), size))
-        throw ImageError(path.string() + ": " + error);
+    PngSource source{file.get(), 0, FileSize(file.get())};
+    if (!ReadPngHeader(reader, source, size))
+        throw ImageError(path.string() + ": " + trouble.words);
     return size;
 }
 
 void ReadPng(const std::filesystem::path& path, PngRows& rows, ByteOrder order)
 {
     File file = OpenFile(path, "rb");
-    std::string error;
-    const PngReader reader(error);
+    PngTrouble trouble;
+    const PngReader reader(trouble);
     if (reader.info() == nullptr)
         throw ImageError(path.string() + ": out of memory reading the PNG");
-    if (!ReadPngInto(reader, file.get(), FileSize(file.get()), rows, order))
-        throw ImageError(path.string() + ": " + error);
+    PngSource source{file.get(), 0, FileSize(file.get())};
+    if (!ReadPngInto(reader, source, rows, order))
+        throw ImageError(path.string() + ": " + trouble.words);
 }
 
 } // namespace qx::print::reading
