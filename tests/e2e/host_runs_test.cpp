@@ -2,6 +2,7 @@
 // process of its own with a machine root of its own: what reaches standard output and error,
 // what is left behind when a job is interrupted, and the words of every failure.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -580,6 +581,23 @@ TEST_F(HostRuns, StandardOutputByItsOtherNamesTakesTheJob)
     EXPECT_TRUE(piped.err.starts_with("Printed 1 page on the ")) << piped.err;
 }
 
+// Whether a job of the machine root is inside a write of its store: a job stopped there would
+// keep every other job of that root from writing it.
+bool StoreBeingWritten(const fs::path& root)
+{
+    sqlite3* store = nullptr;
+    const std::string file = (root / "store" / "machine.db").string();
+    if (sqlite3_open_v2(file.c_str(), &store, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(store);
+        return false;
+    }
+    const bool busy = sqlite3_exec(store, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY;
+    if (!busy)
+        sqlite3_exec(store, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(store);
+    return busy;
+}
+
 // Whether the process ended within the time, left to be waited for.
 bool EndsWithin(pid_t running, std::chrono::seconds limit)
 {
@@ -605,8 +623,10 @@ TEST_F(HostRuns, AFolderHeldByAnotherIsRefusedInTime)
         std::vector<std::string> arguments;
         std::string says;
     } runs[] = {
-        {{"--port", "held/job.prn", "notes.txt"}, "holds the folder \"" + (dir_ / "held").string() + "\""},
-        {{"--port", "job.prn", "--png-pages", "held", "notes.txt"}, "holds its folder held"},
+        {{"--port", "held/job.prn", "notes.txt"},
+         "holds the folder \"" + (dir_ / "held").string() + "\" and has not let go"},
+        // A job's pictures take their folder at once, or say who has it.
+        {{"--port", "job.prn", "--png-pages", "held", "notes.txt"}, "another job is writing in held: "},
     };
     for (const auto& [arguments, says] : runs) {
         SCOPED_TRACE(says);
@@ -621,7 +641,7 @@ TEST_F(HostRuns, AFolderHeldByAnotherIsRefusedInTime)
         const Ended run = RunProcess(job);
         EXPECT_TRUE(ended) << "the job waited on the folder";
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find(says + " and has not let go"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(Temporaries(dir_.Path()), std::vector<std::string>{});
     }
@@ -714,8 +734,10 @@ TEST_F(HostRuns, AnInterruptedJobRemovesItsFilesFromARenamedFolder)
         fs::rename(dir_ / "pages", dir_ / "moved-pages");
         ::kill(running, SIGTERM);
     };
+    // Stopped after it said the job printed: it ends as a printed job does.
     const Ended stopped = RunProcess(pictures);
-    EXPECT_EQ(stopped.signal, SIGTERM) << stopped.err;
+    EXPECT_EQ(stopped.signal, 0);
+    EXPECT_EQ(stopped.status, 0) << stopped.err;
     EXPECT_EQ(Temporaries(dir_ / "moved-pages"), std::vector<std::string>{});
 }
 
@@ -816,7 +838,7 @@ TEST_F(HostRuns, OneJobAtATimeWritesPicturesIntoAFolder)
                 while (!stopped && AwaitFile(watched, stage, running)) {
                     ::kill(running, SIGSTOP);
                     ::waitpid(running, nullptr, WUNTRACED);
-                    stopped = !NamesWith(watched, stage).empty();
+                    stopped = !NamesWith(watched, stage).empty() && !StoreBeingWritten(root_);
                     if (!stopped)
                         ::kill(running, SIGCONT);
                 }
