@@ -84,6 +84,7 @@ constexpr Page kPages[] = {kPaperPage, kFinishingPage, kColourPage, kBasicsPage}
 constexpr const char* kPageNames[] = {"paper", "finishing", "colour", "basics"};
 
 constexpr int kLayoutChoice = 3411;
+constexpr int kStandardLayout = 3470;
 constexpr int kTwoSidedCheck = 3487;
 constexpr int kQuickSetCombo = 3311;
 constexpr int kQuickSetButton = 3312;
@@ -349,7 +350,9 @@ public:
             Judge();
             return true;
         }
-        while (!queue_.empty()) {
+        while (!queue_.empty() || !last_.empty()) {
+            if (queue_.empty())
+                queue_.swap(last_);
             const Found found = queue_.front();
             queue_.pop_front();
             const HWND control = GetDlgItem(ShownPage(frame_), found.item);
@@ -373,11 +376,13 @@ public:
     int Acted() const { return acted_; }
 
 private:
+    // What leaves the layout goes last, so that the controls of the state's layout are walked
+    // in it.
     void Enqueue()
     {
         for (const Found& found : ControlsInView(frame_))
             if (seen_.insert(found.item).second)
-                queue_.push_back(found);
+                (found.item == kLayoutChoice || found.item == kStandardLayout ? last_ : queue_).push_back(found);
     }
 
     // Looks at what the control did, once it was applied.
@@ -401,6 +406,7 @@ private:
     HWND frame_;
     std::string where_;
     std::deque<Found> queue_;
+    std::deque<Found> last_;
     std::set<int> seen_;
     Found current_{};
     Observed before_;
