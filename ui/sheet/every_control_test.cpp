@@ -88,6 +88,7 @@ constexpr int kStandardLayout = 3470;
 constexpr int kTwoSidedCheck = 3487;
 constexpr int kQuickSetCombo = 3311;
 constexpr int kQuickSetButton = 3312;
+constexpr int kLeavingTheState[] = {kQuickSetCombo, kQuickSetButton, kLayoutChoice, kStandardLayout, kTwoSidedCheck};
 // The printer services start another program: its window is that program's, out of this
 // process's sight. What it is started with is tested with the arguments it builds.
 constexpr int kServicesButton = 3721;
@@ -376,13 +377,15 @@ public:
     int Acted() const { return acted_; }
 
 private:
-    // What leaves the layout goes last, so that the controls of the state's layout are walked
-    // in it.
+    // What leaves the state (another layout, printing on the other number of sides, another
+    // Quick Set) goes last, so that the controls the state shows are walked in it.
     void Enqueue()
     {
-        for (const Found& found : ControlsInView(frame_))
+        for (const Found& found : ControlsInView(frame_)) {
+            const bool leaves = std::ranges::find(kLeavingTheState, found.item) != std::end(kLeavingTheState);
             if (seen_.insert(found.item).second)
-                (found.item == kLayoutChoice || found.item == kStandardLayout ? last_ : queue_).push_back(found);
+                (leaves ? last_ : queue_).push_back(found);
+        }
     }
 
     // Looks at what the control did, once it was applied.
