@@ -11,7 +11,6 @@
 #include <array>
 #include <cstring>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -453,6 +452,7 @@ protected:
         // The sheet's own module, for its pictures; the others it loads load once, not once a sheet.
         for (const char* module : {"libqeltagui.so", "libqeltasum.so", "libqeltawin.so"})
             held_.push_back(LoadLibraryW((qx::test::DriverDirectory() / module).u16string().c_str()));
+        ASSERT_NE(held_[0], nullptr) << "the sheet's module";
     }
     void TearDown() override
     {
