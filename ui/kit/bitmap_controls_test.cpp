@@ -1,7 +1,10 @@
-// Bitmap controls' key colour, and the owner-drawn text that clicks its check box.
+// Bitmap controls' key colour, and the owner-drawn text that clicks its check box or radio button.
+#include <functional>
+
 #include "ui/kit/bitmap_controls.h"
 #include "ui/kit/control_links.h"
 #include "ui/kit/kit_test_support.h"
+#include "ui/kit/radio_group.h"
 #include "ui/kit/static_controls.h"
 
 namespace qx::kit::test {
@@ -100,6 +103,77 @@ TEST_F(BitmapControlsTest, TheTextClicksItsCheckBoxOnReleaseAndSpace)
     qx::window::Type(u"x", item);
     qx::window::PumpMessages();
     EXPECT_EQ(check.clicks, (std::vector<int>{1, 1})) << "space clicks, other keys do not";
+    dialog.Close();
+}
+
+// A captionless check box and a radio pair, each with the words that stand for it.
+constexpr char kWordsTemplate[] = R"(DIALOG 0 0 160 60
+CAPTION "Words"
+CONTROL "" 701 button WS_TABSTOP|BS_AUTOCHECKBOX 5 5 10 10
+CONTROL "Flip pages up" 702 button WS_TABSTOP|BS_OWNERDRAW 17 4 80 12
+CONTROL "" 703 button WS_TABSTOP|WS_GROUP|BS_AUTORADIOBUTTON 5 20 10 10
+CONTROL "" 704 button BS_AUTORADIOBUTTON 5 32 10 10
+CONTROL "Second" 705 button WS_TABSTOP|BS_OWNERDRAW 17 31 80 12
+CONTROL "OK" 1 button WS_TABSTOP 110 40 40 14
+)";
+
+TEST_F(BitmapControlsTest, TheWordsTickAndClearTheirCheckBoxAndSelectTheirRadio)
+{
+    TestDialog dialog(monitor.get(), kWordsTemplate);
+    CFocusLink boxLink, radioLink;
+    CCheckButton box;
+    box.Init(&dialog, 0, 9701, 701, 0, 0, 1, 1);
+    boxLink.SetFirst(&box);
+    CTextButton boxWords;
+    boxWords.Init(&dialog, 0, 9702, 702, 0, 0, 1, 1, 0, &boxLink);
+    CRadioGroup group;
+    group.Init(&dialog, 0, 9706, 0, 0, 0, 1, 1, nullptr);
+    CLinkedCheckBox first, second;
+    CFocusLink noWords;
+    first.Init(&dialog, 0, 9703, 703, 0, 0, 1, 1, &group, &noWords);
+    second.Init(&dialog, 0, 9704, 704, 0, 0, 1, 1, &group, &radioLink);
+    CTextButton secondWords;
+    secondWords.Init(&dialog, 0, 9705, 705, 0, 0, 1, 1, 0, &radioLink);
+    const HWND window = dialog.Open();
+    first.SetValue(1);
+    group.UpdateFromMembers();
+    const HWND boxWindow = GetDlgItem(window, 701);
+    const HWND words = GetDlgItem(window, 702);
+
+    struct Step {
+        const char* act;
+        std::function<void()> run;
+        int ticked;
+    };
+    const Step steps[] = {
+        {"a click", [&] { qx::window::Click(words); }, 1},
+        {"a second click", [&] { qx::window::Click(words); }, 0},
+        {"a space", [&] { qx::window::Type(u" ", words); }, 1},
+        {"a double click, two clicks", [&] { qx::window::DoubleClick(words); }, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.act);
+        const int modified = dialog.modified;
+        step.run();
+        qx::window::PumpMessages();
+        EXPECT_EQ(SendMessageW(boxWindow, BM_GETCHECK, 0, 0), step.ticked);
+        EXPECT_EQ(box.GetValue(), step.ticked);
+        EXPECT_GT(dialog.modified, modified) << "the owner hears of the change";
+    }
+
+    box.SetEnabled(0);
+    qx::window::Type(u" ", words);
+    qx::window::PumpMessages();
+    EXPECT_EQ(box.GetValue(), 1) << "a disabled box keeps its tick";
+
+    for (int click = 0; click < 2; ++click) {
+        qx::window::Click(GetDlgItem(window, 705));
+        qx::window::PumpMessages();
+        EXPECT_EQ(group.GetSelected(), &second);
+        EXPECT_EQ(second.GetValue(), 1) << "a click on the words selects, never clears";
+        EXPECT_EQ(SendMessageW(GetDlgItem(window, 704), BM_GETCHECK, 0, 0), BST_CHECKED);
+        EXPECT_EQ(first.GetValue(), 0);
+    }
     dialog.Close();
 }
 

@@ -3,6 +3,18 @@
 
 #include "ui/kit/numeric_controls.h"
 
+namespace {
+
+// Whether the window is a check box, which a click ticks or clears (a radio button is only ever
+// selected by a click).
+bool IsCheckBox(HWND window)
+{
+    const DWORD type = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & BS_TYPEMASK;
+    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX;
+}
+
+} // namespace
+
 CControlLink::~CControlLink()
 {
     first_ = nullptr;
@@ -69,6 +81,12 @@ void CFocusLink::ClickFirst()
 {
     if (!first_)
         return;
+    // The words stand for the box: a click on them ticks or clears a check box as a click on
+    // its own caption does, before the box reads its state back from its window.
+    if (const HWND box = first_->GetHwnd(); box && IsWindowEnabled(box) && IsCheckBox(box)) {
+        const bool ticked = SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        SendMessageW(box, BM_SETCHECK, ticked ? BST_UNCHECKED : BST_CHECKED, 0);
+    }
     first_->OnClick(1);
     first_->OnSetFocus();
 }

@@ -1,23 +1,31 @@
-// Every control of the settings sheet that a person can give a value, on both models, on every
-// page and in every layout: giving it another value changes what the sheet keeps (the record OK
-// hands back, or the machine-wide options it writes), changes what a list of the page offers, or
-// opens a window (a dialog, or an information button's message box). A control that does none
-// of these does nothing.
+// Every control of the settings sheet that a person can give a value, on both models, walked
+// through the sheet's states: every layout, printing on one side and on both, each page, and
+// after a Quick Set was saved and chosen. Each shown, enabled control is given another value
+// in turn, as a person would, and Apply pressed: it changes what the sheet keeps (the record,
+// or the machine-wide options it writes), changes what a shown list offers, opens a window (a
+// dialog, or an information button's message box) or calls for help. A control at its limit
+// counts when it moves the other way. A control that does none of these does nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <functional>
+#include <cstring>
+#include <deque>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/c32/percis.h"
+#include "platform/compstui/prsht.h"
 #include "platform/module/module.h"
 #include "platform/win/message_box.h"
 #include "platform/window/headless.h"
 #include "tests/support/machine_root.h"
+#include "ui/driverui/devmode/settings_image.h"
 #include "ui/driverui/driverui_test_support.h"
+#include "ui/driverui/entry/sheet_image.h"
+#include "ui/sheet/settings_sheet.h"
 #include "ui/sheet/testing/sheet_script.h"
 
 namespace qx::driverui::test::every_control {
@@ -31,23 +39,55 @@ struct Model {
 const Model kQx7{kQx7Printer, kQx7Model, "qx7"};
 const Model kQx5{kQx5Printer, kQx5Model, "qx5"};
 
-struct Layout {
+// A state of the sheet that the controls are walked in.
+struct State {
     const Model* model;
-    int index; // in the layout list
+    int layout; // index in the layout list
+    bool twoSided;
+    bool quickSet; // a Quick Set saved and chosen first
     const char* name;
 };
 // Under the sanitizers a sheet costs several times as much: the layouts with the most controls
-// of their own stand for the rest.
+// of their own stand for the rest, on both sides.
 #ifdef QX_SAMPLE_LAYOUTS
-const Layout kLayouts[] = {{&kQx7, 1, "fit_to_page"}, {&kQx5, 3, "poster"}};
+const State kStates[] = {{&kQx7, 1, false, false, "qx7_fit_to_page"},
+                         {&kQx7, 1, true, false, "qx7_fit_to_page_two_sided"},
+                         {&kQx7, 0, false, true, "qx7_quick_set"},
+                         {&kQx5, 3, false, false, "qx5_poster"},
+                         {&kQx5, 0, true, true, "qx5_two_sided_quick_set"}};
 #else
-const Layout kLayouts[] = {{&kQx7, 0, "normal"},          {&kQx7, 1, "fit_to_page"}, {&kQx7, 2, "pages_per_sheet"},
-                           {&kQx7, 3, "poster"},          {&kQx7, 4, "booklet"},     {&kQx5, 0, "normal"},
-                           {&kQx5, 1, "fit_to_page"},     {&kQx5, 2, "pages_per_sheet"}, {&kQx5, 3, "poster"}};
+const State kStates[] = {
+    {&kQx7, 0, false, false, "qx7_normal"},
+    {&kQx7, 0, true, false, "qx7_normal_two_sided"},
+    {&kQx7, 1, false, false, "qx7_fit_to_page"},
+    {&kQx7, 1, true, false, "qx7_fit_to_page_two_sided"},
+    {&kQx7, 2, false, false, "qx7_pages_per_sheet"},
+    {&kQx7, 2, true, false, "qx7_pages_per_sheet_two_sided"},
+    {&kQx7, 3, false, false, "qx7_poster"},
+    {&kQx7, 4, false, false, "qx7_booklet"},
+    {&kQx7, 0, false, true, "qx7_quick_set"},
+    {&kQx7, 0, true, true, "qx7_two_sided_quick_set"},
+    {&kQx5, 0, false, false, "qx5_normal"},
+    {&kQx5, 0, true, false, "qx5_normal_two_sided"},
+    {&kQx5, 1, false, false, "qx5_fit_to_page"},
+    {&kQx5, 1, true, false, "qx5_fit_to_page_two_sided"},
+    {&kQx5, 2, false, false, "qx5_pages_per_sheet"},
+    {&kQx5, 2, true, false, "qx5_pages_per_sheet_two_sided"},
+    {&kQx5, 3, false, false, "qx5_poster"},
+    {&kQx5, 0, false, true, "qx5_quick_set"},
+    {&kQx5, 0, true, true, "qx5_two_sided_quick_set"},
+};
 #endif
 
 constexpr Page kPages[] = {kPaperPage, kFinishingPage, kColourPage, kBasicsPage};
+constexpr const char* kPageNames[] = {"paper", "finishing", "colour", "basics"};
 
+constexpr int kLayoutChoice = 3411;
+constexpr int kStandardLayout = 3470;
+constexpr int kTwoSidedCheck = 3487;
+constexpr int kQuickSetCombo = 3311;
+constexpr int kQuickSetButton = 3312;
+constexpr int kLeavingTheState[] = {kQuickSetCombo, kQuickSetButton, kLayoutChoice, kStandardLayout, kTwoSidedCheck};
 // The printer services start another program: its window is that program's, out of this
 // process's sight. What it is started with is tested with the arguments it builds.
 constexpr int kServicesButton = 3721;
@@ -59,7 +99,7 @@ struct TextFor {
 };
 constexpr TextFor kTexts[] = {{3530, 3488}, {4522, 4520}, {4523, 4521}};
 
-// The machine-wide options that the sheet writes at OK beside the record.
+// The machine-wide options that the sheet writes at Apply beside the record.
 constexpr const char16_t* kMachineOptions[] = {u"Options", u"PrtResume", u"ShowWarning", u"DispPrinterMsg",
                                                u"ShowStatus"};
 using MachineOptions = std::array<WORD, std::size(kMachineOptions)>;
@@ -194,8 +234,9 @@ std::u16string Doubled(HWND field)
 }
 
 // Gives the control another value as a person would; false when it has none to give (a radio
-// button already chosen, or the text standing for one, or a list of one entry).
-bool GiveAnotherValue(HWND frame, const Found& found)
+// button already chosen, or the text standing for one, or a list of one entry). A scroll bar
+// or slider moves up, or `back` down.
+bool GiveAnotherValue(HWND frame, const Found& found, bool back)
 {
     const HWND page = ShownPage(frame);
     const HWND control = GetDlgItem(page, found.item);
@@ -236,65 +277,171 @@ bool GiveAnotherValue(HWND frame, const Found& found)
         return true;
     }
     case Kind::ScrollBar:
-        qx::window::ClickAt(control, {box.right / 2, 1});
+        if (GetWindowLongW(control, GWL_STYLE) & SBS_VERT)
+            qx::window::ClickAt(control, {box.right / 2, back ? box.bottom - 2 : 1});
+        else
+            qx::window::ClickAt(control, {back ? 1 : box.right - 2, box.bottom / 2});
         return true;
     case Kind::Slider:
-        qx::window::ClickAt(control, {box.right * 3 / 4, box.bottom / 2});
+        qx::window::ClickAt(control, {back ? box.right / 4 : box.right * 3 / 4, box.bottom / 2});
         return true;
     }
     return false;
 }
 
-struct Outcome {
-    PRIVDEVMODE record{};
+// Everything a control can do that a person would notice, taken before and after it acts.
+struct Observed {
+    std::array<BYTE, sizeof(SHEETSETTINGS)> kept{};
     MachineOptions options{};
-    bool opened = false;
-    bool offersChanged = false;
+    std::vector<LRESULT> offers;
+    size_t helpCalls = 0;
+    size_t boxes = 0;
+
+    static Observed Of(CSettingsSheet& sheet, HWND frame)
+    {
+        Observed now;
+        std::memcpy(now.kept.data(), sheet.GetSettings(), now.kept.size());
+        now.options = ReadMachineOptions();
+        now.offers = Offers(frame);
+        now.helpCalls = qx::window::HelpJournal().size();
+        now.boxes = qx::MessageBoxJournal().size();
+        return now;
+    }
+    bool Differs(const Observed& before) const
+    {
+        return kept != before.kept || options != before.options || offers != before.offers ||
+               helpCalls != before.helpCalls || boxes != before.boxes;
+    }
 };
 
-// Opens the sheet on the printer's defaults, chooses the layout, shows the page, acts there and
-// presses OK. A window found above the sheet after the act is noted and cancelled.
-Outcome RunSheetIn(const Layout& layout, Page page, const std::function<void(HWND)>& act)
-{
-    qx::window::ResetForTest();
-    qx::ClearMessageBoxJournal();
-    ResetMachineOptions();
-    Outcome outcome;
-    HWND frame = nullptr;
-    std::vector<LRESULT> offers;
-    const auto settle = [&](HWND active) {
-        if (Offers(frame) != offers)
-            outcome.offersChanged = true;
-        if (!qx::MessageBoxJournal().empty())
-            outcome.opened = true;
-        if (active == frame)
-            return;
-        outcome.opened = true;
-        const HWND cancel = GetDlgItem(active, IDCANCEL);
-        if (cancel && Usable(cancel))
-            qx::window::Click(cancel);
-        else
-            qx::window::Close(active);
-    };
-    // The sheet opens on the paper page, in the plain layout of the printer's defaults.
-    std::vector<Step> steps = {[&](HWND f) { frame = f; }};
-    if (layout.index != 0) {
-        steps.push_back([](HWND f) { ShowPage(f, kFinishingPage); });
-        steps.push_back([&](HWND f) { qx::window::Choose(Item(f, 3411), layout.index); });
+// Gives each control of the page in view another value, one after another, and tells of those
+// that do nothing; one idle turn at a time, so that a window a control opens can be seen and
+// closed. Controls that an earlier one shows join the walk.
+class Walker {
+public:
+    Walker(CSettingsSheet& sheet, HWND frame, std::string where) : sheet_(sheet), frame_(frame), where_(std::move(where))
+    {
+        Enqueue();
     }
-    steps.push_back([page](HWND f) { ShowPage(f, page); });
-    steps.push_back([&](HWND f) {
-        offers = Offers(f);
-        act(f);
-    });
-    steps.insert(steps.end(), {settle, settle, [&](HWND) { PressOk(frame); }});
-    const PRIVDEVMODE start = Defaults(layout.model->printer);
-    EXPECT_EQ(RunSheet(layout.model->printer, &start, outcome.record, steps), IDOK);
-    outcome.options = ReadMachineOptions();
-    return outcome;
+
+    // One idle turn; false once every control had its turn.
+    bool Turn(HWND active)
+    {
+        if (active != frame_) {
+            opened_ = true;
+            const HWND cancel = GetDlgItem(active, IDCANCEL);
+            if (cancel && Usable(cancel))
+                qx::window::Click(cancel);
+            else
+                qx::window::Close(active);
+            return true;
+        }
+        if (acting_) {
+            if (!settled_) {
+                settled_ = true; // a window may open a turn late
+                return true;
+            }
+            if (!applied_) {
+                applied_ = true;
+                if (const HWND apply = GetDlgItem(frame_, ID_APPLY_NOW); apply && Usable(apply))
+                    qx::window::Click(apply);
+                return true;
+            }
+            Judge();
+            return true;
+        }
+        while (!queue_.empty() || !last_.empty()) {
+            if (queue_.empty())
+                queue_.swap(last_);
+            const Found found = queue_.front();
+            queue_.pop_front();
+            const HWND control = GetDlgItem(ShownPage(frame_), found.item);
+            if (!control || !Usable(control))
+                continue;
+            before_ = Observed::Of(sheet_, frame_);
+            if (GiveAnotherValue(frame_, found, false)) {
+                current_ = found;
+                acting_ = true;
+                reversed_ = false;
+                settled_ = false;
+                applied_ = false;
+                opened_ = false;
+                ++acted_;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    int Acted() const { return acted_; }
+
+private:
+    // What leaves the state (another layout, printing on the other number of sides, another
+    // Quick Set) goes last, so that the controls the state shows are walked in it.
+    void Enqueue()
+    {
+        for (const Found& found : ControlsInView(frame_)) {
+            const bool leaves = std::ranges::find(kLeavingTheState, found.item) != std::end(kLeavingTheState);
+            if (seen_.insert(found.item).second)
+                (leaves ? last_ : queue_).push_back(found);
+        }
+    }
+
+    // Looks at what the control did, once it was applied.
+    void Judge()
+    {
+        const bool did = opened_ || Observed::Of(sheet_, frame_).Differs(before_);
+        const bool twoWays = current_.kind == Kind::ScrollBar || current_.kind == Kind::Slider;
+        if (!did && twoWays && !reversed_) {
+            reversed_ = true;
+            settled_ = false;
+            applied_ = false;
+            GiveAnotherValue(frame_, current_, true);
+            return;
+        }
+        EXPECT_TRUE(did) << where_ << ": item " << current_.item << " does nothing";
+        acting_ = false;
+        Enqueue();
+    }
+
+    CSettingsSheet& sheet_;
+    HWND frame_;
+    std::string where_;
+    std::deque<Found> queue_;
+    std::deque<Found> last_;
+    std::set<int> seen_;
+    Found current_{};
+    Observed before_;
+    bool acting_ = false;
+    bool settled_ = false;
+    bool applied_ = false;
+    bool reversed_ = false;
+    bool opened_ = false;
+    int acted_ = 0;
+};
+
+// Saves the sheet's settings as a Quick Set named Walk and chooses it from the list.
+std::vector<Step> SaveAndChooseQuickSet()
+{
+    return {[](HWND f) {
+                const HWND edit = GetWindow(Item(f, kQuickSetCombo), GW_CHILD);
+                SetFocus(edit);
+                SendMessageW(edit, EM_SETSEL, 0, -1);
+                qx::window::Type(u"Walk", edit);
+            },
+            [](HWND f) { qx::window::Click(Item(f, kQuickSetButton)); },
+            [](HWND dialog) { qx::window::Click(GetDlgItem(dialog, IDOK)); },
+            [](HWND f) { qx::window::Choose(Item(f, kQuickSetCombo), 0); },
+            [](HWND f) {
+                const HWND combo = Item(f, kQuickSetCombo);
+                const LRESULT walk = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                  reinterpret_cast<LPARAM>(u"Walk"));
+                ASSERT_GE(walk, 0) << "the saved set is listed";
+                qx::window::Choose(combo, static_cast<int>(walk));
+            }};
 }
 
-class EveryControlTest : public testing::TestWithParam<Layout> {
+class EveryControlTest : public testing::TestWithParam<State> {
 protected:
     void SetUp() override
     {
@@ -302,9 +449,10 @@ protected:
         SetCountry(1);
         InstallPrinter(GetParam().model->printer, GetParam().model->model);
         qx::SetMessageBoxAnswerer([](const qx::MessageBoxRecord& box) { return box.answer; });
-        // Held for the test's length, the modules a sheet loads load once, not once a sheet.
+        // The sheet's own module, for its pictures; the others it loads load once, not once a sheet.
         for (const char* module : {"libqeltagui.so", "libqeltasum.so", "libqeltawin.so"})
             held_.push_back(LoadLibraryW((qx::test::DriverDirectory() / module).u16string().c_str()));
+        ASSERT_NE(held_[0], nullptr) << "the sheet's module";
     }
     void TearDown() override
     {
@@ -316,35 +464,84 @@ protected:
         qx::window::ResetForTest();
     }
 
+    // Opens the sheet on the printer's settings, brings it into the state, shows the page and
+    // walks its controls; true when the state can be reached.
+    bool Walk(Page page)
+    {
+        const State& state = GetParam();
+        qx::window::ResetForTest();
+        qx::ClearMessageBoxJournal();
+        qx::window::ClearHelpJournal();
+        ResetMachineOptions();
+        std::u16string name = state.model->printer;
+        DOCUMENTPROPERTYHEADER header{sizeof header, 0, nullptr, name.data(), nullptr, nullptr, 0, DM_PROMPT};
+        SHEETSETTINGS image{};
+        EXPECT_TRUE(BuildSheetImage(header, image));
+        CSettingsSheet sheet(nullptr, held_[0], &image, nullptr, nullptr, 0, nullptr);
+
+        HWND frame = nullptr;
+        bool reached = true;
+        std::vector<Step> steps = {[&](HWND f) { frame = f; }};
+        if (state.quickSet)
+            std::ranges::move(SaveAndChooseQuickSet(), std::back_inserter(steps));
+        if (state.layout != 0 || state.twoSided)
+            steps.push_back([](HWND f) { ShowPage(f, kFinishingPage); });
+        if (state.layout != 0)
+            steps.push_back([&](HWND f) { qx::window::Choose(Item(f, kLayoutChoice), state.layout); });
+        if (state.twoSided)
+            steps.push_back([&](HWND f) {
+                const HWND check = Item(f, kTwoSidedCheck);
+                reached = check && Usable(check) && !Checked(check);
+                if (reached)
+                    qx::window::Click(check);
+            });
+        // The state is applied, so that what a control changes is all that changes.
+        steps.push_back([page](HWND f) {
+            ShowPage(f, page);
+            if (const HWND apply = GetDlgItem(f, ID_APPLY_NOW); apply && Usable(apply))
+                qx::window::Click(apply);
+        });
+        std::optional<Walker> walker;
+        bool over = false;
+        const std::string where = std::string(state.name) + ", " + kPageNames[page] + " page";
+        size_t next = 0;
+        qx::window::SetIdleScript([&](HWND active) {
+            if (!active || over)
+                return false;
+            if (next < steps.size()) {
+                steps[next++](active);
+                return true;
+            }
+            if (reached && !walker)
+                walker.emplace(sheet, frame, where);
+            if (reached && walker->Turn(active))
+                return true;
+            if (reached && walker->Acted() == 0)
+                ADD_FAILURE() << where << ": no control to give a value";
+            over = true;
+            PressCancel(frame);
+            return true;
+        });
+        sheet.Run();
+        qx::window::SetIdleScript(nullptr);
+        EXPECT_EQ(next, steps.size()) << where << ": every step ran";
+        return reached;
+    }
+
 private:
     std::vector<HMODULE> held_;
 };
 
 TEST_P(EveryControlTest, ChangesWhatTheSheetKeepsOrOffersOrOpensAWindow)
 {
-    const Layout& layout = GetParam();
-    for (Page page : kPages) {
-        std::vector<Found> inView;
-        const Outcome unchanged = RunSheetIn(layout, page, [&](HWND f) { inView = ControlsInView(f); });
-        ASSERT_FALSE(unchanged.opened || unchanged.offersChanged);
-        ASSERT_FALSE(inView.empty()) << page;
-        for (const Found& found : inView) {
-            SCOPED_TRACE(testing::Message() << "page " << page << ", item " << found.item);
-            bool acted = false;
-            const Outcome changed = RunSheetIn(layout, page, [&](HWND f) { acted = GiveAnotherValue(f, found); });
-            if (!acted)
-                continue;
-            EXPECT_TRUE(changed.opened || changed.offersChanged || changed.options != unchanged.options ||
-                        BytesOf(changed.record) != BytesOf(unchanged.record))
-                << "the control does nothing";
-        }
-    }
+    for (Page page : kPages)
+        ASSERT_TRUE(Walk(page)) << "\"Print on both sides\" cannot be ticked in " << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, EveryControlTest, testing::ValuesIn(kLayouts),
-                         [](const testing::TestParamInfo<Layout>& info) {
-                             return std::string(info.param.model->tag) + "_" + info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(States, EveryControlTest, testing::ValuesIn(kStates),
+                         [](const testing::TestParamInfo<State>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace qx::driverui::test::every_control
+
+

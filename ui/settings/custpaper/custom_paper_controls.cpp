@@ -18,6 +18,7 @@ constexpr WORD kProblemCaption = 1387;
 constexpr WORD kReplaceQuestion = 1388;
 constexpr WORD kPrinterWideFullText = 4031;
 constexpr WORD kUserFullText = 4032;
+constexpr WORD kNameMissingText = 4036;
 constexpr WORD kInchesButtonText = 1273;
 constexpr WORD kMillimetresButtonText = 1272;
 constexpr WORD kInchesLabel = 1224;
@@ -116,6 +117,15 @@ void CCustomPaperSaveButton::Init(CDialogBase* owner, short page, short keyId, s
     check_ = printerWideCheck;
 }
 
+void CCustomPaperSaveButton::SetLocked(bool locked)
+{
+    locked_ = locked;
+    if (locked_)
+        CActionButton::SetEnabled(0);
+}
+
+void CCustomPaperSaveButton::SetEnabled(int flag) { CActionButton::SetEnabled(locked_ ? 0 : flag); }
+
 void CCustomPaperSaveButton::OnClick(int activate)
 {
     auto* names = dynamic_cast<CCustomPaperListBox*>(names_);
@@ -167,8 +177,13 @@ void CCustomPaperSaveButton::SaveTyped(CCustomPaperListBox& names)
         return;
     std::u16string name(typed);
     name.erase(0, std::min(name.find_first_not_of(u' '), name.size()));
-    if (name.empty() || !owner_)
+    if (!owner_)
         return;
+    if (name.empty()) {
+        qx::settings::ShowLibraryMessage(MonitorOf(owner_), nullptr, kNameMissingText, kProblemCaption,
+                                         MB_ICONINFORMATION);
+        return;
+    }
     short width = 0, height = 0, unit = 0;
     owner_->GetCustomSize(&width, &height, &unit);
     owner_->SetCustomSize(width, height, unit);

@@ -31,6 +31,9 @@ public:
     using CActionButton::Init;
     void SetStore(CCustomPaperStore* store) { store_ = store; }
     CCustomPaperStore* GetStore() const { return store_; }
+    // A locked button stays disabled whatever is chosen or typed: the user may save nothing.
+    void SetLocked(bool locked);
+    void SetEnabled(int flag) override;
 
 private:
     void DeleteChosen(CCustomPaperListBox& names);
@@ -43,6 +46,7 @@ private:
     CCustomPaperStore* store_ = nullptr;
     CControl* check_ = nullptr;
     CListControl* names_ = nullptr;
+    bool locked_ = false;
 };
 
 // Links an edit with its scroll bar and switches both to another unit.

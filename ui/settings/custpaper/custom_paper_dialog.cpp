@@ -32,6 +32,10 @@ constexpr short kUnitItem = 4027;
 constexpr short kCloseItem = 4028;
 constexpr short kHelpItem = 4029;
 constexpr short kPrinterWideItem = 4030;
+constexpr short kNoteItem = 4031;
+constexpr short kNoteKey = 11121;
+constexpr WORD kSharedForEveryoneText = 4034;
+constexpr WORD kAdministratorsOnlyText = 4035;
 constexpr short kNameListKey = 11102;
 constexpr DWORD kFeatureUserPapers = 0x8000000;
 constexpr UINT kLeastItemHeight = 18;
@@ -70,9 +74,7 @@ int CCustomPaperDialog::BindControls()
     BindPictures();
     names_.Init(this, -1, kNameListKey, kNameBoxItem, 0, 660, 1, 1,
                 lists_ ? lists_->GetNameListForKey(kNameListKey) : nullptr);
-    const int printerWideShown = !IsPrinterClass(this, 0, 2) && IsUserAdministrator() ? 1 : 0;
-    printerWide_.Init(this, -1, 11120, kPrinterWideItem, 0, 665, printerWideShown, printerWideShown);
-    save_.Init(this, -1, 11116, kSaveItem, 0, 661, 1, 1, &names_, &printerWide_);
+    BindSaving();
     const int units = settings_ && settings_->priv.pdmUnits == 0 ? 0 : 1;
     unit_.CPushButton::Init(this, -1, 11117, kUnitItem, 0, 664, 1, 1);
     unit_.Init(units, &widthLink_, &heightLink_, &statics_[0], &statics_[1]);
@@ -89,6 +91,20 @@ void CCustomPaperDialog::BindPictures()
     for (short i = 0; i < 5; ++i)
         pictures_[i].Init(this, -1, static_cast<short>(11111 + i), static_cast<short>(kFirstPictureItem + i), 0, 0, 1, 1,
                           kPictureImages[i]);
+}
+
+// A printer that keeps no sizes of one user's own saves only printer-wide ones: an administrator's
+// are shared without being asked, anyone else saves none. The note says which.
+void CCustomPaperDialog::BindSaving()
+{
+    const bool keepsUsersSizes = HasUIFeature(sheet_, kFeatureUserPapers) != 0;
+    const bool administrator = IsUserAdministrator() != 0;
+    const int printerWideShown = keepsUsersSizes && !IsPrinterClass(this, 0, 2) && administrator ? 1 : 0;
+    printerWide_.Init(this, -1, 11120, kPrinterWideItem, 0, 665, printerWideShown, printerWideShown);
+    note_.Init(this, -1, kNoteKey, kNoteItem, administrator ? kSharedForEveryoneText : kAdministratorsOnlyText, 0,
+               keepsUsersSizes ? 0 : 1, 1, nullptr);
+    save_.Init(this, -1, 11116, kSaveItem, 0, 661, 1, 1, &names_, &printerWide_);
+    save_.SetLocked(!keepsUsersSizes && !administrator);
 }
 
 // Each edit and its scroll bar share one link, the settings' unit and the store.
@@ -115,7 +131,7 @@ void CCustomPaperDialog::BindSizes()
 
 int CCustomPaperDialog::SetControlDefaults()
 {
-    printerWide_.SetValue(0);
+    printerWide_.SetValue(HasUIFeature(sheet_, kFeatureUserPapers) ? 0 : 1);
     return 1;
 }
 

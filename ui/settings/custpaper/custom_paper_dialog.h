@@ -35,6 +35,7 @@ public:
 
 private:
     void BindPictures();
+    void BindSaving();
     void BindSizes();
     void DrawName(const DRAWITEMSTRUCT& item);
     bool LauncherShowsUserPaper();
@@ -51,6 +52,8 @@ private:
     CCustomPaperScroll widthScroll_;
     CCustomPaperScroll heightScroll_;
     CStaticControl statics_[4];
+    // Says why the printer-wide choice is not offered where the printer keeps no user's sizes.
+    CStaticControl note_;
     CBitmapControl pictures_[5];
     CCustomPaperSaveButton save_;
     CCustomPaperButton unit_;

@@ -39,6 +39,7 @@ constexpr int kSaveButton = 4026;
 constexpr int kUnitButton = 4027;
 constexpr int kCloseButton = 4028;
 constexpr int kPrinterWideCheck = 4030;
+constexpr int kNote = 4031;
 constexpr WORD kInches = 1;
 constexpr WORD kMillimetres = 0;
 
@@ -334,6 +335,97 @@ TEST_F(CustomPaperDialogTest, APlainUserSeesPrinterWidePapersButCannotChangeThem
     EXPECT_EQ(Names(PrinterPapers()), std::vector<std::u16string>{u"Shared"});
 }
 
+// Neither model keeps sizes of one user's own: an administrator's sizes are shared with everyone
+// without being asked, and anyone else is told that only an administrator saves sizes there.
+TEST_F(CustomPaperDialogTest, WhereThePrinterKeepsNoUsersSizesOnlyAnAdministratorSavesThemForEveryone)
+{
+    const std::string path = (qx::test::DriverDirectory() / "libqeltagui.so").string();
+    const HMODULE gui = LoadLibraryW(std::u16string(path.begin(), path.end()).c_str());
+    ASSERT_NE(gui, nullptr);
+    struct Model {
+        const char16_t* printer;
+        const char16_t* model;
+        const char* name;
+        bool pictured; // the dialogs of both models look alike
+    };
+    const Model models[] = {{u"Shared QX7", qx::driverui::test::kQx7Model, "QX7", true},
+                            {u"Shared QX5", qx::driverui::test::kQx5Model, "QX5", false}};
+    for (const Model& model : models) {
+        for (bool administrator : {false, true}) {
+            SCOPED_TRACE(testing::Message() << model.name << (administrator ? ", an administrator" : ", a plain user"));
+            AsAdministrator(administrator);
+            AnswerBoxes(IDOK);
+            ClearMessageBoxJournal();
+            sheet_ = ModelSheet(model.printer, model.model, gui);
+            const char* picture = administrator ? "no_user_sizes_administrator" : "no_user_sizes_plain_user";
+            Run({[&](HWND dialog) {
+                     EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, kPrinterWideCheck)));
+                     EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, kNote)));
+                     EXPECT_EQ(Text(GetDlgItem(dialog, kNote)),
+                               administrator ? u"This printer keeps no sizes for one person alone, so the sizes you "
+                                               u"save here are shared with everyone who uses it."
+                                             : u"Only an administrator can save paper sizes on this printer.");
+                     SetText(NameField(dialog), u"Banne");
+                     SetFocus(NameField(dialog));
+                     qx::window::Type(u"r");
+                 },
+                 [&](HWND dialog) {
+                     EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, kSaveButton)) != 0, administrator)
+                         << "with a name typed";
+                     if (model.pictured) {
+                         EXPECT_TRUE(
+                             qx::window::MatchesSnapshot(dialog, std::filesystem::path(QX_SNAPSHOT_DIR) / picture));
+                     }
+                     qx::window::Click(GetDlgItem(dialog, kSaveButton));
+                 },
+                 [&](HWND dialog) {
+                     EXPECT_EQ(Text(GetDlgItem(dialog, kSaveButton)), administrator ? u"Delete" : u"Save");
+                     qx::window::Click(GetDlgItem(dialog, kCloseButton));
+                 }},
+                [&](HWND frame) {
+                    short stringId = 0, customIndex = -1;
+                    ASSERT_TRUE(sheet_->Controls().paper9052.FindValue(&stringId, 47, &customIndex));
+                    qx::window::Choose(Find(frame, kPaperSizeBox), customIndex);
+                });
+            EXPECT_TRUE(MessageBoxJournal().empty()) << "nothing refused";
+            EXPECT_TRUE(UserPapers(model.printer).empty());
+            const std::vector<StoredPaper> shared = PrinterPapers(model.printer);
+            EXPECT_EQ(Names(shared), administrator ? std::vector<std::u16string>{u"Banner"} : std::vector<std::u16string>{});
+            if (!shared.empty()) {
+                EXPECT_EQ(shared[0].record.wCustomCode, 47);
+            }
+            sheet_.reset();
+        }
+    }
+    FreeLibrary(gui);
+}
+
+// A name of nothing or of blanks alone is asked for, and nothing is stored.
+TEST_F(CustomPaperDialogTest, SavingWithoutANameAsksForOne)
+{
+    AnswerBoxes(IDOK);
+    for (const char16_t* name : {u"", u"   "}) {
+        SCOPED_TRACE(testing::Message() << std::char_traits<char16_t>::length(name) << " blanks");
+        ClearMessageBoxJournal();
+        sheet_ = Sheet();
+        Run({[name](HWND dialog) {
+                 SetWindowTextW(NameField(dialog), name);
+                 qx::window::Click(GetDlgItem(dialog, kSaveButton));
+             },
+             [](HWND dialog) {
+                 const std::vector<MessageBoxRecord> boxes = MessageBoxJournal();
+                 ASSERT_EQ(boxes.size(), 1u);
+                 EXPECT_EQ(boxes[0].text, u"Please specify a name for the custom paper.");
+                 EXPECT_EQ(boxes[0].caption, u"Custom Paper Problem");
+                 EXPECT_EQ(boxes[0].type, MB_TASKMODAL | MB_ICONINFORMATION);
+                 EXPECT_EQ(Text(GetDlgItem(dialog, kSaveButton)), u"Save");
+                 qx::window::Click(GetDlgItem(dialog, kCloseButton));
+             }});
+        EXPECT_TRUE(UserPapers().empty());
+        EXPECT_TRUE(PrinterPapers().empty());
+    }
+}
+
 TEST_F(CustomPaperDialogTest, ThirtyTwoPrinterWidePapersAreTheMost)
 {
     std::vector<StoredPaper> shared;
@@ -482,7 +574,7 @@ TEST_F(CustomPaperDialogTest, TheCustomSizeOfAPaperSizeChoiceOpensTheDialog)
     sheet_ = Sheet(true);
     auto& choice = sheet_->Controls().paper9052;
     short customIndex = -1;
-    Run({InInches(), [](HWND dialog) { qx::window::Click(GetDlgItem(dialog, kPrinterWideCheck)); },
+    Run({InInches(),
          [](HWND dialog) {
              SetText(GetDlgItem(dialog, kHeightEdit), u"");
              SetFocus(GetDlgItem(dialog, kHeightEdit));

@@ -20,6 +20,7 @@ namespace {
 constexpr DWORD kFeatureUserPapers = 0x8000000;
 constexpr short kNameListKey = 11102;
 constexpr WORD kNoFreeCodeText = 4033;
+constexpr WORD kNoUserPapersText = 4037;
 // Counts beyond this are not believed: the store was not written by this dialog.
 constexpr DWORD kMostStoredPapers = 256;
 
@@ -143,7 +144,11 @@ bool CCustomPaperStore::AddUserPaper(const CUSTPAPERENTRY& entry, DWORD* at)
     if (!CountToAddAfter(values, entry, &count))
         return false;
     WORD code = 0;
-    if (!HasUIFeature(sheet_, kFeatureUserPapers) || !FreeUserCode(values, count, -1, &code)) {
+    if (!HasUIFeature(sheet_, kFeatureUserPapers)) {
+        Refuse(Refusal::NoUserPapers);
+        return false;
+    }
+    if (!FreeUserCode(values, count, -1, &code)) {
         Refuse(Refusal::NoFreeCode);
         return false;
     }
@@ -328,6 +333,9 @@ bool CCustomPaperStore::Reload(bool result)
 void CCustomPaperStore::TellRefusal()
 {
     switch (std::exchange(refusal_, Refusal::None)) {
+    case Refusal::NoUserPapers:
+        ShowCustomPaperError(sheet_, kNoUserPapersText);
+        break;
     case Refusal::NoFreeCode:
         ShowCustomPaperError(sheet_, kNoFreeCodeText);
         break;

@@ -69,7 +69,7 @@ private:
     std::u16string PrinterName() const;
     std::unique_ptr<CustomPaperValues> OpenValues(bool printerWide, bool forWriting);
     // Why a change was refused; the person is told once the store's lock is released.
-    enum class Refusal { None, NoFreeCode, StoreFailure, ChangedElsewhere };
+    enum class Refusal { None, NoUserPapers, NoFreeCode, StoreFailure, ChangedElsewhere };
     void Refuse(Refusal why) { refusal_ = why; }
     void TellRefusal();
     // Runs `change` under the store's lock and in one transaction; whether it was stored.

@@ -128,7 +128,11 @@ TEST_F(CustomPaperStoreTest, AModelWithoutUserSizesStoresNoUserPaper)
     sheet_ = Sheet(true);
     Bind();
     EXPECT_FALSE(store_->Add(Entry(u"Mine", 1000, 2000)));
-    EXPECT_EQ(MessageBoxJournal().size(), 1u);
+    const std::vector<MessageBoxRecord> boxes = MessageBoxJournal();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"This printer keeps no sizes for one person alone. Share the size with everyone who "
+                             u"uses this printer instead; an administrator can do that.")
+        << "the message names this cause, not a full store";
     EXPECT_TRUE(UserPapers().empty());
     EXPECT_EQ(store_->GetUserCount(), 0);
     EXPECT_TRUE(store_->Add(Entry(u"Shared", 1000, 2000, true))) << "printer-wide papers need no code of their own";

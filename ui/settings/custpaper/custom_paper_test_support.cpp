@@ -43,9 +43,21 @@ std::unique_ptr<CSettingsSheet> CustomPaperTest::Sheet(bool plain, HINSTANCE ins
     else if (!model_)
         model_ = std::make_unique<qx::driverui::test::EditedUiSettings>(
             [](UISETTINGS& ui) { ui.dwUIFlags |= kUserSizesFeature; });
-    const std::u16string printer = plain ? kPlainPrinter : kPrinter;
-    qx::driverui::test::InstallPrinter(printer, qx::driverui::test::kQx7Model);
-    std::u16string name = printer;
+    return SheetOn(plain ? kPlainPrinter : kPrinter, qx::driverui::test::kQx7Model, instance);
+}
+
+std::unique_ptr<CSettingsSheet> CustomPaperTest::ModelSheet(std::u16string_view printer, std::u16string_view model,
+                                                            HINSTANCE instance)
+{
+    model_.reset();
+    return SheetOn(printer, model, instance);
+}
+
+std::unique_ptr<CSettingsSheet> CustomPaperTest::SheetOn(std::u16string_view printer, std::u16string_view model,
+                                                         HINSTANCE instance)
+{
+    qx::driverui::test::InstallPrinter(printer, model);
+    std::u16string name(printer);
     DOCUMENTPROPERTYHEADER header{sizeof header, 0, nullptr, name.data(), nullptr, nullptr, 0, DM_PROMPT};
     SHEETSETTINGS image{};
     EXPECT_TRUE(BuildSheetImage(header, image));
@@ -53,10 +65,11 @@ std::unique_ptr<CSettingsSheet> CustomPaperTest::Sheet(bool plain, HINSTANCE ins
                                             nullptr, 0, nullptr);
 }
 
-std::vector<StoredPaper> CustomPaperTest::UserPapers()
+std::vector<StoredPaper> CustomPaperTest::UserPapers(std::u16string_view printer)
 {
     PerPrinterErr error = PerPrinterOK;
-    PerUserComboSetting store(error, custpaper::kSetName, kPrinter);
+    const std::u16string printerName(printer);
+    PerUserComboSetting store(error, custpaper::kSetName, printerName.c_str());
     std::vector<StoredPaper> papers;
     const DWORD count = store.RetrieveDWord(custpaper::kCountValue);
     for (DWORD index = 0; index < count; ++index) {

@@ -35,8 +35,11 @@ protected:
     // A sheet on the printer, its model with per-user sizes unless `plain`; its module is the
     // test program unless another is given.
     std::unique_ptr<CSettingsSheet> Sheet(bool plain = false, HINSTANCE instance = nullptr);
+    // A sheet on `printer`, of the model as it ships.
+    std::unique_ptr<CSettingsSheet> ModelSheet(std::u16string_view printer, std::u16string_view model,
+                                               HINSTANCE instance = nullptr);
     // The papers as stored, index by index up to the count (a missing name ends them).
-    static std::vector<StoredPaper> UserPapers();
+    static std::vector<StoredPaper> UserPapers(std::u16string_view printer = kPrinter);
     static std::vector<StoredPaper> PrinterPapers(std::u16string_view printer = kPrinter);
     static DWORD UserNumber(const WCHAR* name);
     static void SetUserNumber(const WCHAR* name, DWORD value);
@@ -45,6 +48,9 @@ protected:
     void AnswerBoxes(int answer);
 
 private:
+    std::unique_ptr<CSettingsSheet> SheetOn(std::u16string_view printer, std::u16string_view model,
+                                            HINSTANCE instance);
+
     std::unique_ptr<qx::test::ScopedMachineRoot> root_;
     // The models with per-user custom paper sizes, unless the sheet is plain.
     std::unique_ptr<qx::driverui::test::EditedUiSettings> model_;
