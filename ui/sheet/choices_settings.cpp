@@ -120,11 +120,13 @@ void CSettingsSheet::KeepTheMediaOverTwoSided()
 void CSettingsSheet::ChoicesToSettings(WORD layoutId)
 {
     SHEETSETTINGS& s = *settings_;
-    s.dmPaperSize = optionLists_.GetLayoutPaper(layoutId, 0);
+    // A fitted page takes its papers from the lists in view: "More sheet papers" shows others.
+    const int alternate = layoutId == 3462 && controls_.alternate9520.GetValue() == 1 ? 1 : 0;
+    s.dmPaperSize = optionLists_.GetLayoutPaper(layoutId, alternate);
     s.priv.pdmPaperSizeCopy = static_cast<WORD>(s.dmPaperSize);
     s.priv.pdmMediaType = optionLists_.GetMediaForLayout(layoutId);
     s.dmDefaultSource = optionLists_.GetBinForLayout(layoutId);
-    s.priv.pdmTargetPaper = optionLists_.GetTargetPaper(0, s.priv.pdmLayout);
+    s.priv.pdmTargetPaper = optionLists_.GetTargetPaper(alternate, s.priv.pdmLayout);
     // The tray check may have moved the source to the first tray.
     if (IsClass(0, 2)) {
         CheckTrayMedia();

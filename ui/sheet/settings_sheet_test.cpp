@@ -440,6 +440,76 @@ TEST_P(SettingsSheetTest, ControlsFollowTheirPartners)
     }
 }
 
+// "More sheet papers" offers further papers for a fitted page, each with the document paper
+// that fits onto it: the one chosen is the one printed on, and the sheet opened again on that
+// record shows it. The QX5 has no such pair of papers, and offers none.
+struct SheetPaper {
+    const char16_t* name;
+    short target;   // the paper printed on
+    short document; // the document's paper that goes with it
+};
+
+std::u16string ShownText(HWND frame, int item)
+{
+    WCHAR text[64] = {};
+    GetWindowTextW(Item(frame, item), text, 64);
+    return text;
+}
+
+TEST_P(SettingsSheetTest, EachFurtherSheetPaperIsTheOnePrintedOn)
+{
+    const std::string tag = GetParam().tag;
+    const std::vector<SheetPaper> offered =
+        tag == "qx7" ? std::vector<SheetPaper>{{u"Tabloid", 3, 1}, {u"A3", 8, 9}, {u"B4 (JIS)", 12, 13}, {u"A4", 9, 12}}
+                     : std::vector<SheetPaper>{};
+    const Step fitted[] = {[](HWND f) { ShowPage(f, kFinishingPage); }, [](HWND f) { ChooseItem(f, 3411, 1); }};
+    if (offered.empty()) {
+        const Step noneOffered = [](HWND f) {
+            EXPECT_TRUE(Shown(f, 3449));
+            EXPECT_FALSE(Shown(f, 3451)) << "no further sheet paper to offer";
+        };
+        const PRIVDEVMODE start = Defaults(GetParam().printer);
+        PRIVDEVMODE out{};
+        ASSERT_EQ(Open(&start, out, {fitted[0], fitted[1], noneOffered, PressOk}), IDOK);
+        PRIVDEVMODE again{};
+        EXPECT_EQ(Open(&out, again, {fitted[0], noneOffered, PressCancel}), IDCANCEL) << "a fitted record";
+        return;
+    }
+    for (size_t i = 0; i < offered.size(); ++i) {
+        const SheetPaper& paper = offered[i];
+        SCOPED_TRACE(testing::Message() << "entry " << i);
+        qx::window::ResetForTest();
+        const PRIVDEVMODE start = Defaults(GetParam().printer);
+        PRIVDEVMODE out{};
+        ASSERT_EQ(Open(&start, out,
+                       {fitted[0], fitted[1], [](HWND f) { ClickItem(f, 3451); },
+                        [&](HWND f) {
+                            const HWND list = Item(f, 3449);
+                            ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(offered.size()));
+                            WCHAR name[64] = {};
+                            SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(name));
+                            EXPECT_EQ(std::u16string(name), paper.name);
+                            ChooseItem(f, 3449, static_cast<int>(i));
+                        },
+                        PressOk}),
+                  IDOK);
+        EXPECT_TRUE(out.pdmLayout == 1 || out.pdmLayout == 2) << out.pdmLayout;
+        EXPECT_EQ(+out.pdmTargetPaper, paper.target);
+        EXPECT_EQ(+out.dm.dmPaperSize, paper.document);
+        PRIVDEVMODE again{};
+        ASSERT_EQ(Open(&out, again,
+                       {[](HWND f) { ShowPage(f, kFinishingPage); },
+                        [&](HWND f) {
+                            EXPECT_FALSE(Checked(f, 3451));
+                            EXPECT_EQ(ShownText(f, 3449), paper.name);
+                        },
+                        PressOk}),
+                  IDOK);
+        EXPECT_EQ(+again.pdmTargetPaper, paper.target);
+        EXPECT_EQ(+again.dm.dmPaperSize, paper.document);
+    }
+}
+
 // The layout box names the chosen layout in its caption, or shows the fitted-page picture in
 // its place; each label of a layout's choice shows and hides with its choice, and so do the
 // picture of the enlarged page (4716) and the two-sided box (3484) that poster and booklet empty.

@@ -283,7 +283,17 @@ void CSheetCheck7::OnClick(int activate)
         coordinator_->OnCheckChanged(this);
 }
 
-void CSheetCheck7::OnLayoutChanged(WORD layoutId, int phase) { ApplyLayoutRule(this, layoutId, phase); }
+void CSheetCheck7::OnLayoutChanged(WORD layoutId, int phase)
+{
+    ApplyLayoutRule(this, layoutId, phase);
+    // A model that lacks a paper of every further pair has none to offer.
+    COptionLists* lists = owner_ ? owner_->GetOptionLists() : nullptr;
+    if (phase == 2 || !lists || lists->HasSheetPairs())
+        return;
+    SetValue(0);
+    SetVisible(0);
+    SetEnabled(0);
+}
 
 void CSheetCheck11::OnClick(int activate)
 {

@@ -365,6 +365,18 @@ void COptionLists::UpdateLayoutPair(WORD layoutId, int alternate)
     pair->SetPair(stringId, value, 1);
 }
 
+bool COptionLists::HasSheetPairs()
+{
+    for (short i = 0; i < List(kPapers1).GetCount(); ++i) {
+        short paper = 0, sheet = 0, value = 0;
+        List(kPapers1).GetPair(&paper, &value, i);
+        List(kSheets1).GetPair(&sheet, &value, i);
+        if (paper != 0 && sheet != 0)
+            return true;
+    }
+    return false;
+}
+
 WORD COptionLists::CurrentStringId(CChoiceList& list)
 {
     short stringId = 0, value = 0;

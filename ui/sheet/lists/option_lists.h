@@ -43,6 +43,8 @@ public:
     virtual void FillFaceNames();
     // Rebuilds the poster-size list with sizes up to `limit` (2..5).
     virtual void FillList9218(int limit);
+    // Whether the model has both papers of one of the further fitted-page pairs.
+    bool HasSheetPairs();
 
     CWatermarkNameList& Watermarks() { return watermarks_; }
 
