@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/c32/percis.h"
+#include "platform/compstui/prsht.h"
 #include "platform/spool/driver_ui.h"
 #include "platform/window/headless.h"
 #include "ui/driverui/driverui_test_support.h"
@@ -457,6 +458,93 @@ TEST_F(SheetStoresTest, APageComingForwardShowsTheSetAnotherPagePicked)
         ASSERT_EQ(RunSheet(start, out, steps), IDOK);
         EXPECT_EQ(+out.dm.dmCopies, 3);
         EXPECT_EQ(+out.pdmQuickSetMarker, 7u) << "the set is still the current one";
+    }
+}
+
+// Every page's pair made so far, in view or not, reads `text` with entry `chosen` chosen and
+// the button offering `button`.
+Step ExpectEveryPair(std::u16string text, int chosen, std::u16string button)
+{
+    return [=](HWND f) {
+        int pages = 0;
+        for (HWND page = GetWindow(f, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT)) {
+            const HWND combo = GetDlgItem(page, kQuickSetCombo);
+            if (!combo)
+                continue;
+            SCOPED_TRACE(testing::Message() << "page " << pages++);
+            WCHAR shown[64] = {};
+            GetWindowTextW(combo, shown, 64);
+            WCHAR caption[64] = {};
+            GetWindowTextW(GetDlgItem(page, kQuickSetButton), caption, 64);
+            EXPECT_EQ(std::u16string(shown), text);
+            EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), chosen);
+            EXPECT_EQ(std::u16string(caption), button);
+        }
+        EXPECT_GT(pages, 1) << "a page made after the one in view";
+    };
+}
+
+// A set chosen or saved on the first page of a sheet printing on both sides, whose finishing
+// page was made first, stays chosen across Apply on every page: Delete then deletes it, and OK
+// hands back its settings and its marker. Only a change of the settings makes every pair read
+// "Untitled" again.
+TEST_F(SheetStoresTest, ASetChosenStaysChosenAcrossApply)
+{
+    const PRIVDEVMODE start = qx::driverui::test::Defaults(kPrinter);
+    constexpr int kPaperPage = 0;
+    constexpr int kTwoSidedCheck = 3487;
+    const auto show = [](int page) -> Step { return [page](HWND f) { ShowPage(f, page); }; };
+    const Step clickShown = [](HWND f) { qx::window::Click(ShownItem(f, kQuickSetButton)); };
+    const Step tickTwoSided = [](HWND f) { qx::window::Click(ShownItem(f, kTwoSidedCheck)); };
+    const Step apply = [](HWND f) {
+        const HWND button = GetDlgItem(f, ID_APPLY_NOW);
+        ASSERT_TRUE(button && IsWindowEnabled(button)) << "the pick is a change to apply";
+        qx::window::Click(button);
+    };
+    const std::vector<Step> choose = {[](HWND f) { qx::window::Choose(ShownItem(f, kQuickSetCombo), 1); }};
+    const std::vector<Step> saveMine = {
+        [](HWND f) {
+            const HWND field = GetWindow(ShownItem(f, kQuickSetCombo), GW_CHILD);
+            qx::window::Click(field);
+            qx::window::PressKey(VK_END, false, field);
+            qx::window::Type(std::u16string(static_cast<size_t>(GetWindowTextLengthW(field)), u'\b') + u"Mine", field);
+        },
+        clickShown, kConfirmSave};
+    const struct {
+        const char* name;
+        std::vector<Step> pick;
+        std::u16string set;
+        int position;
+        std::vector<Step> then;
+        std::vector<std::u16string> kept;
+        DWORD marker;
+        int copies;
+    } cases[] = {
+        {"chosen, then Delete", choose, u"Three copies", 1, {clickShown, ExpectEveryPair(u"Untitled", 0, u"Save")},
+         {}, 0, 3},
+        {"chosen, then OK", choose, u"Three copies", 1, {}, {u"Three copies"}, 7, 3},
+        {"chosen, then a change of the settings", choose, u"Three copies", 1,
+         {show(kFinishingPage), tickTwoSided, ExpectEveryPair(u"Untitled", 0, u"Save")}, {u"Three copies"}, 0, 3},
+        {"saved, then Delete", saveMine, u"Mine", 2, {clickShown, ExpectEveryPair(u"Untitled", 0, u"Save")},
+         {u"Three copies"}, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshMachine();
+        StoreThreeCopies(start);
+        std::vector<Step> steps = {show(kFinishingPage), tickTwoSided, ExpectEveryPair(u"Untitled", 0, u"Save"),
+                                   show(kPaperPage)};
+        steps.insert(steps.end(), c.pick.begin(), c.pick.end());
+        const Step expectTheSet = ExpectEveryPair(c.set, c.position, u"Delete");
+        steps.insert(steps.end(), {expectTheSet, apply, expectTheSet});
+        steps.insert(steps.end(), c.then.begin(), c.then.end());
+        steps.push_back(PressOk);
+        PRIVDEVMODE out{};
+        ASSERT_EQ(RunSheet(start, out, steps), IDOK);
+        EXPECT_EQ(StoredSetNames(), c.kept);
+        EXPECT_EQ(+out.pdmQuickSetMarker, c.marker);
+        EXPECT_EQ(+out.dm.dmCopies, c.copies);
+        EXPECT_EQ(Messages(), std::vector<std::u16string>{}) << "nothing refused";
     }
 }
 

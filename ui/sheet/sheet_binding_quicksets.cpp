@@ -6,12 +6,6 @@
 #include "ui/settings/quickset/quickset_store.h"
 #include "ui/sheet/settings_sheet.h"
 
-namespace {
-
-constexpr int kShownNameChars = 256;
-
-} // namespace
-
 void CSettingsSheet::BindQuickSetPairs()
 {
     quickSetCombos_.reset(new (std::nothrow) CQuickSetCombo[static_cast<size_t>(pageCount_)]);
@@ -41,15 +35,7 @@ void CSettingsSheet::ShowCurrentQuickSets()
 {
     if (!quickSetCombos_)
         return;
-    CNameList* names = optionLists_.GetNameListForKey(9200);
-    for (short page = 0; page < pageCount_; ++page) {
-        CQuickSetCombo& combo = quickSetCombos_[page];
-        if (combo.IsUntitled())
-            continue;
-        combo.SetList(names);
-        WCHAR name[kShownNameChars] = {};
-        const HWND window = GetDlgItem(pages_[page].GetPageWindow(), kQuickSetComboItem);
-        if (names && names->GetNameAt(name, nullptr, names->GetCurSel()) && window)
-            SetWindowTextW(window, name);
-    }
+    for (short page = 0; page < pageCount_; ++page)
+        if (!quickSetCombos_[page].IsUntitled())
+            quickSetCombos_[page].ShowChosen();
 }

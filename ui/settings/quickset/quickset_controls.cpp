@@ -26,12 +26,16 @@ void UntitledText(CQuickSetStore* store, WCHAR* out, int chars)
         qx::settings::CopyText(out, static_cast<size_t>(chars), u"Untitled");
 }
 
-// On every page: the combo's untitled flag and whether the button works.
-void SetAllPairs(CDialogBase* owner, int untitled, int buttonEnabled)
+// On every page the pair shows the set chosen through `acting`, whose window shows it already,
+// and the button works as that set allows. A page still showing another entry would hand it
+// back as the chosen one when the sheet reads its controls at Apply.
+void ShowChosenOnAllPairs(CDialogBase* owner, const CQuickSetCombo* acting, int buttonEnabled)
 {
     const QuickSetPairs pairs = PairsOf(owner);
     for (int i = 0; i < pairs.count; ++i) {
-        pairs.combos[i].SetUntitled(untitled);
+        pairs.combos[i].SetUntitled(0);
+        if (pairs.combos + i != acting)
+            pairs.combos[i].ShowChosen();
         pairs.buttons[i].SetEnabled(buttonEnabled);
     }
 }
@@ -126,7 +130,18 @@ void CQuickSetCombo::Refresh()
     const int enabled = store ? store->CanDelete(pos) : 0;
     if (store)
         store->Apply(pos);
-    SetAllPairs(owner_, 0, enabled);
+    ShowChosenOnAllPairs(owner_, this, enabled);
+}
+
+void CQuickSetCombo::ShowChosen()
+{
+    if (!Attached())
+        return;
+    CNameList* names = GetList();
+    SetList(names);
+    WCHAR name[kNameLength] = {};
+    if (names && names->GetNameAt(name, nullptr, names->GetCurSel()))
+        SetText(name);
 }
 
 void CQuickSetCombo::ResetToUntitled()
@@ -220,7 +235,7 @@ void CQuickSetButton::SaveOrRename()
     store->SelectInControl(combo_);
     if (result == 0)
         SetMode(kDelete);
-    SetAllPairs(owner_, 0, store->CanDelete(static_cast<short>(combo_->GetValue())));
+    ShowChosenOnAllPairs(owner_, combo_, store->CanDelete(static_cast<short>(combo_->GetValue())));
     owner_->OnControlModified();
 }
 

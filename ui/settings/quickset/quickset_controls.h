@@ -13,6 +13,8 @@ public:
     virtual void ResetToUntitled();
     virtual void SetUntitled(int flag) { untitled_ = flag; }
     virtual int IsUntitled() { return untitled_; }
+    // Takes its list again and shows the list's chosen entry, selected and as its text.
+    void ShowChosen();
 
 private:
     void OnNameEdited();
