@@ -358,26 +358,34 @@ TEST_F(HostRuns, AnUnreadableFileSaysWhy)
     EXPECT_NE(run.err.find("cannot read secret.txt: Permission denied"), std::string::npos) << run.err;
 }
 
-// A machine root that cannot be used: one line in the host's name that names QX_ROOT and
-// says which of the reasons it is.
+// A machine root that cannot be used: one line in the host's name that names QX_ROOT (bytes
+// that are not UTF-8 shown as replacement marks) and says which of the reasons it is.
 TEST_F(HostRuns, ABadMachineRootSaysWhy)
 {
     dir_.File("notes.txt", "text\n");
     fs::create_directories(dir_ / "open");
     fs::permissions(dir_ / "open", fs::perms::all);
     fs::create_directory_symlink(root_, dir_ / "linked");
-    const std::pair<std::string, std::string> roots[] = {
-        {dir_.File("not-a-directory", "x"), "it is not a directory"},
-        {(dir_ / "linked").string(), "it is a symbolic link"},
-        {(dir_ / "open").string(), "it may be written in by other users"},
+    const std::string latin1 = (dir_ / "caf\xE9").string();
+    struct Root {
+        std::string root;
+        std::string shown;
+        std::string why;
     };
-    for (const auto& [root, why] : roots) {
-        SCOPED_TRACE(root);
+    const Root roots[] = {
+        {dir_.File("not-a-directory", "x"), "", "it is not a directory"},
+        {(dir_ / "linked").string(), "", "it is a symbolic link"},
+        {(dir_ / "open").string(), "", "it may be written in by other users"},
+        {latin1, (dir_ / "caf\uFFFD").string(), "it has a path that is not UTF-8 text, which the driver's file names need"},
+    };
+    for (const auto& [root, shown, why] : roots) {
+        SCOPED_TRACE(shown.empty() ? root : shown);
         Launch launch = Host(Small({"notes.txt"}));
         launch.root = root;
         const Ended run = RunProcess(launch);
         EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(run.err.starts_with("qxprint: cannot keep the machine's files in QX_ROOT, \"" + root + "\": " + why +
+        EXPECT_TRUE(run.err.starts_with("qxprint: cannot keep the machine's files in QX_ROOT, \"" +
+                                        (shown.empty() ? root : shown) + "\": " + why +
                                         "; set QX_ROOT to a directory of your own\n"))
             << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -692,6 +700,23 @@ TEST_F(HostRuns, ToolsGivenAnOptionWriteNothing)
         EXPECT_NE(run.status, 0);
         EXPECT_TRUE(run.err.starts_with("usage: ")) << run.err;
         EXPECT_FALSE(fs::exists(dir_ / "--help"));
+    }
+}
+
+// A module rundll32 cannot load is named, with why, in its own words.
+TEST_F(HostRuns, RundllSaysWhyAModuleDoesNotLoad)
+{
+    fs::create_directories(dir_ / "libfolder.so");
+    const std::pair<fs::path, const char*> modules[] = {
+        {dir_ / "libnope.so", "there is no such file"},
+        {dir_ / "libfolder.so", "it is a directory"},
+        {dir_.File("libtext.so", "not a library\n"), "it is not a library built for this system, or a library it needs is missing"},
+    };
+    for (const auto& [module, why] : modules) {
+        SCOPED_TRACE(module.string());
+        const Ended run = RunProcess(Command({QX_RUNDLL32, module.string() + ",Entry", "QX7"}, dir_.Path(), root_));
+        EXPECT_EQ(run.status, 3);
+        EXPECT_EQ(run.err, "rundll32: cannot load " + module.string() + ": " + why + "\n");
     }
 }
 
