@@ -367,7 +367,9 @@ void VPRenderer::LayOutOutput()
     wPlaneCount = count;
     wBitRows = bitRow;
     raster = {planeDescs.data(), rowDescs.data(), wBitRows, wPlaneCount, smallestX, smallestY};
-    rowBufferSize = bufferSize;
+    // The halftoner writes a row's last, partial byte of dots, which the row's length leaves
+    // out, one past it: the last row's lands in a spare byte, not past the buffer.
+    rowBufferSize = bufferSize + 1;
     const size_t blackBytes = pBlackSource != nullptr ? pBlackSource->pDesc->bmWidthBytes : 0;
     blackRows.assign(blackBytes * 2 * 2, 0);
 }

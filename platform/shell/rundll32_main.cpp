@@ -1,11 +1,17 @@
 // rundll32 "<absolute module path>,<entry>" "<command line>" (see rundll32.h).
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/module/module.h"
 #include "platform/module/module_name.h"
 #include "platform/spool/winspool.h"
 #include "platform/win/code_page.h"
+#include "platform/win/last_error.h"
 #include "platform/window/headless.h"
 #include "platform/window/winuser.h"
 
@@ -17,6 +23,22 @@ int Fail(int code, const std::string& message)
 {
     std::fprintf(stderr, "rundll32: %s\n", message.c_str());
     return code;
+}
+
+// Why the module did not load, as far as the file tells.
+std::string WhyNotLoaded(const std::filesystem::path& module)
+{
+    if (GetLastError() == ERROR_DLL_INIT_FAILED)
+        return "its start-up failed";
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(module, error);
+    if (!std::filesystem::exists(status))
+        return "there is no such file";
+    if (std::filesystem::is_directory(status))
+        return "it is a directory";
+    if (::access(module.c_str(), R_OK) != 0)
+        return std::string("it cannot be read: ") + std::strerror(errno);
+    return "it is not a library built for this system, or a library it needs is missing";
 }
 
 // The printer services' entry takes a printer's name as its command line, and its dialog
@@ -54,7 +76,7 @@ int main(int argc, char** argv)
             : qx::module::ResolveModulePath(file.filename().string(), file.parent_path()).value_or(file);
     const HMODULE module = LoadLibraryW(qx::Utf8ToUtf16(resolved.string()).c_str());
     if (!module)
-        return Fail(3, "cannot load " + resolved.string());
+        return Fail(3, "cannot load " + resolved.string() + ": " + WhyNotLoaded(resolved));
     const auto call = reinterpret_cast<RundllEntry>(GetProcAddress(module, entry.c_str()));
     if (!call)
         return Fail(4, "no entry " + entry + " in " + resolved.string());

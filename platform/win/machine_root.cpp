@@ -1,5 +1,6 @@
 #include "platform/win/machine_root.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "platform/win/code_page.h"
 
 namespace qx {
 namespace {
@@ -98,10 +101,20 @@ struct Refusal {
     std::string reason;
 };
 
+// The driver names its files in UTF-16, which a path of other bytes does not come back from.
+// Asked on every use of the root: the common ASCII path is checked without converting it.
+bool IsUtf8(const std::string& text)
+{
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    return std::all_of(text.begin(), text.end(), ascii) || Utf16ToUtf8(Utf8ToUtf16(text)) == text;
+}
+
 // Makes what is missing of the base, then each level from the base down to `dir`; the first
 // level that cannot be made or, below the base, is not safe. Nothing when all are.
 std::optional<Refusal> RefusedLevel(const RootPlace& place, const std::filesystem::path& dir)
 {
+    if (!IsUtf8(place.root.native()))
+        return Refusal{place.root, "has a path that is not UTF-8 text, which the driver's file names need"};
     std::filesystem::path at;
     for (const std::filesystem::path& part : place.base)
         if (!MakeDirectory(at /= part))
@@ -125,7 +138,8 @@ void ReportRefused(const RootPlace& place, const Refusal& refusal)
     static std::atomic<bool> reported{false};
     if (reported.exchange(true))
         return;
-    const std::string root = "\"" + place.root.string() + "\"";
+    // Bytes that are not UTF-8 show as replacement marks, not as whatever the terminal makes of them.
+    const std::string root = "\"" + Utf16ToUtf8(Utf8ToUtf16(place.root.native())) + "\"";
     const std::string where = place.fromQxRoot ? "QX_ROOT, " + root : root + " (QX_ROOT is not set)";
     const std::string level = refusal.level == place.root ? "it" : "\"" + refusal.level.string() + "\"";
     std::fprintf(stderr, "%s: cannot keep the machine's files in %s: %s %s; set QX_ROOT to a directory of your own\n",

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/e2e_job.h"
@@ -46,12 +47,18 @@ constexpr int kStoppingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM, S
 // always full.
 enum class Stream { Open, Closed, Full };
 
+// Standard input as the run gets it: /dev/null, a pipe that brings the launch's input and
+// ends, a file of it, or a pipe whose writer stays open and silent until the run ends.
+enum class Input { Null, Pipe, File, SilentPipe };
+
 struct Launch {
     std::vector<std::string> argv;
     fs::path directory;
     fs::path root; // QX_ROOT
     Stream out = Stream::Open;
     Stream err = Stream::Open;
+    Input in = Input::Null;
+    std::string input;
     bool asNobody = false;
     // Interrupts the process starts ignoring, as one started in the background by a shell.
     std::vector<int> ignoring;
@@ -69,7 +76,7 @@ std::string Read(const fs::path& path)
     return text.str();
 }
 
-[[noreturn]] void Exec(const Launch& launch, const fs::path& out, const fs::path& err)
+[[noreturn]] void Exec(const Launch& launch, const fs::path& out, const fs::path& err, int in)
 {
     ::chdir(launch.directory.c_str());
     ::setenv("QX_ROOT", launch.root.c_str(), 1);
@@ -87,7 +94,7 @@ std::string Read(const fs::path& path)
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
     ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
-    ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
+    ::dup2(in >= 0 ? in : ::open("/dev/null", O_RDONLY), STDIN_FILENO);
     if (launch.out == Stream::Closed)
         ::close(STDOUT_FILENO);
     if (launch.out == Stream::Full)
@@ -117,13 +124,31 @@ Ended RunProcess(const Launch& launch)
 {
     const fs::path out = launch.directory / ".run-out";
     const fs::path err = launch.directory / ".run-err";
+    int pipe[2] = {-1, -1};
+    int in = -1;
+    if (launch.in == Input::File) {
+        std::ofstream(launch.directory / ".run-in", std::ios::binary) << launch.input;
+        in = ::open((launch.directory / ".run-in").c_str(), O_RDONLY | O_CLOEXEC);
+    } else if (launch.in != Input::Null) {
+        EXPECT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+        in = pipe[0];
+        EXPECT_EQ(::write(pipe[1], launch.input.data(), launch.input.size()),
+                  static_cast<ssize_t>(launch.input.size()));
+        if (launch.in == Input::Pipe)
+            ::close(std::exchange(pipe[1], -1));
+    }
     const pid_t child = ::fork();
     if (child == 0)
-        Exec(launch, out, err);
+        Exec(launch, out, err, in);
+    if (in >= 0)
+        ::close(in);
     if (launch.meanwhile)
         launch.meanwhile(child);
     int status = 0;
     ::waitpid(child, &status, 0);
+    if (pipe[1] >= 0)
+        ::close(pipe[1]);
+    fs::remove(launch.directory / ".run-in");
     Ended ended;
     ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     ended.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
@@ -335,8 +360,10 @@ TEST_F(HostRuns, EveryFailureIsOneLineInWords)
     }
 }
 
-// The help, its columns read as running text: which depths are read, who turns the stack of
-// a two-sided job, and where a job goes with and without --port.
+// The help, its columns read as running text: which depths are read, what comes of standard
+// input, the rules for names and repeats, what grey prints with, the order of collated
+// copies, what a watermark's characters count as, who turns the stack of a two-sided job, and
+// where a job goes with and without --port.
 TEST_F(HostRuns, HelpSaysWhatEachChoiceDoes)
 {
     const Ended run = RunProcess(Host({"--help"}));
@@ -346,10 +373,103 @@ TEST_F(HostRuns, HelpSaysWhatEachChoiceDoes)
         if (!(std::isspace(static_cast<unsigned char>(c)) && (text.empty() || text.back() == ' ')))
             text += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
     for (const char* says : {"16-bit PNG is read (at 8 bits); 16-bit PPM and PGM are refused",
+                             "Files are not read from standard input: a document piped in is refused",
+                             "Names (of models, papers, media types and the words below) are taken in any case",
+                             "Each setting is given once: an option given twice, or two that choose the same setting",
+                             "shades of grey, or colour. Grey is a neutral mix: text in black ink alone, photographs in "
+                             "all four inks (black alone at draft on some media and at normal on Plain Paper)",
+                             "copies collated, each last page first (3 2 1 3 2 1), or each page's copies together",
+                             "one line of 1 to 44 characters; an emoji takes the room of two",
                              "the printer prints the first sides and waits while you turn the stack over",
                              "or - for standard output; without --port, a new file in the spool's job directory"})
         EXPECT_NE(text.find(says), std::string::npos) << says << "\n" << run.out;
     EXPECT_EQ(text.find("the printer turns the stack"), std::string::npos) << run.out;
+    EXPECT_EQ(text.find("black ink only"), std::string::npos) << run.out;
+}
+
+// Without files the sample document prints. A document piped or redirected in is refused
+// rather than lost behind it; an input that brings nothing keeps printing the sample, and a
+// pipe still silent after a while is told it is not read.
+TEST_F(HostRuns, AnythingOnStandardInputIsRefusedNotLostBehindTheSample)
+{
+    const std::string letter = "Dear reader,\nthis letter came through a pipe.\n";
+    for (const Input in : {Input::Pipe, Input::File}) {
+        SCOPED_TRACE(in == Input::Pipe ? "piped" : "redirected");
+        Launch launch = Host(Small({"--port", "job.prn"}));
+        launch.in = in;
+        launch.input = letter;
+        const Ended run = RunProcess(launch);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "qxprint: a document came on standard input, which is not read: save it to a file and name "
+                           "that (without files, qxprint prints its sample document)\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
+    }
+    const std::pair<Input, const char*> sample[] = {
+        {Input::Pipe, ""},
+        {Input::File, ""},
+        {Input::SilentPipe, "qxprint: note: standard input is not read: printing the sample document\n"}};
+    for (const auto& [in, says] : sample) {
+        SCOPED_TRACE(says);
+        Launch launch = Host(Small({"--port", "job.prn"}));
+        launch.in = in;
+        const Ended run = RunProcess(launch);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, says);
+        EXPECT_TRUE(run.out.starts_with("Printed 3 pages")) << run.out;
+    }
+    // A file named is printed, and standard input is not looked at.
+    dir_.File("notes.txt", "named\n");
+    Launch named = Host(Small({"--port", "job.prn", "notes.txt"}));
+    named.in = Input::Pipe;
+    named.input = letter;
+    const Ended run = RunProcess(named);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("Printed 1 page")) << run.out;
+}
+
+// Names are taken in any case; a setting given twice is refused in words that name it, and
+// a watermark is taken as a text file's text is: UTF-8, and here one line that fits its room.
+TEST_F(HostRuns, OptionsAreTakenByOneRuleAndRefusedInWords)
+{
+    dir_.File("notes.txt", "text\n");
+    const Ended typed = RunProcess(Host({"--model", "qx5", "--paper", "a6 card", "--media", "PLAIN PAPER", "--quality",
+                                         "Draft", "--orientation", "Landscape", "--duplex", "Long-Edge", "--port",
+                                         "typed.prn", "notes.txt"}));
+    EXPECT_EQ(typed.status, 0) << typed.err;
+    EXPECT_NE(typed.out.find("Printed 1 page on the QX5"), std::string::npos) << typed.out;
+    const std::string emoji = "\xF0\x9F\x96\xA8";
+    std::string emoji23;
+    for (int i = 0; i < 23; ++i)
+        emoji23 += emoji;
+    const std::pair<std::vector<std::string>, const char*> refused[] = {
+        {{"--duplex", "long-edge", "--duplex", "short-edge"}, "qxprint: --duplex is given twice: give it once\n"},
+        {{"--collate", "--no-collate"},
+         "qxprint: --collate and --no-collate both choose the collation: give one of them\n"},
+        {{"--grey", "--grey"}, "qxprint: --grey is given twice: give it once\n"},
+        {{"--quality", "best"}, "qxprint: --quality is given twice: give it once\n"},
+        {{"--watermark", emoji23}, "qxprint: --watermark has room for 44 characters, where an emoji or another character "
+                                   "past U+FFFF takes the room of two: this text needs the room of 46\n"},
+        {{"--watermark", std::string(45, 'W')}, "qxprint: --watermark takes a text of 1 to 44 characters, not 45\n"},
+        {{"--watermark", "DRAFT \xA9 2026"}, "qxprint: --watermark takes UTF-8 text, and this text has bytes that are "
+                                             "not UTF-8\n"},
+        {{"--watermark", "TOP\tSECRET"}, "qxprint: --watermark takes one line of text, without tabs, line breaks or "
+                                         "other control characters\n"},
+        {{"--watermark", "TOP\nSECRET"}, "qxprint: --watermark takes one line of text, without tabs, line breaks or "
+                                         "other control characters\n"},
+    };
+    for (const auto& [arguments, says] : refused) {
+        SCOPED_TRACE(says);
+        std::vector<std::string> line = Small(arguments);
+        line.insert(line.end(), {"--port", "job.prn", "notes.txt"});
+        const Ended run = RunProcess(Host(line));
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, says);
+        EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
+    }
+    std::string emoji22 = emoji23.substr(emoji.size());
+    const Ended fits = RunProcess(Host(Small({"--watermark", emoji22, "--port", "job.prn", "notes.txt"})));
+    EXPECT_EQ(fits.status, 0) << fits.err;
 }
 
 TEST_F(HostRuns, DoubleDashEndsOptions)
@@ -387,26 +507,35 @@ TEST_F(HostRuns, AnUnreadableFileSaysWhy)
     EXPECT_NE(run.err.find("cannot read secret.txt: Permission denied"), std::string::npos) << run.err;
 }
 
-// A machine root that cannot be used: one line in the host's name that names QX_ROOT and
-// says which of the reasons it is.
+// A machine root that cannot be used: one line in the host's name that names QX_ROOT (bytes
+// that are not UTF-8 shown as replacement marks) and says which of the reasons it is.
 TEST_F(HostRuns, ABadMachineRootSaysWhy)
 {
     dir_.File("notes.txt", "text\n");
     fs::create_directories(dir_ / "open");
     fs::permissions(dir_ / "open", fs::perms::all);
     fs::create_directory_symlink(root_, dir_ / "linked");
-    const std::pair<std::string, std::string> roots[] = {
-        {dir_.File("not-a-directory", "x"), "it is not a directory"},
-        {(dir_ / "linked").string(), "it is a symbolic link"},
-        {(dir_ / "open").string(), "it may be written in by other users"},
+    const std::string latin1 = (dir_ / "caf\xE9").string();
+    struct Root {
+        std::string root;
+        std::string shown;
+        std::string why;
     };
-    for (const auto& [root, why] : roots) {
-        SCOPED_TRACE(root);
+    const Root roots[] = {
+        {dir_.File("not-a-directory", "x"), "", "it is not a directory"},
+        {(dir_ / "linked").string(), "", "it is a symbolic link"},
+        {(dir_ / "open").string(), "", "it may be written in by other users"},
+        {latin1, (dir_ / "caf\uFFFD").string(),
+         "it has a path that is not UTF-8 text, which the driver's file names need"},
+    };
+    for (const auto& [root, shown, why] : roots) {
+        SCOPED_TRACE(shown.empty() ? root : shown);
         Launch launch = Host(Small({"notes.txt"}));
         launch.root = root;
         const Ended run = RunProcess(launch);
         EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(run.err.starts_with("qxprint: cannot keep the machine's files in QX_ROOT, \"" + root + "\": " + why +
+        EXPECT_TRUE(run.err.starts_with("qxprint: cannot keep the machine's files in QX_ROOT, \"" +
+                                        (shown.empty() ? root : shown) + "\": " + why +
                                         "; set QX_ROOT to a directory of your own\n"))
             << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -945,6 +1074,24 @@ TEST_F(HostRuns, ToolsGivenAnOptionWriteNothing)
         EXPECT_NE(run.status, 0);
         EXPECT_TRUE(run.err.starts_with("usage: ")) << run.err;
         EXPECT_FALSE(fs::exists(dir_ / "--help"));
+    }
+}
+
+// A module rundll32 cannot load is named, with why, in its own words.
+TEST_F(HostRuns, RundllSaysWhyAModuleDoesNotLoad)
+{
+    fs::create_directories(dir_ / "libfolder.so");
+    const std::pair<fs::path, const char*> modules[] = {
+        {dir_ / "libnope.so", "there is no such file"},
+        {dir_ / "libfolder.so", "it is a directory"},
+        {dir_.File("libtext.so", "not a library\n"),
+         "it is not a library built for this system, or a library it needs is missing"},
+    };
+    for (const auto& [module, why] : modules) {
+        SCOPED_TRACE(module.string());
+        const Ended run = RunProcess(Command({QX_RUNDLL32, module.string() + ",Entry", "QX7"}, dir_.Path(), root_));
+        EXPECT_EQ(run.status, 3);
+        EXPECT_EQ(run.err, "rundll32: cannot load " + module.string() + ": " + why + "\n");
     }
 }
 

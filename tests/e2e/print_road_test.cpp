@@ -71,11 +71,13 @@ protected:
     }
     ~PrintRoad() override { std::filesystem::remove_all(dir_); }
 
-    // The print host's program with the arguments, the small page and a job file in out/.
+    // The print host's program with the arguments, the small page (at draft quality unless they
+    // choose one) and a job file in out/.
     HostRun Print(std::vector<std::string_view> arguments, FILE* progress = nullptr)
     {
         const std::string port = (dir_ / "out" / "job.prn").string();
-        arguments.insert(arguments.begin(), std::begin(kSmallPage), std::end(kSmallPage));
+        const bool quality = std::ranges::find(arguments, "--quality") != arguments.end();
+        arguments.insert(arguments.begin(), std::begin(kSmallPage), std::end(kSmallPage) - (quality ? 2 : 0));
         arguments.insert(arguments.end(), {"--port", port});
         std::ostringstream out;
         std::ostringstream err;
@@ -401,7 +403,7 @@ TEST_F(PrintRoad, BadInputIsRefusedWithOneLineAndLeavesNothing)
     const std::string missing = (dir_ / "missing.txt").string();
     const std::vector<std::vector<std::string_view>> cases = {
         {truncated},         {lying},     {binary},           {huge},
-        {"--paper", "Napkin", text},      {"--frobnicate", text},           {"--media", "Premium Inkjet Paper", "--quality", "draft", text},
+        {"--media", "Napkin", text},      {"--frobnicate", text},           {"--media", "Premium Inkjet Paper", "--quality", "draft", text},
         {text, missing},
     };
     const auto spool = qx::MachineDirectory("spool") / "jobs";

@@ -1,6 +1,7 @@
 #include "tools/qxprint/print_host.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "tools/qxprint/printer_setup.h"
 #include "tools/qxprint/progress.h"
 #include "tools/qxprint/sample_document.h"
+#include "tools/qxprint/standard_streams.h"
 #include "tools/qxprint/text_direction.h"
 #include "tools/qxprint/text_file.h"
 #include "tools/qxprint/text_layout.h"
@@ -100,6 +102,24 @@ void CheckMachineRoot()
     for (const char* level : {"store", "temp"})
         if (qx::MachineDirectory(level).parent_path() != qx::MachineRoot())
             throw Stop{kFailed, ""};
+}
+
+// Without files the sample document prints: a document piped in is refused rather than lost
+// behind it, and a pipe that brings nothing yet is told it is not read.
+void CheckStandardInput(const HostOptions& options, std::ostream& err)
+{
+    if (options.help || !options.files.empty())
+        return;
+    switch (WhatStandardInputBrings(std::chrono::seconds(1))) {
+    case StandardInput::Data:
+        throw Stop{kBadCommandLine, "a document came on standard input, which is not read: save it to a file and name "
+                                    "that (without files, qxprint prints its sample document)"};
+    case StandardInput::Quiet:
+        err << "qxprint: note: standard input is not read: printing the sample document" << std::endl;
+        break;
+    case StandardInput::Nothing:
+        break;
+    }
 }
 
 // The person's folders other than the pictures' that the job writes its temporaries into,
@@ -320,6 +340,7 @@ int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out,
         } catch (const OptionError& error) {
             throw Stop{kBadCommandLine, error.what()};
         }
+        CheckStandardInput(options, err);
         CheckMachineRoot();
         if (!options.help)
             SweepLeftovers();

@@ -6,11 +6,12 @@
 #include <charconv>
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <sstream>
 
 #include "inc/two_sided.h"
 #include "platform/spool/winddiui.h"
-#include "platform/win/code_page.h"
+#include "tools/qxprint/text_file.h"
 
 namespace qx::print {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 constexpr WORD kFirstPageOnlyWatermark = 0x400;
 constexpr WORD kWatermarkOn = 0x0010;
 constexpr WORD kDefaultMedia = 0x0C00; // plain paper, the record's default
-constexpr size_t kWatermarkChars = 44;  // the watermark editors' limit
+constexpr size_t kWatermarkUnits = 44;  // the watermark editors' limit, in UTF-16 units
 
 // Pages per sheet to the record's code.
 constexpr std::array<std::pair<int, BYTE>, 6> kPagesPerSheet = {{{2, 1}, {4, 2}, {8, 3}, {6, 4}, {9, 5}, {16, 6}}};
@@ -28,11 +29,11 @@ constexpr std::array<std::pair<int, BYTE>, 6> kPagesPerSheet = {{{2, 1}, {4, 2},
     throw OptionError(message);
 }
 
-std::string Upper(std::string_view text)
+std::string Lower(std::string_view text)
 {
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    return upper;
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower;
 }
 
 int Number(std::string_view option, std::string_view text, int low, int high)
@@ -50,7 +51,7 @@ Value OneOf(std::string_view option, std::string_view text, std::initializer_lis
 {
     std::string known;
     for (const auto& [name, value] : values) {
-        if (text == name)
+        if (Lower(text) == Lower(name))
             return value;
         known += known.empty() ? name : std::string(", ") + name;
     }
@@ -80,10 +81,6 @@ public:
                 Refuse("unknown option " + std::string(argument) + " (see --help; a file whose name starts with - "
                        "goes after --)");
         }
-        if (layouts_ > 1)
-            Refuse("choose one of --pages-per-sheet, --poster, --booklet and --scale");
-        if (colours_ > 1)
-            Refuse("choose one of --grey and --colour");
         if (options_.job.watermarkFirstPageOnly && !options_.job.watermark)
             Refuse("--watermark-first-page needs --watermark");
         return options_;
@@ -109,18 +106,20 @@ private:
             if (inlineValue)
                 Refuse(std::string(name) + " takes no value");
         };
-        JobOptions& job = options_.job;
         if (name == "--help") {
             flag();
             options_.help = true;
-        } else if (name == "--model") {
-            job.model = OneOf<Model>(name, Upper(value()), {{"QX7", Model::Qx7}, {"QX5", Model::Qx5}});
+            return;
+        }
+        Once(name);
+        JobOptions& job = options_.job;
+        if (name == "--model") {
+            job.model = OneOf<Model>(name, value(), {{"QX7", Model::Qx7}, {"QX5", Model::Qx5}});
         } else if (name == "--paper") {
             job.paper = value();
         } else if (name == "--grey" || name == "--colour") {
             flag();
             job.colour = name == "--colour" ? kColour : kMonochrome;
-            ++colours_;
         } else if (name == "--orientation") {
             job.orientation = OneOf<WORD>(name, value(), {{"portrait", 1}, {"landscape", 2}});
         } else if (name == "--media") {
@@ -134,17 +133,13 @@ private:
             job.collate = name == "--collate";
         } else if (name == "--pages-per-sheet") {
             job.pagesPerSheet = PagesPerSheetCode(value());
-            ++layouts_;
         } else if (name == "--poster") {
             job.posterSize = static_cast<WORD>(Number(name, value(), 2, 5));
-            ++layouts_;
         } else if (name == "--booklet") {
             flag();
             job.booklet = true;
-            ++layouts_;
         } else if (name == "--scale") {
             job.scale = static_cast<WORD>(Number(name, value(), 25, 400));
-            ++layouts_;
         } else if (name == "--duplex") {
             job.duplex = OneOf<WORD>(name, value(), {{"long-edge", 2}, {"short-edge", 3}});
         } else if (name == "--watermark") {
@@ -167,6 +162,26 @@ private:
         }
     }
 
+    // Each setting is given once: a second value for it, from the same option or another of
+    // the setting's, is more likely a slip than a wish, and a job printed on a guess wastes
+    // paper and ink.
+    void Once(std::string_view option)
+    {
+        static const std::map<std::string_view, std::string_view> kSettingOf = {
+            {"--grey", "the colour"},         {"--colour", "the colour"},     {"--collate", "the collation"},
+            {"--no-collate", "the collation"}, {"--pages-per-sheet", "the layout"}, {"--poster", "the layout"},
+            {"--booklet", "the layout"},       {"--scale", "the layout"}};
+        const auto shared = kSettingOf.find(option);
+        const std::string_view setting = shared == kSettingOf.end() ? option : shared->second;
+        const auto [earlier, first] = given_.try_emplace(setting, option);
+        if (first)
+            return;
+        if (earlier->second == option)
+            Refuse(std::string(option) + " is given twice: give it once");
+        Refuse(std::string(earlier->second) + " and " + std::string(option) + " both choose " + std::string(setting) +
+               ": give one of them");
+    }
+
     static BYTE PagesPerSheetCode(std::string_view text)
     {
         const int pages = Number("--pages-per-sheet", text, 2, 16);
@@ -177,18 +192,31 @@ private:
         Refuse("--pages-per-sheet takes 2, 4, 6, 8, 9 or 16, not " + std::string(text));
     }
 
+    // The text is held in 44 UTF-16 units, where a character past U+FFFF (an emoji) takes two:
+    // characters are counted, and a text of fewer that still does not fit is told why.
     static std::u16string WatermarkText(std::string_view text)
     {
-        std::u16string wide = Utf8ToUtf16(text);
-        if (wide.empty() || wide.size() > kWatermarkChars)
-            Refuse("--watermark takes a text of 1 to " + std::to_string(kWatermarkChars) + " characters");
-        return wide;
+        std::optional<std::u16string> wide = DecodeUtf8(text);
+        if (!wide)
+            Refuse("--watermark takes UTF-8 text, and this text has bytes that are not UTF-8");
+        if (std::any_of(wide->begin(), wide->end(), [](char16_t c) { return c < 0x20 || c == 0x7F; }))
+            Refuse("--watermark takes one line of text, without tabs, line breaks or other control characters");
+        const auto characters = static_cast<size_t>(
+            std::count_if(wide->begin(), wide->end(), [](char16_t c) { return c < 0xDC00 || c > 0xDFFF; }));
+        if (characters == 0 || characters > kWatermarkUnits)
+            Refuse("--watermark takes a text of 1 to " + std::to_string(kWatermarkUnits) + " characters, not " +
+                   std::to_string(characters));
+        if (wide->size() > kWatermarkUnits)
+            Refuse("--watermark has room for " + std::to_string(kWatermarkUnits) +
+                   " characters, where an emoji or another character past U+FFFF takes the room of two: this text "
+                   "needs the room of " + std::to_string(wide->size()));
+        return std::move(*wide);
     }
 
     std::span<const std::string_view> arguments_;
     size_t next_ = 0;
-    int layouts_ = 0;
-    int colours_ = 0;
+    // Each setting given, with the option that gave it.
+    std::map<std::string_view, std::string_view> given_;
     HostOptions options_;
 };
 
@@ -288,7 +316,11 @@ std::string HelpText(const ModelChoices& qx7, const ModelChoices& qx5)
     out << "usage: qxprint [options] [--] [FILE...]\n"
            "Prints PNG, PPM, PGM and UTF-8 text files as one job; without files, the sample document.\n"
            "16-bit PNG is read (at 8 bits); 16-bit PPM and PGM are refused. Files are not read from\n"
-           "standard input. After --, every argument is a file.\n"
+           "standard input: a document piped in is refused (name its file instead). After --, every\n"
+           "argument is a file.\n"
+           "Names (of models, papers, media types and the words below) are taken in any case. Each\n"
+           "setting is given once: an option given twice, or two that choose the same setting (--grey\n"
+           "and --colour, --collate and --no-collate, the layouts), are refused.\n"
            "\n"
            "  -h, --help                      this text\n"
            "  --model QX7|QX5                 the printer (QX7)\n"
@@ -296,16 +328,20 @@ std::string HelpText(const ModelChoices& qx7, const ModelChoices& qx5)
            "  --orientation portrait|landscape\n"
            "  --media NAME                    a media type of the model (below; Plain Paper)\n"
            "  --quality best|normal|draft     as the media type offers (below)\n"
-           "  --grey, --colour                black ink only (where the model allows it), or colour\n"
+           "  --grey, --colour                shades of grey, or colour. Grey is a neutral mix: text in\n"
+           "                                  black ink alone, photographs in all four inks (black alone\n"
+           "                                  at draft on some media and at normal on Plain Paper);\n"
+           "                                  Transparency Film takes no black ink\n"
            "  --copies N                      1 to 999\n"
-           "  --collate, --no-collate         collated copies\n"
+           "  --collate, --no-collate         copies collated, each last page first (3 2 1 3 2 1), or each\n"
+           "                                  page's copies together (1 1 2 2 3 3)\n"
            "  --pages-per-sheet 2|4|6|8|9|16\n"
            "  --poster N                      the first page as a poster of N x N sheets, N 2 to 5\n"
            "  --booklet                       a booklet of folded sheets\n"
            "  --scale PERCENT                 25 to 400\n"
            "  --duplex long-edge|short-edge   two-sided: the printer prints the first sides and waits while\n"
            "                                  you turn the stack over and load it again (manual duplex)\n"
-           "  --watermark TEXT                up to 44 characters\n"
+           "  --watermark TEXT                one line of 1 to 44 characters; an emoji takes the room of two\n"
            "  --watermark-first-page          the watermark on the first page only\n"
            "  --port PATH                     where the job goes: a file, a directory, a device node\n"
            "                                  (/dev/usb/lp0), a FIFO, or - for standard output; without\n"

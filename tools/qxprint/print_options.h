@@ -26,7 +26,7 @@ inline constexpr SHORT kColour = 2;
 
 struct JobOptions {
     Model model = Model::Qx7;
-    std::optional<SHORT> colour; // kMonochrome: black ink only where the model allows it
+    std::optional<SHORT> colour; // kMonochrome: shades of grey
     std::optional<std::string> paper;
     std::optional<WORD> orientation; // 1 portrait, 2 landscape
     std::optional<std::string> media;
@@ -50,8 +50,8 @@ struct HostOptions {
     bool help = false;
 };
 
-// Throws OptionError for an unknown option, a missing or malformed value, or a layout asked
-// for twice.
+// Throws OptionError for an unknown option, a missing or malformed value, or a setting given
+// twice.
 HostOptions ParseArguments(std::span<const std::string_view> arguments);
 
 // The record changes the options ask for. Throws OptionError for a paper, media type or

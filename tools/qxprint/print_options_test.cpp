@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "inc/privdevmode_defaults.h"
@@ -104,6 +105,113 @@ TEST(PrintOptions, EachOptionReachesItsRecordField)
     char16_t text[6] = {};
     std::memcpy(text, reinterpret_cast<const BYTE*>(&watermark) + offsetof(PRIVDEVMODE, pdmWatermarkText), 10);
     EXPECT_EQ(std::u16string(text), u"DRAFT");
+}
+
+// Every name a person types, whatever its case, reaches the record as the name itself would.
+TEST(PrintOptions, NamesAreTakenInAnyCase)
+{
+    EXPECT_EQ(Parse({"--model", "qx7"}).job.model, qx::print::Model::Qx7);
+    EXPECT_EQ(Parse({"--model", "Qx5"}).job.model, qx::print::Model::Qx5);
+    const std::vector<std::pair<std::vector<std::string_view>, std::vector<std::string_view>>> cases = {
+        {{"--paper", "a4"}, {"--paper", "A4"}},
+        {{"--media", "photo PAPER"}, {"--media", "Photo Paper"}},
+        {{"--quality", "Best"}, {"--quality", "best"}},
+        {{"--quality", "DRAFT"}, {"--quality", "draft"}},
+        {{"--orientation", "Landscape"}, {"--orientation", "landscape"}},
+        {{"--orientation", "PORTRAIT"}, {"--orientation", "portrait"}},
+        {{"--duplex", "Long-Edge"}, {"--duplex", "long-edge"}},
+        {{"--duplex", "SHORT-edge"}, {"--duplex", "short-edge"}},
+    };
+    for (const auto& [typed, named] : cases) {
+        SCOPED_TRACE(std::string(typed[0]) + " " + std::string(typed[1]));
+        const PRIVDEVMODE record = Record(typed);
+        const PRIVDEVMODE expected = Record(named);
+        EXPECT_EQ(std::memcmp(&record, &expected, sizeof record), 0);
+    }
+}
+
+// Each setting is given once: a repeat of an option, whatever its value, and two options
+// that choose the same setting are refused in words that name both.
+TEST(PrintOptions, ASettingGivenTwiceIsRefused)
+{
+    const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases = {
+        {{"--grey", "--grey"}, "--grey is given twice: give it once"},
+        {{"--grey", "--colour"}, "--grey and --colour both choose the colour: give one of them"},
+        {{"--collate", "--no-collate"}, "--collate and --no-collate both choose the collation: give one of them"},
+        {{"--no-collate", "--no-collate"}, "--no-collate is given twice"},
+        {{"--duplex", "long-edge", "--duplex", "short-edge"}, "--duplex is given twice"},
+        {{"--duplex", "long-edge", "--duplex=long-edge"}, "--duplex is given twice"},
+        {{"--booklet", "--poster", "2"}, "--booklet and --poster both choose the layout: give one of them"},
+        {{"--scale", "50", "--pages-per-sheet", "2"}, "--scale and --pages-per-sheet both choose the layout"},
+        {{"--poster", "2", "--poster", "3"}, "--poster is given twice"},
+        {{"--model", "QX5", "--model", "QX7"}, "--model is given twice"},
+        {{"--paper", "A4", "--paper", "Letter"}, "--paper is given twice"},
+        {{"--media", "Photo Paper", "--media", "Plain Paper"}, "--media is given twice"},
+        {{"--quality", "best", "--quality", "best"}, "--quality is given twice"},
+        {{"--orientation", "portrait", "--orientation", "landscape"}, "--orientation is given twice"},
+        {{"--copies", "2", "--copies", "3"}, "--copies is given twice"},
+        {{"--watermark", "A", "--watermark", "B"}, "--watermark is given twice"},
+        {{"--watermark", "A", "--watermark-first-page", "--watermark-first-page"},
+         "--watermark-first-page is given twice"},
+        {{"--port", "a.prn", "--port", "b.prn"}, "--port is given twice"},
+        {{"--png-pages", "a", "--png-pages", "b"}, "--png-pages is given twice"},
+    };
+    for (const auto& [arguments, words] : cases) {
+        std::string line;
+        for (std::string_view a : arguments)
+            line += std::string(a) + " ";
+        SCOPED_TRACE(line);
+        try {
+            Parse(arguments);
+            ADD_FAILURE() << "accepted";
+        } catch (const OptionError& error) {
+            EXPECT_NE(std::string(error.what()).find(words), std::string::npos) << error.what();
+        }
+    }
+    // Asking for the help twice asks for nothing more, and files are many.
+    EXPECT_TRUE(Parse({"-h", "--help"}).help);
+    EXPECT_EQ(Parse({"a.txt", "a.txt", "--", "a.txt"}).files.size(), 3u);
+}
+
+// The watermark is one line of UTF-8 text of 1 to 44 characters, where a character past
+// U+FFFF takes the room of two.
+TEST(PrintOptions, TheWatermarkIsOneLineThatFitsItsRoom)
+{
+    std::string emoji22;
+    for (int i = 0; i < 22; ++i)
+        emoji22 += "\xF0\x9F\x98\x80";
+    const std::string letters44(44, 'W');
+    EXPECT_EQ(Parse({"--watermark", letters44}).job.watermark->size(), 44u);
+    EXPECT_EQ(Parse({"--watermark", emoji22}).job.watermark->size(), 44u);
+    EXPECT_EQ(*Parse({"--watermark", "\xC3\xA9t\xC3\xA9"}).job.watermark, u"\u00E9t\u00E9");
+
+    const std::string letters45 = letters44 + "W";
+    const std::string emoji23 = emoji22 + "\xF0\x9F\x98\x80";
+    const std::string emoji44 = emoji22 + emoji22;
+    const std::string lettersAndEmoji = std::string(43, 'W') + "\xF0\x9F\x98\x80";
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "--watermark takes a text of 1 to 44 characters, not 0"},
+        {letters45, "--watermark takes a text of 1 to 44 characters, not 45"},
+        {emoji44 + "W", "--watermark takes a text of 1 to 44 characters, not 45"},
+        {emoji23, "--watermark has room for 44 characters, where an emoji or another character past U+FFFF takes "
+                  "the room of two: this text needs the room of 46"},
+        {emoji44, "this text needs the room of 88"},
+        {lettersAndEmoji, "this text needs the room of 45"},
+        {"caf\xE9", "--watermark takes UTF-8 text, and this text has bytes that are not UTF-8"},
+        {"\xED\xA0\x80", "bytes that are not UTF-8"},
+        {"TOP\tSECRET", "--watermark takes one line of text, without tabs, line breaks or other control characters"},
+        {"TOP\nSECRET", "one line of text"},
+        {"TOP\x7FSECRET", "one line of text"},
+    };
+    for (const auto& [text, words] : cases) {
+        SCOPED_TRACE(text);
+        try {
+            Parse({"--watermark", text});
+            ADD_FAILURE() << "accepted";
+        } catch (const OptionError& error) {
+            EXPECT_NE(std::string(error.what()).find(words), std::string::npos) << error.what();
+        }
+    }
 }
 
 TEST(PrintOptions, ValuesTheModelDoesNotHaveAreRefused)

@@ -1,9 +1,16 @@
 #pragma once
-// Standard output as the host finds it.
+// The standard streams as the host finds them.
+#include <chrono>
 
 namespace qx::print {
 
 // Whether standard output is open for writing.
 bool StandardOutputWritable();
+
+// What standard input brings: nothing (a terminal, /dev/null, an empty or closed input, a
+// pipe whose writer ended without writing), data (a file with bytes left, a pipe or socket
+// with bytes waiting), or nothing yet from a pipe or socket still open after the wait.
+enum class StandardInput { Nothing, Data, Quiet };
+StandardInput WhatStandardInputBrings(std::chrono::milliseconds wait);
 
 } // namespace qx::print

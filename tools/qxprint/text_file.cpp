@@ -16,14 +16,23 @@ bool AllowedControl(char16_t c)
 
 } // namespace
 
+std::optional<std::u16string> DecodeUtf8(std::string_view bytes)
+{
+    // Malformed bytes decode to replacement characters, which do not encode back to them.
+    std::u16string decoded = Utf8ToUtf16(bytes);
+    if (Utf16ToUtf8(decoded) != bytes)
+        return std::nullopt;
+    return decoded;
+}
+
 std::u16string DecodeText(std::string_view bytes, const std::string& name)
 {
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
-    // Malformed bytes decode to replacement characters, which do not encode back to them.
-    const std::u16string decoded = Utf8ToUtf16(bytes);
-    if (Utf16ToUtf8(decoded) != bytes)
+    const std::optional<std::u16string> utf16 = DecodeUtf8(bytes);
+    if (!utf16)
         throw TextError(name + " is neither UTF-8 text nor a PNG, PPM or PGM image");
+    const std::u16string& decoded = *utf16;
     std::u16string text;
     text.reserve(decoded.size());
     for (size_t i = 0; i < decoded.size(); ++i) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,9 @@ struct TextError : std::runtime_error {
 // that cannot be read, is larger than kMaxTextBytes, is not UTF-8, or holds control
 // characters other than tab, line feed, carriage return and form feed (a binary file).
 std::u16string ReadTextFile(const std::filesystem::path& path);
+
+// The bytes as UTF-16; nothing when they are not UTF-8.
+std::optional<std::u16string> DecodeUtf8(std::string_view bytes);
 
 // The same checks on bytes in memory; `name` names them in the message.
 std::u16string DecodeText(std::string_view bytes, const std::string& name);
