@@ -14,6 +14,7 @@
 #include "platform/window/headless.h"
 #include "ui/driverui/driverui_test_support.h"
 #include "ui/settings/packed_text.h"
+#include "ui/settings/quickset/quickset_list.h"
 #include "ui/settings/quickset/quickset_record.h"
 #include "ui/settings/quickset/quickset_save_dialog.h"
 #include "ui/settings/testing/drawn_lines.h"
@@ -545,6 +546,107 @@ TEST_F(SheetStoresTest, ASetChosenStaysChosenAcrossApply)
         EXPECT_EQ(+out.pdmQuickSetMarker, c.marker);
         EXPECT_EQ(+out.dm.dmCopies, c.copies);
         EXPECT_EQ(Messages(), std::vector<std::u16string>{}) << "nothing refused";
+    }
+}
+
+// The user's sets "Set 1" to "Set 10", each `defaults` with three copies: no private set more.
+void StoreTenSets(const PRIVDEVMODE& defaults)
+{
+    PRIVDEVMODE start = defaults;
+    StoredValues user(u"QuickSets");
+    user.SetNumber(u"QS:NumSettings", kQuickSetsPerKind);
+    for (int i = 1; i <= kQuickSetsPerKind; ++i) {
+        const std::string digits = std::to_string(i);
+        const std::u16string number(digits.begin(), digits.end());
+        QUICKSETREC record{};
+        record.qsId = static_cast<DWORD>(10 + i);
+        record.qsVersion = kQuickSetVersion;
+        DevmodeToSettings(&record.qsSettings, &start.dm);
+        record.qsSettings.dmCopies = 3;
+        record.qsSettings.priv.pdmQuickSetMarker = record.qsId;
+        user.SetText(u"QS:Set:" + number, u"Set " + number);
+        user.SetBytes(u"QSPool:Set " + number, &record, sizeof record);
+    }
+}
+
+// A save that stores nothing (its dialog cancelled, a replacement declined, the sets full)
+// leaves settings the person changed untitled, so the sheet opened again on them applies no set
+// over them; a set chosen before stays chosen.
+TEST_F(SheetStoresTest, ASaveThatStoresNothingKeepsThePersonsSettings)
+{
+    const PRIVDEVMODE fresh = qx::driverui::test::Defaults(kPrinter);
+    PRIVDEVMODE onThreeCopies = fresh;
+    onThreeCopies.pdmQuickSetMarker = 7;
+    constexpr int kCopiesField = 3711;
+    const std::vector<Step> fourCopies = {
+        [](HWND f) { ShowPage(f, qx::driverui::test::kBasicsPage); },
+        [](HWND f) {
+            const HWND field = Item(f, kCopiesField);
+            qx::window::Click(field);
+            qx::window::PressKey(VK_END, false, field);
+            qx::window::Type(u"\b\b\b4", field);
+        }};
+    const std::vector<Step> onlyLook = {[](HWND f) { ShowPage(f, qx::driverui::test::kBasicsPage); }};
+    // The pair beside the copies, on the page in view.
+    const auto typeShown = [](std::u16string name) -> Step {
+        return [name](HWND f) {
+            const HWND field = GetWindow(ShownItem(f, kQuickSetCombo), GW_CHILD);
+            qx::window::Click(field);
+            qx::window::PressKey(VK_END, false, field);
+            qx::window::Type(std::u16string(static_cast<size_t>(GetWindowTextLengthW(field)), u'\b') + name, field);
+        };
+    };
+    const Step clickShown = [](HWND f) { qx::window::Click(ShownItem(f, kQuickSetButton)); };
+    const Step cancelSave = [](HWND dialog) { qx::window::Click(GetDlgItem(dialog, IDCANCEL)); };
+    const std::u16string replace =
+        u"A Quick Set with that name already exists. Do\n you want to replace it with the current setting?";
+    const std::u16string full = u"You are only allowed to create 10 private Quick Sets.To create a new \nprivate "
+                                u"Quick Set, you must delete an existing one.";
+    const struct {
+        const char* name;
+        std::function<void(const PRIVDEVMODE&)> store;
+        const PRIVDEVMODE& start;
+        std::vector<Step> change;
+        std::u16string typed;
+        Step answerDialog;
+        int answer;
+        std::vector<std::u16string> messages;
+        std::u16string shown;
+        int chosen;
+        std::u16string button;
+        DWORD marker;
+        int copies;
+    } cases[] = {
+        {"the save dialog cancelled", [](const PRIVDEVMODE&) {}, fresh, fourCopies, u"Mine", cancelSave, IDOK, {},
+         u"Untitled", 0, u"Save", 0, 4},
+        {"a replacement declined", StoreThreeCopies, fresh, fourCopies, u"Three copies", kConfirmSave, IDNO,
+         {replace}, u"Untitled", 0, u"Save", 0, 4},
+        {"the sets full", StoreTenSets, fresh, fourCopies, u"Mine", kConfirmSave, IDOK, {full}, u"Untitled", 0,
+         u"Save", 0, 4},
+        {"the save dialog cancelled over a set's changed settings", StoreThreeCopies, onThreeCopies, fourCopies,
+         u"Mine", cancelSave, IDOK, {}, u"Untitled", 0, u"Save", 0, 4},
+        {"the save dialog cancelled over a chosen set", StoreThreeCopies, onThreeCopies, onlyLook, u"Mine", cancelSave,
+         IDOK, {}, u"Three copies", 1, u"Delete", 7, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshMachine();
+        c.store(fresh);
+        const std::vector<std::u16string> kept = StoredSetNames();
+        AnswerWith(c.answer);
+        std::vector<Step> steps = c.change;
+        steps.insert(steps.end(), {typeShown(c.typed), clickShown, c.answerDialog,
+                                   ExpectEveryPair(c.shown, c.chosen, c.button), PressOk});
+        PRIVDEVMODE out{};
+        ASSERT_EQ(RunSheet(c.start, out, steps), IDOK);
+        EXPECT_EQ(Messages(), c.messages);
+        EXPECT_EQ(StoredSetNames(), kept) << "nothing stored";
+        EXPECT_EQ(+out.pdmQuickSetMarker, c.marker);
+        EXPECT_EQ(+out.dm.dmCopies, c.copies);
+        PRIVDEVMODE again{};
+        ASSERT_EQ(RunSheet(out, again, {ExpectPair(c.shown, c.chosen, c.button), PressOk}), IDOK);
+        EXPECT_EQ(+again.pdmQuickSetMarker, c.marker) << "opened again";
+        EXPECT_EQ(+again.dm.dmCopies, c.copies) << "opened again";
     }
 }
 

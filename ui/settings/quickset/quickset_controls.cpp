@@ -214,6 +214,7 @@ void CQuickSetButton::SaveOrRename()
         store->ShowMessage(1395, u"Please specify a name for the Quick Set.", MB_ICONINFORMATION);
         return;
     }
+    const bool wasUntitled = combo_->IsUntitled() != 0;
     const bool rename = GetMode() == kRename;
     int bindToApp = 0, isPrivate = 1, confirmed = 0;
     {
@@ -226,17 +227,40 @@ void CQuickSetButton::SaveOrRename()
             dialog->Run();
         }
     }
-    if (!store->IsLoaded() || !confirmed)
+    if (!store->IsLoaded() || !confirmed) {
+        ShowAsBeforeTyping(store, wasUntitled);
         return;
+    }
     const auto pos = static_cast<short>(combo_->GetValue());
     if (rename)
         isPrivate = store->IsPublic(pos) ? 0 : 1;
-    const short result = store->Save(name, isPrivate, bindToApp, pos);
-    store->SelectInControl(combo_);
-    if (result == 0)
+    if (store->Save(name, isPrivate, bindToApp, pos) == 0) {
+        store->SelectInControl(combo_);
         SetMode(kDelete);
-    ShowChosenOnAllPairs(owner_, combo_, store->CanDelete(static_cast<short>(combo_->GetValue())));
+        ShowChosenOnAllPairs(owner_, combo_, store->CanDelete(static_cast<short>(combo_->GetValue())));
+    } else {
+        ShowAsBeforeTyping(store, wasUntitled);
+    }
     owner_->OnControlModified();
+}
+
+// Nothing was stored. Settings the person changed stay untitled, naming no set: a set named
+// would be applied over them when the sheet opens on them again. A set chosen stays chosen.
+void CQuickSetButton::ShowAsBeforeTyping(CQuickSetStore* store, bool wasUntitled)
+{
+    if (wasUntitled) {
+        const QuickSetPairs pairs = PairsOf(owner_);
+        for (int i = 0; i < pairs.count; ++i)
+            pairs.combos[i].ResetToUntitled();
+        if (SHEETSETTINGS* settings = owner_->GetSettings())
+            settings->priv.pdmQuickSetMarker = 0;
+        return;
+    }
+    store->SelectInControl(combo_);
+    combo_->ShowChosen();
+    const auto pos = static_cast<short>(combo_->GetValue());
+    SetMode(pos != 0 ? kDelete : kSave);
+    ShowChosenOnAllPairs(owner_, combo_, store->CanDelete(pos));
 }
 
 void CQuickSetButton::DeleteSelected()

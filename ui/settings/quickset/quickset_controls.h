@@ -4,6 +4,8 @@
 // What one page's pair shows, every page's pair shows.
 #include "ui/kit/name_list.h"
 
+class CQuickSetStore;
+
 class CQuickSetCombo : public CListControl {
 public:
     // An untitled combo reads "Untitled" once its window is filled.
@@ -34,6 +36,7 @@ public:
 
 private:
     void SaveOrRename();
+    void ShowAsBeforeTyping(CQuickSetStore* store, bool wasUntitled);
     void DeleteSelected();
     CQuickSetCombo* combo_ = nullptr;
 };
