@@ -295,6 +295,20 @@ TEST_F(SettingsDialogsTest, TheLevelDialogSetsTheLowestLevelOfTheImage)
     }
 }
 
+// The level slider is a tab stop, the first: the level is set by keys alone.
+TEST_F(SettingsDialogsTest, TheLevelDialogIsWorkedByKeysAlone)
+{
+    const auto focused = [](int item) { return [item](HWND) { EXPECT_EQ(GetDlgCtrlID(GetFocus()), item); }; };
+    const auto press = [](int key) { return [key](HWND) { qx::window::PressKey(key); }; };
+    std::vector<Step> steps = {ShowPage(kColourPage), ClickOnPage(3613), ClickOnPage(3614), focused(4329)};
+    for (int item : {IDOK, IDCANCEL, 3130, 4329})
+        steps.insert(steps.end(), {press(VK_TAB), focused(item)});
+    steps.insert(steps.end(), {press(VK_RIGHT), press(VK_RIGHT), press(VK_RETURN), PressOk});
+    PRIVDEVMODE out{};
+    ASSERT_EQ(RunSheet(u"Level by keys", steps, out, [](PRIVDEVMODE& in) { in.pdmLevels = 0x4442; }), IDOK);
+    EXPECT_EQ(+out.pdmLevels, 0x4444);
+}
+
 TEST_F(SettingsDialogsTest, TheOptionDialogChoosesOneOfTwoBitsForItsCheck)
 {
     ClassWord classes(0x3); // the check is offered beside classes (0,0) and (1,0)

@@ -167,6 +167,30 @@ TEST_F(WatermarkDialogTest, TheSheetsOkWaitsForTheDialogAndThenKeepsTheNewWaterm
     EXPECT_EQ(StoredValues(u"Watermarks").Text(u"WMark:Set:0"), u"Draft");
 }
 
+// Each direction has a mnemonic of its own: Alt and the letter choose it.
+TEST_F(WatermarkDialogTest, TheDirectionsAreChosenByTheirMnemonics)
+{
+    const auto alt = [](char letter) { return [letter](HWND) { qx::window::PressKeyWith(VK_MENU, letter); }; };
+    const auto chosen = [](int item) {
+        return [item](HWND d) {
+            EXPECT_EQ(GetFocus(), GetDlgItem(d, item));
+            for (int direction : {Dialog::kDiagonalItem, Dialog::kHorizontalItem, Dialog::kCustomAngleItem})
+                EXPECT_EQ(IsDlgButtonChecked(d, direction), direction == item ? BST_CHECKED : BST_UNCHECKED)
+                    << direction;
+        };
+    };
+    ASSERT_EQ(RunSheet(start_, out_,
+                       ThroughDialog({
+                           alt('A'), chosen(Dialog::kCustomAngleItem),
+                           [](HWND d) { EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, Dialog::kAngleItem))); },
+                           alt('G'), chosen(Dialog::kDiagonalItem),
+                           alt('G'), chosen(Dialog::kDiagonalItem),
+                           alt('H'), chosen(Dialog::kHorizontalItem),
+                           [](HWND d) { Click(d, IDCANCEL); },
+                       })),
+              IDOK);
+}
+
 // A watermark of the user's shows its direction and colour as the dialog's choices.
 TEST_F(WatermarkDialogTest, AWatermarkOpensAsItsDirectionAndColour)
 {
