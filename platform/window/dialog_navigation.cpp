@@ -12,15 +12,15 @@
 namespace qx::window {
 namespace {
 
-LONG StyleOf(HWND window) { return GetWindowLongW(window, GWL_STYLE); }
+LONG WindowStyleOf(HWND window) { return GetWindowLongW(window, GWL_STYLE); }
 
 bool ShownAndEnabled(HWND window)
 {
-    const LONG style = StyleOf(window);
+    const LONG style = WindowStyleOf(window);
     return (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
-bool IsTabStop(HWND window) { return (StyleOf(window) & WS_TABSTOP) && ShownAndEnabled(window); }
+bool IsTabStop(HWND window) { return (WindowStyleOf(window) & WS_TABSTOP) && ShownAndEnabled(window); }
 
 bool IsControlParent(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) != 0; }
 
@@ -39,7 +39,7 @@ void CollectControls(HWND parent, std::vector<HWND>& controls)
 // box's edit); the end when neither is there.
 size_t PlaceOf(const std::vector<HWND>& controls, HWND control)
 {
-    for (HWND w = control; w; w = (StyleOf(w) & WS_CHILD) ? GetParent(w) : nullptr) {
+    for (HWND w = control; w; w = (WindowStyleOf(w) & WS_CHILD) ? GetParent(w) : nullptr) {
         const auto at = std::find(controls.begin(), controls.end(), w);
         if (at != controls.end())
             return static_cast<size_t>(at - controls.begin());
@@ -121,14 +121,14 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
         return nullptr;
     // The group: from the control with WS_GROUP at or before this one to the next that has it.
     HWND first = control;
-    while (!(StyleOf(first) & WS_GROUP)) {
+    while (!(WindowStyleOf(first) & WS_GROUP)) {
         const HWND before = GetWindow(first, GW_HWNDPREV);
         if (!before)
             break;
         first = before;
     }
     std::vector<HWND> group{first};
-    for (HWND w = GetWindow(first, GW_HWNDNEXT); w && !(StyleOf(w) & WS_GROUP); w = GetWindow(w, GW_HWNDNEXT))
+    for (HWND w = GetWindow(first, GW_HWNDNEXT); w && !(WindowStyleOf(w) & WS_GROUP); w = GetWindow(w, GW_HWNDNEXT))
         group.push_back(w);
     const HWND next = NextOf(group, PlaceOf(group, control), previous != FALSE, ShownAndEnabled);
     return next ? next : control;
