@@ -168,7 +168,8 @@ bool TakeCharacter(HWND dialog, const MSG* message)
     const auto character = static_cast<char16_t>(message->wParam);
     if (message->message == WM_SYSCHAR)
         return PressMnemonic(dialog, character);
-    const LRESULT wants = SendMessageW(message->hwnd, WM_GETDLGCODE, message->wParam, reinterpret_cast<LPARAM>(message));
+    const LRESULT wants =
+        SendMessageW(message->hwnd, WM_GETDLGCODE, message->wParam, reinterpret_cast<LPARAM>(message));
     return !(wants & DLGC_WANTCHARS) && IsLetterOrDigit(message->wParam) && PressMnemonic(dialog, character);
 }
 

@@ -130,7 +130,8 @@ void ArrowThrough(const std::vector<HWND>& group)
             return;
         chosen.insert(focus);
         for (HWND radio : group)
-            EXPECT_EQ(IsChecked(radio), radio == focus) << GetDlgCtrlID(radio) << " with the focus on " << GetDlgCtrlID(focus);
+            EXPECT_EQ(IsChecked(radio), radio == focus)
+                << GetDlgCtrlID(radio) << " with the focus on " << GetDlgCtrlID(focus);
     };
     for (int i = 0; i < kMostPresses && FocusedControl() != group.back(); ++i) {
         Press(VK_DOWN);
