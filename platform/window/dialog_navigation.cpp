@@ -35,6 +35,14 @@ void CollectControls(HWND parent, std::vector<HWND>& controls)
     }
 }
 
+bool LiesIn(HWND dialog, HWND control)
+{
+    for (HWND w = control; w && IsWindow(w) && (WindowStyleOf(w) & WS_CHILD); w = GetParent(w))
+        if (GetParent(w) == dialog)
+            return true;
+    return false;
+}
+
 // Where `control` stands among `controls`: itself, or the control it is part of (a combo
 // box's edit); the end when neither is there.
 size_t PlaceOf(const std::vector<HWND>& controls, HWND control)
@@ -115,7 +123,7 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
 {
     if (!IsWindow(dialog))
         return nullptr;
-    if (!control || !IsWindow(control))
+    if (!LiesIn(dialog, control))
         control = GetNextDlgTabItem(dialog, nullptr, FALSE);
     if (!control)
         return nullptr;
