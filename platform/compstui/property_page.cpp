@@ -3,7 +3,9 @@
 #include "platform/module/resource.h"
 #include "platform/window/dialog_template.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace qx::compstui {
 namespace {
@@ -62,17 +64,23 @@ std::u16string PropertyPage::Title()
     return parsed ? parsed->caption : std::u16string();
 }
 
-HWND PropertyPage::Create(HWND frame, const RECT& area)
+HWND PropertyPage::Create(HWND frame, const RECT& area, HWND after)
 {
     PROPSHEETPAGEW& record = Record();
     const void* bytes = Template();
-    if (!bytes)
+    const auto parsed = bytes ? qx::window::ParseDialogTemplate(qx::window::TemplateText(bytes)) : std::nullopt;
+    if (!parsed)
         return nullptr;
-    window_ = CreateDialogIndirectParamW(record.hInstance, bytes, frame, record.pfnDlgProc,
+    // The page is made from a copy of its template marked as a control, so that the frame's
+    // keys (Tab, the arrows, mnemonics) reach the page's controls.
+    char style[32];
+    std::snprintf(style, sizeof style, "\nSTYLE 0x%X\n", static_cast<unsigned>(parsed->style | DS_CONTROL));
+    const std::string text = std::string(qx::window::TemplateText(bytes)) + style;
+    window_ = CreateDialogIndirectParamW(record.hInstance, text.c_str(), frame, record.pfnDlgProc,
                                          reinterpret_cast<LPARAM>(&record));
     if (window_)
-        SetWindowPos(window_, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
-                     SWP_NOZORDER);
+        SetWindowPos(window_, after, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                     SWP_NOACTIVATE);
     return window_;
 }
 

@@ -26,8 +26,9 @@ public:
     std::u16string Title();
 
     HWND Window() const { return window_; }
-    // Creates the page window in the frame, at `area` (client pixels), hidden.
-    HWND Create(HWND frame, const RECT& area);
+    // Creates the page window in the frame, at `area` (client pixels), hidden, next after
+    // `after` in the frame's tab order.
+    HWND Create(HWND frame, const RECT& area, HWND after);
     void Forget() { window_ = nullptr; }
 
     HPROPSHEETPAGE Handle() { return reinterpret_cast<HPROPSHEETPAGE>(this); }

@@ -15,7 +15,8 @@ namespace {
 
 constexpr char kFirst[] = "DIALOG 0 0 120 40\nSTYLE WS_CHILD\nCAPTION \"First\"\nFONT 8 \"MS Shell Dlg\"\n"
                           "CONTROL \"Check\" 100 button WS_TABSTOP|BS_AUTOCHECKBOX 7 7 80 10\n";
-constexpr char kSecond[] = "DIALOG 0 0 180 60\nSTYLE WS_CHILD\nCAPTION \"Second\"\nFONT 8 \"MS Shell Dlg\"\n";
+constexpr char kSecond[] = "DIALOG 0 0 180 60\nSTYLE WS_CHILD\nCAPTION \"Second\"\nFONT 8 \"MS Shell Dlg\"\n"
+                           "CONTROL \"Other\" 110 button WS_TABSTOP|BS_AUTOCHECKBOX 7 7 80 10\n";
 
 std::vector<std::string> journal;
 // What each page answers to PSN_APPLY and PSN_KILLACTIVE, by its lParam.
@@ -231,6 +232,61 @@ TEST_F(PropertySheetTest, TabsShareANarrowFrame)
         [](HWND frame) { Press(frame, IDCANCEL); },
     });
     EXPECT_EQ(result, 0);
+}
+
+// The page in view, told by the check box it holds.
+int PageInView(HWND frame)
+{
+    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && (GetDlgItem(child, 100) || GetDlgItem(child, 110)))
+            return GetDlgItem(child, 100) ? 0 : 1;
+    return -1;
+}
+
+TEST_F(PropertySheetTest, TabGoesThroughThePageInViewAndCtrlTabTurnsThePages)
+{
+    using qx::compstui::TabControlId;
+    const auto key = [](int modifier, int key, bool shift = false) {
+        return [=](HWND) {
+            if (shift)
+                qx::window::KeyDown(VK_SHIFT);
+            if (modifier)
+                qx::window::PressKeyWith(modifier, key);
+            else
+                qx::window::PressKey(key);
+            if (shift)
+                qx::window::KeyUp(VK_SHIFT);
+        };
+    };
+    const auto expect = [](int page, int focus) {
+        return [=](HWND frame) {
+            EXPECT_EQ(PageInView(frame), page);
+            EXPECT_EQ(GetDlgCtrlID(GetFocus()), focus);
+        };
+    };
+    std::vector<std::function<void(HWND)>> steps = {expect(0, TabControlId(0))};
+    // The page follows the tabs; Apply is greyed and passed over.
+    for (int id : {TabControlId(1), 100, IDOK, IDCANCEL, TabControlId(0)}) {
+        steps.push_back(key(0, VK_TAB));
+        steps.push_back(expect(0, id));
+    }
+    const std::vector<std::pair<std::function<void(HWND)>, std::function<void(HWND)>>> turns = {
+        {key(VK_CONTROL, VK_TAB), expect(1, TabControlId(1))},
+        {key(0, VK_TAB), expect(1, 110)},
+        {key(VK_CONTROL, VK_PRIOR), expect(0, 100)},
+        {key(VK_CONTROL, VK_TAB, true), expect(1, 110)},
+        {key(VK_CONTROL, VK_NEXT), expect(0, 100)},
+        {key(0, VK_TAB, true), expect(0, TabControlId(1))},
+        // An arrow goes on from the tab that has the focus, round the row.
+        {key(0, VK_RIGHT), expect(0, TabControlId(0))},
+        {key(0, VK_LEFT), expect(1, TabControlId(1))},
+    };
+    for (const auto& [press, check] : turns) {
+        steps.push_back(press);
+        steps.push_back(check);
+    }
+    steps.push_back([](HWND frame) { Press(frame, IDCANCEL); });
+    EXPECT_EQ(Run(steps), 0);
 }
 
 } // namespace

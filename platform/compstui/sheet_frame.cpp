@@ -1,6 +1,7 @@
 #include "platform/compstui/sheet_frame.h"
 
 #include "platform/win/code_page.h"
+#include "platform/window/dialog_keys.h"
 
 #include <algorithm>
 #include <utility>
@@ -28,6 +29,40 @@ public:
         MapDialogRect(window_, &area_);
         if (!Select(std::min<size_t>(layout_.startPage, layout_.pages.size() - 1)))
             EndDialog(window_, -1);
+        qx::window::SetDialogKeyFilter(window_, [this](const MSG& message) { return Key(message); });
+    }
+
+    // Ctrl+Tab and Ctrl+PageDown turn to the next page, with Shift or PageUp to the one before;
+    // an arrow on a tab shows the page of the tab beside it.
+    bool Key(const MSG& message)
+    {
+        if (message.message != WM_KEYDOWN)
+            return false;
+        const bool control = GetKeyState(VK_CONTROL) < 0;
+        const int tab = TabIndex(GetFocus());
+        const bool onTab = tab >= 0;
+        int step = 0;
+        switch (static_cast<int>(message.wParam)) {
+        case VK_TAB:
+            step = !control ? 0 : GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
+            break;
+        case VK_NEXT:
+        case VK_PRIOR:
+            step = !control ? 0 : message.wParam == VK_NEXT ? 1 : -1;
+            break;
+        case VK_LEFT:
+        case VK_RIGHT:
+            step = !onTab ? 0 : message.wParam == VK_RIGHT ? 1 : -1;
+            break;
+        default:
+            break;
+        }
+        if (step == 0)
+            return false;
+        const size_t count = layout_.pages.size();
+        const size_t from = onTab && !control ? static_cast<size_t>(tab) : current_;
+        Turn((from + (step > 0 ? 1 : count - 1)) % count, onTab);
+        return true;
     }
 
     BOOL Command(int id)
@@ -71,6 +106,29 @@ public:
     static int PageTop() { return kMargin + kRowHeight + kGap; }
 
 private:
+    // The page whose tab `window` is, or -1.
+    int TabIndex(HWND window) const
+    {
+        const int id = window && GetParent(window) == window_ ? GetDlgCtrlID(window) : 0;
+        return id >= TabControlId(0) && id < TabControlId(layout_.pages.size()) ? id - TabControlId(0) : -1;
+    }
+
+    // The focus stays on the tabs when it was there; from the page left it goes to the new
+    // page's first control.
+    void Turn(size_t next, bool onTab)
+    {
+        bool inPage = false;
+        for (HWND w = GetFocus(); w && w != window_; w = GetParent(w))
+            inPage = inPage || w == layout_.pages[current_]->Window();
+        if (!Select(next))
+            return;
+        const HWND page = layout_.pages[next]->Window();
+        if (onTab)
+            SetFocus(GetDlgItem(window_, TabControlId(next)));
+        else if (inPage)
+            SetFocus(GetNextDlgTabItem(page, nullptr, FALSE));
+    }
+
     LRESULT Notify(HWND page, UINT code, LPARAM lParam)
     {
         PSHNOTIFY notice{{window_, 0, code}, lParam};
@@ -108,7 +166,9 @@ private:
         if (index == current_ || !Leave())
             return index == current_;
         PropertyPage* page = layout_.pages[index];
-        if (!page->Window() && !page->Create(window_, area_))
+        // Pages follow the tabs in the tab order, before OK and Cancel.
+        const HWND lastTab = GetDlgItem(window_, TabControlId(layout_.pages.size() - 1));
+        if (!page->Window() && !page->Create(window_, area_, lastTab))
             return false;
         if (current_ < layout_.pages.size()) {
             ShowWindow(layout_.pages[current_]->Window(), SW_HIDE);

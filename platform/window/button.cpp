@@ -161,6 +161,25 @@ void Paint(HWND handle, Window& window)
     EndPaint(handle, &paint);
 }
 
+// What the dialog manager makes of the button: Enter presses a push button that has the
+// focus, the arrows choose a radio button, a group box's mnemonic leads on as a label's does.
+LRESULT DialogCode(const Window& window)
+{
+    switch (Type(window)) {
+    case BS_PUSHBUTTON:
+        return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    case BS_DEFPUSHBUTTON:
+        return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+        return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    case BS_GROUPBOX:
+        return DLGC_STATIC;
+    default:
+        return DLGC_BUTTON;
+    }
+}
+
 bool Inside(HWND handle, LPARAM point)
 {
     RECT client{};
@@ -205,7 +224,7 @@ LRESULT ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
             Clicked(handle, *window);
         return 0;
     case WM_GETDLGCODE:
-        return DLGC_BUTTON;
+        return DialogCode(*window);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (Type(*window) == BS_GROUPBOX)

@@ -1,5 +1,6 @@
 // Dialogs: creation from templates, the modal loop, the dialog manager's default handling
 // and keyboard navigation, and the dialog item helpers.
+#include "platform/window/dialog_keys.h"
 #include "platform/window/dialog_template.h"
 #include "platform/window/window_impl.h"
 
@@ -18,6 +19,7 @@ struct DialogState : ControlState {
     bool ended = false;
     INT_PTR result = 0;
     HFONT font = nullptr;
+    DialogKeyFilter keyFilter;
 };
 
 DialogState* StateOf(HWND dialog)
@@ -32,12 +34,6 @@ constexpr int kBaseY = 13;
 
 int ScaleX(const DialogTemplate& t, int units) { return units * kBaseX * t.pointSize / (4 * 8); }
 int ScaleY(const DialogTemplate& t, int units) { return units * kBaseY * t.pointSize / (8 * 8); }
-
-bool IsTabStop(HWND window)
-{
-    const LONG style = GetWindowLongW(window, GWL_STYLE);
-    return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
-}
 
 bool ReturnsValueDirectly(UINT message)
 {
@@ -65,6 +61,118 @@ void Command(HWND dialog, int id)
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
+// Enter presses the focused push button, wherever it lies, else the dialog's default button
+// when that is enabled: a greyed default button is not pressed.
+void PressEnter(HWND dialog)
+{
+    const HWND focus = GetFocus();
+    const LRESULT focusCode = focus ? SendMessageW(focus, WM_GETDLGCODE, 0, 0) : 0;
+    if (focusCode & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+        SendMessageW(GetParent(focus), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(focus)), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(focus));
+        return;
+    }
+    const HWND target = DefaultButton(dialog);
+    if (target && !IsWindowEnabled(target)) {
+        MessageBeep(0);
+        return;
+    }
+    Command(dialog, target ? GetDlgCtrlID(target) : IDOK);
+}
+
+// An arrow moves the focus within the group of `control`; a radio button it comes to is chosen.
+void MoveInGroup(HWND dialog, HWND control, bool backwards)
+{
+    const HWND next = GetNextDlgGroupItem(dialog, control, backwards);
+    if (!next || next == control)
+        return;
+    SetFocus(next);
+    if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)
+        SendMessageW(next, BM_CLICK, 0, 0);
+}
+
+// A mnemonic clicks the button it names; a label's or a group box's moves the focus on to the
+// control that follows it.
+bool PressMnemonic(HWND dialog, char16_t character)
+{
+    const HWND control = MnemonicControl(dialog, GetFocus(), character);
+    if (!control)
+        return false;
+    if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_STATIC) {
+        if (const HWND next = GetNextDlgTabItem(dialog, control, FALSE))
+            SetFocus(next);
+        return true;
+    }
+    SetFocus(control);
+    SendMessageW(control, BM_CLICK, 0, 0);
+    return true;
+}
+
+bool IsArrow(WPARAM key) { return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN; }
+
+bool IsLetterOrDigit(WPARAM character)
+{
+    return (character >= u'a' && character <= u'z') || (character >= u'A' && character <= u'Z') ||
+           (character >= u'0' && character <= u'9');
+}
+
+void AskHelpOnFocus(HWND dialog, MSG* message)
+{
+    DispatchMessageW(message);
+    const HWND focus = GetFocus() ? GetFocus() : dialog;
+    RECT rect{};
+    GetWindowRect(focus, &rect);
+    HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, GetDlgCtrlID(focus), focus, 0, {rect.left, rect.top}};
+    SendMessageW(focus, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+// The keys the dialog manager takes for itself, unless the control asks for them; false
+// leaves the key to the control.
+bool TakeKey(HWND dialog, MSG* message)
+{
+    const WPARAM key = message->wParam;
+    const LRESULT wants = SendMessageW(message->hwnd, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(message));
+    if (key == VK_F1) {
+        AskHelpOnFocus(dialog, message);
+        return true;
+    }
+    if (wants & DLGC_WANTALLKEYS)
+        return false;
+    if (IsArrow(key)) {
+        if (wants & DLGC_WANTARROWS)
+            return false;
+        MoveInGroup(dialog, message->hwnd, key == VK_LEFT || key == VK_UP);
+        return true;
+    }
+    switch (static_cast<int>(key)) {
+    case VK_TAB:
+        if (wants & DLGC_WANTTAB)
+            return false;
+        if (const HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0))
+            SetFocus(next);
+        return true;
+    case VK_ESCAPE:
+        Command(dialog, IDCANCEL);
+        return true;
+    case VK_RETURN:
+        PressEnter(dialog);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A letter with Alt is a mnemonic; so is a plain one where the control takes no typing.
+bool TakeCharacter(HWND dialog, const MSG* message)
+{
+    const auto character = static_cast<char16_t>(message->wParam);
+    if (message->message == WM_SYSCHAR)
+        return PressMnemonic(dialog, character);
+    const LRESULT wants =
+        SendMessageW(message->hwnd, WM_GETDLGCODE, message->wParam, reinterpret_cast<LPARAM>(message));
+    return !(wants & DLGC_WANTCHARS) && IsLetterOrDigit(message->wParam) && PressMnemonic(dialog, character);
+}
+
 HFONT DialogFont(const DialogTemplate& t)
 {
     LOGFONTW font{};
@@ -89,7 +197,9 @@ HWND CreateFromTemplate(HINSTANCE instance, const void* bytes, HWND owner, DLGPR
         ClientToScreen(owner, &origin);
     if (child)
         origin = {0, 0};
-    const HWND dialog = CreateWindowExW(t.exStyle, u"#32770", t.caption.c_str(), t.style & ~WS_VISIBLE, 0, 0, 0, 0,
+    // A dialog made as a control (a property page) lets the dialog manager's keys into it.
+    const DWORD exStyle = t.exStyle | ((t.style & DS_CONTROL) ? WS_EX_CONTROLPARENT : 0);
+    const HWND dialog = CreateWindowExW(exStyle, u"#32770", t.caption.c_str(), t.style & ~WS_VISIBLE, 0, 0, 0, 0,
                                         owner, nullptr, instance, nullptr);
     if (!dialog)
         return nullptr;
@@ -119,7 +229,10 @@ HWND CreateFromTemplate(HINSTANCE instance, const void* bytes, HWND owner, DLGPR
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
     }
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-    if (SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && first && IsWindow(first))
+    // A hidden control dialog does not take the focus from the dialog it lies in.
+    const bool takesFocus = !(t.style & DS_CONTROL) || (t.style & WS_VISIBLE);
+    if (SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && takesFocus && first &&
+        IsWindow(first))
         SetFocus(first);
     if (IsWindow(dialog))
         RunDialogStartScript(dialog);
@@ -140,6 +253,15 @@ const void* TemplateResource(HINSTANCE instance, LPCWSTR name)
 } // namespace
 
 bool IsDialog(HWND window) { return StateOf(window) != nullptr; }
+
+bool SetDialogKeyFilter(HWND dialog, DialogKeyFilter filter)
+{
+    DialogState* state = StateOf(dialog);
+    if (!state)
+        return false;
+    state->keyFilter = std::move(filter);
+    return true;
+}
 
 HWND ActiveDialogOf(Queue& queue)
 {
@@ -211,13 +333,15 @@ HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC pr
 INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const void* dialogTemplate, HWND owner, DLGPROC procedure,
                                 LPARAM param)
 {
-    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+    // The dialog box holds the whole window it is owned by, not only the part that opened it.
+    const HWND ownerTop = owner && IsWindow(owner) ? TopLevelOf(owner) : nullptr;
+    const bool ownerWasEnabled = ownerTop && IsWindowEnabled(ownerTop);
     if (ownerWasEnabled)
-        EnableWindow(owner, FALSE);
+        EnableWindow(ownerTop, FALSE);
     const HWND dialog = CreateFromTemplate(instance, dialogTemplate, owner, procedure, param, true);
     if (!dialog) {
         if (ownerWasEnabled)
-            EnableWindow(owner, TRUE);
+            EnableWindow(ownerTop, TRUE);
         return -1;
     }
     const auto window = Find(dialog);
@@ -241,7 +365,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const void* dialogTemplate, 
     }
     const INT_PTR result = state->ended ? state->result : IDCANCEL;
     if (ownerWasEnabled)
-        EnableWindow(owner, TRUE);
+        EnableWindow(ownerTop, TRUE);
     DestroyWindow(dialog);
     if (owner && IsWindow(owner))
         CurrentQueue().active = TopLevelOf(owner);
@@ -271,70 +395,21 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     return DialogProc(dialog, message, wParam, lParam);
 }
 
-HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
-{
-    std::vector<HWND> items;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        items.push_back(child);
-    if (items.empty())
-        return nullptr;
-    if (previous)
-        std::reverse(items.begin(), items.end());
-    const auto at = std::find(items.begin(), items.end(), control);
-    const size_t start = at == items.end() ? items.size() - 1 : static_cast<size_t>(at - items.begin());
-    for (size_t step = 1; step <= items.size(); ++step) {
-        const HWND candidate = items[(start + step) % items.size()];
-        if (IsTabStop(candidate))
-            return candidate;
-    }
-    return nullptr;
-}
-
 BOOL IsDialogMessageW(HWND dialog, MSG* message)
 {
     if (!message || !IsWindow(dialog) || !message->hwnd)
         return FALSE;
     if (message->hwnd != dialog && TopLevelOf(message->hwnd) != dialog)
         return FALSE;
-    if (message->message == WM_KEYDOWN) {
-        const LRESULT wants = SendMessageW(message->hwnd, WM_GETDLGCODE, message->wParam, reinterpret_cast<LPARAM>(message));
-        switch (static_cast<int>(message->wParam)) {
-        case VK_TAB:
-            if (wants & (DLGC_WANTTAB | DLGC_WANTALLKEYS))
-                break;
-            if (const HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0))
-                SetFocus(next);
-            return TRUE;
-        case VK_ESCAPE:
-            if (wants & DLGC_WANTALLKEYS)
-                break;
-            Command(dialog, IDCANCEL);
-            return TRUE;
-        case VK_RETURN: {
-            if (wants & DLGC_WANTALLKEYS)
-                break;
-            HWND focus = GetFocus();
-            WCHAR name[16] = {};
-            GetClassNameW(focus, name, 16);
-            const DWORD type = static_cast<DWORD>(GetWindowLongW(focus, GWL_STYLE)) & BS_TYPEMASK;
-            const bool pushButton = qx::EqualsNoCase(name, u"button") && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
-            const HWND target = pushButton ? focus : DefaultButton(dialog);
-            Command(dialog, target ? GetDlgCtrlID(target) : IDOK);
-            return TRUE;
-        }
-        case VK_F1: {
-            DispatchMessageW(message);
-            const HWND focus = GetFocus() ? GetFocus() : dialog;
-            RECT rect{};
-            GetWindowRect(focus, &rect);
-            HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, GetDlgCtrlID(focus), focus, 0, {rect.left, rect.top}};
-            SendMessageW(focus, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-            return TRUE;
-        }
-        default:
-            break;
-        }
-    }
+    if (const DialogState* state = StateOf(dialog); state && state->keyFilter && state->keyFilter(*message))
+        return TRUE;
+    bool taken = false;
+    if (message->message == WM_KEYDOWN)
+        taken = TakeKey(dialog, message);
+    else if (message->message == WM_CHAR || message->message == WM_SYSCHAR)
+        taken = TakeCharacter(dialog, message);
+    if (taken)
+        return TRUE;
     TranslateMessage(message);
     DispatchMessageW(message);
     return TRUE;

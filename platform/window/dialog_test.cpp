@@ -202,4 +202,167 @@ TEST_F(DialogTest, AnEditFieldKnowsWhetherTheUserChangedIt)
     DestroyWindow(dialog);
 }
 
+
+// A sheet-like dialog: tabs and buttons of its own, and a page made as a control dialog.
+constexpr char kFrame[] = R"(DIALOG 0 0 200 120
+STYLE WS_POPUP|WS_CAPTION|WS_SYSMENU|DS_MODALFRAME
+CAPTION "Frame"
+FONT 8 "MS Shell Dlg"
+CONTROL "Tab" 200 button WS_TABSTOP 5 5 40 12
+CONTROL "OK" 1 button WS_TABSTOP|WS_GROUP|BS_DEFPUSHBUTTON 50 100 50 14
+CONTROL "Cancel" 2 button WS_TABSTOP 105 100 50 14
+)";
+constexpr char kPage[] = R"(DIALOG 0 20 200 70
+STYLE WS_CHILD|DS_CONTROL
+FONT 8 "MS Shell Dlg"
+CONTROL "&Duplex" 301 button WS_TABSTOP|BS_AUTOCHECKBOX 5 5 60 10
+CONTROL "&Short edge" 302 button WS_TABSTOP|WS_GROUP|BS_AUTORADIOBUTTON 5 20 60 10
+CONTROL "&Long edge" 303 button BS_AUTORADIOBUTTON 5 32 60 10
+CONTROL "&Copies:" 304 static SS_LEFT 5 46 30 10
+CONTROL "" 305 edit WS_TABSTOP|WS_GROUP|WS_BORDER 40 45 30 12
+CONTROL "&Apply" 306 button WS_TABSTOP 80 45 40 12
+)";
+
+INT_PTR PageProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
+
+class ControlDialogTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        frame = CreateDialogIndirectParamW(nullptr, kFrame, nullptr, TestDialogProc, reinterpret_cast<LPARAM>(&record));
+        ASSERT_TRUE(frame);
+        ShowWindow(frame, SW_SHOW);
+        page = CreateDialogIndirectParamW(nullptr, kPage, frame, PageProc, 0);
+        ASSERT_TRUE(page);
+    }
+    void TearDown() override
+    {
+        DestroyWindow(frame);
+        DialogTest::TearDown();
+    }
+
+    // The ids of the controls the focus goes to, one press each.
+    std::vector<int> Walk(int key, bool shift, size_t presses)
+    {
+        std::vector<int> ids;
+        for (size_t i = 0; i < presses; ++i) {
+            qx::window::PressKey(key, shift);
+            qx::window::PumpMessages();
+            ids.push_back(GetDlgCtrlID(GetFocus()));
+        }
+        return ids;
+    }
+
+    void Press(int modifier, int key)
+    {
+        qx::window::PressKeyWith(modifier, key);
+        qx::window::PumpMessages();
+    }
+
+    Record record;
+    HWND frame = nullptr;
+    HWND page = nullptr;
+};
+
+TEST_F(ControlDialogTest, TabGoesThroughTheControlsOfAShownControlDialogInItsPlace)
+{
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 200) << "a hidden control dialog leaves the focus where it was";
+    EXPECT_EQ(Walk(VK_TAB, false, 3), (std::vector<int>{1, 2, 200})) << "hidden, it is passed over";
+    ShowWindow(page, SW_SHOW);
+    SetWindowPos(page, GetDlgItem(frame, 200), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(Walk(VK_TAB, false, 7), (std::vector<int>{301, 302, 305, 306, 1, 2, 200}));
+    EXPECT_EQ(Walk(VK_TAB, true, 3), (std::vector<int>{2, 1, 306}));
+    SetFocus(GetDlgItem(frame, 200));
+    EnableWindow(page, FALSE);
+    EXPECT_EQ(Walk(VK_TAB, false, 2), (std::vector<int>{1, 2})) << "nor is a greyed one entered";
+}
+
+TEST_F(ControlDialogTest, ArrowsMoveInTheGroupAndChooseTheRadioButtonsThere)
+{
+    ShowWindow(page, SW_SHOW);
+    SetFocus(GetDlgItem(page, 302));
+    EXPECT_EQ(Walk(VK_DOWN, false, 1), (std::vector<int>{303}));
+    EXPECT_EQ(IsDlgButtonChecked(page, 303), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(page, 302), BST_UNCHECKED);
+    EXPECT_EQ(Walk(VK_UP, false, 1), (std::vector<int>{302}));
+    EXPECT_EQ(IsDlgButtonChecked(page, 302), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(page, 303), BST_UNCHECKED);
+    EXPECT_EQ(Walk(VK_RIGHT, false, 3), (std::vector<int>{303, 304, 302})) << "round the group, to its end";
+    EXPECT_EQ(Walk(VK_LEFT, false, 1), (std::vector<int>{304}));
+    SetFocus(GetDlgItem(page, 301));
+    EXPECT_EQ(Walk(VK_DOWN, false, 1), (std::vector<int>{301})) << "a control alone in its group keeps the focus";
+    EXPECT_EQ(IsDlgButtonChecked(page, 301), BST_UNCHECKED) << "and a check box is not checked by it";
+    SetFocus(GetDlgItem(page, 305));
+    qx::window::Type(u"12");
+    EXPECT_EQ(Walk(VK_LEFT, false, 1), (std::vector<int>{305})) << "an edit field keeps its arrows";
+}
+
+TEST_F(ControlDialogTest, AltAndALetterActOnTheControlItsMnemonicNames)
+{
+    ShowWindow(page, SW_SHOW);
+    Press(VK_MENU, 'D');
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 301);
+    EXPECT_EQ(IsDlgButtonChecked(page, 301), BST_CHECKED) << "a check box's mnemonic checks it";
+    Press(VK_MENU, 'L');
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 303);
+    EXPECT_EQ(IsDlgButtonChecked(page, 303), BST_CHECKED);
+    Press(VK_MENU, 'C');
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 305) << "a label's mnemonic leads to the control after it";
+    Press(VK_MENU, 'A');
+    EXPECT_EQ(record.events.size(), 1u) << "the page's button tells the page, not the frame";
+    qx::window::Type(u"s");
+    qx::window::PumpMessages();
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 302) << "on a button a plain letter is its mnemonic";
+    Press(VK_MENU, 'Q');
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 302) << "a letter no control has does nothing";
+    ShowWindow(page, SW_HIDE);
+    SetFocus(GetDlgItem(frame, 200));
+    Press(VK_MENU, 'D');
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 200) << "a hidden page's mnemonics do nothing";
+}
+
+TEST_F(ControlDialogTest, EnterPressesOnlyAnEnabledDefaultButton)
+{
+    ShowWindow(page, SW_SHOW);
+    SetFocus(GetDlgItem(page, 305));
+    EnableWindow(GetDlgItem(frame, IDOK), FALSE);
+    qx::window::PressKey(VK_RETURN);
+    qx::window::PumpMessages();
+    EXPECT_EQ(record.events, (std::vector<std::string>{"init"})) << "a greyed default button is not pressed";
+    EnableWindow(GetDlgItem(frame, IDOK), TRUE);
+    qx::window::PressKey(VK_RETURN);
+    qx::window::PumpMessages();
+    EXPECT_EQ(record.events.back(), "command 1/0");
+}
+
+// A dialog box opened from a control holds the whole window that control lies in.
+TEST_F(ControlDialogTest, ADialogBoxHoldsTheTopWindowOfItsOwner)
+{
+    ShowWindow(page, SW_SHOW);
+    const HWND tab = GetDlgItem(frame, 200);
+    int round = 0;
+    qx::window::SetIdleScript([&](HWND active) {
+        if (active == frame || !active)
+            return false;
+        if (round++ == 0) {
+            EXPECT_FALSE(IsWindowEnabled(frame));
+            qx::window::Click(tab);
+            qx::window::Click(GetDlgItem(frame, IDOK));
+            qx::window::Click(GetDlgItem(page, 301));
+            return true;
+        }
+        qx::window::Click(GetDlgItem(active, IDCANCEL));
+        return true;
+    });
+    Record inner;
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, kTemplate, GetDlgItem(page, 306), TestDialogProc,
+                                      reinterpret_cast<LPARAM>(&inner)),
+              IDCANCEL);
+    EXPECT_EQ(record.events, (std::vector<std::string>{"init"})) << "no click reached the frame";
+    EXPECT_EQ(IsDlgButtonChecked(page, 301), BST_UNCHECKED);
+    EXPECT_TRUE(IsWindowEnabled(frame));
+    EXPECT_TRUE(IsWindowEnabled(page));
+}
+
 } // namespace

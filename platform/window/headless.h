@@ -48,6 +48,9 @@ void MouseUp(HWND window, POINT client);
 void PressKey(int virtualKey, bool shift = false, HWND window = nullptr);
 void KeyDown(int virtualKey, HWND window = nullptr);
 void KeyUp(int virtualKey, HWND window = nullptr);
+// A key pressed with a modifier (VK_CONTROL, VK_SHIFT, VK_MENU) held around it: Ctrl+Tab,
+// or with Alt a mnemonic, as system keys.
+void PressKeyWith(int modifierKey, int virtualKey, HWND window = nullptr);
 // One WM_CHAR per character, to `window` or the focus window.
 void Type(std::u16string_view text, HWND window = nullptr);
 // F1 on a control: WM_HELP as the system sends it, and the right-click context menu request.

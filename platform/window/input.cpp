@@ -33,6 +33,14 @@ DialogStartScript& StartScript()
     return *script;
 }
 
+// Alt as the script holds it: keys posted while it is down are system keys. The key state
+// proper follows the input only as the thread takes it.
+std::atomic<bool>& AltPosted()
+{
+    static auto* held = new std::atomic<bool>(false);
+    return *held;
+}
+
 std::array<std::atomic<bool>, 256>& Keys()
 {
     static auto* keys = new std::array<std::atomic<bool>, 256>{};
@@ -196,12 +204,28 @@ void MouseUp(HWND window, POINT client) { PostMouse(window, WM_LBUTTONUP, client
 
 void KeyDown(int virtualKey, HWND window)
 {
-    PostPersonInput(InputTarget(window), WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1);
+    if (virtualKey == VK_MENU)
+        AltPosted() = true;
+    const bool alt = AltPosted();
+    PostPersonInput(InputTarget(window), alt ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(virtualKey),
+                    alt ? 0x20000001 : 1);
 }
 
 void KeyUp(int virtualKey, HWND window)
 {
-    PostPersonInput(InputTarget(window), WM_KEYUP, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(0xC0000001u));
+    const bool alt = AltPosted();
+    if (virtualKey == VK_MENU)
+        AltPosted() = false;
+    PostPersonInput(InputTarget(window), alt ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(virtualKey),
+                    static_cast<LPARAM>(alt ? 0xE0000001u : 0xC0000001u));
+}
+
+void PressKeyWith(int modifierKey, int virtualKey, HWND window)
+{
+    const HWND target = InputTarget(window);
+    KeyDown(modifierKey, target);
+    PressKey(virtualKey, false, target);
+    KeyUp(modifierKey, target);
 }
 
 void PressKey(int virtualKey, bool shift, HWND window)
@@ -280,6 +304,7 @@ void ResetInputState()
 {
     for (auto& key : Keys())
         key = false;
+    AltPosted() = false;
     HelpRequests().clear();
     NoUserAttempts().clear();
     {

@@ -58,7 +58,10 @@ void TrackInputState(const MSG& message)
     switch (message.message) {
     case WM_KEYDOWN:
     case WM_KEYUP:
-        SetKeyDown(static_cast<int>(message.wParam), message.message == WM_KEYDOWN);
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        SetKeyDown(static_cast<int>(message.wParam),
+                   message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN);
         break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -279,9 +282,18 @@ BOOL WaitMessage()
 
 BOOL TranslateMessage(const MSG* message)
 {
-    if (!message || message->message != WM_KEYDOWN)
+    if (!message)
         return FALSE;
     const int key = static_cast<int>(message->wParam);
+    // A letter or digit with Alt held is a mnemonic, as the lower-case character.
+    if (message->message == WM_SYSKEYDOWN) {
+        const bool letter = key >= 'A' && key <= 'Z';
+        if (!letter && !(key >= '0' && key <= '9'))
+            return FALSE;
+        return PostMessageW(message->hwnd, WM_SYSCHAR, static_cast<WPARAM>(letter ? key - 'A' + 'a' : key), 0);
+    }
+    if (message->message != WM_KEYDOWN)
+        return FALSE;
     char16_t character = 0;
     if (key == VK_SPACE || key == VK_RETURN || key == VK_BACK || key == VK_ESCAPE || key == VK_TAB)
         character = static_cast<char16_t>(key);

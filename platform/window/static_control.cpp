@@ -80,6 +80,8 @@ LRESULT StaticProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         InvalidateRect(handle, nullptr, TRUE);
         return reinterpret_cast<LRESULT>(previous);
     }
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
     case WM_LBUTTONUP:
         if (window->style & SS_NOTIFY)
             NotifyParent(handle, 0); // STN_CLICKED

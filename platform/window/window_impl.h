@@ -165,6 +165,8 @@ void DrawNonClient(HWND window);
 
 // Dialogs.
 bool IsDialog(HWND window);
+// The control that the mnemonic `character` names, searched from the focus on, or null.
+HWND MnemonicControl(HWND dialog, HWND focus, char16_t character);
 HWND ActiveDialogOf(Queue& queue);
 // The idle step of a loop: the idle script, or the no-user answer. False when nothing was done.
 bool RunIdle(HWND active, int idleRound);

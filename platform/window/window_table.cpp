@@ -61,6 +61,20 @@ bool IsAncestorOrSelf(HWND ancestor, HWND window)
     return false;
 }
 
+// A child moved to follow its sibling `after` in the order of its parent's children, which is
+// the tab order too; nothing moves for a window that is no sibling.
+void PlaceAfterLocked(const Window& window, HWND after)
+{
+    const auto parent = FindLocked(window.parent);
+    if (!parent)
+        return;
+    std::vector<HWND>& siblings = parent->children;
+    if (std::find(siblings.begin(), siblings.end(), after) == siblings.end())
+        return;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), window.handle), siblings.end());
+    siblings.insert(std::find(siblings.begin(), siblings.end(), after) + 1, window.handle);
+}
+
 } // namespace
 
 std::recursive_mutex& TableLock() { return TheTable().lock; }
@@ -589,13 +603,15 @@ BOOL GetClientRect(HWND window, RECT* rect)
     return TRUE;
 }
 
-BOOL SetWindowPos(HWND handle, HWND, int x, int y, int width, int height, UINT flags)
+BOOL SetWindowPos(HWND handle, HWND after, int x, int y, int width, int height, UINT flags)
 {
     const auto window = Find(handle);
     if (!window)
         return FALSE;
     {
         std::lock_guard guard(TableLock());
+        if (after && after != handle && !(flags & SWP_NOZORDER) && (window->style & WS_CHILD))
+            PlaceAfterLocked(*window, after);
         RECT& r = window->rect;
         if (flags & SWP_NOMOVE) {
             x = r.left;

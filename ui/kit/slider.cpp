@@ -168,6 +168,9 @@ void CSliderControl::OnDrawItem(DRAWITEMSTRUCT* item)
 LRESULT CSliderControl::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_GETDLGCODE:
+        // The arrows move the thumb, not the focus.
+        return DLGC_WANTARROWS;
     case WM_KEYUP: {
         const bool less = wParam == VK_LEFT || wParam == VK_UP;
         const bool more = wParam == VK_RIGHT || wParam == VK_DOWN;

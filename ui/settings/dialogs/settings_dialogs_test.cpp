@@ -179,6 +179,64 @@ protected:
 };
 
 
+// While a dialog of the sheet is up, the sheet takes no click: not on its tabs, Apply,
+// Cancel or OK, nor on its page. After the dialog the sheet goes on as it was.
+TEST_F(SettingsDialogsTest, TheSheetTakesNoClickWhileOneOfItsDialogsIsUp)
+{
+    // The models' own user interface flag for custom sizes of the user's, which the custom
+    // paper button needs.
+    constexpr DWORD kUserSizes = 0x8000000;
+    const Step nameTheQuickSet = [](HWND f) {
+        const HWND edit = GetWindow(ShownItem(f, 3311), GW_CHILD);
+        SetFocus(edit);
+        qx::window::Type(u"Held", edit);
+    };
+    struct Case {
+        const char* name;
+        Page page;
+        std::vector<Step> open;
+        DWORD uiFlags = 0;
+    };
+    const Case cases[] = {
+        {"About", kBasicsPage, {ClickOnPage(3720)}},
+        {"Machine options", kBasicsPage, {ClickOnPage(3719)}},
+        {"watermarks", kFinishingPage, {ClickOnPage(3428)}},
+        {"Advanced Color", kColourPage, {ClickOnPage(3613), ClickOnPage(3614)}},
+        {"custom paper", kPaperPage, {ClickOnPage(3341)}, kUserSizes},
+        {"Quick Set save", kColourPage, {nameTheQuickSet, ClickOnPage(3312)}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClassWord classes(0x10001, c.uiFlags);
+        HWND frame = nullptr;
+        std::vector<Step> steps = {ShowPage(c.page), [&](HWND f) { frame = f; }};
+        steps.insert(steps.end(), c.open.begin(), c.open.end());
+        const Page other = c.page == kPaperPage ? kBasicsPage : kPaperPage;
+        steps.push_back([&, other](HWND d) {
+            ASSERT_NE(d, frame) << "the dialog is up";
+            EXPECT_FALSE(IsWindowEnabled(frame));
+            for (const HWND target : {GetDlgItem(frame, qx::compstui::TabControlId(other)),
+                                      GetDlgItem(frame, ID_APPLY_NOW), GetDlgItem(frame, IDCANCEL),
+                                      GetDlgItem(frame, IDOK), ShownItem(frame, 3312)})
+                qx::window::Click(target);
+        });
+        steps.push_back([&](HWND d) {
+            ASSERT_NE(d, frame) << "the dialog is still up";
+            qx::window::Close(d);
+        });
+        steps.push_back([&, c](HWND f) {
+            ASSERT_EQ(f, frame) << "the sheet is back, and still open";
+            EXPECT_TRUE(IsWindowEnabled(f));
+            const int itemOfPage[] = {3341, 3428, 3614, 3720};
+            EXPECT_TRUE(ShownItem(f, itemOfPage[c.page])) << "its page in view";
+            PressOk(f);
+        });
+        PRIVDEVMODE out{};
+        EXPECT_EQ(RunSheet(Numbered(u"Held", n++), steps, out), IDOK);
+    }
+}
+
 // Class (1,0) keeps two-sided printing in its layout modes: OK hands back the binding it read.
 // The plain layout read with two-sided printing shows as the two-sided layout and keeps it.
 TEST_F(SettingsDialogsTest, ClassOneKeepsTheTwoSidedBindingOfItsLayoutModes)
@@ -235,6 +293,20 @@ TEST_F(SettingsDialogsTest, TheLevelDialogSetsTheLowestLevelOfTheImage)
         ASSERT_EQ(RunSheet(printer, steps, out, [](PRIVDEVMODE& in) { in.pdmLevels = 0x4442; }), IDOK);
         EXPECT_EQ(+out.pdmLevels, c.levels);
     }
+}
+
+// The level slider is a tab stop, the first: the level is set by keys alone.
+TEST_F(SettingsDialogsTest, TheLevelDialogIsWorkedByKeysAlone)
+{
+    const auto focused = [](int item) { return [item](HWND) { EXPECT_EQ(GetDlgCtrlID(GetFocus()), item); }; };
+    const auto press = [](int key) { return [key](HWND) { qx::window::PressKey(key); }; };
+    std::vector<Step> steps = {ShowPage(kColourPage), ClickOnPage(3613), ClickOnPage(3614), focused(4329)};
+    for (int item : {IDOK, IDCANCEL, 3130, 4329})
+        steps.insert(steps.end(), {press(VK_TAB), focused(item)});
+    steps.insert(steps.end(), {press(VK_RIGHT), press(VK_RIGHT), press(VK_RETURN), PressOk});
+    PRIVDEVMODE out{};
+    ASSERT_EQ(RunSheet(u"Level by keys", steps, out, [](PRIVDEVMODE& in) { in.pdmLevels = 0x4442; }), IDOK);
+    EXPECT_EQ(+out.pdmLevels, 0x4444);
 }
 
 TEST_F(SettingsDialogsTest, TheOptionDialogChoosesOneOfTwoBitsForItsCheck)

@@ -148,6 +148,49 @@ TEST_F(WatermarkDialogTest, TypingOverABuiltInWatermarkMakesAUserWatermarkOfTheT
     EXPECT_EQ(+out_.pdmWatermarkSize, 72);
 }
 
+// The sheet's OK waits for the dialog: clicked while the dialog is up it does nothing, and the
+// watermark made there reaches the document when the dialog's OK and then the sheet's are clicked.
+TEST_F(WatermarkDialogTest, TheSheetsOkWaitsForTheDialogAndThenKeepsTheNewWatermark)
+{
+    ASSERT_EQ(RunSheet(start_, out_,
+                       ThroughDialog({
+                           [](HWND d) { qx::window::Choose(GetDlgItem(d, Dialog::kListItem), 1); },
+                           [](HWND d) { qx::window::Type(u"Draft", GetDlgItem(d, Dialog::kTextItem)); },
+                           [](HWND d) { PressOk(GetWindow(d, GW_OWNER)); },
+                           [](HWND d) {
+                               EXPECT_EQ(Text(GetDlgItem(d, Dialog::kTextItem)), u"Draft") << "the dialog is still up";
+                               Click(d, IDOK);
+                           },
+                       })),
+              IDOK);
+    EXPECT_EQ(WatermarkText(out_), u"Draft");
+    EXPECT_EQ(StoredValues(u"Watermarks").Text(u"WMark:Set:0"), u"Draft");
+}
+
+// Each direction has a mnemonic of its own: Alt and the letter choose it.
+TEST_F(WatermarkDialogTest, TheDirectionsAreChosenByTheirMnemonics)
+{
+    const auto alt = [](char letter) { return [letter](HWND) { qx::window::PressKeyWith(VK_MENU, letter); }; };
+    const auto chosen = [](int item) {
+        return [item](HWND d) {
+            EXPECT_EQ(GetFocus(), GetDlgItem(d, item));
+            for (int direction : {Dialog::kDiagonalItem, Dialog::kHorizontalItem, Dialog::kCustomAngleItem})
+                EXPECT_EQ(IsDlgButtonChecked(d, direction), direction == item ? BST_CHECKED : BST_UNCHECKED)
+                    << direction;
+        };
+    };
+    ASSERT_EQ(RunSheet(start_, out_,
+                       ThroughDialog({
+                           alt('A'), chosen(Dialog::kCustomAngleItem),
+                           [](HWND d) { EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, Dialog::kAngleItem))); },
+                           alt('G'), chosen(Dialog::kDiagonalItem),
+                           alt('G'), chosen(Dialog::kDiagonalItem),
+                           alt('H'), chosen(Dialog::kHorizontalItem),
+                           [](HWND d) { Click(d, IDCANCEL); },
+                       })),
+              IDOK);
+}
+
 // A watermark of the user's shows its direction and colour as the dialog's choices.
 TEST_F(WatermarkDialogTest, AWatermarkOpensAsItsDirectionAndColour)
 {

@@ -1,0 +1,145 @@
+// The dialog manager's way about a dialog by keys: the tab order, which reaches into the
+// control parents a dialog holds (the pages of a property sheet), the groups the arrow keys
+// move in, and the controls the mnemonics of their texts name.
+#include "platform/window/window_impl.h"
+
+#include "platform/win/wide_string.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <vector>
+
+namespace qx::window {
+namespace {
+
+LONG WindowStyleOf(HWND window) { return GetWindowLongW(window, GWL_STYLE); }
+
+bool ShownAndEnabled(HWND window)
+{
+    const LONG style = WindowStyleOf(window);
+    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+
+bool IsTabStop(HWND window) { return (WindowStyleOf(window) & WS_TABSTOP) && ShownAndEnabled(window); }
+
+bool IsControlParent(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) != 0; }
+
+// A control parent stands for its own controls; a hidden or greyed one for none.
+void CollectControls(HWND parent, std::vector<HWND>& controls)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsControlParent(child))
+            controls.push_back(child);
+        else if (ShownAndEnabled(child))
+            CollectControls(child, controls);
+    }
+}
+
+bool LiesIn(HWND dialog, HWND control)
+{
+    for (HWND w = control; w && IsWindow(w) && (WindowStyleOf(w) & WS_CHILD); w = GetParent(w))
+        if (GetParent(w) == dialog)
+            return true;
+    return false;
+}
+
+// Where `control` stands among `controls`: itself, or the control it is part of (a combo
+// box's edit); the end when neither is there.
+size_t PlaceOf(const std::vector<HWND>& controls, HWND control)
+{
+    for (HWND w = control; w; w = (WindowStyleOf(w) & WS_CHILD) ? GetParent(w) : nullptr) {
+        const auto at = std::find(controls.begin(), controls.end(), w);
+        if (at != controls.end())
+            return static_cast<size_t>(at - controls.begin());
+    }
+    return controls.size();
+}
+
+// The next control after `from` (or from the end) that `fits`, going round once.
+template <class Fits>
+HWND NextOf(const std::vector<HWND>& controls, size_t from, bool backwards, Fits fits)
+{
+    const size_t count = controls.size();
+    if (count == 0)
+        return nullptr;
+    const size_t start = from < count ? from : (backwards ? 0 : count - 1);
+    for (size_t step = 1; step <= count; ++step) {
+        const size_t at = backwards ? (start + count - step) % count : (start + step) % count;
+        if (fits(controls[at]))
+            return controls[at];
+    }
+    return nullptr;
+}
+
+// The mnemonic of a control's text: the character after a single '&', lower-cased.
+char16_t MnemonicOf(const std::u16string& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] != u'&')
+            return static_cast<char16_t>(std::towlower(text[i + 1]));
+        ++i;
+    }
+    return 0;
+}
+
+std::u16string TextOf(HWND window)
+{
+    WCHAR text[256] = {};
+    GetWindowTextW(window, text, static_cast<int>(std::size(text)));
+    return text;
+}
+
+} // namespace
+
+HWND MnemonicControl(HWND dialog, HWND focus, char16_t character)
+{
+    std::vector<HWND> controls;
+    CollectControls(dialog, controls);
+    const char16_t wanted = static_cast<char16_t>(std::towlower(character));
+    // From the focus on, so that a second press of a letter two controls share reaches the other.
+    return NextOf(controls, PlaceOf(controls, focus), false, [&](HWND control) {
+        const LRESULT code = SendMessageW(control, WM_GETDLGCODE, 0, 0);
+        return (code & (DLGC_BUTTON | DLGC_STATIC)) && ShownAndEnabled(control) &&
+               MnemonicOf(TextOf(control)) == wanted;
+    });
+}
+
+} // namespace qx::window
+
+using namespace qx::window;
+
+extern "C" {
+
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
+{
+    std::vector<HWND> controls;
+    CollectControls(dialog, controls);
+    return NextOf(controls, PlaceOf(controls, control), previous != FALSE, IsTabStop);
+}
+
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
+{
+    if (!IsWindow(dialog))
+        return nullptr;
+    if (!LiesIn(dialog, control))
+        control = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    if (!control)
+        return nullptr;
+    // The group: from the control with WS_GROUP at or before this one to the next that has it.
+    HWND first = control;
+    while (!(WindowStyleOf(first) & WS_GROUP)) {
+        const HWND before = GetWindow(first, GW_HWNDPREV);
+        if (!before)
+            break;
+        first = before;
+    }
+    std::vector<HWND> group{first};
+    for (HWND w = GetWindow(first, GW_HWNDNEXT); w && !(WindowStyleOf(w) & WS_GROUP); w = GetWindow(w, GW_HWNDNEXT))
+        group.push_back(w);
+    const HWND next = NextOf(group, PlaceOf(group, control), previous != FALSE, ShownAndEnabled);
+    return next ? next : control;
+}
+
+} // extern "C"

@@ -1,0 +1,230 @@
+// The document settings sheet worked by keys alone, as a person without a mouse works it:
+// Tab and Shift+Tab reach every control of every page, Ctrl+PageDown turns the pages, the
+// arrows choose among the radio buttons of a group, and Enter closes the sheet with what the
+// keys set.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "platform/win/wide_string.h"
+#include "platform/window/headless.h"
+#include "ui/driverui/driverui_test_support.h"
+#include "ui/sheet/testing/sheet_script.h"
+
+namespace qx::driverui::test::keyboard {
+namespace {
+
+struct Model {
+    const char16_t* printer;
+    const char16_t* model;
+    const char* tag;
+};
+const Model kModels[] = {{kQx7Printer, kQx7Model, "qx7"}, {kQx5Printer, kQx5Model, "qx5"}};
+
+constexpr int kMostPresses = 200;
+
+void Press(int key, bool shift = false)
+{
+    qx::window::PressKey(key, shift);
+    qx::window::PumpMessages();
+}
+
+// The control with the focus: the combo box, when the focus is in its edit field.
+HWND FocusedControl()
+{
+    const HWND focus = GetFocus();
+    const HWND parent = focus ? GetParent(focus) : nullptr;
+    WCHAR name[16] = {};
+    if (parent)
+        GetClassNameW(parent, name, 16);
+    return qx::EqualsNoCase(name, u"combobox") ? parent : focus;
+}
+
+bool Usable(HWND window)
+{
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+
+bool IsTabStop(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_TABSTOP) && Usable(window); }
+bool IsRadio(HWND window) { return (SendMessageW(window, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0; }
+bool IsChecked(HWND window) { return SendMessageW(window, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+HWND PageInView(HWND frame)
+{
+    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && GetDlgItem(child, 3311))
+            return child;
+    return nullptr;
+}
+
+std::vector<HWND> Children(HWND parent)
+{
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    return children;
+}
+
+// Every tab stop a person can reach while this page is in view: the frame's and the page's.
+std::set<HWND> TabStops(HWND frame, HWND page)
+{
+    std::set<HWND> stops;
+    for (HWND parent : {frame, page})
+        for (HWND child : Children(parent))
+            if (IsTabStop(child))
+                stops.insert(child);
+    return stops;
+}
+
+// The controls Tab (or Shift+Tab) goes to from the focus until it is back there.
+std::set<HWND> TabRound(bool backwards)
+{
+    const HWND start = FocusedControl();
+    std::set<HWND> seen{start};
+    for (int i = 0; i < kMostPresses; ++i) {
+        Press(VK_TAB, backwards);
+        if (FocusedControl() == start)
+            return seen;
+        seen.insert(FocusedControl());
+    }
+    ADD_FAILURE() << "Tab never came back to where it started";
+    return seen;
+}
+
+// Tab until the focus is on `control`.
+void TabTo(HWND control)
+{
+    for (int i = 0; i < kMostPresses && FocusedControl() != control; ++i)
+        Press(VK_TAB);
+    ASSERT_EQ(FocusedControl(), control) << "Tab reaches control " << GetDlgCtrlID(control);
+}
+
+// The radio buttons a person can reach, by the groups the page's template makes.
+std::vector<std::vector<HWND>> RadioGroups(HWND page)
+{
+    std::vector<std::vector<HWND>> groups(1);
+    for (HWND child : Children(page)) {
+        if ((GetWindowLongW(child, GWL_STYLE) & WS_GROUP) && !groups.back().empty())
+            groups.emplace_back();
+        if (IsRadio(child) && Usable(child))
+            groups.back().push_back(child);
+    }
+    return groups;
+}
+
+// From the group's tab stop, Down to its last radio button and Up back past its first: each
+// radio button the focus comes to is the one chosen in the group.
+void ArrowThrough(const std::vector<HWND>& group)
+{
+    const auto stop = std::find_if(group.begin(), group.end(), IsTabStop);
+    ASSERT_NE(stop, group.end()) << "the group of " << GetDlgCtrlID(group.front()) << " has a tab stop";
+    TabTo(*stop);
+    std::set<HWND> chosen;
+    const auto note = [&] {
+        const HWND focus = FocusedControl();
+        if (std::find(group.begin(), group.end(), focus) == group.end())
+            return;
+        chosen.insert(focus);
+        for (HWND radio : group)
+            EXPECT_EQ(IsChecked(radio), radio == focus)
+                << GetDlgCtrlID(radio) << " with the focus on " << GetDlgCtrlID(focus);
+    };
+    for (int i = 0; i < kMostPresses && FocusedControl() != group.back(); ++i) {
+        Press(VK_DOWN);
+        note();
+    }
+    for (int i = 0; i < kMostPresses && chosen.size() < group.size(); ++i) {
+        Press(VK_UP);
+        note();
+    }
+    EXPECT_EQ(chosen.size(), group.size()) << "the arrows reach every radio button of the group of "
+                                           << GetDlgCtrlID(group.front());
+}
+
+// What keys change on each page once its walk is done; the paper size is changed last, on
+// coming round to its page again, for the layouts on the way would put the paper back.
+const std::function<void(HWND page)> kEdits[] = {
+    [](HWND) {},
+    [](HWND page) { // the layout, one down the list: fitted to the page
+        TabTo(GetDlgItem(page, 3411));
+        Press(VK_DOWN);
+    },
+    [](HWND page) { // greyscale
+        TabTo(GetDlgItem(page, 3616));
+        Press(VK_SPACE);
+    },
+    [](HWND page) { // landscape
+        TabTo(GetDlgItem(page, 3716));
+        Press(VK_DOWN);
+    },
+};
+
+class SheetKeyboardTest : public testing::TestWithParam<Model> {
+protected:
+    void SetUp() override
+    {
+        qx::window::ResetForTest();
+        SetCountry(1);
+        InstallPrinter(GetParam().printer, GetParam().model);
+    }
+    void TearDown() override
+    {
+        SetCountry(0);
+        qx::window::ResetForTest();
+    }
+};
+
+TEST_P(SheetKeyboardTest, EveryPageIsWorkedByKeysAlone)
+{
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    std::vector<Step> steps;
+    for (Page page : {kPaperPage, kFinishingPage, kColourPage, kBasicsPage}) {
+        steps.push_back([page](HWND frame) {
+            SCOPED_TRACE(testing::Message() << "page " << page);
+            if (page == kPaperPage) {
+                EXPECT_EQ(FocusedControl(), GetDlgItem(frame, qx::compstui::TabControlId(0)))
+                    << "the sheet opens on its first tab";
+            } else {
+                qx::window::PressKeyWith(VK_CONTROL, VK_NEXT);
+                qx::window::PumpMessages();
+            }
+            const HWND shown = PageInView(frame);
+            ASSERT_NE(shown, nullptr);
+            ASSERT_TRUE(GetDlgItem(frame, qx::compstui::TabControlId(page)));
+            // Passing by may mark the sheet changed, and Apply joins the round.
+            const std::set<HWND> forward = TabRound(false);
+            EXPECT_EQ(forward, TabStops(frame, shown));
+            const std::set<HWND> backward = TabRound(true);
+            EXPECT_EQ(backward, TabStops(frame, shown));
+            for (const auto& group : RadioGroups(shown))
+                if (group.size() > 1)
+                    ArrowThrough(group);
+            kEdits[page](shown);
+        });
+    }
+    steps.push_back([](HWND frame) {
+        qx::window::PressKeyWith(VK_CONTROL, VK_NEXT);
+        qx::window::PumpMessages();
+        const HWND shown = PageInView(frame);
+        ASSERT_TRUE(shown && GetDlgItem(shown, 3327)) << "after the last page the first";
+        TabTo(GetDlgItem(shown, 3327));
+        Press(VK_DOWN);
+        qx::window::PressKey(VK_RETURN);
+    });
+    PRIVDEVMODE out{};
+    ASSERT_EQ(RunSheet(GetParam().printer, &start, out, steps), IDOK) << "Enter is the sheet's OK";
+    EXPECT_NE(+out.dm.dmPaperSize, +start.dm.dmPaperSize);
+    EXPECT_TRUE(out.pdmLayout == 1 || out.pdmLayout == 2) << out.pdmLayout;
+    EXPECT_EQ(+out.pdmColorMode, 1);
+    EXPECT_EQ(+out.dm.dmOrientation, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SheetKeyboardTest, testing::ValuesIn(kModels),
+                         [](const testing::TestParamInfo<Model>& info) { return info.param.tag; });
+
+} // namespace
+} // namespace qx::driverui::test::keyboard
