@@ -38,11 +38,14 @@ int32_t VPRenderer::PrepareOutputRaster(KVRaster** out)
 {
     rowBuffer.assign(rowBufferSize, 0);
     size_t position = 0;
-    for (WORD i = 0; i < wBitRows; ++i) {
-        rowDescs[i].row = rowBuffer.data() + position;
-        rowDescs[i].firstByte = 0;
-        rowDescs[i].byteCount = 0;
-        position += (rowDescs[i].length + 1u) & ~1u;
+    for (WORD p = 0; p < wPlaneCount; ++p) {
+        const PlaneLayout& plane = planeLayout[p];
+        for (WORD i = plane.firstBitRow; i < plane.firstBitRow + plane.bitRows && i < wBitRows; ++i) {
+            rowDescs[i].row = rowBuffer.data() + position;
+            rowDescs[i].firstByte = 0;
+            rowDescs[i].byteCount = 0;
+            position += plane.rowRoom;
+        }
     }
     raster.rows = rowDescs.data();
     *out = &raster;
