@@ -109,6 +109,7 @@ private:
     void Carry(BITMAP_OBJ* source, CarriedRows& carry);
     void MergeBlack(const BlackRows& black);
     void MergeMaskRows();
+    void KeepUsedBytesInRows();
     WORD BlackGroupRows() const;
 
     DWORD PageFilterMode(PUBLICPAGEDATA& pd);

@@ -32,6 +32,8 @@ constexpr WORD kGrey = 1;
 constexpr WORD kColour = 2;
 constexpr WORD kPlainPageKind = 10;
 constexpr WORD kBlackOnlySelector = 21;
+// The filter mode a media of page flag 0x08 takes when "OptimizedKF" is 0.
+constexpr DWORD kMergeBeforeFilter = 2;
 
 size_t BitsPerDot(WORD format)
 {
@@ -44,6 +46,7 @@ struct RowEndCase {
     WORD colour;
     std::array<BYTE, 3> mark;
     WORD planes;
+    DWORD filterMode = 0;
 };
 
 void PrintTo(const RowEndCase& c, std::ostream* os)
@@ -71,6 +74,7 @@ protected:
         const PrintMode& mode = page_.printMode;
         ASSERT_EQ(mode.wPlaneCount, GetParam().planes);
         ASSERT_EQ(mode.wBandFormat, 64);
+        page_.printMode.dwBlackFilterMode = GetParam().filterMode;
         blackRes_ = mode.wBlackXRes;
         colourRes_ = mode.wColourXRes;
         factor_ = blackRes_ / colourRes_;
@@ -141,7 +145,8 @@ TEST_P(RowEnd, TheDotsPastTheLastWholeByteLeaveTheOtherRowsBlank)
 INSTANTIATE_TEST_SUITE_P(
     Jobs, RowEnd,
     ::testing::Values(RowEndCase{"GreyInOnePlaneOfTwoBitRows", 1, kGrey, {64, 64, 64}, 1},
-                      RowEndCase{"ColourOfTwoBitRowsUnderFineBlack", 0, kColour, {0, 255, 255}, 4}),
+                      RowEndCase{"ColourOfTwoBitRowsUnderFineBlack", 0, kColour, {0, 255, 255}, 4},
+                      RowEndCase{"ColourThroughTheBlackFilter", 0, kColour, {0, 255, 255}, 4, kMergeBeforeFilter}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace
