@@ -59,6 +59,7 @@ public:
         WORD bitRows = 0;
         WORD firstBitRow = 0;
         WORD rowLength = 0;
+        size_t rowRoom = 0; // bytes of the row buffer each bit row takes, an even count
     };
 
 private:
@@ -84,6 +85,7 @@ private:
     bool NeedsHalftoning() const;
     int32_t PrepareConfiguration();
     void SetUpPlanes();
+    size_t HalftonedRowBytes(WORD colourWidth, WORD planeXRes) const;
     void LayOutOutput();
     int32_t HalftoneBand(DeviceContext* dc);
     void MergeBlackRows(const BYTE* first, const BYTE* second, WORD sourceBytes, WORD sourceXRes, WORD sourceYRes);
@@ -107,6 +109,7 @@ private:
     void Carry(BITMAP_OBJ* source, CarriedRows& carry);
     void MergeBlack(const BlackRows& black);
     void MergeMaskRows();
+    void KeepUsedBytesInRows();
     WORD BlackGroupRows() const;
 
     DWORD PageFilterMode(PUBLICPAGEDATA& pd);

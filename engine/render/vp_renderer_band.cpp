@@ -325,6 +325,15 @@ void VPRenderer::SetUpPlanes()
     }
 }
 
+// The bytes of dots the halftoner writes into a row of a plane: the colour band's pixels at
+// the plane's x resolution, in whole bytes.
+size_t VPRenderer::HalftonedRowBytes(WORD colourWidth, WORD planeXRes) const
+{
+    if (wColourXRes == 0)
+        return 0;
+    return (size_t{colourWidth} * planeXRes / wColourXRes + 7) / 8;
+}
+
 void VPRenderer::LayOutOutput()
 {
     const WORD count = std::min<WORD>(printMode.wPlaneCount, 6);
@@ -360,16 +369,19 @@ void VPRenderer::LayOutOutput()
         plane.verticalFactor = planeDescs[i].yResolution > smallestY ? 2 : 1;
         plane.bitRows = static_cast<WORD>(plane.bitsPerDot * plane.verticalFactor);
         plane.firstBitRow = bitRow;
+        // The halftoner writes whole bytes of dots: when the band's width ends part-way
+        // through a byte, that last byte lies past the row's length. The row's room holds
+        // it, so it never reaches the next row, and it is not sent.
+        const size_t halftoned = HalftonedRowBytes(colourWidth, planeDescs[i].xResolution);
+        plane.rowRoom = (std::max<size_t>(plane.rowLength, halftoned) + 1) & ~size_t{1};
         for (WORD k = 0; k < plane.bitRows && bitRow < rowDescs.size(); ++k)
             rowDescs[bitRow++] = {nullptr, plane.rowLength, 0, 0, 0};
-        bufferSize += static_cast<size_t>(plane.bitRows) * ((plane.rowLength + 1u) & ~1u);
+        bufferSize += plane.bitRows * plane.rowRoom;
     }
     wPlaneCount = count;
     wBitRows = bitRow;
     raster = {planeDescs.data(), rowDescs.data(), wBitRows, wPlaneCount, smallestX, smallestY};
-    // The halftoner writes a row's last, partial byte of dots, which the row's length leaves
-    // out, one past it: the last row's lands in a spare byte, not past the buffer.
-    rowBufferSize = bufferSize + 1;
+    rowBufferSize = bufferSize;
     const size_t blackBytes = pBlackSource != nullptr ? pBlackSource->pDesc->bmWidthBytes : 0;
     blackRows.assign(blackBytes * 2 * 2, 0);
 }

@@ -38,11 +38,14 @@ int32_t VPRenderer::PrepareOutputRaster(KVRaster** out)
 {
     rowBuffer.assign(rowBufferSize, 0);
     size_t position = 0;
-    for (WORD i = 0; i < wBitRows; ++i) {
-        rowDescs[i].row = rowBuffer.data() + position;
-        rowDescs[i].firstByte = 0;
-        rowDescs[i].byteCount = 0;
-        position += (rowDescs[i].length + 1u) & ~1u;
+    for (WORD p = 0; p < wPlaneCount; ++p) {
+        const PlaneLayout& plane = planeLayout[p];
+        for (WORD i = plane.firstBitRow; i < plane.firstBitRow + plane.bitRows && i < wBitRows; ++i) {
+            rowDescs[i].row = rowBuffer.data() + position;
+            rowDescs[i].firstByte = 0;
+            rowDescs[i].byteCount = 0;
+            position += plane.rowRoom;
+        }
     }
     raster.rows = rowDescs.data();
     *out = &raster;
@@ -169,12 +172,26 @@ void VPRenderer::MergeMaskRows()
         MergeBlackRows(row[0], row[1], bytes, wBlackXRes, wBlackYRes);
 }
 
+// The halftoner counts a row's last, partial byte of dots, which lies past the row's length
+// when the band's width ends part-way through a byte; those dots are not sent, so the used
+// bytes end at the length, as the filter and the blank-row test expect.
+void VPRenderer::KeepUsedBytesInRows()
+{
+    for (WORD i = 0; i < wBitRows; ++i) {
+        ILOutputRowDesc& row = rowDescs[i];
+        const WORD end = std::min<WORD>(row.length, static_cast<WORD>(row.firstByte + row.byteCount));
+        row.firstByte = std::min(row.firstByte, end);
+        row.byteCount = static_cast<WORD>(end - row.firstByte);
+    }
+}
+
 // Mask rows go in before the filter, so that the filter sees that black. The black source
 // goes in before it under merge-before-filter; else after it, one row group late, since the
 // filter hands out the row before the one it takes in.
 int32_t VPRenderer::SendOutputRow()
 {
     imageProfile.CapturePostHalftone(raster);
+    KeepUsedBytesInRows();
     BlackRows black;
     BlackRows pureBlack;
     if (pColourBand != nullptr && sBlackIndex >= 0) {
