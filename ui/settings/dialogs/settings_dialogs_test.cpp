@@ -309,6 +309,34 @@ TEST_F(SettingsDialogsTest, TheLevelDialogIsWorkedByKeysAlone)
     EXPECT_EQ(+out.pdmLevels, 0x4444);
 }
 
+// The options level slider is a tab stop: Tab reaches it from the dialog's first control and
+// the arrows move it.
+TEST_F(SettingsDialogsTest, TheMachineOptionsLevelIsWorkedByKeysAlone)
+{
+    ClassWord classes(0x20001); // the class whose dialog edits the level
+    ForgetMachineOptions();
+    const auto press = [](int key) {
+        qx::window::PressKey(key);
+        qx::window::PumpMessages();
+    };
+    const std::vector<Step> steps = {ShowPage(kBasicsPage), ClickOnPage(3719), [&](HWND d) {
+                                         const HWND level = GetDlgItem(d, 4510);
+                                         ASSERT_TRUE(level && IsWindowVisible(level));
+                                         for (int i = 0; i < 20 && GetFocus() != level; ++i)
+                                             press(VK_TAB);
+                                         ASSERT_EQ(GetFocus(), level) << "Tab reaches the level";
+                                         press(VK_RIGHT);
+                                         press(VK_RIGHT);
+                                         EXPECT_EQ(GetFocus(), level);
+                                         qx::window::PressKey(VK_RETURN);
+                                     },
+                                     PressOk};
+    PRIVDEVMODE out{};
+    ASSERT_EQ(RunSheet(u"Level of options by keys", steps, out, [](PRIVDEVMODE& in) { in.pdmOptionsLevel = 3; }),
+              IDOK);
+    EXPECT_EQ(+out.pdmOptionsLevel, 5);
+}
+
 TEST_F(SettingsDialogsTest, TheOptionDialogChoosesOneOfTwoBitsForItsCheck)
 {
     ClassWord classes(0x3); // the check is offered beside classes (0,0) and (1,0)
