@@ -15,7 +15,9 @@ ButtonState& State(Window& window) { return ControlStateOf<ButtonState>(window);
 
 DWORD Type(const Window& window) { return window.style & BS_TYPEMASK; }
 
-void UncheckGroupSiblings(HWND button)
+// A chosen auto radio button is the only one checked in its group and the group's tab stop,
+// so that Tab comes back to it.
+void ChooseInGroup(HWND button)
 {
     HWND first = button;
     while (!(GetWindowLongW(first, GWL_STYLE) & WS_GROUP)) {
@@ -27,9 +29,13 @@ void UncheckGroupSiblings(HWND button)
     for (HWND w = first; w; w = GetWindow(w, GW_HWNDNEXT)) {
         if (w != first && (GetWindowLongW(w, GWL_STYLE) & WS_GROUP))
             break;
-        if (w != button && (GetWindowLongW(w, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+        const LONG style = GetWindowLongW(w, GWL_STYLE);
+        if (w != button && (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
             SendMessageW(w, BM_SETCHECK, BST_UNCHECKED, 0);
+            SetWindowLongW(w, GWL_STYLE, style & ~WS_TABSTOP);
+        }
     }
+    SetWindowLongW(button, GWL_STYLE, GetWindowLongW(button, GWL_STYLE) | WS_TABSTOP);
 }
 
 void Clicked(HWND handle, Window& window)
@@ -38,7 +44,7 @@ void Clicked(HWND handle, Window& window)
         SendMessageW(handle, BM_SETCHECK, State(window).check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
     else if (Type(window) == BS_AUTORADIOBUTTON) {
         SendMessageW(handle, BM_SETCHECK, BST_CHECKED, 0);
-        UncheckGroupSiblings(handle);
+        ChooseInGroup(handle);
     }
     NotifyParent(handle, BN_CLICKED);
 }

@@ -148,7 +148,7 @@ bool TakeKey(HWND dialog, MSG* message)
     case VK_TAB:
         if (wants & DLGC_WANTTAB)
             return false;
-        if (const HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0))
+        if (const HWND next = TabTarget(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0))
             SetFocus(next);
         return true;
     case VK_ESCAPE:

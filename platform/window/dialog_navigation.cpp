@@ -22,6 +22,8 @@ bool ShownAndEnabled(HWND window)
 
 bool IsTabStop(HWND window) { return (WindowStyleOf(window) & WS_TABSTOP) && ShownAndEnabled(window); }
 
+bool IsRadio(HWND window) { return (SendMessageW(window, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0; }
+
 bool IsControlParent(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) != 0; }
 
 // A control parent stands for its own controls; a hidden or greyed one for none.
@@ -71,6 +73,37 @@ HWND NextOf(const std::vector<HWND>& controls, size_t from, bool backwards, Fits
     return nullptr;
 }
 
+// The first control of the group `control` is in: the one with WS_GROUP at or before it.
+HWND GroupStart(HWND control)
+{
+    HWND first = control;
+    while (!(WindowStyleOf(first) & WS_GROUP)) {
+        const HWND before = GetWindow(first, GW_HWNDPREV);
+        if (!before)
+            break;
+        first = before;
+    }
+    return first;
+}
+
+std::vector<HWND> GroupOf(HWND control)
+{
+    const HWND first = GroupStart(control);
+    std::vector<HWND> group{first};
+    for (HWND w = GetWindow(first, GW_HWNDNEXT); w && !(WindowStyleOf(w) & WS_GROUP); w = GetWindow(w, GW_HWNDNEXT))
+        group.push_back(w);
+    return group;
+}
+
+// The radio button checked in the group of `control`, when a person can reach it.
+HWND CheckedInGroup(HWND control)
+{
+    for (HWND w : GroupOf(control))
+        if (IsRadio(w) && ShownAndEnabled(w) && SendMessageW(w, BM_GETCHECK, 0, 0) == BST_CHECKED)
+            return w;
+    return nullptr;
+}
+
 // The mnemonic of a control's text: the character after a single '&', lower-cased.
 char16_t MnemonicOf(const std::u16string& text)
 {
@@ -106,6 +139,27 @@ HWND MnemonicControl(HWND dialog, HWND focus, char16_t character)
     });
 }
 
+HWND TabTarget(HWND dialog, HWND focus, bool backwards)
+{
+    std::vector<HWND> controls;
+    CollectControls(dialog, controls);
+    // A radio group is one stop, entered at its checked button: Tab from that button leaves
+    // the group even when the group's tab stop lies further on.
+    const HWND focusGroup = focus && IsWindow(focus) && IsRadio(focus) ? GroupStart(focus) : nullptr;
+    size_t from = PlaceOf(controls, focus);
+    for (size_t tries = 0; tries < controls.size(); ++tries) {
+        const HWND next = NextOf(controls, from, backwards, IsTabStop);
+        if (!next || !IsRadio(next))
+            return next;
+        if (GroupStart(next) != focusGroup) {
+            const HWND checked = CheckedInGroup(next);
+            return checked ? checked : next;
+        }
+        from = PlaceOf(controls, next);
+    }
+    return nullptr;
+}
+
 } // namespace qx::window
 
 using namespace qx::window;
@@ -127,17 +181,7 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
         control = GetNextDlgTabItem(dialog, nullptr, FALSE);
     if (!control)
         return nullptr;
-    // The group: from the control with WS_GROUP at or before this one to the next that has it.
-    HWND first = control;
-    while (!(WindowStyleOf(first) & WS_GROUP)) {
-        const HWND before = GetWindow(first, GW_HWNDPREV);
-        if (!before)
-            break;
-        first = before;
-    }
-    std::vector<HWND> group{first};
-    for (HWND w = GetWindow(first, GW_HWNDNEXT); w && !(WindowStyleOf(w) & WS_GROUP); w = GetWindow(w, GW_HWNDNEXT))
-        group.push_back(w);
+    const std::vector<HWND> group = GroupOf(control);
     const HWND next = NextOf(group, PlaceOf(group, control), previous != FALSE, ShownAndEnabled);
     return next ? next : control;
 }

@@ -167,6 +167,9 @@ void DrawNonClient(HWND window);
 bool IsDialog(HWND window);
 // The control that the mnemonic `character` names, searched from the focus on, or null.
 HWND MnemonicControl(HWND dialog, HWND focus, char16_t character);
+// Where Tab (or Shift+Tab) takes the focus from `focus`: the next tab stop, or the checked
+// button of the radio group it comes to; null when there is none.
+HWND TabTarget(HWND dialog, HWND focus, bool backwards);
 HWND ActiveDialogOf(Queue& queue);
 // The idle step of a loop: the idle script, or the no-user answer. False when nothing was done.
 bool RunIdle(HWND active, int idleRound);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <vector>
@@ -69,14 +70,39 @@ std::vector<HWND> Children(HWND parent)
     return children;
 }
 
-// Every tab stop a person can reach while this page is in view: the frame's and the page's.
+// The radio buttons of the template group `radio` is in.
+std::vector<HWND> GroupOf(HWND radio)
+{
+    HWND first = radio;
+    while (!(GetWindowLongW(first, GWL_STYLE) & WS_GROUP) && GetWindow(first, GW_HWNDPREV))
+        first = GetWindow(first, GW_HWNDPREV);
+    std::vector<HWND> group;
+    for (HWND w = first; w && (w == first || !(GetWindowLongW(w, GWL_STYLE) & WS_GROUP)); w = GetWindow(w, GW_HWNDNEXT))
+        if (IsRadio(w))
+            group.push_back(w);
+    return group;
+}
+
+// Where Tab enters the group of a radio tab stop: its checked button, when it has one.
+HWND EntryOf(HWND stop)
+{
+    if (!IsRadio(stop))
+        return stop;
+    for (HWND radio : GroupOf(stop))
+        if (Usable(radio) && IsChecked(radio))
+            return radio;
+    return stop;
+}
+
+// Every place Tab comes to while this page is in view: the frame's and the page's tab stops,
+// a radio group at its checked button.
 std::set<HWND> TabStops(HWND frame, HWND page)
 {
     std::set<HWND> stops;
     for (HWND parent : {frame, page})
         for (HWND child : Children(parent))
             if (IsTabStop(child))
-                stops.insert(child);
+                stops.insert(EntryOf(child));
     return stops;
 }
 
@@ -122,7 +148,7 @@ void ArrowThrough(const std::vector<HWND>& group)
 {
     const auto stop = std::find_if(group.begin(), group.end(), IsTabStop);
     ASSERT_NE(stop, group.end()) << "the group of " << GetDlgCtrlID(group.front()) << " has a tab stop";
-    TabTo(*stop);
+    TabTo(EntryOf(*stop));
     std::set<HWND> chosen;
     const auto note = [&] {
         const HWND focus = FocusedControl();
@@ -195,7 +221,7 @@ TEST_P(SheetKeyboardTest, EveryPageIsWorkedByKeysAlone)
             const HWND shown = PageInView(frame);
             ASSERT_NE(shown, nullptr);
             ASSERT_TRUE(GetDlgItem(frame, qx::compstui::TabControlId(page)));
-            // Passing by may mark the sheet changed, and Apply joins the round.
+            // What the keys changed on the pages before has Apply join the round.
             const std::set<HWND> forward = TabRound(false);
             EXPECT_EQ(forward, TabStops(frame, shown));
             const std::set<HWND> backward = TabRound(true);
@@ -225,6 +251,86 @@ TEST_P(SheetKeyboardTest, EveryPageIsWorkedByKeysAlone)
 
 INSTANTIATE_TEST_SUITE_P(Models, SheetKeyboardTest, testing::ValuesIn(kModels),
                          [](const testing::TestParamInfo<Model>& info) { return info.param.tag; });
+
+} // namespace
+} // namespace qx::driverui::test::keyboard
+
+namespace qx::driverui::test::keyboard {
+namespace {
+
+HWND Apply(HWND frame) { return GetDlgItem(frame, ID_APPLY_NOW); }
+
+// The print quality's radio buttons: the template makes "Best" the group's tab stop, the
+// settings check "Normal".
+constexpr int kBest = 3335, kNormal = 3336, kEconoFast = 3337;
+constexpr int kBeforeQuality = 3331, kAfterQuality = 3332;
+
+TEST_P(SheetKeyboardTest, TabEntersARadioGroupAtItsCheckedButtonAndChoosesNothing)
+{
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    PRIVDEVMODE out{};
+    const std::vector<Step> steps{[](HWND frame) {
+        const HWND page = PageInView(frame);
+        ASSERT_NE(page, nullptr);
+        const auto item = [page](int id) { return GetDlgItem(page, id); };
+        ASSERT_TRUE(IsChecked(item(kNormal)));
+        ASSERT_TRUE(IsTabStop(item(kBest)));
+        TabTo(item(kBeforeQuality));
+        Press(VK_TAB);
+        EXPECT_EQ(FocusedControl(), item(kNormal)) << "Tab into the group";
+        Press(VK_TAB);
+        EXPECT_EQ(FocusedControl(), item(kAfterQuality)) << "Tab out of the group";
+        Press(VK_TAB, true);
+        EXPECT_EQ(FocusedControl(), item(kNormal)) << "Shift+Tab into the group";
+        Press(VK_TAB, true);
+        EXPECT_EQ(FocusedControl(), item(kBeforeQuality)) << "Shift+Tab out past the group's tab stop";
+        EXPECT_TRUE(IsChecked(item(kNormal)));
+        EXPECT_FALSE(IsChecked(item(kBest)));
+        EXPECT_FALSE(IsWindowEnabled(Apply(frame))) << "passing by changes nothing";
+        Press(VK_TAB);
+        Press(VK_DOWN);
+        EXPECT_EQ(FocusedControl(), item(kEconoFast));
+        EXPECT_TRUE(IsChecked(item(kEconoFast)));
+        EXPECT_TRUE(IsTabStop(item(kEconoFast))) << "the chosen button is the group's tab stop";
+        EXPECT_FALSE(IsTabStop(item(kBest)));
+        Press(VK_TAB);
+        Press(VK_TAB, true);
+        EXPECT_EQ(FocusedControl(), item(kEconoFast)) << "Tab comes back to the chosen button";
+        EXPECT_TRUE(IsWindowEnabled(Apply(frame)));
+        PressOk(frame);
+    }};
+    ASSERT_EQ(RunSheet(GetParam().printer, &start, out, steps), IDOK);
+    PRIVDEVMODE untouched{};
+    ASSERT_EQ(RunSheet(GetParam().printer, &start, untouched, {[](HWND frame) { PressOk(frame); }}), IDOK);
+    EXPECT_NE(+out.pdmPrintQuality, +untouched.pdmPrintQuality) << "the arrow chose another quality";
+}
+
+// Tab and Shift+Tab once round every page change no setting: Apply stays greyed, and OK
+// hands back what OK at once hands back.
+TEST_P(SheetKeyboardTest, TabbingRoundEveryPageChangesNothing)
+{
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    std::vector<Step> steps;
+    for (Page page : {kPaperPage, kFinishingPage, kColourPage, kBasicsPage}) {
+        steps.push_back([page](HWND frame) {
+            SCOPED_TRACE(testing::Message() << "page " << page);
+            if (page != kPaperPage) {
+                qx::window::PressKeyWith(VK_CONTROL, VK_NEXT);
+                qx::window::PumpMessages();
+            }
+            TabRound(false);
+            EXPECT_FALSE(IsWindowEnabled(Apply(frame))) << "after a Tab round";
+            TabRound(true);
+            EXPECT_FALSE(IsWindowEnabled(Apply(frame))) << "after a Shift+Tab round";
+        });
+    }
+    steps.push_back([](HWND frame) { PressOk(frame); });
+    PRIVDEVMODE tabbed{};
+    ASSERT_EQ(RunSheet(GetParam().printer, &start, tabbed, steps), IDOK);
+    PRIVDEVMODE untouched{};
+    ASSERT_EQ(RunSheet(GetParam().printer, &start, untouched, {[](HWND frame) { PressOk(frame); }}), IDOK);
+    EXPECT_EQ(std::memcmp(&tabbed, &untouched, sizeof tabbed), 0);
+}
 
 } // namespace
 } // namespace qx::driverui::test::keyboard

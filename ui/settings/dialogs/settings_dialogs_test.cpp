@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,8 +15,10 @@
 #include "common/c32/percis.h"
 #include "engine/engine_test_support.h"
 #include "inc/device_context.h"
+#include "platform/module/module.h"
 #include "platform/spool/winspool.h"
 #include "platform/window/headless.h"
+#include "tests/support/machine_root.h"
 #include "ui/driverui/driverui_test_support.h"
 #include "ui/driverui/capability_access.h"
 #include "ui/kit/monitor_client.h"
@@ -307,6 +311,83 @@ TEST_F(SettingsDialogsTest, TheLevelDialogIsWorkedByKeysAlone)
     PRIVDEVMODE out{};
     ASSERT_EQ(RunSheet(u"Level by keys", steps, out, [](PRIVDEVMODE& in) { in.pdmLevels = 0x4442; }), IDOK);
     EXPECT_EQ(+out.pdmLevels, 0x4444);
+}
+
+// The options level slider is a tab stop: Tab reaches it from the dialog's first control and
+// the arrows move it.
+TEST_F(SettingsDialogsTest, TheMachineOptionsLevelIsWorkedByKeysAlone)
+{
+    ClassWord classes(0x20001); // the class whose dialog edits the level
+    ForgetMachineOptions();
+    const auto press = [](int key) {
+        qx::window::PressKey(key);
+        qx::window::PumpMessages();
+    };
+    const std::vector<Step> steps = {ShowPage(kBasicsPage), ClickOnPage(3719), [&](HWND d) {
+                                         const HWND level = GetDlgItem(d, 4510);
+                                         ASSERT_TRUE(level && IsWindowVisible(level));
+                                         for (int i = 0; i < 20 && GetFocus() != level; ++i)
+                                             press(VK_TAB);
+                                         ASSERT_EQ(GetFocus(), level) << "Tab reaches the level";
+                                         press(VK_RIGHT);
+                                         press(VK_RIGHT);
+                                         EXPECT_EQ(GetFocus(), level);
+                                         qx::window::PressKey(VK_RETURN);
+                                     },
+                                     PressOk};
+    PRIVDEVMODE out{};
+    ASSERT_EQ(RunSheet(u"Level of options by keys", steps, out, [](PRIVDEVMODE& in) { in.pdmOptionsLevel = 3; }),
+              IDOK);
+    EXPECT_EQ(+out.pdmOptionsLevel, 5);
+}
+
+// The letter after a single '&' in a control's text, lower-cased; 0 when there is none.
+char16_t MnemonicOf(const std::u16string& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] != u'&')
+            return static_cast<char16_t>(std::towlower(text[i + 1]));
+        ++i;
+    }
+    return 0;
+}
+
+INT_PTR NoDialogProcedure(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// Alt and a letter reach one control: in no dialog of the settings, nor on any page of the
+// sheet, do two shown labels or buttons share a mnemonic.
+TEST_F(SettingsDialogsTest, NoTwoShownControlsShareAMnemonic)
+{
+    const HMODULE resources = LoadLibraryW((qx::test::DriverDirectory() / "libqeltares.so").u16string().c_str());
+    ASSERT_NE(resources, nullptr) << "the driver's resource library";
+    // The pages need a window to lie in; the dialogs stand on their own.
+    const HWND host = CreateWindowExW(0, u"static", u"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    const WORD pages[] = {3300, 3401, 3600, 3700, 3607, 4300};
+    const WORD dialogs[] = {3605, 4400, 3730, 3740, 3741, 3760, 3761, 3803, 3960, 4001, 3315, 3316};
+    const auto check = [&](WORD id, HWND parent) {
+        SCOPED_TRACE(testing::Message() << "template " << id);
+        const HWND dialog = CreateDialogParamW(resources, MAKEINTRESOURCEW(id), parent, NoDialogProcedure, 0);
+        ASSERT_NE(dialog, nullptr);
+        std::map<char16_t, int> holder;
+        for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+            const bool labelOrButton = SendMessageW(control, WM_GETDLGCODE, 0, 0) & (DLGC_BUTTON | DLGC_STATIC);
+            const char16_t letter = MnemonicOf(TextOf(control));
+            if (!labelOrButton || !letter || !(GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE))
+                continue;
+            const auto [held, fresh] = holder.emplace(letter, GetDlgCtrlID(control));
+            EXPECT_TRUE(fresh) << "controls " << held->second << " and " << GetDlgCtrlID(control) << " share '"
+                               << static_cast<char>(letter) << "'";
+        }
+        DestroyWindow(dialog);
+    };
+    for (WORD id : pages)
+        check(id, host);
+    for (WORD id : dialogs)
+        check(id, nullptr);
+    DestroyWindow(host);
+    FreeLibrary(resources);
 }
 
 TEST_F(SettingsDialogsTest, TheOptionDialogChoosesOneOfTwoBitsForItsCheck)

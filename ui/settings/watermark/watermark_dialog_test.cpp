@@ -185,7 +185,7 @@ TEST_F(WatermarkDialogTest, TheDirectionsAreChosenByTheirMnemonics)
                            [](HWND d) { EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, Dialog::kAngleItem))); },
                            alt('G'), chosen(Dialog::kDiagonalItem),
                            alt('G'), chosen(Dialog::kDiagonalItem),
-                           alt('H'), chosen(Dialog::kHorizontalItem),
+                           alt('O'), chosen(Dialog::kHorizontalItem),
                            [](HWND d) { Click(d, IDCANCEL); },
                        })),
               IDOK);
