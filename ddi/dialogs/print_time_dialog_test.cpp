@@ -1,5 +1,6 @@
 // The print-time options dialog on real jobs of installed printers, answered by scripts: the
 // shipped models and test models with the other pen and two-sided settings.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,11 +15,14 @@
 #include "engine/engine_test_support.h"
 #include "inc/vp_registry.h"
 #include "kmd/default_record.h"
+#include "platform/module/module.h"
 #include "platform/spool/winspool.h"
 #include "platform/store/registry.h"
 #include "platform/win/last_error.h"
 #include "platform/win/message_box.h"
 #include "platform/window/headless.h"
+#include "tests/support/machine_root.h"
+#include "tests/support/shared_mnemonics.h"
 
 namespace ddi {
 namespace {
@@ -813,6 +817,18 @@ TEST_F(PrintTimeJob, Pictures)
         EXPECT_EQ(Show(steps), 0);
         EXPECT_EQ(title, u"Print - " + std::u16string(c.printer) + u" on LPT1:");
     }
+}
+
+// Alt and a letter reach one control: in no print-time dialog, nor in the black-pen warning,
+// do two shown labels or buttons share a mnemonic.
+TEST(PrintTimeDialogs, NoTwoShownControlsShareAMnemonic)
+{
+    const HMODULE resources = LoadLibraryW((qx::test::DriverDirectory() / "libqeltares.so").u16string().c_str());
+    ASSERT_NE(resources, nullptr) << "the driver's resource library";
+    const WORD dialogs[] = {4101, 4105, 4102, 4103};
+    for (const WORD dialog : dialogs)
+        EXPECT_THAT(qx::test::SharedMnemonics(resources, dialog), testing::IsEmpty());
+    FreeLibrary(resources);
 }
 
 } // namespace

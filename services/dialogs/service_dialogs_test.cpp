@@ -1,9 +1,12 @@
 // Every shipped dialog of the services, reached through its service and kept as a picture.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/window/headless.h"
+#include "services/module/svb_module.h"
 #include "services/sequences/service_exports.h"
 #include "services/testing/service_test_support.h"
+#include "tests/support/shared_mnemonics.h"
 
 namespace {
 
@@ -61,6 +64,15 @@ TEST_F(DialogPictureTest, EachShippedDialog)
     EXPECT_EQ(Pictured([] { DisplayHardwareInfo(kQx7, "", 0, nullptr); }, "_hardware"), Log{"dialog 180"});
     char printer[] = "KV QX7 Series Printer";
     EXPECT_EQ(Pictured([&] { PrinterService(nullptr, nullptr, printer, 1); }), Log{"dialog 189"});
+}
+
+// Alt and a letter reach one control: in no shipped dialog do two shown labels or buttons
+// share a mnemonic.
+TEST_F(DialogPictureTest, NoTwoShownControlsShareAMnemonic)
+{
+    for (const auto& [dialog, forward] : kForward)
+        EXPECT_THAT(qx::test::SharedMnemonics(qx::services::ResourceModule(), static_cast<WORD>(dialog)),
+                    testing::IsEmpty());
 }
 
 } // namespace

@@ -1,13 +1,12 @@
 // The small dialogs of the settings sheet, opened from their buttons and choices on the real
 // sheet (through the spooler), driven by script and closed with OK or Cancel; afterwards the
 // record the sheet hands back and the machine-wide store show what they stored.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "platform/spool/winspool.h"
 #include "platform/window/headless.h"
 #include "tests/support/machine_root.h"
+#include "tests/support/shared_mnemonics.h"
 #include "ui/driverui/driverui_test_support.h"
 #include "ui/driverui/capability_access.h"
 #include "ui/kit/monitor_client.h"
@@ -341,21 +341,6 @@ TEST_F(SettingsDialogsTest, TheMachineOptionsLevelIsWorkedByKeysAlone)
     EXPECT_EQ(+out.pdmOptionsLevel, 5);
 }
 
-// The letter after a single '&' in a control's text, lower-cased; 0 when there is none.
-char16_t MnemonicOf(const std::u16string& text)
-{
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != u'&')
-            continue;
-        if (text[i + 1] != u'&')
-            return static_cast<char16_t>(std::towlower(text[i + 1]));
-        ++i;
-    }
-    return 0;
-}
-
-INT_PTR NoDialogProcedure(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
 // Alt and a letter reach one control: in no dialog of the settings, nor on any page of the
 // sheet, do two shown labels or buttons share a mnemonic.
 TEST_F(SettingsDialogsTest, NoTwoShownControlsShareAMnemonic)
@@ -366,26 +351,10 @@ TEST_F(SettingsDialogsTest, NoTwoShownControlsShareAMnemonic)
     const HWND host = CreateWindowExW(0, u"static", u"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
     const WORD pages[] = {3300, 3401, 3600, 3700, 3607, 4300};
     const WORD dialogs[] = {3605, 4400, 3730, 3740, 3741, 3760, 3761, 3803, 3960, 4001, 3315, 3316};
-    const auto check = [&](WORD id, HWND parent) {
-        SCOPED_TRACE(testing::Message() << "template " << id);
-        const HWND dialog = CreateDialogParamW(resources, MAKEINTRESOURCEW(id), parent, NoDialogProcedure, 0);
-        ASSERT_NE(dialog, nullptr);
-        std::map<char16_t, int> holder;
-        for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
-            const bool labelOrButton = SendMessageW(control, WM_GETDLGCODE, 0, 0) & (DLGC_BUTTON | DLGC_STATIC);
-            const char16_t letter = MnemonicOf(TextOf(control));
-            if (!labelOrButton || !letter || !(GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE))
-                continue;
-            const auto [held, fresh] = holder.emplace(letter, GetDlgCtrlID(control));
-            EXPECT_TRUE(fresh) << "controls " << held->second << " and " << GetDlgCtrlID(control) << " share '"
-                               << static_cast<char>(letter) << "'";
-        }
-        DestroyWindow(dialog);
-    };
     for (WORD id : pages)
-        check(id, host);
+        EXPECT_THAT(qx::test::SharedMnemonics(resources, id, host), testing::IsEmpty());
     for (WORD id : dialogs)
-        check(id, nullptr);
+        EXPECT_THAT(qx::test::SharedMnemonics(resources, id), testing::IsEmpty());
     DestroyWindow(host);
     FreeLibrary(resources);
 }
