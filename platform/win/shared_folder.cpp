@@ -91,6 +91,20 @@ std::vector<std::string> NamesIn(int folder)
     return names;
 }
 
+// Never a link, a folder or another person's file, whatever its name.
+void RemoveOwnFiles(int folder, const std::function<bool(const std::string&)>& matches)
+{
+    if (folder < 0)
+        return;
+    const uid_t user = ::geteuid();
+    for (const std::string& name : NamesIn(folder)) {
+        struct stat info {};
+        if (matches(name) && ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == user)
+            ::unlinkat(folder, name.c_str(), 0);
+    }
+}
+
 } // namespace
 
 FolderWriting::FolderWriting(const std::filesystem::path& folder) : folder_(folder), descriptor_(OpenFolder(folder))
@@ -136,16 +150,7 @@ int FolderWriting::CreateUnique(std::string& name, size_t kept, mode_t mode) con
 void SweepFolder(const std::filesystem::path& folder, const std::function<bool(const std::string&)>& isLeftover)
 {
     const OwnedDescriptor held(HoldFolder(folder, LOCK_EX | LOCK_NB));
-    const int fd = held.Get();
-    if (fd < 0)
-        return;
-    const uid_t user = ::geteuid();
-    for (const std::string& name : NamesIn(fd)) {
-        struct stat info {};
-        if (isLeftover(name) && ::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && info.st_uid == user)
-            ::unlinkat(fd, name.c_str(), 0);
-    }
+    RemoveOwnFiles(held.Get(), isLeftover);
 }
 
 FolderTakenAlone::FolderTakenAlone(const std::filesystem::path& folder)
@@ -164,16 +169,7 @@ FolderTakenAlone::FolderTakenAlone(const std::filesystem::path& folder)
 
 void FolderTakenAlone::RemoveFiles(const std::function<bool(const std::string&)>& isOwn) const
 {
-    const int fd = folder_.Get();
-    if (fd < 0)
-        return;
-    const uid_t user = ::geteuid();
-    for (const std::string& name : NamesIn(fd)) {
-        struct stat info {};
-        if (isOwn(name) && ::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-            info.st_uid == user)
-            ::unlinkat(fd, name.c_str(), 0);
-    }
+    RemoveOwnFiles(folder_.Get(), isOwn);
 }
 
 void FolderTakenAlone::Share() const

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/spool/driver_ui.h"
 #include "platform/spool/spool_admin.h"
@@ -12,6 +15,17 @@
 #include "tests/e2e/e2e_job.h"
 
 namespace qx::e2e {
+namespace {
+
+// A zero-filled UTF-16 name written over a field of the packed record.
+void SetName(PRIVDEVMODE& record, size_t offset, size_t bytes, std::u16string_view name)
+{
+    std::vector<char16_t> field(bytes / sizeof(char16_t), u'\0');
+    std::ranges::copy(name.substr(0, field.size() - 1), field.begin());
+    std::memcpy(reinterpret_cast<char*>(&record) + offset, field.data(), bytes);
+}
+
+} // namespace
 
 BackEndPrinter::BackEndPrinter(std::u16string_view printer, const std::filesystem::path& driverDirectory)
     : printer_(printer), driver_(driverDirectory / "libqeltakmd.so")
@@ -48,6 +62,13 @@ std::optional<PRIVDEVMODE> BackEndPrinter::Prepared(const PRIVDEVMODE& applicati
     }
     ClosePrinter(printer);
     return record;
+}
+
+void SetWatermarkWords(PRIVDEVMODE& record, std::u16string_view font, std::u16string_view text)
+{
+    // The names lie at odd offsets of the packed record: copied in bytes, never bound.
+    SetName(record, offsetof(PRIVDEVMODE, pdmWatermarkFont), sizeof(PRIVDEVMODE::pdmWatermarkFont), font);
+    SetName(record, offsetof(PRIVDEVMODE, pdmWatermarkText), sizeof(PRIVDEVMODE::pdmWatermarkText), text);
 }
 
 qx::test::DecodedJob Decoded(const std::vector<uint8_t>& job, std::vector<size_t> rowBytes)

@@ -47,6 +47,10 @@ private:
     qx::host::Driver driver_;
 };
 
+// The watermark's font and text written over their fields of the packed record, zero-filled
+// and cut to fit.
+void SetWatermarkWords(PRIVDEVMODE& record, std::u16string_view font, std::u16string_view text);
+
 // The job's pages, each plane row index `rowBytes` wide (the last entry for the rest).
 qx::test::DecodedJob Decoded(const std::vector<uint8_t>& job, std::vector<size_t> rowBytes = {1024});
 // Per page, the count of bytes with ink in them.

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "inc/virtual_printer.h"
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
 
@@ -94,6 +95,26 @@ void PageJob::CreateBands(WORD colourWidth, WORD colourRows, size_t factor)
     black_.Create(&dc_, static_cast<WORD>(colourWidth * factor), static_cast<WORD>(colourRows * factor), 1, 1, 0,
                   &status, 0xFF, 1);
     ASSERT_EQ(status, 0);
+}
+
+std::vector<uint8_t> PageJob::PrintBandsAsPage(WORD colourRes, WORD blackRes)
+{
+    VirtualPrinter* vp = dc_.pVirtualPrinter;
+    DWORD token = 0;
+    EXPECT_EQ(vp->StartJob(&dc_, &token), 0);
+    dc_.pColourBand = &colour_;
+    dc_.pBlackBand = &black_;
+    SHORT next = 0;
+    SHORT next2 = 0;
+    EXPECT_GE(vp->StartPage(&dc_, &page_, blackRes, blackRes, blackRes), 0);
+    EXPECT_GE(vp->TopOfPage(&dc_, &page_), 0);
+    EXPECT_GE(vp->SetGraphicsMode(&dc_, &page_, &colour_, colourRes, colourRes, &black_, blackRes, blackRes), 0);
+    EXPECT_GE(vp->ReceiveBitmaps(&dc_, &page_, 0, 0, &colour_, colourRes, colourRes, nullptr, 0, 0, &black_, blackRes,
+                                 blackRes, &next, &next2),
+              0);
+    EXPECT_GE(vp->EndPage(&dc_), 0);
+    EXPECT_EQ(vp->EndJob(&dc_, token), 0);
+    return spool_.Finish();
 }
 
 void PageJob::CloseJob()

@@ -65,6 +65,9 @@ protected:
     // The colour band (three 8-bit planes) and the black band (one 1-bit plane, `factor`
     // times the colour resolution both ways), white.
     void CreateBands(WORD colourWidth, WORD colourRows, size_t factor);
+    // The job of one page holding the two bands, the colour band at `colourRes` and the black
+    // band at `blackRes` both ways, ended; the bytes of its job file.
+    std::vector<uint8_t> PrintBandsAsPage(WORD colourRes, WORD blackRes);
     // Frees the bands, closes the spooler handle and destroys the device context: a fresh
     // state for the next job.
     void CloseJob();

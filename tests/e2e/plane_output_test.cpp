@@ -13,7 +13,6 @@
 #include "inc/cpp_bitmap.h"
 #include "inc/device_context.h"
 #include "inc/page_data.h"
-#include "inc/virtual_printer.h"
 #include "tests/e2e/e2e_job.h"
 #include "tests/support/pcl_job_decoder.h"
 
@@ -97,22 +96,7 @@ protected:
 
     qx::test::DecodedPage PrintAndDecode(const PlaneRows& rows)
     {
-        VirtualPrinter* vp = dc_.pVirtualPrinter;
-        DWORD token = 0;
-        EXPECT_EQ(vp->StartJob(&dc_, &token), 0);
-        dc_.pColourBand = &colour_;
-        dc_.pBlackBand = &black_;
-        SHORT next = 0;
-        SHORT next2 = 0;
-        EXPECT_GE(vp->StartPage(&dc_, &page_, blackRes_, blackRes_, blackRes_), 0);
-        EXPECT_GE(vp->TopOfPage(&dc_, &page_), 0);
-        EXPECT_GE(vp->SetGraphicsMode(&dc_, &page_, &colour_, colourRes_, colourRes_, &black_, blackRes_, blackRes_), 0);
-        EXPECT_GE(vp->ReceiveBitmaps(&dc_, &page_, 0, 0, &colour_, colourRes_, colourRes_, nullptr, 0, 0, &black_,
-                                     blackRes_, blackRes_, &next, &next2),
-                  0);
-        EXPECT_GE(vp->EndPage(&dc_), 0);
-        EXPECT_EQ(vp->EndJob(&dc_, token), 0);
-        return qx::e2e::FirstPage(spool_.Finish(), rows.widths);
+        return qx::e2e::FirstPage(PrintBandsAsPage(colourRes_, blackRes_), rows.widths);
     }
 
     WORD blackRes_ = 0;

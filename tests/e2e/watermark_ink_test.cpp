@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -223,14 +222,6 @@ size_t StrayInk(const Mask& ink, const Reference& reference, double degrees, siz
     return stray;
 }
 
-// A zero-filled UTF-16 name written over a field of the packed record.
-void SetName(PRIVDEVMODE& record, size_t offset, size_t bytes, std::u16string_view name)
-{
-    std::vector<char16_t> field(bytes / sizeof(char16_t), u'\0');
-    std::ranges::copy(name.substr(0, field.size() - 1), field.begin());
-    std::memcpy(reinterpret_cast<char*>(&record) + offset, field.data(), bytes);
-}
-
 class WatermarkInk : public testing::Test {
 protected:
     static void SetUpTestSuite() { qx::engine::test::InstallPrinter(kPrinter, u"KV QX7 Series Printer"); }
@@ -252,9 +243,7 @@ protected:
         record.pdmWatermarkColor = 0;
         record.pdmWatermarkStyle = 0;
         record.pdmWatermarkSize = kPoints;
-        // The names lie at odd offsets of the packed record: copied in bytes, never bound.
-        SetName(record, offsetof(PRIVDEVMODE, pdmWatermarkFont), sizeof(PRIVDEVMODE::pdmWatermarkFont), u"Arial");
-        SetName(record, offsetof(PRIVDEVMODE, pdmWatermarkText), sizeof(PRIVDEVMODE::pdmWatermarkText), kText);
+        qx::e2e::SetWatermarkWords(record, u"Arial", kText);
         const std::optional<PRIVDEVMODE> prepared = printer_.Prepared(record);
         EXPECT_TRUE(prepared.has_value());
         return prepared.value_or(record);

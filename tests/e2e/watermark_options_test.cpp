@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -115,14 +114,6 @@ qx::window::Picture PictureOf(const qx::test::InkLevels& page)
     return picture;
 }
 
-// A zero-filled UTF-16 name written over a field of the packed record.
-void SetName(PRIVDEVMODE& record, size_t offset, size_t bytes, std::u16string_view name)
-{
-    std::vector<char16_t> field(bytes / sizeof(char16_t), u'\0');
-    std::ranges::copy(name.substr(0, field.size() - 1), field.begin());
-    std::memcpy(reinterpret_cast<char*>(&record) + offset, field.data(), bytes);
-}
-
 class WatermarkOptions : public testing::Test {
 protected:
     static void SetUpTestSuite() { qx::engine::test::InstallPrinter(kPrinter, u"KV QX7 Series Printer"); }
@@ -142,9 +133,7 @@ protected:
             record.pdmWatermarkColor = kGrey;
             record.pdmWatermarkStyle = 1;
             record.pdmWatermarkSize = 24;
-            // The names lie at odd offsets of the packed record: copied in bytes, never bound.
-            SetName(record, offsetof(PRIVDEVMODE, pdmWatermarkFont), sizeof(PRIVDEVMODE::pdmWatermarkFont), u"Arial");
-            SetName(record, offsetof(PRIVDEVMODE, pdmWatermarkText), sizeof(PRIVDEVMODE::pdmWatermarkText), u"DRAFT");
+            SetWatermarkWords(record, u"Arial", u"DRAFT");
         } else {
             record.pdmFlags &= static_cast<WORD>(~kJobFlagWatermark);
         }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,26 @@ using qx::print::OptionError;
 HostOptions Parse(std::vector<std::string_view> arguments)
 {
     return qx::print::ParseArguments(arguments);
+}
+
+// The words the command line is refused with; none, and a failure, when it is taken.
+std::string Refusal(const std::vector<std::string_view>& arguments)
+{
+    try {
+        Parse(arguments);
+    } catch (const OptionError& error) {
+        return error.what();
+    }
+    ADD_FAILURE() << "accepted";
+    return {};
+}
+
+std::string CommandLine(const std::vector<std::string_view>& arguments)
+{
+    std::string line;
+    for (std::string_view a : arguments)
+        line += std::string(a) + " ";
+    return line;
 }
 
 // A model offering Letter and A4, plain paper at every quality and a photo paper without draft.
@@ -59,18 +80,10 @@ TEST(PrintOptions, BadCommandLinesAreRefusedWithOneLine)
         {"--port", "", "x.png"},        {"--grey=yes", "x.png"},
     };
     for (const auto& arguments : cases) {
-        std::string line;
-        for (std::string_view a : arguments)
-            line += std::string(a) + " ";
-        SCOPED_TRACE(line);
-        try {
-            Parse(arguments);
-            ADD_FAILURE() << "accepted";
-        } catch (const OptionError& error) {
-            const std::string message = error.what();
-            EXPECT_FALSE(message.empty());
-            EXPECT_EQ(message.find('\n'), std::string::npos);
-        }
+        SCOPED_TRACE(CommandLine(arguments));
+        const std::string message = Refusal(arguments);
+        EXPECT_FALSE(message.empty());
+        EXPECT_EQ(message.find('\n'), std::string::npos);
     }
 }
 
@@ -157,16 +170,9 @@ TEST(PrintOptions, ASettingGivenTwiceIsRefused)
         {{"--png-pages", "a", "--png-pages", "b"}, "--png-pages is given twice"},
     };
     for (const auto& [arguments, words] : cases) {
-        std::string line;
-        for (std::string_view a : arguments)
-            line += std::string(a) + " ";
-        SCOPED_TRACE(line);
-        try {
-            Parse(arguments);
-            ADD_FAILURE() << "accepted";
-        } catch (const OptionError& error) {
-            EXPECT_NE(std::string(error.what()).find(words), std::string::npos) << error.what();
-        }
+        SCOPED_TRACE(CommandLine(arguments));
+        const std::string message = Refusal(arguments);
+        EXPECT_NE(message.find(words), std::string::npos) << message;
     }
     // Asking for the help twice asks for nothing more, and files are many.
     EXPECT_TRUE(Parse({"-h", "--help"}).help);
@@ -205,12 +211,8 @@ TEST(PrintOptions, TheWatermarkIsOneLineThatFitsItsRoom)
     };
     for (const auto& [text, words] : cases) {
         SCOPED_TRACE(text);
-        try {
-            Parse({"--watermark", text});
-            ADD_FAILURE() << "accepted";
-        } catch (const OptionError& error) {
-            EXPECT_NE(std::string(error.what()).find(words), std::string::npos) << error.what();
-        }
+        const std::string message = Refusal({"--watermark", text});
+        EXPECT_NE(message.find(words), std::string::npos) << message;
     }
 }
 

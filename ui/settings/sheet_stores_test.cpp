@@ -202,6 +202,15 @@ Step ExpectButton(std::u16string caption)
 const Step kClickQuickSetButton = [](HWND f) { qx::window::Click(Item(f, kQuickSetButton)); };
 const Step kConfirmSave = [](HWND dialog) { qx::window::Click(GetDlgItem(dialog, IDOK)); };
 
+// The record the sheet opened on `start` hands back when the steps have run and OK is pressed.
+PRIVDEVMODE RunOk(const PRIVDEVMODE& start, std::vector<Step> steps)
+{
+    steps.push_back(PressOk);
+    PRIVDEVMODE out{};
+    EXPECT_EQ(RunSheet(start, out, std::move(steps)), IDOK);
+    return out;
+}
+
 // The names of the user's sets in stored order.
 std::vector<std::u16string> StoredSetNames()
 {
@@ -221,15 +230,9 @@ TEST_F(SheetStoresTest, QuickSetsKeptOverSeveralOpenings)
 {
     using Names = std::vector<std::u16string>;
     const PRIVDEVMODE fresh = qx::driverui::test::Defaults(kPrinter);
-    const auto open = [](const PRIVDEVMODE& start, std::vector<Step> steps) {
-        steps.push_back(PressOk);
-        PRIVDEVMODE out{};
-        EXPECT_EQ(RunSheet(start, out, std::move(steps)), IDOK);
-        return out;
-    };
     const auto saveFresh = [&](const std::u16string& name, int position) {
-        open(fresh, {ExpectPair(u"Untitled", 0, u"Save"), TypeSetName(name), ExpectButton(u"Save"),
-                     kClickQuickSetButton, kConfirmSave, ExpectPair(name, position, u"Delete")});
+        RunOk(fresh, {ExpectPair(u"Untitled", 0, u"Save"), TypeSetName(name), ExpectButton(u"Save"),
+                      kClickQuickSetButton, kConfirmSave, ExpectPair(name, position, u"Delete")});
     };
     saveFresh(u"Alpha", 1);
     EXPECT_EQ(StoredSetNames(), Names{u"Alpha"});
@@ -238,13 +241,13 @@ TEST_F(SheetStoresTest, QuickSetsKeptOverSeveralOpenings)
     const auto choose = [](int entry) -> Step {
         return [entry](HWND f) { qx::window::Choose(Item(f, kQuickSetCombo), entry); };
     };
-    const PRIVDEVMODE onBeta = open(
+    const PRIVDEVMODE onBeta = RunOk(
         fresh, {choose(1), ExpectPair(u"Alpha", 1, u"Delete"), choose(2), ExpectPair(u"Beta", 2, u"Delete")});
     EXPECT_NE(+onBeta.pdmQuickSetMarker, 0u);
-    open(onBeta, {ExpectPair(u"Beta", 2, u"Delete"), kClickQuickSetButton, ExpectPair(u"Untitled", 0, u"Save")});
+    RunOk(onBeta, {ExpectPair(u"Beta", 2, u"Delete"), kClickQuickSetButton, ExpectPair(u"Untitled", 0, u"Save")});
     EXPECT_EQ(StoredSetNames(), Names{u"Alpha"});
-    open(fresh, {choose(1), TypeSetName(u"Gamma"), ExpectButton(u"Rename"), kClickQuickSetButton,
-                 kConfirmSave, ExpectPair(u"Gamma", 1, u"Delete")});
+    RunOk(fresh, {choose(1), TypeSetName(u"Gamma"), ExpectButton(u"Rename"), kClickQuickSetButton,
+                  kConfirmSave, ExpectPair(u"Gamma", 1, u"Delete")});
     EXPECT_EQ(StoredSetNames(), Names{u"Gamma"});
     saveFresh(u"Delta", 2);
     EXPECT_EQ(StoredSetNames(), (Names{u"Gamma", u"Delta"}));
@@ -268,31 +271,25 @@ TEST_F(SheetStoresTest, TheSetJustSavedIsTheChosenOneThoughOthersAreListedAfterI
 {
     using Names = std::vector<std::u16string>;
     const PRIVDEVMODE fresh = qx::driverui::test::Defaults(kPrinter);
-    const auto open = [](const PRIVDEVMODE& start, std::vector<Step> steps) {
-        steps.push_back(PressOk);
-        PRIVDEVMODE out{};
-        EXPECT_EQ(RunSheet(start, out, std::move(steps)), IDOK);
-        return out;
-    };
     const auto expectSetOf = [&](const PRIVDEVMODE& settings, const std::u16string& name, int position) {
         EXPECT_EQ(+settings.pdmQuickSetMarker, StoredSetId(name));
-        open(settings, {ExpectPair(name, position, u"Delete")});
+        RunOk(settings, {ExpectPair(name, position, u"Delete")});
     };
-    open(fresh, SaveSetNamed(u"Alpha"));
-    open(fresh, SaveSetNamed(u"Beta"));
-    open(fresh, SaveSetNamed(u"Shared", true));
+    RunOk(fresh, SaveSetNamed(u"Alpha"));
+    RunOk(fresh, SaveSetNamed(u"Beta"));
+    RunOk(fresh, SaveSetNamed(u"Shared", true));
     ASSERT_EQ(StoredSetNames(), (Names{u"Alpha", u"Beta"}));
     ASSERT_NE(StoredSetId(u"Alpha"), StoredSetId(u"Beta"));
 
     const PRIVDEVMODE renamed =
-        open(fresh, {[](HWND f) { qx::window::Choose(Item(f, kQuickSetCombo), 1); }, TypeSetName(u"Gamma"),
-                     ExpectButton(u"Rename"), kClickQuickSetButton, kConfirmSave, ExpectPair(u"Gamma", 1, u"Delete")});
+        RunOk(fresh, {[](HWND f) { qx::window::Choose(Item(f, kQuickSetCombo), 1); }, TypeSetName(u"Gamma"),
+                      ExpectButton(u"Rename"), kClickQuickSetButton, kConfirmSave, ExpectPair(u"Gamma", 1, u"Delete")});
     {
         SCOPED_TRACE("renamed with Beta listed after it");
         expectSetOf(renamed, u"Gamma", 1);
     }
-    const PRIVDEVMODE saved = open(fresh, {TypeSetName(u"Delta"), kClickQuickSetButton, kConfirmSave,
-                                           ExpectPair(u"Delta", 3, u"Delete")});
+    const PRIVDEVMODE saved = RunOk(fresh, {TypeSetName(u"Delta"), kClickQuickSetButton, kConfirmSave,
+                                            ExpectPair(u"Delta", 3, u"Delete")});
     {
         SCOPED_TRACE("saved private with a public set listed");
         expectSetOf(saved, u"Delta", 3);
@@ -304,10 +301,10 @@ TEST_F(SheetStoresTest, TheSetJustSavedIsTheChosenOneThoughOthersAreListedAfterI
     PRIVDEVMODE onGamma = fresh;
     onGamma.pdmQuickSetMarker = StoredSetId(u"Gamma");
     const PRIVDEVMODE declined =
-        open(onGamma, {TypeSetName(u"beta"), ExpectButton(u"Rename"), kClickQuickSetButton, kConfirmSave, [](HWND f) {
-                           EXPECT_EQ(Caption(f, kQuickSetCombo), u"Gamma");
-                           EXPECT_EQ(SendMessageW(Item(f, kQuickSetCombo), CB_GETCURSEL, 0, 0), 1);
-                       }});
+        RunOk(onGamma, {TypeSetName(u"beta"), ExpectButton(u"Rename"), kClickQuickSetButton, kConfirmSave, [](HWND f) {
+                            EXPECT_EQ(Caption(f, kQuickSetCombo), u"Gamma");
+                            EXPECT_EQ(SendMessageW(Item(f, kQuickSetCombo), CB_GETCURSEL, 0, 0), 1);
+                        }});
     EXPECT_EQ(Messages(), Names{u"A Quick Set with that name already exists. Do\n you want to replace it with the "
                                 u"current setting?"});
     {

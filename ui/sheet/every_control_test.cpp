@@ -27,21 +27,17 @@
 #include "ui/driverui/entry/sheet_image.h"
 #include "ui/sheet/settings_sheet.h"
 #include "ui/sheet/testing/sheet_script.h"
+#include "ui/sheet/testing/sheet_test.h"
 
 namespace qx::driverui::test::every_control {
 namespace {
 
-struct Model {
-    const char16_t* printer;
-    const char16_t* model;
-    const char* tag;
-};
-const Model kQx7{kQx7Printer, kQx7Model, "qx7"};
-const Model kQx5{kQx5Printer, kQx5Model, "qx5"};
+const SheetModel kQx7{kQx7Printer, kQx7Model, "qx7"};
+const SheetModel kQx5{kQx5Printer, kQx5Model, "qx5"};
 
 // A state of the sheet that the controls are walked in.
 struct State {
-    const Model* model;
+    const SheetModel* model;
     int layout; // index in the layout list
     bool twoSided;
     bool quickSet; // a Quick Set saved and chosen first

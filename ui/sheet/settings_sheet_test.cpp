@@ -18,6 +18,7 @@
 #include "platform/module/module.h"
 #include "ui/sheet/testing/class_word.h"
 #include "ui/sheet/testing/sheet_script.h"
+#include "ui/sheet/testing/sheet_test.h"
 #include "tests/support/machine_root.h"
 
 namespace qx::driverui::test {
@@ -25,13 +26,10 @@ namespace {
 
 const std::filesystem::path kSnapshots = QX_SNAPSHOT_DIR;
 
-struct Model {
-    const char16_t* printer;
-    const char16_t* model;
-    const char* tag;
+struct Model : SheetModel {
     int layouts; // the QX5 offers no booklet
 };
-const Model kModels[] = {{kQx7Printer, kQx7Model, "qx7", 5}, {kQx5Printer, kQx5Model, "qx5", 4}};
+const Model kModels[] = {{{kQx7Printer, kQx7Model, "qx7"}, 5}, {{kQx5Printer, kQx5Model, "qx5"}, 4}};
 
 void ClickItem(HWND frame, int item) { qx::window::Click(Item(frame, item)); }
 void ChooseItem(HWND frame, int item, int index) { qx::window::Choose(Item(frame, item), index); }
@@ -46,20 +44,8 @@ void TypeNumber(HWND frame, int item, std::u16string_view digits)
     SetFocus(GetWindow(frame, GW_CHILD));
 }
 
-class SettingsSheetTest : public testing::TestWithParam<Model> {
+class SettingsSheetTest : public SheetTest<Model> {
 protected:
-    void SetUp() override
-    {
-        qx::window::ResetForTest();
-        SetCountry(1);
-        InstallPrinter(GetParam().printer, GetParam().model);
-    }
-    void TearDown() override
-    {
-        SetCountry(0);
-        qx::window::ResetForTest();
-    }
-
     LONG Open(const PRIVDEVMODE* input, PRIVDEVMODE& output, std::vector<Step> steps, DWORD mode = 0)
     {
         return RunSheet(GetParam().printer, input, output, std::move(steps), mode);

@@ -14,16 +14,12 @@
 #include "platform/window/headless.h"
 #include "ui/driverui/driverui_test_support.h"
 #include "ui/sheet/testing/sheet_script.h"
+#include "ui/sheet/testing/sheet_test.h"
 
 namespace qx::driverui::test::keyboard {
 namespace {
 
-struct Model {
-    const char16_t* printer;
-    const char16_t* model;
-    const char* tag;
-};
-const Model kModels[] = {{kQx7Printer, kQx7Model, "qx7"}, {kQx5Printer, kQx5Model, "qx5"}};
+const SheetModel kModels[] = {{kQx7Printer, kQx7Model, "qx7"}, {kQx5Printer, kQx5Model, "qx5"}};
 
 constexpr int kMostPresses = 200;
 
@@ -189,20 +185,7 @@ const std::function<void(HWND page)> kEdits[] = {
     },
 };
 
-class SheetKeyboardTest : public testing::TestWithParam<Model> {
-protected:
-    void SetUp() override
-    {
-        qx::window::ResetForTest();
-        SetCountry(1);
-        InstallPrinter(GetParam().printer, GetParam().model);
-    }
-    void TearDown() override
-    {
-        SetCountry(0);
-        qx::window::ResetForTest();
-    }
-};
+using SheetKeyboardTest = SheetTest<SheetModel>;
 
 TEST_P(SheetKeyboardTest, EveryPageIsWorkedByKeysAlone)
 {
@@ -250,7 +233,7 @@ TEST_P(SheetKeyboardTest, EveryPageIsWorkedByKeysAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, SheetKeyboardTest, testing::ValuesIn(kModels),
-                         [](const testing::TestParamInfo<Model>& info) { return info.param.tag; });
+                         [](const testing::TestParamInfo<SheetModel>& info) { return info.param.tag; });
 
 } // namespace
 } // namespace qx::driverui::test::keyboard
