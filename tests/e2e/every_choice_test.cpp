@@ -31,6 +31,7 @@
 #include "tools/qxprint/booklet_sheet.h"
 #include "tools/qxprint/job_record.h"
 #include "tools/qxprint/model_choices.h"
+#include "tools/qxprint/oversize_refusal.h"
 #include "tools/qxprint/print_job.h"
 #include "tools/qxprint/print_options.h"
 #include "tools/qxprint/printer_setup.h"
@@ -154,12 +155,16 @@ protected:
             err = "no printer";
             return std::nullopt;
         }
-        const auto record = qx::print::PrepareJobRecord(printer, qx::print::RecordChoicesFor(options.job, *choices));
+        const auto record = qx::print::PrepareJobRecord(
+            printer, qx::print::OnBookletSheet(printer, qx::print::RecordChoicesFor(options.job, *choices)));
         if (!record) {
             err = "the driver refused the job's settings";
             return std::nullopt;
         }
-        if (const auto refusal = qx::print::TwoSidedRefusal(*record, *choices, ModelName(options.job.model))) {
+        std::optional<std::string> refusal = qx::print::TwoSidedRefusal(*record, *choices, ModelName(options.job.model));
+        if (!refusal)
+            refusal = qx::print::OversizeRefusal(options.job, *record, *choices);
+        if (refusal) {
             err = *refusal;
             return std::nullopt;
         }
@@ -204,7 +209,7 @@ struct Layout {
     const char* name;
     std::vector<std::string> arguments;
     size_t sheets;         // of a one-page document
-    size_t oversizeSheets; // the same on A2 or C size
+    size_t oversizeSheets; // the same on A2 or C size; 0: refused there
 };
 
 const Layout kLayouts[] = {
@@ -212,10 +217,10 @@ const Layout kLayouts[] = {
     {"2-up", {"--pages-per-sheet", "2"}, 1, 1},
     {"4-up", {"--pages-per-sheet", "4"}, 1, 1},
     {"poster 2", {"--poster", "2"}, 4, 4},
-    {"booklet", {"--booklet"}, 1, 2},
-    {"scale 25", {"--scale", "25"}, 1, 2},
+    {"booklet", {"--booklet"}, 1, 0},
+    {"scale 25", {"--scale", "25"}, 1, 0},
     {"scale 100", {"--scale", "100"}, 1, 2},
-    {"scale 400", {"--scale", "400"}, 1, 2},
+    {"scale 400", {"--scale", "400"}, 1, 0},
 };
 
 class EveryPaperAndLayout : public EveryChoice, public testing::WithParamInterface<std::tuple<Model, size_t>> {};
@@ -245,10 +250,15 @@ TEST_P(EveryPaperAndLayout, EachJobHoldsTheSheetsItsLayoutPromisesWithInk)
                                               "--quality", "normal"};
         arguments.insert(arguments.end(), layout.arguments.begin(), layout.arguments.end());
         const PrintRun run = Print(arguments, FrameDocument, rowDots);
+        const size_t promised = oversize ? layout.oversizeSheets : layout.sheets;
+        if (promised == 0) {
+            EXPECT_FALSE(run.printed);
+            EXPECT_EQ(run.err.find(layout.arguments.front() + " cannot go with " + paper + " pages"), 0u) << run.err;
+            continue;
+        }
         ASSERT_TRUE(run.printed) << run.err;
         // A booklet of one page may add a blank side; every other sheet carries a part of
         // the frame.
-        const size_t promised = oversize ? layout.oversizeSheets : layout.sheets;
         ASSERT_GE(run.sheets.size(), promised);
         if (std::string(layout.name) != "booklet") {
             EXPECT_EQ(run.sheets.size(), promised);
@@ -483,6 +493,47 @@ TEST_F(EveryChoice, PagesPerSheetOnAnOversizePaperPrintWholeOnTheSheetBelowIt)
             EXPECT_FALSE(run.paperSizes.empty());
         }
 }
+
+// A booklet of four framed pages on every paper of both models prints on one sheet, both
+// sides each holding two pages, every frame whole (all four sides printed, so it encloses its
+// two triangles), on the sheet the host names: the pages are laid out on half of that sheet,
+// whichever their own paper. An oversize paper takes no booklet.
+class EveryBooklet : public EveryChoice, public testing::WithParamInterface<std::tuple<Model, size_t>> {};
+
+TEST_P(EveryBooklet, PrintsEachPageWholeOnHalfItsSheet)
+{
+    const auto [model, paperIndex] = GetParam();
+    const auto choices = Choices(model);
+    ASSERT_TRUE(choices);
+    if (paperIndex >= choices->papers.size())
+        GTEST_SKIP() << ModelName(model) << " lists " << choices->papers.size() << " papers";
+    const qx::print::PaperChoice& paper = choices->papers[paperIndex];
+    if (std::ranges::find(kOversizePapers, paper.name) != kOversizePapers.end())
+        GTEST_SKIP() << "an oversize paper takes no booklet";
+    if (paperIndex % kPaperSampleStep != 0)
+        GTEST_SKIP() << "a sample of the papers in this build";
+    const auto sheetCode = qx::print::BookletSheet(qx::print::EnsurePrinter(model), paper.code);
+    const qx::print::PaperChoice* sheet = sheetCode ? choices->PaperByCode(*sheetCode) : nullptr;
+    ASSERT_NE(sheet, nullptr);
+    SCOPED_TRACE(ModelName(model) + ", " + paper.name + " on " + sheet->name);
+    const PrintRun run = Print({"--model", ModelName(model), "--paper", paper.name, "--quality", "draft", "--booklet"},
+                               FramePages(4), RowDotsOf(*sheet));
+    ASSERT_TRUE(run.printed) << run.err;
+    ASSERT_EQ(run.sheets.size(), 2u);
+    for (size_t side = 0; side < run.sheets.size(); ++side)
+        EXPECT_EQ(EnclosedWhiteAreas(run.sheets[side]), 4u) << "side " << side + 1;
+    const PrintRun plain = Print({"--model", ModelName(model), "--paper", sheet->name, "--quality", "draft"});
+    ASSERT_FALSE(plain.paperSizes.empty());
+    EXPECT_EQ(run.paperSizes, std::vector<std::string>(run.paperSizes.size(), plain.paperSizes.front()));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModels, EveryBooklet,
+                         testing::Combine(testing::Values(Model::Qx7, Model::Qx5),
+                                          testing::Range(size_t{0}, kMostPapers)),
+                         [](const auto& info) {
+                             return ModelName(std::get<0>(info.param)) + "_paper_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 // Lines across an oversize page, one at each of the sixteen places along its long side next
 // to the cut between its halves, each of its own length: each must print once, on one of the
