@@ -2,8 +2,8 @@
 // prints: the choices read from a command line, the job record prepared by the driver and a
 // page drawn by drawing calls. Each job is read back from its bytes and holds the sheets its
 // layout promises, each with ink where the page has ink; an oversize page prints as two
-// halves on the sheet below it, and a grey job in neutral ink. The pages are drawings
-// (frames, bars, swatches), cheap to render at any size.
+// halves on the sheet below it, a booklet's pages each whole on half its sheet, and a grey job
+// in neutral ink. The pages are drawings (frames, bars, swatches), cheap to render at any size.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -31,6 +32,7 @@
 #include "tools/qxprint/booklet_sheet.h"
 #include "tools/qxprint/job_record.h"
 #include "tools/qxprint/model_choices.h"
+#include "tools/qxprint/oversize_refusal.h"
 #include "tools/qxprint/print_job.h"
 #include "tools/qxprint/print_options.h"
 #include "tools/qxprint/printer_setup.h"
@@ -154,12 +156,16 @@ protected:
             err = "no printer";
             return std::nullopt;
         }
-        const auto record = qx::print::PrepareJobRecord(printer, qx::print::RecordChoicesFor(options.job, *choices));
+        const auto record = qx::print::PrepareJobRecord(
+            printer, qx::print::OnBookletSheet(printer, qx::print::RecordChoicesFor(options.job, *choices)));
         if (!record) {
             err = "the driver refused the job's settings";
             return std::nullopt;
         }
-        if (const auto refusal = qx::print::TwoSidedRefusal(*record, *choices, ModelName(options.job.model))) {
+        std::optional<std::string> refusal = qx::print::TwoSidedRefusal(*record, *choices, ModelName(options.job.model));
+        if (!refusal)
+            refusal = qx::print::OversizeRefusal(options.job, *record, *choices);
+        if (refusal) {
             err = *refusal;
             return std::nullopt;
         }
@@ -204,7 +210,7 @@ struct Layout {
     const char* name;
     std::vector<std::string> arguments;
     size_t sheets;         // of a one-page document
-    size_t oversizeSheets; // the same on A2 or C size
+    size_t oversizeSheets; // the same on A2 or C size; 0: refused there
 };
 
 const Layout kLayouts[] = {
@@ -212,10 +218,10 @@ const Layout kLayouts[] = {
     {"2-up", {"--pages-per-sheet", "2"}, 1, 1},
     {"4-up", {"--pages-per-sheet", "4"}, 1, 1},
     {"poster 2", {"--poster", "2"}, 4, 4},
-    {"booklet", {"--booklet"}, 1, 2},
-    {"scale 25", {"--scale", "25"}, 1, 2},
+    {"booklet", {"--booklet"}, 1, 0},
+    {"scale 25", {"--scale", "25"}, 1, 0},
     {"scale 100", {"--scale", "100"}, 1, 2},
-    {"scale 400", {"--scale", "400"}, 1, 2},
+    {"scale 400", {"--scale", "400"}, 1, 0},
 };
 
 class EveryPaperAndLayout : public EveryChoice, public testing::WithParamInterface<std::tuple<Model, size_t>> {};
@@ -245,10 +251,15 @@ TEST_P(EveryPaperAndLayout, EachJobHoldsTheSheetsItsLayoutPromisesWithInk)
                                               "--quality", "normal"};
         arguments.insert(arguments.end(), layout.arguments.begin(), layout.arguments.end());
         const PrintRun run = Print(arguments, FrameDocument, rowDots);
+        const size_t promised = oversize ? layout.oversizeSheets : layout.sheets;
+        if (promised == 0) {
+            EXPECT_FALSE(run.printed);
+            EXPECT_EQ(run.err.find(layout.arguments.front() + " cannot go with " + paper + " pages"), 0u) << run.err;
+            continue;
+        }
         ASSERT_TRUE(run.printed) << run.err;
         // A booklet of one page may add a blank side; every other sheet carries a part of
         // the frame.
-        const size_t promised = oversize ? layout.oversizeSheets : layout.sheets;
         ASSERT_GE(run.sheets.size(), promised);
         if (std::string(layout.name) != "booklet") {
             EXPECT_EQ(run.sheets.size(), promised);
@@ -484,6 +495,47 @@ TEST_F(EveryChoice, PagesPerSheetOnAnOversizePaperPrintWholeOnTheSheetBelowIt)
         }
 }
 
+// A booklet of four framed pages on every paper of both models prints on one sheet, both
+// sides each holding two pages, every frame whole (all four sides printed, so it encloses its
+// two triangles), on the sheet the host names: the pages are laid out on half of that sheet,
+// whichever their own paper. An oversize paper takes no booklet.
+class EveryBooklet : public EveryChoice, public testing::WithParamInterface<std::tuple<Model, size_t>> {};
+
+TEST_P(EveryBooklet, PrintsEachPageWholeOnHalfItsSheet)
+{
+    const auto [model, paperIndex] = GetParam();
+    const auto choices = Choices(model);
+    ASSERT_TRUE(choices);
+    if (paperIndex >= choices->papers.size())
+        GTEST_SKIP() << ModelName(model) << " lists " << choices->papers.size() << " papers";
+    const qx::print::PaperChoice& paper = choices->papers[paperIndex];
+    if (std::ranges::find(kOversizePapers, paper.name) != kOversizePapers.end())
+        GTEST_SKIP() << "an oversize paper takes no booklet";
+    if (paperIndex % kPaperSampleStep != 0)
+        GTEST_SKIP() << "a sample of the papers in this build";
+    const auto sheetCode = qx::print::BookletSheet(qx::print::EnsurePrinter(model), paper.code);
+    const qx::print::PaperChoice* sheet = sheetCode ? choices->PaperByCode(*sheetCode) : nullptr;
+    ASSERT_NE(sheet, nullptr);
+    SCOPED_TRACE(ModelName(model) + ", " + paper.name + " on " + sheet->name);
+    const PrintRun run = Print({"--model", ModelName(model), "--paper", paper.name, "--quality", "draft", "--booklet"},
+                               FramePages(4), RowDotsOf(*sheet));
+    ASSERT_TRUE(run.printed) << run.err;
+    ASSERT_EQ(run.sheets.size(), 2u);
+    for (size_t side = 0; side < run.sheets.size(); ++side)
+        EXPECT_EQ(EnclosedWhiteAreas(run.sheets[side]), 4u) << "side " << side + 1;
+    const PrintRun plain = Print({"--model", ModelName(model), "--paper", sheet->name, "--quality", "draft"});
+    ASSERT_FALSE(plain.paperSizes.empty());
+    EXPECT_EQ(run.paperSizes, std::vector<std::string>(run.paperSizes.size(), plain.paperSizes.front()));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModels, EveryBooklet,
+                         testing::Combine(testing::Values(Model::Qx7, Model::Qx5),
+                                          testing::Range(size_t{0}, kMostPapers)),
+                         [](const auto& info) {
+                             return ModelName(std::get<0>(info.param)) + "_paper_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
 // Lines across an oversize page, one at each of the sixteen places along its long side next
 // to the cut between its halves, each of its own length: each must print once, on one of the
 // two sheets, so that the halves neither lose a place at the cut nor print one twice.
@@ -634,9 +686,12 @@ INSTANTIATE_TEST_SUITE_P(BothModels, EveryMedia, testing::Values(Model::Qx7, Mod
 // Every pair of the host's choices, on both models: each layout and scale with each watermark,
 // two-sided choice, number of copies, ink and orientation, and each media type and quality
 // with each layout. A covering table prints every pair in some job, each job many pairs at
-// once, on a small card. Two-sided printing is refused, in words and before anything prints,
-// with a poster, a booklet, an A2 or C size page and on any media type but Plain Paper and
-// Photo Paper: those pairs have jobs of their own, each expecting the refusal.
+// once, on a small card. Beside them, every media type at every quality in grey, its inks
+// checked page by page, and each oversize paper with every layout it takes. Two-sided printing
+// is refused, in words and before anything prints, with a poster, a booklet, an A2 or C size
+// page and on any media type but Plain Paper and Photo Paper, and an A2 or C size page refuses
+// a booklet, a scale but 100 and a watermark: those pairs have jobs of their own, each
+// expecting the refusal.
 enum Factor : size_t { kLayout, kMedia, kQuality, kWatermark, kTwoSided, kCopies, kInk, kOrientation, kFactors };
 
 struct Choice {
@@ -650,6 +705,7 @@ struct PairLayout {
     Choice choice;
     Kind kind;
     size_t posterSize = 0;
+    bool oversize = true; // false: refused on A2 and C size, whose halves would drop it
 };
 
 const PairLayout kPairLayouts[] = {
@@ -664,10 +720,10 @@ const PairLayout kPairLayouts[] = {
     {{"poster 3", {"--poster", "3"}}, Kind::Poster, 3},
     {{"poster 4", {"--poster", "4"}}, Kind::Poster, 4},
     {{"poster 5", {"--poster", "5"}}, Kind::Poster, 5},
-    {{"booklet", {"--booklet"}}, Kind::Booklet},
-    {{"scale 25", {"--scale", "25"}}, Kind::Page},
+    {{"booklet", {"--booklet"}}, Kind::Booklet, 0, false},
+    {{"scale 25", {"--scale", "25"}}, Kind::Page, 0, false},
     {{"scale 100", {"--scale", "100"}}, Kind::Page},
-    {{"scale 400", {"--scale", "400"}}, Kind::Page},
+    {{"scale 400", {"--scale", "400"}}, Kind::Page, 0, false},
 };
 enum WatermarkChoice : size_t { kNoWatermark, kEveryPage, kFirstPage };
 const Choice kWatermarks[] = {{"no watermark", {}},
@@ -682,10 +738,30 @@ const Choice kOrientations[] = {{"portrait", {}}, {"landscape", {"--orientation"
 // The smallest card of each model.
 const std::vector<std::string> kPairPapers = {"Index Card 3x5 in", "A6 Card"};
 const std::vector<std::string> kTwoSidedMedia = {"Plain Paper", "Photo Paper"};
+// The sheet each oversize paper's layouts print on.
+const std::vector<std::string> kSheetsBelow = {"A3", "Tabloid"};
+
+// The grey print modes: a page of many colours prints in black alone on these media at draft
+// quality and on Plain Paper at normal, in all four inks elsewhere; a page of black lines
+// prints in black alone on every media but Transparency Film, which lays no black at all.
+const std::vector<std::string> kGreyPhotoBlackAtDraft = {"Plain Paper", "Iron-On T-Shirt Transfer", "Greeting Card Paper"};
+constexpr size_t kNormal = 1;
+constexpr size_t kDraft = 2;
+
+bool GreyPhotoInBlackAlone(const std::string& media, size_t quality)
+{
+    return (quality == kDraft && std::ranges::find(kGreyPhotoBlackAtDraft, media) != kGreyPhotoBlackAtDraft.end()) ||
+        (quality == kNormal && media == "Plain Paper");
+}
+
+bool LaysNoBlack(const std::string& media)
+{
+    return media == "Transparency Film";
+}
 
 // Under the sanitizers every eighth job of the table, a different eighth on each model, but
-// for the dearest (large posters, the finest qualities in copies): those paths run under the
-// sanitizers in the poster and quality tests of their own.
+// for the dearest (large posters, the finest qualities in copies, the oversize papers): those
+// paths run under the sanitizers in the poster, quality and paper tests of their own.
 #ifdef QX_SAMPLE_PAPERS
 constexpr size_t kPairJobStep = 8;
 constexpr double kSampledMostCost = 8;
@@ -697,6 +773,17 @@ constexpr double kSampledMostCost = 1e9;
 // A job's value of each factor, by its index in the factor's list.
 using PairJob = std::array<size_t, kFactors>;
 constexpr size_t kUnset = SIZE_MAX;
+
+// What a job of the table shows: the pairs of its values; in grey, the inks each print mode
+// lays on a page of colours and a page of black lines; on an oversize paper, its layout on the
+// sheet below it.
+enum class Shows { Pairs, GreyInks, Oversize };
+
+struct TableJob {
+    PairJob values;
+    Shows shows = Shows::Pairs;
+    size_t oversize = 0; // the paper, by its index in kOversizePapers, of a job that shows it
+};
 
 class PairTable {
 public:
@@ -838,13 +925,57 @@ public:
         }
     }
 
-    // The job's name and its command line on the model's small card.
-    std::pair<std::string, std::vector<std::string>> Command(Model model, const PairJob& job) const
+    // The covering jobs, then beside them every media type at every quality it offers in grey
+    // and each oversize paper the model lists with every layout it takes, on Plain Paper at
+    // draft.
+    std::vector<TableJob> Jobs() const
     {
-        std::string name = ModelName(model);
-        std::vector<std::string> arguments = {"--model", ModelName(model), "--paper", paper_};
+        std::vector<TableJob> jobs;
+        for (const PairJob& job : Covering())
+            jobs.push_back({job});
+        PairJob plain{};
+        plain[kMedia] = MediaIndex("Plain Paper");
+        for (size_t media = 0; media < model_.media.size(); ++media)
+            for (size_t quality = 0; quality < qx::print::kQualityNames.size(); ++quality)
+                if (model_.media[media].qualities[quality]) {
+                    PairJob grey = plain;
+                    grey[kMedia] = media;
+                    grey[kQuality] = quality;
+                    grey[kInk] = 1;
+                    jobs.push_back({grey, Shows::GreyInks});
+                }
+        for (size_t paper = 0; paper < kOversizePapers.size(); ++paper) {
+            if (model_.Paper(kOversizePapers[paper]) == nullptr)
+                continue;
+            for (size_t layout = 0; layout < std::size(kPairLayouts); ++layout) {
+                if (!kPairLayouts[layout].oversize)
+                    continue;
+                PairJob job = plain;
+                job[kLayout] = layout;
+                job[kQuality] = kDraft;
+                jobs.push_back({job, Shows::Oversize, paper});
+            }
+        }
+        return jobs;
+    }
+
+    // An oversize job's cost: its sheets are many times the card.
+    double Cost(const TableJob& job) const
+    {
+        if (job.shows != Shows::Oversize)
+            return Cost(job.values);
+        const auto area = [](const qx::print::PaperChoice& paper) { return double(paper.size.x) * paper.size.y; };
+        return Cost(job.values) * area(*model_.Paper(kSheetsBelow[job.oversize])) / area(*model_.Paper(paper_));
+    }
+
+    // The job's name and its command line on the model's small card or its oversize paper.
+    std::pair<std::string, std::vector<std::string>> Command(Model model, const TableJob& job) const
+    {
+        const std::string& paper = job.shows == Shows::Oversize ? kOversizePapers[job.oversize] : paper_;
+        std::string name = ModelName(model) + ", " + paper;
+        std::vector<std::string> arguments = {"--model", ModelName(model), "--paper", paper};
         for (size_t f = 0; f < kFactors; ++f) {
-            const Choice choice = Of(f, job);
+            const Choice choice = Of(f, job.values);
             name += ", " + choice.name;
             arguments.insert(arguments.end(), choice.arguments.begin(), choice.arguments.end());
         }
@@ -852,6 +983,12 @@ public:
     }
 
 private:
+    size_t MediaIndex(const std::string& name) const
+    {
+        const auto found = std::ranges::find_if(model_.media, [&name](const auto& media) { return media.name == name; });
+        return static_cast<size_t>(std::distance(model_.media.begin(), found));
+    }
+
     const qx::print::ModelChoices& model_;
     std::string paper_;
 };
@@ -879,6 +1016,21 @@ qx::print::LayOut GridPages(size_t pages)
     };
 }
 
+// A page of many colours, as a photograph has, then a page of black lines, as text has.
+qx::print::Document ColoursThenLines(const qx::print::PageArea& area)
+{
+    qx::print::Document document = ColourSwatches(area);
+    document.pages.push_back(GridPages(1)(area).pages.front());
+    return document;
+}
+
+// A sheet's raster and the inks it lays, black, cyan, magenta and yellow.
+struct SheetInks {
+    size_t components = 0; // of its raster's configuration: 1 for black alone
+    std::array<bool, 4> lays{};
+    std::array<double, 4> amount{}; // where asked for
+};
+
 // What a job of the table printed, each sheet looked at as it is read and not kept.
 struct PairRun {
     bool printed = false;
@@ -887,6 +1039,7 @@ struct PairRun {
     size_t inked = 0;
     size_t colourInked = 0; // sheets with colour ink
     bool neutral = true;    // every sheet's ink neutral
+    std::vector<SheetInks> inks;
     std::vector<std::string> paperSizes;
     size_t turnOvers = 0; // the QX7's stops for the person to turn the stack of a two-sided job
 };
@@ -897,27 +1050,34 @@ constexpr size_t kPairShards = 4;
 
 class EveryPair : public EveryChoice {
 protected:
-    // `grey`: whether to weigh each sheet's ink for neutral grey.
+    // `grey`: whether to weigh each sheet's ink for neutral grey; `amounts`: whether to add up
+    // each sheet's ink.
     PairRun PrintPair(const std::vector<std::string>& arguments, const qx::print::LayOut& document, uint32_t rowDots,
-                      bool grey)
+                      bool grey, bool amounts = false)
     {
         PairRun run;
         const auto bytes = PrintBytes(arguments, document, run.err);
         if (!bytes)
             return run;
         run.printed = true;
-        const auto components = qx::test::RasterComponents(*bytes);
+        size_t components = 0; // of the raster the sheets being read print in
         qx::test::DecodeEachPage(
             *bytes,
-            [rowDots](std::span<const uint8_t> configuration) {
-                return qx::test::PlaneRowBytes(qx::test::ComponentsOf(configuration), rowDots, kWidestRowResolution);
+            [rowDots, &components](std::span<const uint8_t> configuration) {
+                const auto configured = qx::test::ComponentsOf(configuration);
+                components = configured.size();
+                return qx::test::PlaneRowBytes(configured, rowDots, kWidestRowResolution);
             },
-            [&run, &components, grey](qx::test::DecodedPage&& sheet, std::span<const size_t> rowBytes) {
+            [&run, &components, grey, amounts](qx::test::DecodedPage&& sheet, std::span<const size_t> rowBytes) {
                 ++run.sheets;
                 run.inked += HasInk(sheet) ? 1 : 0;
                 const qx::test::InkLevels levels(std::move(sheet), rowBytes);
-                run.colourInked += levels.Lays(1) || levels.Lays(2) || levels.Lays(3) ? 1 : 0;
-                run.neutral = run.neutral && (!grey || components.size() <= 1 || NeutralSheet(levels));
+                SheetInks inks{components, {}, amounts ? qx::test::InkOf(levels).amount : std::array<double, 4>{}};
+                for (int ink = 0; ink < 4; ++ink)
+                    inks.lays[static_cast<size_t>(ink)] = levels.Lays(ink);
+                run.colourInked += inks.lays[1] || inks.lays[2] || inks.lays[3] ? 1 : 0;
+                run.neutral = run.neutral && (!grey || components <= 1 || NeutralSheet(levels));
+                run.inks.push_back(inks);
             },
             [&run](const qx::test::PclCommand& command) {
                 if (IsPaperSize(command))
@@ -935,55 +1095,43 @@ protected:
         EXPECT_TRUE(plain.printed) << plain.err;
         return plain.paperSizes.empty() ? std::string() : plain.paperSizes.front();
     }
-};
 
-class EveryPairJob : public EveryPair, public testing::WithParamInterface<std::tuple<Model, size_t>> {};
+    // The paper-size commands the table's sheets carry, and the dots their rows are read up to.
+    struct Papers {
+        std::string card;
+        std::string booklet;
+        uint32_t cardDots = 0;
+        uint32_t bookletDots = 0;
+    };
 
-TEST_P(EveryPairJob, HoldsItsSheetsWithTheirInkAndWatermark)
-{
-    const auto [model, shard] = GetParam();
-    const auto choices = Choices(model);
-    ASSERT_TRUE(choices);
-    const PairTable table(*choices);
-    const std::vector<PairJob> jobs = table.Covering();
-    const qx::print::PaperChoice* card = choices->Paper(table.Paper());
-    ASSERT_NE(card, nullptr);
-    const auto bookletSheet = qx::print::BookletSheet(qx::print::EnsurePrinter(model), card->code);
-    ASSERT_TRUE(bookletSheet);
-    const qx::print::PaperChoice* bookletPaper = choices->PaperByCode(*bookletSheet);
-    ASSERT_NE(bookletPaper, nullptr);
-    const std::string cardSize = PaperCommand(model, table.Paper());
-    const std::string bookletSize = PaperCommand(model, bookletPaper->name);
-    const uint32_t cardDots = RowDotsOf(*card);
-    const uint32_t bookletDots = RowDotsOf(*bookletPaper);
-    for (size_t j = model == Model::Qx7 ? 0 : kPairJobStep / 2; j < jobs.size(); j += kPairJobStep) {
-        if ((j / kPairJobStep) % kPairShards != shard)
-            continue;
-        const PairJob& job = jobs[j];
-        if (table.Cost(job) > kSampledMostCost)
-            continue;
-        const auto [name, arguments] = table.Command(model, job);
-        SCOPED_TRACE("job " + std::to_string(j) + ": " + name);
+    // Sheet sides a copy of a job of these pages takes: a booklet's pages, too, lie two to a side.
+    static size_t Sides(const PairLayout& layout, size_t pages)
+    {
+        if (layout.kind == Kind::Cells)
+            return 1;
+        if (layout.kind == Kind::Poster)
+            return layout.posterSize * layout.posterSize;
+        return pages;
+    }
+
+    void ExpectPairs(const PairTable& table, Model model, const PairJob& job, const std::vector<std::string>& arguments,
+                     const Papers& papers)
+    {
         const PairLayout& layout = kPairLayouts[job[kLayout]];
         const bool twoSided = job[kTwoSided] != 0;
         // A second page, where two-sided printing and a watermark on the first page alone show.
         const size_t pages = twoSided || job[kWatermark] == kFirstPage ? 2 : 1;
         const size_t copies = job[kCopies] == 0 ? 1 : 2;
         const bool grey = job[kInk] != 0;
-        const PairRun run =
-            PrintPair(arguments, GridPages(pages), layout.kind == Kind::Booklet ? bookletDots : cardDots, grey);
+        const uint32_t rowDots = layout.kind == Kind::Booklet ? papers.bookletDots : papers.cardDots;
+        const PairRun run = PrintPair(arguments, GridPages(pages), rowDots, grey);
         if (!run.printed) {
             ADD_FAILURE() << run.err;
-            continue;
+            return;
         }
-        // Sheet sides a copy takes: a booklet's pages, too, lie two to a side.
-        size_t sides = pages;
-        if (layout.kind == Kind::Cells)
-            sides = 1;
-        else if (layout.kind == Kind::Poster)
-            sides = layout.posterSize * layout.posterSize;
+        const size_t sides = Sides(layout, pages);
         EXPECT_EQ(run.sheets, sides * copies);
-        const std::string& size = layout.kind == Kind::Booklet ? bookletSize : cardSize;
+        const std::string& size = layout.kind == Kind::Booklet ? papers.booklet : papers.card;
         EXPECT_FALSE(run.paperSizes.empty());
         EXPECT_EQ(run.paperSizes, std::vector<std::string>(run.paperSizes.size(), size));
         EXPECT_EQ(run.inked, run.sheets);
@@ -997,24 +1145,182 @@ TEST_P(EveryPairJob, HoldsItsSheetsWithTheirInkAndWatermark)
         // The grid is black ink alone and colour ink the watermark's, on a page printed to a
         // sheet of its own: the layouts that scale the page, and Transparency Film, lay its
         // black in all inks.
-        if (grey || layout.kind != Kind::Page || table.Of(kMedia, job).name == "Transparency Film")
-            continue;
+        if (grey || layout.kind != Kind::Page || LaysNoBlack(table.Of(kMedia, job).name))
+            return;
         const size_t watermarked = job[kWatermark] == kNoWatermark ? 0 : job[kWatermark] == kFirstPage ? copies : run.sheets;
         EXPECT_EQ(run.colourInked, watermarked);
     }
+
+    // A poster is the document's first page, all of it: watermarked on the first page alone,
+    // each sheet holds the ink it holds watermarked on every page.
+    void ExpectPosterWatermarkedWhole(const PairTable& table, Model model, const PairJob& job,
+                                      const std::vector<std::string>& arguments, uint32_t rowDots)
+    {
+        const bool grey = job[kInk] != 0;
+        const size_t pages = 2;
+        const PairRun run = PrintPair(arguments, GridPages(pages), rowDots, grey, true);
+        const auto [name, everyPage] = table.Command(model, TableJob{WithValue(job, kWatermark, kEveryPage)});
+        const PairRun whole = PrintPair(everyPage, GridPages(pages), rowDots, grey, true);
+        ASSERT_TRUE(run.printed && whole.printed) << run.err << whole.err;
+        ASSERT_EQ(whole.inks.size(), run.inks.size()) << name;
+        for (size_t sheet = 0; sheet < run.inks.size(); ++sheet)
+            EXPECT_EQ(run.inks[sheet].amount, whole.inks[sheet].amount) << "sheet " << sheet + 1 << " against " << name;
+    }
+
+    // A grey page of colours and a grey page of black lines, each in the inks its print mode lays.
+    void ExpectGreyInks(const PairTable& table, const PairJob& job, const std::vector<std::string>& arguments,
+                        uint32_t rowDots)
+    {
+        const std::string media = table.Of(kMedia, job).name;
+        const PairRun run = PrintPair(arguments, ColoursThenLines, rowDots, true);
+        ASSERT_TRUE(run.printed) << run.err;
+        ASSERT_EQ(run.inks.size(), 2u);
+        EXPECT_TRUE(run.neutral);
+        const SheetInks& colours = run.inks[0];
+        const bool colourInk = colours.lays[1] || colours.lays[2] || colours.lays[3];
+        if (GreyPhotoInBlackAlone(media, job[kQuality])) {
+            EXPECT_EQ(colours.components, 1u) << "the colours in a raster of black alone";
+            EXPECT_TRUE(colours.lays[0] && !colourInk) << "the colours in black ink alone";
+        } else {
+            EXPECT_EQ(colours.components, 4u) << "the colours in a raster of four inks";
+            EXPECT_TRUE(colourInk && colours.lays[0] != LaysNoBlack(media)) << "the colours in all the media's inks";
+        }
+        const SheetInks& lines = run.inks[1];
+        const bool linesInColour = lines.lays[1] || lines.lays[2] || lines.lays[3];
+        if (LaysNoBlack(media)) {
+            EXPECT_TRUE(!lines.lays[0] && linesInColour) << "the black lines in colour inks alone";
+        } else {
+            EXPECT_TRUE(lines.lays[0] && !linesInColour) << "the black lines in black ink alone";
+        }
+    }
+
+    // An oversize paper's page prints in halves on the sheet below it, and its poster and sheets
+    // of pages print on that sheet, as many as on any paper.
+    void ExpectOversize(const PairJob& job, const std::vector<std::string>& arguments, const std::string& below,
+                        uint32_t rowDots)
+    {
+        const PairLayout& layout = kPairLayouts[job[kLayout]];
+        const PairRun run = PrintPair(arguments, GridPages(1), rowDots, false);
+        ASSERT_TRUE(run.printed) << run.err;
+        EXPECT_EQ(run.sheets, layout.kind == Kind::Page ? 2 : Sides(layout, 1));
+        EXPECT_FALSE(run.paperSizes.empty());
+        EXPECT_EQ(run.paperSizes, std::vector<std::string>(run.paperSizes.size(), below));
+        EXPECT_EQ(run.inked, run.sheets);
+    }
+
+    static PairJob WithValue(PairJob job, size_t factor, size_t value)
+    {
+        job[factor] = value;
+        return job;
+    }
+};
+
+class EveryPairJob : public EveryPair, public testing::WithParamInterface<std::tuple<Model, size_t>> {};
+
+// The table's jobs of one kind, one shard of them as sampled in this build, each checked under
+// a trace of its name with its command line.
+template <class Check>
+void ForEachTableJob(Model model, Shows shows, size_t shard, size_t shards, const Check& check)
+{
+    const auto choices = qx::print::LoadModelChoices(qx::print::EnsurePrinter(model));
+    ASSERT_TRUE(choices);
+    const PairTable table(*choices);
+    const std::vector<TableJob> jobs = table.Jobs();
+    for (size_t j = model == Model::Qx7 ? 0 : kPairJobStep / 2; j < jobs.size(); j += kPairJobStep) {
+        const TableJob& job = jobs[j];
+        if (job.shows != shows || (j / kPairJobStep) % shards != shard || table.Cost(job) > kSampledMostCost)
+            continue;
+        const auto [name, arguments] = table.Command(model, job);
+        SCOPED_TRACE("job " + std::to_string(j) + ": " + name);
+        check(table, *choices, job, arguments);
+    }
 }
 
-// The pairs the driver does not print: two-sided with a layout or a paper whose sheets print
-// on one side, or on a media type that does not take it. The host refuses each with one line
-// saying why and prints nothing.
+TEST_P(EveryPairJob, HoldsItsSheetsWithTheirInkAndWatermark)
+{
+    const auto [model, shard] = GetParam();
+    const auto choices = Choices(model);
+    ASSERT_TRUE(choices);
+    const PairTable table(*choices);
+    const qx::print::PaperChoice* card = choices->Paper(table.Paper());
+    ASSERT_NE(card, nullptr);
+    const auto bookletSheet = qx::print::BookletSheet(qx::print::EnsurePrinter(model), card->code);
+    ASSERT_TRUE(bookletSheet);
+    const qx::print::PaperChoice* bookletPaper = choices->PaperByCode(*bookletSheet);
+    ASSERT_NE(bookletPaper, nullptr);
+    const Papers papers{PaperCommand(model, table.Paper()), PaperCommand(model, bookletPaper->name), RowDotsOf(*card),
+                        RowDotsOf(*bookletPaper)};
+    ForEachTableJob(model, Shows::Pairs, shard, kPairShards,
+                    [&](const PairTable& t, const auto&, const TableJob& job, const std::vector<std::string>& arguments) {
+                        ExpectPairs(t, model, job.values, arguments, papers);
+                    });
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModels, EveryPairJob,
                          testing::Combine(testing::Values(Model::Qx7, Model::Qx5), testing::Range(size_t{0}, kPairShards)),
                          [](const auto& info) {
                              return ModelName(std::get<0>(info.param)) + "_shard_" + std::to_string(std::get<1>(info.param));
                          });
 
+// Beside the covering jobs, each model's jobs of one kind in a test of their own: the grey inks
+// of every media type and quality, each oversize paper with every layout; and the posters of
+// the table watermarked on the first page alone, each against the same poster watermarked on
+// every page.
+class EveryPairBeside : public EveryPair, public testing::WithParamInterface<Model> {};
+
+TEST_P(EveryPairBeside, GreyPrintsInTheInksOfItsPrintMode)
+{
+    ForEachTableJob(GetParam(), Shows::GreyInks, 0, 1,
+                    [&](const PairTable& table, const qx::print::ModelChoices& choices, const TableJob& job,
+                        const std::vector<std::string>& arguments) {
+                        ExpectGreyInks(table, job.values, arguments, RowDotsOf(*choices.Paper(table.Paper())));
+                    });
+}
+
+TEST_P(EveryPairBeside, AnOversizePaperPrintsEveryLayoutItTakesOnTheSheetBelowIt)
+{
+    std::map<std::string, std::string> below; // the paper-size command of each sheet below
+    ForEachTableJob(GetParam(), Shows::Oversize, 0, 1,
+                    [&](const PairTable&, const qx::print::ModelChoices& choices, const TableJob& job,
+                        const std::vector<std::string>& arguments) {
+                        const std::string& sheet = kSheetsBelow[job.oversize];
+                        if (below.count(sheet) == 0)
+                            below[sheet] = PaperCommand(GetParam(), sheet);
+                        ExpectOversize(job.values, arguments, below[sheet],
+                                       RowDotsOf(*choices.Paper(kOversizePapers[job.oversize])));
+                    });
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModels, EveryPairBeside, testing::Values(Model::Qx7, Model::Qx5),
+                         [](const auto& info) { return ModelName(info.param); });
+
+// The posters, each printed twice, shared among shards as the covering jobs are.
+class EveryPairPoster : public EveryPair, public testing::WithParamInterface<std::tuple<Model, size_t>> {};
+
+TEST_P(EveryPairPoster, WatermarkedOnTheFirstPageIsWatermarkedWhole)
+{
+    const auto [model, shard] = GetParam();
+    ForEachTableJob(model, Shows::Pairs, shard, kPairShards,
+                    [&](const PairTable& table, const qx::print::ModelChoices& choices, const TableJob& job,
+                        const std::vector<std::string>& arguments) {
+                        if (kPairLayouts[job.values[kLayout]].kind == Kind::Poster && job.values[kWatermark] == kFirstPage)
+                            ExpectPosterWatermarkedWhole(table, model, job.values, arguments,
+                                                         RowDotsOf(*choices.Paper(table.Paper())));
+                    });
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModels, EveryPairPoster,
+                         testing::Combine(testing::Values(Model::Qx7, Model::Qx5), testing::Range(size_t{0}, kPairShards)),
+                         [](const auto& info) {
+                             return ModelName(std::get<0>(info.param)) + "_shard_" + std::to_string(std::get<1>(info.param));
+                         });
+
+
 class EveryPairRefused : public EveryPair, public testing::WithParamInterface<Model> {};
 
+// The pairs the driver does not print: two-sided with a layout or a paper whose sheets print
+// on one side, or on a media type that does not take it. The host refuses each with one line
+// saying why and prints nothing.
 TEST_P(EveryPairRefused, TwoSidedWhereTheDriverOffersNone)
 {
     const Model model = GetParam();
@@ -1053,6 +1359,42 @@ TEST_P(EveryPairRefused, TwoSidedWhereTheDriverOffersNone)
             EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run.err;
             EXPECT_FALSE(std::filesystem::exists(port));
         }
+}
+
+// An oversize paper with a layout or a watermark its halves would drop: a booklet, a scale but
+// 100, a watermark on the page itself. The host refuses each with one line saying why and
+// prints nothing.
+TEST_P(EveryPairRefused, WhatAnOversizePagesHalvesWouldDrop)
+{
+    const Model model = GetParam();
+    const auto choices = Choices(model);
+    ASSERT_TRUE(choices);
+    std::vector<std::vector<std::string>> refused;
+    for (const PairLayout& layout : kPairLayouts)
+        if (!layout.oversize)
+            refused.push_back(layout.choice.arguments);
+    for (const WatermarkChoice watermark : {kEveryPage, kFirstPage})
+        refused.push_back(kWatermarks[watermark].arguments);
+    const qx::e2e::HostDirectory dir("every-pair");
+    const std::string page = dir.File("page.txt", "a page\n");
+    const std::string port = (dir / "job.prn").string();
+    const std::string modelName = ModelName(model);
+    for (const std::string& oversize : kOversizePapers) {
+        if (choices->Paper(oversize) == nullptr)
+            continue;
+        for (const std::vector<std::string>& job : refused) {
+            const std::string says = job.front() + " cannot go with " + oversize + " pages: each prints in halves";
+            SCOPED_TRACE(says);
+            std::vector<std::string_view> arguments = {"--model", modelName, "--paper", oversize};
+            arguments.insert(arguments.end(), job.begin(), job.end());
+            arguments.insert(arguments.end(), {page, "--port", port});
+            const qx::e2e::HostRun run = qx::e2e::RunHost(arguments);
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err.find("qxprint: " + says), 0u) << run.err;
+            EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run.err;
+            EXPECT_FALSE(std::filesystem::exists(port));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModels, EveryPairRefused, testing::Values(Model::Qx7, Model::Qx5),

@@ -78,8 +78,11 @@ protected:
                 dots(std::max(record->pdmPageWidth, record->pdmPageHeight))};
     }
 
-    // Every picture is the whole sheet and holds the ink of its page, no more, no less.
-    void ExpectPicturesHoldTheJob(const std::vector<uint8_t>& job, std::pair<uint32_t, uint32_t> sheet)
+    // Every picture is the whole sheet and holds the ink of its page, no more, no less. A sheet
+    // other than the job's paper is pictured from its size in tenths of a millimetre, within
+    // `slack` dots.
+    void ExpectPicturesHoldTheJob(const std::vector<uint8_t>& job, std::pair<uint32_t, uint32_t> sheet,
+                                  uint32_t slack = 0)
     {
         const auto pages = qx::e2e::PagesOf(job);
         ASSERT_FALSE(pages.empty());
@@ -89,8 +92,8 @@ protected:
             for (int ink = 0; ink < 4; ++ink) {
                 SCOPED_TRACE(kInks[ink]);
                 const RgbImage picture = Picture(n + 1, kInks[ink]);
-                EXPECT_EQ(picture.width, sheet.first);
-                EXPECT_EQ(picture.height, sheet.second);
+                EXPECT_NEAR(picture.width, sheet.first, slack);
+                EXPECT_NEAR(picture.height, sheet.second, slack);
                 const double printed = InkInPage(pages[n], ink);
                 EXPECT_NEAR(InkInPicture(picture), printed, 1 + printed * 0.002);
             }
@@ -178,6 +181,29 @@ TEST_F(HostPictures, AHalfOfAnOversizePageIsPicturedOnItsSheet)
             EXPECT_EQ(picture.width, plain.width);
             EXPECT_EQ(picture.height, plain.height);
         }
+    }
+}
+
+// A poster of an A2 or 17 x 22 inch page, and such pages several to a sheet, print on the
+// sheet below it: their pictures are that sheet, as large as a job on it pictures it, and hold
+// every dot of the job's ink.
+TEST_F(HostPictures, AnOversizePagesLayoutsArePicturedOnTheSheetTheyPrintOn)
+{
+    const std::string text = dir_.File("pages.txt", "one\ftwo\n");
+    struct Case {
+        const char* oversize;
+        const char* sheet;
+        std::vector<std::string_view> layout;
+    };
+    for (const Case& c : {Case{"A2", "A3", {"--pages-per-sheet", "2"}},
+                          Case{"C Size Sheet (17x22 in)", "Tabloid", {"--poster", "2"}}}) {
+        SCOPED_TRACE(std::string(c.oversize) + " " + std::string(c.layout.front()));
+        PrintWithPictures({"--paper", c.sheet, "--quality", "draft", text});
+        const RgbImage plain = Picture(1);
+        std::vector<std::string_view> arguments = {"--paper", c.oversize, "--quality", "draft", text};
+        arguments.insert(arguments.end(), c.layout.begin(), c.layout.end());
+        const auto job = PrintWithPictures(arguments);
+        ASSERT_NO_FATAL_FAILURE(ExpectPicturesHoldTheJob(job, {plain.width, plain.height}, 1));
     }
 }
 

@@ -286,6 +286,32 @@ TEST_F(HostPrints, APostersWatermarkJoinsAcrossItsSheets)
     }
 }
 
+// A poster is its document's first page, all of it: a watermark on the first page alone
+// prints on every sheet of the poster, as a watermark on every page does.
+TEST_F(HostPrints, APosterIsWatermarkedWholeWhenOnlyTheFirstPageIs)
+{
+    const std::string blank = dir_.File("blank.txt", " \n");
+    for (const size_t n : {2, 3}) {
+        const std::string size = std::to_string(n);
+        SCOPED_TRACE(size + " x " + size);
+        const std::vector<std::string_view> poster = {"--paper", "A6 Card", "--quality", "draft", "--poster", size,
+                                                      "--watermark", "CONFIDENTIAL", blank};
+        std::vector<std::string_view> firstPage = poster;
+        firstPage.push_back("--watermark-first-page");
+        const auto everyPage = Print(poster).pages;
+        const auto firstPageOnly = Print(firstPage).pages;
+        ASSERT_EQ(firstPageOnly.size(), everyPage.size());
+        size_t inked = 0;
+        for (size_t sheet = 0; sheet < everyPage.size(); ++sheet) {
+            SCOPED_TRACE("sheet " + std::to_string(sheet + 1));
+            const qx::test::Ink ink = qx::e2e::InkOf(firstPageOnly[sheet]);
+            inked += ink.dots > 0;
+            EXPECT_EQ(ink.amount, qx::e2e::InkOf(everyPage[sheet]).amount);
+        }
+        EXPECT_GE(inked, n) << "the watermark across the poster's sheets";
+    }
+}
+
 // Colour dots whose ink differs between two pages, within the box of the first that both
 // pages cover, and the box of those dots.
 qx::test::Ink Differences(const qx::test::InkLevels& a, const qx::test::InkLevels& b)

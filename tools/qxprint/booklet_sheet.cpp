@@ -1,5 +1,7 @@
 #include "tools/qxprint/booklet_sheet.h"
 
+#include <utility>
+
 #include "inc/booklet_sheet.h"
 #include "inc/vp_cap.h"
 
@@ -11,6 +13,18 @@ std::optional<WORD> BookletSheet(const std::u16string& printer, WORD pageCode)
     if (VPCapabilities::VPCapGetPointer(capabilities, printer.c_str(), u"") < 0 || capabilities == nullptr)
         return std::nullopt;
     return BookletSheetOf(*capabilities, pageCode);
+}
+
+RecordChoices OnBookletSheet(const std::u16string& printer, RecordChoices choose)
+{
+    return [printer, choose = std::move(choose)](PRIVDEVMODE& record) {
+        if (choose)
+            choose(record);
+        if (record.pdmLayout != kLayoutBooklet)
+            return;
+        if (const std::optional<WORD> sheet = BookletSheet(printer, static_cast<WORD>(record.dm.dmPaperSize)))
+            record.pdmTargetPaper = *sheet;
+    };
 }
 
 } // namespace qx::print

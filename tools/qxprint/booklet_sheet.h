@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/win/types.h"
+#include "tools/qxprint/job_record.h"
 
 namespace qx::print {
 
@@ -13,5 +14,10 @@ namespace qx::print {
 // in the booklet lists, the first sheet when the page's paper is not listed, the page's own
 // paper when the model has no such sheet. Nothing when the data cannot be reached.
 std::optional<WORD> BookletSheet(const std::u16string& printer, WORD pageCode);
+
+// The choices, with a booklet's pages laid out on half of the sheet it prints on. The driver
+// knows the sheet of the papers that have one of their own; the others it would lay out on
+// half of their own paper, larger than half the sheet, and what lies past it is lost.
+RecordChoices OnBookletSheet(const std::u16string& printer, RecordChoices choose);
 
 } // namespace qx::print

@@ -60,8 +60,9 @@ Sheet SheetOf(const PRIVDEVMODE& record, const std::optional<POINT>& bookletShee
     const uint32_t top = turned ? record.pdmLeftMargin : record.pdmTopMargin;
     const auto colour = [&](uint32_t dots) { return Scaled(dots, colourResolution, record.pdmXRes); };
     Sheet sheet{colour(across), colour(down), colour(left), colour(top)};
-    // A booklet's sheet is fed short side first and holds two pages, one above the other.
-    if (booklet && bookletSheet) {
+    // A sheet other than the pages' own paper (a booklet's, which holds two pages one above
+    // the other; the one below an oversize paper) is fed short side first.
+    if (bookletSheet) {
         const auto dots = [&](LONG tenths) { return Scaled(static_cast<uint32_t>(tenths), colourResolution, kTenthsPerInch); };
         sheet.width = dots(std::min(bookletSheet->x, bookletSheet->y));
         sheet.height = dots(std::max(bookletSheet->x, bookletSheet->y));

@@ -42,9 +42,11 @@ private:
     qx::FolderTakenAlone taken_;
 };
 
-// Writes DIR/page<N>.png and DIR/page<N>-<ink>.png into the folder. `record` is the job's record: its sheet and margins place the rows. A
-// booklet's pictures are of the sheet it prints on, `bookletSheet` (portrait, in tenths of a
-// millimetre), both halves of a side in one, each where the printer was sent for it. Throws
+// Writes DIR/page<N>.png and DIR/page<N>-<ink>.png into the folder. `record` is the job's
+// record: its sheet and margins place the rows. A job that prints on another paper than its
+// pages' (a booklet, a poster of an oversize page or such pages several to a sheet) is
+// pictured on that sheet, `bookletSheet` (portrait, in tenths of a millimetre); a booklet's
+// with both halves of a side in one, each where the printer was sent for it. Throws
 // PictureError.
 void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
                        const std::optional<POINT>& bookletSheet, const PictureFolder& folder,

@@ -17,6 +17,7 @@
 #include "tools/qxprint/job_temporaries.h"
 #include "tools/qxprint/model_choices.h"
 #include "tools/qxprint/output_places.h"
+#include "tools/qxprint/oversize_refusal.h"
 #include "tools/qxprint/page_pictures.h"
 #include "tools/qxprint/print_job.h"
 #include "tools/qxprint/print_options.h"
@@ -195,6 +196,25 @@ void TellOfHalvesSheet(const ModelPrinter& model, const PRIVDEVMODE& record, std
         << " sheets, two sheets to a page: load " << sheet->name << " paper" << std::endl;
 }
 
+// A poster of an oversize page, or such pages several to a sheet, print on the paper below it,
+// as its halves do: the person is told which paper to load. The sheet, for its pictures;
+// nothing when the layout prints on the pages' own paper.
+std::optional<PaperChoice> TellOfSheetBelow(const ModelPrinter& model, const PRIVDEVMODE& record, std::ostream& err)
+{
+    const bool poster = record.pdmLayout == kLayoutPoster;
+    if ((!poster && record.pdmLayout != kLayoutPagesPerSheet) ||
+        record.pdmTargetPaper == static_cast<WORD>(record.dm.dmPaperSize))
+        return std::nullopt;
+    const PaperChoice* sheet = model.choices.PaperByCode(record.pdmTargetPaper);
+    const PaperChoice* page = model.choices.PaperByCode(static_cast<WORD>(record.dm.dmPaperSize));
+    if (sheet == nullptr || page == nullptr)
+        return std::nullopt;
+    err << "qxprint: note: " << (poster ? "the poster of this " + page->name + " page prints"
+                                        : page->name + " pages, several to a sheet, print")
+        << " on " << sheet->name << " sheets: load " << sheet->name << " paper" << std::endl;
+    return *sheet;
+}
+
 // The text files' texts and the watermark, by the names the person knows them by.
 using NamedTexts = std::vector<std::pair<std::string, std::u16string_view>>;
 
@@ -269,7 +289,7 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
     const std::u16string& printer = model.name;
     RecordChoices choose;
     try {
-        choose = RecordChoicesFor(options.job, model.choices);
+        choose = OnBookletSheet(printer, RecordChoicesFor(options.job, model.choices));
     } catch (const OptionError& error) {
         throw Stop{kBadCommandLine, error.what()};
     }
@@ -282,8 +302,12 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
         throw Stop{kFailed, "the driver refused the job's settings"};
     if (const std::optional<std::string> refusal = TwoSidedRefusal(*record, model.choices, Utf16ToUtf8(printer)))
         throw Stop{kBadCommandLine, *refusal};
-    const std::optional<PaperChoice> bookletSheet = TellOfBookletSheet(model, *record, err);
+    if (const std::optional<std::string> refusal = OversizeRefusal(options.job, *record, model.choices))
+        throw Stop{kBadCommandLine, *refusal};
+    std::optional<PaperChoice> sheet = TellOfBookletSheet(model, *record, err);
     TellOfHalvesSheet(model, *record, err);
+    if (!sheet)
+        sheet = TellOfSheetBelow(model, *record, err);
     const std::u16string name = options.files.empty() ? std::u16string(kSampleDocumentName) : DocumentName(inputs);
     const LayOut layOut = [&](const PageArea& area) {
         Document document = options.files.empty() ? SampleDocument(area) : LayOutFiles(inputs, area);
@@ -324,7 +348,7 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
              << (onStandardOutput ? " to standard output" : ". Job file: " + job.file.string()) << std::endl;
     });
     if (pictures)
-        WritePictures(job.file, *record, bookletSheet, *pictures, told);
+        WritePictures(job.file, *record, sheet, *pictures, told);
     told.flush();
     return kPrinted;
 }

@@ -252,7 +252,9 @@ void ChooseWatermark(const JobOptions& options, PRIVDEVMODE& record)
     BYTE* text = reinterpret_cast<BYTE*>(&record) + offsetof(PRIVDEVMODE, pdmWatermarkText);
     std::memset(text, 0, sizeof record.pdmWatermarkText);
     std::memcpy(text, options.watermark->data(), options.watermark->size() * sizeof(char16_t));
-    if (options.watermarkFirstPageOnly)
+    // A poster prints the first page alone, all of it; the driver counts each tile as a page,
+    // so it would watermark the top-left tile only.
+    if (options.watermarkFirstPageOnly && !options.posterSize)
         record.pdmWatermarkFlags |= kFirstPageOnlyWatermark;
     else
         record.pdmWatermarkFlags &= static_cast<WORD>(~kFirstPageOnlyWatermark);
@@ -350,8 +352,10 @@ std::string HelpText(const ModelChoices& qx7, const ModelChoices& qx5)
            "                                  pictures of an earlier job there)\n"
            "\n"
            "Only one of --pages-per-sheet, --poster, --booklet and --scale.\n"
-           "--duplex takes the media types marked two-sided below, and no --poster, --booklet, A2 or\n"
-           "C size (their sheets print on one side).\n";
+           "--duplex takes the media types marked two-sided below, and no --poster or --booklet, nor\n"
+           "A2 or C size pages but with --pages-per-sheet (their sheets print on one side).\n"
+           "A2 and C size pages print in halves, two sheets to a page, and take no --booklet, no --scale\n"
+           "but 100, and no --watermark but with --pages-per-sheet or --poster.\n";
     for (const auto& [name, choices] : {std::pair{"QX7", &qx7}, std::pair{"QX5", &qx5}}) {
         out << "\n" << name << " papers:";
         for (const PaperChoice& paper : choices->papers)
