@@ -710,6 +710,22 @@ TEST_F(HostRuns, StandardOutputByItsOtherNamesTakesTheJob)
     EXPECT_TRUE(piped.err.starts_with("Printed 1 page on the ")) << piped.err;
 }
 
+// Standard output sent by the shell into a file to print takes no job: the file stays as it was.
+TEST_F(HostRuns, StandardOutputIntoAFileToPrintIsRefused)
+{
+    dir_.File("notes.txt", "the only copy\n");
+    for (const std::string port : {"-", "/dev/stdout"}) {
+        SCOPED_TRACE(port);
+        const Ended run = RunProcess(Command({"/bin/sh", "-c", "\"$@\" >>notes.txt", "sh", QX_PRINT_HOST, "--paper",
+                                              "A6 Card", "--quality", "draft", "notes.txt", "--port", port},
+                                             dir_.Path(), root_));
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("standard output is notes.txt, one of the files to print"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(Read(dir_ / "notes.txt"), "the only copy\n");
+    }
+}
+
 // Whether a job of the machine root is inside a write of its store: a job stopped there would
 // keep every other job of that root from writing it.
 bool StoreBeingWritten(const fs::path& root)

@@ -207,16 +207,26 @@ Port CheckPort(const std::optional<std::filesystem::path>& port)
 
 void CheckPortIsNoInput(const Port& port, const std::vector<std::filesystem::path>& inputs)
 {
-    if (port.kind != PortKind::File)
-        return;
-    const auto target = StatOf(port.path);
+    std::optional<struct stat> target;
+    if (port.kind == PortKind::File) {
+        target = StatOf(port.path);
+    } else if (port.kind == PortKind::StandardOutput) {
+        // The shell may have sent standard output into a file to print ("> notes.txt").
+        struct stat info {};
+        if (::fstat(STDOUT_FILENO, &info) == 0 && S_ISREG(info.st_mode))
+            target = info;
+    }
     if (!target)
         return;
     for (const std::filesystem::path& input : inputs) {
         const auto info = StatOf(input);
-        if (info && info->st_dev == target->st_dev && info->st_ino == target->st_ino)
-            Refuse("the port " + Quoted(port.path) + " is " + input.string() +
-                   ", one of the files to print, which the job would replace: give --port another file");
+        if (!info || info->st_dev != target->st_dev || info->st_ino != target->st_ino)
+            continue;
+        if (port.kind == PortKind::StandardOutput)
+            Refuse("standard output is " + input.string() +
+                   ", one of the files to print, which the job would write into: send standard output elsewhere");
+        Refuse("the port " + Quoted(port.path) + " is " + input.string() +
+               ", one of the files to print, which the job would replace: give --port another file");
     }
 }
 

@@ -35,13 +35,13 @@ struct Port {
 // Throws OutputError.
 Port CheckPort(const std::optional<std::filesystem::path>& port);
 
-// Refuses a port file that is one of the files to print, by whatever name. Throws
-// OutputError.
+// Refuses a port file, or standard output taking the job, that is one of the files to print,
+// by whatever name. Throws OutputError.
 void CheckPortIsNoInput(const Port& port, const std::vector<std::filesystem::path>& inputs);
 
 // The --png-pages directory checked against the port (pictures are read back from a job
 // file) and for being a directory that can be written or made. Makes nothing. Throws
-// OutputError.
+// by whatever name. Throws OutputError.
 void CheckPictureDirectory(const std::filesystem::path& directory, const Port& port);
 
 // The spooler's refusal of a port, in words.
