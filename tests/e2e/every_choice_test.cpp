@@ -1238,7 +1238,8 @@ void ForEachTableJob(Model model, Shows shows, size_t shard, size_t shards, cons
 
 TEST_P(EveryPairJob, HoldsItsSheetsWithTheirInkAndWatermark)
 {
-    const auto [model, shard] = GetParam();
+    const Model model = std::get<0>(GetParam());
+    const size_t shard = std::get<1>(GetParam());
     const auto choices = Choices(model);
     ASSERT_TRUE(choices);
     const PairTable table(*choices);
@@ -1299,7 +1300,8 @@ class EveryPairPoster : public EveryPair, public testing::WithParamInterface<std
 
 TEST_P(EveryPairPoster, WatermarkedOnTheFirstPageIsWatermarkedWhole)
 {
-    const auto [model, shard] = GetParam();
+    const Model model = std::get<0>(GetParam());
+    const size_t shard = std::get<1>(GetParam());
     ForEachTableJob(model, Shows::Pairs, shard, kPairShards,
                     [&](const PairTable& table, const qx::print::ModelChoices& choices, const TableJob& job,
                         const std::vector<std::string>& arguments) {
