@@ -1,12 +1,12 @@
 // The dialog manager's way about a dialog by keys: the tab order, which reaches into the
 // control parents a dialog holds (the pages of a property sheet), the groups the arrow keys
 // move in, and the controls the mnemonics of their texts name.
+#include "platform/window/dialog_keys.h"
 #include "platform/window/window_impl.h"
-
-#include "platform/win/wide_string.h"
 
 #include <algorithm>
 #include <cwctype>
+#include <string>
 #include <vector>
 
 namespace qx::window {
@@ -104,8 +104,8 @@ HWND CheckedInGroup(HWND control)
     return nullptr;
 }
 
-// The mnemonic of a control's text: the character after a single '&', lower-cased.
-char16_t MnemonicOf(const std::u16string& text)
+// The character after a single '&' in `text`, lower-cased; 0 when there is none.
+char16_t MnemonicInText(const std::u16string& text)
 {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != u'&')
@@ -126,17 +126,21 @@ std::u16string TextOf(HWND window)
 
 } // namespace
 
+char16_t MnemonicOf(HWND control)
+{
+    if (!(SendMessageW(control, WM_GETDLGCODE, 0, 0) & (DLGC_BUTTON | DLGC_STATIC)))
+        return 0;
+    return MnemonicInText(TextOf(control));
+}
+
 HWND MnemonicControl(HWND dialog, HWND focus, char16_t character)
 {
     std::vector<HWND> controls;
     CollectControls(dialog, controls);
     const char16_t wanted = static_cast<char16_t>(std::towlower(character));
     // From the focus on, so that a second press of a letter two controls share reaches the other.
-    return NextOf(controls, PlaceOf(controls, focus), false, [&](HWND control) {
-        const LRESULT code = SendMessageW(control, WM_GETDLGCODE, 0, 0);
-        return (code & (DLGC_BUTTON | DLGC_STATIC)) && ShownAndEnabled(control) &&
-               MnemonicOf(TextOf(control)) == wanted;
-    });
+    return NextOf(controls, PlaceOf(controls, focus), false,
+                  [&](HWND control) { return ShownAndEnabled(control) && MnemonicOf(control) == wanted; });
 }
 
 HWND TabTarget(HWND dialog, HWND focus, bool backwards)
