@@ -19,16 +19,7 @@ DWORD Type(const Window& window) { return window.style & BS_TYPEMASK; }
 // so that Tab comes back to it.
 void ChooseInGroup(HWND button)
 {
-    HWND first = button;
-    while (!(GetWindowLongW(first, GWL_STYLE) & WS_GROUP)) {
-        const HWND previous = GetWindow(first, GW_HWNDPREV);
-        if (!previous)
-            break;
-        first = previous;
-    }
-    for (HWND w = first; w; w = GetWindow(w, GW_HWNDNEXT)) {
-        if (w != first && (GetWindowLongW(w, GWL_STYLE) & WS_GROUP))
-            break;
+    for (const HWND w : GroupOf(button)) {
         const LONG style = GetWindowLongW(w, GWL_STYLE);
         if (w != button && (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
             SendMessageW(w, BM_SETCHECK, BST_UNCHECKED, 0);

@@ -86,6 +86,8 @@ HWND GroupStart(HWND control)
     return first;
 }
 
+} // namespace
+
 std::vector<HWND> GroupOf(HWND control)
 {
     const HWND first = GroupStart(control);
@@ -94,6 +96,8 @@ std::vector<HWND> GroupOf(HWND control)
         group.push_back(w);
     return group;
 }
+
+namespace {
 
 // The radio button checked in the group of `control`, when a person can reach it.
 HWND CheckedInGroup(HWND control)

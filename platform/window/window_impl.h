@@ -165,6 +165,9 @@ void DrawNonClient(HWND window);
 
 // Dialogs.
 bool IsDialog(HWND window);
+// The group `control` is in, in order: from the control with WS_GROUP at or before it up to
+// the next that has WS_GROUP.
+std::vector<HWND> GroupOf(HWND control);
 // The control that the mnemonic `character` names, searched from the focus on, or null.
 HWND MnemonicControl(HWND dialog, HWND focus, char16_t character);
 // Where Tab (or Shift+Tab) takes the focus from `focus`: the next tab stop, or the checked
