@@ -68,8 +68,7 @@ void PressEnter(HWND dialog)
     const HWND focus = GetFocus();
     const LRESULT focusCode = focus ? SendMessageW(focus, WM_GETDLGCODE, 0, 0) : 0;
     if (focusCode & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
-        SendMessageW(GetParent(focus), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(focus)), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(focus));
+        Command(GetParent(focus), GetDlgCtrlID(focus));
         return;
     }
     const HWND target = DefaultButton(dialog);
