@@ -75,7 +75,8 @@ int64_t SchemaVersion(sqlite3* db)
 }
 
 // Makes the tables a store lacks and stamps their version, under the write lock; a store that
-// has them is opened without it, so opening never waits for another process's write.
+// has them (stamped with this version or a later one's) is opened without it, so opening never
+// waits for another process's write.
 void CreateSchema(sqlite3* db)
 {
     Exec(db, "BEGIN IMMEDIATE");
@@ -101,7 +102,7 @@ sqlite3* OpenDatabase(const std::filesystem::path& file)
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     Exec(raw, "PRAGMA journal_mode=WAL");
     Exec(raw, "PRAGMA synchronous=NORMAL");
-    if (SchemaVersion(raw) != kSchemaVersion)
+    if (SchemaVersion(raw) < kSchemaVersion)
         CreateSchema(raw);
     return db.release();
 }

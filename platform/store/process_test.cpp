@@ -12,6 +12,7 @@
 
 #include "platform/store/process_test_blob.h"
 #include "platform/store/registry.h"
+#include "platform/store/schema.h"
 #include "platform/win/machine_root.h"
 #include "tests/support/machine_root.h"
 
@@ -160,6 +161,28 @@ TEST_F(ProcessTest, AStoreOpensAndReadsWhileAnotherProcessWrites)
     EXPECT_EQ(RunChild({"get", "before"}), 7) << "the committed value, while the write is still open";
     sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(writer);
+}
+
+// A store a later version of the driver has stamped is opened as it is: its stamp is never
+// taken back to this version's, which would have the later version take its tables for missing.
+TEST_F(ProcessTest, AStoreOfALaterVersionKeepsItsVersion)
+{
+    DWORD seven = 7;
+    ASSERT_EQ(RegSetValueExW(key_, u"Before", 0, REG_DWORD, reinterpret_cast<BYTE*>(&seven), sizeof(seven)),
+              ERROR_SUCCESS);
+    const int64_t later = qx::store::db::kSchemaVersion + 1;
+    sqlite3* store = nullptr;
+    const std::string file = (qx::MachineDirectory("store") / "machine.db").string();
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &store, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const std::string stamp = "PRAGMA user_version = " + std::to_string(later);
+    ASSERT_EQ(sqlite3_exec(store, stamp.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(RunChild({"get", "before"}), 7);
+    sqlite3_stmt* version = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(store, "PRAGMA user_version", -1, &version, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(version, 0), later);
+    sqlite3_finalize(version);
+    sqlite3_close(store);
 }
 
 TEST_F(ProcessTest, ConcurrentWritersAllLand)

@@ -16,24 +16,6 @@
 namespace qx {
 namespace {
 
-// The folder itself is the lock: every writer of every machine root finds it, whoever owns
-// it (a sticky folder lets no one else make a lock file in it for good), and nothing is left
-// in it. The lock goes with the process, however it ends.
-int HoldFolder(const std::filesystem::path& folder, int how)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    int held = 0;
-    while ((held = ::flock(fd, how)) != 0 && errno == EINTR) {
-    }
-    if (held != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // How long a writer waits for a sweep to end: a sweep lasts milliseconds, so a hold that
 // lasts longer is another program's doing.
 std::chrono::milliseconds WriterWait()
@@ -91,20 +73,6 @@ std::vector<std::string> NamesIn(int folder)
     return names;
 }
 
-// Never a link, a folder or another person's file, whatever its name.
-void RemoveOwnFiles(int folder, const std::function<bool(const std::string&)>& matches)
-{
-    if (folder < 0)
-        return;
-    const uid_t user = ::geteuid();
-    for (const std::string& name : NamesIn(folder)) {
-        struct stat info {};
-        if (matches(name) && ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && info.st_uid == user)
-            ::unlinkat(folder, name.c_str(), 0);
-    }
-}
-
 } // namespace
 
 FolderWriting::FolderWriting(const std::filesystem::path& folder) : folder_(folder), descriptor_(OpenFolder(folder))
@@ -149,10 +117,12 @@ int FolderWriting::CreateUnique(std::string& name, size_t kept, mode_t mode) con
 
 void SweepFolder(const std::filesystem::path& folder, const std::function<bool(const std::string&)>& isLeftover)
 {
-    const OwnedDescriptor held(HoldFolder(folder, LOCK_EX | LOCK_NB));
-    RemoveOwnFiles(held.Get(), isLeftover);
+    FolderTakenAlone(folder).RemoveFiles(isLeftover);
 }
 
+// The folder itself is the lock: every writer of every machine root finds it, whoever owns
+// it (a sticky folder lets no one else make a lock file in it for good), and nothing is left
+// in it. The lock goes with the process, however it ends.
 FolderTakenAlone::FolderTakenAlone(const std::filesystem::path& folder)
     : folder_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), error_(folder_.Get() < 0 ? errno : 0)
 {
@@ -167,9 +137,19 @@ FolderTakenAlone::FolderTakenAlone(const std::filesystem::path& folder)
     }
 }
 
+// Never a link, a folder or another person's file, whatever its name.
 void FolderTakenAlone::RemoveFiles(const std::function<bool(const std::string&)>& isOwn) const
 {
-    RemoveOwnFiles(folder_.Get(), isOwn);
+    const int folder = folder_.Get();
+    if (folder < 0)
+        return;
+    const uid_t user = ::geteuid();
+    for (const std::string& name : NamesIn(folder)) {
+        struct stat info {};
+        if (isOwn(name) && ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == user)
+            ::unlinkat(folder, name.c_str(), 0);
+    }
 }
 
 void FolderTakenAlone::Share() const
