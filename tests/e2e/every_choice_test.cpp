@@ -202,6 +202,15 @@ protected:
         return run;
     }
 
+    // The paper-size command of a plain job on the paper, which every sheet of a job printed
+    // on it must carry.
+    std::string PaperCommand(Model model, const std::string& paper)
+    {
+        const PrintRun plain = Print({"--model", ModelName(model), "--paper", paper, "--quality", "draft"});
+        EXPECT_TRUE(plain.printed) << plain.err;
+        return plain.paperSizes.empty() ? std::string() : plain.paperSizes.front();
+    }
+
     std::filesystem::path dir_;
     static inline std::unique_ptr<qx::print::DriverModules> modules_;
 };
@@ -523,9 +532,9 @@ TEST_P(EveryBooklet, PrintsEachPageWholeOnHalfItsSheet)
     ASSERT_EQ(run.sheets.size(), 2u);
     for (size_t side = 0; side < run.sheets.size(); ++side)
         EXPECT_EQ(EnclosedWhiteAreas(run.sheets[side]), 4u) << "side " << side + 1;
-    const PrintRun plain = Print({"--model", ModelName(model), "--paper", sheet->name, "--quality", "draft"});
-    ASSERT_FALSE(plain.paperSizes.empty());
-    EXPECT_EQ(run.paperSizes, std::vector<std::string>(run.paperSizes.size(), plain.paperSizes.front()));
+    const std::string sheetCommand = PaperCommand(model, sheet->name);
+    ASSERT_FALSE(sheetCommand.empty());
+    EXPECT_EQ(run.paperSizes, std::vector<std::string>(run.paperSizes.size(), sheetCommand));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModels, EveryBooklet,
@@ -1085,15 +1094,6 @@ protected:
                 run.turnOvers += command.group == "*o" && command.terminator == 'W' && command.data == kTurnOver;
             });
         return run;
-    }
-
-    // The paper-size command of a plain job on the paper, which every sheet of a job printed
-    // on it must carry.
-    std::string PaperCommand(Model model, const std::string& paper)
-    {
-        const PrintRun plain = Print({"--model", ModelName(model), "--paper", paper, "--quality", "draft"});
-        EXPECT_TRUE(plain.printed) << plain.err;
-        return plain.paperSizes.empty() ? std::string() : plain.paperSizes.front();
     }
 
     // The paper-size commands the table's sheets carry, and the dots their rows are read up to.
