@@ -18,17 +18,13 @@
 namespace {
 
 using namespace qx::engine::test;
+using qx::e2e::BitsPerDot;
 
 constexpr WORD kColourWidth = 64;
 constexpr WORD kColourRows = 8;
 constexpr WORD kManualDuplex = 0x08;
 // The QX7's turn-over command: its escape row 101.
 const std::string kTurnOver("\033*o5W\x0A\x0C\x00\x00\x01", 10);
-
-size_t BitsPerDot(WORD format)
-{
-    return format == 16 || format == 32 ? 2 : format == 128 ? 3 : 1;
-}
 
 // One band of white colour with a black bar in the black band at the byte of its number.
 // A page that cancels has the job cancelled between its set-up and its band.

@@ -70,6 +70,11 @@ std::set<std::string> FileNamesIn(const std::filesystem::path& directory)
     return names;
 }
 
+size_t BitsPerDot(WORD format)
+{
+    return format == 16 || format == 32 ? 2 : format == 128 ? 3 : 1;
+}
+
 void PageJob::UsePrinter(std::u16string_view name, std::u16string_view model)
 {
     printerName_ = name;

@@ -52,6 +52,9 @@ std::set<std::string> FileNamesIn(const std::filesystem::path& directory);
 
 using qx::test::WithoutClock;
 
+// The bit rows each dot of a plane of this format takes in a row block of the job.
+size_t BitsPerDot(WORD format);
+
 // The state of a page job, for a fixture to inherit beside its test base: the printer, its
 // device context and page data, the spooled document and the two bands. A set-up step that
 // fails fails the test (wrap the calls in ASSERT_NO_FATAL_FAILURE).

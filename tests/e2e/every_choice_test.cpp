@@ -202,6 +202,15 @@ protected:
         return run;
     }
 
+    // The paper-size command of a plain job on the paper, which every sheet of a job printed
+    // on it must carry.
+    std::string PaperCommand(Model model, const std::string& paper)
+    {
+        const PrintRun plain = Print({"--model", ModelName(model), "--paper", paper, "--quality", "draft"});
+        EXPECT_TRUE(plain.printed) << plain.err;
+        return plain.paperSizes.empty() ? std::string() : plain.paperSizes.front();
+    }
+
     std::filesystem::path dir_;
     static inline std::unique_ptr<qx::print::DriverModules> modules_;
 };
@@ -523,9 +532,9 @@ TEST_P(EveryBooklet, PrintsEachPageWholeOnHalfItsSheet)
     ASSERT_EQ(run.sheets.size(), 2u);
     for (size_t side = 0; side < run.sheets.size(); ++side)
         EXPECT_EQ(EnclosedWhiteAreas(run.sheets[side]), 4u) << "side " << side + 1;
-    const PrintRun plain = Print({"--model", ModelName(model), "--paper", sheet->name, "--quality", "draft"});
-    ASSERT_FALSE(plain.paperSizes.empty());
-    EXPECT_EQ(run.paperSizes, std::vector<std::string>(run.paperSizes.size(), plain.paperSizes.front()));
+    const std::string sheetCommand = PaperCommand(model, sheet->name);
+    ASSERT_FALSE(sheetCommand.empty());
+    EXPECT_EQ(run.paperSizes, std::vector<std::string>(run.paperSizes.size(), sheetCommand));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModels, EveryBooklet,
@@ -1087,15 +1096,6 @@ protected:
         return run;
     }
 
-    // The paper-size command of a plain job on the paper, which every sheet of a job printed
-    // on it must carry.
-    std::string PaperCommand(Model model, const std::string& paper)
-    {
-        const PrintRun plain = Print({"--model", ModelName(model), "--paper", paper, "--quality", "draft"});
-        EXPECT_TRUE(plain.printed) << plain.err;
-        return plain.paperSizes.empty() ? std::string() : plain.paperSizes.front();
-    }
-
     // The paper-size commands the table's sheets carry, and the dots their rows are read up to.
     struct Papers {
         std::string card;
@@ -1124,7 +1124,10 @@ protected:
         const size_t copies = job[kCopies] == 0 ? 1 : 2;
         const bool grey = job[kInk] != 0;
         const uint32_t rowDots = layout.kind == Kind::Booklet ? papers.bookletDots : papers.cardDots;
-        const PairRun run = PrintPair(arguments, GridPages(pages), rowDots, grey);
+        // A poster watermarked on the first page alone weighs its sheets' ink, to set against
+        // the same poster watermarked on every page.
+        const bool posterOnFirstPage = layout.kind == Kind::Poster && job[kWatermark] == kFirstPage;
+        const PairRun run = PrintPair(arguments, GridPages(pages), rowDots, grey, posterOnFirstPage);
         if (!run.printed) {
             ADD_FAILURE() << run.err;
             return;
@@ -1142,6 +1145,8 @@ protected:
         if (grey) {
             EXPECT_TRUE(run.neutral);
         }
+        if (posterOnFirstPage)
+            ExpectPosterWatermarkedWhole(table, model, job, run, GridPages(pages), rowDots);
         // The grid is black ink alone and colour ink the watermark's, on a page printed to a
         // sheet of its own: the layouts that scale the page, and Transparency Film, lay its
         // black in all inks.
@@ -1153,15 +1158,12 @@ protected:
 
     // A poster is the document's first page, all of it: watermarked on the first page alone,
     // each sheet holds the ink it holds watermarked on every page.
-    void ExpectPosterWatermarkedWhole(const PairTable& table, Model model, const PairJob& job,
-                                      const std::vector<std::string>& arguments, uint32_t rowDots)
+    void ExpectPosterWatermarkedWhole(const PairTable& table, Model model, const PairJob& job, const PairRun& run,
+                                      const qx::print::LayOut& document, uint32_t rowDots)
     {
-        const bool grey = job[kInk] != 0;
-        const size_t pages = 2;
-        const PairRun run = PrintPair(arguments, GridPages(pages), rowDots, grey, true);
         const auto [name, everyPage] = table.Command(model, TableJob{WithValue(job, kWatermark, kEveryPage)});
-        const PairRun whole = PrintPair(everyPage, GridPages(pages), rowDots, grey, true);
-        ASSERT_TRUE(run.printed && whole.printed) << run.err << whole.err;
+        const PairRun whole = PrintPair(everyPage, document, rowDots, job[kInk] != 0, true);
+        ASSERT_TRUE(whole.printed) << whole.err;
         ASSERT_EQ(whole.inks.size(), run.inks.size()) << name;
         for (size_t sheet = 0; sheet < run.inks.size(); ++sheet)
             EXPECT_EQ(run.inks[sheet].amount, whole.inks[sheet].amount) << "sheet " << sheet + 1 << " against " << name;
@@ -1264,9 +1266,7 @@ INSTANTIATE_TEST_SUITE_P(BothModels, EveryPairJob,
                          });
 
 // Beside the covering jobs, each model's jobs of one kind in a test of their own: the grey inks
-// of every media type and quality, each oversize paper with every layout; and the posters of
-// the table watermarked on the first page alone, each against the same poster watermarked on
-// every page.
+// of every media type and quality, each oversize paper with every layout.
 class EveryPairBeside : public EveryPair, public testing::WithParamInterface<Model> {};
 
 TEST_P(EveryPairBeside, GreyPrintsInTheInksOfItsPrintMode)
@@ -1294,29 +1294,6 @@ TEST_P(EveryPairBeside, AnOversizePaperPrintsEveryLayoutItTakesOnTheSheetBelowIt
 
 INSTANTIATE_TEST_SUITE_P(BothModels, EveryPairBeside, testing::Values(Model::Qx7, Model::Qx5),
                          [](const auto& info) { return ModelName(info.param); });
-
-// The posters, each printed twice, shared among shards as the covering jobs are.
-class EveryPairPoster : public EveryPair, public testing::WithParamInterface<std::tuple<Model, size_t>> {};
-
-TEST_P(EveryPairPoster, WatermarkedOnTheFirstPageIsWatermarkedWhole)
-{
-    const Model model = std::get<0>(GetParam());
-    const size_t shard = std::get<1>(GetParam());
-    ForEachTableJob(model, Shows::Pairs, shard, kPairShards,
-                    [&](const PairTable& table, const qx::print::ModelChoices& choices, const TableJob& job,
-                        const std::vector<std::string>& arguments) {
-                        if (kPairLayouts[job.values[kLayout]].kind == Kind::Poster && job.values[kWatermark] == kFirstPage)
-                            ExpectPosterWatermarkedWhole(table, model, job.values, arguments,
-                                                         RowDotsOf(*choices.Paper(table.Paper())));
-                    });
-}
-
-INSTANTIATE_TEST_SUITE_P(BothModels, EveryPairPoster,
-                         testing::Combine(testing::Values(Model::Qx7, Model::Qx5), testing::Range(size_t{0}, kPairShards)),
-                         [](const auto& info) {
-                             return ModelName(std::get<0>(info.param)) + "_shard_" + std::to_string(std::get<1>(info.param));
-                         });
-
 
 class EveryPairRefused : public EveryPair, public testing::WithParamInterface<Model> {};
 

@@ -748,8 +748,7 @@ bool EndsWithin(pid_t running, std::chrono::seconds limit)
 {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
-        siginfo_t info {};
-        if (::waitid(P_PID, static_cast<id_t>(running), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
+        if (!Running(running))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/host_run.h"
@@ -21,6 +22,26 @@ protected:
     {
         arguments.insert(arguments.end(), {page_, "--port", port_});
         return RunHost(arguments);
+    }
+
+    // With `says` empty the job prints; else it is refused with exactly that and prints nothing.
+    void ExpectPrintsOrRefuses(const std::vector<std::string_view>& arguments, std::string_view says) const
+    {
+        std::string command;
+        for (const std::string_view argument : arguments)
+            command += std::string(argument) + " ";
+        SCOPED_TRACE(command);
+        std::filesystem::remove(port_);
+        const HostRun run = Run(arguments);
+        if (says.empty()) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(std::filesystem::exists(port_));
+        } else {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err, says);
+            EXPECT_EQ(run.out, "");
+            EXPECT_FALSE(std::filesystem::exists(port_));
+        }
     }
 
     qx::e2e::HostDirectory dir_{"two-sided"};
@@ -57,18 +78,7 @@ TEST_F(HostTwoSided, IsRefusedInWordsWhereTheDriverOffersNone)
     for (const Case& c : cases) {
         std::vector<std::string_view> arguments = {"--quality", "normal", "--duplex", "long-edge"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        SCOPED_TRACE(std::string(arguments.back()));
-        std::filesystem::remove(port_);
-        const HostRun run = Run(arguments);
-        if (std::string(c.says).empty()) {
-            EXPECT_EQ(run.status, 0) << run.err;
-            EXPECT_TRUE(std::filesystem::exists(port_));
-        } else {
-            EXPECT_EQ(run.status, 2);
-            EXPECT_EQ(run.err, c.says);
-            EXPECT_EQ(run.out, "");
-            EXPECT_FALSE(std::filesystem::exists(port_));
-        }
+        ExpectPrintsOrRefuses(arguments, c.says);
     }
 }
 
@@ -143,18 +153,7 @@ TEST_F(HostTwoSided, AnOversizePageRefusesWhatItsHalvesWouldDrop)
     for (const Case& c : cases) {
         std::vector<std::string_view> arguments = {"--quality", "draft"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        SCOPED_TRACE(std::string(c.arguments[1]) + " " + std::string(c.arguments[2]));
-        std::filesystem::remove(port_);
-        const HostRun run = Run(arguments);
-        if (c.says.empty()) {
-            EXPECT_EQ(run.status, 0) << run.err;
-            EXPECT_TRUE(std::filesystem::exists(port_));
-        } else {
-            EXPECT_EQ(run.status, 2);
-            EXPECT_EQ(run.err, c.says);
-            EXPECT_EQ(run.out, "");
-            EXPECT_FALSE(std::filesystem::exists(port_));
-        }
+        ExpectPrintsOrRefuses(arguments, c.says);
     }
 }
 

@@ -19,6 +19,7 @@
 namespace {
 
 using namespace qx::engine::test;
+using qx::e2e::BitsPerDot;
 
 // Five areas of 16 colour pixels side by side: white, black in the colour band, red, cyan,
 // and white in the colour band under a bar of the black band.
@@ -28,11 +29,6 @@ constexpr WORD kColourWidth = kAreaWidth * kAreaCount;
 constexpr WORD kColourRows = 8;
 constexpr std::array<std::array<BYTE, 3>, kAreaCount> kAreaRgb{
     {{255, 255, 255}, {0, 0, 0}, {255, 0, 0}, {0, 255, 255}, {255, 255, 255}}};
-
-size_t BitsPerDot(WORD format)
-{
-    return format == 16 || format == 32 ? 2 : format == 128 ? 3 : 1;
-}
 
 // Where each ink lands in a decoded row: the black plane's bit rows (its bits per dot, times
 // the black rows per colour row), then the bit rows of C, M and Y.

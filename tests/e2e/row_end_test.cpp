@@ -20,6 +20,7 @@
 namespace {
 
 using namespace qx::engine::test;
+using qx::e2e::BitsPerDot;
 
 // 20 colour pixels: rows of two whole bytes at the colour resolution, an even length, and
 // four pixels over. The mark covers the second byte and the four pixels over it.
@@ -33,11 +34,6 @@ constexpr WORD kPlainPageKind = 10;
 constexpr WORD kBlackOnlySelector = 21;
 // The filter mode a media of page flag 0x08 takes when "OptimizedKF" is 0.
 constexpr DWORD kMergeBeforeFilter = 2;
-
-size_t BitsPerDot(WORD format)
-{
-    return format == 16 || format == 32 ? 2 : format == 128 ? 3 : 1;
-}
 
 struct RowEndCase {
     std::string name;
