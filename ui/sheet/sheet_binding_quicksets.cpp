@@ -23,10 +23,8 @@ void CSettingsSheet::BindQuickSetPairs()
 
 void CSettingsSheet::OnControlChanged(short itemId)
 {
-    if (itemId == kQuickSetComboItem || itemId == kQuickSetButtonItem || !quickSetCombos_)
-        return;
-    for (short page = 0; page < pageCount_; ++page)
-        quickSetCombos_[page].ResetToUntitled();
+    if (itemId != kQuickSetComboItem && itemId != kQuickSetButtonItem)
+        ResetPairsToUntitled(this);
 }
 
 // A page coming forward shows the set that is current now: another page's pair may have
