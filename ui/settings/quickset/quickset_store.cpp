@@ -39,7 +39,6 @@ void CQuickSetStore::Init(CDialogBase* sheet, SHEETSETTINGS* settings, CCapabili
     lastId_ = 2;
     if (settings_)
         CopyText(appModule_, kQuickSetModuleChars, qx::settings::ReadText(settings_->priv.pdmAppModule, 32).c_str());
-    list_.Reset(this);
     Reload();
     SyncToSettings();
     loaded_ = 1;
