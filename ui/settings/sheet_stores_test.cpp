@@ -156,32 +156,38 @@ TEST_F(SheetStoresTest, ThePagePairSavesAndDeletesASet)
     EXPECT_EQ(+out.pdmQuickSetMarker, 0u) << "the pair reads Untitled";
 }
 
+// The item on the page in view.
+HWND ShownItem(HWND frame, int item)
+{
+    for (HWND page = GetWindow(frame, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
+        if (IsWindowVisible(page) && GetDlgItem(page, item))
+            return GetDlgItem(page, item);
+    return nullptr;
+}
+
+// On the page in view: clicks into the Quick Set name, clears it with the keys and types
+// `name`, as a person would.
+Step TypeSetName(std::u16string name)
+{
+    return [name](HWND f) {
+        const HWND field = GetWindow(ShownItem(f, kQuickSetCombo), GW_CHILD);
+        qx::window::Click(field);
+        qx::window::PressKey(VK_END, false, field);
+        qx::window::Type(std::u16string(static_cast<size_t>(GetWindowTextLengthW(field)), u'\b') + name, field);
+    };
+}
+
+const Step kClickQuickSetButton = [](HWND f) { qx::window::Click(ShownItem(f, kQuickSetButton)); };
+
 // Typing a name over Factory Defaults and saving it through the pair and the save dialog.
 std::vector<Step> SaveSetNamed(std::u16string name, bool isPublic = false)
 {
-    return {[name](HWND f) {
-                const HWND edit = GetWindow(Item(f, kQuickSetCombo), GW_CHILD);
-                SetFocus(edit);
-                SendMessageW(edit, EM_SETSEL, 0, -1);
-                qx::window::Type(name, edit);
-            },
-            [](HWND f) { qx::window::Click(Item(f, kQuickSetButton)); },
+    return {TypeSetName(std::move(name)), kClickQuickSetButton,
             [isPublic](HWND dialog) {
                 if (isPublic)
                     qx::window::Click(GetDlgItem(dialog, CQuickSetSaveDialog::kPublicItem));
                 qx::window::Click(GetDlgItem(dialog, IDOK));
             }};
-}
-
-// Clicks into the Quick Set name, clears it with the keys and types `name`, as a person would.
-Step TypeSetName(std::u16string name)
-{
-    return [name](HWND f) {
-        const HWND field = GetWindow(Item(f, kQuickSetCombo), GW_CHILD);
-        qx::window::Click(field);
-        qx::window::PressKey(VK_END, false, field);
-        qx::window::Type(std::u16string(static_cast<size_t>(GetWindowTextLengthW(field)), u'\b') + name, field);
-    };
 }
 
 // The Quick Set pair reads `text`, with entry `chosen` chosen and the button offering `button`.
@@ -199,7 +205,6 @@ Step ExpectButton(std::u16string caption)
     return [=](HWND f) { EXPECT_EQ(Caption(f, kQuickSetButton), caption); };
 }
 
-const Step kClickQuickSetButton = [](HWND f) { qx::window::Click(Item(f, kQuickSetButton)); };
 const Step kConfirmSave = [](HWND dialog) { qx::window::Click(GetDlgItem(dialog, IDOK)); };
 
 // The record the sheet opened on `start` hands back when the steps have run and OK is pressed.
@@ -404,15 +409,6 @@ TEST_F(SheetStoresTest, AFailureIsToldWithTheStoreUnlocked)
     EXPECT_EQ(StoredValues(u"QuickSets").Text(u"QS:NumSettings"), u"two") << "the damaged count is left as it is";
 }
 
-// The item on the page in view.
-HWND ShownItem(HWND frame, int item)
-{
-    for (HWND page = GetWindow(frame, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
-        if (IsWindowVisible(page) && GetDlgItem(page, item))
-            return GetDlgItem(page, item);
-    return nullptr;
-}
-
 void ShowPage(HWND frame, int page) { qx::window::Click(GetDlgItem(frame, qx::compstui::TabControlId(page))); }
 
 // A set picked on one page is what every page's pair shows when it comes forward: a page made
@@ -492,7 +488,6 @@ TEST_F(SheetStoresTest, ASetChosenStaysChosenAcrossApply)
     constexpr int kPaperPage = 0;
     constexpr int kTwoSidedCheck = 3487;
     const auto show = [](int page) -> Step { return [page](HWND f) { ShowPage(f, page); }; };
-    const Step clickShown = [](HWND f) { qx::window::Click(ShownItem(f, kQuickSetButton)); };
     const Step tickTwoSided = [](HWND f) { qx::window::Click(ShownItem(f, kTwoSidedCheck)); };
     const Step apply = [](HWND f) {
         const HWND button = GetDlgItem(f, ID_APPLY_NOW);
@@ -500,14 +495,7 @@ TEST_F(SheetStoresTest, ASetChosenStaysChosenAcrossApply)
         qx::window::Click(button);
     };
     const std::vector<Step> choose = {[](HWND f) { qx::window::Choose(ShownItem(f, kQuickSetCombo), 1); }};
-    const std::vector<Step> saveMine = {
-        [](HWND f) {
-            const HWND field = GetWindow(ShownItem(f, kQuickSetCombo), GW_CHILD);
-            qx::window::Click(field);
-            qx::window::PressKey(VK_END, false, field);
-            qx::window::Type(std::u16string(static_cast<size_t>(GetWindowTextLengthW(field)), u'\b') + u"Mine", field);
-        },
-        clickShown, kConfirmSave};
+    const std::vector<Step> saveMine = {TypeSetName(u"Mine"), kClickQuickSetButton, kConfirmSave};
     const struct {
         const char* name;
         std::vector<Step> pick;
@@ -518,12 +506,12 @@ TEST_F(SheetStoresTest, ASetChosenStaysChosenAcrossApply)
         DWORD marker;
         int copies;
     } cases[] = {
-        {"chosen, then Delete", choose, u"Three copies", 1, {clickShown, ExpectEveryPair(u"Untitled", 0, u"Save")},
+        {"chosen, then Delete", choose, u"Three copies", 1, {kClickQuickSetButton, ExpectEveryPair(u"Untitled", 0, u"Save")},
          {}, 0, 3},
         {"chosen, then OK", choose, u"Three copies", 1, {}, {u"Three copies"}, 7, 3},
         {"chosen, then a change of the settings", choose, u"Three copies", 1,
          {show(kFinishingPage), tickTwoSided, ExpectEveryPair(u"Untitled", 0, u"Save")}, {u"Three copies"}, 0, 3},
-        {"saved, then Delete", saveMine, u"Mine", 2, {clickShown, ExpectEveryPair(u"Untitled", 0, u"Save")},
+        {"saved, then Delete", saveMine, u"Mine", 2, {kClickQuickSetButton, ExpectEveryPair(u"Untitled", 0, u"Save")},
          {u"Three copies"}, 0, 1},
     };
     for (const auto& c : cases) {
@@ -584,16 +572,6 @@ TEST_F(SheetStoresTest, ASaveThatStoresNothingKeepsThePersonsSettings)
             qx::window::Type(u"\b\b\b4", field);
         }};
     const std::vector<Step> onlyLook = {[](HWND f) { ShowPage(f, qx::driverui::test::kBasicsPage); }};
-    // The pair beside the copies, on the page in view.
-    const auto typeShown = [](std::u16string name) -> Step {
-        return [name](HWND f) {
-            const HWND field = GetWindow(ShownItem(f, kQuickSetCombo), GW_CHILD);
-            qx::window::Click(field);
-            qx::window::PressKey(VK_END, false, field);
-            qx::window::Type(std::u16string(static_cast<size_t>(GetWindowTextLengthW(field)), u'\b') + name, field);
-        };
-    };
-    const Step clickShown = [](HWND f) { qx::window::Click(ShownItem(f, kQuickSetButton)); };
     const Step cancelSave = [](HWND dialog) { qx::window::Click(GetDlgItem(dialog, IDCANCEL)); };
     const std::u16string replace =
         u"A Quick Set with that name already exists. Do\n you want to replace it with the current setting?";
@@ -632,7 +610,7 @@ TEST_F(SheetStoresTest, ASaveThatStoresNothingKeepsThePersonsSettings)
         const std::vector<std::u16string> kept = StoredSetNames();
         AnswerWith(c.answer);
         std::vector<Step> steps = c.change;
-        steps.insert(steps.end(), {typeShown(c.typed), clickShown, c.answerDialog,
+        steps.insert(steps.end(), {TypeSetName(c.typed), kClickQuickSetButton, c.answerDialog,
                                    ExpectEveryPair(c.shown, c.chosen, c.button), PressOk});
         PRIVDEVMODE out{};
         ASSERT_EQ(RunSheet(c.start, out, steps), IDOK);

@@ -128,7 +128,6 @@ private:
     CControl* ControlOfKey(short key);
     void BindPaperChoices();
     void BindQuickSetPairs();
-    void ShowCurrentQuickSets();
 
     // Image to controls and back, by concern.
     void QualityFromSettings();

@@ -133,25 +133,17 @@ void CQuickSetCombo::Refresh()
     ShowChosenOnAllPairs(owner_, this, enabled);
 }
 
-void CQuickSetCombo::ShowChosen()
-{
-    if (!Attached())
-        return;
-    CNameList* names = GetList();
-    SetList(names);
-    WCHAR name[kNameLength] = {};
-    if (names && names->GetNameAt(name, nullptr, names->GetCurSel()))
-        SetText(name);
-}
+// Refilling the box selects the list's chosen entry, which puts its name in the field.
+void CQuickSetCombo::ShowChosen() { SetList(GetList()); }
 
-void CQuickSetCombo::ResetToUntitled()
+void ResetPairsToUntitled(CDialogBase* owner)
 {
-    SetValue(0);
     WCHAR untitled[kNameLength] = {};
-    UntitledText(owner_ ? owner_->GetQuickSetStore() : nullptr, untitled, kNameLength);
-    SetText(untitled);
-    const QuickSetPairs pairs = PairsOf(owner_);
+    UntitledText(owner ? owner->GetQuickSetStore() : nullptr, untitled, kNameLength);
+    const QuickSetPairs pairs = PairsOf(owner);
     for (int i = 0; i < pairs.count; ++i) {
+        pairs.combos[i].SetValue(0);
+        pairs.combos[i].SetText(untitled);
         pairs.combos[i].SetUntitled(1);
         pairs.buttons[i].SetMode(CActionButton::kSave);
         pairs.buttons[i].SetEnabled(1);
@@ -234,13 +226,10 @@ void CQuickSetButton::SaveOrRename()
     const auto pos = static_cast<short>(combo_->GetValue());
     if (rename)
         isPrivate = store->IsPublic(pos) ? 0 : 1;
-    if (store->Save(name, isPrivate, bindToApp, pos) == 0) {
-        store->SelectInControl(combo_);
-        SetMode(kDelete);
-        ShowChosenOnAllPairs(owner_, combo_, store->CanDelete(static_cast<short>(combo_->GetValue())));
-    } else {
+    if (store->Save(name, isPrivate, bindToApp, pos) == 0)
+        ShowChosenSet(store);
+    else
         ShowAsBeforeTyping(store, wasUntitled);
-    }
     owner_->OnControlModified();
 }
 
@@ -248,38 +237,36 @@ void CQuickSetButton::SaveOrRename()
 // would be applied over them when the sheet opens on them again. A set chosen stays chosen.
 void CQuickSetButton::ShowAsBeforeTyping(CQuickSetStore* store, bool wasUntitled)
 {
-    if (wasUntitled) {
-        const QuickSetPairs pairs = PairsOf(owner_);
-        for (int i = 0; i < pairs.count; ++i)
-            pairs.combos[i].ResetToUntitled();
-        if (SHEETSETTINGS* settings = owner_->GetSettings())
-            settings->priv.pdmQuickSetMarker = 0;
-        return;
-    }
+    if (wasUntitled)
+        ShowUntitled();
+    else
+        ShowChosenSet(store);
+}
+
+void CQuickSetButton::ShowChosenSet(CQuickSetStore* store)
+{
     store->SelectInControl(combo_);
-    combo_->ShowChosen();
     const auto pos = static_cast<short>(combo_->GetValue());
     SetMode(pos != 0 ? kDelete : kSave);
     ShowChosenOnAllPairs(owner_, combo_, store->CanDelete(pos));
+}
+
+void CQuickSetButton::ShowUntitled()
+{
+    ResetPairsToUntitled(owner_);
+    if (SHEETSETTINGS* settings = owner_->GetSettings())
+        settings->priv.pdmQuickSetMarker = 0;
 }
 
 void CQuickSetButton::DeleteSelected()
 {
     CQuickSetStore* store = owner_ ? owner_->GetQuickSetStore() : nullptr;
     if (store && store->Delete(static_cast<short>(combo_->GetValue()))) {
-        store->SelectInControl(combo_);
-        SetMode(kSave);
-        WCHAR untitled[kNameLength] = {};
-        UntitledText(store, untitled, kNameLength);
-        combo_->SetText(untitled);
-        // The refilled lists select Factory Defaults; every combo then reads "Untitled" again.
+        // Every box takes the reloaded list before reading "Untitled".
         const QuickSetPairs pairs = PairsOf(owner_);
-        for (int i = 0; i < pairs.count; ++i) {
-            pairs.combos[i].SetList(pairs.combos[i].GetList());
-            pairs.combos[i].SetValue(0);
-            pairs.combos[i].SetUntitled(1);
-            pairs.combos[i].SetText(untitled);
-        }
+        for (int i = 0; i < pairs.count; ++i)
+            pairs.combos[i].ShowChosen();
+        ShowUntitled();
     }
     if (owner_)
         owner_->OnControlModified();

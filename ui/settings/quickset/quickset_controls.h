@@ -12,7 +12,6 @@ public:
     void Attach() override;
     LRESULT SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     void Refresh() override;
-    virtual void ResetToUntitled();
     virtual void SetUntitled(int flag) { untitled_ = flag; }
     virtual int IsUntitled() { return untitled_; }
     // Takes its list again and shows the list's chosen entry, selected and as its text.
@@ -37,6 +36,10 @@ public:
 private:
     void SaveOrRename();
     void ShowAsBeforeTyping(CQuickSetStore* store, bool wasUntitled);
+    // The set chosen in the list is the settings' set, shown on every pair.
+    void ShowChosenSet(CQuickSetStore* store);
+    // The settings name no set: every pair reads "Untitled".
+    void ShowUntitled();
     void DeleteSelected();
     CQuickSetCombo* combo_ = nullptr;
 };
@@ -48,3 +51,6 @@ struct QuickSetPairs {
     int count = 0;
 };
 QuickSetPairs PairsOf(CDialogBase* owner);
+// Every pair of `owner` reads "Untitled", Factory Defaults chosen but not applied, its button
+// offering Save.
+void ResetPairsToUntitled(CDialogBase* owner);

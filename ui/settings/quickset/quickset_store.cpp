@@ -39,7 +39,6 @@ void CQuickSetStore::Init(CDialogBase* sheet, SHEETSETTINGS* settings, CCapabili
     lastId_ = 2;
     if (settings_)
         CopyText(appModule_, kQuickSetModuleChars, qx::settings::ReadText(settings_->priv.pdmAppModule, 32).c_str());
-    list_.Reset(this);
     Reload();
     SyncToSettings();
     loaded_ = 1;
@@ -47,11 +46,17 @@ void CQuickSetStore::Init(CDialogBase* sheet, SHEETSETTINGS* settings, CCapabili
 
 CNameList* CQuickSetStore::NameList() { return optionLists_ ? optionLists_->GetNameListForKey(9200) : nullptr; }
 
+// The set chosen stays chosen while it is listed: filling the names alone would choose the
+// last one.
 void CQuickSetStore::Reload()
 {
+    CNameList* names = NameList();
+    const QUICKSETENTRY* chosen = names ? list_.EntryAt(names->GetCurSel()) : nullptr;
+    const DWORD chosenId = chosen ? chosen->id : kFactoryDefaultsId;
     list_.Clear();
     list_.Reset(this);
-    list_.FillNames(NameList());
+    list_.FillNames(names);
+    Choose(list_.FindById(chosenId));
 }
 
 void CQuickSetStore::LoadText(WORD stringId, const WCHAR* fallback, WCHAR* out, int chars)
@@ -172,15 +177,10 @@ short CQuickSetStore::Save(const WCHAR* name, int isPrivate, int bindToApp, shor
                     MB_ICONERROR);
         return kResultNotStored;
     }
-    // Reloading chooses the last set listed; the person's is the set stored, or when none was,
-    // the set chosen before.
-    const QUICKSETENTRY* chosen = list_.EntryAt(currentPos);
-    const DWORD chosenId = chosen ? chosen->id : kFactoryDefaultsId;
     // Questions are asked before the store is locked: no other sheet waits on a person.
     const Step step = currentPos == 0 ? DecideNew(isPrivate, found) : DecideAgain(currentPos, found);
     if (step == Step::None) {
         Reload();
-        Choose(list_.FindById(chosenId));
         return kResultNotStored;
     }
     const Outcome outcome = Change([&] {
@@ -189,11 +189,12 @@ short CQuickSetStore::Save(const WCHAR* name, int isPrivate, int bindToApp, shor
             return Outcome::ChangedElsewhere;
         return Store(step, name, isPrivate, bindToApp, currentPos, found) ? Outcome::Stored : Outcome::StoreFailure;
     });
-    short pos = list_.FindById(chosenId);
-    if (outcome == Outcome::Stored)
-        list_.FindByName(name, isPrivate, &pos);
+    if (outcome != Outcome::Stored)
+        return kResultNotStored;
+    short pos = 0;
+    list_.FindByName(name, isPrivate, &pos);
     Choose(pos);
-    return outcome == Outcome::Stored ? kResultStored : kResultNotStored;
+    return kResultStored;
 }
 
 void CQuickSetStore::Choose(short pos)
