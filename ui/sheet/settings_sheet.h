@@ -128,6 +128,7 @@ private:
     CControl* ControlOfKey(short key);
     void BindPaperChoices();
     void BindQuickSetPairs();
+    void ShowCurrentQuickSets();
 
     // Image to controls and back, by concern.
     void QualityFromSettings();

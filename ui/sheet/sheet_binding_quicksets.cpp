@@ -26,3 +26,14 @@ void CSettingsSheet::OnControlChanged(short itemId)
     if (itemId != kQuickSetComboItem && itemId != kQuickSetButtonItem)
         ResetPairsToUntitled(this);
 }
+
+// A page coming forward shows the set that is current now: another page's pair may have
+// picked or saved one while it was hidden.
+void CSettingsSheet::ShowCurrentQuickSets()
+{
+    if (!quickSetCombos_)
+        return;
+    for (short page = 0; page < pageCount_; ++page)
+        if (!quickSetCombos_[page].IsUntitled())
+            quickSetCombos_[page].ShowChosen();
+}

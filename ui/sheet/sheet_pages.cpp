@@ -306,6 +306,7 @@ LRESULT CSettingsSheet::OnNotify(HWND page, const NMHDR* header)
     case PSN_SETACTIVE:
         SetCurrentPage(page);
         SetResult(page, FALSE);
+        ShowCurrentQuickSets();
         break;
     case PSN_KILLACTIVE:
         SetResult(page, FALSE);
