@@ -102,6 +102,12 @@ const PaperChoice* ModelChoices::PaperByCode(WORD code) const
     return found == papers.end() ? nullptr : &*found;
 }
 
+std::string ModelChoices::PaperName(WORD code) const
+{
+    const PaperChoice* paper = PaperByCode(code);
+    return paper != nullptr ? paper->name : "this paper";
+}
+
 std::optional<ModelChoices> LoadModelChoices(const std::u16string& printer)
 {
     auto papers = LoadPapers(printer);

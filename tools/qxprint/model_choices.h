@@ -33,6 +33,8 @@ struct ModelChoices {
     const MediaChoice* Media(std::string_view name) const;
     const MediaChoice* MediaById(WORD id) const;
     const PaperChoice* PaperByCode(WORD code) const;
+    // The paper's name, or "this paper" for a code the model does not list.
+    std::string PaperName(WORD code) const;
 };
 
 // Nullopt when the printer's driver or capability data cannot be reached.

@@ -12,10 +12,10 @@
 #include <fstream>
 
 #include "platform/spool/port_target.h"
-#include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
 #include "tools/qxprint/standard_streams.h"
+#include "tools/qxprint/text_file.h"
 
 namespace qx::print {
 namespace {
@@ -128,8 +128,7 @@ Port StandardOutputPort(const std::filesystem::path& named)
 // system is not.
 Port SpoolerTakes(const Port& port)
 {
-    const std::string& name = port.path.native();
-    if (qx::Utf16ToUtf8(qx::Utf8ToUtf16(name)) != name)
+    if (!DecodeUtf8(port.path.native()))
         Refuse("the port " + Quoted(port.path) +
                " has a name that is not UTF-8 text, which the printer's port cannot take: give --port a name in UTF-8");
     return port;

@@ -41,7 +41,7 @@ void CheckPortIsNoInput(const Port& port, const std::vector<std::filesystem::pat
 
 // The --png-pages directory checked against the port (pictures are read back from a job
 // file) and for being a directory that can be written or made. Makes nothing. Throws
-// by whatever name. Throws OutputError.
+// OutputError.
 void CheckPictureDirectory(const std::filesystem::path& directory, const Port& port);
 
 // The spooler's refusal of a port, in words.

@@ -5,21 +5,21 @@ namespace {
 
 constexpr WORD kFullSize = 100;
 
-std::string PaperCalled(const ModelChoices& model, WORD code)
-{
-    const PaperChoice* paper = model.PaperByCode(code);
-    return paper != nullptr ? paper->name : "this paper";
-}
+// An option the halves would drop, and what the person can do instead.
+struct Dropped {
+    const char* option;
+    const char* instead;
+};
 
-// The option the halves would drop, if any.
-std::optional<std::string> DroppedOption(const JobOptions& options)
+std::optional<Dropped> DroppedOption(const JobOptions& options)
 {
     if (options.watermark)
-        return "--watermark";
+        return Dropped{"--watermark",
+                       ", which carry no watermark; with --pages-per-sheet or --poster the watermark prints"};
     if (options.booklet)
-        return "--booklet";
+        return Dropped{"--booklet", ", not folded into a booklet; choose a smaller paper for a booklet"};
     if (options.scale && *options.scale != kFullSize)
-        return "--scale";
+        return Dropped{"--scale", " at full size; --pages-per-sheet prints them smaller on one sheet"};
     return std::nullopt;
 }
 
@@ -30,17 +30,12 @@ std::optional<std::string> OversizeRefusal(const JobOptions& options, const PRIV
 {
     if (record.pdmLayout != kLayoutFirstHalf && record.pdmLayout != kLayoutSecondHalf)
         return std::nullopt;
-    const std::optional<std::string> option = DroppedOption(options);
-    if (!option)
+    const std::optional<Dropped> dropped = DroppedOption(options);
+    if (!dropped)
         return std::nullopt;
-    const std::string page = PaperCalled(model, static_cast<WORD>(record.dm.dmPaperSize));
-    const std::string halves = *option + " cannot go with " + page + " pages: each prints in halves on two " +
-        PaperCalled(model, record.pdmTargetPaper) + " sheets";
-    if (*option == "--watermark")
-        return halves + ", which carry no watermark; with --pages-per-sheet or --poster the watermark prints";
-    if (*option == "--booklet")
-        return halves + ", not folded into a booklet; choose a smaller paper for a booklet";
-    return halves + " at full size; --pages-per-sheet prints them smaller on one sheet";
+    const std::string page = model.PaperName(static_cast<WORD>(record.dm.dmPaperSize));
+    return std::string(dropped->option) + " cannot go with " + page + " pages: each prints in halves on two " +
+           model.PaperName(record.pdmTargetPaper) + " sheets" + dropped->instead;
 }
 
 } // namespace qx::print

@@ -166,53 +166,40 @@ void TellOfPoster(const HostOptions& options, const Document& document, std::ost
             << " pages" << std::endl;
 }
 
-// A booklet prints on a paper of the driver's choosing, not the pages' own: the person is
-// told which paper to load. The sheet, for its pictures; nothing for other layouts.
-std::optional<PaperChoice> TellOfBookletSheet(const ModelPrinter& model, const PRIVDEVMODE& record, std::ostream& err)
+// A booklet, an oversize page's halves, and a poster or pages several to a sheet of an
+// oversize page print on another paper than the pages' own, the one the driver put in the
+// record: the person is told which paper to load. The sheet, for the pictures of the layouts
+// drawn on it; nothing for the halves (drawn from the page) and a layout on the pages' paper.
+std::optional<PaperChoice> TellOfSheet(const ModelPrinter& model, const PRIVDEVMODE& record, std::ostream& err)
 {
-    if (record.pdmLayout != kLayoutBooklet)
-        return std::nullopt;
-    const std::optional<WORD> code = BookletSheet(model.name, static_cast<WORD>(record.dm.dmPaperSize));
-    const PaperChoice* sheet = code ? model.choices.PaperByCode(*code) : nullptr;
-    const PaperChoice* page = model.choices.PaperByCode(static_cast<WORD>(record.dm.dmPaperSize));
-    if (sheet == nullptr || page == nullptr)
-        return std::nullopt;
-    err << "qxprint: note: a booklet of " << page->name << " pages prints on " << sheet->name
-        << " sheets, two pages to a side: load " << sheet->name << " paper" << std::endl;
-    return *sheet;
-}
-
-// An oversize page prints in halves on a smaller paper than its own, as a booklet does: the
-// person is told which paper to load.
-void TellOfHalvesSheet(const ModelPrinter& model, const PRIVDEVMODE& record, std::ostream& err)
-{
-    if (record.pdmLayout != kLayoutFirstHalf && record.pdmLayout != kLayoutSecondHalf)
-        return;
+    const WORD pageCode = static_cast<WORD>(record.dm.dmPaperSize);
     const PaperChoice* sheet = model.choices.PaperByCode(record.pdmTargetPaper);
-    const PaperChoice* page = model.choices.PaperByCode(static_cast<WORD>(record.dm.dmPaperSize));
-    if (sheet == nullptr || page == nullptr)
-        return;
-    err << "qxprint: note: " << page->name << " pages print in halves on " << sheet->name
-        << " sheets, two sheets to a page: load " << sheet->name << " paper" << std::endl;
-}
-
-// A poster of an oversize page, or such pages several to a sheet, print on the paper below it,
-// as its halves do: the person is told which paper to load. The sheet, for its pictures;
-// nothing when the layout prints on the pages' own paper.
-std::optional<PaperChoice> TellOfSheetBelow(const ModelPrinter& model, const PRIVDEVMODE& record, std::ostream& err)
-{
-    const bool poster = record.pdmLayout == kLayoutPoster;
-    if ((!poster && record.pdmLayout != kLayoutPagesPerSheet) ||
-        record.pdmTargetPaper == static_cast<WORD>(record.dm.dmPaperSize))
-        return std::nullopt;
-    const PaperChoice* sheet = model.choices.PaperByCode(record.pdmTargetPaper);
-    const PaperChoice* page = model.choices.PaperByCode(static_cast<WORD>(record.dm.dmPaperSize));
+    const PaperChoice* page = model.choices.PaperByCode(pageCode);
     if (sheet == nullptr || page == nullptr)
         return std::nullopt;
-    err << "qxprint: note: " << (poster ? "the poster of this " + page->name + " page prints"
-                                        : page->name + " pages, several to a sheet, print")
-        << " on " << sheet->name << " sheets: load " << sheet->name << " paper" << std::endl;
-    return *sheet;
+    const std::string load = ": load " + sheet->name + " paper";
+    switch (record.pdmLayout) {
+    case kLayoutBooklet:
+        err << "qxprint: note: a booklet of " << page->name << " pages prints on " << sheet->name
+            << " sheets, two pages to a side" << load << std::endl;
+        return *sheet;
+    case kLayoutFirstHalf:
+    case kLayoutSecondHalf:
+        err << "qxprint: note: " << page->name << " pages print in halves on " << sheet->name
+            << " sheets, two sheets to a page" << load << std::endl;
+        return std::nullopt;
+    case kLayoutPoster:
+    case kLayoutPagesPerSheet:
+        if (record.pdmTargetPaper == pageCode)
+            return std::nullopt;
+        err << "qxprint: note: "
+            << (record.pdmLayout == kLayoutPoster ? "the poster of this " + page->name + " page prints"
+                                                  : page->name + " pages, several to a sheet, print")
+            << " on " << sheet->name << " sheets" << load << std::endl;
+        return *sheet;
+    default:
+        return std::nullopt;
+    }
 }
 
 // The text files' texts and the watermark, by the names the person knows them by.
@@ -304,10 +291,7 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
         throw Stop{kBadCommandLine, *refusal};
     if (const std::optional<std::string> refusal = OversizeRefusal(options.job, *record, model.choices))
         throw Stop{kBadCommandLine, *refusal};
-    std::optional<PaperChoice> sheet = TellOfBookletSheet(model, *record, err);
-    TellOfHalvesSheet(model, *record, err);
-    if (!sheet)
-        sheet = TellOfSheetBelow(model, *record, err);
+    const std::optional<PaperChoice> sheet = TellOfSheet(model, *record, err);
     const std::u16string name = options.files.empty() ? std::u16string(kSampleDocumentName) : DocumentName(inputs);
     const LayOut layOut = [&](const PageArea& area) {
         Document document = options.files.empty() ? SampleDocument(area) : LayOutFiles(inputs, area);

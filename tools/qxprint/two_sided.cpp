@@ -10,12 +10,6 @@ namespace {
 constexpr WORD kLongEdge = 2;
 constexpr WORD kShortEdge = 3;
 
-std::string PaperName(const ModelChoices& model, WORD code)
-{
-    const PaperChoice* paper = model.PaperByCode(code);
-    return paper != nullptr ? paper->name : "this paper";
-}
-
 std::string LayoutRefusal(const PRIVDEVMODE& record, const ModelChoices& model)
 {
     switch (record.pdmLayout) {
@@ -25,8 +19,8 @@ std::string LayoutRefusal(const PRIVDEVMODE& record, const ModelChoices& model)
         return "--duplex cannot go with --booklet: a booklet orders the two sides of its folded sheets itself";
     case kLayoutFirstHalf:
     case kLayoutSecondHalf:
-        return "--duplex cannot go with " + PaperName(model, static_cast<WORD>(record.dm.dmPaperSize)) +
-            " pages: each prints in halves on one side of two " + PaperName(model, record.pdmTargetPaper) + " sheets";
+        return "--duplex cannot go with " + model.PaperName(static_cast<WORD>(record.dm.dmPaperSize)) +
+            " pages: each prints in halves on one side of two " + model.PaperName(record.pdmTargetPaper) + " sheets";
     default:
         return "--duplex cannot go with this layout: the driver prints it on one side";
     }
