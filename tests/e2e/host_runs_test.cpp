@@ -956,6 +956,26 @@ TEST_F(HostRuns, InterruptsIgnoredAtTheStartStayIgnored)
     EXPECT_NE(ended.out.find("Printed 60 pages"), std::string::npos) << ended.out;
 }
 
+// Started with a handler already on a stopping signal, as a preloaded profiler handles
+// SIGPROF: the signal stays with that handler, and the job prints whole.
+#ifdef QX_SAMPLING_PROFILER
+TEST_F(HostRuns, SignalsHandledAtTheStartStayWithTheirHandler)
+{
+    Launch job = Host(Small({"--port", "job.prn", ManyPages(60)}));
+    job.environment = {{"LD_PRELOAD", QX_SAMPLING_PROFILER}};
+    job.meanwhile = [&](pid_t running) {
+        EXPECT_TRUE(AwaitFile(dir_.Path(), ".tmp", running));
+        for (int sample = 0; sample < 3; ++sample)
+            ::kill(running, SIGPROF);
+    };
+    const Ended ended = RunProcess(job);
+    EXPECT_EQ(ended.signal, 0);
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    EXPECT_NE(ended.out.find("Printed 60 pages"), std::string::npos) << ended.out;
+    EXPECT_NE(ended.err.find("profiler: sampled\n"), std::string::npos) << ended.err;
+}
+#endif
+
 // A job writes its pictures into a folder, stopped while it prints and while one picture is
 // under its temporary name: a job of another machine root, or of the same, started meanwhile
 // with its pictures in that folder is refused before it prints, and the first job's pictures

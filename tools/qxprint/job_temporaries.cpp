@@ -74,24 +74,26 @@ Ending& TheEnding()
 constexpr int kStoppingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM,
                                     SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR};
 
-bool IgnoredAtStart(int signal)
+bool AtDefaultAtStart(int signal)
 {
     struct sigaction action {};
-    return sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN;
+    return sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_DFL;
 }
 
-// Every stopping signal, the real-time ones too, but for one ignored when the process
-// started: a program started in the background by a shell ignores the interrupts meant for
-// the foreground, and one started by nohup the terminal's hanging up, and keeps doing so.
+// Every stopping signal, the real-time ones too, that still ends the process when it starts.
+// One ignored stays ignored: a program started in the background by a shell ignores the
+// interrupts meant for the foreground, and one started by nohup the terminal's hanging up.
+// One handled stays with its handler: a preloaded profiler's, a sanitizer's, a debugging
+// helper's, a library's real-time signal.
 sigset_t Interrupts()
 {
     sigset_t set;
     sigemptyset(&set);
     for (const int signal : kStoppingSignals)
-        if (!IgnoredAtStart(signal))
+        if (AtDefaultAtStart(signal))
             sigaddset(&set, signal);
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
-        if (!IgnoredAtStart(signal))
+        if (AtDefaultAtStart(signal))
             sigaddset(&set, signal);
     return set;
 }

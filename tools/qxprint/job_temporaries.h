@@ -18,9 +18,9 @@ void SweepLeftovers();
 void SweepPersonsFolders(const std::vector<std::filesystem::path>& folders);
 
 // From the first call on, a signal that would end the process (SIGHUP, SIGINT, SIGTERM and
-// the like, each unless it was ignored when the process started; not a fault's) removes the
-// temporaries this process has made and then ends it as the signal would. Call before any
-// thread is started.
+// the like, each only while it still had its default action at the first call, neither
+// ignored nor handled; not a fault's) removes the temporaries this process has made and then
+// ends it as the signal would. Call before any thread is started.
 void RemoveTemporariesWhenInterrupted();
 
 // Runs `tell`, which says the job is whole, so that an interrupt is handled either before it
