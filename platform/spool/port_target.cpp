@@ -1,5 +1,6 @@
 #include "platform/spool/port_target.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,7 +44,27 @@ std::optional<int> DescriptorNumber(const std::string& name)
     return number;
 }
 
+// Whether the system's guard of shared folders keeps this process from following the link:
+// neither this user's link nor its folder owner's, in a folder that is sticky and that everyone
+// may write.
+bool IsPlanted(const struct stat& link, const struct stat& folder)
+{
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
+}
+
 } // namespace
+
+std::string UserName(uid_t user)
+{
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> scratch(16384);
+    if (::getpwuid_r(user, &entry, scratch.data(), scratch.size(), &found) == 0 && found && found->pw_name &&
+        *found->pw_name)
+        return found->pw_name;
+    return "uid " + std::to_string(user);
+}
 
 int FollowPortLinks(const std::filesystem::path& port, PortTarget& target)
 {
@@ -53,29 +74,41 @@ int FollowPortLinks(const std::filesystem::path& port, PortTarget& target)
         // or to no name at all (a pipe): the descriptor is what it stands for.
         if (IsOwnDescriptorFolder(path.parent_path())) {
             if (const std::optional<int> descriptor = DescriptorNumber(path.filename().string())) {
-                target = {path, descriptor};
+                target = {path, descriptor, std::nullopt};
                 return 0;
             }
         }
+        // "pics/" is the entry pics, a link there followed as any other, and a folder only.
+        const bool folderOnly = !path.has_filename() && path.has_relative_path();
+        const std::filesystem::path entry = folderOnly ? path.parent_path() : path;
         struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0) {
+        if (::lstat(entry.c_str(), &info) != 0) {
             if (errno != ENOENT)
                 return errno;
-            target = {path, std::nullopt};
+            target = {path, std::nullopt, std::nullopt};
             return 0;
         }
         if (!S_ISLNK(info.st_mode)) {
-            target = {path, std::nullopt};
+            target = {path, std::nullopt, std::nullopt};
             return 0;
         }
+        struct stat folder {};
+        if (::stat(entry.parent_path().c_str(), &folder) != 0)
+            return errno;
+        if (IsPlanted(info, folder)) {
+            target = {path, std::nullopt, PlantedLink{entry, info.st_uid}};
+            return EACCES;
+        }
         std::vector<char> named(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 2);
-        const ssize_t length = ::readlink(path.c_str(), named.data(), named.size());
+        const ssize_t length = ::readlink(entry.c_str(), named.data(), named.size());
         if (length < 0)
             return errno;
         if (static_cast<size_t>(length) >= named.size())
             return ENAMETOOLONG;
         const std::filesystem::path next(std::string(named.data(), static_cast<size_t>(length)));
-        path = next.is_absolute() ? next : path.parent_path() / next;
+        path = next.is_absolute() ? next : entry.parent_path() / next;
+        if (folderOnly)
+            path /= "";
     }
     return ELOOP;
 }

@@ -124,6 +124,16 @@ Port StandardOutputPort(const std::filesystem::path& named)
            ", a file the program has open: give --port the file's own name, or - for standard output");
 }
 
+// A link another user put in a shared folder, which the system's guard of such folders would
+// not follow: the same words for every option that names a place.
+[[noreturn]] void RefusePlantedLink(const qx::spool::PlantedLink& planted, const std::string& option)
+{
+    Refuse("the link " + Quoted(planted.link) + " is another user's (" + qx::spool::UserName(planted.owner) +
+           ") in " + Quoted(planted.link.parent_path()) +
+           ", a sticky folder everyone may write, where a link is followed only for its owner or the folder's: give " +
+           option + " the place meant by its own name, or another name");
+}
+
 // The spooler takes a port by a name of Unicode text, which every name of the person's
 // system is not.
 Port SpoolerTakes(const Port& port)
@@ -172,8 +182,11 @@ Port CheckPort(const std::optional<std::filesystem::path>& port)
         return StandardOutputPort(*port);
     const std::filesystem::path given = std::filesystem::absolute(*port);
     qx::spool::PortTarget followed;
-    if (const int error = qx::spool::FollowPortLinks(given, followed); error != 0)
+    if (const int error = qx::spool::FollowPortLinks(given, followed); error != 0) {
+        if (followed.planted)
+            RefusePlantedLink(*followed.planted, "--port");
         Refuse("cannot follow the links of the port " + Quoted(given) + ": " + std::strerror(error));
+    }
     if (followed.descriptor == STDOUT_FILENO)
         return StandardOutputPort(given);
     const std::filesystem::path& path = followed.path;
@@ -235,6 +248,11 @@ void CheckPictureDirectory(const std::filesystem::path& directory, const Port& p
         Refuse("--png-pages reads the job back from its file, but the job goes to " +
                (port.kind == PortKind::StandardOutput ? std::string("standard output") : Quoted(port.path)));
     std::filesystem::path existing = std::filesystem::absolute(directory);
+    // The folder is opened by its name, so the system follows its links: judged first as a
+    // port's are.
+    qx::spool::PortTarget followed;
+    if (qx::spool::FollowPortLinks(existing, followed) != 0 && followed.planted)
+        RefusePlantedLink(*followed.planted, "--png-pages");
     while (!StatOf(existing) && existing.has_relative_path())
         existing = existing.parent_path();
     const auto info = StatOf(existing);

@@ -1,0 +1,172 @@
+// Links another user planted in a shared folder (sticky, everyone may write it, as /tmp): the
+// print host follows them only where the system's guard of such folders would, whatever the
+// machine's setting, as a port and as the pictures' folder.
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "tests/e2e/e2e_job.h"
+#include "tests/e2e/host_run.h"
+#include "tools/qxprint/print_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using qx::e2e::FileBytes;
+using qx::e2e::HostRun;
+using qx::e2e::RunHost;
+
+// The user the planted links belong to, who neither runs the tests nor owns their folders.
+constexpr uid_t kOther = 65534;
+
+std::string OtherUserName()
+{
+    const passwd* entry = ::getpwuid(kOther);
+    return entry != nullptr ? entry->pw_name : "uid " + std::to_string(kOther);
+}
+
+std::string Contents(const fs::path& path)
+{
+    const std::vector<uint8_t> bytes = FileBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// Where a link lies, and whose it is.
+struct Case {
+    const char* what;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool followed;
+};
+
+// Root is the only user here who may give a link away: the "other user's" links are root's
+// links given to kOther, in folders made and given away the same way.
+const Case kCases[] = {
+    {"another user's link in a shared folder", 01777, 0, kOther, false},
+    {"the person's own link there", 01777, 0, 0, true},
+    {"the folder owner's link there", 01777, kOther, kOther, true},
+    {"another user's link in a folder everyone may write, not sticky", 0777, 0, kOther, true},
+    {"another user's link in a sticky folder only its owner writes", 01755, 0, kOther, true},
+};
+
+class HostLinks : public testing::Test {
+protected:
+    static void SetUpTestSuite() { qx::e2e::DrawTextAsGlyphs(); }
+
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only root may give a link to another user";
+        text_ = dir_.File("note.txt", "linked\n");
+    }
+
+    // A folder of the case's mode and owner, with a link in it to `target`.
+    fs::path LinkIn(const std::string& folderName, const Case& c, const fs::path& target)
+    {
+        const fs::path folder = dir_ / folderName;
+        fs::create_directory(folder);
+        EXPECT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        EXPECT_EQ(::chown(folder.c_str(), c.folderOwner, static_cast<gid_t>(-1)), 0);
+        const fs::path link = folder / "out";
+        fs::create_symlink(target, link);
+        EXPECT_EQ(::lchown(link.c_str(), c.linkOwner, static_cast<gid_t>(-1)), 0);
+        return link;
+    }
+
+    HostRun Print(std::initializer_list<std::string_view> more)
+    {
+        std::vector<std::string_view> arguments(std::begin(qx::e2e::kSmallPage), std::end(qx::e2e::kSmallPage));
+        arguments.push_back(text_);
+        arguments.insert(arguments.end(), more);
+        return RunHost(arguments);
+    }
+
+    // The refusal of a planted link: one line, naming the link and its owner, nothing printed.
+    static void ExpectRefused(const HostRun& run, const fs::path& link)
+    {
+        EXPECT_EQ(run.status, qx::print::kFailed);
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find("\"" + link.string() + "\" is another user's (" + OtherUserName() + ")"),
+                  std::string::npos)
+            << run.err;
+    }
+
+    qx::e2e::HostDirectory dir_{"links"};
+    std::string text_;
+};
+
+// A port: the file a planted link names is not replaced, nor a name it leads to made, also
+// when the person's own link leads to the planted one.
+TEST_F(HostLinks, APortLinkIsFollowedOnlyWhereTheSystemWouldFollowIt)
+{
+    int n = 0;
+    for (const Case& c : kCases) {
+        for (const bool taken : {true, false}) {
+            for (const bool throughOwnLink : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + (taken ? ", to a file" : ", to a name not taken") +
+                             (throughOwnLink ? ", through the person's own link" : ""));
+                const std::string id = std::to_string(n++);
+                const fs::path target = dir_ / ("private" + id + ".prn");
+                if (taken)
+                    dir_.File(target.filename().string(), "root's file");
+                const fs::path link = LinkIn("folder" + id, c, target);
+                fs::path port = link;
+                if (throughOwnLink) {
+                    port = dir_ / ("own" + id + ".prn");
+                    fs::create_symlink(link, port);
+                }
+                const HostRun run = Print({"--port", port.string()});
+                EXPECT_TRUE(fs::is_symlink(link));
+                if (c.followed) {
+                    EXPECT_EQ(run.status, 0) << run.err;
+                    EXPECT_GT(FileBytes(target).size(), 1000u);
+                    continue;
+                }
+                ExpectRefused(run, link);
+                if (taken)
+                    EXPECT_TRUE(Contents(target) == "root's file") << "the file the link names is replaced";
+                else
+                    EXPECT_FALSE(fs::exists(target));
+            }
+        }
+    }
+}
+
+// The pictures' folder, named with or without a closing slash: a planted link to another
+// folder has its pictures neither written there nor its earlier pictures removed, and the job
+// is refused before it prints.
+TEST_F(HostLinks, APictureFolderLinkIsFollowedOnlyWhereTheSystemWouldFollowIt)
+{
+    int n = 0;
+    for (const Case& c : kCases) {
+        for (const char* closing : {"", "/"}) {
+            SCOPED_TRACE(std::string(c.what) + (*closing ? ", named with a closing slash" : ""));
+            const std::string id = std::to_string(n++);
+            const fs::path pictures = dir_ / ("pictures" + id);
+            fs::create_directory(pictures);
+            dir_.File(("pictures" + id + "/page2.png"), "root's picture");
+            const fs::path link = LinkIn("folder" + id, c, pictures);
+            const fs::path port = dir_ / ("job" + id + ".prn");
+            const HostRun run = Print({"--port", port.string(), "--png-pages", link.string() + closing});
+            if (c.followed) {
+                EXPECT_EQ(run.status, 0) << run.err;
+                EXPECT_TRUE(fs::exists(pictures / "page1.png"));
+                EXPECT_FALSE(fs::exists(pictures / "page2.png"));
+                continue;
+            }
+            ExpectRefused(run, link);
+            EXPECT_FALSE(fs::exists(port));
+            EXPECT_EQ(qx::e2e::FileNamesIn(pictures), std::set<std::string>{"page2.png"});
+            EXPECT_TRUE(Contents(pictures / "page2.png") == "root's picture") << "an earlier picture is replaced";
+        }
+    }
+}
+
+} // namespace
