@@ -48,6 +48,23 @@ std::string JobFileName(DWORD jobId, int attempt)
     return name + ".prn";
 }
 
+// Opens the device or FIFO that `checked` describes to write, and nothing put in its place since:
+// never through a link there now, and the same kind of file, the same file, once open. An entry
+// of this process's descriptor folder is a link by nature, and none but this process's own.
+int OpenChecked(const std::filesystem::path& target, const struct stat& checked, bool descriptor)
+{
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (descriptor ? 0 : O_NOFOLLOW));
+    if (fd < 0)
+        return -1;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && (opened.st_mode & S_IFMT) == (checked.st_mode & S_IFMT) &&
+        opened.st_dev == checked.st_dev && opened.st_ino == checked.st_ino)
+        return fd;
+    ::close(fd);
+    errno = ESTALE;
+    return -1;
+}
+
 } // namespace
 
 bool IsJobTemporaryName(const std::string& name)
@@ -111,7 +128,7 @@ LONG JobFile::AimAt(const std::filesystem::path& port)
         final_ = directory_ / JobFileName(jobId_, 0);
     } else if (exists && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
         kind_ = Kind::Device;
-        fd_ = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        fd_ = OpenChecked(target, info, followed.descriptor.has_value());
         if (fd_ < 0)
             return ErrorFromErrno(errno);
     } else if (followed.descriptor) {
