@@ -504,7 +504,7 @@ TEST_F(HostRuns, AnUnreadableFileSaysWhy)
     }
     const Ended run = RunProcess(launch);
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("cannot read secret.txt: Permission denied"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("cannot read secret.txt: you are not allowed to read it"), std::string::npos) << run.err;
 }
 
 // A machine root that cannot be used: one line in the host's name that names QX_ROOT (bytes

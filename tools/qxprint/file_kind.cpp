@@ -1,14 +1,17 @@
 #include "tools/qxprint/file_kind.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "tools/qxprint/refused_path.h"
 
 namespace qx::print {
 namespace {
@@ -70,19 +73,25 @@ bool NetpbmMagic(std::string_view head)
     throw InputError(path.string() + ": " + format + " is not supported; convert it to PNG");
 }
 
+[[noreturn]] void RefuseRead(const std::filesystem::path& path, int error)
+{
+    throw InputError("cannot read " + path.string() + ": " + WhyNotRead(error, path));
+}
+
 std::string Head(const std::filesystem::path& path)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        throw InputError("cannot read " + path.string() +
-                         (std::filesystem::exists(path, error) ? ": not a regular file" : ": no such file"));
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        RefuseRead(path, errno);
+    if (!S_ISREG(info.st_mode))
+        throw InputError("cannot read " + path.string() + ": not a regular file");
     const std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (file == nullptr)
-        throw InputError("cannot read " + path.string() + ": " + std::strerror(errno));
+        RefuseRead(path, errno);
     std::string head(kHeadBytes, '\0');
     head.resize(std::fread(head.data(), 1, head.size(), file.get()));
     if (std::ferror(file.get()))
-        throw InputError("cannot read " + path.string() + ": " + std::strerror(errno));
+        RefuseRead(path, errno);
     return head;
 }
 

@@ -8,17 +8,20 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 
 #include "platform/spool/port_target.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
+#include "tools/qxprint/refused_path.h"
 #include "tools/qxprint/standard_streams.h"
 #include "tools/qxprint/text_file.h"
 
 namespace qx::print {
 namespace {
+
+constexpr char kPortElsewhere[] = "give --port another place";
+constexpr char kPicturesElsewhere[] = "give --png-pages another folder";
 
 [[noreturn]] void Refuse(const std::string& message)
 {
@@ -51,10 +54,10 @@ int WriteProbe(const std::filesystem::path& directory)
     return 0;
 }
 
-void CheckWritableDirectory(const std::filesystem::path& directory, const std::string& what)
+void CheckWritableDirectory(const std::filesystem::path& directory, const std::string& what, const char* elsewhere)
 {
     if (const int error = WriteProbe(directory); error != 0)
-        Refuse("cannot write " + what + " in " + Quoted(directory) + ": " + std::strerror(error));
+        Refuse("cannot write " + what + " in " + Quoted(directory) + ": " + WhyNotWritten(error, directory, elsewhere));
 }
 
 std::filesystem::path ParentOf(const std::filesystem::path& path)
@@ -103,13 +106,18 @@ std::string StandardOutputFailure(int error)
         failure += ", " + Quoted(name);
     if (error == ENOSPC)
         return failure + ": no space left on the device";
-    return error != 0 ? failure + ": " + std::strerror(error) : failure;
+    const std::filesystem::path place = !name.empty() && name.front() == '/' ? name : std::string();
+    return error != 0 ? failure + ": " + WhyNotWritten(error, place, "send standard output elsewhere") : failure;
 }
 
 Port StandardOutputPort(const std::filesystem::path& named)
 {
     if (!StandardOutputWritable())
         Refuse("standard output is closed: give --port a file, or send standard output to a file or a program");
+    // A terminal would show the job as megabytes of printer bytes, escape sequences among them.
+    if (::isatty(STDOUT_FILENO))
+        Refuse("standard output is a terminal, which would show the job as printer bytes: give --port a file, or send "
+               "standard output to a program or a file");
     return {PortKind::StandardOutput, named};
 }
 
@@ -185,7 +193,7 @@ Port CheckPort(const std::optional<std::filesystem::path>& port)
     if (const int error = qx::spool::FollowPortLinks(given, followed); error != 0) {
         if (followed.planted)
             RefusePlantedLink(*followed.planted, "--port");
-        Refuse("cannot follow the links of the port " + Quoted(given) + ": " + std::strerror(error));
+        Refuse("cannot write the job to " + Quoted(given) + ": " + WhyNotWritten(error, given, kPortElsewhere));
     }
     if (followed.descriptor == STDOUT_FILENO)
         return StandardOutputPort(given);
@@ -197,23 +205,23 @@ Port CheckPort(const std::optional<std::filesystem::path>& port)
         const std::filesystem::path parent = ParentOf(path);
         const auto folder = StatOf(parent);
         if (!folder || !S_ISDIR(folder->st_mode))
-            Refuse("the port's directory " + Quoted(parent) + " does not exist");
-        CheckWritableDirectory(parent, "the job");
+            Refuse("the port's directory " + Quoted(parent) + " does not exist: make it, or " + kPortElsewhere);
+        CheckWritableDirectory(parent, "the job", kPortElsewhere);
         return SpoolerTakes({PortKind::File, path});
     }
     if (S_ISDIR(info->st_mode)) {
-        CheckWritableDirectory(path, "the job");
+        CheckWritableDirectory(path, "the job", kPortElsewhere);
         return SpoolerTakes({PortKind::Directory, path});
     }
     if (S_ISCHR(info->st_mode) || S_ISFIFO(info->st_mode)) {
         if (::access(path.c_str(), W_OK) != 0)
-            Refuse("cannot write the job to " + Quoted(given) + ": " + std::strerror(errno));
+            Refuse("cannot write the job to " + Quoted(given) + ": " + WhyNotWritten(errno, path, kPortElsewhere));
         return SpoolerTakes({PortKind::Stream, given});
     }
     if (!S_ISREG(info->st_mode))
         Refuse("the port " + Quoted(given) + " is not a file, a directory, a device or a FIFO");
     // The job replaces the file whole: written beside it, then renamed over it.
-    CheckWritableDirectory(ParentOf(path), "the job");
+    CheckWritableDirectory(ParentOf(path), "the job", kPortElsewhere);
     return SpoolerTakes({PortKind::File, path});
 }
 
@@ -246,7 +254,8 @@ void CheckPictureDirectory(const std::filesystem::path& directory, const Port& p
 {
     if (port.kind == PortKind::Stream || port.kind == PortKind::StandardOutput)
         Refuse("--png-pages reads the job back from its file, but the job goes to " +
-               (port.kind == PortKind::StandardOutput ? std::string("standard output") : Quoted(port.path)));
+               (port.kind == PortKind::StandardOutput ? std::string("standard output") : Quoted(port.path)) +
+               ": give --port a file to have the job there with its pictures, then send that file to the printer");
     std::filesystem::path existing = std::filesystem::absolute(directory);
     // The folder is opened by its name, so the system follows its links: judged first as a
     // port's are.
@@ -258,7 +267,7 @@ void CheckPictureDirectory(const std::filesystem::path& directory, const Port& p
     const auto info = StatOf(existing);
     if (!info || !S_ISDIR(info->st_mode))
         Refuse("--png-pages needs a directory, and " + Quoted(existing) + " is not one");
-    CheckWritableDirectory(existing, "page pictures");
+    CheckWritableDirectory(existing, "page pictures", kPicturesElsewhere);
 }
 
 std::string PortRefusal(DWORD error, const std::filesystem::path& port)

@@ -111,6 +111,9 @@ private:
             options_.help = true;
             return;
         }
+        if (name == "--color" || name == "--gray")
+            Refuse("unknown option " + std::string(name) + ": " +
+                   (name == "--color" ? "for colour, give --colour" : "for shades of grey, give --grey"));
         Once(name);
         JobOptions& job = options_.job;
         if (name == "--model") {
@@ -348,8 +351,12 @@ std::string HelpText(const ModelChoices& qx7, const ModelChoices& qx5)
            "  --port PATH                     where the job goes: a file, a directory, a device node\n"
            "                                  (/dev/usb/lp0), a FIFO, or - for standard output; without\n"
            "                                  --port, a new file in the spool's job directory\n"
+           "                                  (standard output that is a terminal is refused)\n"
            "  --png-pages DIR                 a picture of each page and ink, as printed (replaces the\n"
            "                                  pictures of an earlier job there)\n"
+           "                                  They are read back from the job's file: for a job to a\n"
+           "                                  device, a FIFO or standard output, print to a file with\n"
+           "                                  --png-pages, then send that file to the printer\n"
            "\n"
            "Only one of --pages-per-sheet, --poster, --booklet and --scale.\n"
            "--duplex takes the media types marked two-sided below, and no --poster or --booklet, nor\n"

@@ -1,10 +1,10 @@
 #include "tools/qxprint/text_file.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 
 #include "platform/win/code_page.h"
+#include "tools/qxprint/refused_path.h"
 
 namespace qx::print {
 namespace {
@@ -35,15 +35,26 @@ std::u16string DecodeText(std::string_view bytes, const std::string& name)
     const std::u16string& decoded = *utf16;
     std::u16string text;
     text.reserve(decoded.size());
+    // Where the person finds a character in an editor: its line and its place in the line,
+    // both from 1, in characters (a pair of UTF-16 units is one).
+    size_t line = 1;
+    size_t column = 0;
     for (size_t i = 0; i < decoded.size(); ++i) {
         const char16_t c = decoded[i];
+        if (c < 0xDC00 || c > 0xDFFF)
+            ++column;
         if ((c < 0x20 || c == 0x7F) && !AllowedControl(c))
-            throw TextError(name + " is not text (control character " + std::to_string(c) + " at character " +
-                            std::to_string(i) + ")");
-        if (c != u'\r')
-            text.push_back(c);
-        else if (i + 1 == decoded.size() || decoded[i + 1] != u'\n')
-            text.push_back(u'\n');
+            throw TextError(name + " is not text (control character " + std::to_string(c) + " at line " +
+                            std::to_string(line) + ", character " + std::to_string(column) +
+                            "): print it from the program that made it, or remove that character");
+        const bool crBeforeLf = c == u'\r' && i + 1 < decoded.size() && decoded[i + 1] == u'\n';
+        if (crBeforeLf)
+            continue;
+        text.push_back(c == u'\r' ? u'\n' : c);
+        if (text.back() == u'\n') {
+            ++line;
+            column = 0;
+        }
     }
     return text;
 }
@@ -53,13 +64,15 @@ std::u16string ReadTextFile(const std::filesystem::path& path)
     std::error_code error;
     const uint64_t size = std::filesystem::file_size(path, error);
     if (error)
-        throw TextError("cannot read " + path.string() + ": " + error.message());
+        throw TextError("cannot read " + path.string() + ": " + WhyNotRead(error.value(), path));
     if (size > kMaxTextBytes)
         throw TextError(path.string() + " is larger than " + std::to_string(kMaxTextBytes >> 20) + " MB of text");
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     std::string bytes(size, '\0');
     if (!in.read(bytes.data(), static_cast<std::streamsize>(size)))
-        throw TextError("cannot read " + path.string() + ": " + std::strerror(errno));
+        throw TextError("cannot read " + path.string() + ": " +
+                        (errno != 0 ? WhyNotRead(errno, path) : "it grew shorter as it was read: print it again"));
     return DecodeText(bytes, path.string());
 }
 

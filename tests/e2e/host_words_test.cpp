@@ -1,0 +1,378 @@
+// The print host's own words where the system refuses it a file or a place, where a text file
+// holds a control character, where a person types another spelling of an option, and where
+// the job would pour into a terminal: each says what is so and what to do, and none carries
+// the system's text.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/host_run.h"
+#include "tools/qxprint/print_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using qx::e2e::HostRun;
+using qx::e2e::RunHost;
+
+constexpr uid_t kNobody = 65534;
+
+// How a run of the host as a process of its own ended: its status and all it said.
+struct Ran {
+    int status = -1;
+    std::string said;
+};
+
+std::string Read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<char*> Argv(std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// A root runs as nobody, with no groups: a folder or file of root's that others may not
+// enter or read is then refused as it is to a person.
+[[noreturn]] void ExecHost(std::vector<std::string> arguments, bool asNobody)
+{
+    if (asNobody && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+         ::setresuid(kNobody, kNobody, kNobody) != 0))
+        ::_exit(126);
+    arguments.insert(arguments.begin(), QX_PRINT_HOST);
+    ::execv(QX_PRINT_HOST, Argv(arguments).data());
+    ::_exit(127);
+}
+
+void SaysNoSystemText(const std::string& said)
+{
+    for (int error = 1; error < 256; ++error) {
+        if (::strerrorname_np(error) == nullptr)
+            continue;
+        EXPECT_EQ(said.find(std::strerror(error)), std::string::npos) << said;
+    }
+}
+
+void SaysInOneLine(const HostRun& run, const std::string& words)
+{
+    EXPECT_EQ(run.status, qx::print::kFailed);
+    EXPECT_NE(run.err.find(words), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    SaysNoSystemText(run.err);
+}
+
+class HostWords : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(root_);
+        fs::create_directories(dir_ / "locked");
+        fs::create_directories(dir_ / "shut");
+        dir_.File("locked/notes.txt", "behind a door\n");
+        dir_.File("afile", "a file, not a folder\n");
+        fs::create_symlink("loop", dir_ / "loop");
+        fs::create_directory_symlink("round", dir_ / "round");
+    }
+    void TearDown() override
+    {
+        ::chmod((dir_ / "locked").c_str(), 0755);
+        ::chmod((dir_ / "shut").c_str(), 0755);
+    }
+
+    // A folder no one but its owner may enter, and one no one but its owner may write in:
+    // the owner is root, who runs the test, or the person running it, who then loses the right.
+    void CloseFolders()
+    {
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(root_.c_str(), kNobody, kNobody), 0);
+            ::chmod((dir_ / "locked").c_str(), 0700);
+        } else {
+            ::chmod((dir_ / "locked").c_str(), 0);
+            ::chmod((dir_ / "shut").c_str(), 0555);
+        }
+    }
+
+    // The host in the test's folder with a machine root of its own, as nobody when the test
+    // runs as root: standard output into a file, standard error read.
+    Ran RunAlone(std::vector<std::string> arguments, bool asNobody = false)
+    {
+        const fs::path out = dir_ / ".out";
+        const fs::path err = dir_ / ".err";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::chdir(dir_.Path().c_str());
+            ::setenv("QX_ROOT", root_.c_str(), 1);
+            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), STDOUT_FILENO);
+            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), STDERR_FILENO);
+            ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
+            ExecHost(std::move(arguments), asNobody);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(err)};
+    }
+
+    // The host with a terminal for its standard streams: all that came to the terminal.
+    Ran RunOnATerminal(std::vector<std::string> arguments)
+    {
+        int terminal = -1;
+        const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+        if (child == 0) {
+            ::chdir(dir_.Path().c_str());
+            ::setenv("QX_ROOT", root_.c_str(), 1);
+            ExecHost(std::move(arguments), false);
+        }
+        Ran ran;
+        if (child < 0) {
+            ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+            return ran;
+        }
+        // The terminal is read until the host is gone, for at most a minute.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        std::vector<char> buffer(1 << 16);
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd ready{terminal, POLLIN, 0};
+            if (::poll(&ready, 1, 100) == 0)
+                continue;
+            const ssize_t got = ::read(terminal, buffer.data(), buffer.size());
+            if (got <= 0)
+                break;
+            ran.said.append(buffer.data(), static_cast<size_t>(got));
+        }
+        ::close(terminal);
+        int status = 0;
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return ran;
+    }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    static std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+    static std::vector<std::string_view> Small(std::vector<std::string_view> more)
+    {
+        more.insert(more.begin(), std::begin(qx::e2e::kSmallPage), std::end(qx::e2e::kSmallPage));
+        return more;
+    }
+
+    qx::e2e::HostDirectory dir_{"words"};
+    fs::path root_ = dir_ / "root";
+};
+
+// A file to print that the system will not open is named with what is so: a loop of links,
+// at the file or on its way, a file where a folder should be, a name too long, no file.
+TEST_F(HostWords, AFileThatCannotBeReadSaysWhatIsSo)
+{
+    const std::string longName = Path(std::string(300, 'n') + ".txt");
+    const std::pair<std::string, std::string> cases[] = {
+        {Path("loop"), "cannot read " + Path("loop") +
+                           ": its name leads into a loop of symbolic links that never ends: mend the links, or name "
+                           "the file itself"},
+        {Path("round/notes.txt"), "cannot read " + Path("round/notes.txt") + ": its name leads into a loop"},
+        {Path("afile/notes.txt"), "cannot read " + Path("afile/notes.txt") + ": " + Quoted(Path("afile")) +
+                                      " on its way is a file, not a folder: check the name"},
+        {longName, "its name is longer than the system takes (255 bytes a part, 4095 in all): check the name"},
+        {Path("gone.txt"), "cannot read " + Path("gone.txt") + ": no such file: check the name"},
+    };
+    for (const auto& [file, words] : cases) {
+        SCOPED_TRACE(words);
+        SaysInOneLine(RunHost(Small({file, "--port", Path("job.prn")})), words);
+        EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
+    }
+}
+
+// A file in a folder the person may not enter, and one they may not read, say which and
+// whom to ask.
+TEST_F(HostWords, AFileYouMayNotReadSaysWhoToAsk)
+{
+    CloseFolders();
+    dir_.File("secret.txt", "not for you\n");
+    ::chmod(Path("secret.txt").c_str(), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {Path("locked/notes.txt"), "cannot read " + Path("locked/notes.txt") + ": you are not allowed to enter the "
+                                       "folder " + Quoted(Path("locked")) +
+                                       ": ask its owner to let you in, or to give you a copy of the file"},
+        {"secret.txt", "cannot read secret.txt: you are not allowed to read it: ask its owner to let you, or to give "
+                       "you a copy"},
+    };
+    for (const auto& [file, words] : cases) {
+        SCOPED_TRACE(words);
+        const Ran run = RunAlone({"--paper", "A6 Card", file}, true);
+        if (run.status == 126)
+            GTEST_SKIP() << "cannot run as another user";
+        EXPECT_EQ(run.status, qx::print::kFailed);
+        EXPECT_NE(run.said.find(words), std::string::npos) << run.said;
+        SaysNoSystemText(run.said);
+    }
+}
+
+// A port the system will not write is named in the host's words, with the cause it has: a
+// file where a folder should be, a name too long, a folder of the system's own that takes no
+// new files, a loop of links; and so is a picture folder there.
+TEST_F(HostWords, APortThatCannotBeWrittenSaysWhatIsSo)
+{
+    const std::string text = dir_.File("notes.txt", "text\n");
+    const std::string longName = Path(std::string(300, 'n') + ".prn");
+    const std::string inProc = "cannot write the job in \"/proc\": the system makes all that is in it, and it takes "
+                               "no new files: give --port another place";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--port", Path("afile/x.prn")}, "cannot write the job to " + Quoted(Path("afile/x.prn")) + ": " +
+                                              Quoted(Path("afile")) +
+                                              " on its way is a file, not a folder: give --port another place"},
+        {{"--port", longName}, "cannot write the job to " + Quoted(longName) +
+                                   ": its name is longer than the system takes (255 bytes a part, 4095 in all): "
+                                   "shorten it, or give --port another place"},
+        {{"--port", "/proc/version"}, inProc},
+        {{"--port", "/proc/qxprint.prn"}, inProc},
+        {{"--port", Path("loop")}, "cannot write the job to " + Quoted(Path("loop")) +
+                                       ": its name leads into a loop of symbolic links that never ends: mend the "
+                                       "links, or give --port another place"},
+        {{"--port", Path("round/x.prn")}, "its name leads into a loop of symbolic links"},
+        {{"--port", Path("job.prn"), "--png-pages", "/proc/pages"},
+         "cannot write page pictures in \"/proc\": the system makes all that is in it, and it takes no new files: "
+         "give --png-pages another folder"},
+    };
+    for (const auto& [options, words] : cases) {
+        SCOPED_TRACE(words);
+        std::vector<std::string_view> arguments = Small({text});
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        SaysInOneLine(RunHost(arguments), words);
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
+}
+
+// A port in a folder the person may not enter, or may not write in, says which.
+TEST_F(HostWords, APortYouMayNotWriteSaysWhichFolder)
+{
+    CloseFolders();
+    const std::string text = dir_.File("notes.txt", "text\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {Path("locked/x.prn"), "cannot write the job to " + Quoted(Path("locked/x.prn")) +
+                                   ": you are not allowed to enter the folder " + Quoted(Path("locked")) +
+                                   ": give --port another place"},
+        {Path("shut/x.prn"), "cannot write the job in " + Quoted(Path("shut")) +
+                                 ": you are not allowed to write there: give --port another place"},
+    };
+    for (const auto& [port, words] : cases) {
+        SCOPED_TRACE(words);
+        const Ran run = RunAlone({"--paper", "A6 Card", text, "--port", port}, true);
+        if (run.status == 126)
+            GTEST_SKIP() << "cannot run as another user";
+        EXPECT_EQ(run.status, qx::print::kFailed);
+        EXPECT_NE(run.said.find(words), std::string::npos) << run.said;
+        SaysNoSystemText(run.said);
+    }
+}
+
+// A control character is placed as an editor shows it: by its line, and its place in the
+// line counted in characters, both from 1, after a byte-order mark that is no character.
+TEST_F(HostWords, AControlCharacterIsPlacedByLineAndCharacter)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"abc\x1b", "(control character 27 at line 1, character 4)"},
+        {"\x1b[1mbold", "(control character 27 at line 1, character 1)"},
+        {"one\ntwo\r\nthree\rfo\x07", "(control character 7 at line 4, character 3)"},
+        {"\xEF\xBB\xBF\xC3\xA9\xF0\x9F\x98\x80x\x01", "(control character 1 at line 1, character 4)"},
+        {"tab\there\n\f\x1b", "(control character 27 at line 2, character 2)"},
+    };
+    for (const auto& [bytes, words] : cases) {
+        SCOPED_TRACE(words);
+        const std::string file = dir_.File("esc.txt", bytes);
+        SaysInOneLine(RunHost(Small({file, "--port", Path("job.prn")})),
+                      file + " is not text " + words +
+                          ": print it from the program that made it, or remove that character");
+    }
+}
+
+// Pictures are read back from a job file: a job going to a device, a FIFO or standard output
+// is refused them with the way to have both.
+TEST_F(HostWords, PicturesOfAJobNotInAFileSayHowToHaveThem)
+{
+    const std::string text = dir_.File("notes.txt", "text\n");
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    const std::string way = ": give --port a file to have the job there with its pictures, then send that file to the "
+                            "printer";
+    for (const std::string& port : {std::string("/dev/null"), Path("fifo")}) {
+        SCOPED_TRACE(port);
+        SaysInOneLine(RunHost(Small({text, "--port", port, "--png-pages", Path("pages")})),
+                      "--png-pages reads the job back from its file, but the job goes to " + Quoted(port) + way);
+    }
+    const Ran run = RunAlone({"--paper", "A6 Card", text, "--port", "-", "--png-pages", Path("pages")});
+    EXPECT_EQ(run.status, qx::print::kFailed);
+    EXPECT_EQ(run.said, "qxprint: --png-pages reads the job back from its file, but the job goes to standard output" +
+                            way + "\n");
+    EXPECT_FALSE(fs::exists(dir_ / "pages"));
+}
+
+// The American spellings of the colour choices are not options, and name the ones that are.
+TEST_F(HostWords, OtherSpellingsOfTheColourChoicesNameTheirOptions)
+{
+    const std::pair<std::string_view, std::string> cases[] = {
+        {"--color", "qxprint: unknown option --color: for colour, give --colour\n"},
+        {"--gray", "qxprint: unknown option --gray: for shades of grey, give --grey\n"},
+        {"--gray=yes", "qxprint: unknown option --gray: for shades of grey, give --grey\n"},
+    };
+    for (const auto& [option, words] : cases) {
+        const HostRun run = RunHost({option, "notes.txt"});
+        EXPECT_EQ(run.status, qx::print::kBadCommandLine);
+        EXPECT_EQ(run.err, words);
+    }
+}
+
+// Standard output that is a terminal takes no job, by any of its names: the person reads one
+// line that says where to send it instead, and no printer byte.
+TEST_F(HostWords, StandardOutputOnATerminalTakesNoJob)
+{
+    const std::string text = dir_.File("notes.txt", "text\n");
+    for (const std::string port : {"-", "/dev/stdout"}) {
+        SCOPED_TRACE(port);
+        const Ran run = RunOnATerminal({"--paper", "A6 Card", "--quality", "draft", text, "--port", port});
+        EXPECT_EQ(run.status, qx::print::kFailed);
+        EXPECT_EQ(run.said, "qxprint: standard output is a terminal, which would show the job as printer bytes: give "
+                            "--port a file, or send standard output to a program or a file\r\n");
+    }
+}
+
+// The help says how to have pictures of a job for a device, and that a terminal takes no job.
+TEST_F(HostWords, TheHelpSaysWhereJobsWithPicturesAndJobsOnStandardOutputGo)
+{
+    const HostRun run = RunHost({"--help"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string text;
+    for (const char c : run.out)
+        if (!(std::isspace(static_cast<unsigned char>(c)) && (text.empty() || text.back() == ' ')))
+            text += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+    for (const char* says : {"or - for standard output; without --port, a new file in the spool's job directory "
+                             "(standard output that is a terminal is refused)",
+                             "They are read back from the job's file: for a job to a device, a FIFO or standard "
+                             "output, print to a file with --png-pages, then send that file to the printer"})
+        EXPECT_NE(text.find(says), std::string::npos) << says << "\n" << run.out;
+}
+
+} // namespace

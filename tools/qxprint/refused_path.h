@@ -1,0 +1,16 @@
+#pragma once
+// Why the system refused to read or write a path, in the host's words: what is so, naming the
+// folder on the way that is at fault where there is one, and what the person can do.
+#include <filesystem>
+#include <string>
+
+namespace qx::print {
+
+// For a file to print that cannot be read: "<what is so>: <what to do>".
+std::string WhyNotRead(int error, const std::filesystem::path& path);
+
+// For a place the job or its pictures cannot be written: a file, a device, or a folder
+// written in. `elsewhere` is the other way open, such as "give --port another place".
+std::string WhyNotWritten(int error, const std::filesystem::path& place, const std::string& elsewhere);
+
+} // namespace qx::print
