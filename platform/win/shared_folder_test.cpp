@@ -68,7 +68,7 @@ TEST(SharedFolder, TakenAloneOnlyWhileNoOneElseHoldsIt)
     const qx::FolderTakenAlone taken(folder);
     ASSERT_EQ(taken.Error(), 0);
     EXPECT_EQ(qx::FolderTakenAlone(folder).Error(), EWOULDBLOCK);
-    taken.RemoveFiles(IsLeftover);
+    EXPECT_EQ(taken.RemoveFiles(IsLeftover), 2u) << "the link is no file of its own";
     EXPECT_FALSE(fs::exists(folder / ".left1"));
     EXPECT_FALSE(fs::exists(folder / ".left-target"));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / ".left-link")));
