@@ -67,6 +67,9 @@ std::vector<std::string> NamesIn(int folder)
             ::close(listing);
         return names;
     }
+    // The copy shares the descriptor's place in the listing, which an earlier listing left at
+    // its end.
+    ::rewinddir(directory);
     while (const dirent* entry = ::readdir(directory))
         names.emplace_back(entry->d_name);
     ::closedir(directory);

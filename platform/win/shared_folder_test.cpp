@@ -73,6 +73,9 @@ TEST(SharedFolder, TakenAloneOnlyWhileNoOneElseHoldsIt)
     EXPECT_FALSE(fs::exists(folder / ".left-target"));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / ".left-link")));
     EXPECT_TRUE(fs::exists(folder / "kept"));
+    std::ofstream(folder / ".left3") << "a second listing through the same descriptor";
+    EXPECT_EQ(taken.RemoveFiles(IsLeftover), 1u);
+    EXPECT_FALSE(fs::exists(folder / ".left3"));
 
     taken.Share();
     std::ofstream(folder / ".left2") << "written meanwhile";
