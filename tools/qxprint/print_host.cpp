@@ -12,6 +12,7 @@
 #include "tools/qxprint/booklet_sheet.h"
 #include "tools/qxprint/document.h"
 #include "tools/qxprint/file_kind.h"
+#include "tools/qxprint/job_notes.h"
 #include "tools/qxprint/job_record.h"
 #include "tools/qxprint/job_sheets.h"
 #include "tools/qxprint/job_temporaries.h"
@@ -105,19 +106,6 @@ void CheckMachineRoot()
             throw Stop{kFailed, ""};
 }
 
-// A root made for this run alone keeps nothing for the next, and is left behind: the person
-// is told once, with the way to keep one.
-void TellOfRunRoot(std::ostream& err)
-{
-    if (!qx::MachineRootIsThisProcessOnly())
-        return;
-    const std::filesystem::path root = qx::MachineRoot();
-    err << "qxprint: note: without a home directory to keep the machine's files in, this run keeps them in "
-        << root.string() << ", a new folder each run: the printers and settings kept there will not be found "
-        << "by the next run, and the folder stays in " << root.parent_path().string()
-        << " (remove it when done); set QX_ROOT to a folder of your own to keep them" << std::endl;
-}
-
 // Without files the sample document prints: a document piped in is refused rather than lost
 // behind it, and a pipe that brings nothing yet is told it is not read.
 void CheckStandardInput(const HostOptions& options, std::ostream& err)
@@ -158,17 +146,6 @@ std::optional<PictureFolder> TakePictureFolder(const HostOptions& options)
     } catch (const PictureError& error) {
         throw Stop{kFailed, error.what()};
     }
-}
-
-// The earlier pictures the folder held go without the person's asking: they learn how many.
-void TellOfRemovedPictures(const PictureFolder& folder, std::ostream& err)
-{
-    const size_t removed = folder.RemovedPictures();
-    if (removed == 0)
-        return;
-    err << "qxprint: note: removed " << removed << " page " << (removed == 1 ? "picture" : "pictures")
-        << " of an earlier job from " << folder.Path().string() << " (files named page<N>.png and page<N>-<ink>.png)"
-        << std::endl;
 }
 
 std::string JobFailure(const JobError& error, const Port& port)
@@ -224,30 +201,6 @@ std::optional<PaperChoice> TellOfSheet(const ModelPrinter& model, const PRIVDEVM
     default:
         return std::nullopt;
     }
-}
-
-// The driver collates the copies of every job printed on both sides, a booklet's too: a
-// person who asked otherwise is told.
-void TellOfCollation(const JobOptions& job, std::ostream& err)
-{
-    if (!job.collate || *job.collate || (!job.duplex && !job.booklet))
-        return;
-    err << "qxprint: note: --no-collate does not apply to "
-        << (job.booklet ? "a booklet, which prints on both sides" : "two-sided printing (--duplex)")
-        << ": the copies print collated, as with --collate" << std::endl;
-}
-
-// The sheets a job takes, where the line that says it printed does not already tell them:
-// copies, pages several to a sheet, both sides of a sheet. `sides` are the sheet sides the
-// job's bytes hold, `said` the number the line names.
-std::string SheetsUnlessSaid(const PRIVDEVMODE& record, size_t sides, size_t said)
-{
-    constexpr WORD kOneSided = 1;
-    const bool bothSides = record.pdmLayout == kLayoutBooklet || record.pdmDuplex > kOneSided;
-    const size_t sheets = bothSides ? (sides + 1) / 2 : sides;
-    if (sheets == 0 || sheets == said)
-        return {};
-    return " (" + std::to_string(sheets) + (sheets == 1 ? " sheet" : " sheets") + (bothSides ? ", both sides" : "") + ")";
 }
 
 // The text files' texts and the watermark, by the names the person knows them by.
