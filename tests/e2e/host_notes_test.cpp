@@ -213,8 +213,8 @@ TEST_F(HostNotes, HelpSaysWhatTheNotesSay)
     for (const char* says : {"the copies of a job on both sides (--duplex, --booklet) always print collated",
                              "a character that prints as nothing (U+200B, U+202E and the like) the room of one; a "
                              "leading byte-order mark is dropped",
-                             "each page's listed as soon as they are written (replaces the pictures of an earlier "
-                             "job there, saying how many)"})
+                             "a page's listed as soon as they are written (replaces the pictures of an earlier job "
+                             "there, and says how many)"})
         EXPECT_NE(help.find(says), std::string::npos) << says << "\n" << run.out;
 }
 
