@@ -24,6 +24,7 @@ struct RootPlace {
     std::filesystem::path root;
     std::filesystem::path base;
     bool fromQxRoot = false;
+    bool ofThisProcess = false;
 };
 
 // $HOME, else the password database's home of this user; empty with neither.
@@ -65,7 +66,7 @@ RootPlace Place()
     const std::string home = HomeDirectory();
     std::error_code ec;
     if (home.empty() || !std::filesystem::is_directory(home, ec))
-        return {ProcessRoot(), ProcessRoot()};
+        return {ProcessRoot(), ProcessRoot(), false, true};
     return {std::filesystem::path(home) / ".local" / "state" / "qx", home};
 }
 
@@ -151,6 +152,12 @@ void ReportRefused(const RootPlace& place, const Refusal& refusal)
 std::filesystem::path MachineRoot()
 {
     return Place().root;
+}
+
+bool MachineRootIsThisProcessOnly()
+{
+    const RootPlace place = Place();
+    return place.ofThisProcess && !place.root.empty();
 }
 
 std::filesystem::path MachineDirectory(const char* name)

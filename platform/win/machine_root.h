@@ -10,6 +10,10 @@ namespace qx {
 
 std::filesystem::path MachineRoot();
 
+// Whether the root is the private directory made for this process (a user without a home):
+// the next process makes another, and neither removes it.
+bool MachineRootIsThisProcessOnly();
+
 // A private subdirectory of the root: "store", "spool", "temp", "locks", "logs". Every level
 // below the environment's directory (the root's parent for $QX_ROOT) is created 0700 when
 // missing; when one is a link, another user's or writable by others, the answer is a path under

@@ -67,6 +67,9 @@ std::vector<std::string> NamesIn(int folder)
             ::close(listing);
         return names;
     }
+    // The copy shares the descriptor's place in the listing, which an earlier listing left at
+    // its end.
+    ::rewinddir(directory);
     while (const dirent* entry = ::readdir(directory))
         names.emplace_back(entry->d_name);
     ::closedir(directory);
@@ -138,18 +141,20 @@ FolderTakenAlone::FolderTakenAlone(const std::filesystem::path& folder)
 }
 
 // Never a link, a folder or another person's file, whatever its name.
-void FolderTakenAlone::RemoveFiles(const std::function<bool(const std::string&)>& isOwn) const
+size_t FolderTakenAlone::RemoveFiles(const std::function<bool(const std::string&)>& isOwn) const
 {
     const int folder = folder_.Get();
     if (folder < 0)
-        return;
+        return 0;
     const uid_t user = ::geteuid();
+    size_t removed = 0;
     for (const std::string& name : NamesIn(folder)) {
         struct stat info {};
         if (isOwn(name) && ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && info.st_uid == user)
-            ::unlinkat(folder, name.c_str(), 0);
+            S_ISREG(info.st_mode) && info.st_uid == user && ::unlinkat(folder, name.c_str(), 0) == 0)
+            ++removed;
     }
+    return removed;
 }
 
 void FolderTakenAlone::Share() const

@@ -56,8 +56,8 @@ public:
     int Error() const { return error_; }
 
     // While taken alone: removes the regular files of the folder that belong to this process's
-    // user and whose names `isOwn` accepts.
-    void RemoveFiles(const std::function<bool(const std::string&)>& isOwn) const;
+    // user and whose names `isOwn` accepts; how many it removed.
+    size_t RemoveFiles(const std::function<bool(const std::string&)>& isOwn) const;
 
     // From now on held as a writer holds it, and no longer alone.
     void Share() const;

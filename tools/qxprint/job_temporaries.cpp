@@ -150,12 +150,19 @@ void SweepPersonsFolders(const std::vector<std::filesystem::path>& folders)
 
 void TellJobWhole(const std::function<void()>& tell)
 {
+    RunUninterrupted([&] {
+        tell();
+        TheEnding().toldWhole = true;
+    });
+}
+
+void RunUninterrupted(const std::function<void()>& step)
+{
     Ending& ending = TheEnding();
     {
         const std::lock_guard lock(ending.lock);
         if (!ending.interrupted) {
-            tell();
-            ending.toldWhole = true;
+            step();
             return;
         }
     }

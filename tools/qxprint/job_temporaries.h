@@ -28,6 +28,11 @@ void RemoveTemporariesWhenInterrupted();
 // its remaining temporaries removed).
 void TellJobWhole(const std::function<void()>& tell);
 
+// Runs `step`, which puts files in place and tells of them, so that an interrupt is handled
+// either before it (the step is not run, and the calling thread waits for the process to
+// end) or after it: what it put in place has been told of.
+void RunUninterrupted(const std::function<void()>& step);
+
 // Called as the process is about to end on its own: returns at once, unless an interrupt is
 // being handled, which then ends the process; an interrupt after this call is ignored.
 void EndUnlessInterrupted();

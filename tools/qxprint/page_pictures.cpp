@@ -136,7 +136,10 @@ public:
         packed_.resize((size_t{width_} + 7) / 8 * 2);
     }
 
-    void Write(const std::filesystem::path& directory, const std::string& name, const PictureWritten& written)
+    // The pictures' rows are written under temporary names; `inPlace` runs the step that puts
+    // them under their own.
+    void Write(const std::filesystem::path& directory, const std::string& name, const PictureWritten& written,
+               const PicturesInPlace& inPlace)
     {
         std::vector<std::filesystem::path> paths = {directory / (name + ".png")};
         for (const char* ink : kInks)
@@ -154,10 +157,12 @@ public:
                 for (at = 0; at < files.size(); ++at)
                     files[at]->Row(at == 0 ? colour_.data() : Packed(at - 1));
             }
-            for (at = 0; at < files.size(); ++at) {
-                files[at]->Commit();
-                written(paths[at]);
-            }
+            inPlace([&] {
+                for (at = 0; at < files.size(); ++at) {
+                    files[at]->Commit();
+                    written(paths[at]);
+                }
+            });
         } catch (const qx::window::PngWriteError& error) {
             // Asked while the partial pictures still take their room.
             throw PictureError(FullPictureDisk(directory, paths[at]).value_or(error.what()));
@@ -286,19 +291,20 @@ std::optional<std::filesystem::path> InputAmongPictures(const std::filesystem::p
 }
 
 // Pages are pictured on threads of their own while the job is read on: a page's pictures
-// cost many times its reading. At most a page per worker waits, to bound the memory. The
-// pictures are listed in page order once all are written, the whole ones only.
+// cost many times its reading. At most a page per worker waits, to bound the memory. A page's
+// pictures are put in place and listed, the whole ones only, once every page before it has
+// had its turn: in page order, each as soon as it can be.
 class PictureWriter {
 public:
     PictureWriter(const PRIVDEVMODE& record, const std::optional<POINT>& bookletSheet,
-                  const std::filesystem::path& directory)
-        : record_(record), bookletSheet_(bookletSheet), directory_(directory)
+                  const std::filesystem::path& directory, const PictureWritten& written, const PicturesInPlace& inPlace)
+        : record_(record), bookletSheet_(bookletSheet), directory_(directory), written_(written), inPlace_(inPlace)
     {
         const unsigned workers = std::clamp(qx::UsableProcessors(), 1u, kMostWorkers);
         for (unsigned i = 0; i < workers; ++i)
             workers_.emplace_back([this] { Work(); });
     }
-    ~PictureWriter() { Finish(); }
+    ~PictureWriter() { Join(); }
     PictureWriter(const PictureWriter&) = delete;
     PictureWriter& operator=(const PictureWriter&) = delete;
 
@@ -325,16 +331,23 @@ public:
     {
         std::unique_lock lock(mutex_);
         room_.wait(lock, [&] { return waiting_.size() < workers_.size() || !failure_.empty(); });
-        const size_t number = written_.size();
-        written_.emplace_back();
+        const size_t number = turnsEnded_.size();
+        turnsEnded_.push_back(false);
         std::vector<Part> parts = PartsOf(page, sheet_, record_.pdmLayout == kLayoutBooklet, colourResolution_);
         waiting_.push_back({number, qx::test::InkLevels(std::move(page), rowBytes), sheet_, std::move(parts)});
         work_.notify_one();
     }
 
-    // Waits for every page; lists the pictures written whole in order, then throws the first
-    // failure.
-    void Finish(const PictureWritten& listed = {})
+    // Waits for every page; then throws the first page's failure.
+    void Finish()
+    {
+        Join();
+        if (!failure_.empty())
+            throw PictureError(failure_);
+    }
+
+    // Waits for every page.
+    void Join()
     {
         {
             std::lock_guard lock(mutex_);
@@ -344,13 +357,6 @@ public:
         for (std::thread& worker : workers_)
             if (worker.joinable())
                 worker.join();
-        if (!listed)
-            return;
-        for (const auto& page : written_)
-            for (const auto& path : page)
-                listed(path);
-        if (!failure_.empty())
-            throw PictureError(failure_);
     }
 
 private:
@@ -377,22 +383,27 @@ private:
             lock.unlock();
             if (!failed)
                 Write(page);
+            EndTurn(page.number);
         }
     }
 
     void Write(const Waiting& page)
     {
-        std::vector<std::filesystem::path> paths;
         std::string failure;
         try {
             PagePictures(page.levels, page.sheet, page.parts)
-                .Write(directory_, "page" + std::to_string(page.number + 1),
-                       [&](const std::filesystem::path& path) { paths.push_back(path); });
+                .Write(directory_, "page" + std::to_string(page.number + 1), written_,
+                       [&](const std::function<void()>& step) {
+                           AwaitTurn(page.number);
+                           if (inPlace_)
+                               inPlace_(step);
+                           else
+                               step();
+                       });
         } catch (const std::exception& error) {
             failure = error.what();
         }
         std::lock_guard lock(mutex_);
-        written_[page.number] = std::move(paths);
         if (!failure.empty() && (failure_.empty() || page.number < failedPage_)) {
             failure_ = failure;
             failedPage_ = page.number;
@@ -400,16 +411,40 @@ private:
         room_.notify_one();
     }
 
+    // Until every page before this one has ended its turn.
+    void AwaitTurn(size_t number)
+    {
+        std::unique_lock lock(mutex_);
+        turn_.wait(lock, [&] { return nextTurn_ == number; });
+    }
+
+    // A page pictured, failed or passed over ends its turn; the next page whose own has
+    // ended already is passed over too.
+    void EndTurn(size_t number)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            turnsEnded_[number] = true;
+            while (nextTurn_ < turnsEnded_.size() && turnsEnded_[nextTurn_])
+                ++nextTurn_;
+        }
+        turn_.notify_all();
+    }
+
     const PRIVDEVMODE& record_;
     const std::optional<POINT>& bookletSheet_;
     const std::filesystem::path& directory_;
+    const PictureWritten& written_;
+    const PicturesInPlace& inPlace_;
     Sheet sheet_;
     uint16_t colourResolution_ = 0;
     std::mutex mutex_;
     std::condition_variable work_;
     std::condition_variable room_;
+    std::condition_variable turn_;
     std::deque<Waiting> waiting_;
-    std::vector<std::vector<std::filesystem::path>> written_;
+    std::vector<bool> turnsEnded_; // by page
+    size_t nextTurn_ = 0;
     std::string failure_;
     size_t failedPage_ = 0;
     bool done_ = false;
@@ -442,28 +477,29 @@ PictureFolder::PictureFolder(const std::filesystem::path& directory, const std::
                            ": give --png-pages another folder, or print again when that job is done");
     if (taken_.Error() != 0)
         throw PictureError("cannot read the directory " + directory_.string() + ": " + std::strerror(taken_.Error()));
+    removedPictures_ = taken_.RemoveFiles(IsPagePictureName);
     taken_.RemoveFiles(IsPictureOrPartial);
     taken_.Share();
 }
 
 void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
                        const std::optional<POINT>& bookletSheet, const PictureFolder& folder,
-                       const PictureWritten& written)
+                       const PictureWritten& written, const PicturesInPlace& inPlace)
 {
     const std::optional<std::vector<uint8_t>> read = JobFileBytes(jobFile);
     if (!read)
         throw PictureError("cannot read the job back from " + jobFile.string());
     const std::vector<uint8_t>& bytes = *read;
-    PictureWriter writer(record, bookletSheet, folder.Path());
+    PictureWriter writer(record, bookletSheet, folder.Path(), written, inPlace);
     try {
         qx::test::DecodeEachPage(
             bytes, [&](std::span<const uint8_t> configuration) { return writer.Configure(configuration); },
             [&](qx::test::DecodedPage&& page, std::span<const size_t> rowBytes) { writer.Page(std::move(page), rowBytes); });
     } catch (const qx::test::JobDecodeError& failure) {
-        writer.Finish();
+        writer.Join();
         throw PictureError("the job does not read back: " + std::string(failure.what()));
     }
-    writer.Finish(written);
+    writer.Finish();
 }
 
 } // namespace qx::print

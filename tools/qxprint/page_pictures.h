@@ -22,6 +22,10 @@ struct PictureError : std::runtime_error {
 // Told of each picture once it is whole under its name.
 using PictureWritten = std::function<void(const std::filesystem::path&)>;
 
+// Runs a step that puts a page's pictures under their names and tells of each: a caller
+// that is to list every picture put in place may keep the step whole against an interrupt.
+using PicturesInPlace = std::function<void(const std::function<void()>& step)>;
+
 // Whether a file of this name is one a job writes as a page picture ("page3.png",
 // "page3-cyan.png"): a page number from 1, without leading zeros.
 bool IsPagePictureName(const std::string& name);
@@ -36,9 +40,12 @@ public:
     PictureFolder(const std::filesystem::path& directory, const std::vector<std::filesystem::path>& inputs);
 
     const std::filesystem::path& Path() const { return directory_; }
+    // The pictures of an earlier job removed (not counting partial ones).
+    size_t RemovedPictures() const { return removedPictures_; }
 
 private:
     std::filesystem::path directory_;
+    size_t removedPictures_ = 0;
     qx::FolderTakenAlone taken_;
 };
 
@@ -46,10 +53,12 @@ private:
 // record: its sheet and margins place the rows. A job that prints on another paper than its
 // pages' (a booklet, a poster of an oversize page or such pages several to a sheet) is
 // pictured on that sheet, `bookletSheet` (portrait, in tenths of a millimetre); a booklet's
-// with both halves of a side in one, each where the printer was sent for it. Throws
+// with both halves of a side in one, each where the printer was sent for it. Each page's
+// pictures are put in place through `inPlace` (when given) and told of through `written` as
+// soon as every page before it has its own, so that they come in page order. Throws
 // PictureError.
 void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
                        const std::optional<POINT>& bookletSheet, const PictureFolder& folder,
-                       const PictureWritten& written);
+                       const PictureWritten& written, const PicturesInPlace& inPlace = {});
 
 } // namespace qx::print

@@ -12,6 +12,7 @@
 #include "tools/qxprint/booklet_sheet.h"
 #include "tools/qxprint/document.h"
 #include "tools/qxprint/file_kind.h"
+#include "tools/qxprint/job_notes.h"
 #include "tools/qxprint/job_record.h"
 #include "tools/qxprint/job_sheets.h"
 #include "tools/qxprint/job_temporaries.h"
@@ -216,15 +217,17 @@ NamedTexts TextsOf(const HostOptions& options, const std::vector<InputFile>& inp
     return texts;
 }
 
+// Whether some face has a character does not depend on the face asked for: one face checks
+// the text files and the watermark alike.
+const qx::host::FontSpec kCheckingFace{u"Courier New", 40};
+
 // Characters no installed face has print as empty boxes, two for one past 16 bits; the job
-// still prints, and the person learns which they were. Whether some face has a character
-// does not depend on the face asked for, so one face checks the text files and the
-// watermark alike.
+// still prints, and the person learns which they were.
 void TellOfUnprintable(const NamedTexts& texts, std::ostream& err)
 {
     if (texts.empty())
         return;
-    TextMeasure measure(qx::host::FontSpec{u"Courier New", 40}, SIZE{300, 300});
+    TextMeasure measure(kCheckingFace, SIZE{300, 300});
     for (const auto& [name, text] : texts) {
         const std::vector<char32_t> missing = UnprintableCharacters(text, measure);
         if (missing.empty())
@@ -257,13 +260,31 @@ void TellOfRightToLeft(const NamedTexts& texts, std::ostream& err)
     }
 }
 
+// A watermark's letters are spaced evenly along it, each in a room of its own: a character
+// that prints as nothing still takes one, where in a text file it takes none.
+void TellOfInvisible(const JobOptions& job, std::ostream& err)
+{
+    if (!job.watermark)
+        return;
+    TextMeasure measure(kCheckingFace, SIZE{300, 300});
+    const std::vector<char32_t> invisible = InvisibleCharacters(*job.watermark, measure);
+    if (invisible.empty())
+        return;
+    err << "qxprint: warning: "
+        << (invisible.size() == 1 ? "this character of the watermark prints as nothing, yet takes"
+                                  : "these characters of the watermark print as nothing, yet each takes")
+        << " the room of a letter: " << CharacterList(invisible) << std::endl;
+}
+
 void WritePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record, const std::optional<PaperChoice>& sheet,
                    const PictureFolder& folder, std::ostream& told)
 {
     const std::optional<POINT> sheetSize = sheet ? std::optional<POINT>(sheet->size) : std::nullopt;
     try {
-        WritePagePictures(jobFile, record, sheetSize, folder,
-                          [&told](const std::filesystem::path& picture) { told << "Page picture: " << picture.string() << "\n"; });
+        WritePagePictures(
+            jobFile, record, sheetSize, folder,
+            [&told](const std::filesystem::path& picture) { told << "Page picture: " << picture.string() << std::endl; },
+            RunUninterrupted);
     } catch (const PictureError& error) {
         throw Stop{kFailed, error.what()};
     }
@@ -283,6 +304,7 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
     const std::vector<InputFile> inputs = ReadInputs(options);
     const NamedTexts texts = TextsOf(options, inputs);
     TellOfUnprintable(texts, err);
+    TellOfInvisible(options.job, err);
     TellOfRightToLeft(texts, err);
     const auto record = PrepareJobRecord(printer, choose);
     if (!record)
@@ -291,6 +313,7 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
         throw Stop{kBadCommandLine, *refusal};
     if (const std::optional<std::string> refusal = OversizeRefusal(options.job, *record, model.choices))
         throw Stop{kBadCommandLine, *refusal};
+    TellOfCollation(options.job, err);
     const std::optional<PaperChoice> sheet = TellOfSheet(model, *record, err);
     const std::u16string name = options.files.empty() ? std::u16string(kSampleDocumentName) : DocumentName(inputs);
     const LayOut layOut = [&](const PageArea& area) {
@@ -301,11 +324,18 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
     // Only a job that goes ahead sweeps.
     SweepPersonsFolders(PortFolders(port));
     const std::optional<PictureFolder> pictures = TakePictureFolder(options);
+    if (pictures)
+        TellOfRemovedPictures(*pictures, err);
     PrintedJob job;
+    size_t sides = 0;
     try {
-        job = PrintDocument({printer, SpoolerPort(port)}, *record, name, layOut, TerminalProgress(progress));
+        {
+            TerminalProgress pages(progress);
+            job = PrintDocument({printer, SpoolerPort(port)}, *record, name, layOut, pages.Reporter());
+        }
         // A job that ended without error yet holds no page is no print either.
-        if (std::filesystem::is_regular_file(job.file) && SheetsInJob(job.file, *record) == 0) {
+        sides = std::filesystem::is_regular_file(job.file) ? SheetsInJob(job.file, *record) : 0;
+        if (std::filesystem::is_regular_file(job.file) && sides == 0) {
             std::filesystem::remove(job.file);
             throw JobError("the driver made no page of it");
         }
@@ -323,12 +353,15 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
         }
     }
     TellJobWhole([&] {
-        if (options.job.posterSize)
+        size_t said = job.pages;
+        if (options.job.posterSize) {
+            said = size_t{*options.job.posterSize} * *options.job.posterSize;
             told << "Printed page 1 as a poster of " << *options.job.posterSize << " x " << *options.job.posterSize
                  << " sheets";
-        else
+        } else {
             told << "Printed " << job.pages << (job.pages == 1 ? " page" : " pages");
-        told << " on the " << Utf16ToUtf8(printer)
+        }
+        told << SheetsUnlessSaid(*record, sides, said) << " on the " << Utf16ToUtf8(printer)
              << (onStandardOutput ? " to standard output" : ". Job file: " + job.file.string()) << std::endl;
     });
     if (pictures)
@@ -350,6 +383,7 @@ int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out,
         }
         CheckStandardInput(options, err);
         CheckMachineRoot();
+        TellOfRunRoot(err);
         if (!options.help)
             SweepLeftovers();
         const DriverModules modules;

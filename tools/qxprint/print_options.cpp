@@ -20,6 +20,7 @@ constexpr WORD kFirstPageOnlyWatermark = 0x400;
 constexpr WORD kWatermarkOn = 0x0010;
 constexpr WORD kDefaultMedia = 0x0C00; // plain paper, the record's default
 constexpr size_t kWatermarkUnits = 44;  // the watermark editors' limit, in UTF-16 units
+constexpr char16_t kByteOrderMark = 0xFEFF;
 
 // Pages per sheet to the record's code.
 constexpr std::array<std::pair<int, BYTE>, 6> kPagesPerSheet = {{{2, 1}, {4, 2}, {8, 3}, {6, 4}, {9, 5}, {16, 6}}};
@@ -202,6 +203,9 @@ private:
         std::optional<std::u16string> wide = DecodeUtf8(text);
         if (!wide)
             Refuse("--watermark takes UTF-8 text, and this text has bytes that are not UTF-8");
+        // A text taken from a file may begin with its byte-order mark, which is no letter.
+        if (wide->starts_with(kByteOrderMark))
+            wide->erase(0, 1);
         if (std::any_of(wide->begin(), wide->end(), [](char16_t c) { return c < 0x20 || c == 0x7F; }))
             Refuse("--watermark takes one line of text, without tabs, line breaks or other control characters");
         const auto characters = static_cast<size_t>(
@@ -339,21 +343,25 @@ std::string HelpText(const ModelChoices& qx7, const ModelChoices& qx5)
            "                                  Transparency Film takes no black ink\n"
            "  --copies N                      1 to 999\n"
            "  --collate, --no-collate         copies collated, each last page first (3 2 1 3 2 1), or each\n"
-           "                                  page's copies together (1 1 2 2 3 3)\n"
+           "                                  page's copies together (1 1 2 2 3 3); the copies of a job on\n"
+           "                                  both sides (--duplex, --booklet) always print collated\n"
            "  --pages-per-sheet 2|4|6|8|9|16\n"
            "  --poster N                      the first page as a poster of N x N sheets, N 2 to 5\n"
            "  --booklet                       a booklet of folded sheets\n"
            "  --scale PERCENT                 25 to 400\n"
            "  --duplex long-edge|short-edge   two-sided: the printer prints the first sides and waits while\n"
            "                                  you turn the stack over and load it again (manual duplex)\n"
-           "  --watermark TEXT                one line of 1 to 44 characters; an emoji takes the room of two\n"
+           "  --watermark TEXT                one line of 1 to 44 characters; an emoji takes the room of two,\n"
+           "                                  and a character that prints as nothing (U+200B, U+202E and\n"
+           "                                  the like) the room of one; a leading byte-order mark is dropped\n"
            "  --watermark-first-page          the watermark on the first page only\n"
            "  --port PATH                     where the job goes: a file, a directory, a device node\n"
            "                                  (/dev/usb/lp0), a FIFO, or - for standard output; without\n"
            "                                  --port, a new file in the spool's job directory\n"
            "                                  (standard output that is a terminal is refused)\n"
-           "  --png-pages DIR                 a picture of each page and ink, as printed (replaces the\n"
-           "                                  pictures of an earlier job there)\n"
+           "  --png-pages DIR                 a picture of each page and ink, as printed, a page's listed\n"
+           "                                  as soon as they are written (replaces the pictures of an\n"
+           "                                  earlier job there, and says how many)\n"
            "                                  They are read back from the job's file: for a job to a\n"
            "                                  device, a FIFO or standard output, print to a file with\n"
            "                                  --png-pages, then send that file to the printer\n"

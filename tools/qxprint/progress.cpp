@@ -4,13 +4,31 @@
 
 namespace qx::print {
 
-std::function<void(size_t page, size_t pages)> TerminalProgress(FILE* out)
+TerminalProgress::TerminalProgress(FILE* out)
+    : out_(out != nullptr && ::isatty(::fileno(out)) == 1 ? out : nullptr)
 {
-    if (out == nullptr || ::isatty(::fileno(out)) != 1)
+}
+
+// Spaces over what was shown, rather than a terminal's erasing sequence: any terminal takes
+// them.
+TerminalProgress::~TerminalProgress()
+{
+    if (out_ == nullptr || shown_ == 0)
+        return;
+    std::fprintf(out_, "\r%*s\r", shown_, "");
+    std::fflush(out_);
+}
+
+std::function<void(size_t page, size_t pages)> TerminalProgress::Reporter()
+{
+    if (out_ == nullptr)
         return {};
-    return [out](size_t page, size_t pages) {
-        std::fprintf(out, "page %zu of %zu\n", page, pages);
-        std::fflush(out);
+    // A page's line is never shorter than the one before it, which it covers whole.
+    return [this](size_t page, size_t pages) {
+        const int written = std::fprintf(out_, "\rpage %zu of %zu", page, pages);
+        if (written > 1)
+            shown_ = written - 1;
+        std::fflush(out_);
     };
 }
 

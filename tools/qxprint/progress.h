@@ -1,11 +1,27 @@
 #pragma once
-// Page progress for a person watching: "page 3 of 12" on its own line, only on a terminal.
+// Page progress for a person watching: "page 3 of 12" on one line that each page rewrites,
+// only on a terminal, and cleared when the pages are done, so that what is said next starts
+// on a clean line.
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 
 namespace qx::print {
 
-// Lines go to `out` when it is a terminal; otherwise the progress is silent.
-std::function<void(size_t page, size_t pages)> TerminalProgress(FILE* out);
+class TerminalProgress {
+public:
+    // Shown on `out` when it is a terminal; otherwise the progress is silent.
+    explicit TerminalProgress(FILE* out);
+    ~TerminalProgress();
+    TerminalProgress(const TerminalProgress&) = delete;
+    TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+    // Called before each page is drawn; shows it in place of the page before.
+    std::function<void(size_t page, size_t pages)> Reporter();
+
+private:
+    FILE* out_ = nullptr;
+    int shown_ = 0; // the characters on the line
+};
 
 } // namespace qx::print

@@ -1,0 +1,30 @@
+#pragma once
+// What the print host tells a person of what it does without being asked: a machine root
+// that lasts one run, the earlier pictures it removes, the copies it collates, the sheets a
+// job takes.
+#include <cstddef>
+#include <ostream>
+#include <string>
+
+#include "inc/privdevmode.h"
+#include "tools/qxprint/page_pictures.h"
+#include "tools/qxprint/print_options.h"
+
+namespace qx::print {
+
+// A note when the machine root was made for this run alone: a new one each run, left behind.
+void TellOfRunRoot(std::ostream& err);
+
+// A note of how many pictures of an earlier job the folder's taking removed, if any.
+void TellOfRemovedPictures(const PictureFolder& folder, std::ostream& err);
+
+// A note when --no-collate is given for a job printed on both sides, whose copies the driver
+// collates.
+void TellOfCollation(const JobOptions& job, std::ostream& err);
+
+// " (6 sheets)", " (2 sheets, both sides)": the sheets a job takes, where the line that says
+// it printed names another number, `said` (its pages, or a poster's sheets); empty where it
+// names the sheets already. `sides` are the sheet sides the job's bytes hold.
+std::string SheetsUnlessSaid(const PRIVDEVMODE& record, size_t sides, size_t said);
+
+} // namespace qx::print
