@@ -190,6 +190,7 @@ TEST_F(FieldKeysTest, EnterAndEscapeReachTheButtonsOnceTheListIsClosed)
 {
     SetFocus(GetDlgItem(dialog_, kPaper));
     Press(VK_F4);
+    EXPECT_TRUE(ListOpen());
     Press(VK_F4);
     EXPECT_FALSE(ListOpen()) << "F4 closes the list it opened";
     commands_.clear();
@@ -203,6 +204,8 @@ TEST_F(FieldKeysTest, LeavingTheBoxClosesItsListWithNothingChosen)
     SetFocus(GetDlgItem(dialog_, kPaper));
     Press(VK_F4);
     Press(VK_DOWN);
+    ASSERT_TRUE(ListOpen());
+    ASSERT_EQ(Text(kPaper), u"Legal");
     Press(VK_TAB);
     EXPECT_FALSE(ListOpen());
     EXPECT_EQ(Selection(), 1);
