@@ -326,8 +326,8 @@ void MoveInOpenList(HWND handle, Window& window, WPARAM key)
     InvalidateRect(handle, nullptr, TRUE);
 }
 
-// A combo box's keys: Alt+Down, Alt+Up and F4 open and close the list, Enter closes it choosing,
-// Escape without; the arrows choose the next entry at once while the list is closed.
+// A combo box's keys: Alt+Down, Alt+Up and F4 open the list and close it choosing, as Enter does,
+// and Escape closes it choosing nothing; the arrows choose the next entry at once while it is closed.
 bool ComboKey(HWND handle, Window& window, UINT message, WPARAM key)
 {
     ListState& s = State(window);
