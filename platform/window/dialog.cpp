@@ -90,6 +90,16 @@ void MoveInGroup(HWND dialog, HWND control, bool backwards)
         SendMessageW(next, BM_CLICK, 0, 0);
 }
 
+// The focus brought by Tab or a mnemonic selects the whole text of the field that takes it (a
+// combo box's field too), so that what is typed replaces the text.
+void FocusByKeys(HWND control)
+{
+    SetFocus(control);
+    const HWND focus = GetFocus();
+    if (focus && (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+        SendMessageW(focus, EM_SETSEL, 0, -1);
+}
+
 // A mnemonic clicks the button it names; a label's or a group box's moves the focus on to the
 // control that follows it.
 bool PressMnemonic(HWND dialog, char16_t character)
@@ -99,7 +109,7 @@ bool PressMnemonic(HWND dialog, char16_t character)
         return false;
     if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_STATIC) {
         if (const HWND next = GetNextDlgTabItem(dialog, control, FALSE))
-            SetFocus(next);
+            FocusByKeys(next);
         return true;
     }
     SetFocus(control);
@@ -148,7 +158,7 @@ bool TakeKey(HWND dialog, MSG* message)
         if (wants & DLGC_WANTTAB)
             return false;
         if (const HWND next = TabTarget(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0))
-            SetFocus(next);
+            FocusByKeys(next);
         return true;
     case VK_ESCAPE:
         Command(dialog, IDCANCEL);

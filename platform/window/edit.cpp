@@ -23,6 +23,25 @@ bool InComboBox(const Window& window)
     return parent && parent->kind == Kind::ComboBox;
 }
 
+// The keys a combo box's field leaves to its box: the arrows choose an entry, F4 opens the
+// list, and Enter and Escape close an open one.
+bool IsComboKey(WPARAM key)
+{
+    return key == VK_UP || key == VK_DOWN || key == VK_F4 || key == VK_RETURN || key == VK_ESCAPE;
+}
+
+bool ListIsOpen(const Window& window)
+{
+    return InComboBox(window) && SendMessageW(window.parent, CB_GETDROPPEDSTATE, 0, 0) != 0;
+}
+
+// The key a WM_GETDLGCODE asks about, from the message it is asked for.
+WPARAM AskedKey(WPARAM wParam, LPARAM lParam)
+{
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    return message && message->message == WM_KEYDOWN ? message->wParam : wParam;
+}
+
 void Clamp(Window& window)
 {
     EditState& s = State(window);
@@ -124,6 +143,8 @@ LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_KEYDOWN:
+        if (InComboBox(*window) && IsComboKey(wParam))
+            return SendMessageW(window->parent, WM_KEYDOWN, wParam, lParam);
         Clamp(*window);
         switch (static_cast<int>(wParam)) {
         case VK_LEFT:
@@ -192,8 +213,16 @@ LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case EM_LIMITTEXT:
         s.limit = wParam ? static_cast<size_t>(wParam) : 30000;
         return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_WANTARROWS;
+    case WM_GETDLGCODE: {
+        // Enter and Escape close an open list rather than press the dialog's buttons.
+        const WPARAM key = AskedKey(wParam, lParam);
+        const bool closesList = (key == VK_RETURN || key == VK_ESCAPE) && ListIsOpen(*window);
+        return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | (closesList ? DLGC_WANTALLKEYS : 0);
+    }
+    case WM_SYSKEYDOWN:
+        if (InComboBox(*window) && (wParam == VK_UP || wParam == VK_DOWN))
+            return SendMessageW(window->parent, WM_SYSKEYDOWN, wParam, lParam);
+        return DefWindowProcW(handle, message, wParam, lParam);
     case WM_LBUTTONDOWN:
         SetFocus(handle);
         return 0;
@@ -202,6 +231,9 @@ LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         NotifyParent(handle, EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
+        // The focus leaving the box closes its list with nothing chosen.
+        if (InComboBox(*window) && reinterpret_cast<HWND>(wParam) != window->parent)
+            SendMessageW(window->parent, CB_SHOWDROPDOWN, FALSE, 0);
         InvalidateRect(handle, nullptr, TRUE);
         NotifyParent(handle, EN_KILLFOCUS);
         return 0;

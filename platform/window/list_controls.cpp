@@ -20,6 +20,10 @@ struct ListState : ControlState {
     int selection = -1;
     int itemHeight = 13;
     HWND edit = nullptr;
+    // A combo box's open list: the entry its arrows came to, and the field's text before.
+    bool dropped = false;
+    int highlight = -1;
+    std::u16string textBeforeList;
 };
 
 ListState& State(Window& window) { return ControlStateOf<ListState>(window); }
@@ -131,7 +135,9 @@ void PaintComboBox(HDC dc, HWND handle, Window& window, RECT client)
     if (!State(window).edit) {
         const RECT row{field.left + 3, field.top + 3, button.left - 1, field.bottom - 3};
         const bool focused = GetFocus() == handle;
-        DrawItem(dc, handle, window, State(window).selection, row, focused);
+        const ListState& s = State(window);
+        const bool highlighted = s.dropped && s.highlight < static_cast<int>(s.items.size());
+        DrawItem(dc, handle, window, highlighted ? s.highlight : s.selection, row, focused);
         if (focused)
             DrawFocusRect(dc, &row);
     }
@@ -275,19 +281,96 @@ UINT ToListMessage(UINT message)
     }
 }
 
+int Stepped(const ListState& s, int from, WPARAM key)
+{
+    return std::clamp(from + (key == VK_DOWN ? 1 : -1), 0, std::max(0, static_cast<int>(s.items.size()) - 1));
+}
+
+// Opening the list keeps the selection; closing it chooses the entry the arrows came to, or,
+// with nothing chosen, shows the field as it was before.
+void ShowList(HWND handle, Window& window, bool open, bool choose)
+{
+    ListState& s = State(window);
+    if (open == s.dropped)
+        return;
+    s.dropped = open;
+    if (open) {
+        s.highlight = s.selection;
+        const auto edit = s.edit ? Find(s.edit) : nullptr;
+        s.textBeforeList = edit ? edit->text : std::u16string();
+        NotifyParent(handle, CBN_DROPDOWN);
+        return;
+    }
+    InvalidateRect(handle, nullptr, TRUE);
+    NotifyParent(handle, CBN_CLOSEUP);
+    const bool moved = s.highlight != s.selection && s.highlight < static_cast<int>(s.items.size());
+    if (choose && moved) {
+        Select(handle, window, s.highlight, true);
+    } else if (moved && s.edit) {
+        SetWindowTextW(s.edit, s.textBeforeList.c_str());
+        SendMessageW(s.edit, EM_SETSEL, 0, -1);
+    }
+}
+
+// In an open list the arrows move among its entries, shown in the field, and choose nothing yet.
+void MoveInOpenList(HWND handle, Window& window, WPARAM key)
+{
+    ListState& s = State(window);
+    if (s.items.empty())
+        return;
+    s.highlight = Stepped(s, std::min(s.highlight, static_cast<int>(s.items.size()) - 1), key);
+    if (s.edit) {
+        SetWindowTextW(s.edit, s.items[static_cast<size_t>(s.highlight)].text.c_str());
+        SendMessageW(s.edit, EM_SETSEL, 0, -1);
+    }
+    InvalidateRect(handle, nullptr, TRUE);
+}
+
+// A combo box's keys: Alt+Down, Alt+Up and F4 open the list and close it choosing, as Enter does,
+// and Escape closes it choosing nothing; the arrows choose the next entry at once while it is closed.
+bool ComboKey(HWND handle, Window& window, UINT message, WPARAM key)
+{
+    ListState& s = State(window);
+    if (message == WM_SYSKEYDOWN) {
+        if (key != VK_DOWN && key != VK_UP)
+            return false;
+        ShowList(handle, window, !s.dropped, true);
+        return true;
+    }
+    if (message != WM_KEYDOWN)
+        return false;
+    switch (static_cast<int>(key)) {
+    case VK_F4:
+        ShowList(handle, window, !s.dropped, true);
+        return true;
+    case VK_RETURN:
+    case VK_ESCAPE:
+        ShowList(handle, window, false, key == VK_RETURN);
+        return true;
+    case VK_UP:
+    case VK_DOWN:
+        if (!s.dropped)
+            return false;
+        MoveInOpenList(handle, window, key);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Keys and clicks shared by both classes: the arrows move the selection.
 LRESULT Input(HWND handle, Window& window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ListState& s = State(window);
     if (message == ChooseMessage()) {
+        s.dropped = false;
         Select(handle, window, static_cast<int>(wParam), true);
         return 0;
     }
     switch (message) {
     case WM_KEYDOWN:
         if (wParam == VK_DOWN || wParam == VK_UP) {
-            const int next = std::clamp(s.selection + (wParam == VK_DOWN ? 1 : -1), 0,
-                                        std::max(0, static_cast<int>(s.items.size()) - 1));
+            const int next = Stepped(s, s.selection, wParam);
             if (!s.items.empty() && next != s.selection)
                 Select(handle, window, next, true);
         }
@@ -390,8 +473,23 @@ LRESULT ComboBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return s.edit ? SendMessageW(s.edit, EM_LIMITTEXT, wParam, 0) + TRUE : TRUE;
     case CB_GETITEMHEIGHT:
         return s.itemHeight;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case CB_SHOWDROPDOWN:
+        ShowList(handle, *window, wParam != 0, false);
+        return TRUE;
+    case CB_GETDROPPEDSTATE:
+        return s.dropped ? TRUE : FALSE;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (ComboKey(handle, *window, message, wParam))
+            return 0;
+        return Input(handle, *window, message, wParam, lParam);
+    case WM_GETDLGCODE: {
+        // Enter and Escape close an open list rather than press the dialog's buttons.
+        const auto* asked = reinterpret_cast<const MSG*>(lParam);
+        const WPARAM key = asked && asked->message == WM_KEYDOWN ? asked->wParam : wParam;
+        const bool closesList = s.dropped && (key == VK_RETURN || key == VK_ESCAPE);
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (closesList ? DLGC_WANTALLKEYS : 0);
+    }
     case WM_SETFOCUS:
         if (s.edit)
             SetFocus(s.edit);
@@ -399,6 +497,8 @@ LRESULT ComboBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_KILLFOCUS:
     case WM_ENABLE:
+        if (message == WM_KILLFOCUS && reinterpret_cast<HWND>(wParam) != s.edit)
+            ShowList(handle, *window, false, false);
         if (s.edit && message == WM_ENABLE)
             EnableWindow(s.edit, static_cast<BOOL>(wParam));
         InvalidateRect(handle, nullptr, TRUE);

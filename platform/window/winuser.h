@@ -103,6 +103,7 @@ inline constexpr int VK_RIGHT = 0x27;
 inline constexpr int VK_DOWN = 0x28;
 inline constexpr int VK_DELETE = 0x2E;
 inline constexpr int VK_F1 = 0x70;
+inline constexpr int VK_F4 = 0x73;
 
 // Window styles.
 inline constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -243,12 +244,16 @@ inline constexpr UINT CB_INSERTSTRING = 0x014A;
 inline constexpr UINT CB_RESETCONTENT = 0x014B;
 inline constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
 inline constexpr UINT CB_SETCURSEL = 0x014E;
+inline constexpr UINT CB_SHOWDROPDOWN = 0x014F;
 inline constexpr UINT CB_GETITEMDATA = 0x0150;
 inline constexpr UINT CB_SETITEMDATA = 0x0151;
 inline constexpr UINT CB_GETITEMHEIGHT = 0x0154;
+inline constexpr UINT CB_GETDROPPEDSTATE = 0x0157;
 inline constexpr LRESULT CB_ERR = -1;
 inline constexpr WORD CBN_SELCHANGE = 1;
 inline constexpr WORD CBN_EDITCHANGE = 5;
+inline constexpr WORD CBN_DROPDOWN = 7;
+inline constexpr WORD CBN_CLOSEUP = 8;
 // The id of a combo box's edit field.
 inline constexpr int kComboEditId = 1001;
 
@@ -292,6 +297,7 @@ inline constexpr LRESULT DC_HASDEFID = 0x534B;
 inline constexpr LRESULT DLGC_WANTARROWS = 0x1;
 inline constexpr LRESULT DLGC_WANTTAB = 0x2;
 inline constexpr LRESULT DLGC_WANTALLKEYS = 0x4;
+inline constexpr LRESULT DLGC_HASSETSEL = 0x8;
 inline constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x10;
 inline constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x20;
 inline constexpr LRESULT DLGC_RADIOBUTTON = 0x40;

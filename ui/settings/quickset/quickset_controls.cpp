@@ -40,6 +40,14 @@ void ShowChosenOnAllPairs(CDialogBase* owner, const CQuickSetCombo* acting, int 
     }
 }
 
+// Every pair's box takes the list the store holds now.
+void TakeReloadedLists(CDialogBase* owner)
+{
+    const QuickSetPairs pairs = PairsOf(owner);
+    for (int i = 0; i < pairs.count; ++i)
+        pairs.combos[i].ShowChosen();
+}
+
 // Factory Defaults also brings the machine-wide options back to theirs.
 void WriteFactoryMachineOptions(CSettingsSheet* sheet)
 {
@@ -220,7 +228,7 @@ void CQuickSetButton::SaveOrRename()
         }
     }
     if (!store->IsLoaded() || !confirmed) {
-        ShowAsBeforeTyping(store, wasUntitled);
+        ShowAsStored(store, wasUntitled);
         return;
     }
     const auto pos = static_cast<short>(combo_->GetValue());
@@ -229,15 +237,21 @@ void CQuickSetButton::SaveOrRename()
     if (store->Save(name, isPrivate, bindToApp, pos) == 0)
         ShowChosenSet(store);
     else
-        ShowAsBeforeTyping(store, wasUntitled);
+        ShowAsStored(store, wasUntitled);
     owner_->OnControlModified();
 }
 
-// Nothing was stored. Settings the person changed stay untitled, naming no set: a set named
-// would be applied over them when the sheet opens on them again. A set chosen stays chosen.
-void CQuickSetButton::ShowAsBeforeTyping(CQuickSetStore* store, bool wasUntitled)
+// Nothing was stored, but the store may have reloaded its list: another sheet changed the
+// sets. Every pair takes the reloaded list, so that a second click acts on what it shows.
+// Settings the person changed stay untitled, naming no set: a set named would be applied over
+// them when the sheet opens on them again. A set chosen stays chosen, under its stored name;
+// once it is no longer stored the settings name no set either.
+void CQuickSetButton::ShowAsStored(CQuickSetStore* store, bool wasUntitled)
 {
-    if (wasUntitled)
+    TakeReloadedLists(owner_);
+    const SHEETSETTINGS* settings = owner_->GetSettings();
+    const bool factoryChosen = settings && settings->priv.pdmQuickSetMarker == kFactoryDefaultsId;
+    if (wasUntitled || (combo_->GetValue() == 0 && !factoryChosen))
         ShowUntitled();
     else
         ShowChosenSet(store);
@@ -263,10 +277,10 @@ void CQuickSetButton::DeleteSelected()
     CQuickSetStore* store = owner_ ? owner_->GetQuickSetStore() : nullptr;
     if (store && store->Delete(static_cast<short>(combo_->GetValue()))) {
         // Every box takes the reloaded list before reading "Untitled".
-        const QuickSetPairs pairs = PairsOf(owner_);
-        for (int i = 0; i < pairs.count; ++i)
-            pairs.combos[i].ShowChosen();
+        TakeReloadedLists(owner_);
         ShowUntitled();
+    } else if (store) {
+        ShowAsStored(store, false);
     }
     if (owner_)
         owner_->OnControlModified();

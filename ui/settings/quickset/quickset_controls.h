@@ -35,7 +35,8 @@ public:
 
 private:
     void SaveOrRename();
-    void ShowAsBeforeTyping(CQuickSetStore* store, bool wasUntitled);
+    // After a save or delete that stored nothing, every pair shows what the store holds.
+    void ShowAsStored(CQuickSetStore* store, bool wasUntitled);
     // The set chosen in the list is the settings' set, shown on every pair.
     void ShowChosenSet(CQuickSetStore* store);
     // The settings name no set: every pair reads "Untitled".

@@ -1,0 +1,172 @@
+// Dialog 4001 over the sheet of each model as it ships, its stored paper chosen by keys in the
+// name box's field: the arrows, or the list opened by F4 and closed by Enter, choose a paper as
+// a click in the list does, and Enter in the open list leaves the dialog open.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/module/module.h"
+#include "platform/window/headless.h"
+#include "tests/support/machine_root.h"
+#include "ui/driverui/driverui_test_support.h"
+#include "ui/settings/custpaper/custom_paper_test_support.h"
+#include "ui/settings/custpaper/custom_paper_values.h"
+#include "ui/sheet/choices/paper_choice.h"
+
+namespace qx::custom_paper_test::keys {
+namespace {
+
+constexpr int kPaperSizeBox = 3327;
+constexpr int kNameBox = 4012, kWidthEdit = 4013, kHeightEdit = 4015, kSaveButton = 4026, kCloseButton = 4028;
+constexpr int kMostPresses = 40;
+constexpr WORD kInches = 1;
+
+using Step = std::function<void(HWND active)>;
+
+HWND FindItem(HWND root, int id)
+{
+    for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) == id)
+            return child;
+        if (HWND found = FindItem(child, id))
+            return found;
+    }
+    return nullptr;
+}
+
+std::u16string Text(HWND window)
+{
+    WCHAR text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+void Press(int key)
+{
+    qx::window::PressKey(key);
+    qx::window::PumpMessages();
+}
+
+// What the dialog shows of the paper chosen.
+struct Shown {
+    LRESULT chosen = -1;
+    std::u16string name, width, height, button;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown ShownIn(HWND dialog)
+{
+    const HWND box = GetDlgItem(dialog, kNameBox);
+    return {SendMessageW(box, CB_GETCURSEL, 0, 0), Text(box), Text(GetDlgItem(dialog, kWidthEdit)),
+            Text(GetDlgItem(dialog, kHeightEdit)), Text(GetDlgItem(dialog, kSaveButton))};
+}
+
+struct Model {
+    const char16_t* printer;
+    const char16_t* model;
+    const char* name;
+};
+const Model kModels[] = {{u"Keys QX7", qx::driverui::test::kQx7Model, "QX7"},
+                         {u"Keys QX5", qx::driverui::test::kQx5Model, "QX5"}};
+
+class CustomPaperKeysTest : public CustomPaperTest {
+protected:
+    // Opens the dialog from the paper size box of the model's sheet; each idle turn runs the
+    // next step on the dialog, and when they run out the dialog and the sheet are closed.
+    void Run(const Model& model, std::vector<Step> steps)
+    {
+        sheet_ = ModelSheet(model.printer, model.model, gui_);
+        steps.insert(steps.begin(), [this](HWND frame) {
+            short stringId = 0, customIndex = -1;
+            ASSERT_TRUE(sheet_->Controls().paper9052.FindValue(&stringId, 47, &customIndex));
+            qx::window::Choose(FindItem(frame, kPaperSizeBox), customIndex);
+        });
+        size_t next = 0;
+        qx::window::SetIdleScript([&](HWND active) {
+            if (next < steps.size()) {
+                steps[next++](active);
+                return true;
+            }
+            if (HWND close = GetDlgItem(active, kCloseButton)) {
+                qx::window::Click(close);
+                return true;
+            }
+            return false;
+        });
+        sheet_->Run();
+        qx::window::SetIdleScript({});
+        EXPECT_EQ(next, steps.size()) << "every step ran";
+        sheet_.reset();
+    }
+
+    void SetUp() override
+    {
+        CustomPaperTest::SetUp();
+        const std::string path = (qx::test::DriverDirectory() / "libqeltagui.so").string();
+        gui_ = LoadLibraryW(std::u16string(path.begin(), path.end()).c_str());
+        ASSERT_NE(gui_, nullptr);
+    }
+    void TearDown() override
+    {
+        sheet_.reset();
+        if (gui_)
+            FreeLibrary(gui_);
+        CustomPaperTest::TearDown();
+    }
+
+    std::unique_ptr<CSettingsSheet> sheet_;
+    HMODULE gui_ = nullptr;
+};
+
+TEST_F(CustomPaperKeysTest, AStoredPaperIsChosenByKeysAsByAClick)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+    };
+    const Case cases[] = {{"Up", {VK_UP}}, {"F4, Up, Enter", {VK_F4, VK_UP, VK_RETURN}}};
+    for (const Model& model : kModels) {
+        SCOPED_TRACE(model.name);
+        {
+            const std::u16string printer(model.printer);
+            qx::driverui::test::InstallPrinter(model.printer, model.model);
+            PrinterPaperValues values(printer.c_str(), true);
+            const std::pair<const char16_t*, CUSTPAPERREC> papers[] = {{u"Poster", {2000, 3000, kInches, 47}},
+                                                                       {u"Ticket", {1000, 1500, kInches, 48}}};
+            for (DWORD index = 0; index < 2; ++index) {
+                ASSERT_TRUE(values.SetRecord(papers[index].first, papers[index].second));
+                ASSERT_TRUE(values.SetName(index, papers[index].first));
+            }
+            ASSERT_TRUE(values.SetCount(2));
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            LRESULT before = -2;
+            Shown byKeys, byClick;
+            Run(model, {[&](HWND dialog) {
+                            before = SendMessageW(GetDlgItem(dialog, kNameBox), CB_GETCURSEL, 0, 0);
+                            ASSERT_GE(before, 1) << "the dialog opens on a paper below another";
+                            for (int i = 0; i < kMostPresses && GetParent(GetFocus()) != GetDlgItem(dialog, kNameBox);
+                                 ++i)
+                                Press(VK_TAB);
+                            ASSERT_EQ(GetParent(GetFocus()), GetDlgItem(dialog, kNameBox)) << "Tab reaches the name box";
+                            for (int key : c.keys)
+                                Press(key);
+                        },
+                        [&](HWND dialog) {
+                            ASSERT_TRUE(GetDlgItem(dialog, kNameBox)) << "Enter in the open list leaves the dialog open";
+                            byKeys = ShownIn(dialog);
+                        }});
+            const LRESULT clicked = before - 1;
+            Run(model, {[clicked](HWND dialog) { qx::window::Choose(GetDlgItem(dialog, kNameBox), static_cast<int>(clicked)); },
+                        [&](HWND dialog) { byClick = ShownIn(dialog); }});
+            EXPECT_NE(byKeys.chosen, before) << "the keys chose another paper";
+            EXPECT_EQ(byKeys, byClick);
+        }
+    }
+}
+
+} // namespace
+} // namespace qx::custom_paper_test::keys

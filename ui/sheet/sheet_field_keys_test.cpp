@@ -1,0 +1,230 @@
+// The settings sheet's fields worked by keys alone: a field reached by Tab takes what is typed
+// in place of its text, and a stored Quick Set is chosen by the arrows or from the opened list
+// as a click chooses it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/win/wide_string.h"
+#include "platform/window/headless.h"
+#include "tests/support/machine_root.h"
+#include "ui/driverui/driverui_test_support.h"
+#include "ui/sheet/testing/sheet_script.h"
+#include "ui/sheet/testing/sheet_test.h"
+
+namespace qx::driverui::test::field_keys {
+namespace {
+
+const SheetModel kModels[] = {{kQx7Printer, kQx7Model, "qx7"}, {kQx5Printer, kQx5Model, "qx5"}};
+
+constexpr int kQuickSetBox = 3311, kQuickSetButton = 3312, kCopies = 3711, kLandscape = 3717;
+constexpr int kMostPresses = 100;
+
+void Press(int key, bool shift = false)
+{
+    qx::window::PressKey(key, shift);
+    qx::window::PumpMessages();
+}
+
+void PressWith(int modifier, int key)
+{
+    qx::window::PressKeyWith(modifier, key);
+    qx::window::PumpMessages();
+}
+
+// The control with the focus: the combo box, when the focus is in its edit field.
+HWND FocusedControl()
+{
+    const HWND focus = GetFocus();
+    const HWND parent = focus ? GetParent(focus) : nullptr;
+    WCHAR name[16] = {};
+    if (parent)
+        GetClassNameW(parent, name, 16);
+    return qx::EqualsNoCase(name, u"combobox") ? parent : focus;
+}
+
+// Tab from the focus until it is on the item `id` of the page in view.
+void TabTo(int id)
+{
+    for (int i = 0; i < kMostPresses && GetDlgCtrlID(FocusedControl()) != id; ++i)
+        Press(VK_TAB);
+    ASSERT_EQ(GetDlgCtrlID(FocusedControl()), id) << "Tab reaches item " << id;
+}
+
+// The item of the page in view.
+HWND ShownItem(HWND frame, int item)
+{
+    for (HWND page = GetWindow(frame, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
+        if (IsWindowVisible(page) && GetDlgItem(page, item))
+            return GetDlgItem(page, item);
+    return nullptr;
+}
+
+std::u16string TextOf(HWND window)
+{
+    WCHAR text[128] = {};
+    GetWindowTextW(window, text, 128);
+    return text;
+}
+
+std::u16string EntryOf(HWND box, int index)
+{
+    WCHAR text[128] = {};
+    SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// Each test on a machine of its own, so that the Quick Sets stored are seen by no other test.
+class SheetFieldKeysTest : public SheetTest<SheetModel> {
+protected:
+    LONG Open(PRIVDEVMODE& out, std::vector<Step> steps)
+    {
+        const PRIVDEVMODE start = Defaults(GetParam().printer);
+        return RunSheet(GetParam().printer, &start, out, std::move(steps));
+    }
+
+    // A Quick Set "Sideways" printing landscape, stored by clicks; the record it hands back.
+    PRIVDEVMODE StoreSideways()
+    {
+        PRIVDEVMODE out{};
+        EXPECT_EQ(Open(out, {[](HWND f) { ShowPage(f, kBasicsPage); },
+                             [](HWND f) { qx::window::Click(ShownItem(f, kLandscape)); },
+                             [](HWND f) {
+                                 const HWND edit = GetWindow(ShownItem(f, kQuickSetBox), GW_CHILD);
+                                 SetFocus(edit);
+                                 SendMessageW(edit, EM_SETSEL, 0, -1);
+                                 qx::window::Type(u"Sideways", edit);
+                             },
+                             [](HWND f) { qx::window::Click(ShownItem(f, kQuickSetButton)); },
+                             [](HWND dialog) { qx::window::Click(GetDlgItem(dialog, IDOK)); }, PressOk}),
+                  IDOK);
+        return out;
+    }
+
+    qx::test::ScopedMachineRoot root_;
+};
+
+TEST_P(SheetFieldKeysTest, ANumberTypedInAFieldReachedByTabReplacesItsText)
+{
+    PRIVDEVMODE out{};
+    ASSERT_EQ(Open(out, {[](HWND) {
+                             for (int page = kPaperPage; page < kBasicsPage; ++page)
+                                 PressWith(VK_CONTROL, VK_NEXT);
+                         },
+                         [](HWND f) {
+                             ASSERT_EQ(TextOf(ShownItem(f, kCopies)), u"1");
+                             TabTo(kCopies);
+                             qx::window::Type(u"3");
+                             qx::window::PumpMessages();
+                             Press(VK_RETURN);
+                         }}),
+              IDOK);
+    EXPECT_EQ(+out.dm.dmCopies, 3);
+}
+
+TEST_P(SheetFieldKeysTest, AQuickSetNamedByKeysAfterTabIsStoredUnderExactlyThatName)
+{
+    PRIVDEVMODE out{};
+    ASSERT_EQ(Open(out, {[](HWND f) {
+                             ASSERT_EQ(TextOf(ShownItem(f, kQuickSetBox)), u"Untitled");
+                             TabTo(kQuickSetBox);
+                             qx::window::Type(u"Alpha");
+                             qx::window::PumpMessages();
+                             Press(VK_TAB);
+                             ASSERT_EQ(GetDlgCtrlID(GetFocus()), kQuickSetButton);
+                             Press(VK_SPACE);
+                         },
+                         [](HWND) { Press(VK_RETURN); }, // the save dialog's OK
+                         [](HWND f) {
+                             EXPECT_EQ(TextOf(ShownItem(f, kQuickSetBox)), u"Alpha");
+                             PressOk(f);
+                         }}),
+              IDOK);
+    PRIVDEVMODE again{};
+    ASSERT_EQ(Open(again, {[](HWND f) {
+                           const HWND box = ShownItem(f, kQuickSetBox);
+                           ASSERT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), 2);
+                           EXPECT_EQ(EntryOf(box, 1), u"Alpha");
+                           PressOk(f);
+                       }}),
+              IDOK);
+}
+
+// The keys that choose a stored set, and the entries clicks choose to the same end.
+struct KeyChoice {
+    const char* name;
+    std::vector<int> keys;
+    bool altFirst; // Alt+Down before the keys
+    std::vector<int> clicked;
+};
+
+const KeyChoice kChoices[] = {
+    {"Down", {VK_DOWN}, false, {1}},
+    {"Down, then Up over Factory Defaults", {VK_DOWN, VK_UP}, false, {1, 0}},
+    {"F4, Down, Enter", {VK_F4, VK_DOWN, VK_RETURN}, false, {1}},
+    {"Alt+Down, Down, Enter", {VK_DOWN, VK_RETURN}, true, {1}},
+    {"F4, Down, Escape", {VK_F4, VK_DOWN, VK_ESCAPE}, false, {}},
+};
+
+struct PairState {
+    std::u16string shown;
+    std::u16string button;
+    bool buttonEnabled = false;
+};
+
+PairState PairOf(HWND frame)
+{
+    const HWND button = ShownItem(frame, kQuickSetButton);
+    return {TextOf(ShownItem(frame, kQuickSetBox)), TextOf(button), IsWindowEnabled(button) != FALSE};
+}
+
+TEST_P(SheetFieldKeysTest, AStoredQuickSetIsChosenByKeysAsByAClick)
+{
+    const PRIVDEVMODE sideways = StoreSideways();
+    ASSERT_EQ(+sideways.dm.dmOrientation, 2);
+    for (const KeyChoice& choice : kChoices) {
+        SCOPED_TRACE(choice.name);
+        PairState byKeys, byClicks;
+        PRIVDEVMODE keyed{};
+        ASSERT_EQ(Open(keyed, {[&choice](HWND) {
+                                   TabTo(kQuickSetBox);
+                                   if (choice.altFirst)
+                                       PressWith(VK_MENU, VK_DOWN);
+                                   for (int key : choice.keys)
+                                       Press(key);
+                               },
+                               [&byKeys](HWND f) {
+                                   byKeys = PairOf(f);
+                                   PressOk(f);
+                               }}),
+                  IDOK)
+            << "the keys leave the sheet open";
+        std::vector<Step> clicks;
+        for (int index : choice.clicked)
+            clicks.push_back([index](HWND f) { qx::window::Choose(ShownItem(f, kQuickSetBox), index); });
+        clicks.push_back([&byClicks](HWND f) {
+            byClicks = PairOf(f);
+            PressOk(f);
+        });
+        PRIVDEVMODE clicked{};
+        ASSERT_EQ(Open(clicked, clicks), IDOK);
+        EXPECT_EQ(BytesOf(keyed), BytesOf(clicked)) << "the record a click gives";
+        EXPECT_EQ(byKeys.shown, byClicks.shown);
+        EXPECT_EQ(byKeys.button, byClicks.button);
+        EXPECT_EQ(byKeys.buttonEnabled, byClicks.buttonEnabled);
+        if (choice.clicked == std::vector<int>{1}) {
+            EXPECT_EQ(byKeys.shown, u"Sideways");
+            EXPECT_EQ(byKeys.button, u"Delete");
+            EXPECT_EQ(+keyed.dm.dmOrientation, 2);
+            EXPECT_EQ(keyed.pdmQuickSetMarker, sideways.pdmQuickSetMarker);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SheetFieldKeysTest, testing::ValuesIn(kModels),
+                         [](const testing::TestParamInfo<SheetModel>& info) { return info.param.tag; });
+
+} // namespace
+} // namespace qx::driverui::test::field_keys
