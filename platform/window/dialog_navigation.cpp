@@ -168,6 +168,47 @@ HWND TabTarget(HWND dialog, HWND focus, bool backwards)
     return nullptr;
 }
 
+HWND ArrowTarget(HWND dialog, HWND control, bool backwards)
+{
+    const HWND first = GetNextDlgGroupItem(dialog, control, backwards);
+    for (HWND next = first; next && next != control;) {
+        if (!(SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC))
+            return next;
+        next = GetNextDlgGroupItem(dialog, next, backwards);
+        if (next == first)
+            break;
+    }
+    return control;
+}
+
+namespace {
+
+// Whether a person can still reach `control` in `top`: it is there, shown, and neither it nor a
+// window it lies in is greyed.
+bool ReachableIn(HWND top, HWND control)
+{
+    if (!control || !IsWindow(control) || TopLevelOf(control) != top || !IsWindowVisible(control))
+        return false;
+    for (HWND w = control; w && w != top; w = GetParent(w))
+        if (!IsWindowEnabled(w))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void GiveBackFocus(HWND ownerTop, HWND focusBefore)
+{
+    if (!IsWindow(ownerTop) || !IsWindowVisible(ownerTop) || !IsWindowEnabled(ownerTop) || GetFocus())
+        return;
+    if (ReachableIn(ownerTop, focusBefore)) {
+        SetFocus(focusBefore);
+        return;
+    }
+    const HWND first = IsDialog(ownerTop) ? GetNextDlgTabItem(ownerTop, nullptr, FALSE) : nullptr;
+    SetFocus(first ? first : ownerTop);
+}
+
 } // namespace qx::window
 
 using namespace qx::window;
