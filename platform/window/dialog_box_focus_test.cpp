@@ -68,10 +68,8 @@ protected:
     void SetUp() override
     {
         qx::window::ResetForTest();
-        owner.window = CreateDialogIndirectParamW(nullptr, kOwner, nullptr, OwnerProc, reinterpret_cast<LPARAM>(&owner));
-        ASSERT_TRUE(owner.window);
-        ShowWindow(owner.window, SW_SHOW);
-        // The box is answered by `key`, after `whileOpen` ran on the owner.
+        OpenOwner();
+        // The box is answered by `boxKey`, after `whileOpen` ran on the owner.
         qx::window::SetIdleScript([this](HWND active) {
             if (!active || active == owner.window)
                 return false;
@@ -82,6 +80,13 @@ protected:
         });
     }
     void TearDown() override { qx::window::ResetForTest(); }
+
+    void OpenOwner()
+    {
+        owner.window = CreateDialogIndirectParamW(nullptr, kOwner, nullptr, OwnerProc, reinterpret_cast<LPARAM>(&owner));
+        ASSERT_TRUE(owner.window);
+        ShowWindow(owner.window, SW_SHOW);
+    }
 
     void Keys(std::initializer_list<int> keys)
     {
@@ -129,8 +134,8 @@ TEST_F(DialogBoxFocusTest, AControlNoLongerReachableGivesTheFocusToTheFirstTabSt
         [](HWND w) { DestroyWindow(GetDlgItem(w, 102)); },
     };
     for (const auto& change : changes) {
-        qx::window::ResetForTest();
-        SetUp();
+        DestroyWindow(owner.window);
+        OpenOwner();
         owner.whileOpen = change;
         SetFocus(GetDlgItem(owner.window, 102));
         AltKey('O');

@@ -1,6 +1,7 @@
 // The dialog manager's way about a dialog by keys: the tab order, which reaches into the
 // control parents a dialog holds (the pages of a property sheet), the groups the arrow keys
-// move in, and the controls the mnemonics of their texts name.
+// move in, the controls the mnemonics of their texts name, and the control a window's focus
+// goes back to when a dialog box it opened ends.
 #include "platform/window/dialog_keys.h"
 #include "platform/window/window_impl.h"
 
