@@ -79,10 +79,11 @@ void PressEnter(HWND dialog)
     Command(dialog, target ? GetDlgCtrlID(target) : IDOK);
 }
 
-// An arrow moves the focus within the group of `control`; a radio button it comes to is chosen.
+// An arrow moves the focus within the group of `control`, over its labels and pictures; a radio
+// button it comes to is chosen.
 void MoveInGroup(HWND dialog, HWND control, bool backwards)
 {
-    const HWND next = GetNextDlgGroupItem(dialog, control, backwards);
+    const HWND next = ArrowTarget(dialog, control, backwards);
     if (!next || next == control)
         return;
     SetFocus(next);
@@ -342,15 +343,19 @@ HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC pr
 INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const void* dialogTemplate, HWND owner, DLGPROC procedure,
                                 LPARAM param)
 {
-    // The dialog box holds the whole window it is owned by, not only the part that opened it.
+    // The dialog box holds the whole window it is owned by, not only the part that opened it;
+    // that window gets back the focus it had, so that keys go on where they were.
     const HWND ownerTop = owner && IsWindow(owner) ? TopLevelOf(owner) : nullptr;
+    const HWND focusBefore = GetFocus();
     const bool ownerWasEnabled = ownerTop && IsWindowEnabled(ownerTop);
     if (ownerWasEnabled)
         EnableWindow(ownerTop, FALSE);
     const HWND dialog = CreateFromTemplate(instance, dialogTemplate, owner, procedure, param, true);
     if (!dialog) {
-        if (ownerWasEnabled)
+        if (ownerWasEnabled) {
             EnableWindow(ownerTop, TRUE);
+            GiveBackFocus(ownerTop, focusBefore);
+        }
         return -1;
     }
     const auto window = Find(dialog);
@@ -378,6 +383,8 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const void* dialogTemplate, 
     DestroyWindow(dialog);
     if (owner && IsWindow(owner))
         CurrentQueue().active = TopLevelOf(owner);
+    if (ownerWasEnabled)
+        GiveBackFocus(ownerTop, focusBefore);
     return result;
 }
 

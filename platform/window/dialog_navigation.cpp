@@ -1,6 +1,7 @@
 // The dialog manager's way about a dialog by keys: the tab order, which reaches into the
 // control parents a dialog holds (the pages of a property sheet), the groups the arrow keys
-// move in, and the controls the mnemonics of their texts name.
+// move in, the controls the mnemonics of their texts name, and the control a window's focus
+// goes back to when a dialog box it opened ends.
 #include "platform/window/dialog_keys.h"
 #include "platform/window/window_impl.h"
 
@@ -166,6 +167,47 @@ HWND TabTarget(HWND dialog, HWND focus, bool backwards)
         from = PlaceOf(controls, next);
     }
     return nullptr;
+}
+
+HWND ArrowTarget(HWND dialog, HWND control, bool backwards)
+{
+    const HWND first = GetNextDlgGroupItem(dialog, control, backwards);
+    for (HWND next = first; next && next != control;) {
+        if (!(SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC))
+            return next;
+        next = GetNextDlgGroupItem(dialog, next, backwards);
+        if (next == first)
+            break;
+    }
+    return control;
+}
+
+namespace {
+
+// Whether a person can still reach `control` in `top`: it is there, shown, and neither it nor a
+// window it lies in is greyed.
+bool ReachableIn(HWND top, HWND control)
+{
+    if (!control || !IsWindow(control) || TopLevelOf(control) != top || !IsWindowVisible(control))
+        return false;
+    for (HWND w = control; w && w != top; w = GetParent(w))
+        if (!IsWindowEnabled(w))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void GiveBackFocus(HWND ownerTop, HWND focusBefore)
+{
+    if (!IsWindow(ownerTop) || !IsWindowVisible(ownerTop) || !IsWindowEnabled(ownerTop) || GetFocus())
+        return;
+    if (ReachableIn(ownerTop, focusBefore)) {
+        SetFocus(focusBefore);
+        return;
+    }
+    const HWND first = IsDialog(ownerTop) ? GetNextDlgTabItem(ownerTop, nullptr, FALSE) : nullptr;
+    SetFocus(first ? first : ownerTop);
 }
 
 } // namespace qx::window

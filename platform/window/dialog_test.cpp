@@ -288,8 +288,9 @@ TEST_F(ControlDialogTest, ArrowsMoveInTheGroupAndChooseTheRadioButtonsThere)
     EXPECT_EQ(Walk(VK_UP, false, 1), (std::vector<int>{302}));
     EXPECT_EQ(IsDlgButtonChecked(page, 302), BST_CHECKED);
     EXPECT_EQ(IsDlgButtonChecked(page, 303), BST_UNCHECKED);
-    EXPECT_EQ(Walk(VK_RIGHT, false, 3), (std::vector<int>{303, 304, 302})) << "round the group, to its end";
-    EXPECT_EQ(Walk(VK_LEFT, false, 1), (std::vector<int>{304}));
+    EXPECT_EQ(Walk(VK_RIGHT, false, 3), (std::vector<int>{303, 302, 303})) << "round the group, over its label";
+    EXPECT_EQ(Walk(VK_LEFT, false, 2), (std::vector<int>{302, 303}));
+    EXPECT_EQ(IsDlgButtonChecked(page, 303), BST_CHECKED);
     SetFocus(GetDlgItem(page, 301));
     EXPECT_EQ(Walk(VK_DOWN, false, 1), (std::vector<int>{301})) << "a control alone in its group keeps the focus";
     EXPECT_EQ(IsDlgButtonChecked(page, 301), BST_UNCHECKED) << "and a check box is not checked by it";

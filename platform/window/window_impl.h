@@ -173,6 +173,13 @@ HWND MnemonicControl(HWND dialog, HWND focus, char16_t character);
 // Where Tab (or Shift+Tab) takes the focus from `focus`: the next tab stop, or the checked
 // button of the radio group it comes to; null when there is none.
 HWND TabTarget(HWND dialog, HWND focus, bool backwards);
+// Where an arrow takes the focus from `control`: the next control of its group that takes
+// input, passing over labels and pictures; `control` itself when there is none.
+HWND ArrowTarget(HWND dialog, HWND control, bool backwards);
+// When a dialog box owned by `ownerTop` has ended and nothing has the focus, the owner gets it
+// back: on the control that had it when the dialog box opened, while a person can still reach
+// it; else on the owner's first tab stop, or the owner itself.
+void GiveBackFocus(HWND ownerTop, HWND focusBefore);
 HWND ActiveDialogOf(Queue& queue);
 // The idle step of a loop: the idle script, or the no-user answer. False when nothing was done.
 bool RunIdle(HWND active, int idleRound);

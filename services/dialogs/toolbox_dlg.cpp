@@ -77,8 +77,8 @@ INT_PTR CToolboxDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         OnCommand(window, LOWORD(wParam), reinterpret_cast<HWND>(lParam), HIWORD(wParam));
         return 0;
     case WM_SYSCOMMAND:
-        OnSysCommand(window, wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return 0;
+        // A close the dialog ignores is answered here, so that the default does not cancel.
+        return OnSysCommand(window, wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     case WM_DRAWITEM:
         OnDrawItem(window, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return 0;

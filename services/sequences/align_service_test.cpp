@@ -159,17 +159,6 @@ TEST_F(AlignmentTest, NoContinueNoMore)
              }
              return true;
          }},
-        {"close before all five are chosen, then cancel",
-         [](HWND window, int round) {
-             if (round == 0) {
-                 Choose(window, {1, 1, 1, 1, std::nullopt});
-                 qx::window::Close(window);
-             } else {
-                 EXPECT_TRUE(IsWindow(window)) << "the close box did nothing";
-                 Press(window, 2);
-             }
-             return true;
-         }},
         {"close once all five are chosen",
          [](HWND window, int) {
              Choose(window, {1, 1, 1, 1, 1});
@@ -179,6 +168,28 @@ TEST_F(AlignmentTest, NoContinueNoMore)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Run(kQx5, c.sets), (std::vector<std::string>{"dialog 171", "job 140", "dialog 181"})) << c.what;
+}
+
+// The close box does nothing while a set is unchosen: the dialog stays up, and once the set is
+// chosen Continue goes on to the request and the check page.
+TEST_F(AlignmentTest, TheCloseBoxWaitsForAllFiveSets)
+{
+    for (const char* printer : {kQx7, kQx5}) {
+        const auto log = Run(printer, [](HWND window, int round) {
+            if (round == 0) {
+                Choose(window, {1, 1, 1, 1, std::nullopt});
+                qx::window::Close(window);
+            } else {
+                EXPECT_TRUE(IsWindowVisible(window)) << "the close box did nothing";
+                Choose(window, {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 1});
+                Press(window, 3507);
+            }
+            return true;
+        });
+        EXPECT_EQ(log, (std::vector<std::string>{"dialog 171", "job 140", "dialog 181", "pml", "job 141",
+                                                 "dialog 182"}))
+            << printer;
+    }
 }
 
 TEST_F(AlignmentTest, CancelAtTheIntroductionPrintsNothing)
