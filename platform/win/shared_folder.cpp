@@ -81,6 +81,11 @@ FolderWriting::FolderWriting(const std::filesystem::path& folder) : folder_(fold
         error_ = HoldForWriting(descriptor_.Get());
 }
 
+FolderWriting::FolderWriting(const std::filesystem::path& folder, const FolderTakenAlone& held)
+    : folder_(folder), descriptor_(::fcntl(held.At(), F_DUPFD_CLOEXEC, 0)), error_(descriptor_.Get() < 0 ? errno : 0)
+{
+}
+
 int FolderWriting::At() const
 {
     return descriptor_.Get() >= 0 ? descriptor_.Get() : AT_FDCWD;
@@ -138,18 +143,24 @@ FolderTakenAlone::FolderTakenAlone(const std::filesystem::path& folder)
 }
 
 // Never a link, a folder or another person's file, whatever its name.
-void FolderTakenAlone::RemoveFiles(const std::function<bool(const std::string&)>& isOwn) const
+std::vector<std::string> FolderTakenAlone::RemoveFiles(const std::function<bool(const std::string&)>& isOwn) const
 {
+    std::vector<std::string> left;
     const int folder = folder_.Get();
     if (folder < 0)
-        return;
+        return left;
     const uid_t user = ::geteuid();
     for (const std::string& name : NamesIn(folder)) {
+        if (!isOwn(name))
+            continue;
         struct stat info {};
-        if (isOwn(name) && ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && info.st_uid == user)
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == user)
             ::unlinkat(folder, name.c_str(), 0);
+        else
+            left.push_back(name);
     }
+    return left;
 }
 
 void FolderTakenAlone::Share() const
