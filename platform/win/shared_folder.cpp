@@ -84,6 +84,11 @@ FolderWriting::FolderWriting(const std::filesystem::path& folder) : folder_(fold
         error_ = HoldForWriting(descriptor_.Get());
 }
 
+FolderWriting::FolderWriting(const std::filesystem::path& folder, const FolderTakenAlone& held)
+    : folder_(folder), descriptor_(::fcntl(held.At(), F_DUPFD_CLOEXEC, 0)), error_(descriptor_.Get() < 0 ? errno : 0)
+{
+}
+
 int FolderWriting::At() const
 {
     return descriptor_.Get() >= 0 ? descriptor_.Get() : AT_FDCWD;
@@ -141,20 +146,24 @@ FolderTakenAlone::FolderTakenAlone(const std::filesystem::path& folder)
 }
 
 // Never a link, a folder or another person's file, whatever its name.
-size_t FolderTakenAlone::RemoveFiles(const std::function<bool(const std::string&)>& isOwn) const
+FolderTakenAlone::Removal FolderTakenAlone::RemoveFiles(const std::function<bool(const std::string&)>& isOwn) const
 {
+    Removal removal;
     const int folder = folder_.Get();
     if (folder < 0)
-        return 0;
+        return removal;
     const uid_t user = ::geteuid();
-    size_t removed = 0;
     for (const std::string& name : NamesIn(folder)) {
+        if (!isOwn(name))
+            continue;
         struct stat info {};
-        if (isOwn(name) && ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && info.st_uid == user && ::unlinkat(folder, name.c_str(), 0) == 0)
-            ++removed;
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == user && ::unlinkat(folder, name.c_str(), 0) == 0)
+            ++removal.removed;
+        else
+            removal.left.push_back(name);
     }
-    return removed;
+    return removal;
 }
 
 void FolderTakenAlone::Share() const

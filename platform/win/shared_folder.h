@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/win/owned_descriptor.h"
 
 namespace qx {
+
+class FolderTakenAlone;
 
 // Held by a writer while a temporary of its own is in the folder; waits while a sweep runs,
 // but only so long (QX_FOLDER_WAIT_MS, by default far longer than any sweep lasts): anyone
@@ -22,6 +25,9 @@ namespace qx {
 class FolderWriting {
 public:
     explicit FolderWriting(const std::filesystem::path& folder);
+    // The folder a taker holds already, through a copy of its descriptor: the same folder
+    // whatever has become of its path, and no second hold.
+    FolderWriting(const std::filesystem::path& folder, const FolderTakenAlone& held);
 
     // 0, or EWOULDBLOCK when another program held the folder for longer than a writer waits.
     int Error() const { return error_; }
@@ -54,10 +60,17 @@ public:
 
     // 0 when taken; EWOULDBLOCK when another holds the folder; else why it could not be opened.
     int Error() const { return error_; }
+    // The folder's descriptor, or -1 when it was not taken.
+    int At() const { return folder_.Get(); }
 
     // While taken alone: removes the regular files of the folder that belong to this process's
-    // user and whose names `isOwn` accepts; how many it removed.
-    size_t RemoveFiles(const std::function<bool(const std::string&)>& isOwn) const;
+    // user and whose names `isOwn` accepts: how many it removed, and the names it accepts and
+    // left (another person's files, links and folders).
+    struct Removal {
+        size_t removed = 0;
+        std::vector<std::string> left;
+    };
+    Removal RemoveFiles(const std::function<bool(const std::string&)>& isOwn) const;
 
     // From now on held as a writer holds it, and no longer alone.
     void Share() const;

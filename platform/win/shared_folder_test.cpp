@@ -68,13 +68,13 @@ TEST(SharedFolder, TakenAloneOnlyWhileNoOneElseHoldsIt)
     const qx::FolderTakenAlone taken(folder);
     ASSERT_EQ(taken.Error(), 0);
     EXPECT_EQ(qx::FolderTakenAlone(folder).Error(), EWOULDBLOCK);
-    EXPECT_EQ(taken.RemoveFiles(IsLeftover), 2u) << "the link is no file of its own";
+    EXPECT_EQ(taken.RemoveFiles(IsLeftover).removed, 2u) << "the link is no file of its own";
     EXPECT_FALSE(fs::exists(folder / ".left1"));
     EXPECT_FALSE(fs::exists(folder / ".left-target"));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / ".left-link")));
     EXPECT_TRUE(fs::exists(folder / "kept"));
     std::ofstream(folder / ".left3") << "a second listing through the same descriptor";
-    EXPECT_EQ(taken.RemoveFiles(IsLeftover), 1u);
+    EXPECT_EQ(taken.RemoveFiles(IsLeftover).removed, 1u);
     EXPECT_FALSE(fs::exists(folder / ".left3"));
 
     taken.Share();

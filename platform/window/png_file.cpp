@@ -106,15 +106,33 @@ std::filesystem::path FolderOf(const std::filesystem::path& path)
     return path.parent_path().empty() ? "." : path.parent_path();
 }
 
+// Puts the temporary in place under its final name, replacing a file of that name or, when
+// not `replaces`, never doing so; the error number or 0.
+int PutInPlace(int at, const std::string& temporary, const std::string& final, bool replaces)
+{
+    if (replaces)
+        return ::renameat(at, temporary.c_str(), at, final.c_str()) == 0 ? 0 : errno;
+    if (::renameat2(at, temporary.c_str(), at, final.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    // A file system that cannot rename so (NFS) can still link a new name only where none is.
+    if (::linkat(at, temporary.c_str(), at, final.c_str(), 0) != 0)
+        return errno;
+    ::unlinkat(at, temporary.c_str(), 0);
+    return 0;
+}
+
 // The temporary file, removed unless it has been renamed into place. Its folder is held
 // while it is there, so that no sweep of leftovers takes it, and the file is made, renamed
 // and removed through the folder's descriptor.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::filesystem::path& path)
+    TemporaryFile(const std::filesystem::path& path, FolderWriting&& writing, bool replaces)
         : folder_(FolderOf(path)),
-          writing_(folder_),
-          name_(std::string(kTemporaryMark) + path.filename().string() + "-XXXXXX")
+          writing_(std::move(writing)),
+          name_(std::string(kTemporaryMark) + path.filename().string() + "-XXXXXX"),
+          replaces_(replaces)
     {
         if (writing_.Error() != 0) {
             error_ = writing_.Error();
@@ -159,10 +177,9 @@ public:
         const std::string temporary = writing_.Entry(name_);
         const std::string final = writing_.Entry(path.filename().string());
         EndTemporary(path_, [&] {
-            if (::renameat(at, temporary.c_str(), at, final.c_str()) != 0) {
-                error = errno;
+            error = PutInPlace(at, temporary, final, replaces_);
+            if (error != 0)
                 ::unlinkat(at, temporary.c_str(), 0);
-            }
         });
         path_.clear();
         return error;
@@ -174,6 +191,7 @@ private:
     // The file's name in the folder, and its path, kept among the process's temporaries.
     std::string name_;
     std::string path_;
+    bool replaces_;
     FILE* file_ = nullptr;
     int error_ = 0;
 };
@@ -186,7 +204,10 @@ private:
 } // namespace
 
 struct PngFile::State {
-    explicit State(const std::filesystem::path& path) : path(path), file(path), writer(error) {}
+    State(const std::filesystem::path& path, FolderWriting&& folder, Placing placing)
+        : path(path), file(path, std::move(folder), placing == Placing::Replace), writer(error)
+    {
+    }
 
     std::filesystem::path path;
     TemporaryFile file;
@@ -196,7 +217,20 @@ struct PngFile::State {
 
 PngFile::PngFile(const std::filesystem::path& path, uint32_t width, uint32_t height, int channels, int bitDepth,
                  PngPacking packing)
-    : state_(std::make_unique<State>(path))
+    : PngFile(FolderWriting(FolderOf(path)), Placing::Replace, path, width, height, channels, bitDepth, packing)
+{
+}
+
+PngFile::PngFile(const qx::FolderTakenAlone& folder, const std::filesystem::path& path, uint32_t width,
+                 uint32_t height, int channels, int bitDepth, PngPacking packing)
+    : PngFile(FolderWriting(FolderOf(path), folder), Placing::NeverReplace, path, width, height, channels, bitDepth,
+              packing)
+{
+}
+
+PngFile::PngFile(FolderWriting&& folder, Placing placing, const std::filesystem::path& path, uint32_t width,
+                 uint32_t height, int channels, int bitDepth, PngPacking packing)
+    : state_(std::make_unique<State>(path, std::move(folder), placing))
 {
     if (state_->file.get() == nullptr && state_->file.Error() == EWOULDBLOCK)
         Failed(path, "another program holds its folder " + FolderOf(path).string() +
@@ -222,7 +256,10 @@ void PngFile::Commit()
 {
     if (!WriteEnd(state_->writer) || std::ferror(state_->file.get()))
         Failed(state_->path, std::ferror(state_->file.get()) ? std::strerror(errno) : state_->error);
-    if (const int failure = state_->file.Commit(state_->path); failure != 0)
+    if (const int failure = state_->file.Commit(state_->path); failure == EEXIST)
+        Failed(state_->path, "another file took its name while it was written, and is left as it is: move that "
+                             "file away and write it again");
+    else if (failure != 0)
         Failed(state_->path, std::strerror(failure));
 }
 

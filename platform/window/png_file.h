@@ -10,6 +10,11 @@
 #include <stdexcept>
 #include <string>
 
+namespace qx {
+class FolderTakenAlone;
+class FolderWriting;
+} // namespace qx
+
 namespace qx::window {
 
 // A PNG that could not be written whole; the message names the file and why.
@@ -29,6 +34,11 @@ public:
     // pixel whose rows come packed, the leftmost pixel in the highest bits.
     PngFile(const std::filesystem::path& path, uint32_t width, uint32_t height, int channels, int bitDepth = 8,
             PngPacking packing = PngPacking::Fast);
+    // The same in a folder taken for a job, which `path` named when it was taken: made through
+    // the descriptor the job took, whatever has become of the path since, and never put in
+    // place of a file: what the job may replace it removed when it took the folder.
+    PngFile(const qx::FolderTakenAlone& folder, const std::filesystem::path& path, uint32_t width, uint32_t height,
+            int channels, int bitDepth = 8, PngPacking packing = PngPacking::Fast);
     ~PngFile();
     PngFile(const PngFile&) = delete;
     PngFile& operator=(const PngFile&) = delete;
@@ -39,6 +49,10 @@ public:
     void Commit();
 
 private:
+    enum class Placing { Replace, NeverReplace };
+    PngFile(qx::FolderWriting&& folder, Placing placing, const std::filesystem::path& path, uint32_t width,
+            uint32_t height, int channels, int bitDepth, PngPacking packing);
+
     struct State;
     std::unique_ptr<State> state_;
 };

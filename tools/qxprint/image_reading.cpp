@@ -211,11 +211,21 @@ void CheckHeaderSize(png_structp png, FILE* file)
         RefusePng(png, problem);
 }
 
+// Chunks the host never reads are skipped as they are read, never held: a chunk's length is
+// held only against the file's size, which a sparse file makes as large as it likes at no
+// cost on disk, and libpng would allocate such a chunk's whole declared length.
+void SkipChunksNeverRead(png_structp png)
+{
+    static constexpr png_byte kNeverRead[] = "tEXt\0zTXt\0iTXt\0pCAL\0sCAL\0sPLT";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kNeverRead, sizeof kNeverRead / 5);
+}
+
 // The header read and held against the limits and the file's size; a failure longjmps to
 // the caller's setjmp.
 ImageSize CheckedPngHeader(png_structp png, png_infop info, PngSource& source)
 {
     CheckHeaderSize(png, source.file);
+    SkipChunksNeverRead(png);
     png_set_read_fn(png, &source, ReadPngBytes);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     png_read_info(png, info);

@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,26 +75,18 @@ std::string PngRefusal(const fs::path& path)
     return "";
 }
 
-// Reads the file in a child process: its exit status says whether reading the header and
-// reading the pixels both refused it as cut short; its peak memory comes back beside it.
+// Reads in a child process: its exit status is what `read` returns; its peak memory comes
+// back beside it.
 struct ChildRead {
     int status = -1;
     long peakKiB = 0;
 };
 
-ChildRead ReadInAChild(const fs::path& path)
+ChildRead InAChild(const std::function<int()>& read)
 {
     const pid_t child = ::fork();
-    if (child == 0) {
-        const std::string cutShort = path.string() + ": the PNG is cut short";
-        int wrong = 1;
-        try {
-            reading::ReadImageSize(path);
-        } catch (const ImageError& error) {
-            wrong = error.what() == cutShort ? 0 : 1;
-        }
-        ::_exit(wrong + (PngRefusal(path) == cutShort ? 0 : 2));
-    }
+    if (child == 0)
+        ::_exit(read());
     ChildRead result;
     int status = 0;
     rusage usage{};
@@ -102,6 +95,21 @@ ChildRead ReadInAChild(const fs::path& path)
         result.peakKiB = usage.ru_maxrss;
     }
     return result;
+}
+
+// Whether reading the header and reading the pixels both refused the file as cut short.
+ChildRead ReadInAChild(const fs::path& path)
+{
+    return InAChild([&] {
+        const std::string cutShort = path.string() + ": the PNG is cut short";
+        int wrong = 1;
+        try {
+            reading::ReadImageSize(path);
+        } catch (const ImageError& error) {
+            wrong = error.what() == cutShort ? 0 : 1;
+        }
+        return wrong + (PngRefusal(path) == cutShort ? 0 : 2);
+    });
 }
 
 class PngReading : public testing::Test {
@@ -134,6 +142,29 @@ TEST_F(PngReading, AChunkLongerThanTheRestOfTheFileCostsNothingToRefuse)
                                 {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
         const ChildRead read = ReadInAChild(File(std::string(type) + ".png", bytes));
         EXPECT_EQ(read.status, 0) << "1: the header's reading, 2: the pixels' reading was not refused as cut short";
+        EXPECT_LT(read.peakKiB, capKiB);
+    }
+}
+
+// A chunk the host never reads that declares 2 GiB, in a file as long as that made sparse (a
+// header of 41 bytes on disk), is skipped as it is read, never held: the reading child's peak
+// memory stays near the parent's, and the zeros where the next chunk should be are damage.
+TEST_F(PngReading, AChunkNeverReadCostsNothingInASparseFileAsLongAsItClaims)
+{
+    rusage own{};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &own), 0);
+    const long capKiB = own.ru_maxrss + 100 * 1024;
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "sPLT"}) {
+        SCOPED_TRACE(type);
+        const std::string header = PngStart(1, 1, 2) + BigEndian32(0x7ffffff0) + type;
+        ASSERT_EQ(header.size(), 41u);
+        const fs::path path = File(std::string(type) + ".png", header);
+        fs::resize_file(path, uintmax_t{2300} << 20);
+        const std::string damaged = path.string() + ": the PNG data is damaged: its parts are missing, out of order "
+                                                    "or malformed; save the image again or convert it, then print the new file";
+        const ChildRead read = InAChild([&] { return PngRefusal(path) == damaged ? 0 : 1; });
+        fs::remove(path);
+        EXPECT_EQ(read.status, 0) << "not refused as damaged";
         EXPECT_LT(read.peakKiB, capKiB);
     }
 }

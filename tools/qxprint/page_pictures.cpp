@@ -1,6 +1,9 @@
 #include "tools/qxprint/page_pictures.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -138,19 +141,21 @@ public:
 
     // The pictures' rows are written under temporary names; `inPlace` runs the step that puts
     // them under their own.
-    void Write(const std::filesystem::path& directory, const std::string& name, const PictureWritten& written,
+    void Write(const PictureFolder& folder, const std::string& name, const PictureWritten& written,
                const PicturesInPlace& inPlace)
     {
+        const std::filesystem::path& directory = folder.Path();
         std::vector<std::filesystem::path> paths = {directory / (name + ".png")};
         for (const char* ink : kInks)
             paths.push_back(directory / (name + "-" + ink + ".png"));
         std::vector<std::unique_ptr<qx::window::PngFile>> files;
         size_t at = 0; // the file being written
         try {
-            files.push_back(std::make_unique<qx::window::PngFile>(paths[0], width_, height_, 3));
+            files.push_back(std::make_unique<qx::window::PngFile>(folder.Taken(), paths[0], width_, height_, 3));
             for (size_t ink = 0; ink < inks_.size(); ++ink) {
                 at = ink + 1;
-                files.push_back(std::make_unique<qx::window::PngFile>(paths[at], width_, height_, 1, depths_[ink]));
+                files.push_back(
+                    std::make_unique<qx::window::PngFile>(folder.Taken(), paths[at], width_, height_, 1, depths_[ink]));
             }
             for (uint32_t y = 0; y < height_; ++y) {
                 MakeRow(y);
@@ -272,22 +277,42 @@ std::filesystem::path MadeDirectory(const std::filesystem::path& directory)
     return directory;
 }
 
-// A file to print that lies in the pictures' folder under a picture's name, as named or
-// through the links it is reached by.
+// Whether the file lies in the pictures' folder under a picture's name, as named or through
+// the links it is reached by.
+bool AmongPictures(const std::filesystem::path& directory, const std::filesystem::path& file)
+{
+    std::error_code error;
+    for (const std::filesystem::path& place :
+         {std::filesystem::absolute(file, error), std::filesystem::weakly_canonical(file, error)}) {
+        std::error_code unlike;
+        if (IsPictureOrPartial(place.filename().string()) &&
+            std::filesystem::equivalent(place.parent_path(), directory, unlike))
+            return true;
+    }
+    return false;
+}
+
+// A file to print that lies in the pictures' folder under a picture's name.
 std::optional<std::filesystem::path> InputAmongPictures(const std::filesystem::path& directory,
                                                         const std::vector<std::filesystem::path>& inputs)
 {
-    for (const std::filesystem::path& input : inputs) {
-        std::error_code error;
-        for (const std::filesystem::path& place : {std::filesystem::absolute(input, error),
-                                                   std::filesystem::weakly_canonical(input, error)}) {
-            std::error_code unlike;
-            if (IsPictureOrPartial(place.filename().string()) &&
-                std::filesystem::equivalent(place.parent_path(), directory, unlike))
-                return input;
-        }
-    }
+    for (const std::filesystem::path& input : inputs)
+        if (AmongPictures(directory, input))
+            return input;
     return std::nullopt;
+}
+
+// What holds a picture's name in the folder that the job's sweep left, in words: a picture
+// never replaces it.
+std::string NotThePersonsPicture(const struct stat& info)
+{
+    if (info.st_uid != ::geteuid())
+        return "a file of another user";
+    if (S_ISLNK(info.st_mode))
+        return "a link";
+    if (S_ISDIR(info.st_mode))
+        return "a folder";
+    return "which is not a file";
 }
 
 // Pages are pictured on threads of their own while the job is read on: a page's pictures
@@ -296,9 +321,9 @@ std::optional<std::filesystem::path> InputAmongPictures(const std::filesystem::p
 // had its turn: in page order, each as soon as it can be.
 class PictureWriter {
 public:
-    PictureWriter(const PRIVDEVMODE& record, const std::optional<POINT>& bookletSheet,
-                  const std::filesystem::path& directory, const PictureWritten& written, const PicturesInPlace& inPlace)
-        : record_(record), bookletSheet_(bookletSheet), directory_(directory), written_(written), inPlace_(inPlace)
+    PictureWriter(const PRIVDEVMODE& record, const std::optional<POINT>& bookletSheet, const PictureFolder& folder,
+                  const PictureWritten& written, const PicturesInPlace& inPlace)
+        : record_(record), bookletSheet_(bookletSheet), folder_(folder), written_(written), inPlace_(inPlace)
     {
         const unsigned workers = std::clamp(qx::UsableProcessors(), 1u, kMostWorkers);
         for (unsigned i = 0; i < workers; ++i)
@@ -391,10 +416,12 @@ private:
     {
         std::string failure;
         try {
+            folder_.CheckInPlace();
             PagePictures(page.levels, page.sheet, page.parts)
-                .Write(directory_, "page" + std::to_string(page.number + 1), written_,
+                .Write(folder_, "page" + std::to_string(page.number + 1), written_,
                        [&](const std::function<void()>& step) {
                            AwaitTurn(page.number);
+                           folder_.CheckInPlace();
                            if (inPlace_)
                                inPlace_(step);
                            else
@@ -433,7 +460,7 @@ private:
 
     const PRIVDEVMODE& record_;
     const std::optional<POINT>& bookletSheet_;
-    const std::filesystem::path& directory_;
+    const PictureFolder& folder_;
     const PictureWritten& written_;
     const PicturesInPlace& inPlace_;
     Sheet sheet_;
@@ -466,20 +493,43 @@ bool IsPagePictureName(const std::string& name)
     return error == std::errc() && end == digits.data() + digits.size();
 }
 
-PictureFolder::PictureFolder(const std::filesystem::path& directory, const std::vector<std::filesystem::path>& inputs)
+PictureFolder::PictureFolder(const std::filesystem::path& directory, const std::vector<std::filesystem::path>& inputs,
+                             const std::optional<std::filesystem::path>& jobFile)
     : directory_(MadeDirectory(directory)), taken_(directory_)
 {
     if (const std::optional<std::filesystem::path> input = InputAmongPictures(directory_, inputs))
         throw PictureError("the page pictures would replace " + input->string() +
                            ", a file being printed: give --png-pages another folder");
+    if (jobFile && AmongPictures(directory_, *jobFile))
+        throw PictureError("the page pictures would replace " + jobFile->string() +
+                           ", the file the job is written to: give --png-pages another folder, or --port another file");
     if (taken_.Error() == EWOULDBLOCK)
         throw PictureError("another job is writing in " + directory_.string() +
                            ": give --png-pages another folder, or print again when that job is done");
     if (taken_.Error() != 0)
         throw PictureError("cannot read the directory " + directory_.string() + ": " + std::strerror(taken_.Error()));
-    removedPictures_ = taken_.RemoveFiles(IsPagePictureName);
+    const FolderTakenAlone::Removal pictures = taken_.RemoveFiles(IsPagePictureName);
+    removedPictures_ = pictures.removed;
+    for (const std::string& name : pictures.left) {
+        struct stat info {};
+        if (::fstatat(taken_.At(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+            throw PictureError("the page pictures would replace " + (directory_ / name).string() + ", " +
+                               NotThePersonsPicture(info) + ": give --png-pages another folder");
+    }
     taken_.RemoveFiles(IsPictureOrPartial);
     taken_.Share();
+}
+
+void PictureFolder::CheckInPlace() const
+{
+    struct stat taken {};
+    struct stat named {};
+    if (::fstat(taken_.At(), &taken) == 0 && ::stat(directory_.c_str(), &named) == 0 && taken.st_dev == named.st_dev &&
+        taken.st_ino == named.st_ino)
+        return;
+    throw PictureError("the folder " + directory_.string() +
+                       " was moved or replaced while the page pictures were written: those written went with it, "
+                       "and none is listed; print again, and leave the folder in place until the job is done");
 }
 
 void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
@@ -490,7 +540,7 @@ void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& 
     if (!read)
         throw PictureError("cannot read the job back from " + jobFile.string());
     const std::vector<uint8_t>& bytes = *read;
-    PictureWriter writer(record, bookletSheet, folder.Path(), written, inPlace);
+    PictureWriter writer(record, bookletSheet, folder, written, inPlace);
     try {
         qx::test::DecodeEachPage(
             bytes, [&](std::span<const uint8_t> configuration) { return writer.Configure(configuration); },

@@ -33,15 +33,21 @@ bool IsPagePictureName(const std::string& name);
 // The pictures' folder, taken for one job from before it prints to its last picture: made
 // when missing, the pictures and partial pictures an earlier job left removed, and no other
 // job's pictures or sweep let in meanwhile. Throws PictureError when another program writes
-// in the folder, when a file to print lies there under a picture's name, or when the folder
-// cannot be made or read.
+// in the folder, when a file to print or the job's file lies there under a picture's name,
+// when a picture's name there holds what is not the person's own picture (another user's
+// file, a link, a folder), or when the folder cannot be made or read.
 class PictureFolder {
 public:
-    PictureFolder(const std::filesystem::path& directory, const std::vector<std::filesystem::path>& inputs);
+    PictureFolder(const std::filesystem::path& directory, const std::vector<std::filesystem::path>& inputs,
+                  const std::optional<std::filesystem::path>& jobFile = std::nullopt);
 
     const std::filesystem::path& Path() const { return directory_; }
     // The pictures of an earlier job removed (not counting partial ones).
     size_t RemovedPictures() const { return removedPictures_; }
+    // The folder as taken, which the pictures are written through.
+    const qx::FolderTakenAlone& Taken() const { return taken_; }
+    // Throws PictureError once Path() no longer names the folder taken.
+    void CheckInPlace() const;
 
 private:
     std::filesystem::path directory_;
@@ -53,10 +59,11 @@ private:
 // record: its sheet and margins place the rows. A job that prints on another paper than its
 // pages' (a booklet, a poster of an oversize page or such pages several to a sheet) is
 // pictured on that sheet, `bookletSheet` (portrait, in tenths of a millimetre); a booklet's
-// with both halves of a side in one, each where the printer was sent for it. Each page's
-// pictures are put in place through `inPlace` (when given) and told of through `written` as
-// soon as every page before it has its own, so that they come in page order. Throws
-// PictureError.
+// with both halves of a side in one, each where the printer was sent for it. Each picture is
+// made through the folder as taken and never in place of a file. Each page's pictures are put
+// in place through `inPlace` (when given) and told of through `written` as soon as every page
+// before it has its own, so that they come in page order. Throws PictureError, and lists no
+// more, once the folder's path no longer names the folder taken.
 void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
                        const std::optional<POINT>& bookletSheet, const PictureFolder& folder,
                        const PictureWritten& written, const PicturesInPlace& inPlace = {});

@@ -137,12 +137,14 @@ std::vector<std::filesystem::path> PortFolders(const Port& port)
 }
 
 // The pictures' folder, taken for the job before it prints.
-std::optional<PictureFolder> TakePictureFolder(const HostOptions& options)
+std::optional<PictureFolder> TakePictureFolder(const HostOptions& options, const Port& port)
 {
     if (!options.pngPages)
         return std::nullopt;
+    const std::optional<std::filesystem::path> jobFile =
+        port.kind == PortKind::File ? std::optional(port.path) : std::nullopt;
     try {
-        return std::optional<PictureFolder>(std::in_place, *options.pngPages, options.files);
+        return std::optional<PictureFolder>(std::in_place, *options.pngPages, options.files, jobFile);
     } catch (const PictureError& error) {
         throw Stop{kFailed, error.what()};
     }
@@ -323,7 +325,7 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
     };
     // Only a job that goes ahead sweeps.
     SweepPersonsFolders(PortFolders(port));
-    const std::optional<PictureFolder> pictures = TakePictureFolder(options);
+    const std::optional<PictureFolder> pictures = TakePictureFolder(options, port);
     if (pictures)
         TellOfRemovedPictures(*pictures, err);
     PrintedJob job;
