@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/spool/fifo_port.h"
 #include "platform/spool/port_target.h"
 #include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
@@ -111,7 +112,8 @@ LONG JobFile::AimAt(const std::filesystem::path& port)
         final_ = directory_ / JobFileName(jobId_, 0);
     } else if (exists && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
         kind_ = Kind::Device;
-        fd_ = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+        fd_ = S_ISFIFO(info.st_mode) ? OpenFifoWhenRead(target, flags) : ::open(target.c_str(), flags);
         if (fd_ < 0)
             return ErrorFromErrno(errno);
     } else if (followed.descriptor) {

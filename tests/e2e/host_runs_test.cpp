@@ -769,8 +769,9 @@ TEST_F(HostRuns, AFolderHeldByAnotherIsRefusedInTime)
     } runs[] = {
         {{"--port", "held/job.prn", "notes.txt"},
          "holds the folder \"" + (dir_ / "held").string() + "\" and has not let go"},
-        // A job's pictures take their folder at once, or say who has it.
-        {{"--port", "job.prn", "--png-pages", "held", "notes.txt"}, "another job is writing in held: "},
+        // A job's pictures wait for another program's hold as any writer does, then say who has it.
+        {{"--port", "job.prn", "--png-pages", "held", "notes.txt"},
+         "another program holds the folder held and has not let go: "},
     };
     for (const auto& [arguments, says] : runs) {
         SCOPED_TRACE(says);
