@@ -1014,7 +1014,7 @@ TEST_F(HostRuns, OneJobAtATimeWritesPicturesIntoAFolder)
             ASSERT_TRUE(stopped);
             EXPECT_EQ(ended.status, 0) << ended.err;
             EXPECT_EQ(meanwhile.status, 1) << meanwhile.err;
-            EXPECT_EQ(meanwhile.err, "qxprint: another job is writing in " + shared.string() +
+            EXPECT_EQ(meanwhile.err, "qxprint: another job is writing its page pictures in " + shared.string() +
                                          ": give --png-pages another folder, or print again when that job is done\n");
             EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "second.prn"));
             std::vector<std::string> listed;

@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -44,21 +43,6 @@ std::string Read(const fs::path& path)
     return text.str();
 }
 
-// The process's raw wait status once it has ended within the time; nothing (and the process
-// left running) when it has not.
-std::optional<int> EndsWithin(pid_t process, std::chrono::milliseconds limit)
-{
-    const auto until = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        int status = 0;
-        if (::waitpid(process, &status, WNOHANG) == process)
-            return status;
-        if (std::chrono::steady_clock::now() >= until)
-            return std::nullopt;
-        std::this_thread::sleep_for(10ms);
-    }
-}
-
 // Whether the process has not ended yet (it is not waited for).
 bool Running(pid_t process)
 {
@@ -66,11 +50,19 @@ bool Running(pid_t process)
     return ::waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
-// Ended by the test when it would not end; its status, for the test to say.
+// The process's raw wait status once it has ended; -1, a failure, when it would not end
+// within the time and the test ended it.
 int Ended(pid_t process, std::chrono::seconds limit)
 {
-    if (const std::optional<int> status = EndsWithin(process, limit))
-        return *status;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        if (::waitpid(process, &status, WNOHANG) == process)
+            return status;
+        if (std::chrono::steady_clock::now() >= until)
+            break;
+        std::this_thread::sleep_for(10ms);
+    }
     ::kill(process, SIGKILL);
     ::waitpid(process, nullptr, 0);
     ADD_FAILURE() << "still running after " << limit.count() << " s";
@@ -286,7 +278,8 @@ TEST_F(HostWaits, AFolderWaitTooLongForTheClockWaitsADay)
         SCOPED_TRACE(wait);
         FolderLock held(dir_ / "held", LOCK_EX);
         const pid_t host = Start(Small({"--port", "held/job.prn", "notes.txt"}), {{"QX_FOLDER_WAIT_MS", wait}});
-        EXPECT_FALSE(EndsWithin(host, 1500ms)) << "refused at once: " << Err();
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_TRUE(Running(host)) << "refused at once: " << Err();
         held.LetGo();
         const int status = Ended(host, 30s);
         EXPECT_TRUE(ExitedWith(status, 0)) << Err();
@@ -338,7 +331,8 @@ TEST_F(HostWaits, PicturesWaitForAJobWritingItsFileInTheirFolder)
     {
         FolderLock writer(dir_ / "pics", LOCK_SH);
         const pid_t pictures = Start(Small({"--port", "job.prn", "--png-pages", "pics", "notes.txt"}));
-        EXPECT_FALSE(EndsWithin(pictures, 1500ms)) << "refused at once: " << Err();
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_TRUE(Running(pictures)) << "refused at once: " << Err();
         writer.LetGo();
         EXPECT_TRUE(ExitedWith(Ended(pictures, 60s), 0)) << Err();
         EXPECT_TRUE(fs::is_regular_file(dir_ / "pics" / "page1.png"));
