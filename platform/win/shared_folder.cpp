@@ -104,7 +104,7 @@ int Hold(const std::filesystem::path& folder, int fd, int how, const std::functi
         holder = HolderOf(fd);
         if (!waitsFor(holder) || std::chrono::steady_clock::now() >= until)
             return EWOULDBLOCK;
-        watch.Check([&] { return LongWait{LongWait::For::Folder, folder, holder == FolderHolder::Job, most}; });
+        watch.Check([&] { return LongWait{LongWait::For::Folder, folder, holder != FolderHolder::OtherProgram, most}; });
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     Mark(fd, kJobMark);

@@ -74,14 +74,15 @@ bool ExitedWith(int status, int code)
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code;
 }
 
-// Whether one of the process's threads is in a write to its standard output that waits.
+// Whether one of the process's threads waits in a write to its standard output, a pipe.
 bool WritesToStandardOutput(pid_t process)
 {
     const std::string writing = std::to_string(SYS_write) + " 0x1 ";
     std::error_code error;
     for (fs::directory_iterator task("/proc/" + std::to_string(process) + "/task", error), end; !error && task != end;
          task.increment(error))
-        if (Read(task->path() / "syscall").starts_with(writing))
+        if (Read(task->path() / "syscall").starts_with(writing) ||
+            Read(task->path() / "wchan").find("pipe_write") != std::string::npos)
             return true;
     return false;
 }
