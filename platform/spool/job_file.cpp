@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/spool/fifo_port.h"
 #include "platform/spool/port_target.h"
 #include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
@@ -53,7 +54,8 @@ std::string JobFileName(DWORD jobId, int attempt)
 // of this process's descriptor folder is a link by nature, and none but this process's own.
 int OpenChecked(const std::filesystem::path& target, const struct stat& checked, bool descriptor)
 {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (descriptor ? 0 : O_NOFOLLOW));
+    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (descriptor ? 0 : O_NOFOLLOW);
+    const int fd = S_ISFIFO(checked.st_mode) ? OpenFifoWhenRead(target, flags) : ::open(target.c_str(), flags);
     if (fd < 0)
         return -1;
     struct stat opened {};

@@ -7,29 +7,76 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+#include "platform/win/long_wait.h"
 
 namespace qx {
 namespace {
 
-// How long a writer waits for a sweep to end: a sweep lasts milliseconds, so a hold that
-// lasts longer is another program's doing.
-std::chrono::milliseconds WriterWait()
+// How long a writer waits by default: a sweep lasts milliseconds, so a hold that lasts longer
+// is another program's doing.
+constexpr std::chrono::milliseconds kDefaultWait{10000};
+// Waiting longer ends no hold any sooner, and a deadline this near never overflows the clock.
+constexpr std::chrono::milliseconds kLongestWait = std::chrono::hours(24);
+
+const char* GivenWait()
 {
-    constexpr std::chrono::milliseconds kWait{10000};
     const char* given = std::getenv("QX_FOLDER_WAIT_MS");
-    if (given == nullptr || *given == '\0')
-        return kWait;
-    char* end = nullptr;
-    errno = 0;
-    const long long milliseconds = std::strtoll(given, &end, 10);
-    if (*end != '\0' || errno != 0 || milliseconds < 0)
-        return kWait;
+    return given != nullptr && *given != '\0' ? given : nullptr;
+}
+
+// A count of milliseconds, its digits alone, as the wait it asks for.
+std::optional<std::chrono::milliseconds> WaitOf(std::string_view given)
+{
+    if (given.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    uint64_t milliseconds = 0;
+    const auto [end, error] = std::from_chars(given.data(), given.data() + given.size(), milliseconds);
+    if (error == std::errc::result_out_of_range || milliseconds > static_cast<uint64_t>(kLongestWait.count()))
+        return kLongestWait;
     return std::chrono::milliseconds(milliseconds);
+}
+
+// A holder's marks beside its flock: OFD read locks on single bytes of the folder's
+// descriptor, which no flock minds and which go with the descriptor however the process ends.
+// They tell a job that cannot take the folder who holds it. Set once the flock is held, so
+// that a job still waiting is taken for no holder.
+constexpr off_t kJobMark = 0;      // any job of this program holding the folder
+constexpr off_t kPicturesMark = 1; // a job that writes its page pictures there
+
+void Mark(int fd, off_t mark)
+{
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = mark;
+    lock.l_len = 1;
+    ::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+bool MarkedByAnother(int fd, off_t mark)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = mark;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+FolderHolder HolderOf(int fd)
+{
+    if (MarkedByAnother(fd, kPicturesMark))
+        return FolderHolder::PicturesJob;
+    return MarkedByAnother(fd, kJobMark) ? FolderHolder::Job : FolderHolder::OtherProgram;
 }
 
 // A folder that cannot be opened for reading is still opened to be found again, whatever
@@ -40,21 +87,37 @@ int OpenFolder(const std::filesystem::path& folder)
     return fd >= 0 ? fd : ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-// 0 once the folder is held for writing, or when it cannot be held at all; EWOULDBLOCK when
-// another program held it all the while a writer waits.
-int HoldForWriting(int fd)
+// Takes the folder's flock (`how`, LOCK_SH or LOCK_EX) and marks it as a job's, waiting while
+// another holds it, for FolderWait() at most and never for a holder `waitsFor` refuses; a wait
+// past a second is told. 0, EWOULDBLOCK with `holder` set, or why the folder cannot be held.
+int Hold(const std::filesystem::path& folder, int fd, int how, const std::function<bool(FolderHolder)>& waitsFor,
+         FolderHolder& holder)
 {
-    const auto until = std::chrono::steady_clock::now() + WriterWait();
-    while (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    const std::chrono::milliseconds most = FolderWait();
+    const auto until = std::chrono::steady_clock::now() + most;
+    WaitWatch watch;
+    while (::flock(fd, how | LOCK_NB) != 0) {
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK)
-            return 0;
-        if (std::chrono::steady_clock::now() >= until)
+            return errno;
+        holder = HolderOf(fd);
+        if (!waitsFor(holder) || std::chrono::steady_clock::now() >= until)
             return EWOULDBLOCK;
+        watch.Check([&] { return LongWait{LongWait::For::Folder, folder, holder != FolderHolder::OtherProgram, most}; });
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    Mark(fd, kJobMark);
     return 0;
+}
+
+// 0 once the folder is held for writing, or when it cannot be held at all; EWOULDBLOCK when
+// another program held it all the while a writer waits.
+int HoldForWriting(const std::filesystem::path& folder, int fd)
+{
+    FolderHolder holder{};
+    const int error = Hold(folder, fd, LOCK_SH, [](FolderHolder) { return true; }, holder);
+    return error == EWOULDBLOCK ? error : 0;
 }
 
 std::vector<std::string> NamesIn(int folder)
@@ -78,10 +141,24 @@ std::vector<std::string> NamesIn(int folder)
 
 } // namespace
 
+std::chrono::milliseconds FolderWait()
+{
+    const char* given = GivenWait();
+    return given != nullptr ? WaitOf(given).value_or(kDefaultWait) : kDefaultWait;
+}
+
+std::optional<std::string> FolderWaitNotACount()
+{
+    const char* given = GivenWait();
+    if (given == nullptr || WaitOf(given))
+        return std::nullopt;
+    return std::string(given);
+}
+
 FolderWriting::FolderWriting(const std::filesystem::path& folder) : folder_(folder), descriptor_(OpenFolder(folder))
 {
     if (descriptor_.Get() >= 0)
-        error_ = HoldForWriting(descriptor_.Get());
+        error_ = HoldForWriting(folder, descriptor_.Get());
 }
 
 FolderWriting::FolderWriting(const std::filesystem::path& folder, const FolderTakenAlone& held)
@@ -139,10 +216,28 @@ FolderTakenAlone::FolderTakenAlone(const std::filesystem::path& folder)
     while (::flock(folder_.Get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno != EINTR) {
             error_ = errno;
+            if (error_ == EWOULDBLOCK)
+                holder_ = HolderOf(folder_.Get());
             folder_ = OwnedDescriptor();
             return;
         }
     }
+    Mark(folder_.Get(), kJobMark);
+}
+
+// Another job's pictures are never waited for: they take as long as that job prints.
+FolderTakenAlone::FolderTakenAlone(const std::filesystem::path& folder, ForPictures)
+    : folder_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), error_(folder_.Get() < 0 ? errno : 0)
+{
+    if (folder_.Get() < 0)
+        return;
+    error_ = Hold(folder, folder_.Get(), LOCK_EX, [](FolderHolder holder) { return holder != FolderHolder::PicturesJob; },
+                  holder_);
+    if (error_ != 0) {
+        folder_ = OwnedDescriptor();
+        return;
+    }
+    Mark(folder_.Get(), kPicturesMark);
 }
 
 // Never a link, a folder or another person's file, whatever its name.

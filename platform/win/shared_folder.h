@@ -4,8 +4,10 @@
 // and only the files a sweep is told are its own.
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,25 @@ namespace qx {
 
 class FolderTakenAlone;
 
+// The longest a job waits for a folder another holds: QX_FOLDER_WAIT_MS milliseconds, at most
+// a day; ten seconds when it is unset or not a count of milliseconds.
+std::chrono::milliseconds FolderWait();
+
+// QX_FOLDER_WAIT_MS when it is set to something other than a count of milliseconds.
+std::optional<std::string> FolderWaitNotACount();
+
+// Who holds a folder a job could not take.
+enum class FolderHolder {
+    Job,          // another job of this program, writing its files there or sweeping it
+    PicturesJob,  // another job of this program, writing its page pictures there
+    OtherProgram, // anyone else
+};
+
 // Held by a writer while a temporary of its own is in the folder; waits while a sweep runs,
-// but only so long (QX_FOLDER_WAIT_MS, by default far longer than any sweep lasts): anyone
-// who may read a folder may hold it, and no job waits on them for ever. A folder that cannot
-// be held (not readable) is written without it: no sweep can hold it either.
+// but only so long (FolderWait(), by default far longer than any sweep lasts): anyone who may
+// read a folder may hold it, and no job waits on them for ever. A wait past a second is told
+// (LongWait). A folder that cannot be held (not readable) is written without it: no sweep can
+// hold it either.
 //
 // The writer makes, renames and removes its files through the folder's descriptor, so a
 // folder renamed or swapped for a link mid-job keeps them where they were made.
@@ -53,15 +70,23 @@ void SweepFolder(const std::filesystem::path& folder, const std::function<bool(c
 
 // A folder taken by one writer alone, for as long as it removes what an earlier writer left,
 // and from then on held as any writer holds it until destroyed: no other writer takes it alone
-// meanwhile. Never waits: a folder another writer or a sweep holds is not taken.
+// meanwhile.
 class FolderTakenAlone {
 public:
+    // Never waits: a folder another writer or a sweep holds is not taken.
     explicit FolderTakenAlone(const std::filesystem::path& folder);
+
+    // Taken for a job's page pictures, and known to be so until destroyed: waits as a writer
+    // waits while others hold the folder, except another job writing its pictures there.
+    struct ForPictures {};
+    FolderTakenAlone(const std::filesystem::path& folder, ForPictures);
 
     // 0 when taken; EWOULDBLOCK when another holds the folder; else why it could not be opened.
     int Error() const { return error_; }
     // The folder's descriptor, or -1 when it was not taken.
     int At() const { return folder_.Get(); }
+    // Who held the folder, when Error() is EWOULDBLOCK.
+    FolderHolder Holder() const { return holder_; }
 
     // While taken alone: removes the regular files of the folder that belong to this process's
     // user and whose names `isOwn` accepts: how many it removed, and the names it accepts and
@@ -78,6 +103,7 @@ public:
 private:
     OwnedDescriptor folder_;
     int error_ = 0;
+    FolderHolder holder_ = FolderHolder::OtherProgram;
 };
 
 } // namespace qx

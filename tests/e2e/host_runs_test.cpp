@@ -769,8 +769,9 @@ TEST_F(HostRuns, AFolderHeldByAnotherIsRefusedInTime)
     } runs[] = {
         {{"--port", "held/job.prn", "notes.txt"},
          "holds the folder \"" + (dir_ / "held").string() + "\" and has not let go"},
-        // A job's pictures take their folder at once, or say who has it.
-        {{"--port", "job.prn", "--png-pages", "held", "notes.txt"}, "another job is writing in held: "},
+        // A job's pictures wait for another program's hold as any writer does, then say who has it.
+        {{"--port", "job.prn", "--png-pages", "held", "notes.txt"},
+         "another program holds the folder held and has not let go: "},
     };
     for (const auto& [arguments, says] : runs) {
         SCOPED_TRACE(says);
@@ -1013,7 +1014,7 @@ TEST_F(HostRuns, OneJobAtATimeWritesPicturesIntoAFolder)
             ASSERT_TRUE(stopped);
             EXPECT_EQ(ended.status, 0) << ended.err;
             EXPECT_EQ(meanwhile.status, 1) << meanwhile.err;
-            EXPECT_EQ(meanwhile.err, "qxprint: another job is writing in " + shared.string() +
+            EXPECT_EQ(meanwhile.err, "qxprint: another job is writing its page pictures in " + shared.string() +
                                          ": give --png-pages another folder, or print again when that job is done\n");
             EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "second.prn"));
             std::vector<std::string> listed;

@@ -51,7 +51,7 @@ void RemoveTemporariesIn(const std::filesystem::path& directory, bool (*isTempor
     }
 }
 
-// Whether an interrupt is being handled, whether the job has been told whole, and whether
+// Whether an interrupt is being handled, whether the job is being told whole, and whether
 // the process has begun to end on its own: the watcher never works while the statics it uses
 // are destroyed. Never destroyed itself.
 struct Ending {
@@ -148,12 +148,20 @@ void SweepPersonsFolders(const std::vector<std::filesystem::path>& folders)
         qx::SweepFolder(folder, IsJobOrPictureTemporary);
 }
 
+// Told outside the lock: the telling may block on a stream no one reads (a full pipe), and
+// the watcher, which takes the lock, must still end the process.
 void TellJobWhole(const std::function<void()>& tell)
 {
-    RunUninterrupted([&] {
-        tell();
-        TheEnding().toldWhole = true;
-    });
+    Ending& ending = TheEnding();
+    bool interrupted = false;
+    {
+        const std::lock_guard lock(ending.lock);
+        interrupted = ending.interrupted;
+        ending.toldWhole = !interrupted;
+    }
+    if (interrupted)
+        AwaitTheEnd();
+    tell();
 }
 
 void RunUninterrupted(const std::function<void()>& step)

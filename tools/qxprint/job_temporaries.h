@@ -24,8 +24,8 @@ void SweepPersonsFolders(const std::vector<std::filesystem::path>& folders);
 void RemoveTemporariesWhenInterrupted();
 
 // Runs `tell`, which says the job is whole, so that an interrupt is handled either before it
-// (the process ends by the signal, nothing said) or after it (the process ends with status 0,
-// its remaining temporaries removed).
+// (the process ends by the signal, nothing said) or once it has begun (the process ends with
+// status 0, its remaining temporaries removed), even while the telling waits on a full pipe.
 void TellJobWhole(const std::function<void()>& tell);
 
 // Runs `step`, which puts files in place and tells of them, so that an interrupt is handled

@@ -315,6 +315,24 @@ std::string NotThePersonsPicture(const struct stat& info)
     return "which is not a file";
 }
 
+// One job's pictures at a time in a folder: the others are refused at once; a job writing its
+// file there, or another program, is waited for only so long.
+std::string HeldRefusal(const std::filesystem::path& directory, qx::FolderHolder holder)
+{
+    switch (holder) {
+    case qx::FolderHolder::PicturesJob:
+        return "another job is writing its page pictures in " + directory.string() +
+               ": give --png-pages another folder, or print again when that job is done";
+    case qx::FolderHolder::Job:
+        return "another job is writing in " + directory.string() +
+               " and has not finished: give --png-pages another folder, or print again when that job is done";
+    case qx::FolderHolder::OtherProgram:
+        break;
+    }
+    return "another program holds the folder " + directory.string() +
+           " and has not let go: try again when it has, or give --png-pages another folder";
+}
+
 // Pages are pictured on threads of their own while the job is read on: a page's pictures
 // cost many times its reading. At most a page per worker waits, to bound the memory. A page's
 // pictures are put in place and listed, the whole ones only, once every page before it has
@@ -495,7 +513,7 @@ bool IsPagePictureName(const std::string& name)
 
 PictureFolder::PictureFolder(const std::filesystem::path& directory, const std::vector<std::filesystem::path>& inputs,
                              const std::optional<std::filesystem::path>& jobFile)
-    : directory_(MadeDirectory(directory)), taken_(directory_)
+    : directory_(MadeDirectory(directory)), taken_(directory_, qx::FolderTakenAlone::ForPictures{})
 {
     if (const std::optional<std::filesystem::path> input = InputAmongPictures(directory_, inputs))
         throw PictureError("the page pictures would replace " + input->string() +
@@ -504,8 +522,7 @@ PictureFolder::PictureFolder(const std::filesystem::path& directory, const std::
         throw PictureError("the page pictures would replace " + jobFile->string() +
                            ", the file the job is written to: give --png-pages another folder, or --port another file");
     if (taken_.Error() == EWOULDBLOCK)
-        throw PictureError("another job is writing in " + directory_.string() +
-                           ": give --png-pages another folder, or print again when that job is done");
+        throw PictureError(HeldRefusal(directory_, taken_.Holder()));
     if (taken_.Error() != 0)
         throw PictureError("cannot read the directory " + directory_.string() + ": " + std::strerror(taken_.Error()));
     const FolderTakenAlone::Removal pictures = taken_.RemoveFiles(IsPagePictureName);

@@ -31,6 +31,7 @@
 #include "tools/qxprint/text_layout.h"
 #include "tools/qxprint/two_sided.h"
 #include "tools/qxprint/unprintable.h"
+#include "tools/qxprint/wait_notes.h"
 
 namespace qx::print {
 namespace {
@@ -294,6 +295,8 @@ void WritePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& reco
 
 int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE* progress)
 {
+    const WaitNotes notes(err);
+    TellOfFolderWaitSetting(err);
     const Port port = CheckOutputs(options);
     const ModelPrinter model = PrinterOf(options.job.model);
     const std::u16string& printer = model.name;

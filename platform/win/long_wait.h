@@ -1,0 +1,39 @@
+#pragma once
+// Waits a person may wonder about (for a program to read a FIFO, for another to let go of a
+// folder): told to the program once one has lasted past a second, for it to say in words what
+// the job waits for.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+namespace qx {
+
+struct LongWait {
+    enum class For { Reader, Folder };
+    For what = For::Reader;
+    // The FIFO no program reads, or the folder another holds.
+    std::filesystem::path path;
+    // A folder's: held by another job of this program rather than another program, and the
+    // longest the wait lasts.
+    bool heldByJob = false;
+    std::chrono::milliseconds most{0};
+};
+
+using LongWaitTeller = std::function<void(const LongWait&)>;
+
+// From now on long waits are told to `teller`, from whichever thread waits, one at a time;
+// an empty teller tells no one (as at the start).
+void TellLongWaitsTo(LongWaitTeller teller);
+
+// One wait, from its construction: Check it each time round the wait.
+class WaitWatch {
+public:
+    // Tells the wait `what` describes, once, when it has lasted past a second.
+    void Check(const std::function<LongWait()>& what);
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    bool told_ = false;
+};
+
+} // namespace qx
