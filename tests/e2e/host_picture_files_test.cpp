@@ -14,6 +14,8 @@
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
 #include "tools/qxprint/page_pictures.h"
+#include "tools/qxprint/printed_sheet.h"
+#include "tools/qxprint/printer_setup.h"
 
 namespace {
 
@@ -44,6 +46,15 @@ protected:
         const HostRun run = RunHost({"--paper", "A6 Card", "--quality", "draft", "--port", job, dir_.File("job.txt", text)});
         EXPECT_EQ(run.status, 0) << run.err;
         return job;
+    }
+
+    // The sheet a job of `record` prints on, which its pictures show.
+    static PAPERFORMAT SheetOf(const PRIVDEVMODE& record)
+    {
+        const auto sheet = qx::print::PrintedSheet(qx::print::EnsurePrinter(qx::print::Model::Qx7), record,
+                                                   static_cast<WORD>(record.dm.dmPaperSize));
+        EXPECT_TRUE(sheet);
+        return sheet.value_or(PAPERFORMAT{});
     }
 
     // The bytes of every file in the folder, by name.
@@ -159,7 +170,7 @@ TEST_F(HostPictureFiles, AFileThatTakesAPicturesNameMeanwhileIsNeverReplaced)
     }
     std::set<std::string> listed;
     try {
-        qx::print::WritePagePictures(job, *record, std::nullopt, folder,
+        qx::print::WritePagePictures(job, *record, SheetOf(*record), folder,
                                      [&](const fs::path& path) { listed.insert(path.filename().string()); });
         ADD_FAILURE() << "the pictures were all written";
     } catch (const qx::print::PictureError& error) {
@@ -194,7 +205,7 @@ TEST_F(HostPictureFiles, PicturesGoOnlyIntoTheFolderTaken)
             fs::create_directory_symlink(other, pages);
         std::vector<fs::path> listed;
         try {
-            qx::print::WritePagePictures(job, *record, std::nullopt, folder,
+            qx::print::WritePagePictures(job, *record, SheetOf(*record), folder,
                                          [&](const fs::path& path) { listed.push_back(path); });
             ADD_FAILURE() << "the pictures were written";
         } catch (const qx::print::PictureError& error) {

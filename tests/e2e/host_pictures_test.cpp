@@ -12,6 +12,8 @@
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
 #include "tools/qxprint/page_pictures.h"
+#include "tools/qxprint/printed_sheet.h"
+#include "tools/qxprint/printer_setup.h"
 
 namespace {
 
@@ -272,6 +274,9 @@ TEST_F(HostPictures, APictureNotWrittenWholeIsNeverListed)
     ASSERT_GT(std::filesystem::file_size(dir_ / "pages" / "page2.png"), firstPage);
     const auto record = qx::e2e::PreparedRecord({"--paper", "A6 Card", "--quality", "draft"});
     ASSERT_TRUE(record);
+    const auto sheet = qx::print::PrintedSheet(qx::print::EnsurePrinter(qx::print::Model::Qx7), *record,
+                                               static_cast<WORD>(record->dm.dmPaperSize));
+    ASSERT_TRUE(sheet);
     for (const rlim_t limit : {rlim_t{100}, rlim_t{firstPage}}) {
         SCOPED_TRACE(limit);
         std::filesystem::remove_all(dir_ / "pages");
@@ -283,7 +288,7 @@ TEST_F(HostPictures, APictureNotWrittenWholeIsNeverListed)
         rlimit small = before;
         small.rlim_cur = limit;
         ::setrlimit(RLIMIT_FSIZE, &small);
-        EXPECT_THROW(qx::print::WritePagePictures(job, *record, std::nullopt, folder,
+        EXPECT_THROW(qx::print::WritePagePictures(job, *record, *sheet, folder,
                                                   [&](const std::filesystem::path& path) { listed.push_back(path); }),
                      qx::print::PictureError);
         ::setrlimit(RLIMIT_FSIZE, &before);

@@ -16,7 +16,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <tuple>
 #include <utility>
 #include <regex>
 #include <string>
@@ -34,8 +33,8 @@ namespace {
 
 constexpr std::array<const char*, 4> kInks = {"black", "cyan", "magenta", "yellow"};
 
-// The sheet as the printer feeds it, in colour dots: rows cross its shorter side (the longer
-// one for a booklet's doubled sheet), and the printable area starts at the margins.
+// The sheet as the printer feeds it, in colour dots: rows cross its shorter side, and the
+// printable area starts at the margins.
 struct Sheet {
     uint32_t width = 0;
     uint32_t height = 0;
@@ -48,29 +47,16 @@ uint32_t Scaled(uint32_t dots, uint32_t to, uint32_t from)
     return from == 0 ? dots : static_cast<uint32_t>(uint64_t{dots} * to / from);
 }
 
-constexpr uint32_t kTenthsPerInch = 254;
-
-Sheet SheetOf(const PRIVDEVMODE& record, const std::optional<POINT>& bookletSheet, uint16_t colourResolution)
+// The sheet that prints in the record's dots, along its width at the x resolution and along
+// its height at the y resolution. A landscape job's comes turned, wider than high, and is fed
+// short side first all the same: its top margin is the left one as fed.
+Sheet SheetOf(const PAPERFORMAT& printed, const PRIVDEVMODE& record, uint16_t colourResolution)
 {
-    const bool booklet = record.pdmLayout == kLayoutBooklet;
-    const bool turned = booklet == (record.pdmPageWidth < record.pdmPageHeight);
-    uint32_t across = turned ? record.pdmPageHeight : record.pdmPageWidth;
-    uint32_t down = turned ? record.pdmPageWidth : record.pdmPageHeight;
-    // Each half of an oversize page lies across the sheet below it, half the page's size.
-    if (record.pdmLayout == kLayoutSecondHalf)
-        std::tie(across, down) = std::pair{std::max(across, down) / 2, std::min(across, down)};
-    const uint32_t left = turned ? record.pdmTopMargin : record.pdmLeftMargin;
-    const uint32_t top = turned ? record.pdmLeftMargin : record.pdmTopMargin;
-    const auto colour = [&](uint32_t dots) { return Scaled(dots, colourResolution, record.pdmXRes); };
-    Sheet sheet{colour(across), colour(down), colour(left), colour(top)};
-    // A sheet other than the pages' own paper (a booklet's, which holds two pages one above
-    // the other; the one below an oversize paper) is fed short side first.
-    if (bookletSheet) {
-        const auto dots = [&](LONG tenths) { return Scaled(static_cast<uint32_t>(tenths), colourResolution, kTenthsPerInch); };
-        sheet.width = dots(std::min(bookletSheet->x, bookletSheet->y));
-        sheet.height = dots(std::max(bookletSheet->x, bookletSheet->y));
-    }
-    return sheet;
+    const auto x = [&](uint32_t dots) { return Scaled(dots, colourResolution, record.pdmXRes); };
+    const auto y = [&](uint32_t dots) { return Scaled(dots, colourResolution, record.pdmYRes); };
+    if (printed.dwWidth >= printed.dwHeight)
+        return {y(printed.dwHeight), x(printed.dwWidth), y(printed.wTopMargin), x(printed.wLeftMargin)};
+    return {x(printed.dwWidth), y(printed.dwHeight), x(printed.wLeftMargin), y(printed.wTopMargin)};
 }
 
 // Rows of a page that print together, from picture row `top` down.
@@ -339,9 +325,9 @@ std::string HeldRefusal(const std::filesystem::path& directory, qx::FolderHolder
 // had its turn: in page order, each as soon as it can be.
 class PictureWriter {
 public:
-    PictureWriter(const PRIVDEVMODE& record, const std::optional<POINT>& bookletSheet, const PictureFolder& folder,
+    PictureWriter(const PRIVDEVMODE& record, const PAPERFORMAT& printed, const PictureFolder& folder,
                   const PictureWritten& written, const PicturesInPlace& inPlace)
-        : record_(record), bookletSheet_(bookletSheet), folder_(folder), written_(written), inPlace_(inPlace)
+        : record_(record), printed_(printed), folder_(folder), written_(written), inPlace_(inPlace)
     {
         const unsigned workers = std::clamp(qx::UsableProcessors(), 1u, kMostWorkers);
         for (unsigned i = 0; i < workers; ++i)
@@ -361,13 +347,9 @@ public:
             return a.xResolution < b.xResolution;
         });
         colourResolution_ = colour->xResolution;
-        sheet_ = SheetOf(record_, bookletSheet_, colourResolution_);
-        // Rows are read as wide as the sheet's longer side, whichever way it is turned, and a
-        // booklet's as two pages side by side.
-        const uint32_t longer = std::max(record_.pdmPageWidth, record_.pdmPageHeight);
-        const uint32_t shorter = std::min(record_.pdmPageWidth, record_.pdmPageHeight);
-        const uint32_t bound = record_.pdmLayout == kLayoutBooklet ? std::max(longer, 2 * shorter) : longer;
-        return qx::test::PlaneRowBytes(components, bound, record_.pdmXRes);
+        sheet_ = SheetOf(printed_, record_, colourResolution_);
+        // Rows are read as wide as the sheet's longer side, whichever way it is turned.
+        return qx::test::PlaneRowBytes(components, std::max(sheet_.width, sheet_.height), colourResolution_);
     }
 
     void Page(qx::test::DecodedPage&& page, std::span<const size_t> rowBytes)
@@ -477,7 +459,7 @@ private:
     }
 
     const PRIVDEVMODE& record_;
-    const std::optional<POINT>& bookletSheet_;
+    const PAPERFORMAT& printed_;
     const PictureFolder& folder_;
     const PictureWritten& written_;
     const PicturesInPlace& inPlace_;
@@ -549,15 +531,14 @@ void PictureFolder::CheckInPlace() const
                        "and none is listed; print again, and leave the folder in place until the job is done");
 }
 
-void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
-                       const std::optional<POINT>& bookletSheet, const PictureFolder& folder,
-                       const PictureWritten& written, const PicturesInPlace& inPlace)
+void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record, const PAPERFORMAT& sheet,
+                       const PictureFolder& folder, const PictureWritten& written, const PicturesInPlace& inPlace)
 {
     const std::optional<std::vector<uint8_t>> read = JobFileBytes(jobFile);
     if (!read)
         throw PictureError("cannot read the job back from " + jobFile.string());
     const std::vector<uint8_t>& bytes = *read;
-    PictureWriter writer(record, bookletSheet, folder, written, inPlace);
+    PictureWriter writer(record, sheet, folder, written, inPlace);
     try {
         qx::test::DecodeEachPage(
             bytes, [&](std::span<const uint8_t> configuration) { return writer.Configure(configuration); },

@@ -4,11 +4,11 @@
 // undone), one picture of the whole sheet in colour and one per ink, at the colour resolution.
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "inc/capability_records.h"
 #include "inc/privdevmode.h"
 #include "platform/win/shared_folder.h"
 
@@ -56,17 +56,16 @@ private:
     qx::FolderTakenAlone taken_;
 };
 
-// Writes DIR/page<N>.png and DIR/page<N>-<ink>.png into the folder. `record` is the job's
-// record: its sheet and margins place the rows. A job that prints on another paper than its
-// pages' (a booklet, a poster of an oversize page or such pages several to a sheet) is
-// pictured on that sheet, `bookletSheet` (portrait, in tenths of a millimetre); a booklet's
-// with both halves of a side in one, each where the printer was sent for it. Each picture is
-// made through the folder as taken and never in place of a file. Each page's pictures are put
-// in place through `inPlace` (when given) and told of through `written` as soon as every page
-// before it has its own, so that they come in page order. Throws PictureError, and lists no
-// more, once the folder's path no longer names the folder taken.
-void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record,
-                       const std::optional<POINT>& bookletSheet, const PictureFolder& folder,
-                       const PictureWritten& written, const PicturesInPlace& inPlace = {});
+// Writes DIR/page<N>.png and DIR/page<N>-<ink>.png into the folder. Each is a picture of
+// `sheet`, the sheet that prints (`PrintedSheet`), as the printer feeds it: its margins place
+// the rows, a booklet side's two halves each where the printer was sent for it. `record` is
+// the job's record: its resolution and layout. Each picture is made through the folder as
+// taken and never in place of a file. Each page's pictures are put in place through `inPlace`
+// (when given) and told of through `written` as soon as every page before it has its own, so
+// that they come in page order. Throws PictureError, and lists no more, once the folder's path
+// no longer names the folder taken.
+void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record, const PAPERFORMAT& sheet,
+                       const PictureFolder& folder, const PictureWritten& written,
+                       const PicturesInPlace& inPlace = {});
 
 } // namespace qx::print

@@ -22,6 +22,7 @@
 #include "tools/qxprint/page_pictures.h"
 #include "tools/qxprint/print_job.h"
 #include "tools/qxprint/print_options.h"
+#include "tools/qxprint/printed_sheet.h"
 #include "tools/qxprint/printer_setup.h"
 #include "tools/qxprint/progress.h"
 #include "tools/qxprint/sample_document.h"
@@ -172,8 +173,8 @@ void TellOfPoster(const HostOptions& options, const Document& document, std::ost
 
 // A booklet, an oversize page's halves, and a poster or pages several to a sheet of an
 // oversize page print on another paper than the pages' own, the one the driver put in the
-// record: the person is told which paper to load. The sheet, for the pictures of the layouts
-// drawn on it; nothing for the halves (drawn from the page) and a layout on the pages' paper.
+// record: the person is told which paper to load. The sheet; nothing for a layout on the
+// pages' paper.
 std::optional<PaperChoice> TellOfSheet(const ModelPrinter& model, const PRIVDEVMODE& record, std::ostream& err)
 {
     const WORD pageCode = static_cast<WORD>(record.dm.dmPaperSize);
@@ -191,7 +192,7 @@ std::optional<PaperChoice> TellOfSheet(const ModelPrinter& model, const PRIVDEVM
     case kLayoutSecondHalf:
         err << "qxprint: note: " << page->name << " pages print in halves on " << sheet->name
             << " sheets, two sheets to a page" << load << std::endl;
-        return std::nullopt;
+        return *sheet;
     case kLayoutPoster:
     case kLayoutPagesPerSheet:
         if (record.pdmTargetPaper == pageCode)
@@ -279,13 +280,24 @@ void TellOfInvisible(const JobOptions& job, std::ostream& err)
         << " the room of a letter: " << CharacterList(invisible) << std::endl;
 }
 
-void WritePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record, const std::optional<PaperChoice>& sheet,
+// The sheet the pictures show: the one told of, else the pages' own paper.
+PAPERFORMAT PicturedSheet(const std::u16string& printer, const PRIVDEVMODE& record,
+                          const std::optional<PaperChoice>& sheet)
+{
+    const WORD paper = sheet ? sheet->code : static_cast<WORD>(record.dm.dmPaperSize);
+    const std::optional<PAPERFORMAT> printed = PrintedSheet(printer, record, paper);
+    if (!printed)
+        throw Stop{kFailed, "the driver gives no size and margins of the paper the job prints on, which the page "
+                            "pictures need: print without --png-pages"};
+    return *printed;
+}
+
+void WritePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record, const PAPERFORMAT& sheet,
                    const PictureFolder& folder, std::ostream& told)
 {
-    const std::optional<POINT> sheetSize = sheet ? std::optional<POINT>(sheet->size) : std::nullopt;
     try {
         WritePagePictures(
-            jobFile, record, sheetSize, folder,
+            jobFile, record, sheet, folder,
             [&told](const std::filesystem::path& picture) { told << "Page picture: " << picture.string() << std::endl; },
             RunUninterrupted);
     } catch (const PictureError& error) {
@@ -320,6 +332,8 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
         throw Stop{kBadCommandLine, *refusal};
     TellOfCollation(options.job, err);
     const std::optional<PaperChoice> sheet = TellOfSheet(model, *record, err);
+    const std::optional<PAPERFORMAT> pictured =
+        options.pngPages ? std::optional<PAPERFORMAT>(PicturedSheet(printer, *record, sheet)) : std::nullopt;
     const std::u16string name = options.files.empty() ? std::u16string(kSampleDocumentName) : DocumentName(inputs);
     const LayOut layOut = [&](const PageArea& area) {
         Document document = options.files.empty() ? SampleDocument(area) : LayOutFiles(inputs, area);
@@ -370,7 +384,7 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
              << (onStandardOutput ? " to standard output" : ". Job file: " + job.file.string()) << std::endl;
     });
     if (pictures)
-        WritePictures(job.file, *record, sheet, *pictures, told);
+        WritePictures(job.file, *record, *pictured, *pictures, told);
     told.flush();
     return kPrinted;
 }

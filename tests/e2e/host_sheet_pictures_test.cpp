@@ -1,0 +1,164 @@
+// Pictures of the jobs that print on another paper than their pages' (an oversize page's
+// halves, poster and pages several to a sheet; a booklet): each is pictured on the sheet that
+// prints, its raster placed by that sheet's margins as a plain job on that paper places the
+// same raster, sent to the same positions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_job.h"
+#include "tests/e2e/host_run.h"
+
+namespace {
+
+using qx::e2e::FileBytes;
+using qx::e2e::HostRun;
+using qx::e2e::RunHost;
+using qx::print::RgbImage;
+
+// Where a page's ink lies in its picture against where it lies in the page's raster.
+struct Placement {
+    long across = 0;
+    long down = 0;
+};
+
+// The bounds of the picture's ink: every pixel not white.
+qx::e2e::Ink InkOfPicture(const RgbImage& picture)
+{
+    qx::e2e::Ink ink;
+    for (uint32_t y = 0; y < picture.height; ++y)
+        for (uint32_t x = 0; x < picture.width; ++x) {
+            const uint8_t* pixel = picture.Pixel(x, y);
+            if (pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 255)
+                continue;
+            ink.left = std::min(ink.left, x);
+            ink.top = std::min(ink.top, y);
+            ink.right = std::max(ink.right, x + 1);
+            ink.bottom = std::max(ink.bottom, y + 1);
+        }
+    return ink;
+}
+
+class HostSheetPictures : public testing::Test {
+protected:
+    static void SetUpTestSuite() { qx::e2e::DrawTextAsGlyphs(); }
+
+    // Prints the text with pictures into pages/ at draft; the job's pages read back.
+    std::vector<qx::test::InkLevels> Print(const std::string& model, std::vector<std::string_view> arguments)
+    {
+        const std::string job = (dir_ / "job.prn").string();
+        const std::string pictures = (dir_ / "pages").string();
+        arguments.insert(arguments.end(),
+                         {"--model", model, "--quality", "draft", "--port", job, "--png-pages", pictures, text_});
+        run_ = RunHost(arguments);
+        EXPECT_EQ(run_.status, 0) << run_.err;
+        return run_.status == 0 ? qx::e2e::PagesOf(FileBytes(job)) : std::vector<qx::test::InkLevels>{};
+    }
+
+    RgbImage Picture(size_t page) const
+    {
+        return qx::print::ReadImage(dir_ / "pages" / ("page" + std::to_string(page) + ".png"));
+    }
+
+    // The first page's ink in its picture against its raster.
+    Placement FirstPagePlacement(const std::vector<qx::test::InkLevels>& pages) const
+    {
+        if (pages.empty()) {
+            ADD_FAILURE() << "no page";
+            return {};
+        }
+        const qx::e2e::Ink raster = qx::e2e::InkOf(pages.front());
+        const qx::e2e::Ink pictured = InkOfPicture(Picture(1));
+        EXPECT_GT(raster.dots, 0u) << "ink on the first page";
+        EXPECT_EQ(pictured.Width(), raster.Width());
+        EXPECT_EQ(pictured.Height(), raster.Height());
+        return {long{pictured.left} - long{raster.left}, long{pictured.top} - long{raster.top}};
+    }
+
+    qx::e2e::HostDirectory dir_{"sheet-pictures"};
+    std::string text_ = dir_.File("text.txt", "Sheets\nas they print\fand a second page\n");
+    HostRun run_;
+};
+
+// An A2 or C size page's halves, poster and pages several to a sheet print on an A3 or
+// Tabloid sheet with the position commands of a plain job on it: the raster is pictured
+// where a plain job's picture places it, at the sheet's margins, and the picture is the
+// sheet's size.
+TEST_F(HostSheetPictures, AnOversizePagesSheetIsPlacedAsAPlainJobsOnThatPaper)
+{
+    struct Case {
+        const char* oversize;
+        const char* sheet;
+        std::vector<std::string_view> layout;
+    };
+    for (const Case& c : {Case{"A2", "A3", {}}, Case{"A2", "A3", {"--pages-per-sheet", "2"}},
+                          Case{"A2", "A3", {"--orientation", "landscape"}},
+                          Case{"C Size Sheet (17x22 in)", "Tabloid", {}},
+                          Case{"C Size Sheet (17x22 in)", "Tabloid", {"--poster", "2"}}}) {
+        SCOPED_TRACE(std::string(c.oversize) + (c.layout.empty() ? "" : " " + std::string(c.layout.front())));
+        std::vector<std::string_view> plain = {"--paper", c.sheet};
+        if (!c.layout.empty() && c.layout.front() == "--orientation")
+            plain.insert(plain.end(), c.layout.begin(), c.layout.end());
+        const Placement expected = FirstPagePlacement(Print("QX7", plain));
+        const RgbImage plainPicture = Picture(1);
+        std::vector<std::string_view> arguments = {"--paper", c.oversize};
+        arguments.insert(arguments.end(), c.layout.begin(), c.layout.end());
+        const Placement placed = FirstPagePlacement(Print("QX7", arguments));
+        EXPECT_EQ(placed.across, expected.across);
+        EXPECT_EQ(placed.down, expected.down);
+        const RgbImage picture = Picture(1);
+        EXPECT_EQ(picture.width, plainPicture.width);
+        EXPECT_EQ(picture.height, plainPicture.height);
+    }
+}
+
+// A booklet's side is placed across its sheet as a plain job's picture on that paper places
+// the same raster (down it, each half goes where the printer is sent for it), portrait or
+// landscape, and is that sheet's size.
+TEST_F(HostSheetPictures, ABookletsSheetIsPlacedAsAPlainJobsOnThatPaper)
+{
+    struct Case {
+        const char* model;
+        const char* page;
+        const char* sheet;
+        const char* orientation;
+    };
+    for (const Case& c : {Case{"QX7", "Letter", "Tabloid", "portrait"}, Case{"QX7", "A4", "A3", "landscape"},
+                          Case{"QX5", "Index Card 3x5 in", "Letter", "portrait"}}) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.page + " " + c.orientation);
+        const Placement expected =
+            FirstPagePlacement(Print(c.model, {"--paper", c.sheet, "--orientation", c.orientation}));
+        const RgbImage plainPicture = Picture(1);
+        const Placement placed =
+            FirstPagePlacement(Print(c.model, {"--paper", c.page, "--orientation", c.orientation, "--booklet"}));
+        EXPECT_EQ(placed.across, expected.across);
+        const RgbImage picture = Picture(1);
+        EXPECT_EQ(picture.width, plainPicture.width);
+        EXPECT_EQ(picture.height, plainPicture.height);
+    }
+}
+
+// On the QX5 a booklet of pages smaller than half a Letter sheet prints on Letter sheets,
+// whose rows are wider than two of its pages side by side: every side is pictured whole.
+TEST_F(HostSheetPictures, AQx5BookletOfSmallPagesIsPicturedOnItsLetterSheets)
+{
+    Print("QX5", {"--paper", "Letter"});
+    const RgbImage letter = Picture(1);
+    for (const char* paper : {"Index Card 3x5 in", "Hagaki Postcard", "Envelope Monarch"}) {
+        SCOPED_TRACE(paper);
+        const auto pages = Print("QX5", {"--paper", paper, "--booklet"});
+        ASSERT_EQ(pages.size(), 2u) << run_.err;
+        for (size_t n = 0; n < pages.size(); ++n) {
+            SCOPED_TRACE("side " + std::to_string(n + 1));
+            EXPECT_NE(run_.out.find("page" + std::to_string(n + 1) + ".png"), std::string::npos) << run_.out;
+            const RgbImage picture = Picture(n + 1);
+            EXPECT_EQ(picture.width, letter.width);
+            EXPECT_EQ(picture.height, letter.height);
+            EXPECT_EQ(InkOfPicture(picture).Width(), qx::e2e::InkOf(pages[n]).Width());
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// The sheet a job prints on as the model's capability data gives it, for the pictures of the
+// job: the pages' own paper, or the one the driver put in the record for a layout that prints
+// on another (a booklet's, the sheet below an oversize page).
+#include <optional>
+#include <string>
+
+#include "inc/capability_records.h"
+#include "inc/privdevmode.h"
+
+namespace qx::print {
+
+// Paper `paper` (a DEVMODE code) as a plain job of `record`'s choices has it: in the record's
+// dots, turned as its orientation turns it, with the margins the printer starts its raster
+// at. Nothing when the capability data cannot be reached or has no such paper.
+std::optional<PAPERFORMAT> PrintedSheet(const std::u16string& printer, const PRIVDEVMODE& record, WORD paper);
+
+} // namespace qx::print
