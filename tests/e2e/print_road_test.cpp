@@ -460,8 +460,9 @@ TEST_F(PrintRoad, PortsNameDirectoriesAndDevices)
     EXPECT_EQ(FileNamesIn(dir_ / "out").size(), 1u);
 }
 
-// On a terminal each page is announced on a line of its own.
-TEST_F(PrintRoad, ATerminalSeesOneLinePerPage)
+// On a terminal each page is announced in place of the one before, on one line that is
+// blanked when the pages are done.
+TEST_F(PrintRoad, ATerminalSeesOneLineThatEachPageRewrites)
 {
     int controller = -1;
     int terminal = -1;
@@ -474,8 +475,7 @@ TEST_F(PrintRoad, ATerminalSeesOneLinePerPage)
     const ssize_t got = ::read(controller, seen.data(), seen.size());
     ::close(controller);
     seen.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    seen.erase(std::remove(seen.begin(), seen.end(), '\r'), seen.end());
-    EXPECT_EQ(seen, "page 1 of 2\npage 2 of 2\n");
+    EXPECT_EQ(seen, "\rpage 1 of 2\rpage 2 of 2\r           \r");
     EXPECT_EQ(Print({File("quiet.txt", "quiet\n")}, stderr).status, 0);
 }
 
