@@ -52,23 +52,25 @@ std::optional<std::chrono::milliseconds> WaitOf(std::string_view given)
 constexpr off_t kJobMark = 0;      // any job of this program holding the folder
 constexpr off_t kPicturesMark = 1; // a job that writes its page pictures there
 
-void Mark(int fd, off_t mark)
+struct flock MarkLock(short type, off_t mark)
 {
     struct flock lock {};
-    lock.l_type = F_RDLCK;
+    lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = mark;
     lock.l_len = 1;
+    return lock;
+}
+
+void Mark(int fd, off_t mark)
+{
+    struct flock lock = MarkLock(F_RDLCK, mark);
     ::fcntl(fd, F_OFD_SETLK, &lock);
 }
 
 bool MarkedByAnother(int fd, off_t mark)
 {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = mark;
-    lock.l_len = 1;
+    struct flock lock = MarkLock(F_WRLCK, mark);
     return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 

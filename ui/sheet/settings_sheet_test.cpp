@@ -181,8 +181,8 @@ TEST_P(SettingsSheetTest, EachPageShowsTheDefaults)
 bool Enabled(HWND frame, int item) { return IsWindowEnabled(Item(frame, item)) != 0; }
 bool Shown(HWND frame, int item) { return IsWindowVisible(Item(frame, item)) != 0; }
 
-// The item on the page in view, when shown there.
-HWND ShownItem(HWND frame, int item)
+// The item on the page in view, when shown there (a hidden one is none).
+HWND ItemInView(HWND frame, int item)
 {
     for (HWND page = GetWindow(frame, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
         if (IsWindowVisible(page) && GetDlgItem(page, item) && IsWindowVisible(GetDlgItem(page, item)))
@@ -593,7 +593,7 @@ TEST_P(SettingsSheetTest, SettingPicturesAreShortcuts)
             qx::window::ResetForTest();
             std::vector<Step> steps = {[&c](HWND f) { ShowPage(f, c.page); }};
             for (int i = 0; i < clicks; ++i)
-                steps.push_back([&c](HWND f) { qx::window::Click(ShownItem(f, c.picture)); });
+                steps.push_back([&c](HWND f) { qx::window::Click(ItemInView(f, c.picture)); });
             steps.push_back(PressOk);
             PRIVDEVMODE out{};
             ASSERT_EQ(Open(&start, out, steps), IDOK);
@@ -617,14 +617,14 @@ TEST_P(SettingsSheetTest, ThePlainLayoutSwitchesThePictures)
         steps.push_back([](HWND f) { ShowPage(f, kPaperPage); });
         steps.push_back([&one](HWND f) {
             SCOPED_TRACE(one.layout);
-            EXPECT_EQ(ShownItem(f, 4076) != nullptr, one.plain);
-            EXPECT_EQ(ShownItem(f, 4071) != nullptr, !one.plain);
+            EXPECT_EQ(ItemInView(f, 4076) != nullptr, one.plain);
+            EXPECT_EQ(ItemInView(f, 4071) != nullptr, !one.plain);
             ShowPage(f, kBasicsPage);
         });
         steps.push_back([&one](HWND f) {
             SCOPED_TRACE(one.layout);
-            EXPECT_EQ(ShownItem(f, 4077) != nullptr, one.plain);
-            EXPECT_EQ(ShownItem(f, 4074) != nullptr, !one.plain);
+            EXPECT_EQ(ItemInView(f, 4077) != nullptr, one.plain);
+            EXPECT_EQ(ItemInView(f, 4074) != nullptr, !one.plain);
         });
     }
     steps.push_back(PressCancel);
@@ -649,7 +649,7 @@ TEST_P(SettingsSheetTest, ThePaperBoxServesThePlainLayoutAgainAfterOtherLayouts)
             steps.push_back([layout](HWND f) { ChooseItem(f, 3411, layout); });
         steps.push_back([](HWND f) { ShowPage(f, kPaperPage); });
         steps.push_back([](HWND f) {
-            const HWND papers = ShownItem(f, 3327);
+            const HWND papers = ItemInView(f, 3327);
             ASSERT_NE(papers, nullptr);
             const auto a4 = SendMessageW(papers, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                          reinterpret_cast<LPARAM>(u"A4"));
@@ -734,7 +734,7 @@ TEST_P(SettingsSheetTest, NoPageShowsAButtonThePrinterLeavesUnbound)
         steps.push_back([page](HWND f) { ShowPage(f, page); });
         steps.push_back([](HWND f) {
             for (int item : {3341, 4508, 4613, 3627, 3628, 3629, 3630})
-                EXPECT_EQ(ShownItem(f, item), nullptr) << item;
+                EXPECT_EQ(ItemInView(f, item), nullptr) << item;
         });
     }
     steps.push_back(PressCancel);
@@ -792,7 +792,7 @@ TEST(SettingsSheetQuickSets, ASetKeepsItsMediaAfterTwoSidedNarrowedTheList)
                         [](HWND f) { ClickItem(f, 3487); },
                         [&allMedia](HWND f) {
                             EXPECT_LT(SendMessageW(Item(f, 3329), CB_GETCOUNT, 0, 0), allMedia);
-                            qx::window::Choose(ShownItem(f, 3311), 1);
+                            qx::window::Choose(ItemInView(f, 3311), 1);
                         },
                         [&allMedia, kPremium](HWND f) {
                             EXPECT_FALSE(Checked(f, 3487)) << "the set prints one-sided";
@@ -1068,7 +1068,7 @@ TEST(ColourIntensity, TheSliderSetsTheLowestLevelOnClassOneAndShowsNowhereElse)
     };
     const auto press = [](int presses) {
         return [presses](HWND f) {
-            const HWND slider = ShownItem(f, 4329);
+            const HWND slider = ItemInView(f, 4329);
             ASSERT_NE(slider, nullptr);
             SetFocus(slider);
             for (int i = 0; i < presses; ++i)
@@ -1077,7 +1077,7 @@ TEST(ColourIntensity, TheSliderSetsTheLowestLevelOnClassOneAndShowsNowhereElse)
     };
     const int unmoved = open(classOne, press(0));
     EXPECT_EQ(open(classOne, press(2)), unmoved + 2);
-    open(classZero, [](HWND f) { EXPECT_EQ(ShownItem(f, 4329), nullptr); });
+    open(classZero, [](HWND f) { EXPECT_EQ(ItemInView(f, 4329), nullptr); });
 }
 
 // The colour page of the classes that show the sample photograph in place of the setting
@@ -1110,7 +1110,7 @@ TEST(PhotographPages, ThePhotographFollowsTheColourMode)
                 steps.push_back([item = click.item](HWND f) { ClickItem(f, item); });
             steps.push_back([&c, &click](HWND f) {
                 SCOPED_TRACE(click.mode);
-                const HWND photograph = ShownItem(f, 4076);
+                const HWND photograph = ItemInView(f, 4076);
                 ASSERT_NE(photograph, nullptr);
                 EXPECT_FALSE(IsWindowEnabled(photograph)) << "the photograph takes no clicks";
                 EXPECT_TRUE(qx::window::MatchesSnapshot(

@@ -12,6 +12,7 @@
 #include "tests/support/machine_root.h"
 #include "ui/driverui/driverui_test_support.h"
 #include "ui/sheet/testing/sheet_script.h"
+#include "ui/sheet/testing/sheet_keys.h"
 #include "ui/sheet/testing/sheet_test.h"
 
 namespace qx::driverui::test::field_keys {
@@ -22,51 +23,12 @@ const SheetModel kModels[] = {{kQx7Printer, kQx7Model, "qx7"}, {kQx5Printer, kQx
 constexpr int kQuickSetBox = 3311, kQuickSetButton = 3312, kCopies = 3711, kLandscape = 3717;
 constexpr int kMostPresses = 100;
 
-void Press(int key, bool shift = false)
-{
-    qx::window::PressKey(key, shift);
-    qx::window::PumpMessages();
-}
-
-void PressWith(int modifier, int key)
-{
-    qx::window::PressKeyWith(modifier, key);
-    qx::window::PumpMessages();
-}
-
-// The control with the focus: the combo box, when the focus is in its edit field.
-HWND FocusedControl()
-{
-    const HWND focus = GetFocus();
-    const HWND parent = focus ? GetParent(focus) : nullptr;
-    WCHAR name[16] = {};
-    if (parent)
-        GetClassNameW(parent, name, 16);
-    return qx::EqualsNoCase(name, u"combobox") ? parent : focus;
-}
-
 // Tab from the focus until it is on the item `id` of the page in view.
 void TabTo(int id)
 {
     for (int i = 0; i < kMostPresses && GetDlgCtrlID(FocusedControl()) != id; ++i)
         Press(VK_TAB);
     ASSERT_EQ(GetDlgCtrlID(FocusedControl()), id) << "Tab reaches item " << id;
-}
-
-// The item of the page in view.
-HWND ShownItem(HWND frame, int item)
-{
-    for (HWND page = GetWindow(frame, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
-        if (IsWindowVisible(page) && GetDlgItem(page, item))
-            return GetDlgItem(page, item);
-    return nullptr;
-}
-
-std::u16string TextOf(HWND window)
-{
-    WCHAR text[128] = {};
-    GetWindowTextW(window, text, 128);
-    return text;
 }
 
 std::u16string EntryOf(HWND box, int index)

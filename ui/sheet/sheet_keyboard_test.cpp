@@ -14,6 +14,7 @@
 #include "platform/window/headless.h"
 #include "ui/driverui/driverui_test_support.h"
 #include "ui/sheet/testing/sheet_script.h"
+#include "ui/sheet/testing/sheet_keys.h"
 #include "ui/sheet/testing/sheet_test.h"
 
 namespace qx::driverui::test::keyboard {
@@ -22,23 +23,6 @@ namespace {
 const SheetModel kModels[] = {{kQx7Printer, kQx7Model, "qx7"}, {kQx5Printer, kQx5Model, "qx5"}};
 
 constexpr int kMostPresses = 200;
-
-void Press(int key, bool shift = false)
-{
-    qx::window::PressKey(key, shift);
-    qx::window::PumpMessages();
-}
-
-// The control with the focus: the combo box, when the focus is in its edit field.
-HWND FocusedControl()
-{
-    const HWND focus = GetFocus();
-    const HWND parent = focus ? GetParent(focus) : nullptr;
-    WCHAR name[16] = {};
-    if (parent)
-        GetClassNameW(parent, name, 16);
-    return qx::EqualsNoCase(name, u"combobox") ? parent : focus;
-}
 
 bool Usable(HWND window)
 {

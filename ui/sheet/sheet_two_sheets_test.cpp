@@ -11,6 +11,7 @@
 #include "tests/support/machine_root.h"
 #include "ui/driverui/driverui_test_support.h"
 #include "ui/sheet/testing/sheet_script.h"
+#include "ui/sheet/testing/sheet_keys.h"
 #include "ui/sheet/testing/sheet_test.h"
 
 namespace qx::driverui::test::two_sheets {
@@ -20,21 +21,6 @@ const SheetModel kModels[] = {{kQx7Printer, kQx7Model, "qx7"}, {kQx5Printer, kQx
 
 constexpr int kQuickSetBox = 3311, kQuickSetButton = 3312;
 constexpr char16_t kChangedElsewhere[] = u"The Quick Sets were changed in another window since this list was shown";
-
-HWND ShownItem(HWND frame, int item)
-{
-    for (HWND page = GetWindow(frame, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
-        if (IsWindowVisible(page) && GetDlgItem(page, item))
-            return GetDlgItem(page, item);
-    return nullptr;
-}
-
-std::u16string TextOf(HWND window)
-{
-    WCHAR text[128] = {};
-    GetWindowTextW(window, text, 128);
-    return text;
-}
 
 std::vector<std::u16string> EntriesOf(HWND box)
 {

@@ -45,24 +45,6 @@ constexpr WORD kMillimetres = 0;
 
 using Step = std::function<void(HWND active)>;
 
-HWND Find(HWND root, int id)
-{
-    for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (GetDlgCtrlID(child) == id)
-            return child;
-        if (HWND found = Find(child, id))
-            return found;
-    }
-    return nullptr;
-}
-
-std::u16string Text(HWND window)
-{
-    WCHAR text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
-}
-
 void SetText(HWND edit, std::u16string_view text)
 {
     SetWindowTextW(edit, std::u16string(text).c_str());
@@ -99,7 +81,7 @@ protected:
     void Run(std::vector<Step> steps, Step open = {})
     {
         if (!open)
-            open = [](HWND frame) { qx::window::Click(Find(frame, kCustomButton)); };
+            open = [](HWND frame) { qx::window::Click(FindItem(frame, kCustomButton)); };
         steps.insert(steps.begin(), open);
         size_t next = 0;
         qx::window::SetIdleScript([&](HWND active) {
@@ -385,7 +367,7 @@ TEST_F(CustomPaperDialogTest, WhereThePrinterKeepsNoUsersSizesOnlyAnAdministrato
                 [&](HWND frame) {
                     short stringId = 0, customIndex = -1;
                     ASSERT_TRUE(sheet_->Controls().paper9052.FindValue(&stringId, 47, &customIndex));
-                    qx::window::Choose(Find(frame, kPaperSizeBox), customIndex);
+                    qx::window::Choose(FindItem(frame, kPaperSizeBox), customIndex);
                 });
             EXPECT_TRUE(MessageBoxJournal().empty()) << "nothing refused";
             EXPECT_TRUE(UserPapers(model.printer).empty());
@@ -561,7 +543,7 @@ TEST_F(CustomPaperDialogTest, AUserPaperShownByTheChoiceTakesTheSizeOnClosing)
             short stringId = 0, value = 0;
             choice.GetPair(&stringId, &value, static_cast<short>(choice.GetValue()));
             EXPECT_EQ(value, 48) << "the paper last chosen is the choice's item";
-            qx::window::Click(Find(frame, kCustomButton));
+            qx::window::Click(FindItem(frame, kCustomButton));
         });
     EXPECT_EQ(+Settings().priv.pdmCustomHeight, 2700);
     EXPECT_EQ(+Settings().priv.pdmUnits, kInches);
@@ -587,14 +569,14 @@ TEST_F(CustomPaperDialogTest, TheCustomSizeOfAPaperSizeChoiceOpensTheDialog)
          [](HWND dialog) { qx::window::Click(GetDlgItem(dialog, kCloseButton)); },
          [&](HWND frame) {
              WCHAR line[128] = {};
-             SendMessageW(Find(frame, kPaperSizeBox), CB_GETLBTEXT, customIndex, reinterpret_cast<LPARAM>(line));
+             SendMessageW(FindItem(frame, kPaperSizeBox), CB_GETLBTEXT, customIndex, reinterpret_cast<LPARAM>(line));
              const std::u16string text(line);
              EXPECT_NE(text.find(u" x 9.000 in)"), std::u16string::npos) << "the custom item shows the new size";
          }},
         [&](HWND frame) {
             short stringId = 0;
             ASSERT_TRUE(choice.FindValue(&stringId, 47, &customIndex));
-            qx::window::Choose(Find(frame, kPaperSizeBox), customIndex);
+            qx::window::Choose(FindItem(frame, kPaperSizeBox), customIndex);
         });
     EXPECT_EQ(Names(PrinterPapers(kPlainPrinter)), std::vector<std::u16string>{u"Nine"});
     EXPECT_EQ(PrinterPapers(kPlainPrinter)[0].record.wHeight, 2700);

@@ -25,24 +25,6 @@ constexpr WORD kInches = 1;
 
 using Step = std::function<void(HWND active)>;
 
-HWND FindItem(HWND root, int id)
-{
-    for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (GetDlgCtrlID(child) == id)
-            return child;
-        if (HWND found = FindItem(child, id))
-            return found;
-    }
-    return nullptr;
-}
-
-std::u16string Text(HWND window)
-{
-    WCHAR text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
-}
-
 void Press(int key)
 {
     qx::window::PressKey(key);

@@ -19,6 +19,24 @@ constexpr DWORD kUserSizesFeature = 0x8000000;
 
 } // namespace
 
+HWND FindItem(HWND root, int id)
+{
+    for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) == id)
+            return child;
+        if (HWND found = FindItem(child, id))
+            return found;
+    }
+    return nullptr;
+}
+
+std::u16string Text(HWND window)
+{
+    WCHAR text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
 void CustomPaperTest::SetUp()
 {
     root_ = std::make_unique<qx::test::ScopedMachineRoot>();

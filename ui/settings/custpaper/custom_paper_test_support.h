@@ -27,6 +27,10 @@ struct StoredPaper {
     }
 };
 
+// The window of `id` among `root`'s descendants, or none.
+HWND FindItem(HWND root, int id);
+std::u16string Text(HWND window);
+
 class CustomPaperTest : public testing::Test {
 protected:
     void SetUp() override;
