@@ -43,8 +43,6 @@ constexpr int kNote = 4031;
 constexpr WORD kInches = 1;
 constexpr WORD kMillimetres = 0;
 
-using Step = std::function<void(HWND active)>;
-
 void SetText(HWND edit, std::u16string_view text)
 {
     SetWindowTextW(edit, std::u16string(text).c_str());
@@ -83,21 +81,7 @@ protected:
         if (!open)
             open = [](HWND frame) { qx::window::Click(FindItem(frame, kCustomButton)); };
         steps.insert(steps.begin(), open);
-        size_t next = 0;
-        qx::window::SetIdleScript([&](HWND active) {
-            if (next < steps.size()) {
-                steps[next++](active);
-                return true;
-            }
-            if (HWND close = GetDlgItem(active, kCloseButton)) {
-                qx::window::Click(close);
-                return true;
-            }
-            return false;
-        });
-        sheet_->Run();
-        qx::window::SetIdleScript({});
-        EXPECT_EQ(next, steps.size()) << "every step ran";
+        RunSteps(*sheet_, steps);
     }
 
     static void StoreUserPapers(const std::vector<StoredPaper>& papers)

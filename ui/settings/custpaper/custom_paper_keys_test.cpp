@@ -19,11 +19,9 @@ namespace qx::custom_paper_test::keys {
 namespace {
 
 constexpr int kPaperSizeBox = 3327;
-constexpr int kNameBox = 4012, kWidthEdit = 4013, kHeightEdit = 4015, kSaveButton = 4026, kCloseButton = 4028;
+constexpr int kNameBox = 4012, kWidthEdit = 4013, kHeightEdit = 4015, kSaveButton = 4026;
 constexpr int kMostPresses = 40;
 constexpr WORD kInches = 1;
-
-using Step = std::function<void(HWND active)>;
 
 void Press(int key)
 {
@@ -65,21 +63,7 @@ protected:
             ASSERT_TRUE(sheet_->Controls().paper9052.FindValue(&stringId, 47, &customIndex));
             qx::window::Choose(FindItem(frame, kPaperSizeBox), customIndex);
         });
-        size_t next = 0;
-        qx::window::SetIdleScript([&](HWND active) {
-            if (next < steps.size()) {
-                steps[next++](active);
-                return true;
-            }
-            if (HWND close = GetDlgItem(active, kCloseButton)) {
-                qx::window::Click(close);
-                return true;
-            }
-            return false;
-        });
-        sheet_->Run();
-        qx::window::SetIdleScript({});
-        EXPECT_EQ(next, steps.size()) << "every step ran";
+        RunSteps(*sheet_, steps);
         sheet_.reset();
     }
 

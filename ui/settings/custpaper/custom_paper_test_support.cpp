@@ -16,8 +16,28 @@ namespace qx::custom_paper_test {
 namespace {
 
 constexpr DWORD kUserSizesFeature = 0x8000000;
+constexpr int kCloseButton = 4028;
 
 } // namespace
+
+void RunSteps(CSettingsSheet& sheet, const std::vector<Step>& steps)
+{
+    size_t next = 0;
+    qx::window::SetIdleScript([&](HWND active) {
+        if (next < steps.size()) {
+            steps[next++](active);
+            return true;
+        }
+        if (HWND close = GetDlgItem(active, kCloseButton)) {
+            qx::window::Click(close);
+            return true;
+        }
+        return false;
+    });
+    sheet.Run();
+    qx::window::SetIdleScript({});
+    EXPECT_EQ(next, steps.size()) << "every step ran";
+}
 
 HWND FindItem(HWND root, int id)
 {

@@ -4,6 +4,7 @@
 // stores read back raw.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ struct StoredPaper {
         return name == other.name && std::memcmp(&record, &other.record, sizeof record) == 0;
     }
 };
+
+using Step = std::function<void(HWND active)>;
+
+// Runs the sheet: each idle turn runs the next step on the active window, and once they have
+// run, the custom paper dialog is closed with its Close button.
+void RunSteps(CSettingsSheet& sheet, const std::vector<Step>& steps);
 
 // The window of `id` among `root`'s descendants, or none.
 HWND FindItem(HWND root, int id);
