@@ -234,9 +234,10 @@ HWND CreateFromTemplate(HINSTANCE instance, const void* bytes, HWND owner, DLGPR
     // dialog it lies in.
     const bool takesFocus = !(t.style & DS_CONTROL) || (t.style & WS_VISIBLE);
     if (SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && takesFocus &&
-        IsWindow(dialog))
+        IsWindow(dialog)) {
         if (const HWND focus = GetNextDlgTabItem(dialog, nullptr, FALSE))
             SetDialogFocus(focus);
+    }
     if (IsWindow(dialog))
         RunDialogStartScript(dialog);
     if (IsWindow(dialog) && ((t.style & WS_VISIBLE) || modal)) {
