@@ -289,4 +289,27 @@ TEST_F(PropertySheetTest, TabGoesThroughThePageInViewAndCtrlTabTurnsThePages)
     EXPECT_EQ(Run(steps), 0);
 }
 
+// A page that comes forward by keys gives its first tab stop the focus as a dialog does: a
+// field's text is selected, so that typing replaces it.
+TEST_F(PropertySheetTest, CtrlTabToAPageThatStartsOnAFieldSelectsItsText)
+{
+    constexpr char kFieldFirst[] = "DIALOG 0 0 180 60\nSTYLE WS_CHILD\nCAPTION \"Second\"\nFONT 8 \"MS Shell Dlg\"\n"
+                                   "CONTROL \"Old\" 111 edit WS_TABSTOP|WS_BORDER 7 7 80 12\n";
+    pages[1].pResource = kFieldFirst;
+    std::u16string typed;
+    EXPECT_EQ(Run({[](HWND) { qx::window::PressKey(VK_TAB); },
+                   [](HWND) { qx::window::PressKey(VK_TAB); },
+                   [](HWND) { qx::window::PressKeyWith(VK_CONTROL, VK_TAB); },
+                   [](HWND) { qx::window::Type(u"New"); },
+                   [&](HWND) {
+                       WCHAR text[32] = {};
+                       GetWindowTextW(GetFocus(), text, 32);
+                       typed = text;
+                       EXPECT_EQ(GetDlgCtrlID(GetFocus()), 111);
+                   },
+                   [](HWND frame) { Press(frame, IDCANCEL); }}),
+              0);
+    EXPECT_EQ(typed, u"New");
+}
+
 } // namespace

@@ -114,7 +114,7 @@ private:
     }
 
     // The focus stays on the tabs when it was there; from the page left it goes to the new
-    // page's first control.
+    // page's first control, as a dialog gives its first focus.
     void Turn(size_t next, bool onTab)
     {
         bool inPage = false;
@@ -126,7 +126,8 @@ private:
         if (onTab)
             SetFocus(GetDlgItem(window_, TabControlId(next)));
         else if (inPage)
-            SetFocus(GetNextDlgTabItem(page, nullptr, FALSE));
+            SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetNextDlgTabItem(page, nullptr, FALSE)),
+                         TRUE);
     }
 
     LRESULT Notify(HWND page, UINT code, LPARAM lParam)

@@ -91,16 +91,6 @@ void MoveInGroup(HWND dialog, HWND control, bool backwards)
         SendMessageW(next, BM_CLICK, 0, 0);
 }
 
-// The focus brought by Tab or a mnemonic selects the whole text of the field that takes it (a
-// combo box's field too), so that what is typed replaces the text.
-void FocusByKeys(HWND control)
-{
-    SetFocus(control);
-    const HWND focus = GetFocus();
-    if (focus && (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
-        SendMessageW(focus, EM_SETSEL, 0, -1);
-}
-
 // A mnemonic clicks the button it names; a label's or a group box's moves the focus on to the
 // control that follows it.
 bool PressMnemonic(HWND dialog, char16_t character)
@@ -110,7 +100,7 @@ bool PressMnemonic(HWND dialog, char16_t character)
         return false;
     if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_STATIC) {
         if (const HWND next = GetNextDlgTabItem(dialog, control, FALSE))
-            FocusByKeys(next);
+            SetDialogFocus(next);
         return true;
     }
     SetFocus(control);
@@ -159,7 +149,7 @@ bool TakeKey(HWND dialog, MSG* message)
         if (wants & DLGC_WANTTAB)
             return false;
         if (const HWND next = TabTarget(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0))
-            FocusByKeys(next);
+            SetDialogFocus(next);
         return true;
     case VK_ESCAPE:
         Command(dialog, IDCANCEL);
@@ -238,12 +228,16 @@ HWND CreateFromTemplate(HINSTANCE instance, const void* bytes, HWND owner, DLGPR
         }
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
     }
-    HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-    // A hidden control dialog does not take the focus from the dialog it lies in.
+    const HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    // TRUE from WM_INITDIALOG asks for the first tab stop as it stands then; FALSE means the
+    // dialog set the focus itself. A hidden control dialog does not take the focus from the
+    // dialog it lies in.
     const bool takesFocus = !(t.style & DS_CONTROL) || (t.style & WS_VISIBLE);
-    if (SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && takesFocus && first &&
-        IsWindow(first))
-        SetFocus(first);
+    if (SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && takesFocus &&
+        IsWindow(dialog)) {
+        if (const HWND focus = GetNextDlgTabItem(dialog, nullptr, FALSE))
+            SetDialogFocus(focus);
+    }
     if (IsWindow(dialog))
         RunDialogStartScript(dialog);
     if (IsWindow(dialog) && ((t.style & WS_VISIBLE) || modal)) {
@@ -316,6 +310,9 @@ LRESULT DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case DM_GETDEFID:
+        return 0;
+    case WM_NEXTDLGCTL:
+        SetDialogFocus(lParam ? reinterpret_cast<HWND>(wParam) : TabTarget(dialog, GetFocus(), wParam != 0));
         return 0;
     default:
         return DefWindowProcW(dialog, message, wParam, lParam);

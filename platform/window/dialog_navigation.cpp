@@ -1,7 +1,7 @@
 // The dialog manager's way about a dialog by keys: the tab order, which reaches into the
 // control parents a dialog holds (the pages of a property sheet), the groups the arrow keys
-// move in, the controls the mnemonics of their texts name, and the control a window's focus
-// goes back to when a dialog box it opened ends.
+// move in, the controls the mnemonics of their texts name, how the focus is given to a
+// control, and the control a window's focus goes back to when a dialog box it opened ends.
 #include "platform/window/dialog_keys.h"
 #include "platform/window/window_impl.h"
 
@@ -198,16 +198,25 @@ bool ReachableIn(HWND top, HWND control)
 
 } // namespace
 
+void SetDialogFocus(HWND control)
+{
+    SetFocus(control);
+    const HWND focus = GetFocus();
+    if (focus && (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+        SendMessageW(focus, EM_SETSEL, 0, -1);
+}
+
+// A dialog that gets the focus back restores it as the dialog manager gives it.
 void GiveBackFocus(HWND ownerTop, HWND focusBefore)
 {
     if (!IsWindow(ownerTop) || !IsWindowVisible(ownerTop) || !IsWindowEnabled(ownerTop) || GetFocus())
         return;
-    if (ReachableIn(ownerTop, focusBefore)) {
-        SetFocus(focusBefore);
+    if (!IsDialog(ownerTop)) {
+        SetFocus(ReachableIn(ownerTop, focusBefore) ? focusBefore : ownerTop);
         return;
     }
-    const HWND first = IsDialog(ownerTop) ? GetNextDlgTabItem(ownerTop, nullptr, FALSE) : nullptr;
-    SetFocus(first ? first : ownerTop);
+    const HWND first = GetNextDlgTabItem(ownerTop, nullptr, FALSE);
+    SetDialogFocus(ReachableIn(ownerTop, focusBefore) ? focusBefore : first ? first : ownerTop);
 }
 
 } // namespace qx::window

@@ -176,6 +176,10 @@ HWND TabTarget(HWND dialog, HWND focus, bool backwards);
 // Where an arrow takes the focus from `control`: the next control of its group that takes
 // input, passing over labels and pictures; `control` itself when there is none.
 HWND ArrowTarget(HWND dialog, HWND control, bool backwards);
+// The dialog manager gives `control` the focus (Tab, a mnemonic, a dialog's first focus,
+// WM_NEXTDLGCTL, the focus given back): a field that takes it has its whole text selected, so
+// that what is typed replaces the text. A click gives the focus without this.
+void SetDialogFocus(HWND control);
 // When a dialog box owned by `ownerTop` has ended and nothing has the focus, the owner gets it
 // back: on the control that had it when the dialog box opened, while a person can still reach
 // it; else on the owner's first tab stop, or the owner itself.

@@ -31,13 +31,6 @@ void TabTo(int id)
     ASSERT_EQ(GetDlgCtrlID(FocusedControl()), id) << "Tab reaches item " << id;
 }
 
-std::u16string EntryOf(HWND box, int index)
-{
-    WCHAR text[128] = {};
-    SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
 // Each test on a machine of its own, so that the Quick Sets stored are seen by no other test.
 class SheetFieldKeysTest : public SheetTest<SheetModel> {
 protected:

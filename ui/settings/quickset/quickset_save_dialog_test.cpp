@@ -125,5 +125,19 @@ TEST_F(QuickSetSaveDialogTest, SettingsFromExplorerCannotBeBoundToIt)
     });
 }
 
+// From Explorer the first tab stop is greyed as the dialog starts, so the focus goes to the
+// first choice left open and the keys work the dialog from there.
+TEST_F(QuickSetSaveDialogTest, FromExplorerTheFocusStartsOnTheFirstChoiceLeftOpen)
+{
+    const Answers answers = Run(u"Explorer", 0, [](HWND dialog) {
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, CQuickSetSaveDialog::kPublicItem));
+        qx::window::PressKey(VK_SPACE);
+        qx::window::PumpMessages();
+        qx::window::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(answers.confirmed, 1);
+    EXPECT_EQ(answers.isPrivate, 0) << "Space made the set public";
+}
+
 } // namespace
 } // namespace qx::settings::test

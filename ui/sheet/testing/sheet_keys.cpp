@@ -41,4 +41,11 @@ std::u16string TextOf(HWND window)
     return text;
 }
 
+std::u16string EntryOf(HWND box, int index)
+{
+    WCHAR text[128] = {};
+    SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
 } // namespace qx::driverui::test

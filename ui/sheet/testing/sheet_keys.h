@@ -1,6 +1,6 @@
 #pragma once
 // What the sheet tests worked by keys share: a key pressed and taken, the control with the
-// focus, the item of the page in view and a window's text.
+// focus, the item of the page in view and the texts of windows and of a combo box's entries.
 #include <string>
 
 #include "platform/window/headless.h"
@@ -16,5 +16,7 @@ HWND FocusedControl();
 // The item of the page in view, or none.
 HWND ShownItem(HWND frame, int item);
 std::u16string TextOf(HWND window);
+// The text of a combo box's entry.
+std::u16string EntryOf(HWND box, int index);
 
 } // namespace qx::driverui::test
