@@ -125,10 +125,10 @@ public:
         packed_.resize((size_t{width_} + 7) / 8 * 2);
     }
 
-    // The pictures' rows are written under temporary names; `inPlace` runs the step that puts
-    // them under their own.
-    void Write(const PictureFolder& folder, const std::string& name, const PictureWritten& written,
-               const PicturesInPlace& inPlace)
+    // The pictures' rows are written under temporary names; once `turn` has returned, each is
+    // put under its own through `inPlace` and told of.
+    void Write(const PictureFolder& folder, const std::string& name, const std::function<void()>& turn,
+               const PictureWritten& written, const PictureInPlace& inPlace)
     {
         const std::filesystem::path& directory = folder.Path();
         std::vector<std::filesystem::path> paths = {directory / (name + ".png")};
@@ -148,12 +148,15 @@ public:
                 for (at = 0; at < files.size(); ++at)
                     files[at]->Row(at == 0 ? colour_.data() : Packed(at - 1));
             }
-            inPlace([&] {
-                for (at = 0; at < files.size(); ++at) {
-                    files[at]->Commit();
-                    written(paths[at]);
-                }
-            });
+            turn();
+            for (at = 0; at < files.size(); ++at) {
+                const auto commit = [&] { files[at]->Commit(); };
+                if (inPlace)
+                    inPlace(folder.Taken().At(), paths[at].filename().string(), commit);
+                else
+                    commit();
+                written(paths[at]);
+            }
         } catch (const qx::window::PngWriteError& error) {
             // Asked while the partial pictures still take their room.
             throw PictureError(FullPictureDisk(directory, paths[at]).value_or(error.what()));
@@ -326,7 +329,7 @@ std::string HeldRefusal(const std::filesystem::path& directory, qx::FolderHolder
 class PictureWriter {
 public:
     PictureWriter(const PRIVDEVMODE& record, const PAPERFORMAT& printed, const PictureFolder& folder,
-                  const PictureWritten& written, const PicturesInPlace& inPlace)
+                  const PictureWritten& written, const PictureInPlace& inPlace)
         : record_(record), printed_(printed), folder_(folder), written_(written), inPlace_(inPlace)
     {
         const unsigned workers = std::clamp(qx::UsableProcessors(), 1u, kMostWorkers);
@@ -418,15 +421,13 @@ private:
         try {
             folder_.CheckInPlace();
             PagePictures(page.levels, page.sheet, page.parts)
-                .Write(folder_, "page" + std::to_string(page.number + 1), written_,
-                       [&](const std::function<void()>& step) {
-                           AwaitTurn(page.number);
-                           folder_.CheckInPlace();
-                           if (inPlace_)
-                               inPlace_(step);
-                           else
-                               step();
-                       });
+                .Write(
+                    folder_, "page" + std::to_string(page.number + 1),
+                    [&] {
+                        AwaitTurn(page.number);
+                        folder_.CheckInPlace();
+                    },
+                    written_, inPlace_);
         } catch (const std::exception& error) {
             failure = error.what();
         }
@@ -462,7 +463,7 @@ private:
     const PAPERFORMAT& printed_;
     const PictureFolder& folder_;
     const PictureWritten& written_;
-    const PicturesInPlace& inPlace_;
+    const PictureInPlace& inPlace_;
     Sheet sheet_;
     uint16_t colourResolution_ = 0;
     std::mutex mutex_;
@@ -532,7 +533,7 @@ void PictureFolder::CheckInPlace() const
 }
 
 void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record, const PAPERFORMAT& sheet,
-                       const PictureFolder& folder, const PictureWritten& written, const PicturesInPlace& inPlace)
+                       const PictureFolder& folder, const PictureWritten& written, const PictureInPlace& inPlace)
 {
     const std::optional<std::vector<uint8_t>> read = JobFileBytes(jobFile);
     if (!read)
