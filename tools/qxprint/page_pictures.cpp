@@ -26,6 +26,7 @@
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
 #include "tools/qxprint/job_sheets.h"
+#include "tools/qxprint/refused_path.h"
 #include "tools/qxprint/rgb_image.h"
 
 namespace qx::print {
@@ -257,13 +258,33 @@ bool IsPictureOrPartial(const std::string& name)
     return IsPagePictureName(partial.value_or(name));
 }
 
+constexpr char kPicturesElsewhere[] = "give --png-pages another folder";
+
+// The first name on the way to the path, the path itself included, that is a link leading to
+// nothing: a folder of its name cannot be made.
+std::optional<std::filesystem::path> LinkToNothing(const std::filesystem::path& path)
+{
+    std::filesystem::path way;
+    for (const std::filesystem::path& part : path) {
+        way /= part;
+        struct stat info {};
+        if (::lstat(way.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::stat(way.c_str(), &info) != 0)
+            return way;
+    }
+    return std::nullopt;
+}
+
 std::filesystem::path MadeDirectory(const std::filesystem::path& directory)
 {
     std::error_code error;
     std::filesystem::create_directories(directory, error);
-    if (error)
-        throw PictureError("cannot make the directory " + directory.string() + ": " + error.message());
-    return directory;
+    if (!error)
+        return directory;
+    const std::string failure = "cannot make the folder \"" + directory.string() + "\" for the page pictures: ";
+    if (const std::optional<std::filesystem::path> link = error.value() == EEXIST ? LinkToNothing(directory) : std::nullopt)
+        throw PictureError(failure + "\"" + link->string() + "\" is a link that leads to nothing: mend the link, or " +
+                           kPicturesElsewhere);
+    throw PictureError(failure + WhyNotWritten(error.value(), directory, kPicturesElsewhere));
 }
 
 // Whether the file lies in the pictures' folder under a picture's name, as named or through
@@ -281,14 +302,22 @@ bool AmongPictures(const std::filesystem::path& directory, const std::filesystem
     return false;
 }
 
-// A file to print that lies in the pictures' folder under a picture's name.
-std::optional<std::filesystem::path> InputAmongPictures(const std::filesystem::path& directory,
-                                                        const std::vector<std::filesystem::path>& inputs)
+// The pictures' folder, made when missing, once no file to print and not the job's file lies
+// there under a picture's name: refused so before the folder is taken, which may wait for
+// another holder.
+std::filesystem::path FolderReplacingNoFileOfTheJob(const std::filesystem::path& directory,
+                                                    const std::vector<std::filesystem::path>& inputs,
+                                                    const std::optional<std::filesystem::path>& jobFile)
 {
+    const std::filesystem::path made = MadeDirectory(directory);
     for (const std::filesystem::path& input : inputs)
-        if (AmongPictures(directory, input))
-            return input;
-    return std::nullopt;
+        if (AmongPictures(made, input))
+            throw PictureError("the page pictures would replace " + input.string() + ", a file being printed: " +
+                               kPicturesElsewhere);
+    if (jobFile && AmongPictures(made, *jobFile))
+        throw PictureError("the page pictures would replace " + jobFile->string() + ", the file the job is written to: " +
+                           kPicturesElsewhere + ", or --port another file");
+    return made;
 }
 
 // What holds a picture's name in the folder that the job's sweep left, in words: a picture
@@ -496,18 +525,14 @@ bool IsPagePictureName(const std::string& name)
 
 PictureFolder::PictureFolder(const std::filesystem::path& directory, const std::vector<std::filesystem::path>& inputs,
                              const std::optional<std::filesystem::path>& jobFile)
-    : directory_(MadeDirectory(directory)), taken_(directory_, qx::FolderTakenAlone::ForPictures{})
+    : directory_(FolderReplacingNoFileOfTheJob(directory, inputs, jobFile)),
+      taken_(directory_, qx::FolderTakenAlone::ForPictures{})
 {
-    if (const std::optional<std::filesystem::path> input = InputAmongPictures(directory_, inputs))
-        throw PictureError("the page pictures would replace " + input->string() +
-                           ", a file being printed: give --png-pages another folder");
-    if (jobFile && AmongPictures(directory_, *jobFile))
-        throw PictureError("the page pictures would replace " + jobFile->string() +
-                           ", the file the job is written to: give --png-pages another folder, or --port another file");
     if (taken_.Error() == EWOULDBLOCK)
         throw PictureError(HeldRefusal(directory_, taken_.Holder()));
     if (taken_.Error() != 0)
-        throw PictureError("cannot read the directory " + directory_.string() + ": " + std::strerror(taken_.Error()));
+        throw PictureError("cannot read the folder \"" + directory_.string() + "\" for the page pictures: " +
+                           WhyFolderNotRead(taken_.Error(), directory_, kPicturesElsewhere));
     const FolderTakenAlone::Removal pictures = taken_.RemoveFiles(IsPagePictureName);
     removedPictures_ = pictures.removed;
     for (const std::string& name : pictures.left) {

@@ -33,11 +33,12 @@ bool IsPagePictureName(const std::string& name);
 
 // The pictures' folder, taken for one job from before it prints to its last picture: made
 // when missing, the pictures and partial pictures an earlier job left removed, and no other
-// job's pictures or sweep let in meanwhile. Throws PictureError when another job writes its
-// pictures in the folder, when another job or program holds it for longer than a writer
-// waits, when a file to print or the job's file lies there under a picture's name, when a
-// picture's name there holds what is not the person's own picture (another user's file, a
-// link, a folder), or when the folder cannot be made or read.
+// job's pictures or sweep let in meanwhile. Throws PictureError when the folder cannot be made,
+// or when a file to print or the job's file lies there under a picture's name (both before it
+// waits for the folder); when another job writes its pictures in the folder, when another job
+// or program holds it for longer than a writer waits, when a picture's name there holds what
+// is not the person's own picture (another user's file, a link, a folder), or when the folder
+// cannot be read.
 class PictureFolder {
 public:
     PictureFolder(const std::filesystem::path& directory, const std::vector<std::filesystem::path>& inputs,
