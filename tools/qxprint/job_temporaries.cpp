@@ -132,9 +132,10 @@ void RemovePlaced(std::vector<PlacedFile>& files)
 
 // Blanks the terminal's line from a thread of its own, waited for until `until`: a terminal
 // held by flow control keeps a write waiting until it is let go, and the process ends anyway.
+// Two characters more cover the terminal's echo of the interrupt key ("^C") after the line.
 void BlankTerminal(Ending& ending, std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point until)
 {
-    const std::string blank = "\r" + std::string(ending.shown, ' ') + "\r";
+    const std::string blank = "\r" + std::string(ending.shown + 2, ' ') + "\r";
     const int terminal = ending.terminal;
     ++ending.tellings;
     try {
