@@ -41,7 +41,8 @@ void TellJobWhole(const std::function<void()>& tell);
 // Runs `place`, which puts the file `name` in place in the folder whose descriptor is
 // `folder`, so that an interrupt is handled either before it (it is not run, and the calling
 // thread waits for the process to end) or after it: the file is then removed, through
-// `folder`, unless its telling (TellOfPlaced) has got out. The folder stays open until then.
+// `folder`, unless its telling (TellOfPlaced) has got out. The caller keeps the folder open
+// until the file is told of.
 void PlaceUninterrupted(int folder, const std::string& name, const std::function<void()>& place);
 
 // Runs `tell`, which tells of a file put in place by PlaceUninterrupted: once it has begun,
