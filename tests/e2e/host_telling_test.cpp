@@ -258,10 +258,10 @@ protected:
         return child;
     }
 
-    // Standard streams on a terminal; `meanwhile` is given the process and all the terminal
+    // Standard streams on a terminal; `meanwhile` is given the process, the terminal and all it
     // has shown so far, until it returns true. All the terminal showed, and the wait status.
     std::pair<std::string, int> OnATerminal(std::vector<std::string> arguments,
-                                            const std::function<bool(pid_t, const std::string&)>& meanwhile)
+                                            const std::function<bool(pid_t, int, const std::string&)>& meanwhile)
     {
         arguments.insert(arguments.begin(), QX_PRINT_HOST);
         std::vector<std::string> variables = {"QX_ROOT=" + root_.string(), "TERM=dumb"};
@@ -295,7 +295,7 @@ protected:
                 break;
             shown.append(buffer, static_cast<size_t>(got));
             if (!done)
-                done = meanwhile(child, shown);
+                done = meanwhile(child, terminal, shown);
         }
         ::close(terminal);
         return {shown, Ended(child, 10s)};
@@ -411,22 +411,33 @@ TEST_F(HostTelling, ALineOfPicturesWaitingOnAFullPipeEndsWithThePicturesListed)
 }
 
 // A job ended by a signal while its progress shows on a terminal leaves the line blank, so
-// that the shell's prompt starts on a clean one.
+// that the shell's prompt starts on a clean one; a terminal that holds its output (Ctrl-S),
+// where the progress and any blanking wait, does not keep the signal from ending the job.
 TEST_F(HostTelling, AnInterruptClearsTheProgressLine)
 {
     const std::string text = Pages(100, 60);
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(::strsignal(signal));
-        const auto [shown, status] =
-            OnATerminal({"--quality", "best", "--port", "job.prn", text}, [&](pid_t host, const std::string& now) {
+    const std::pair<int, bool> cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGTERM, true}};
+    for (const auto& [signal, held] : cases) {
+        SCOPED_TRACE(std::string(::strsignal(signal)) + (held ? ", the terminal held" : ""));
+        const int ending = signal;
+        const bool holding = held;
+        const auto [shown, status] = OnATerminal(
+            {"--quality", "best", "--port", "job.prn", text}, [&](pid_t host, int terminal, const std::string& now) {
                 if (now.find("\rpage 2 of ") == std::string::npos)
                     return false;
-                ::kill(host, signal);
+                if (holding) {
+                    const char stop = '\x13';
+                    EXPECT_EQ(::write(terminal, &stop, 1), 1);
+                    std::this_thread::sleep_for(200ms);
+                }
+                ::kill(host, ending);
                 return true;
             });
         ASSERT_NE(shown.find("\rpage 2 of "), std::string::npos) << shown;
         EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == signal) << status << " " << shown;
-        EXPECT_EQ(Screen(shown), std::vector<std::string>{""}) << shown;
+        if (!held) {
+            EXPECT_EQ(Screen(shown), std::vector<std::string>{""}) << shown;
+        }
         EXPECT_EQ(Temporaries(), std::vector<std::string>{});
     }
 }
