@@ -281,7 +281,9 @@ std::filesystem::path MadeDirectory(const std::filesystem::path& directory)
     if (!error)
         return directory;
     const std::string failure = "cannot make the folder \"" + directory.string() + "\" for the page pictures: ";
-    if (const std::optional<std::filesystem::path> link = error.value() == EEXIST ? LinkToNothing(directory) : std::nullopt)
+    // A link that leads to nothing is a name taken, not a folder.
+    const std::optional<std::filesystem::path> link = error.value() == EEXIST ? LinkToNothing(directory) : std::nullopt;
+    if (link)
         throw PictureError(failure + "\"" + link->string() + "\" is a link that leads to nothing: mend the link, or " +
                            kPicturesElsewhere);
     throw PictureError(failure + WhyNotWritten(error.value(), directory, kPicturesElsewhere));
