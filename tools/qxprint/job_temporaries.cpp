@@ -1,14 +1,21 @@
 #include "tools/qxprint/job_temporaries.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <mutex>
 #include <optional>
 #include <regex>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/module/modules_in_use.h"
 #include "platform/spool/job_file.h"
@@ -51,14 +58,28 @@ void RemoveTemporariesIn(const std::filesystem::path& directory, bool (*isTempor
     }
 }
 
+// A file put in place, by its folder's descriptor and its name there.
+struct PlacedFile {
+    int folder = -1;
+    std::string name;
+    bool operator==(const PlacedFile&) const = default;
+};
+
 // Whether an interrupt is being handled, whether the job is being told whole, and whether
 // the process has begun to end on its own: the watcher never works while the statics it uses
-// are destroyed. Never destroyed itself.
+// are destroyed. What is being told, the files put in place and not yet told of, and the line
+// on a terminal that the interrupt blanks. Never destroyed itself.
 struct Ending {
     std::mutex lock;
+    std::condition_variable toldOf; // a telling has ended
     bool interrupted = false;
     bool toldWhole = false;
     bool exiting = false;
+    int tellings = 0; // begun and not ended
+    std::vector<PlacedFile> untold;
+    std::vector<PlacedFile> beingTold;
+    int terminal = -1;
+    size_t shown = 0; // the characters standing on the terminal's line
 };
 
 Ending& TheEnding()
@@ -98,6 +119,48 @@ sigset_t Interrupts()
     return set;
 }
 
+// Long enough for a reader that reads to take words already under way; a reader that does
+// not read by then is taken to read no more.
+constexpr std::chrono::seconds kTellingWait{2};
+
+void RemovePlaced(std::vector<PlacedFile>& files)
+{
+    for (const PlacedFile& file : files)
+        ::unlinkat(file.folder, file.name.c_str(), 0);
+    files.clear();
+}
+
+// Blanks the terminal's line from a thread of its own, waited for until `until`: a terminal
+// held by flow control keeps a write waiting until it is let go, and the process ends anyway.
+// Two characters more cover the terminal's echo of the interrupt key ("^C") after the line.
+void BlankTerminal(Ending& ending, std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point until)
+{
+    const std::string blank = "\r" + std::string(ending.shown + 2, ' ') + "\r";
+    const int terminal = ending.terminal;
+    ++ending.tellings;
+    try {
+        std::thread([&ending, blank, terminal] {
+            for (size_t at = 0; at < blank.size();) {
+                const ssize_t written = ::write(terminal, blank.data() + at, blank.size() - at);
+                if (written < 0 && errno == EINTR)
+                    continue;
+                if (written <= 0)
+                    break;
+                at += static_cast<size_t>(written);
+            }
+            {
+                const std::lock_guard done(ending.lock);
+                --ending.tellings;
+            }
+            ending.toldOf.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        --ending.tellings; // no thread to spare: the line stays
+        return;
+    }
+    ending.toldOf.wait_until(lock, until, [&] { return ending.tellings == 0; });
+}
+
 void AwaitInterrupt(sigset_t interrupts)
 {
     int signal = 0;
@@ -106,12 +169,19 @@ void AwaitInterrupt(sigset_t interrupts)
     bool whole = false;
     {
         Ending& ending = TheEnding();
-        const std::lock_guard lock(ending.lock);
+        std::unique_lock lock(ending.lock);
         // Too late: the job is over and the process is ending.
         if (ending.exiting)
             return;
         ending.interrupted = true;
         whole = ending.toldWhole;
+        // No telling begins from here on, nor is a file put in place.
+        RemovePlaced(ending.untold);
+        const auto until = std::chrono::steady_clock::now() + kTellingWait;
+        if (!ending.toldOf.wait_until(lock, until, [&] { return ending.tellings == 0; }))
+            RemovePlaced(ending.beingTold);
+        else if (ending.shown > 0)
+            BlankTerminal(ending, lock, until);
     }
     // No temporary is made or renamed from here on.
     qx::RemoveTemporariesForGood();
@@ -132,6 +202,32 @@ void AwaitInterrupt(sigset_t interrupts)
         pause();
 }
 
+// Runs `say` counted as a telling, outside the lock; `begun` and `ended` run under it as the
+// telling begins and once it has ended.
+void Tell(const std::function<void()>& say, const std::function<void(Ending&)>& begun,
+          const std::function<void(Ending&)>& ended)
+{
+    Ending& ending = TheEnding();
+    {
+        std::unique_lock lock(ending.lock);
+        if (ending.interrupted) {
+            lock.unlock();
+            AwaitTheEnd();
+        }
+        ++ending.tellings;
+        if (begun)
+            begun(ending);
+    }
+    say();
+    {
+        const std::lock_guard lock(ending.lock);
+        --ending.tellings;
+        if (ended)
+            ended(ending);
+    }
+    ending.toldOf.notify_all();
+}
+
 } // namespace
 
 void SweepLeftovers()
@@ -148,33 +244,46 @@ void SweepPersonsFolders(const std::vector<std::filesystem::path>& folders)
         qx::SweepFolder(folder, IsJobOrPictureTemporary);
 }
 
-// Told outside the lock: the telling may block on a stream no one reads (a full pipe), and
-// the watcher, which takes the lock, must still end the process.
 void TellJobWhole(const std::function<void()>& tell)
 {
-    Ending& ending = TheEnding();
-    bool interrupted = false;
-    {
-        const std::lock_guard lock(ending.lock);
-        interrupted = ending.interrupted;
-        ending.toldWhole = !interrupted;
-    }
-    if (interrupted)
-        AwaitTheEnd();
-    tell();
+    Tell(tell, [](Ending& ending) { ending.toldWhole = true; }, {});
 }
 
-void RunUninterrupted(const std::function<void()>& step)
+void PlaceUninterrupted(int folder, const std::string& name, const std::function<void()>& place)
 {
     Ending& ending = TheEnding();
     {
         const std::lock_guard lock(ending.lock);
         if (!ending.interrupted) {
-            step();
+            ending.untold.reserve(ending.untold.size() + 1);
+            place();
+            ending.untold.push_back({folder, name});
             return;
         }
     }
     AwaitTheEnd();
+}
+
+void TellOfPlaced(int folder, const std::string& name, const std::function<void()>& tell)
+{
+    const PlacedFile file{folder, name};
+    Tell(
+        tell,
+        [&](Ending& ending) {
+            std::erase(ending.untold, file);
+            ending.beingTold.push_back(file);
+        },
+        [&](Ending& ending) { std::erase(ending.beingTold, file); });
+}
+
+void ShowOnTerminal(int terminal, const std::function<size_t()>& show)
+{
+    size_t shown = 0;
+    Tell([&] { shown = show(); }, {},
+         [&](Ending& ending) {
+             ending.terminal = terminal;
+             ending.shown = shown;
+         });
 }
 
 void EndUnlessInterrupted()

@@ -1,9 +1,12 @@
 #pragma once
 // The temporaries a job makes while it prints (the job file before it is renamed, the render
 // buffer's swap files, page pictures before they are renamed): those of this process removed
-// when it is interrupted, those of processes no longer running removed at a later start.
+// when it is interrupted, those of processes no longer running removed at a later start; and
+// what the host says meanwhile, which no interrupt waits on for long.
+#include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace qx::print {
@@ -23,15 +26,35 @@ void SweepPersonsFolders(const std::vector<std::filesystem::path>& folders);
 // ends it as the signal would. Call before any thread is started.
 void RemoveTemporariesWhenInterrupted();
 
+// What the host says while an interrupt may end it goes out without the watcher's lock: a
+// pipe no one reads, or a terminal held by flow control, may keep a telling waiting for ever,
+// and the interrupt must still end the process. An interrupt before a telling begins keeps it
+// from beginning (the calling thread waits for the process to end); one that comes while a
+// telling is under way waits for it, two seconds at most, so that a reader that reads gets
+// the words whole.
+
 // Runs `tell`, which says the job is whole, so that an interrupt is handled either before it
 // (the process ends by the signal, nothing said) or once it has begun (the process ends with
-// status 0, its remaining temporaries removed), even while the telling waits on a full pipe.
+// status 0, its remaining temporaries removed).
 void TellJobWhole(const std::function<void()>& tell);
 
-// Runs `step`, which puts files in place and tells of them, so that an interrupt is handled
-// either before it (the step is not run, and the calling thread waits for the process to
-// end) or after it: what it put in place has been told of.
-void RunUninterrupted(const std::function<void()>& step);
+// Runs `place`, which puts the file `name` in place in the folder whose descriptor is
+// `folder`, so that an interrupt is handled either before it (it is not run, and the calling
+// thread waits for the process to end) or after it: the file is then removed, through
+// `folder`, unless its telling (TellOfPlaced) has got out. The caller keeps the folder open
+// until the file is told of.
+void PlaceUninterrupted(int folder, const std::string& name, const std::function<void()>& place);
+
+// Runs `tell`, which tells of a file put in place by PlaceUninterrupted: once it has begun,
+// the file is kept if the words get out while the interrupt waits for them, and removed if
+// they are still waiting when it gives up on them (no one reads them). The files kept are
+// then those told of.
+void TellOfPlaced(int folder, const std::string& name, const std::function<void()>& tell);
+
+// Runs `show`, which writes on the terminal `terminal` a line the next one replaces and
+// returns how many characters then stand on it: an interrupt that ends the process blanks
+// them, so that the shell's prompt starts on a clean line.
+void ShowOnTerminal(int terminal, const std::function<size_t()>& show);
 
 // Called as the process is about to end on its own: returns at once, unless an interrupt is
 // being handled, which then ends the process; an interrupt after this call is ignored.

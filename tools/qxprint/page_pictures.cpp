@@ -26,6 +26,7 @@
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
 #include "tools/qxprint/job_sheets.h"
+#include "tools/qxprint/refused_path.h"
 #include "tools/qxprint/rgb_image.h"
 
 namespace qx::print {
@@ -125,10 +126,10 @@ public:
         packed_.resize((size_t{width_} + 7) / 8 * 2);
     }
 
-    // The pictures' rows are written under temporary names; `inPlace` runs the step that puts
-    // them under their own.
-    void Write(const PictureFolder& folder, const std::string& name, const PictureWritten& written,
-               const PicturesInPlace& inPlace)
+    // The pictures' rows are written under temporary names; once `turn` has returned, each is
+    // put under its own through `inPlace` and told of.
+    void Write(const PictureFolder& folder, const std::string& name, const std::function<void()>& turn,
+               const PictureWritten& written, const PictureInPlace& inPlace)
     {
         const std::filesystem::path& directory = folder.Path();
         std::vector<std::filesystem::path> paths = {directory / (name + ".png")};
@@ -148,12 +149,15 @@ public:
                 for (at = 0; at < files.size(); ++at)
                     files[at]->Row(at == 0 ? colour_.data() : Packed(at - 1));
             }
-            inPlace([&] {
-                for (at = 0; at < files.size(); ++at) {
-                    files[at]->Commit();
-                    written(paths[at]);
-                }
-            });
+            turn();
+            for (at = 0; at < files.size(); ++at) {
+                const auto commit = [&] { files[at]->Commit(); };
+                if (inPlace)
+                    inPlace(folder.Taken().At(), paths[at].filename().string(), commit);
+                else
+                    commit();
+                written(paths[at]);
+            }
         } catch (const qx::window::PngWriteError& error) {
             // Asked while the partial pictures still take their room.
             throw PictureError(FullPictureDisk(directory, paths[at]).value_or(error.what()));
@@ -254,13 +258,35 @@ bool IsPictureOrPartial(const std::string& name)
     return IsPagePictureName(partial.value_or(name));
 }
 
+constexpr char kPicturesElsewhere[] = "give --png-pages another folder";
+
+// The first name on the way to the path, the path itself included, that is a link leading to
+// nothing: a folder of its name cannot be made.
+std::optional<std::filesystem::path> LinkToNothing(const std::filesystem::path& path)
+{
+    std::filesystem::path way;
+    for (const std::filesystem::path& part : path) {
+        way /= part;
+        struct stat info {};
+        if (::lstat(way.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::stat(way.c_str(), &info) != 0)
+            return way;
+    }
+    return std::nullopt;
+}
+
 std::filesystem::path MadeDirectory(const std::filesystem::path& directory)
 {
     std::error_code error;
     std::filesystem::create_directories(directory, error);
-    if (error)
-        throw PictureError("cannot make the directory " + directory.string() + ": " + error.message());
-    return directory;
+    if (!error)
+        return directory;
+    const std::string failure = "cannot make the folder \"" + directory.string() + "\" for the page pictures: ";
+    // A link that leads to nothing is a name taken, not a folder.
+    const std::optional<std::filesystem::path> link = error.value() == EEXIST ? LinkToNothing(directory) : std::nullopt;
+    if (link)
+        throw PictureError(failure + "\"" + link->string() + "\" is a link that leads to nothing: mend the link, or " +
+                           kPicturesElsewhere);
+    throw PictureError(failure + WhyNotWritten(error.value(), directory, kPicturesElsewhere));
 }
 
 // Whether the file lies in the pictures' folder under a picture's name, as named or through
@@ -278,14 +304,22 @@ bool AmongPictures(const std::filesystem::path& directory, const std::filesystem
     return false;
 }
 
-// A file to print that lies in the pictures' folder under a picture's name.
-std::optional<std::filesystem::path> InputAmongPictures(const std::filesystem::path& directory,
-                                                        const std::vector<std::filesystem::path>& inputs)
+// The pictures' folder, made when missing, once no file to print and not the job's file lies
+// there under a picture's name: refused so before the folder is taken, which may wait for
+// another holder.
+std::filesystem::path FolderReplacingNoFileOfTheJob(const std::filesystem::path& directory,
+                                                    const std::vector<std::filesystem::path>& inputs,
+                                                    const std::optional<std::filesystem::path>& jobFile)
 {
+    const std::filesystem::path made = MadeDirectory(directory);
     for (const std::filesystem::path& input : inputs)
-        if (AmongPictures(directory, input))
-            return input;
-    return std::nullopt;
+        if (AmongPictures(made, input))
+            throw PictureError("the page pictures would replace " + input.string() + ", a file being printed: " +
+                               kPicturesElsewhere);
+    if (jobFile && AmongPictures(made, *jobFile))
+        throw PictureError("the page pictures would replace " + jobFile->string() + ", the file the job is written to: " +
+                           kPicturesElsewhere + ", or --port another file");
+    return made;
 }
 
 // What holds a picture's name in the folder that the job's sweep left, in words: a picture
@@ -326,7 +360,7 @@ std::string HeldRefusal(const std::filesystem::path& directory, qx::FolderHolder
 class PictureWriter {
 public:
     PictureWriter(const PRIVDEVMODE& record, const PAPERFORMAT& printed, const PictureFolder& folder,
-                  const PictureWritten& written, const PicturesInPlace& inPlace)
+                  const PictureWritten& written, const PictureInPlace& inPlace)
         : record_(record), printed_(printed), folder_(folder), written_(written), inPlace_(inPlace)
     {
         const unsigned workers = std::clamp(qx::UsableProcessors(), 1u, kMostWorkers);
@@ -418,15 +452,13 @@ private:
         try {
             folder_.CheckInPlace();
             PagePictures(page.levels, page.sheet, page.parts)
-                .Write(folder_, "page" + std::to_string(page.number + 1), written_,
-                       [&](const std::function<void()>& step) {
-                           AwaitTurn(page.number);
-                           folder_.CheckInPlace();
-                           if (inPlace_)
-                               inPlace_(step);
-                           else
-                               step();
-                       });
+                .Write(
+                    folder_, "page" + std::to_string(page.number + 1),
+                    [&] {
+                        AwaitTurn(page.number);
+                        folder_.CheckInPlace();
+                    },
+                    written_, inPlace_);
         } catch (const std::exception& error) {
             failure = error.what();
         }
@@ -462,7 +494,7 @@ private:
     const PAPERFORMAT& printed_;
     const PictureFolder& folder_;
     const PictureWritten& written_;
-    const PicturesInPlace& inPlace_;
+    const PictureInPlace& inPlace_;
     Sheet sheet_;
     uint16_t colourResolution_ = 0;
     std::mutex mutex_;
@@ -495,18 +527,14 @@ bool IsPagePictureName(const std::string& name)
 
 PictureFolder::PictureFolder(const std::filesystem::path& directory, const std::vector<std::filesystem::path>& inputs,
                              const std::optional<std::filesystem::path>& jobFile)
-    : directory_(MadeDirectory(directory)), taken_(directory_, qx::FolderTakenAlone::ForPictures{})
+    : directory_(FolderReplacingNoFileOfTheJob(directory, inputs, jobFile)),
+      taken_(directory_, qx::FolderTakenAlone::ForPictures{})
 {
-    if (const std::optional<std::filesystem::path> input = InputAmongPictures(directory_, inputs))
-        throw PictureError("the page pictures would replace " + input->string() +
-                           ", a file being printed: give --png-pages another folder");
-    if (jobFile && AmongPictures(directory_, *jobFile))
-        throw PictureError("the page pictures would replace " + jobFile->string() +
-                           ", the file the job is written to: give --png-pages another folder, or --port another file");
     if (taken_.Error() == EWOULDBLOCK)
         throw PictureError(HeldRefusal(directory_, taken_.Holder()));
     if (taken_.Error() != 0)
-        throw PictureError("cannot read the directory " + directory_.string() + ": " + std::strerror(taken_.Error()));
+        throw PictureError("cannot read the folder \"" + directory_.string() + "\" for the page pictures: " +
+                           WhyFolderNotRead(taken_.Error(), directory_, kPicturesElsewhere));
     const FolderTakenAlone::Removal pictures = taken_.RemoveFiles(IsPagePictureName);
     removedPictures_ = pictures.removed;
     for (const std::string& name : pictures.left) {
@@ -532,7 +560,7 @@ void PictureFolder::CheckInPlace() const
 }
 
 void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record, const PAPERFORMAT& sheet,
-                       const PictureFolder& folder, const PictureWritten& written, const PicturesInPlace& inPlace)
+                       const PictureFolder& folder, const PictureWritten& written, const PictureInPlace& inPlace)
 {
     const std::optional<std::vector<uint8_t>> read = JobFileBytes(jobFile);
     if (!read)

@@ -22,9 +22,10 @@ struct PictureError : std::runtime_error {
 // Told of each picture once it is whole under its name.
 using PictureWritten = std::function<void(const std::filesystem::path&)>;
 
-// Runs a step that puts a page's pictures under their names and tells of each: a caller
-// that is to list every picture put in place may keep the step whole against an interrupt.
-using PicturesInPlace = std::function<void(const std::function<void()>& step)>;
+// Runs `place`, which puts a picture under its name `name` in the folder whose descriptor is
+// `folder`; it is told of (PictureWritten) right after: a caller that is to list every
+// picture it keeps may take one back until it is told of.
+using PictureInPlace = std::function<void(int folder, const std::string& name, const std::function<void()>& place)>;
 
 // Whether a file of this name is one a job writes as a page picture ("page3.png",
 // "page3-cyan.png"): a page number from 1, without leading zeros.
@@ -32,11 +33,12 @@ bool IsPagePictureName(const std::string& name);
 
 // The pictures' folder, taken for one job from before it prints to its last picture: made
 // when missing, the pictures and partial pictures an earlier job left removed, and no other
-// job's pictures or sweep let in meanwhile. Throws PictureError when another job writes its
-// pictures in the folder, when another job or program holds it for longer than a writer
-// waits, when a file to print or the job's file lies there under a picture's name, when a
-// picture's name there holds what is not the person's own picture (another user's file, a
-// link, a folder), or when the folder cannot be made or read.
+// job's pictures or sweep let in meanwhile. Throws PictureError when the folder cannot be made,
+// or when a file to print or the job's file lies there under a picture's name (both before it
+// waits for the folder); when another job writes its pictures in the folder, when another job
+// or program holds it for longer than a writer waits, when a picture's name there holds what
+// is not the person's own picture (another user's file, a link, a folder), or when the folder
+// cannot be read.
 class PictureFolder {
 public:
     PictureFolder(const std::filesystem::path& directory, const std::vector<std::filesystem::path>& inputs,
@@ -60,12 +62,12 @@ private:
 // `sheet`, the sheet that prints (`PrintedSheet`), as the printer feeds it: its margins place
 // the rows, a booklet side's two halves each where the printer was sent for it. `record` is
 // the job's record: its resolution and layout. Each picture is made through the folder as
-// taken and never in place of a file. Each page's pictures are put in place through `inPlace`
-// (when given) and told of through `written` as soon as every page before it has its own, so
-// that they come in page order. Throws PictureError, and lists no more, once the folder's path
-// no longer names the folder taken.
+// taken and never in place of a file. Each page's pictures are put in place, each through
+// `inPlace` (when given) and then told of through `written`, as soon as every page before it
+// has its own, so that they come in page order. Throws PictureError, and lists no more, once
+// the folder's path no longer names the folder taken.
 void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record, const PAPERFORMAT& sheet,
                        const PictureFolder& folder, const PictureWritten& written,
-                       const PicturesInPlace& inPlace = {});
+                       const PictureInPlace& inPlace = {});
 
 } // namespace qx::print

@@ -295,11 +295,15 @@ PAPERFORMAT PicturedSheet(const std::u16string& printer, const PRIVDEVMODE& reco
 void WritePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record, const PAPERFORMAT& sheet,
                    const PictureFolder& folder, std::ostream& told)
 {
+    const int at = folder.Taken().At();
     try {
         WritePagePictures(
             jobFile, record, sheet, folder,
-            [&told](const std::filesystem::path& picture) { told << "Page picture: " << picture.string() << std::endl; },
-            RunUninterrupted);
+            [&told, at](const std::filesystem::path& picture) {
+                TellOfPlaced(at, picture.filename().string(),
+                             [&] { told << "Page picture: " << picture.string() << std::endl; });
+            },
+            PlaceUninterrupted);
     } catch (const PictureError& error) {
         throw Stop{kFailed, error.what()};
     }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "tools/qxprint/job_temporaries.h"
+
 namespace qx::print {
 
 TerminalProgress::TerminalProgress(FILE* out)
@@ -15,8 +17,11 @@ TerminalProgress::~TerminalProgress()
 {
     if (out_ == nullptr || shown_ == 0)
         return;
-    std::fprintf(out_, "\r%*s\r", shown_, "");
-    std::fflush(out_);
+    ShowOnTerminal(::fileno(out_), [&] {
+        std::fprintf(out_, "\r%*s\r", shown_, "");
+        std::fflush(out_);
+        return size_t{0};
+    });
 }
 
 std::function<void(size_t page, size_t pages)> TerminalProgress::Reporter()
@@ -25,10 +30,13 @@ std::function<void(size_t page, size_t pages)> TerminalProgress::Reporter()
         return {};
     // A page's line is never shorter than the one before it, which it covers whole.
     return [this](size_t page, size_t pages) {
-        const int written = std::fprintf(out_, "\rpage %zu of %zu", page, pages);
-        if (written > 1)
-            shown_ = written - 1;
-        std::fflush(out_);
+        ShowOnTerminal(::fileno(out_), [&] {
+            const int written = std::fprintf(out_, "\rpage %zu of %zu", page, pages);
+            if (written > 1)
+                shown_ = written - 1;
+            std::fflush(out_);
+            return static_cast<size_t>(shown_);
+        });
     };
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Page progress for a person watching: "page 3 of 12" on one line that each page rewrites,
-// only on a terminal, and cleared when the pages are done, so that what is said next starts
-// on a clean line.
+// only on a terminal, and cleared when the pages are done or an interrupt ends the job, so
+// that what is said next, or the shell's prompt, starts on a clean line.
 #include <cstddef>
 #include <cstdio>
 #include <functional>

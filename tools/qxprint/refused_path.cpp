@@ -133,4 +133,26 @@ std::string WhyNotWritten(int error, const std::filesystem::path& place, const s
     }
 }
 
+std::string WhyFolderNotRead(int error, const std::filesystem::path& folder, const std::string& elsewhere)
+{
+    if (const std::optional<std::string> so = WhatIsSo(error, folder)) {
+        if (error == ELOOP)
+            return *so + ": mend the links, or " + elsewhere;
+        if (error == EACCES || error == EPERM)
+            return *so + ": ask its owner to let you in, or " + elsewhere;
+        return *so + ": " + elsewhere;
+    }
+    switch (error) {
+    case ENOENT:
+        return "it does not exist: " + elsewhere;
+    case EACCES:
+    case EPERM:
+        return "you are not allowed to read what is in it: ask its owner to let you, or " + elsewhere;
+    case EIO:
+        return "its disk could not give what is in it: check the disk, or " + elsewhere;
+    default:
+        return "the system would not let it be read (" + ErrorName(error) + "): " + elsewhere;
+    }
+}
+
 } // namespace qx::print

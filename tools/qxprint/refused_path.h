@@ -13,4 +13,8 @@ std::string WhyNotRead(int error, const std::filesystem::path& path);
 // written in. `elsewhere` is the other way open, such as "give --port another place".
 std::string WhyNotWritten(int error, const std::filesystem::path& place, const std::string& elsewhere);
 
+// For a folder whose entries the job must read: "<what is so>: <what to do>", `elsewhere`
+// the other way open, such as "give --png-pages another folder".
+std::string WhyFolderNotRead(int error, const std::filesystem::path& folder, const std::string& elsewhere);
+
 } // namespace qx::print
