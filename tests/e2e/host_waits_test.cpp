@@ -167,6 +167,9 @@ protected:
         const std::string directory = dir_.Path().string();
         const std::string outFile = (dir_ / (name + ".out")).string();
         const std::string errFile = (dir_ / (name + ".err")).string();
+        // What an earlier process of the name said is never read as this one's.
+        fs::remove(outFile);
+        fs::remove(errFile);
         const pid_t child = ::fork();
         if (child == 0)
             Exec(directory, argv.data(), envp.data(), out, outFile.c_str(), errFile.c_str());
@@ -182,6 +185,20 @@ protected:
 
     std::string Out(const std::string& name = "host") const { return Read(dir_ / (name + ".out")); }
     std::string Err(const std::string& name = "host") const { return Read(dir_ / (name + ".err")); }
+
+    // Waits until the process has said `said` on standard error; false after a minute or once
+    // the process has ended without it.
+    bool AwaitErr(const std::string& said, pid_t running) const
+    {
+        for (int tries = 0; tries < 6000; ++tries) {
+            if (Err() == said)
+                return true;
+            if (!Running(running))
+                return Err() == said;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
 
     // A job long enough to be overtaken: a large photograph at the best quality.
     std::vector<std::string> LongJob()
@@ -279,14 +296,15 @@ TEST_F(HostWaits, AFolderWaitTooLongForTheClockWaitsADay)
         SCOPED_TRACE(wait);
         FolderLock held(dir_ / "held", LOCK_EX);
         const pid_t host = Start(Small({"--port", "held/job.prn", "notes.txt"}), {{"QX_FOLDER_WAIT_MS", wait}});
-        std::this_thread::sleep_for(1500ms);
+        const std::string note = "qxprint: note: another program holds the folder \"" + (dir_ / "held").string() +
+                                 "\": waiting at most 24 hours for it to let go\n";
+        EXPECT_TRUE(AwaitErr(note, host)) << Err();
         EXPECT_TRUE(Running(host)) << "refused at once: " << Err();
         held.LetGo();
         const int status = Ended(host, 30s);
         EXPECT_TRUE(ExitedWith(status, 0)) << Err();
         EXPECT_TRUE(fs::is_regular_file(dir_ / "held" / "job.prn"));
-        EXPECT_EQ(Err(), "qxprint: note: another program holds the folder \"" + (dir_ / "held").string() +
-                             "\": waiting at most 24 hours for it to let go\n");
+        EXPECT_EQ(Err(), note);
     }
 }
 
@@ -312,10 +330,7 @@ TEST_F(HostWaits, AFifoNoProgramReadsIsNamedWhileTheJobWaits)
     const pid_t host = Start(Small({"--port", "printer.fifo", "notes.txt"}));
     const std::string note = "qxprint: note: no program reads the FIFO \"" + fifo.string() +
                              "\" yet: the job waits until one opens it\n";
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (Err() != note && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(Err(), note);
+    EXPECT_TRUE(AwaitErr(note, host)) << Err();
     const std::string job = Read(fifo);
     EXPECT_TRUE(ExitedWith(Ended(host, 60s), 0)) << Err();
     EXPECT_EQ(Err(), note);
@@ -332,7 +347,10 @@ TEST_F(HostWaits, PicturesWaitForAJobWritingItsFileInTheirFolder)
     {
         FolderLock writer(dir_ / "pics", LOCK_SH);
         const pid_t pictures = Start(Small({"--port", "job.prn", "--png-pages", "pics", "notes.txt"}));
-        std::this_thread::sleep_for(1500ms);
+        EXPECT_TRUE(AwaitErr("qxprint: note: another program holds the folder \"pics\": waiting at most 10 seconds "
+                             "for it to let go\n",
+                             pictures))
+            << Err();
         EXPECT_TRUE(Running(pictures)) << "refused at once: " << Err();
         writer.LetGo();
         EXPECT_TRUE(ExitedWith(Ended(pictures, 60s), 0)) << Err();
