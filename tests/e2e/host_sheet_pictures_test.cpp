@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -93,16 +94,26 @@ TEST_F(HostSheetPictures, AnOversizePagesSheetIsPlacedAsAPlainJobsOnThatPaper)
         const char* sheet;
         std::vector<std::string_view> layout;
     };
-    for (const Case& c : {Case{"A2", "A3", {}}, Case{"A2", "A3", {"--pages-per-sheet", "2"}},
-                          Case{"A2", "A3", {"--orientation", "landscape"}},
-                          Case{"C Size Sheet (17x22 in)", "Tabloid", {}},
-                          Case{"C Size Sheet (17x22 in)", "Tabloid", {"--poster", "2"}}}) {
+#ifdef QX_SAMPLE_SHEETS
+    const Case cases[] = {{"A2", "A3", {}}, {"C Size Sheet (17x22 in)", "Tabloid", {"--poster", "2"}}};
+#else
+    const Case cases[] = {{"A2", "A3", {}},
+                          {"A2", "A3", {"--pages-per-sheet", "2"}},
+                          {"A2", "A3", {"--orientation", "landscape"}},
+                          {"C Size Sheet (17x22 in)", "Tabloid", {}},
+                          {"C Size Sheet (17x22 in)", "Tabloid", {"--poster", "2"}}};
+#endif
+    text_ = dir_.File("page.txt", "One page\nas it prints\n");
+    // The plain jobs' pictures, by their arguments: each printed once.
+    std::map<std::vector<std::string_view>, std::pair<Placement, RgbImage>> plainJobs;
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.oversize) + (c.layout.empty() ? "" : " " + std::string(c.layout.front())));
         std::vector<std::string_view> plain = {"--paper", c.sheet};
         if (!c.layout.empty() && c.layout.front() == "--orientation")
             plain.insert(plain.end(), c.layout.begin(), c.layout.end());
-        const Placement expected = FirstPagePlacement(Print("QX7", plain));
-        const RgbImage plainPicture = Picture(1);
+        if (!plainJobs.contains(plain))
+            plainJobs[plain] = {FirstPagePlacement(Print("QX7", plain)), Picture(1)};
+        const auto& [expected, plainPicture] = plainJobs[plain];
         std::vector<std::string_view> arguments = {"--paper", c.oversize};
         arguments.insert(arguments.end(), c.layout.begin(), c.layout.end());
         const Placement placed = FirstPagePlacement(Print("QX7", arguments));
@@ -125,8 +136,14 @@ TEST_F(HostSheetPictures, ABookletsSheetIsPlacedAsAPlainJobsOnThatPaper)
         const char* sheet;
         const char* orientation;
     };
-    for (const Case& c : {Case{"QX7", "Letter", "Tabloid", "portrait"}, Case{"QX7", "A4", "A3", "landscape"},
-                          Case{"QX5", "Index Card 3x5 in", "Letter", "portrait"}}) {
+#ifdef QX_SAMPLE_SHEETS
+    const Case cases[] = {{"QX5", "Index Card 3x5 in", "Letter", "portrait"}};
+#else
+    const Case cases[] = {{"QX7", "Letter", "Tabloid", "portrait"},
+                          {"QX7", "A4", "A3", "landscape"},
+                          {"QX5", "Index Card 3x5 in", "Letter", "portrait"}};
+#endif
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.page + " " + c.orientation);
         const Placement expected =
             FirstPagePlacement(Print(c.model, {"--paper", c.sheet, "--orientation", c.orientation}));
@@ -146,7 +163,12 @@ TEST_F(HostSheetPictures, AQx5BookletOfSmallPagesIsPicturedOnItsLetterSheets)
 {
     Print("QX5", {"--paper", "Letter"});
     const RgbImage letter = Picture(1);
-    for (const char* paper : {"Index Card 3x5 in", "Hagaki Postcard", "Envelope Monarch"}) {
+#ifdef QX_SAMPLE_SHEETS
+    const char* const papers[] = {"Envelope Monarch"};
+#else
+    const char* const papers[] = {"Index Card 3x5 in", "Hagaki Postcard", "Envelope Monarch"};
+#endif
+    for (const char* paper : papers) {
         SCOPED_TRACE(paper);
         const auto pages = Print("QX5", {"--paper", paper, "--booklet"});
         ASSERT_EQ(pages.size(), 2u) << run_.err;
