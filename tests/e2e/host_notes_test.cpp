@@ -348,7 +348,7 @@ TEST_F(HostNotesRun, PicturesAreListedAsEachPagesAreWritten)
     constexpr int kPages = 30;
     const std::string text = Pages(kPages);
     fs::create_directories(dir_ / "pictures");
-    const Ended whole = RunProcess({"--quality", "draft", "--png-pages", "pictures", text});
+    const Ended whole = RunProcess({"--paper", "A6 Card", "--quality", "draft", "--png-pages", "pictures", text});
     ASSERT_EQ(whole.status, 0) << whole.err;
     std::vector<std::string> inOrder;
     for (int page = 1; page <= kPages; ++page)
@@ -357,7 +357,7 @@ TEST_F(HostNotesRun, PicturesAreListedAsEachPagesAreWritten)
     EXPECT_EQ(Listed(whole.out), inOrder);
     fs::remove_all(dir_ / "pictures");
 
-    const Ended stopped = RunProcess({"--quality", "draft", "--png-pages", "pictures", text}, {},
+    const Ended stopped = RunProcess({"--paper", "A6 Card", "--quality", "draft", "--png-pages", "pictures", text}, {},
                                      [&](pid_t running) {
                                          siginfo_t ended{};
                                          while (!fs::exists(dir_ / "pictures" / "page1-yellow.png") &&
