@@ -112,37 +112,33 @@ protected:
 };
 
 // The first tab stop shown and enabled once WM_INITDIALOG has run takes the focus, its text
-// selected, a combo box's field too.
+// selected, a combo box's field too. A dialog that set its focus itself (FALSE from
+// WM_INITDIALOG) keeps it, with nothing selected.
 TEST_F(DialogFirstFocusTest, TheFirstFieldTakesTheFocusWithItsTextSelectedSoTypingReplacesIt)
 {
     const struct {
         const char* name;
         Start start;
         int focus;
+        std::u16string typed;
     } cases[] = {
-        {"an edit first", {}, kName},
-        {"the first hidden: a combo box's field", {kName, 0, 0}, kPaper},
-        {"the first two greyed or hidden", {kName, kPaper, 0}, kNote},
+        {"an edit first", {}, kName, u"New"},
+        {"the first hidden: a combo box's field", {kName, 0, 0}, kPaper, u"New"},
+        {"the first two greyed or hidden", {kName, kPaper, 0}, kNote, u"New"},
+        {"the dialog's own focus on the first field", {0, 0, kName}, kName, u"NewOld"},
+        {"the dialog's own focus on the last field", {0, 0, kNote}, kNote, u"NewOld"},
     };
     for (const auto& c : cases) {
         const HWND dialog = Open(c.start);
         EXPECT_EQ(FocusId(), c.focus) << c.name;
+        if (c.start.focusSetTo != 0) {
+            DWORD from = 9, to = 9;
+            SendDlgItemMessageW(dialog, c.focus, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                                reinterpret_cast<LPARAM>(&to));
+            EXPECT_EQ(from, to) << c.name;
+        }
         TypeText(u"New");
-        EXPECT_EQ(Text(dialog, c.focus), u"New") << c.name;
-        DestroyWindow(dialog);
-    }
-}
-
-TEST_F(DialogFirstFocusTest, ADialogThatSetItsFocusItselfKeepsItWithNothingSelected)
-{
-    for (const int id : {kName, kNote}) {
-        const HWND dialog = Open({0, 0, id});
-        EXPECT_EQ(FocusId(), id);
-        DWORD from = 9, to = 9;
-        SendDlgItemMessageW(dialog, id, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-        EXPECT_EQ(from, to) << id;
-        TypeText(u"New");
-        EXPECT_EQ(Text(dialog, id), u"NewOld") << id;
+        EXPECT_EQ(Text(dialog, c.focus), c.typed) << c.name;
         DestroyWindow(dialog);
     }
 }

@@ -35,13 +35,6 @@ bool ListIsOpen(const Window& window)
     return InComboBox(window) && SendMessageW(window.parent, CB_GETDROPPEDSTATE, 0, 0) != 0;
 }
 
-// The key a WM_GETDLGCODE asks about, from the message it is asked for.
-WPARAM AskedKey(WPARAM wParam, LPARAM lParam)
-{
-    const auto* message = reinterpret_cast<const MSG*>(lParam);
-    return message && message->message == WM_KEYDOWN ? message->wParam : wParam;
-}
-
 void Clamp(Window& window)
 {
     EditState& s = State(window);
@@ -215,7 +208,7 @@ LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETDLGCODE: {
         // Enter and Escape close an open list rather than press the dialog's buttons.
-        const WPARAM key = AskedKey(wParam, lParam);
+        const WPARAM key = KeyAskedAbout(wParam, lParam);
         const bool closesList = (key == VK_RETURN || key == VK_ESCAPE) && ListIsOpen(*window);
         return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | (closesList ? DLGC_WANTALLKEYS : 0);
     }

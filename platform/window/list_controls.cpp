@@ -485,8 +485,7 @@ LRESULT ComboBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return Input(handle, *window, message, wParam, lParam);
     case WM_GETDLGCODE: {
         // Enter and Escape close an open list rather than press the dialog's buttons.
-        const auto* asked = reinterpret_cast<const MSG*>(lParam);
-        const WPARAM key = asked && asked->message == WM_KEYDOWN ? asked->wParam : wParam;
+        const WPARAM key = KeyAskedAbout(wParam, lParam);
         const bool closesList = s.dropped && (key == VK_RETURN || key == VK_ESCAPE);
         return DLGC_WANTARROWS | DLGC_WANTCHARS | (closesList ? DLGC_WANTALLKEYS : 0);
     }

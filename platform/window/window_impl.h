@@ -165,6 +165,12 @@ void DrawNonClient(HWND window);
 
 // Dialogs.
 bool IsDialog(HWND window);
+// The key a WM_GETDLGCODE asks about: the key of the message it is asked for, when given.
+inline WPARAM KeyAskedAbout(WPARAM wParam, LPARAM lParam)
+{
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    return message && message->message == WM_KEYDOWN ? message->wParam : wParam;
+}
 // The group `control` is in, in order: from the control with WS_GROUP at or before it up to
 // the next that has WS_GROUP.
 std::vector<HWND> GroupOf(HWND control);

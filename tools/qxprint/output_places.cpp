@@ -20,17 +20,9 @@
 namespace qx::print {
 namespace {
 
-constexpr char kPortElsewhere[] = "give --port another place";
-constexpr char kPicturesElsewhere[] = "give --png-pages another folder";
-
 [[noreturn]] void Refuse(const std::string& message)
 {
     throw OutputError(message);
-}
-
-std::string Quoted(const std::filesystem::path& path)
-{
-    return "\"" + path.string() + "\"";
 }
 
 std::optional<struct stat> StatOf(const std::filesystem::path& path)

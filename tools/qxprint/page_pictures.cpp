@@ -258,8 +258,6 @@ bool IsPictureOrPartial(const std::string& name)
     return IsPagePictureName(partial.value_or(name));
 }
 
-constexpr char kPicturesElsewhere[] = "give --png-pages another folder";
-
 // The first name on the way to the path, the path itself included, that is a link leading to
 // nothing: a folder of its name cannot be made.
 std::optional<std::filesystem::path> LinkToNothing(const std::filesystem::path& path)
@@ -280,11 +278,11 @@ std::filesystem::path MadeDirectory(const std::filesystem::path& directory)
     std::filesystem::create_directories(directory, error);
     if (!error)
         return directory;
-    const std::string failure = "cannot make the folder \"" + directory.string() + "\" for the page pictures: ";
+    const std::string failure = "cannot make the folder " + Quoted(directory) + " for the page pictures: ";
     // A link that leads to nothing is a name taken, not a folder.
     const std::optional<std::filesystem::path> link = error.value() == EEXIST ? LinkToNothing(directory) : std::nullopt;
     if (link)
-        throw PictureError(failure + "\"" + link->string() + "\" is a link that leads to nothing: mend the link, or " +
+        throw PictureError(failure + Quoted(*link) + " is a link that leads to nothing: mend the link, or " +
                            kPicturesElsewhere);
     throw PictureError(failure + WhyNotWritten(error.value(), directory, kPicturesElsewhere));
 }
@@ -342,15 +340,15 @@ std::string HeldRefusal(const std::filesystem::path& directory, qx::FolderHolder
     switch (holder) {
     case qx::FolderHolder::PicturesJob:
         return "another job is writing its page pictures in " + directory.string() +
-               ": give --png-pages another folder, or print again when that job is done";
+               ": " + kPicturesElsewhere + ", or print again when that job is done";
     case qx::FolderHolder::Job:
         return "another job is writing in " + directory.string() +
-               " and has not finished: give --png-pages another folder, or print again when that job is done";
+               " and has not finished: " + kPicturesElsewhere + ", or print again when that job is done";
     case qx::FolderHolder::OtherProgram:
         break;
     }
     return "another program holds the folder " + directory.string() +
-           " and has not let go: try again when it has, or give --png-pages another folder";
+           " and has not let go: try again when it has, or " + kPicturesElsewhere;
 }
 
 // Pages are pictured on threads of their own while the job is read on: a page's pictures
@@ -533,7 +531,7 @@ PictureFolder::PictureFolder(const std::filesystem::path& directory, const std::
     if (taken_.Error() == EWOULDBLOCK)
         throw PictureError(HeldRefusal(directory_, taken_.Holder()));
     if (taken_.Error() != 0)
-        throw PictureError("cannot read the folder \"" + directory_.string() + "\" for the page pictures: " +
+        throw PictureError("cannot read the folder " + Quoted(directory_) + " for the page pictures: " +
                            WhyFolderNotRead(taken_.Error(), directory_, kPicturesElsewhere));
     const FolderTakenAlone::Removal pictures = taken_.RemoveFiles(IsPagePictureName);
     removedPictures_ = pictures.removed;
@@ -541,7 +539,7 @@ PictureFolder::PictureFolder(const std::filesystem::path& directory, const std::
         struct stat info {};
         if (::fstatat(taken_.At(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
             throw PictureError("the page pictures would replace " + (directory_ / name).string() + ", " +
-                               NotThePersonsPicture(info) + ": give --png-pages another folder");
+                               NotThePersonsPicture(info) + ": " + kPicturesElsewhere);
     }
     taken_.RemoveFiles(IsPictureOrPartial);
     taken_.Share();

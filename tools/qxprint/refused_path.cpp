@@ -13,11 +13,6 @@
 namespace qx::print {
 namespace {
 
-std::string QuotedName(const std::filesystem::path& path)
-{
-    return "\"" + path.string() + "\"";
-}
-
 // The first of the folders on the way to the path (the path itself not among them) that
 // answers the test, named as the path names it.
 std::optional<std::filesystem::path> FirstOnTheWay(const std::filesystem::path& path,
@@ -62,14 +57,14 @@ std::optional<std::string> WhatIsSo(int error, const std::filesystem::path& path
         return "its name leads into a loop of symbolic links that never ends";
     case ENOTDIR:
         if (const auto file = FileOnTheWay(path))
-            return QuotedName(*file) + " on its way is a file, not a folder";
+            return Quoted(*file) + " on its way is a file, not a folder";
         return "a name on its way is a file, not a folder";
     case ENAMETOOLONG:
         return "its name is longer than the system takes (255 bytes a part, 4095 in all)";
     case EACCES:
     case EPERM:
         if (const auto folder = FolderNotEntered(path))
-            return "you are not allowed to enter the folder " + QuotedName(*folder);
+            return "you are not allowed to enter the folder " + Quoted(*folder);
         return std::nullopt;
     default:
         return std::nullopt;
@@ -77,6 +72,11 @@ std::optional<std::string> WhatIsSo(int error, const std::filesystem::path& path
 }
 
 } // namespace
+
+std::string Quoted(const std::filesystem::path& path)
+{
+    return "\"" + path.string() + "\"";
+}
 
 std::string WhyNotRead(int error, const std::filesystem::path& path)
 {

@@ -6,6 +6,13 @@
 
 namespace qx::print {
 
+// The other ways open to a person whose port or pictures' folder is refused.
+inline constexpr char kPortElsewhere[] = "give --port another place";
+inline constexpr char kPicturesElsewhere[] = "give --png-pages another folder";
+
+// A path in a message, in double quotes.
+std::string Quoted(const std::filesystem::path& path);
+
 // For a file to print that cannot be read: "<what is so>: <what to do>".
 std::string WhyNotRead(int error, const std::filesystem::path& path);
 

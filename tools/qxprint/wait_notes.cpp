@@ -9,14 +9,10 @@
 
 #include "platform/win/long_wait.h"
 #include "platform/win/shared_folder.h"
+#include "tools/qxprint/refused_path.h"
 
 namespace qx::print {
 namespace {
-
-std::string Quoted(const std::filesystem::path& path)
-{
-    return "\"" + path.string() + "\"";
-}
 
 std::string Counted(long long count, const char* unit)
 {
