@@ -186,6 +186,66 @@ TEST_F(FieldKeysTest, AnOpenListChoosesOnEnterAndNotOnEscapeWithoutReachingTheBu
     }
 }
 
+// The field may show another text than its chosen entry: "Untitled" over entry 0, or a name
+// typed over entry 1. The arrows put their entry in the field; closing with nothing chosen gives
+// back the text it had, and Enter chooses the entry it shows, as a click would, once that text
+// is not the one it had. Opened and closed again at once, the list chooses nothing.
+TEST_F(FieldKeysTest, ClosingTheListGivesBackOrChoosesTheTextTheFieldShows)
+{
+    struct Case {
+        const char* name;
+        LRESULT selected;
+        std::u16string before;
+        bool typed; // typed over the selected entry's text, else set by the program
+        std::vector<int> keys;
+        std::u16string shown;
+        std::vector<std::string> commands;
+    };
+    const std::vector<std::string> closed{"105/7", "105/8"}, chosen{"105/7", "105/8", "105/1"};
+    const Case cases[] = {
+        {"Untitled, F4, Up, Escape", 0, u"Untitled", false, {VK_F4, VK_UP, VK_ESCAPE}, u"Untitled", closed},
+        {"Untitled, F4, Up, Enter", 0, u"Untitled", false, {VK_F4, VK_UP, VK_RETURN}, u"Letter", chosen},
+        {"Untitled, F4, Enter", 0, u"Untitled", false, {VK_F4, VK_RETURN}, u"Untitled", closed},
+        {"typed, F4, Down, Up, Escape", 1, u"B5", true, {VK_F4, VK_DOWN, VK_UP, VK_ESCAPE}, u"B5", closed},
+        {"typed, F4, Down, Up, Enter", 1, u"B5", true, {VK_F4, VK_DOWN, VK_UP, VK_RETURN}, u"A4", chosen},
+        {"typed, F4, Up, Down, Tab", 1, u"B5", true, {VK_F4, VK_UP, VK_DOWN, VK_TAB}, u"B5", closed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendDlgItemMessageW(dialog_, kPaper, CB_SETCURSEL, static_cast<WPARAM>(c.selected), 0);
+        SetFocus(GetDlgItem(dialog_, kPaper));
+        if (c.typed) {
+            SendMessageW(GetFocus(), EM_SETSEL, 0, -1);
+            TypeText(c.before);
+        } else {
+            SetDlgItemTextW(dialog_, kPaper, c.before.c_str());
+        }
+        ASSERT_EQ(Text(kPaper), c.before);
+        commands_.clear();
+        for (int key : c.keys)
+            Press(key);
+        EXPECT_FALSE(ListOpen());
+        EXPECT_EQ(Selection(), c.selected);
+        EXPECT_EQ(Text(kPaper), c.shown);
+        EXPECT_EQ(commands_, c.commands);
+    }
+}
+
+// Escape gives back the field itself: typing goes on where it stopped, as a change of the person's.
+TEST_F(FieldKeysTest, TypingGoesOnInTheFieldAnOpenListGaveBack)
+{
+    SetFocus(GetDlgItem(dialog_, kPaper));
+    const HWND field = GetFocus();
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    TypeText(u"B5");
+    Press(VK_F4);
+    Press(VK_DOWN);
+    Press(VK_ESCAPE);
+    EXPECT_NE(SendMessageW(field, EM_GETMODIFY, 0, 0), FALSE);
+    TypeText(u"R");
+    EXPECT_EQ(Text(kPaper), u"B5R");
+}
+
 TEST_F(FieldKeysTest, EnterAndEscapeReachTheButtonsOnceTheListIsClosed)
 {
     SetFocus(GetDlgItem(dialog_, kPaper));

@@ -15,15 +15,23 @@ struct Item {
     ULONG_PTR data = 0;
 };
 
+// A combo box's edit field as its list found it: closing the list with nothing chosen gives it back.
+struct FieldState {
+    std::u16string text;
+    DWORD start = 0;
+    DWORD end = 0;
+    bool modified = false;
+};
+
 struct ListState : ControlState {
     std::vector<Item> items;
     int selection = -1;
     int itemHeight = 13;
     HWND edit = nullptr;
-    // A combo box's open list: the entry its arrows came to, and the field's text before.
+    // A combo box's open list: the entry its arrows came to, and the field before.
     bool dropped = false;
     int highlight = -1;
-    std::u16string textBeforeList;
+    FieldState fieldBeforeList;
 };
 
 ListState& State(Window& window) { return ControlStateOf<ListState>(window); }
@@ -286,8 +294,35 @@ int Stepped(const ListState& s, int from, WPARAM key)
     return std::clamp(from + (key == VK_DOWN ? 1 : -1), 0, std::max(0, static_cast<int>(s.items.size()) - 1));
 }
 
-// Opening the list keeps the selection; closing it chooses the entry the arrows came to, or,
-// with nothing chosen, shows the field as it was before.
+std::u16string FieldText(const ListState& s)
+{
+    const auto edit = s.edit ? Find(s.edit) : nullptr;
+    return edit ? edit->text : std::u16string();
+}
+
+FieldState ReadField(const ListState& s)
+{
+    FieldState field;
+    field.text = FieldText(s);
+    if (s.edit) {
+        SendMessageW(s.edit, EM_GETSEL, reinterpret_cast<WPARAM>(&field.start), reinterpret_cast<LPARAM>(&field.end));
+        field.modified = SendMessageW(s.edit, EM_GETMODIFY, 0, 0) != FALSE;
+    }
+    return field;
+}
+
+void RestoreField(const ListState& s)
+{
+    const FieldState& field = s.fieldBeforeList;
+    SetWindowTextW(s.edit, field.text.c_str());
+    SendMessageW(s.edit, EM_SETSEL, field.start, static_cast<LPARAM>(field.end));
+    SendMessageW(s.edit, EM_SETMODIFY, field.modified ? TRUE : FALSE, 0);
+}
+
+// Opening the list keeps the selection. Closing it acts on the entry the field shows, the one
+// the arrows came to: choosing chooses it when it is another entry or another text than before,
+// so that an entry already chosen is not chosen again; closing with nothing chosen gives the
+// field back as it was. A field typed over after the arrows keeps what was typed.
 void ShowList(HWND handle, Window& window, bool open, bool choose)
 {
     ListState& s = State(window);
@@ -296,19 +331,22 @@ void ShowList(HWND handle, Window& window, bool open, bool choose)
     s.dropped = open;
     if (open) {
         s.highlight = s.selection;
-        const auto edit = s.edit ? Find(s.edit) : nullptr;
-        s.textBeforeList = edit ? edit->text : std::u16string();
+        s.fieldBeforeList = ReadField(s);
         NotifyParent(handle, CBN_DROPDOWN);
         return;
     }
     InvalidateRect(handle, nullptr, TRUE);
     NotifyParent(handle, CBN_CLOSEUP);
-    const bool moved = s.highlight != s.selection && s.highlight < static_cast<int>(s.items.size());
-    if (choose && moved) {
+    if (s.highlight < 0 || s.highlight >= static_cast<int>(s.items.size()))
+        return;
+    const std::u16string shown = FieldText(s);
+    if (s.edit && shown != s.items[static_cast<size_t>(s.highlight)].text)
+        return;
+    if (!choose) {
+        if (s.edit)
+            RestoreField(s);
+    } else if (s.highlight != s.selection || shown != s.fieldBeforeList.text) {
         Select(handle, window, s.highlight, true);
-    } else if (moved && s.edit) {
-        SetWindowTextW(s.edit, s.textBeforeList.c_str());
-        SendMessageW(s.edit, EM_SETSEL, 0, -1);
     }
 }
 
