@@ -1,6 +1,6 @@
 // The settings sheet's fields worked by keys alone: a field reached by Tab takes what is typed
 // in place of its text, and a stored Quick Set is chosen by the arrows or from the opened list
-// as a click chooses it.
+// as a click chooses it; the list closed by Escape gives the field back as it was.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -107,12 +107,16 @@ TEST_P(SheetFieldKeysTest, AQuickSetNamedByKeysAfterTabIsStoredUnderExactlyThatN
               IDOK);
 }
 
-// The keys that choose a stored set, and the entries clicks choose to the same end.
+// The keys that choose a stored set, and the entries clicks choose to the same end. The box
+// starts Untitled on entry 0, Factory Defaults: as the sheet opens, or after landscape is
+// chosen, or with a name typed in it; the clicks start the same way.
 struct KeyChoice {
     const char* name;
     std::vector<int> keys;
-    bool altFirst; // Alt+Down before the keys
+    bool altFirst = false; // Alt+Down before the keys
     std::vector<int> clicked;
+    std::u16string typed = {};
+    bool landscapeFirst = false;
 };
 
 const KeyChoice kChoices[] = {
@@ -121,7 +125,19 @@ const KeyChoice kChoices[] = {
     {"F4, Down, Enter", {VK_F4, VK_DOWN, VK_RETURN}, false, {1}},
     {"Alt+Down, Down, Enter", {VK_DOWN, VK_RETURN}, true, {1}},
     {"F4, Down, Escape", {VK_F4, VK_DOWN, VK_ESCAPE}, false, {}},
+    {"F4, Up, Escape", {VK_F4, VK_UP, VK_ESCAPE}, false, {}},
+    {"a name typed, then F4, Down, Up, Escape", {VK_F4, VK_DOWN, VK_UP, VK_ESCAPE}, false, {}, u"Foo"},
+    {"after a change, F4, Up, Enter onto Factory Defaults", {VK_F4, VK_UP, VK_RETURN}, false, {0}, {}, true},
 };
+
+// Landscape chosen by a click on the Basics page, when the choice asks for it.
+void ChangeFirst(const KeyChoice& choice, HWND frame)
+{
+    if (!choice.landscapeFirst)
+        return;
+    ShowPage(frame, kBasicsPage);
+    qx::window::Click(ShownItem(frame, kLandscape));
+}
 
 struct PairState {
     std::u16string shown;
@@ -143,8 +159,11 @@ TEST_P(SheetFieldKeysTest, AStoredQuickSetIsChosenByKeysAsByAClick)
         SCOPED_TRACE(choice.name);
         PairState byKeys, byClicks;
         PRIVDEVMODE keyed{};
-        ASSERT_EQ(Open(keyed, {[&choice](HWND) {
+        ASSERT_EQ(Open(keyed, {[&choice](HWND f) { ChangeFirst(choice, f); },
+                               [&choice](HWND) {
                                    TabTo(kQuickSetBox);
+                                   qx::window::Type(choice.typed);
+                                   qx::window::PumpMessages();
                                    if (choice.altFirst)
                                        PressWith(VK_MENU, VK_DOWN);
                                    for (int key : choice.keys)
@@ -156,7 +175,15 @@ TEST_P(SheetFieldKeysTest, AStoredQuickSetIsChosenByKeysAsByAClick)
                                }}),
                   IDOK)
             << "the keys leave the sheet open";
-        std::vector<Step> clicks;
+        std::vector<Step> clicks{[&choice](HWND f) { ChangeFirst(choice, f); },
+                                 [&choice](HWND f) {
+                                     if (choice.typed.empty())
+                                         return;
+                                     const HWND edit = GetWindow(ShownItem(f, kQuickSetBox), GW_CHILD);
+                                     SetFocus(edit);
+                                     SendMessageW(edit, EM_SETSEL, 0, -1);
+                                     qx::window::Type(choice.typed, edit);
+                                 }};
         for (int index : choice.clicked)
             clicks.push_back([index](HWND f) { qx::window::Choose(ShownItem(f, kQuickSetBox), index); });
         clicks.push_back([&byClicks](HWND f) {
@@ -174,6 +201,13 @@ TEST_P(SheetFieldKeysTest, AStoredQuickSetIsChosenByKeysAsByAClick)
             EXPECT_EQ(byKeys.button, u"Delete");
             EXPECT_EQ(+keyed.dm.dmOrientation, 2);
             EXPECT_EQ(keyed.pdmQuickSetMarker, sideways.pdmQuickSetMarker);
+        }
+        if (choice.clicked.empty()) {
+            EXPECT_EQ(byKeys.shown, choice.typed.empty() ? u"Untitled" : choice.typed) << "the field given back";
+        }
+        if (choice.landscapeFirst) {
+            EXPECT_EQ(byKeys.shown, u"Factory Defaults");
+            EXPECT_EQ(+keyed.dm.dmOrientation, 1) << "the factory settings applied";
         }
     }
 }

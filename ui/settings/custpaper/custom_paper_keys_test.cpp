@@ -1,9 +1,11 @@
 // Dialog 4001 over the sheet of each model as it ships, its stored paper chosen by keys in the
 // name box's field: the arrows, or the list opened by F4 and closed by Enter, choose a paper as
-// a click in the list does, and Enter in the open list leaves the dialog open.
+// a click in the list does, and Enter in the open list leaves the dialog open; Escape gives a
+// name typed there back. The paper size box's list opened and closed by keys chooses nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,7 @@ namespace qx::custom_paper_test::keys {
 namespace {
 
 constexpr int kPaperSizeBox = 3327;
-constexpr int kNameBox = 4012, kWidthEdit = 4013, kHeightEdit = 4015, kSaveButton = 4026;
+constexpr int kNameBox = 4012, kWidthEdit = 4013, kHeightEdit = 4015, kSaveButton = 4026, kCloseButton = 4028;
 constexpr int kMostPresses = 40;
 constexpr WORD kInches = 1;
 
@@ -35,6 +37,13 @@ struct Shown {
     std::u16string name, width, height, button;
     bool operator==(const Shown&) const = default;
 };
+
+void PrintTo(const Shown& shown, std::ostream* out)
+{
+    const auto narrow = [](const std::u16string& text) { return std::string(text.begin(), text.end()); };
+    *out << "paper " << shown.chosen << " \"" << narrow(shown.name) << "\" " << narrow(shown.width) << " x "
+         << narrow(shown.height) << ", button \"" << narrow(shown.button) << "\"";
+}
 
 Shown ShownIn(HWND dialog)
 {
@@ -67,6 +76,21 @@ protected:
         sheet_.reset();
     }
 
+    // The model's printer with two printer-wide papers; the dialog opens on the second.
+    static void InstallPapers(const Model& model)
+    {
+        const std::u16string printer(model.printer);
+        qx::driverui::test::InstallPrinter(model.printer, model.model);
+        PrinterPaperValues values(printer.c_str(), true);
+        const std::pair<const char16_t*, CUSTPAPERREC> papers[] = {{u"Poster", {2000, 3000, kInches, 47}},
+                                                                   {u"Ticket", {1000, 1500, kInches, 48}}};
+        for (DWORD index = 0; index < 2; ++index) {
+            ASSERT_TRUE(values.SetRecord(papers[index].first, papers[index].second));
+            ASSERT_TRUE(values.SetName(index, papers[index].first));
+        }
+        ASSERT_TRUE(values.SetCount(2));
+    }
+
     void SetUp() override
     {
         CustomPaperTest::SetUp();
@@ -95,18 +119,7 @@ TEST_F(CustomPaperKeysTest, AStoredPaperIsChosenByKeysAsByAClick)
     const Case cases[] = {{"Up", {VK_UP}}, {"F4, Up, Enter", {VK_F4, VK_UP, VK_RETURN}}};
     for (const Model& model : kModels) {
         SCOPED_TRACE(model.name);
-        {
-            const std::u16string printer(model.printer);
-            qx::driverui::test::InstallPrinter(model.printer, model.model);
-            PrinterPaperValues values(printer.c_str(), true);
-            const std::pair<const char16_t*, CUSTPAPERREC> papers[] = {{u"Poster", {2000, 3000, kInches, 47}},
-                                                                       {u"Ticket", {1000, 1500, kInches, 48}}};
-            for (DWORD index = 0; index < 2; ++index) {
-                ASSERT_TRUE(values.SetRecord(papers[index].first, papers[index].second));
-                ASSERT_TRUE(values.SetName(index, papers[index].first));
-            }
-            ASSERT_TRUE(values.SetCount(2));
-        }
+        InstallPapers(model);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             LRESULT before = -2;
@@ -131,6 +144,84 @@ TEST_F(CustomPaperKeysTest, AStoredPaperIsChosenByKeysAsByAClick)
             EXPECT_NE(byKeys.chosen, before) << "the keys chose another paper";
             EXPECT_EQ(byKeys, byClick);
         }
+    }
+}
+
+// A name typed over the chosen paper's: the arrows of the open list come back to that paper,
+// then Escape gives the typed name back, and Enter chooses the paper as a click on it does.
+TEST_F(CustomPaperKeysTest, ANameTypedIsGivenBackByEscapeAndReplacedByEnterAsByAClick)
+{
+    struct Case {
+        const char* name;
+        bool firstPaper; // chosen by a click first, else the paper the dialog opens on
+        std::vector<int> keys;
+        bool chooses;
+    };
+    const Case cases[] = {
+        {"first paper, F4, Down, Up, Escape", true, {VK_F4, VK_DOWN, VK_UP, VK_ESCAPE}, false},
+        {"last paper, F4, Up, Down, Escape", false, {VK_F4, VK_UP, VK_DOWN, VK_ESCAPE}, false},
+        {"first paper, F4, Down, Up, Enter", true, {VK_F4, VK_DOWN, VK_UP, VK_RETURN}, true},
+    };
+    for (const Model& model : kModels) {
+        SCOPED_TRACE(model.name);
+        InstallPapers(model);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const auto chooseFirst = [&c](HWND dialog) {
+                if (c.firstPaper)
+                    qx::window::Choose(GetDlgItem(dialog, kNameBox), 0);
+            };
+            Shown byKeys, byHand;
+            Run(model, {chooseFirst,
+                        [&](HWND dialog) {
+                            const HWND box = GetDlgItem(dialog, kNameBox);
+                            Press(VK_TAB); // away from the box, where a click left the focus
+                            for (int i = 0; i < kMostPresses && GetParent(GetFocus()) != box; ++i)
+                                Press(VK_TAB);
+                            ASSERT_EQ(GetParent(GetFocus()), box) << "Tab reaches the name box";
+                            qx::window::Type(u"Foo");
+                            qx::window::PumpMessages();
+                            ASSERT_EQ(Text(box), u"Foo");
+                            for (int key : c.keys)
+                                Press(key);
+                        },
+                        [&](HWND dialog) { byKeys = ShownIn(dialog); }});
+            Run(model, {chooseFirst,
+                        [&](HWND dialog) {
+                            const HWND box = GetDlgItem(dialog, kNameBox);
+                            const HWND field = GetWindow(box, GW_CHILD);
+                            SetFocus(field);
+                            SendMessageW(field, EM_SETSEL, 0, -1);
+                            qx::window::Type(u"Foo", field);
+                            if (c.chooses)
+                                qx::window::Choose(box, static_cast<int>(SendMessageW(box, CB_GETCURSEL, 0, 0)));
+                        },
+                        [&](HWND dialog) { byHand = ShownIn(dialog); }});
+            EXPECT_EQ(byKeys, byHand);
+            EXPECT_EQ(byKeys.name == u"Foo", !c.chooses);
+        }
+    }
+}
+
+// The list of the paper size box opened and closed by F4 and Enter chooses nothing: the custom
+// size already chosen does not open the dialog once more.
+TEST_F(CustomPaperKeysTest, TheCustomSizeChosenIsNotChosenAgainByF4AndEnter)
+{
+    for (const Model& model : kModels) {
+        SCOPED_TRACE(model.name);
+        LRESULT custom = -1;
+        Run(model, {[](HWND dialog) { qx::window::Click(GetDlgItem(dialog, kCloseButton)); },
+                    [&custom](HWND frame) {
+                        const HWND box = FindItem(frame, kPaperSizeBox);
+                        custom = SendMessageW(box, CB_GETCURSEL, 0, 0);
+                        SetFocus(box);
+                        Press(VK_F4);
+                        Press(VK_RETURN);
+                    },
+                    [&custom](HWND active) {
+                        EXPECT_EQ(FindItem(active, kNameBox), nullptr) << "no custom paper dialog again";
+                        EXPECT_EQ(SendMessageW(FindItem(active, kPaperSizeBox), CB_GETCURSEL, 0, 0), custom);
+                    }});
     }
 }
 
