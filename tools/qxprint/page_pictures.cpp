@@ -539,16 +539,27 @@ PictureFolder::PictureFolder(const std::filesystem::path& directory, const std::
     if (taken_.Error() != 0)
         throw PictureError("cannot read the folder " + Quoted(directory_) + " for the page pictures: " +
                            WhyFolderNotRead(taken_.Error(), directory_, kPicturesElsewhere));
+    RefuseNotThePersonsPictures(taken_.NotRemovable(IsPagePictureName));
+    taken_.Share();
+}
+
+void PictureFolder::RemoveEarlierPictures()
+{
+    CheckInPlace();
     const FolderTakenAlone::Removal pictures = taken_.RemoveFiles(IsPagePictureName);
     removedPictures_ = pictures.removed;
-    for (const std::string& name : pictures.left) {
+    RefuseNotThePersonsPictures(pictures.left);
+    taken_.RemoveFiles(IsPictureOrPartial);
+}
+
+void PictureFolder::RefuseNotThePersonsPictures(const std::vector<std::string>& names) const
+{
+    for (const std::string& name : names) {
         struct stat info {};
         if (::fstatat(taken_.At(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
             throw PictureError("the page pictures would replace " + (directory_ / name).string() + ", " +
                                NotThePersonsPicture(info) + ": " + kPicturesElsewhere);
     }
-    taken_.RemoveFiles(IsPictureOrPartial);
-    taken_.Share();
 }
 
 void PictureFolder::CheckInPlace() const
