@@ -88,10 +88,10 @@ public:
     // Who held the folder, when Error() is EWOULDBLOCK.
     FolderHolder Holder() const { return holder_; }
 
-    // While taken alone, or held by a job writing its page pictures (which no other takes
-    // alone): removes the regular files of the folder that belong to this process's
-    // user and whose names `isOwn` accepts: how many it removed, and the names it accepts and
-    // left (another person's files, links and folders).
+    // While taken alone, or shared once no other writer makes files of the names `isOwn`
+    // accepts (a job's page pictures): removes the regular files of the folder that belong to
+    // this process's user and whose names `isOwn` accepts: how many it removed, and the names
+    // it accepts and left (another person's files, links and folders).
     struct Removal {
         size_t removed = 0;
         std::vector<std::string> left;
