@@ -84,6 +84,7 @@ JobFile& JobFile::operator=(JobFile&& other) noexcept
         kind_ = other.kind_;
         fd_ = std::exchange(other.fd_, -1);
         jobId_ = other.jobId_;
+        newMode_ = other.newMode_;
         directory_ = std::move(other.directory_);
         temporary_ = std::exchange(other.temporary_, {});
         final_ = std::move(other.final_);
@@ -120,6 +121,7 @@ LONG JobFile::AimAt(const std::filesystem::path& port)
     if (const int error = FollowPortLinks(port, followed); error != 0)
         return ErrorFromErrno(error);
     const std::filesystem::path& target = followed.path;
+    newMode_ = 0666;
     struct stat info {};
     bool exists = ::stat(target.c_str(), &info) == 0;
     if (!exists && errno != ENOENT)
@@ -155,7 +157,7 @@ LONG JobFile::CreateTemporary()
     std::string name = ".qx-job" + std::to_string(jobId_) + "-XXXXXX.tmp";
     int error = 0;
     temporary_ = MakeTemporary([&] {
-        fd_ = writing_->CreateUnique(name, 4, 0600);
+        fd_ = writing_->CreateUnique(name, 4, newMode_);
         error = errno;
         return fd_ >= 0 ? (directory_ / name).string() : std::string();
     }, writing_->At());

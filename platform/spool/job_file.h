@@ -1,9 +1,13 @@
 #pragma once
 // Where a job's bytes go. Into a file or directory they are written under a temporary
-// name (created exclusively, mode 0600) and get their final name only when the job is
-// committed, so a job cut short never looks whole; a file replaced keeps its permissions,
-// and its owner where the user may give it. A character device or a FIFO is written
-// directly. A port that is a link is written to what the link names.
+// name, created exclusively, and get their final name only when the job is committed, so a
+// job cut short never looks whole. In the spool's own folder a job is the user's alone (mode
+// 0600); in a port's file or folder, the person's output, it gets the mode any new file of
+// theirs gets (0666 less the creation mask), while a file replaced keeps its permissions, and
+// its owner where the user may give it. A character device or a FIFO is written directly. A
+// port that is a link is written to what the link names.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -56,6 +60,8 @@ private:
     std::filesystem::path directory_;
     std::filesystem::path temporary_;
     std::filesystem::path final_;
+    // What a new job file is made with, before the creation mask.
+    mode_t newMode_ = 0600;
     // Held while the temporary is in the folder.
     std::optional<FolderWriting> writing_;
 };

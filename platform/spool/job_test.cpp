@@ -1,4 +1,5 @@
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,12 +7,20 @@
 #include "platform/spool/spool_test_fixture.h"
 #include "platform/win/code_page.h"
 #include "platform/win/machine_root.h"
+#include "tests/support/creation_mask.h"
 
 namespace qx::spool::test {
 namespace {
 
 class JobTest : public SpoolTest {
 protected:
+    static mode_t CreationMask()
+    {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return mask;
+    }
+
     DWORD Start(HANDLE printer, const char16_t* document = u"Printer Services", const char16_t* output = nullptr,
                 const char16_t* datatype = u"RAW")
     {
@@ -126,6 +135,40 @@ TEST_F(JobTest, PortsNameADirectoryAFileOrADevice)
     ClosePrinter(toDevice);
 }
 
+// A new job file in a port's folder, or a new port file, is the person's output: it gets the
+// mode their creation mask gives new files, whatever the mask; a port file replaced keeps its
+// own. In the spool's own folder a job stays the user's alone.
+TEST_F(JobTest, ANewPortFileGetsTheModeTheCreationMaskGives)
+{
+    const std::filesystem::path folder = root_.path() / "out";
+    const std::filesystem::path existing = root_.path() / "kept.prn";
+    std::filesystem::create_directories(folder);
+    std::ofstream(existing) << "an earlier job";
+    ASSERT_EQ(::chmod(existing.c_str(), 0640), 0);
+    const auto modeOf = [](const std::filesystem::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+        SCOPED_TRACE(mask);
+        const qx::test::ScopedCreationMask masked(mask);
+        const std::filesystem::path created = root_.path() / ("new" + std::to_string(mask) + ".prn");
+        HANDLE printer = Open();
+        for (const std::filesystem::path& port : {created, folder, existing, std::filesystem::path()}) {
+            const DWORD id = Start(printer, u"Doc", port.empty() ? nullptr : qx::Utf8ToUtf16(port.string()).c_str());
+            ASSERT_NE(id, 0u) << GetLastError();
+            ASSERT_TRUE(WriteAll(printer, "the job"));
+            ASSERT_TRUE(EndDocPrinter(printer));
+            const std::optional<std::filesystem::path> written = JobFilePath(id);
+            ASSERT_TRUE(written);
+            const mode_t expected = port == existing ? 0640u : port.empty() ? 0600u : 0666u & ~mask;
+            EXPECT_EQ(modeOf(*written), expected) << *written;
+        }
+        ClosePrinter(printer);
+    }
+}
+
 // A FIFO takes the job as it is written, like a device: another program reads it there.
 TEST_F(JobTest, AFifoPortIsWrittenAsTheJobGoes)
 {
@@ -219,7 +262,7 @@ TEST_F(JobTest, AReplacedFileIsReadItselfNotThroughALink)
     struct stat info {};
     ASSERT_EQ(::lstat(port.c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
-    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(info.st_mode & 07777, 0666u & ~CreationMask()) << "a new file's mode, not the link's file's";
     EXPECT_EQ(info.st_uid, ::geteuid());
     EXPECT_EQ(info.st_gid, ::getegid());
 }

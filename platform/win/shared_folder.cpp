@@ -141,6 +141,14 @@ std::vector<std::string> NamesIn(int folder)
     return names;
 }
 
+// A regular file of this process's user, itself and not a link to one.
+bool IsUsersFile(int folder, const std::string& name)
+{
+    struct stat info {};
+    return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+           info.st_uid == ::geteuid();
+}
+
 } // namespace
 
 std::chrono::milliseconds FolderWait()
@@ -249,18 +257,27 @@ FolderTakenAlone::Removal FolderTakenAlone::RemoveFiles(const std::function<bool
     const int folder = folder_.Get();
     if (folder < 0)
         return removal;
-    const uid_t user = ::geteuid();
     for (const std::string& name : NamesIn(folder)) {
         if (!isOwn(name))
             continue;
-        struct stat info {};
-        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-            info.st_uid == user && ::unlinkat(folder, name.c_str(), 0) == 0)
+        if (IsUsersFile(folder, name) && ::unlinkat(folder, name.c_str(), 0) == 0)
             ++removal.removed;
         else
             removal.left.push_back(name);
     }
     return removal;
+}
+
+std::vector<std::string> FolderTakenAlone::NotRemovable(const std::function<bool(const std::string&)>& isOwn) const
+{
+    std::vector<std::string> names;
+    const int folder = folder_.Get();
+    if (folder < 0)
+        return names;
+    for (const std::string& name : NamesIn(folder))
+        if (isOwn(name) && !IsUsersFile(folder, name))
+            names.push_back(name);
+    return names;
 }
 
 void FolderTakenAlone::Share() const

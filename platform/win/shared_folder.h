@@ -88,14 +88,17 @@ public:
     // Who held the folder, when Error() is EWOULDBLOCK.
     FolderHolder Holder() const { return holder_; }
 
-    // While taken alone: removes the regular files of the folder that belong to this process's
-    // user and whose names `isOwn` accepts: how many it removed, and the names it accepts and
-    // left (another person's files, links and folders).
+    // While taken alone, or shared once no other writer makes files of the names `isOwn`
+    // accepts (a job's page pictures): removes the regular files of the folder that belong to
+    // this process's user and whose names `isOwn` accepts: how many it removed, and the names
+    // it accepts and left (another person's files, links and folders).
     struct Removal {
         size_t removed = 0;
         std::vector<std::string> left;
     };
     Removal RemoveFiles(const std::function<bool(const std::string&)>& isOwn) const;
+    // The names `isOwn` accepts that RemoveFiles would leave, removing nothing.
+    std::vector<std::string> NotRemovable(const std::function<bool(const std::string&)>& isOwn) const;
 
     // From now on held as a writer holds it, and no longer alone.
     void Share() const;

@@ -13,6 +13,7 @@
 
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
+#include "tests/support/creation_mask.h"
 #include "tools/qxprint/page_pictures.h"
 #include "tools/qxprint/printed_sheet.h"
 #include "tools/qxprint/printer_setup.h"
@@ -181,6 +182,35 @@ TEST_F(HostPictureFiles, AFileThatTakesAPicturesNameMeanwhileIsNeverReplaced)
     EXPECT_EQ(listed, (std::set<std::string>{"page1.png", "page1-black.png"}));
     EXPECT_EQ(FileNamesIn(pages), (std::set<std::string>{"page1.png", "page1-black.png", "page1-cyan.png"}));
     EXPECT_EQ(FileBytes(theirs), (std::vector<uint8_t>{'t', 'h', 'e', 'i', 'r', 's', '\n'}));
+}
+
+// A new job file and its new pictures are the person's output: they get one mode, the one the
+// person's creation mask gives new files, whatever the mask. A port file printed over keeps
+// its own mode; its new pictures still get the mask's.
+TEST_F(HostPictureFiles, ANewJobFileAndItsPicturesGetTheModeTheMaskGives)
+{
+    const auto modeOf = [](const fs::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    const std::string kept = dir_.File("kept.prn", "an earlier job");
+    ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        const qx::test::ScopedCreationMask masked(mask);
+        const mode_t given = 0666 & ~mask;
+        for (const std::string& port : {(dir_ / ("new" + std::to_string(mask) + ".prn")).string(), kept}) {
+            SCOPED_TRACE(port);
+            const fs::path pages = dir_ / ("pages" + std::to_string(mask));
+            const HostRun run = PrintWithPictures(port, pages);
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(modeOf(port), port == kept ? 0640u : given);
+            ASSERT_EQ(FileNamesIn(pages).size(), 5u);
+            for (const std::string& picture : FileNamesIn(pages))
+                EXPECT_EQ(modeOf(pages / picture), given) << picture;
+        }
+    }
 }
 
 // The folder taken, then renamed, and a link of its name put to another folder, or nothing in

@@ -3,9 +3,14 @@
 // job left beside them, and no picture listed that is not whole.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -225,6 +230,34 @@ TEST_F(HostPictures, AnEarlierJobsPicturesAreNotLeftBeside)
     std::set<std::string> expected = persons;
     expected.insert({"page1.png", "page1-black.png", "page1-cyan.png", "page1-magenta.png", "page1-yellow.png"});
     EXPECT_EQ(FileNamesIn(dir_ / "pages"), expected);
+}
+
+// A job that fails (here its port's folder is held by another program for longer than the
+// job waits) leaves the earlier job's pictures as they were, and removes none.
+TEST_F(HostPictures, AJobThatFailsLeavesTheEarlierJobsPictures)
+{
+    const std::string one = dir_.File("one.txt", "1\n");
+    PrintWithPictures({"--paper", "A6 Card", "--quality", "draft", one});
+    const std::set<std::string> earlier = FileNamesIn(dir_ / "pages");
+    ASSERT_EQ(earlier.size(), 5u);
+    std::map<std::string, std::vector<uint8_t>> bytes;
+    for (const std::string& name : earlier)
+        bytes[name] = FileBytes(dir_ / "pages" / name);
+    std::filesystem::create_directories(dir_ / "held");
+    const int holder = ::open((dir_ / "held").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    ::setenv("QX_FOLDER_WAIT_MS", "50", 1);
+    const HostRun run = RunHost({"--paper", "A6 Card", "--quality", "draft", "--port", (dir_ / "held" / "job.prn").string(),
+                                 "--png-pages", (dir_ / "pages").string(), one});
+    ::unsetenv("QX_FOLDER_WAIT_MS");
+    ::close(holder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("qxprint: the job failed: another program holds the folder"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("removed"), std::string::npos) << run.err;
+    EXPECT_EQ(FileNamesIn(dir_ / "pages"), earlier);
+    for (const auto& [name, kept] : bytes)
+        EXPECT_EQ(FileBytes(dir_ / "pages" / name), kept) << name;
 }
 
 // Files being printed that lie in the pictures' folder under names the pictures take, as

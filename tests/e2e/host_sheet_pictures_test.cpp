@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
+#include "tests/support/pcl_job_decoder.h"
 
 namespace {
 
@@ -77,6 +80,30 @@ protected:
         EXPECT_EQ(pictured.Height(), raster.Height());
         return {long{pictured.left} - long{raster.left}, long{pictured.top} - long{raster.top}};
     }
+
+    // The row the printer is sent to for the first page's first raster row, in colour dots:
+    // the last vertical position given before it.
+    long StartRow() const
+    {
+        std::optional<long> start;
+        size_t pages = 0;
+        qx::test::DecodeEachPage(
+            FileBytes((dir_ / "job.prn").string()),
+            [](std::span<const uint8_t> configuration) {
+                return qx::test::PlaneRowBytes(qx::test::ComponentsOf(configuration), kRowBound, kColourResolution);
+            },
+            [&](qx::test::DecodedPage&& page, std::span<const size_t>) {
+                for (const qx::test::CursorMove& move : page.moves)
+                    if (pages == 0 && move.axis == 'Y' && move.row == 0 && move.unitsPerInch > 0)
+                        start = move.value * kColourResolution / move.unitsPerInch;
+                ++pages;
+            });
+        EXPECT_TRUE(start.has_value()) << "the first page's rows are sent to a row";
+        return start.value_or(0);
+    }
+
+    static constexpr long kColourResolution = 300;
+    static constexpr uint32_t kRowBound = 5100;
 
     qx::e2e::HostDirectory dir_{"sheet-pictures"};
     std::string text_ = dir_.File("text.txt", "Sheets\nas they print\fand a second page\n");
@@ -181,6 +208,28 @@ TEST_F(HostSheetPictures, AQx5BookletOfSmallPagesIsPicturedOnItsLetterSheets)
             EXPECT_EQ(InkOfPicture(picture).Width(), qx::e2e::InkOf(pages[n]).Width());
         }
     }
+}
+
+// On the QX5 an envelope or a photo card is fed the same way round whichever way its page is
+// turned (a landscape page turned right, where a card's is turned left), and the printer is
+// sent to the same row for either: the picture puts the raster at that row, as it prints.
+TEST_F(HostSheetPictures, AQx5PagesRasterIsPicturedAtTheRowItPrintsAtEitherWayRound)
+{
+#ifdef QX_SAMPLE_SHEETS
+    const char* const papers[] = {"Envelope DL", "A6 Card"};
+#else
+    const char* const papers[] = {"Envelope DL", "Envelope #10",     "Envelope A2",         "Envelope C5",
+                                  "Envelope C6", "Envelope Monarch", "Photo Card 4.4x6 in", "A6 Card"};
+#endif
+    text_ = dir_.File("page.txt", "One page\nas it prints\n");
+    for (const char* paper : papers)
+        for (const char* orientation : {"portrait", "landscape"}) {
+            SCOPED_TRACE(std::string(paper) + " " + orientation);
+            const auto pages = Print("QX5", {"--paper", paper, "--orientation", orientation});
+            ASSERT_FALSE(pages.empty()) << run_.err;
+            const long start = StartRow();
+            EXPECT_EQ(FirstPagePlacement(pages).down, start);
+        }
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace qx::print {
 // A note when the machine root was made for this run alone: a new one each run, left behind.
 void TellOfRunRoot(std::ostream& err);
 
-// A note of how many pictures of an earlier job the folder's taking removed, if any.
+// A note of how many pictures of an earlier job RemoveEarlierPictures removed, if any.
 void TellOfRemovedPictures(const PictureFolder& folder, std::ostream& err);
 
 // A note when --no-collate is given for a job printed on both sides, whose copies the driver

@@ -50,14 +50,20 @@ uint32_t Scaled(uint32_t dots, uint32_t to, uint32_t from)
 
 // The sheet that prints in the record's dots, along its width at the x resolution and along
 // its height at the y resolution. A landscape job's comes turned, wider than high, and is fed
-// short side first all the same: its top margin is the left one as fed.
+// short side first all the same, as the driver places its raster: a page turned left (90)
+// leads with its left margin and has its bottom one along the fed left side, a page turned
+// right (270) leads with its right margin and has its top one there.
 Sheet SheetOf(const PAPERFORMAT& printed, const PRIVDEVMODE& record, uint16_t colourResolution)
 {
     const auto x = [&](uint32_t dots) { return Scaled(dots, colourResolution, record.pdmXRes); };
     const auto y = [&](uint32_t dots) { return Scaled(dots, colourResolution, record.pdmYRes); };
-    if (printed.dwWidth >= printed.dwHeight)
-        return {y(printed.dwHeight), x(printed.dwWidth), y(printed.wTopMargin), x(printed.wLeftMargin)};
-    return {x(printed.dwWidth), y(printed.dwHeight), x(printed.wLeftMargin), y(printed.wTopMargin)};
+    constexpr short kLandscape = 2;
+    const SHORT turn = record.dm.dmOrientation == kLandscape ? printed.sLandscapeRotation : printed.sPortraitRotation;
+    switch (turn) {
+    case 90: return {y(printed.dwHeight), x(printed.dwWidth), y(printed.wBottomMargin), x(printed.wLeftMargin)};
+    case 270: return {y(printed.dwHeight), x(printed.dwWidth), y(printed.wTopMargin), x(printed.wRightMargin)};
+    default: return {x(printed.dwWidth), y(printed.dwHeight), x(printed.wLeftMargin), y(printed.wTopMargin)};
+    }
 }
 
 // Rows of a page that print together, from picture row `top` down.
@@ -533,16 +539,27 @@ PictureFolder::PictureFolder(const std::filesystem::path& directory, const std::
     if (taken_.Error() != 0)
         throw PictureError("cannot read the folder " + Quoted(directory_) + " for the page pictures: " +
                            WhyFolderNotRead(taken_.Error(), directory_, kPicturesElsewhere));
+    RefuseNotThePersonsPictures(taken_.NotRemovable(IsPagePictureName));
+    taken_.Share();
+}
+
+void PictureFolder::RemoveEarlierPictures()
+{
+    CheckInPlace();
     const FolderTakenAlone::Removal pictures = taken_.RemoveFiles(IsPagePictureName);
     removedPictures_ = pictures.removed;
-    for (const std::string& name : pictures.left) {
+    RefuseNotThePersonsPictures(pictures.left);
+    taken_.RemoveFiles(IsPictureOrPartial);
+}
+
+void PictureFolder::RefuseNotThePersonsPictures(const std::vector<std::string>& names) const
+{
+    for (const std::string& name : names) {
         struct stat info {};
         if (::fstatat(taken_.At(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
             throw PictureError("the page pictures would replace " + (directory_ / name).string() + ", " +
                                NotThePersonsPicture(info) + ": " + kPicturesElsewhere);
     }
-    taken_.RemoveFiles(IsPictureOrPartial);
-    taken_.Share();
 }
 
 void PictureFolder::CheckInPlace() const

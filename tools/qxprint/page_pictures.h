@@ -32,19 +32,23 @@ using PictureInPlace = std::function<void(int folder, const std::string& name, c
 bool IsPagePictureName(const std::string& name);
 
 // The pictures' folder, taken for one job from before it prints to its last picture: made
-// when missing, the pictures and partial pictures an earlier job left removed, and no other
-// job's pictures or sweep let in meanwhile. Throws PictureError when the folder cannot be made,
-// or when a file to print or the job's file lies there under a picture's name (both before it
-// waits for the folder); when another job writes its pictures in the folder, when another job
-// or program holds it for longer than a writer waits, when a picture's name there holds what
-// is not the person's own picture (another user's file, a link, a folder), or when the folder
-// cannot be read.
+// when missing, and no other job's pictures or sweep let in meanwhile. Throws PictureError
+// when the folder cannot be made, or when a file to print or the job's file lies there under a
+// picture's name (both before it waits for the folder); when another job writes its pictures
+// in the folder, when another job or program holds it for longer than a writer waits, when a
+// picture's name there holds what is not the person's own picture (another user's file, a
+// link, a folder), or when the folder cannot be read.
 class PictureFolder {
 public:
     PictureFolder(const std::filesystem::path& directory, const std::vector<std::filesystem::path>& inputs,
                   const std::optional<std::filesystem::path>& jobFile = std::nullopt);
 
     const std::filesystem::path& Path() const { return directory_; }
+    // Removes the pictures and partial pictures an earlier job left, once the job is whole: a
+    // job that fails leaves them. Throws PictureError when the folder's path no longer names
+    // the folder taken, or when a picture's name came to hold what is not the person's own
+    // picture since the folder was taken.
+    void RemoveEarlierPictures();
     // The pictures of an earlier job removed (not counting partial ones).
     size_t RemovedPictures() const { return removedPictures_; }
     // The folder as taken, which the pictures are written through.
@@ -53,6 +57,8 @@ public:
     void CheckInPlace() const;
 
 private:
+    void RefuseNotThePersonsPictures(const std::vector<std::string>& names) const;
+
     std::filesystem::path directory_;
     size_t removedPictures_ = 0;
     qx::FolderTakenAlone taken_;

@@ -292,6 +292,17 @@ PAPERFORMAT PicturedSheet(const std::u16string& printer, const PRIVDEVMODE& reco
     return *printed;
 }
 
+// The earlier job's pictures go once this job is whole: a job that fails leaves them.
+void RemoveEarlierPictures(PictureFolder& folder, std::ostream& err)
+{
+    try {
+        folder.RemoveEarlierPictures();
+    } catch (const PictureError& error) {
+        throw Stop{kFailed, error.what()};
+    }
+    TellOfRemovedPictures(folder, err);
+}
+
 void WritePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record, const PAPERFORMAT& sheet,
                    const PictureFolder& folder, std::ostream& told)
 {
@@ -346,9 +357,7 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
     };
     // Only a job that goes ahead sweeps.
     SweepPersonsFolders(PortFolders(port));
-    const std::optional<PictureFolder> pictures = TakePictureFolder(options, port);
-    if (pictures)
-        TellOfRemovedPictures(*pictures, err);
+    std::optional<PictureFolder> pictures = TakePictureFolder(options, port);
     PrintedJob job;
     size_t sides = 0;
     try {
@@ -387,8 +396,10 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
         told << SheetsUnlessSaid(*record, sides, said) << " on the " << Utf16ToUtf8(printer)
              << (onStandardOutput ? " to standard output" : ". Job file: " + job.file.string()) << std::endl;
     });
-    if (pictures)
+    if (pictures) {
+        RemoveEarlierPictures(*pictures, err);
         WritePictures(job.file, *record, *pictured, *pictures, told);
+    }
     told.flush();
     return kPrinted;
 }
