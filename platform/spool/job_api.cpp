@@ -72,6 +72,7 @@ LONG RecordJob(Session& session, const ActiveJob& active, DWORD status)
 // Queues a new job of the handle's printer; its bytes go to the output file when one is named.
 LONG StartJob(PrinterHandle& handle, const DOC_INFO_1W& doc, DWORD& jobId)
 {
+    handle.written.reset();
     std::u16string destination;
     LONG status = Run(Mode::Write, [&](Session& session) -> LONG {
         PrinterRecord printer;
@@ -138,6 +139,8 @@ BOOL EndJob(PrinterHandle& handle)
     }
     ActiveJob finished = std::move(*handle.job);
     handle.job.reset();
+    handle.written = finished.file.TakeWritten();
+    RunCommittedHook(finished.file.FinalPath());
     LONG status = Run(Mode::Write, [&](Session& session) -> LONG {
         return RecordJob(session, finished, JOB_STATUS_PRINTED);
     });
@@ -147,6 +150,16 @@ BOOL EndJob(PrinterHandle& handle)
 } // namespace
 
 namespace qx::spool {
+
+std::optional<WrittenFile> TakeWrittenFile(HANDLE printer)
+{
+    std::optional<WrittenFile> written;
+    WithPrinter(printer, [&](PrinterHandle& handle) -> BOOL {
+        written = std::exchange(handle.written, std::nullopt);
+        return TRUE;
+    });
+    return written;
+}
 
 void DropJob(PrinterHandle& printer)
 {

@@ -89,6 +89,7 @@ JobFile& JobFile::operator=(JobFile&& other) noexcept
         temporary_ = std::exchange(other.temporary_, {});
         final_ = std::move(other.final_);
         writing_ = std::exchange(other.writing_, std::nullopt);
+        written_ = std::exchange(other.written_, std::nullopt);
     }
     return *this;
 }
@@ -204,11 +205,31 @@ LONG JobFile::Write(const BYTE* data, DWORD size, DWORD& written)
     return written == 0 && size > 0 ? ErrorFromErrno(error) : ERROR_SUCCESS;
 }
 
+// What the job's printer reads and removes the file by once it is whole: a second descriptor
+// of the file, and the folder opened anew, which holds none of the writer's locks.
+LONG JobFile::KeepToRead(OwnedDescriptor& file, OwnedDescriptor& folder) const
+{
+    file = OwnedDescriptor(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
+    if (file.Get() < 0)
+        return ErrorFromErrno(errno);
+    if (writing_->At() == AT_FDCWD)
+        return ERROR_SUCCESS;
+    folder = OwnedDescriptor(::openat(writing_->At(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return folder.Get() < 0 ? ErrorFromErrno(errno) : ERROR_SUCCESS;
+}
+
 LONG JobFile::Commit()
 {
     if (kind_ == Kind::File)
         KeepReplacedFileMode();
-    LONG status = Close();
+    OwnedDescriptor file;
+    OwnedDescriptor folder;
+    LONG status = kind_ == Kind::Device ? ERROR_SUCCESS : KeepToRead(file, folder);
+    if (status != ERROR_SUCCESS) {
+        Discard();
+        return status;
+    }
+    status = Close();
     if (status == ERROR_SUCCESS && kind_ == Kind::File) {
         const std::string temporary = std::exchange(temporary_, {}).string();
         EndTemporary(temporary, [&] {
@@ -221,6 +242,8 @@ LONG JobFile::Commit()
     } else if (status == ERROR_SUCCESS && kind_ == Kind::Directory) {
         status = LinkIntoDirectory();
     }
+    if (status == ERROR_SUCCESS && kind_ != Kind::Device)
+        written_.emplace(std::move(file), std::move(folder), InFolder(final_), final_);
     Discard();
     return status;
 }

@@ -12,7 +12,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "platform/spool/written_file.h"
 #include "platform/win/shared_folder.h"
 #include "platform/win/types.h"
 
@@ -37,6 +39,8 @@ public:
     LONG Write(const BYTE* data, DWORD size, DWORD& written);
     // The bytes appear whole under FinalPath(); the temporary name is gone.
     LONG Commit();
+    // The file committed, for a file or directory target; nothing before a commit or once taken.
+    std::optional<WrittenFile> TakeWritten() { return std::exchange(written_, std::nullopt); }
     // Drops what a file or directory target has received so far.
     void Discard();
 
@@ -50,6 +54,7 @@ private:
     LONG CreateTemporary();
     LONG Close();
     LONG LinkIntoDirectory();
+    LONG KeepToRead(OwnedDescriptor& file, OwnedDescriptor& folder) const;
     void KeepReplacedFileMode();
     // The name of the job's file at `path` to give, with the folder's descriptor, to the *at calls.
     std::string InFolder(const std::filesystem::path& path) const;
@@ -64,6 +69,7 @@ private:
     mode_t newMode_ = 0600;
     // Held while the temporary is in the folder.
     std::optional<FolderWriting> writing_;
+    std::optional<WrittenFile> written_;
 };
 
 } // namespace qx::spool

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <fcntl.h>
@@ -5,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/spool/spool_test_fixture.h"
+#include "platform/spool/written_file.h"
 #include "platform/win/code_page.h"
 #include "platform/win/machine_root.h"
 #include "tests/support/creation_mask.h"
@@ -190,6 +192,58 @@ TEST_F(JobTest, AFifoPortIsWrittenAsTheJobGoes)
     read.resize(got > 0 ? static_cast<size_t>(got) : 0);
     EXPECT_EQ(read, "through a pipe");
     EXPECT_EQ(*JobFilePath(id), fifo);
+}
+
+// The file an ended document was written to is handed to its printer once, as written: read
+// whatever its mode and wherever its folder has gone since, and removed by its name in its own
+// folder only while that name is its own. A device hands over nothing.
+TEST_F(JobTest, TheFileWrittenIsHandedOverAsWritten)
+{
+    const std::filesystem::path ports = root_.path() / "ports";
+    const std::filesystem::path folder = ports / "out";
+    const std::filesystem::path moved = ports / "moved";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "printer.prn";
+    std::ofstream(file) << "previous job";
+    // A mode the job keeps, which lets no one read it by its name.
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write);
+    ASSERT_EQ(AddPrinter(u"File", u"QX7", qx::Utf8ToUtf16(file.string()), PRINTER_ATTRIBUTE_LOCAL), ERROR_SUCCESS);
+    ASSERT_EQ(AddPrinter(u"Device", u"QX7", u"/dev/null", PRINTER_ATTRIBUTE_LOCAL), ERROR_SUCCESS);
+    HANDLE printer = Open(u"File");
+    ASSERT_NE(Start(printer), 0u);
+    ASSERT_TRUE(WriteAll(printer, "the job"));
+    ASSERT_TRUE(EndDocPrinter(printer));
+    const std::optional<WrittenFile> written = TakeWrittenFile(printer);
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(TakeWrittenFile(printer)) << "handed over twice";
+    ClosePrinter(printer);
+    EXPECT_EQ(written->Path(), file);
+    EXPECT_TRUE(written->PathLeadsHere());
+
+    std::filesystem::rename(folder, moved);
+    std::filesystem::create_directory_symlink(ports / "elsewhere", folder);
+    std::filesystem::create_directories(ports / "elsewhere");
+    std::ofstream(file) << "another file";
+    EXPECT_FALSE(written->PathLeadsHere());
+    std::string read(16, '\0');
+    read.resize(static_cast<size_t>(std::max<ssize_t>(::pread(written->Descriptor(), read.data(), read.size(), 0), 0)));
+    EXPECT_EQ(read, "the job");
+
+    std::filesystem::rename(moved / "printer.prn", moved / "aside.prn");
+    std::ofstream(moved / "printer.prn") << "taken meanwhile";
+    EXPECT_FALSE(written->Remove());
+    EXPECT_EQ(ReadFile(moved / "printer.prn"), "taken meanwhile");
+    std::filesystem::rename(moved / "aside.prn", moved / "printer.prn");
+    EXPECT_TRUE(written->Remove());
+    EXPECT_EQ(Entries(moved), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(file), "another file");
+
+    HANDLE device = Open(u"Device");
+    ASSERT_NE(Start(device), 0u);
+    ASSERT_TRUE(WriteAll(device, "into the void"));
+    ASSERT_TRUE(EndDocPrinter(device));
+    EXPECT_FALSE(TakeWrittenFile(device));
+    ClosePrinter(device);
 }
 
 TEST_F(JobTest, TheOutputFileOfTheDocumentTakesThePlaceOfThePort)

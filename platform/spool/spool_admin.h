@@ -2,6 +2,7 @@
 // Setting up the spooler, for tests and tools: the system itself never installs a
 // driver or adds a printer. Results are Windows error codes.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,11 @@ struct WriteBehaviour {
 void SetWriteBehaviourForTests(const WriteBehaviour& behaviour);
 // The WritePrinter calls made in this process since the behaviour was last set.
 DWORD WriteCallsForTests();
+
+// Runs `committed` in this process with the path of each job's file as soon as it is whole
+// under that name, until set again (empty: nothing): for what another program may do to the
+// job's folders before its printer looks at the job again.
+void SetCommittedHookForTests(std::function<void(const std::filesystem::path& jobFile)> committed);
 
 // How often SetPrinterW level 7 updated a published printer's directory entry in this process.
 DWORD DirectoryUpdateCount();

@@ -30,6 +30,8 @@ struct PrinterHandle final : HandleObject {
     std::u16string name;
     ACCESS_MASK access = 0;
     std::optional<ActiveJob> job;
+    // The file the last ended document was written to, until taken or another starts.
+    std::optional<WrittenFile> written;
 };
 
 inline BOOL Fail(DWORD error)

@@ -10,6 +10,7 @@ struct Controls {
     std::mutex mutex;
     WriteBehaviour behaviour;
     DWORD calls = 0;
+    std::function<void(const std::filesystem::path&)> committed;
 };
 
 Controls& TheControls()
@@ -26,6 +27,25 @@ void SetWriteBehaviourForTests(const WriteBehaviour& behaviour)
     std::lock_guard lock(controls.mutex);
     controls.behaviour = behaviour;
     controls.calls = 0;
+}
+
+void SetCommittedHookForTests(std::function<void(const std::filesystem::path& jobFile)> committed)
+{
+    Controls& controls = TheControls();
+    std::lock_guard lock(controls.mutex);
+    controls.committed = std::move(committed);
+}
+
+void RunCommittedHook(const std::filesystem::path& jobFile)
+{
+    std::function<void(const std::filesystem::path&)> committed;
+    {
+        Controls& controls = TheControls();
+        std::lock_guard lock(controls.mutex);
+        committed = controls.committed;
+    }
+    if (committed)
+        committed(jobFile);
 }
 
 DWORD WriteCallsForTests()

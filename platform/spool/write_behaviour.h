@@ -1,5 +1,6 @@
 #pragma once
-// What the test controls make of the next WritePrinter call.
+// What the test controls make of the next WritePrinter call, and what they do once a job is
+// whole.
 #include "platform/spool/spool_admin.h"
 
 namespace qx::spool {
@@ -11,5 +12,8 @@ struct WriteDecision {
 };
 
 WriteDecision NextWriteDecision(DWORD requested);
+
+// Runs the hook the tests set, if any, with the path of a job just committed.
+void RunCommittedHook(const std::filesystem::path& jobFile);
 
 } // namespace qx::spool

@@ -203,7 +203,7 @@ int FolderWriting::CreateUnique(std::string& name, size_t kept, mode_t mode) con
     for (int attempt = 0; attempt < 100; ++attempt) {
         for (size_t at = first; at < first + kUniqueChars; ++at)
             name[at] = kLetters[pick(random)];
-        const int fd = ::openat(At(), Entry(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd = ::openat(At(), Entry(name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }

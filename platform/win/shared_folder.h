@@ -52,9 +52,9 @@ public:
     int At() const;
     // The name that, with At(), is the folder's entry `name`.
     std::string Entry(const std::string& name) const;
-    // Creates the file `name` in the folder, new and open for writing, its six characters
-    // before the last `kept` ones chosen until no file has the name; the descriptor, or -1
-    // with errno set. `name` is left as the file's name.
+    // Creates the file `name` in the folder, new and open for writing and reading back
+    // whatever its mode, its six characters before the last `kept` ones chosen until no file
+    // has the name; the descriptor, or -1 with errno set. `name` is left as the file's name.
     int CreateUnique(std::string& name, size_t kept, mode_t mode) const;
 
 private:

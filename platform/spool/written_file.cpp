@@ -1,0 +1,34 @@
+#include "platform/spool/written_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qx::spool {
+
+WrittenFile::WrittenFile(OwnedDescriptor file, OwnedDescriptor folder, std::string name, std::filesystem::path path)
+    : file_(std::move(file)), folder_(std::move(folder)), name_(std::move(name)), path_(std::move(path))
+{
+}
+
+bool WrittenFile::IsThis(const struct stat& other) const
+{
+    struct stat written {};
+    return ::fstat(file_.Get(), &written) == 0 && written.st_dev == other.st_dev && written.st_ino == other.st_ino;
+}
+
+bool WrittenFile::PathLeadsHere() const
+{
+    struct stat named {};
+    return ::stat(path_.c_str(), &named) == 0 && IsThis(named);
+}
+
+bool WrittenFile::Remove() const
+{
+    const int at = folder_.Get() >= 0 ? folder_.Get() : AT_FDCWD;
+    struct stat named {};
+    return ::fstatat(at, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(named.st_mode) && IsThis(named) &&
+           ::unlinkat(at, name_.c_str(), 0) == 0;
+}
+
+} // namespace qx::spool

@@ -1,0 +1,45 @@
+#pragma once
+// A job's file as the spooler made it, handed to the program that printed it once the job is
+// whole: open to read, with the folder it was made in and its name there. The job's path may
+// lead elsewhere by then (a folder on the way moved, a link put in its place); this is the
+// file written, wherever it has gone.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/win/owned_descriptor.h"
+#include "platform/win/types.h"
+
+namespace qx::spool {
+
+class WrittenFile {
+public:
+    // `folder` -1: the folder could not be opened, and `name` is the whole path.
+    WrittenFile(OwnedDescriptor file, OwnedDescriptor folder, std::string name, std::filesystem::path path);
+
+    // Open to read (with pread, from any offset).
+    int Descriptor() const { return file_.Get(); }
+    // The name the file was given.
+    const std::filesystem::path& Path() const { return path_; }
+    // Whether Path() leads to this file still.
+    bool PathLeadsHere() const;
+    // Removes the file by its name in the folder it was made in, while that name is this
+    // file's; false, and nothing removed, when the name is gone or now another file's.
+    bool Remove() const;
+
+private:
+    bool IsThis(const struct stat& other) const;
+
+    OwnedDescriptor file_;
+    OwnedDescriptor folder_;
+    std::string name_;
+    std::filesystem::path path_;
+};
+
+// The file that the printer handle's last ended document was written to, taken from the
+// handle; nothing for a document sent to a device or a FIFO, or when it is taken already.
+std::optional<WrittenFile> TakeWrittenFile(HANDLE printer);
+
+} // namespace qx::spool
