@@ -4,6 +4,8 @@
 // when it holds what it reads.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,8 +55,10 @@ void BM_CountSheets(benchmark::State& state)
     if (job == nullptr)
         return;
     const PRIVDEVMODE record = Record();
+    const qx::spool::WrittenFile written(qx::OwnedDescriptor(::open(job->c_str(), O_RDONLY | O_CLOEXEC)),
+                                         qx::OwnedDescriptor(), job->string(), *job);
     for (auto _ : state)
-        benchmark::DoNotOptimize(qx::print::SheetsInJob(*job, record));
+        benchmark::DoNotOptimize(qx::print::SheetsInJob(written, record));
     SetBytes(state, *job);
 }
 BENCHMARK(BM_CountSheets)->Unit(benchmark::kMillisecond);

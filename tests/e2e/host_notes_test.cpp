@@ -23,6 +23,8 @@
 
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
+#include "tests/support/ink_levels.h"
+#include "tests/support/pcl_job_decoder.h"
 
 namespace {
 
@@ -97,8 +99,8 @@ protected:
 };
 
 // The driver collates the copies of a job printed on both sides whatever was asked: the job is
-// the collated one, and --no-collate with --duplex or --booklet is told so; one-sided, it is
-// not.
+// the collated one, and --no-collate with --duplex or --booklet is told so; one-sided, or of
+// one copy, where collating means nothing, it is not.
 TEST_F(HostNotes, NoCollateOnBothSidesPrintsCollatedWithANote)
 {
     const std::string text = Pages(3);
@@ -120,6 +122,11 @@ TEST_F(HostNotes, NoCollateOnBothSidesPrintsCollatedWithANote)
     }
     const HostRun oneSided = Run(Card({"--copies", "2", "--no-collate", text}));
     EXPECT_EQ(oneSided.err.find(note), std::string::npos) << oneSided.err;
+    for (const std::vector<std::string_view>& oneCopy :
+         {Card({"--no-collate", "--duplex", "long-edge", text}), Card({"--copies", "1", "--no-collate", "--booklet", text})}) {
+        const HostRun run = Run(oneCopy);
+        EXPECT_EQ(run.err.find(note), std::string::npos) << run.err;
+    }
 }
 
 // A watermark's leading byte-order mark is dropped: the job is the one without it, and no
@@ -179,6 +186,70 @@ TEST_F(HostNotes, ThePrintedLineSaysTheSheets)
         const HostRun run = Run(arguments);
         EXPECT_EQ(LineStarting(run.out, "Printed"), c.says + ". Job file: " + (dir_ / "job.prn").string()) << run.out;
     }
+}
+
+// Whether the job turns its sheets over for a second pass, on the model whose job says so: the
+// turn-over block between the passes.
+bool TurnsOver(const std::vector<uint8_t>& job)
+{
+    constexpr std::string_view kTurnOver = "c0300000";
+    bool turns = false;
+    qx::test::DecodeEachPage(
+        job,
+        [](std::span<const uint8_t> configuration) {
+            constexpr uint32_t kRowBound = 5100; // wider than any sheet here at 300 dots an inch
+            return qx::test::PlaneRowBytes(qx::test::ComponentsOf(configuration), kRowBound, 300);
+        },
+        [](qx::test::DecodedPage&&, std::span<const size_t>) {},
+        [&](const qx::test::PclCommand& command) {
+            const std::string_view data(reinterpret_cast<const char*>(command.data.data()), command.data.size());
+            turns = turns || (command.group == "*o" && data.ends_with(kTurnOver));
+        });
+    return turns;
+}
+
+// A two-sided job prints its sheets as the driver passes them through the printer: a document
+// of one side a copy in one pass, one side to a sheet; any other in two, on both sides. The
+// line that says the job printed counts them so, on both models, and always says when sheets
+// print on both sides; on the QX7 the job turns its sheets over exactly when it says so.
+TEST_F(HostNotes, TwoSidedJobsSayTheSheetsAsTheyPrint)
+{
+    const std::string one = Pages(1);
+    const std::string two = Pages(2);
+    const std::string three = Pages(3);
+    struct Case {
+        std::string_view model;
+        std::vector<std::string_view> arguments;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"QX7", {"--duplex", "long-edge", "--copies", "2", one}, "Printed 1 page (2 sheets)"},
+        {"QX5", {"--duplex", "long-edge", "--copies", "2", one}, "Printed 1 page (2 sheets)"},
+        {"QX7", {"--duplex", "short-edge", "--copies", "3", one}, "Printed 1 page (3 sheets)"},
+        {"QX5", {"--duplex", "short-edge", "--copies", "3", one}, "Printed 1 page (3 sheets)"},
+        {"QX7", {"--duplex", "long-edge", "--copies", "2", two}, "Printed 2 pages (2 sheets, both sides)"},
+        {"QX5", {"--booklet", "--copies", "2", one}, "Printed 1 page (2 sheets)"},
+        {"QX7", {"--booklet", three}, "Printed 3 pages (1 sheet, both sides)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + ": " + c.says);
+        std::vector<std::string_view> arguments = Card({"--model", c.model});
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<uint8_t> job;
+        const HostRun run = Run(arguments, &job);
+        EXPECT_EQ(LineStarting(run.out, "Printed"),
+                  c.says + " on the " + std::string(c.model) + ". Job file: " + (dir_ / "job.prn").string())
+            << run.out;
+        if (c.model == "QX7") {
+            EXPECT_EQ(TurnsOver(job), c.says.ends_with("both sides)"));
+        }
+    }
+    // The QX5's job has no turn-over block: one of one pass is the one-sided job.
+    std::vector<uint8_t> twoSided;
+    std::vector<uint8_t> oneSided;
+    Run(Card({"--model", "QX5", "--duplex", "short-edge", "--copies", "3", one}), &twoSided);
+    Run(Card({"--model", "QX5", "--copies", "3", one}), &oneSided);
+    EXPECT_EQ(twoSided, oneSided);
 }
 
 // The earlier job's pictures removed from the folder are counted, the person's own of their

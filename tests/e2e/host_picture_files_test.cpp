@@ -171,7 +171,7 @@ TEST_F(HostPictureFiles, AFileThatTakesAPicturesNameMeanwhileIsNeverReplaced)
     }
     std::set<std::string> listed;
     try {
-        qx::print::WritePagePictures(job, *record, SheetOf(*record), folder,
+        qx::print::WritePagePictures(FileBytes(job), *record, SheetOf(*record), folder,
                                      [&](const fs::path& path) { listed.insert(path.filename().string()); });
         ADD_FAILURE() << "the pictures were all written";
     } catch (const qx::print::PictureError& error) {
@@ -235,7 +235,7 @@ TEST_F(HostPictureFiles, PicturesGoOnlyIntoTheFolderTaken)
             fs::create_directory_symlink(other, pages);
         std::vector<fs::path> listed;
         try {
-            qx::print::WritePagePictures(job, *record, SheetOf(*record), folder,
+            qx::print::WritePagePictures(FileBytes(job), *record, SheetOf(*record), folder,
                                          [&](const fs::path& path) { listed.push_back(path); });
             ADD_FAILURE() << "the pictures were written";
         } catch (const qx::print::PictureError& error) {

@@ -321,7 +321,7 @@ TEST_F(HostPictures, APictureNotWrittenWholeIsNeverListed)
         rlimit small = before;
         small.rlim_cur = limit;
         ::setrlimit(RLIMIT_FSIZE, &small);
-        EXPECT_THROW(qx::print::WritePagePictures(job, *record, *sheet, folder,
+        EXPECT_THROW(qx::print::WritePagePictures(FileBytes(job), *record, *sheet, folder,
                                                   [&](const std::filesystem::path& path) { listed.push_back(path); }),
                      qx::print::PictureError);
         ::setrlimit(RLIMIT_FSIZE, &before);

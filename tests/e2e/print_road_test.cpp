@@ -4,6 +4,7 @@
 // whose print mode has the colour planes from the first band on.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -189,6 +190,12 @@ size_t AfterFirstPlaneOfARow(const std::vector<uint8_t>& job)
     return job.size();
 }
 
+// The job file as the spooler hands it over, opened by its name.
+qx::spool::WrittenFile Written(const std::filesystem::path& file)
+{
+    return {qx::OwnedDescriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), qx::OwnedDescriptor(), file.string(), file};
+}
+
 // The host counts the sheets of a job as the printer reads them, every row decoded but none
 // kept: the count is the decoded pages', and a job that does not read back is refused.
 TEST_F(PrintRoad, TheHostCountsTheSheetsThePrinterReads)
@@ -200,7 +207,7 @@ TEST_F(PrintRoad, TheHostCountsTheSheetsThePrinterReads)
     PRIVDEVMODE record{};
     record.pdmXRes = 300;
     const std::filesystem::path file = dir_ / "out" / "job.prn";
-    EXPECT_EQ(qx::print::SheetsInJob(file, record), 3u);
+    EXPECT_EQ(qx::print::SheetsInJob(Written(file), record).sides, 3u);
     EXPECT_EQ(Pages(job).size(), 3u);
 
     const size_t inRow = AfterFirstPlaneOfARow(job);
@@ -218,7 +225,7 @@ TEST_F(PrintRoad, TheHostCountsTheSheetsThePrinterReads)
     for (const Case& c : cases) {
         std::ofstream(file, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
-        EXPECT_THROW(qx::print::SheetsInJob(file, record), qx::print::JobError) << c.name;
+        EXPECT_THROW(qx::print::SheetsInJob(Written(file), record), qx::print::JobError) << c.name;
     }
 }
 

@@ -31,10 +31,10 @@ void TellOfRemovedPictures(const PictureFolder& folder, std::ostream& err)
 }
 
 // The driver collates the copies of every job printed on both sides, a booklet's too: a
-// person who asked otherwise is told.
+// person who asked otherwise for more than one copy is told.
 void TellOfCollation(const JobOptions& job, std::ostream& err)
 {
-    if (!job.collate || *job.collate || (!job.duplex && !job.booklet))
+    if (!job.collate || *job.collate || job.copies.value_or(1) < 2 || (!job.duplex && !job.booklet))
         return;
     err << "qxprint: note: --no-collate does not apply to "
         << (job.booklet ? "a booklet, which prints on both sides" : "two-sided printing (--duplex)")
@@ -42,15 +42,13 @@ void TellOfCollation(const JobOptions& job, std::ostream& err)
 }
 
 // Copies, pages several to a sheet and both sides of a sheet make the sheets another number
-// than the pages.
-std::string SheetsUnlessSaid(const PRIVDEVMODE& record, size_t sides, size_t said)
+// than the pages; a second side is always said.
+std::string SheetsUnlessSaid(const JobSheets& printed, size_t said)
 {
-    constexpr WORD kOneSided = 1;
-    const bool bothSides = record.pdmLayout == kLayoutBooklet || record.pdmDuplex > kOneSided;
-    const size_t sheets = bothSides ? (sides + 1) / 2 : sides;
-    if (sheets == 0 || sheets == said)
+    if (printed.sheets == 0 || (printed.sheets == said && !printed.bothSides))
         return {};
-    return " (" + std::to_string(sheets) + (sheets == 1 ? " sheet" : " sheets") + (bothSides ? ", both sides" : "") + ")";
+    return " (" + std::to_string(printed.sheets) + (printed.sheets == 1 ? " sheet" : " sheets") +
+           (printed.bothSides ? ", both sides" : "") + ")";
 }
 
 } // namespace qx::print

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "inc/privdevmode.h"
+#include "tools/qxprint/job_sheets.h"
 #include "tools/qxprint/page_pictures.h"
 #include "tools/qxprint/print_options.h"
 
@@ -18,13 +18,13 @@ void TellOfRunRoot(std::ostream& err);
 // A note of how many pictures of an earlier job RemoveEarlierPictures removed, if any.
 void TellOfRemovedPictures(const PictureFolder& folder, std::ostream& err);
 
-// A note when --no-collate is given for a job printed on both sides, whose copies the driver
-// collates.
+// A note when --no-collate is given for more than one copy of a job printed on both sides,
+// whose copies the driver collates.
 void TellOfCollation(const JobOptions& job, std::ostream& err);
 
-// " (6 sheets)", " (2 sheets, both sides)": the sheets a job takes, where the line that says
-// it printed names another number, `said` (its pages, or a poster's sheets); empty where it
-// names the sheets already. `sides` are the sheet sides the job's bytes hold.
-std::string SheetsUnlessSaid(const PRIVDEVMODE& record, size_t sides, size_t said);
+// " (6 sheets)", " (2 sheets, both sides)": the sheets a job prints on, where the line that
+// says it printed names another number, `said` (its pages, or a poster's sheets), or where
+// they print on both sides; empty otherwise.
+std::string SheetsUnlessSaid(const JobSheets& printed, size_t said);
 
 } // namespace qx::print

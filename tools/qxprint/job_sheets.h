@@ -1,19 +1,27 @@
 #pragma once
-// What a finished job file holds, read back as the printer reads it.
+// What a finished job file holds, read back as the printer reads it, from the file the spooler
+// wrote whatever its path leads to by then.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "inc/privdevmode.h"
+#include "platform/spool/written_file.h"
 
 namespace qx::print {
 
 // The job file's bytes, read whole; nothing when it cannot be read.
-std::optional<std::vector<uint8_t>> JobFileBytes(const std::filesystem::path& jobFile);
+std::optional<std::vector<uint8_t>> JobFileBytes(const qx::spool::WrittenFile& jobFile);
 
-// The sheet sides the job prints; 0 for a job with set-up but no page.
-size_t SheetsInJob(const std::filesystem::path& jobFile, const PRIVDEVMODE& record);
+// The sheets a job prints on, as the printer feeds them.
+struct JobSheets {
+    size_t sides = 0;  // the sheet sides the job's bytes hold; 0 for a job with set-up but no page
+    size_t sheets = 0;
+    bool bothSides = false; // the job prints a second side on its sheets
+};
+
+// Throws JobError when the job does not read back.
+JobSheets SheetsInJob(const qx::spool::WrittenFile& jobFile, const PRIVDEVMODE& record);
 
 } // namespace qx::print

@@ -8,7 +8,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 
 #include "platform/spool/port_target.h"
 #include "platform/win/last_error.h"
@@ -283,31 +282,33 @@ std::string PortRefusal(DWORD error, const std::filesystem::path& port)
     }
 }
 
-void HandOver(const std::filesystem::path& jobFile, std::ostream& out)
+bool HandOver(const qx::spool::WrittenFile& jobFile, std::ostream& out)
 {
-    bool whole = false;
+    std::array<char, 1 << 16> buffer{};
+    bool read = true;
     int writeError = 0;
-    {
-        std::ifstream in(jobFile, std::ios::binary);
-        std::array<char, 1 << 16> buffer{};
-        while (in && out) {
-            in.read(buffer.data(), buffer.size());
-            errno = 0;
-            out.write(buffer.data(), in.gcount());
-            writeError = errno;
-        }
-        if (out) {
-            errno = 0;
-            out.flush();
-            writeError = errno;
-        }
-        whole = in.eof() && !in.bad() && out.good();
+    for (off_t at = 0; out;) {
+        const ssize_t got = ::pread(jobFile.Descriptor(), buffer.data(), buffer.size(), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        read = got >= 0;
+        if (got <= 0)
+            break;
+        at += got;
+        errno = 0;
+        out.write(buffer.data(), got);
+        writeError = errno;
+    }
+    if (out) {
+        errno = 0;
+        out.flush();
+        writeError = errno;
     }
     // The job was made for standard output only: no copy of it stays in the spool.
-    std::error_code ignored;
-    std::filesystem::remove(jobFile, ignored);
-    if (!whole)
+    const bool removed = jobFile.Remove();
+    if (!read || !out.good())
         Refuse(StandardOutputFailure(writeError));
+    return removed;
 }
 
 } // namespace qx::print

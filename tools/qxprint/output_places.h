@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/spool/written_file.h"
 #include "platform/win/types.h"
 
 namespace qx::print {
@@ -54,7 +55,9 @@ bool ReaderWentAway(const Port& port);
 // job; nothing when both have room.
 std::optional<std::string> FullDisk(const Port& port);
 
-// Copies a job file to the stream and removes it. Throws OutputError.
-void HandOver(const std::filesystem::path& jobFile, std::ostream& out);
+// Copies the job file as written to the stream, then removes it (WrittenFile::Remove): false
+// when it was not, its name in its folder being another file's by then. Throws OutputError
+// when the copy fails.
+bool HandOver(const qx::spool::WrittenFile& jobFile, std::ostream& out);
 
 } // namespace qx::print

@@ -25,7 +25,6 @@
 #include "platform/window/png_file.h"
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
-#include "tools/qxprint/job_sheets.h"
 #include "tools/qxprint/refused_path.h"
 #include "tools/qxprint/rgb_image.h"
 
@@ -574,17 +573,13 @@ void PictureFolder::CheckInPlace() const
                        "and none is listed; print again, and leave the folder in place until the job is done");
 }
 
-void WritePagePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record, const PAPERFORMAT& sheet,
+void WritePagePictures(std::span<const uint8_t> job, const PRIVDEVMODE& record, const PAPERFORMAT& sheet,
                        const PictureFolder& folder, const PictureWritten& written, const PictureInPlace& inPlace)
 {
-    const std::optional<std::vector<uint8_t>> read = JobFileBytes(jobFile);
-    if (!read)
-        throw PictureError("cannot read the job back from " + jobFile.string());
-    const std::vector<uint8_t>& bytes = *read;
     PictureWriter writer(record, sheet, folder, written, inPlace);
     try {
         qx::test::DecodeEachPage(
-            bytes, [&](std::span<const uint8_t> configuration) { return writer.Configure(configuration); },
+            job, [&](std::span<const uint8_t> configuration) { return writer.Configure(configuration); },
             [&](qx::test::DecodedPage&& page, std::span<const size_t> rowBytes) { writer.Page(std::move(page), rowBytes); });
     } catch (const qx::test::JobDecodeError& failure) {
         writer.Join();

@@ -25,6 +25,7 @@
 #include "tools/qxprint/printed_sheet.h"
 #include "tools/qxprint/printer_setup.h"
 #include "tools/qxprint/progress.h"
+#include "tools/qxprint/refused_path.h"
 #include "tools/qxprint/sample_document.h"
 #include "tools/qxprint/standard_streams.h"
 #include "tools/qxprint/text_direction.h"
@@ -161,6 +162,58 @@ std::string JobFailure(const JobError& error, const Port& port)
     if (const std::optional<std::string> full = FullDisk(port))
         return "the job failed: " + *full;
     return std::string("the job failed: ") + error.what();
+}
+
+// A job file without a page is removed, through the folder it was made in and only while its
+// name there is still its own: why the job failed.
+std::string RemoveJobOfNoPage(const qx::spool::WrittenFile& job)
+{
+    const std::string noPage = "the driver made no page of it";
+    if (job.Remove())
+        return noPage;
+    return noPage + ", and its file was not removed: " + Quoted(job.Path()) +
+           " was moved or replaced meanwhile, and what has that name now is left as it is";
+}
+
+// The sheets of the job as it was written, whatever its name leads to by now; none for a job
+// sent to a device or a FIFO. A job that ended without error yet holds no page is no print
+// either. Throws JobError.
+JobSheets SheetsWritten(const PrintedJob& job, const PRIVDEVMODE& record, const Port& port)
+{
+    if (!job.written) {
+        if (port.kind != PortKind::Stream)
+            throw JobError("the spooler lost the job");
+        return {};
+    }
+    const JobSheets sheets = SheetsInJob(*job.written, record);
+    if (sheets.sides == 0)
+        throw JobError(RemoveJobOfNoPage(*job.written));
+    return sheets;
+}
+
+// The job goes out from the spool, and its file there goes; one that had been moved or
+// replaced meanwhile is left as it is, and told of.
+void HandOverToStandardOutput(const qx::spool::WrittenFile& job, std::ostream& out, std::ostream& err)
+{
+    try {
+        if (!HandOver(job, out))
+            err << "qxprint: note: the job's file in the spool, " << Quoted(job.Path())
+                << ", was moved or replaced once it was written, so it was not removed: what has that name now is "
+                   "left as it is"
+                << std::endl;
+    } catch (const OutputError& error) {
+        throw Stop{kFailed, error.what()};
+    }
+}
+
+// The job is whole where it was written, but its name leads elsewhere now: the person learns
+// that it is not there, and the host touches nothing the name leads to.
+std::string NameMovedOn(const std::filesystem::path& jobFile)
+{
+    return "the job was written, but " + Quoted(jobFile) +
+           " no longer leads to it: that file, or a folder on its way, was moved or replaced while the job was "
+           "written, and what the name leads to now is left as it is: print again, and leave the port in place "
+           "until the job is done";
 }
 
 // A poster is made of the document's first page; the driver drops the rest.
@@ -303,13 +356,16 @@ void RemoveEarlierPictures(PictureFolder& folder, std::ostream& err)
     TellOfRemovedPictures(folder, err);
 }
 
-void WritePictures(const std::filesystem::path& jobFile, const PRIVDEVMODE& record, const PAPERFORMAT& sheet,
+void WritePictures(const qx::spool::WrittenFile& jobFile, const PRIVDEVMODE& record, const PAPERFORMAT& sheet,
                    const PictureFolder& folder, std::ostream& told)
 {
+    const std::optional<std::vector<uint8_t>> job = JobFileBytes(jobFile);
+    if (!job)
+        throw Stop{kFailed, "cannot read the job back from " + jobFile.Path().string() + " for the page pictures"};
     const int at = folder.Taken().At();
     try {
         WritePagePictures(
-            jobFile, record, sheet, folder,
+            *job, record, sheet, folder,
             [&told, at](const std::filesystem::path& picture) {
                 TellOfPlaced(at, picture.filename().string(),
                              [&] { told << "Page picture: " << picture.string() << std::endl; });
@@ -359,31 +415,23 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
     SweepPersonsFolders(PortFolders(port));
     std::optional<PictureFolder> pictures = TakePictureFolder(options, port);
     PrintedJob job;
-    size_t sides = 0;
+    JobSheets sheets;
     try {
         {
             TerminalProgress pages(progress);
             job = PrintDocument({printer, SpoolerPort(port)}, *record, name, layOut, pages.Reporter());
         }
-        // A job that ended without error yet holds no page is no print either.
-        sides = std::filesystem::is_regular_file(job.file) ? SheetsInJob(job.file, *record) : 0;
-        if (std::filesystem::is_regular_file(job.file) && sides == 0) {
-            std::filesystem::remove(job.file);
-            throw JobError("the driver made no page of it");
-        }
+        sheets = SheetsWritten(job, *record, port);
     } catch (const JobError& error) {
         throw Stop{kFailed, JobFailure(error, port)};
     }
     // With the job on standard output, what the host tells goes to standard error.
     const bool onStandardOutput = port.kind == PortKind::StandardOutput;
     std::ostream& told = onStandardOutput ? err : out;
-    if (onStandardOutput) {
-        try {
-            HandOver(job.file, out);
-        } catch (const OutputError& error) {
-            throw Stop{kFailed, error.what()};
-        }
-    }
+    if (onStandardOutput)
+        HandOverToStandardOutput(*job.written, out, err);
+    // The name the job was given may lead elsewhere by now: it is not named as the job's.
+    const bool named = onStandardOutput || !job.written || job.written->PathLeadsHere();
     TellJobWhole([&] {
         size_t said = job.pages;
         if (options.job.posterSize) {
@@ -393,14 +441,17 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
         } else {
             told << "Printed " << job.pages << (job.pages == 1 ? " page" : " pages");
         }
-        told << SheetsUnlessSaid(*record, sides, said) << " on the " << Utf16ToUtf8(printer)
-             << (onStandardOutput ? " to standard output" : ". Job file: " + job.file.string()) << std::endl;
+        told << SheetsUnlessSaid(sheets, said) << " on the " << Utf16ToUtf8(printer)
+             << (onStandardOutput ? " to standard output" : named ? ". Job file: " + job.file.string() : ".")
+             << std::endl;
     });
     if (pictures) {
         RemoveEarlierPictures(*pictures, err);
-        WritePictures(job.file, *record, *pictured, *pictures, told);
+        WritePictures(*job.written, *record, *pictured, *pictures, told);
     }
     told.flush();
+    if (!named)
+        throw Stop{kFailed, NameMovedOn(job.file)};
     return kPrinted;
 }
 

@@ -53,6 +53,9 @@ public:
         return *path;
     }
 
+    // The file End() committed the job to, if any.
+    std::optional<qx::spool::WrittenFile> TakeWritten() const { return qx::spool::TakeWrittenFile(printer_); }
+
     HANDLE Printer() const { return printer_; }
     DWORD JobId() const { return jobId_; }
 
@@ -110,7 +113,8 @@ PrintedJob PrintDocument(const JobTarget& target, const PRIVDEVMODE& record, con
             PrintPages(job, document, progress);
             pages = document.pages.size();
         }
-        return {spooler.End(), pages};
+        std::filesystem::path file = spooler.End();
+        return {std::move(file), pages, spooler.TakeWritten()};
     } catch (const qx::host::HostError& error) {
         throw JobError(error.what());
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "inc/privdevmode.h"
+#include "platform/spool/written_file.h"
 #include "platform/win/types.h"
 #include "tools/qxprint/document.h"
 
@@ -36,6 +37,9 @@ using PageProgress = std::function<void(size_t page, size_t pages)>;
 struct PrintedJob {
     std::filesystem::path file; // where the bytes went
     size_t pages = 0;           // the document's pages as drawn
+    // The file the spooler wrote them to, to be read and removed as written; nothing for a job
+    // sent to a device or a FIFO.
+    std::optional<qx::spool::WrittenFile> written;
 };
 
 // Throws JobError when the spooler or the driver refuses the job or a page.
