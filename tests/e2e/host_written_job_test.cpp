@@ -109,7 +109,7 @@ TEST_F(HostWrittenJob, AJobWhoseFolderIsSwappedIsCountedAndPicturedAsWritten)
         EXPECT_EQ(qx::e2e::PagesOf(FileBytes(moved_ / "job.prn")).size(), 1u) << "the job stays where it was written";
         EXPECT_EQ(FileNamesIn(pictures), FileNamesIn(reference));
         for (const std::string& name : FileNamesIn(reference))
-            EXPECT_EQ(FileBytes(pictures / name), FileBytes(reference / name)) << name;
+            EXPECT_TRUE(FileBytes(pictures / name) == FileBytes(reference / name)) << name << " is not the job's";
         fs::remove(shared_);
         fs::remove_all(moved_);
         fs::remove_all(pictures);
