@@ -331,6 +331,13 @@ void CActionButton::SetMode(BYTE mode)
 
 BYTE CActionButton::GetMode() { return mode_; }
 
+void CActionButton::FocusListAfterSave()
+{
+    const HWND box = list_ ? list_->GetHwnd() : nullptr;
+    if (box && Attached() && GetFocus() == window_ && GetParentHwnd())
+        SendMessageW(GetParentHwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(box), TRUE);
+}
+
 void CActionButton::OnClick(int activate)
 {
     if (activate != 1 || !Attached() || !GetParentHwnd() || !list_)

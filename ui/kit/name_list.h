@@ -92,6 +92,11 @@ public:
     virtual BYTE GetMode();
     using CPushButton::Init;
 
+protected:
+    // A save that turned the button into Delete under the focus leaves Enter deleting what was
+    // just saved: the list's box takes the focus instead, where Enter presses the default button.
+    void FocusListAfterSave();
+
 private:
     CListControl* list_ = nullptr;
     BYTE mode_ = kSave;

@@ -131,7 +131,7 @@ struct SheetControls {
     CLinkedCheckBox option9169;
     CCheckBox grey9305;
     CCheckBox sepia9306;
-    CCheckBox media9401;
+    CMediaRadioMember media9401;
     CSheetCheckBox2 mode9468;
     CSheetCheckBox2 mode9469;
     CCheckBox option9141;

@@ -1,6 +1,7 @@
 // The settings sheet's fields worked by keys alone: a field reached by Tab takes what is typed
 // in place of its text, and a stored Quick Set is chosen by the arrows or from the opened list
-// as a click chooses it; the list closed by Escape gives the field back as it was.
+// as a click chooses it; the list closed by Escape gives the field back as it was. Enter right
+// after a Save keeps the set saved.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -105,6 +106,43 @@ TEST_P(SheetFieldKeysTest, AQuickSetNamedByKeysAfterTabIsStoredUnderExactlyThatN
                            PressOk(f);
                        }}),
               IDOK);
+}
+
+// Enter right after a Save done by keys is the sheet's OK: the save turns the button into
+// Delete, and the focus goes on to the name box, so that the set saved stays stored and chosen.
+TEST_P(SheetFieldKeysTest, EnterRightAfterASaveByKeysClosesTheSheetAndKeepsTheSet)
+{
+    const Step saveByKeys = [](HWND) {
+        TabTo(kQuickSetBox);
+        qx::window::Type(u"Alpha");
+        qx::window::PumpMessages();
+        Press(VK_TAB);
+        ASSERT_EQ(GetDlgCtrlID(GetFocus()), kQuickSetButton);
+        Press(VK_SPACE);
+    };
+    const Step confirmInTheSaveDialog = [](HWND) { Press(VK_RETURN); };
+    const Step enter = [](HWND f) {
+        EXPECT_EQ(TextOf(ShownItem(f, kQuickSetButton)), u"Delete");
+        EXPECT_EQ(FocusedControl(), ShownItem(f, kQuickSetBox));
+        EXPECT_EQ(TextOf(GetFocus()), u"Alpha");
+        Press(VK_RETURN);
+        if (IsWindowVisible(f)) {
+            ADD_FAILURE() << "Enter left the sheet open";
+            PressCancel(f);
+        }
+    };
+    PRIVDEVMODE out{};
+    ASSERT_EQ(Open(out, {saveByKeys, confirmInTheSaveDialog, enter}), IDOK);
+    EXPECT_NE(out.pdmQuickSetMarker, 0u) << "the settings name the set";
+    const Step look = [](HWND f) {
+        const HWND box = ShownItem(f, kQuickSetBox);
+        ASSERT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), 2) << "Factory Defaults and the set";
+        EXPECT_EQ(EntryOf(box, 1), u"Alpha");
+        EXPECT_EQ(TextOf(box), u"Alpha") << "the sheet opens on the set OK handed back";
+        PressOk(f);
+    };
+    PRIVDEVMODE again{};
+    ASSERT_EQ(RunSheet(GetParam().printer, &out, again, {look}), IDOK);
 }
 
 // The keys that choose a stored set, and the entries clicks choose to the same end. The box

@@ -301,3 +301,168 @@ TEST_P(SheetKeyboardTest, TabbingRoundEveryPageChangesNothing)
 
 } // namespace
 } // namespace qx::driverui::test::keyboard
+
+namespace qx::driverui::test::keyboard {
+namespace {
+
+constexpr int kLayoutList = 3411, kStandardLayout = 3470;
+
+// A layout the list offers beside "Standard layout": its place in the list, the code OK stores
+// for it and the controls it shows.
+struct ListedLayout {
+    const char* name;
+    int entry;
+    WORD layout;
+    std::vector<int> controls;
+};
+
+const ListedLayout kQx7Layouts[] = {
+    // The scale (3415) is greyed while the page is fitted (3486).
+    {"fit to page", 1, kLayoutFitToPaper, {3486, 3449, 3415, 3451}},
+    {"pages per sheet", 2, kLayoutPagesPerSheet, {3422, 3493}},
+    {"poster", 3, kLayoutPoster, {3414, 3437}},
+    {"booklet", 4, kLayoutBooklet, {3435, 3429, 3419, 3441}},
+};
+const ListedLayout kQx5Layouts[] = {
+    {"fit to page", 1, kLayoutFitToPaper, {3486, 3449, 3415}},
+    {"pages per sheet", 2, kLayoutPagesPerSheet, {3422, 3493}},
+    {"poster", 3, kLayoutPoster, {3414, 3437}},
+};
+
+std::vector<ListedLayout> LayoutsOf(const SheetModel& model)
+{
+    if (std::strcmp(model.tag, "qx7") == 0)
+        return {std::begin(kQx7Layouts), std::end(kQx7Layouts)};
+    return {std::begin(kQx5Layouts), std::end(kQx5Layouts)};
+}
+
+// The Finishing page brought forward by keys, the focus on the layout list, and the arrows
+// pressed `down` times there; the entry then chosen is `entry`.
+HWND ChooseInLayoutList(HWND frame, int down, int entry)
+{
+    PressWith(VK_CONTROL, VK_NEXT);
+    const HWND page = PageInView(frame);
+    if (!page || !GetDlgItem(page, kLayoutList)) {
+        ADD_FAILURE() << "the Finishing page is in view";
+        return nullptr;
+    }
+    TabTo(GetDlgItem(page, kLayoutList));
+    for (int i = 0; i < down; ++i)
+        Press(VK_DOWN);
+    EXPECT_EQ(SendMessageW(GetDlgItem(page, kLayoutList), LB_GETCURSEL, 0, 0), entry);
+    EXPECT_FALSE(IsChecked(GetDlgItem(page, kStandardLayout)));
+    return page;
+}
+
+// Tab and Shift+Tab from the layout list pass "Standard layout" by: the layout chosen stays, Tab
+// goes on to its own controls (those not greyed), and OK stores it. So too on a sheet opened
+// on the layout.
+TEST_P(SheetKeyboardTest, TabPastStandardLayoutKeepsTheLayoutChosenInTheList)
+{
+    for (const ListedLayout& listed : LayoutsOf(GetParam()))
+        for (bool opened : {false, true}) {
+            SCOPED_TRACE(testing::Message() << listed.name << (opened ? ", opened on it" : ", chosen by keys"));
+            PRIVDEVMODE start = Defaults(GetParam().printer);
+            if (opened)
+                start.pdmLayout = listed.layout;
+            PRIVDEVMODE out{};
+            const std::vector<Step> steps{[&](HWND frame) {
+                const HWND page = ChooseInLayoutList(frame, opened ? 0 : listed.entry, listed.entry);
+                ASSERT_NE(page, nullptr);
+                const HWND list = GetDlgItem(page, kLayoutList);
+                Press(VK_TAB);
+                const HWND first = GetDlgItem(page, listed.controls.front());
+                EXPECT_EQ(FocusedControl(), first) << "Tab from the list goes on to the layout's first control";
+                for (bool backwards : {false, true}) {
+                    const std::set<HWND> round = TabRound(backwards);
+                    for (int id : listed.controls) {
+                        const HWND control = GetDlgItem(page, id);
+                        EXPECT_TRUE(IsWindowVisible(control)) << id;
+                        EXPECT_EQ(round.contains(control), IsWindowEnabled(control) != FALSE)
+                            << id << (backwards ? " by Shift+Tab" : " by Tab");
+                    }
+                    EXPECT_FALSE(round.contains(GetDlgItem(page, kStandardLayout))) << "while another layout is chosen";
+                }
+                Press(VK_TAB, true);
+                EXPECT_EQ(FocusedControl(), list) << "Shift+Tab from the layout's first control";
+                EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), listed.entry);
+                EXPECT_TRUE(IsWindowVisible(first)) << "the layout's controls stay shown";
+                PressOk(frame);
+            }};
+            ASSERT_EQ(RunSheet(GetParam().printer, &start, out, steps), IDOK);
+            EXPECT_EQ(+out.pdmLayout, listed.layout);
+        }
+}
+
+// "Standard layout" is still chosen as before: by a click while another layout is chosen, and
+// by its entry at the top of the list, after which Tab stops on it again and chooses nothing.
+TEST_P(SheetKeyboardTest, StandardLayoutIsChosenByAClickOrFromTheListAndThenTabStopsOnIt)
+{
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    const auto backToStandard = [](HWND frame, bool byClick) {
+        const HWND page = ChooseInLayoutList(frame, 2, 2);
+        ASSERT_NE(page, nullptr);
+        const HWND standard = GetDlgItem(page, kStandardLayout);
+        if (byClick) {
+            qx::window::Click(standard);
+            qx::window::PumpMessages();
+        } else {
+            for (int i = 0; i < 2; ++i)
+                Press(VK_UP);
+        }
+        EXPECT_TRUE(IsChecked(standard));
+        EXPECT_EQ(SendMessageW(GetDlgItem(page, kLayoutList), LB_GETCURSEL, 0, 0), 0);
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, 3422))) << "the layout's controls hide";
+        TabTo(GetDlgItem(page, kLayoutList));
+        Press(VK_TAB);
+        EXPECT_EQ(FocusedControl(), standard) << "Tab stops on the layout chosen";
+        EXPECT_TRUE(IsChecked(standard));
+        PressOk(frame);
+    };
+    for (bool byClick : {true, false}) {
+        SCOPED_TRACE(byClick ? "by a click" : "from the list");
+        PRIVDEVMODE out{};
+        ASSERT_EQ(RunSheet(GetParam().printer, &start, out, {[&](HWND frame) { backToStandard(frame, byClick); }}),
+                  IDOK);
+        EXPECT_EQ(+out.pdmLayout, 0);
+    }
+}
+
+// A click chooses each radio button of every group on every page, the one the layout list
+// stands beside included, whatever was chosen in its group before; then the arrows choose in
+// each group of more than one. (No radio button of the sheet has a mnemonic.)
+TEST_P(SheetKeyboardTest, AClickAndTheArrowsStillChooseInEveryRadioGroup)
+{
+    const PRIVDEVMODE start = Defaults(GetParam().printer);
+    std::vector<Step> steps;
+    for (Page page : {kPaperPage, kFinishingPage, kColourPage, kBasicsPage}) {
+        steps.push_back([page](HWND frame) {
+            SCOPED_TRACE(testing::Message() << "page " << page);
+            if (page != kPaperPage)
+                PressWith(VK_CONTROL, VK_NEXT);
+            const HWND shown = PageInView(frame);
+            ASSERT_NE(shown, nullptr);
+            if (const HWND list = GetDlgItem(shown, kLayoutList)) {
+                TabTo(list);
+                Press(VK_DOWN);
+            }
+            for (const auto& group : RadioGroups(shown)) {
+                for (auto radio = group.rbegin(); radio != group.rend(); ++radio) {
+                    qx::window::Click(*radio);
+                    qx::window::PumpMessages();
+                    for (HWND other : group)
+                        EXPECT_EQ(IsChecked(other), other == *radio)
+                            << GetDlgCtrlID(other) << " after a click on " << GetDlgCtrlID(*radio);
+                }
+                if (group.size() > 1)
+                    ArrowThrough(group);
+            }
+        });
+    }
+    steps.push_back([](HWND frame) { PressCancel(frame); });
+    PRIVDEVMODE out{};
+    EXPECT_EQ(RunSheet(GetParam().printer, &start, out, steps), IDCANCEL);
+}
+
+} // namespace
+} // namespace qx::driverui::test::keyboard

@@ -2,6 +2,7 @@
 // name box's field: the arrows, or the list opened by F4 and closed by Enter, choose a paper as
 // a click in the list does, and Enter in the open list leaves the dialog open; Escape gives a
 // name typed there back. The paper size box's list opened and closed by keys chooses nothing.
+// A paper saved by keys is kept by the Enter that follows.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -222,6 +223,40 @@ TEST_F(CustomPaperKeysTest, TheCustomSizeChosenIsNotChosenAgainByF4AndEnter)
                         EXPECT_EQ(FindItem(active, kNameBox), nullptr) << "no custom paper dialog again";
                         EXPECT_EQ(SendMessageW(FindItem(active, kPaperSizeBox), CB_GETCURSEL, 0, 0), custom);
                     }});
+    }
+}
+
+// Enter right after a Save done by keys closes the dialog, as Enter in the name box does: the
+// save turns the button into Delete, and the focus goes on to the name box, so that the paper
+// saved stays stored.
+TEST_F(CustomPaperKeysTest, EnterRightAfterASaveByKeysClosesTheDialogAndKeepsThePaper)
+{
+    for (const Model& model : kModels) {
+        SCOPED_TRACE(model.name);
+        bool dialogOpen = true;
+        Run(model, {[](HWND dialog) {
+                        const HWND nameBox = GetDlgItem(dialog, kNameBox);
+                        const HWND save = GetDlgItem(dialog, kSaveButton);
+                        for (int i = 0; i < kMostPresses && GetParent(GetFocus()) != nameBox; ++i)
+                            Press(VK_TAB);
+                        ASSERT_EQ(GetParent(GetFocus()), nameBox) << "Tab reaches the name box";
+                        qx::window::Type(u"Keys");
+                        qx::window::PumpMessages();
+                        Press(VK_TAB);
+                        ASSERT_EQ(GetFocus(), save);
+                        Press(VK_SPACE);
+                        EXPECT_EQ(Text(save), u"Delete");
+                        EXPECT_EQ(GetParent(GetFocus()), nameBox) << "the focus on the name box";
+                        EXPECT_EQ(Text(GetFocus()), u"Keys");
+                        Press(VK_RETURN);
+                    },
+                    [&dialogOpen](HWND active) { dialogOpen = GetDlgItem(active, kNameBox) != nullptr; }});
+        EXPECT_FALSE(dialogOpen) << "Enter closes the dialog";
+        std::vector<std::u16string> names;
+        for (const auto& papers : {UserPapers(model.printer), PrinterPapers(model.printer)})
+            for (const StoredPaper& paper : papers)
+                names.push_back(paper.name);
+        EXPECT_EQ(names, std::vector<std::u16string>{u"Keys"});
     }
 }
 

@@ -234,10 +234,12 @@ void CQuickSetButton::SaveOrRename()
     const auto pos = static_cast<short>(combo_->GetValue());
     if (rename)
         isPrivate = store->IsPublic(pos) ? 0 : 1;
-    if (store->Save(name, isPrivate, bindToApp, pos) == 0)
+    if (store->Save(name, isPrivate, bindToApp, pos) == 0) {
         ShowChosenSet(store);
-    else
+        FocusListAfterSave();
+    } else {
         ShowAsStored(store, wasUntitled);
+    }
     owner_->OnControlModified();
 }
 

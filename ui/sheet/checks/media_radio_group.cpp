@@ -99,3 +99,12 @@ void CMediaRadioGroup::FollowSelection()
     }
     layoutGroup_->TakeLayout(layout);
 }
+
+void CMediaRadioMember::UpdateDisplay()
+{
+    CCheckBox::UpdateDisplay();
+    if (!Attached())
+        return;
+    const LONG style = GetWindowLongW(window_, GWL_STYLE);
+    SetWindowLongW(window_, GWL_STYLE, GetValue() == 1 ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+}
