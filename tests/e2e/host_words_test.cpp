@@ -254,6 +254,9 @@ TEST_F(HostWords, APortThatCannotBeWrittenSaysWhatIsSo)
                                        ": its name leads into a loop of symbolic links that never ends: mend the "
                                        "links, or give --port another place"},
         {{"--port", Path("round/x.prn")}, "its name leads into a loop of symbolic links"},
+        {{"--port", Path("afile") + "/"}, "the port " + Quoted(Path("afile") + "/") + " names " + Quoted(Path("afile")) +
+                                              " as a folder, and it is a file: give --port " + Quoted(Path("afile")) +
+                                              " without the \"/\" to replace that file, or give --port another place"},
         {{"--port", Path("job.prn"), "--png-pages", "/proc/pages"},
          "cannot write page pictures in \"/proc\": the system makes all that is in it, and it takes no new files: "
          "give --png-pages another folder"},
@@ -265,6 +268,7 @@ TEST_F(HostWords, APortThatCannotBeWrittenSaysWhatIsSo)
         SaysInOneLine(RunHost(arguments), words);
     }
     EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
+    EXPECT_EQ(Read(dir_ / "afile"), "a file, not a folder\n");
 }
 
 // A port in a folder the person may not enter, or may not write in, says which.
