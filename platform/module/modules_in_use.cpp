@@ -51,7 +51,11 @@ void HoldModulesInUse()
     std::lock_guard guard(HeldLockMutex());
     if (HeldLock() >= 0)
         return;
-    // Without a lock file (a root that cannot be used) there is nothing to keep safe.
+    // A root not made yet holds no temporaries, and one that cannot be used none to keep safe:
+    // the lock is taken by a later load, once the root is used. A load makes no root, so that
+    // a program that uses none (qxprint --help) leaves none.
+    if (!qx::MachineRootIsMade())
+        return;
     const int fd = OpenLock();
     if (fd >= 0 && Lock(fd, LOCK_SH) != 0)
         ::close(fd);

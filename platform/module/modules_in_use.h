@@ -6,7 +6,8 @@
 
 namespace qx::module {
 
-// Taken by the first module a process loads and held for the rest of its life.
+// Taken by the first module a process loads once the machine root is there (a load makes no
+// root), and held for the rest of its life.
 void HoldModulesInUse();
 
 // Runs `sweep` while no process of this machine root has a module loaded and none can load

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -118,6 +119,25 @@ TEST(NamedMutex, UnnamedMutexWorksWithoutALockFile)
     Handle mutex{CreateMutexW(nullptr, TRUE, nullptr)};
     ASSERT_NE(mutex.value, nullptr);
     EXPECT_EQ(OnOtherThread([&] { return WaitForSingleObject(mutex.value, 0); }), WAIT_TIMEOUT);
+    EXPECT_TRUE(ReleaseMutex(mutex.value));
+}
+
+// A mutex made while the machine root is not there yet (as the modules a program loads make
+// theirs) makes no root: its lock file is made, root and all, once the mutex is first taken.
+TEST(NamedMutex, AMutexMadeBeforeTheRootIsThereMakesItOnlyWhenTaken)
+{
+    const std::string given = std::getenv("QX_ROOT");
+    const std::filesystem::path root = std::filesystem::path(given) / "not-yet";
+    struct Restore {
+        const std::string& given;
+        ~Restore() { setenv("QX_ROOT", given.c_str(), 1); }
+    } restore{given};
+    setenv("QX_ROOT", root.c_str(), 1);
+    Handle mutex{CreateMutexW(nullptr, FALSE, u"QX.test.later")};
+    ASSERT_NE(mutex.value, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(root));
+    EXPECT_EQ(WaitForSingleObject(mutex.value, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(std::filesystem::exists(root / "locks" / qx::LockFileName(u"QX.test.later")));
     EXPECT_TRUE(ReleaseMutex(mutex.value));
 }
 

@@ -58,6 +58,11 @@ std::shared_ptr<qx::NamedMutex> MakeNamed(std::u16string_view name, bool create)
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return nullptr;
     }
+    // A machine root not made yet: the lock file is made once the mutex is first taken, so that
+    // a program that never takes it (qxprint --help, whose modules make theirs as they load)
+    // makes no root.
+    if (create && !qx::MachineRootIsMade())
+        return std::make_shared<qx::NamedMutex>(-1, fileName);
     const int fd = OpenLockFile(fileName, create);
     if (fd < 0)
         return nullptr;
@@ -139,6 +144,12 @@ bool NamedMutex::Release()
 // blocks on the lock file at a time.
 DWORD NamedMutex::LockFile(const Deadline& deadline)
 {
+    if (lockFile_ < 0 && !fileLater_.empty()) {
+        lockFile_ = OpenLockFile(fileLater_, true);
+        if (lockFile_ < 0)
+            return WAIT_FAILED;
+        fileLater_.clear();
+    }
     if (lockFile_ < 0)
         return WAIT_OBJECT_0;
     auto pause = kFirstPause;

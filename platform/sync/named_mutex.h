@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qx {
 
@@ -19,8 +20,12 @@ std::string LockFileName(std::u16string_view mutexName);
 
 class NamedMutex {
 public:
-    // `lockFile` is an open descriptor of the lock file (owned), or -1 for an unnamed mutex.
-    explicit NamedMutex(int lockFile) : lockFile_(lockFile) {}
+    // `lockFile` is an open descriptor of the lock file (owned), or -1 for an unnamed mutex or
+    // one whose lock file, `fileLater`, is opened (and made) when the mutex is first taken.
+    explicit NamedMutex(int lockFile, std::string fileLater = {})
+        : lockFile_(lockFile), fileLater_(std::move(fileLater))
+    {
+    }
     ~NamedMutex();
     NamedMutex(const NamedMutex&) = delete;
     NamedMutex& operator=(const NamedMutex&) = delete;
@@ -42,6 +47,7 @@ private:
     std::mutex mutex_;
     std::condition_variable released_;
     int lockFile_;
+    std::string fileLater_;
     bool claimed_ = false;  // a thread of this process holds or is taking the lock file
     DWORD owner_ = 0;
     uint32_t recursion_ = 0;

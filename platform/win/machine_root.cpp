@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <pwd.h>
 #include <string>
@@ -40,20 +41,29 @@ std::string HomeDirectory()
     return {};
 }
 
-// For a user without a home: a directory made for this process alone (empty when none can be
-// made). Another process finds its own, never this one.
-std::filesystem::path ProcessRoot()
+// For a user without a home: a directory made for this process alone, by the first use that
+// may make it (empty until then, and when none can be made). Another process finds its own,
+// never this one.
+std::filesystem::path ProcessRoot(bool make)
 {
-    static const std::filesystem::path root = [] {
+    struct Made {
+        std::mutex guard;
+        std::optional<std::filesystem::path> root;
+    };
+    // Never destroyed: a module ending as the process exits may still ask.
+    static Made* const made = new Made;
+    const std::lock_guard lock(made->guard);
+    if (!made->root && make) {
         std::error_code ec;
         std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
         std::string pattern = ((ec ? std::filesystem::path("/tmp") : temp) / "qx-XXXXXX").string();
-        return mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern) : std::filesystem::path();
-    }();
-    return root;
+        made->root = mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern) : std::filesystem::path();
+    }
+    return made->root.value_or(std::filesystem::path());
 }
 
-RootPlace Place()
+// `make`: whether a root of this process alone may be made here.
+RootPlace Place(bool make = true)
 {
     if (const char* given = std::getenv("QX_ROOT"); given && *given) {
         std::filesystem::path root = std::filesystem::path(given).lexically_normal();
@@ -66,7 +76,7 @@ RootPlace Place()
     const std::string home = HomeDirectory();
     std::error_code ec;
     if (home.empty() || !std::filesystem::is_directory(home, ec))
-        return {ProcessRoot(), ProcessRoot(), false, true};
+        return {ProcessRoot(make), ProcessRoot(make), false, true};
     return {std::filesystem::path(home) / ".local" / "state" / "qx", home};
 }
 
@@ -78,13 +88,51 @@ bool MakeDirectory(const std::filesystem::path& dir)
     return errno == EEXIST;
 }
 
+std::string ErrorName(int error)
+{
+    const char* name = ::strerrorname_np(error);
+    return name != nullptr ? name : "error " + std::to_string(error);
+}
+
+// Why a level could not be made, in words rather than the system's text.
+std::string WhyNotMade(int error, const std::filesystem::path& level)
+{
+    const std::string parent = "\"" + level.parent_path().string() + "\"";
+    std::error_code ignored;
+    switch (error) {
+    case ENOENT:
+        // A folder of the system's own (/proc, /sys) makes its entries itself and answers a
+        // new name as one it does not have.
+        if (std::filesystem::is_directory(level.parent_path(), ignored))
+            return "the system makes all that is in " + parent + ", and it takes no new folders";
+        return parent + " is a link that leads to no folder";
+    case EACCES:
+    case EPERM:
+        return "you are not allowed to make folders in " + parent;
+    case ENOTDIR:
+        return parent + " is a file, not a folder";
+    case EROFS:
+        return "its disk may only be read";
+    case ENOSPC:
+        return "no space is left on its disk";
+    case EDQUOT:
+        return "your share of its disk is used up";
+    case ELOOP:
+        return "its name leads into a loop of symbolic links";
+    case ENAMETOOLONG:
+        return "its name is longer than the system takes";
+    default:
+        return "the system would not let it be made (" + ErrorName(error) + ")";
+    }
+}
+
 // Why a level is not one we may keep files in: a directory itself (no link), of this user,
 // that no other user may write in. Empty when it is.
 std::string UnsafeLevel(const std::filesystem::path& dir)
 {
     struct stat info {};
     if (::lstat(dir.c_str(), &info) != 0)
-        return std::string("cannot be looked at: ") + std::strerror(errno);
+        return "cannot be looked at (" + ErrorName(errno) + ")";
     if (S_ISLNK(info.st_mode))
         return "is a symbolic link";
     if (!S_ISDIR(info.st_mode))
@@ -119,13 +167,13 @@ std::optional<Refusal> RefusedLevel(const RootPlace& place, const std::filesyste
     std::filesystem::path at;
     for (const std::filesystem::path& part : place.base)
         if (!MakeDirectory(at /= part))
-            return Refusal{at, std::string("cannot be made: ") + std::strerror(errno)};
+            return Refusal{at, "cannot be made: " + WhyNotMade(errno, at)};
     const std::filesystem::path below = place.base.empty() ? dir : dir.lexically_relative(place.base);
     if (below.empty() || *below.begin() == "..")
         return Refusal{place.root, "names no directory below another (it ends in \"..\")"};
     for (const std::filesystem::path& part : below) {
         if (!MakeDirectory(at /= part))
-            return Refusal{at, std::string("cannot be made: ") + std::strerror(errno)};
+            return Refusal{at, "cannot be made: " + WhyNotMade(errno, at)};
         if (std::string reason = UnsafeLevel(at); !reason.empty())
             return Refusal{at, std::move(reason)};
     }
@@ -171,6 +219,21 @@ std::filesystem::path MachineDirectory(const char* name)
     // Nothing can be made under a file: every later open there fails instead of trusting the
     // place another user could have prepared.
     return std::filesystem::path("/dev/null") / name;
+}
+
+bool MachineRootIsMade()
+{
+    const RootPlace place = Place(false);
+    if (place.root.empty() || !IsUtf8(place.root.native()))
+        return false;
+    const std::filesystem::path below = place.base.empty() ? place.root : place.root.lexically_relative(place.base);
+    if (below.empty() || *below.begin() == "..")
+        return false;
+    std::filesystem::path at = place.base;
+    for (const std::filesystem::path& part : below)
+        if (!UnsafeLevel(at /= part).empty())
+            return false;
+    return true;
 }
 
 } // namespace qx

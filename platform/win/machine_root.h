@@ -20,4 +20,9 @@ bool MachineRootIsThisProcessOnly();
 // which nothing can be created, so that the caller's files fail rather than land there.
 std::filesystem::path MachineDirectory(const char* name);
 
+// Whether the root is there already, with every level of it below the environment's directory,
+// and may be used. Makes nothing and reports nothing: for what needs the root only once a use
+// of it has made it.
+bool MachineRootIsMade();
+
 } // namespace qx

@@ -74,6 +74,22 @@ TEST_F(MachineRootTest, MissingLevelsAreMadeForTheUserAlone)
         EXPECT_EQ(ModeOf(level), 0700u) << level;
 }
 
+// Asking whether the root is there makes none of it, and a root that may not be used is not.
+TEST_F(MachineRootTest, AskingWhetherTheRootIsMadeMakesNothing)
+{
+    const fs::path root = scratch_ / "new" / "root";
+    {
+        const ScopedVariable qxRoot("QX_ROOT", root.string());
+        EXPECT_FALSE(qx::MachineRootIsMade());
+        EXPECT_FALSE(fs::exists(scratch_ / "new"));
+        qx::MachineDirectory("store");
+        EXPECT_TRUE(qx::MachineRootIsMade());
+    }
+    fs::create_directory_symlink(root, scratch_ / "linked");
+    const ScopedVariable qxRoot("QX_ROOT", (scratch_ / "linked").string());
+    EXPECT_FALSE(qx::MachineRootIsMade());
+}
+
 TEST_F(MachineRootTest, ALevelThatIsALinkAnotherUsersOrOpenToOthersIsNotUsed)
 {
     const fs::path elsewhere = scratch_ / "elsewhere";

@@ -1,6 +1,7 @@
 // What the print host puts on paper, run as a person runs it and read back from the job's
 // bytes: text pages and form feeds, a booklet's paper and sheet pictures, a poster's
-// watermark across its sheets, a watermark over a photo, and characters the text face lacks.
+// watermark across its sheets, a watermark over a photo, characters the text face lacks, and
+// letters with combining marks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -392,6 +393,28 @@ TEST_F(HostPrints, CharactersTheFaceLacksPrintFromAFaceThatHasThem)
         << last_.err;
     EXPECT_NE(last_.err.find("this character of the watermark, which prints as an empty box: U+0378\n"), std::string::npos)
         << last_.err;
+}
+
+// A letter stored with a combining mark after it ("e" then U+0301, as some systems and editors
+// store "é") prints as the one character that holds both, in a text and a watermark alike: the
+// job is byte for byte that of the precomposed text. A mark no character composes with its
+// letter ("q" then U+0301) is drawn on that letter, above it, and takes no place of its own.
+TEST_F(HostPrints, ALetterAndItsCombiningMarkPrintAsOneCharacter)
+{
+    const auto job = [&](const std::string& text, const std::string& watermark) {
+        TextInk(text, {"--watermark", watermark});
+        return FileBytes(dir_ / "job.prn");
+    };
+    const std::vector<uint8_t> precomposed = job("caf\u00E9 na\u00EFve \u00C5\n", "caf\u00E9");
+    EXPECT_EQ(job("cafe\u0301 nai\u0308ve A\u030A\n", "caf\u00E9"), precomposed) << "in the text";
+    EXPECT_EQ(job("caf\u00E9 na\u00EFve \u00C5\n", "cafe\u0301"), precomposed) << "in the watermark";
+
+    const qx::test::Ink letters = TextInk("qq\n");
+    const qx::test::Ink marked = TextInk("q\u0301q\n");
+    EXPECT_EQ(marked.left, letters.left);
+    EXPECT_EQ(marked.right, letters.right) << "the mark took a place of its own";
+    EXPECT_LT(marked.top, letters.top) << "the mark is not above the letters";
+    EXPECT_GT(marked.dots, letters.dots);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -98,6 +99,7 @@ protected:
         dir_.File("afile", "a file, not a folder\n");
         fs::create_symlink("loop", dir_ / "loop");
         fs::create_directory_symlink("round", dir_ / "round");
+        fs::create_directories(Temporary());
     }
     void TearDown() override
     {
@@ -119,8 +121,10 @@ protected:
     }
 
     // The host in the test's folder with a machine root of its own, as nobody when the test
-    // runs as root: standard output into a file, standard error read.
-    Ran RunAlone(std::vector<std::string> arguments, bool asNobody = false)
+    // runs as root: standard output into a file (Out()), standard error read. Given a home, the
+    // host has no QX_ROOT and keeps its files there, its temporary folder Temporary().
+    Ran RunAlone(std::vector<std::string> arguments, bool asNobody = false,
+                 const std::optional<std::string>& home = std::nullopt)
     {
         const fs::path out = dir_ / ".out";
         const fs::path err = dir_ / ".err";
@@ -128,6 +132,12 @@ protected:
         if (child == 0) {
             ::chdir(dir_.Path().c_str());
             ::setenv("QX_ROOT", root_.c_str(), 1);
+            if (home) {
+                ::unsetenv("QX_ROOT");
+                ::unsetenv("XDG_STATE_HOME");
+                ::setenv("HOME", home->c_str(), 1);
+                ::setenv("TMPDIR", Temporary().c_str(), 1);
+            }
             ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), STDOUT_FILENO);
             ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), STDERR_FILENO);
             ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
@@ -173,6 +183,15 @@ protected:
         return ran;
     }
 
+    std::string Out() const { return Read(dir_ / ".out"); }
+    static std::vector<std::string> Names(const fs::path& folder)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+    fs::path Temporary() const { return dir_ / "tmp"; }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     static std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
     static std::vector<std::string_view> Small(std::vector<std::string_view> more)
@@ -254,6 +273,9 @@ TEST_F(HostWords, APortThatCannotBeWrittenSaysWhatIsSo)
                                        ": its name leads into a loop of symbolic links that never ends: mend the "
                                        "links, or give --port another place"},
         {{"--port", Path("round/x.prn")}, "its name leads into a loop of symbolic links"},
+        {{"--port", Path("afile") + "/"}, "the port " + Quoted(Path("afile") + "/") + " names " + Quoted(Path("afile")) +
+                                              " as a folder, and it is a file: give --port " + Quoted(Path("afile")) +
+                                              " without the \"/\" to replace that file, or give --port another place"},
         {{"--port", Path("job.prn"), "--png-pages", "/proc/pages"},
          "cannot write page pictures in \"/proc\": the system makes all that is in it, and it takes no new files: "
          "give --png-pages another folder"},
@@ -265,6 +287,7 @@ TEST_F(HostWords, APortThatCannotBeWrittenSaysWhatIsSo)
         SaysInOneLine(RunHost(arguments), words);
     }
     EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
+    EXPECT_EQ(Read(dir_ / "afile"), "a file, not a folder\n");
 }
 
 // A port in a folder the person may not enter, or may not write in, says which.
@@ -287,6 +310,48 @@ TEST_F(HostWords, APortYouMayNotWriteSaysWhichFolder)
         EXPECT_EQ(run.status, qx::print::kFailed);
         EXPECT_NE(run.said.find(words), std::string::npos) << run.said;
         SaysNoSystemText(run.said);
+    }
+}
+
+// A home where the machine's files cannot be kept says why in words, and what to do: a folder
+// of the system's own that takes no new ones, a file where a folder must be.
+TEST_F(HostWords, AHomeWhereNoFolderCanBeMadeSaysWhatToDo)
+{
+    const std::string text = dir_.File("notes.txt", "text\n");
+    fs::create_directories(dir_ / "home");
+    dir_.File("home/.local", "a file, not a folder\n");
+    const std::string home = Path("home");
+    const std::pair<std::string, std::string> cases[] = {
+        {"/proc", "\"/proc/.local\" cannot be made: the system makes all that is in \"/proc\", and it takes no new "
+                  "folders"},
+        {home, Quoted(home + "/.local") + " is not a directory"},
+    };
+    for (const auto& [in, words] : cases) {
+        SCOPED_TRACE(in);
+        const Ran run = RunAlone({"--paper", "A6 Card", text, "--port", Path("job.prn")}, false, in);
+        EXPECT_EQ(run.status, qx::print::kFailed);
+        EXPECT_EQ(run.said, "qxprint: cannot keep the machine's files in " + Quoted(in + "/.local/state/qx") +
+                                " (QX_ROOT is not set): " + words + "; set QX_ROOT to a directory of your own\n");
+        SaysNoSystemText(run.said);
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
+}
+
+// The help needs no machine root: without a home, in a home where none can be made, and in a
+// home that has none yet, it is said whole, and nothing is made in the home or the temporary
+// folder.
+TEST_F(HostWords, TheHelpMakesNothing)
+{
+    fs::create_directories(dir_ / "empty-home");
+    for (const std::string& home : {Path("no-home"), std::string("/proc"), Path("empty-home")}) {
+        SCOPED_TRACE(home);
+        const Ran run = RunAlone({"--help"}, false, home);
+        EXPECT_EQ(run.status, 0) << run.said;
+        EXPECT_EQ(run.said, "");
+        EXPECT_NE(Out().find("QX5 media types and qualities:\n  \"Plain Paper\""), std::string::npos) << Out();
+        EXPECT_EQ(Names(Temporary()), std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(Path("no-home")));
+        EXPECT_EQ(Names(dir_ / "empty-home"), std::vector<std::string>{});
     }
 }
 

@@ -23,8 +23,13 @@ void AddText(Document& document, const std::u16string& text, const PageArea& are
 {
     const TextStyle style = TextFileStyle(area);
     TextMeasure measure(style.font, area.resolution);
-    for (TextPage& page : LayOutText(text, measure, style.block.right - style.block.left, LinesPerPage(style)))
-        document.pages.push_back([page = std::move(page), style](qx::host::Job& job) { DrawTextPage(job, page, style); });
+    for (const TextPage& page : LayOutText(text, measure, style.block.right - style.block.left, LinesPerPage(style))) {
+        std::vector<DrawnLine> lines;
+        for (const std::u16string& line : page)
+            lines.push_back(LineToDraw(line, measure));
+        document.pages.push_back(
+            [lines = std::move(lines), style](qx::host::Job& job) { DrawTextPage(job, lines, style); });
+    }
 }
 
 } // namespace

@@ -133,6 +133,16 @@ Port StandardOutputPort(const std::filesystem::path& named)
            option + " the place meant by its own name, or another name");
 }
 
+// A port whose folder is a file, as "notes.txt/" names the file notes.txt as a folder.
+[[noreturn]] void RefuseFileAsFolder(const std::filesystem::path& given, const std::filesystem::path& file)
+{
+    const std::string replace = given.filename().empty() ? "give --port " + Quoted(file) +
+                                                               " without the \"/\" to replace that file, or "
+                                                         : std::string();
+    Refuse("the port " + Quoted(given) + " names " + Quoted(file) + " as a folder, and it is a file: " + replace +
+           kPortElsewhere);
+}
+
 // The spooler takes a port by a name of Unicode text, which every name of the person's
 // system is not.
 Port SpoolerTakes(const Port& port)
@@ -195,8 +205,10 @@ Port CheckPort(const std::optional<std::filesystem::path>& port)
     if (!info) {
         const std::filesystem::path parent = ParentOf(path);
         const auto folder = StatOf(parent);
-        if (!folder || !S_ISDIR(folder->st_mode))
+        if (!folder)
             Refuse("the port's directory " + Quoted(parent) + " does not exist: make it, or " + kPortElsewhere);
+        if (!S_ISDIR(folder->st_mode))
+            RefuseFileAsFolder(given, parent);
         CheckWritableDirectory(parent, "the job", kPortElsewhere);
         return SpoolerTakes({PortKind::File, path});
     }

@@ -13,6 +13,12 @@ constexpr double kPointsPerInch = 72.0;
 constexpr COLORREF kBlack = qx::host::Rgb(0, 0, 0);
 constexpr double kTextMarginPoints = 54;
 
+// A place along a line, from 26.6 pixels to the nearest pixel, as the string's glyphs are placed.
+LONG InPixels(int64_t subpixels)
+{
+    return static_cast<LONG>((subpixels + 32) >> 6);
+}
+
 } // namespace
 
 PageArea PageArea::Of(const qx::host::Job& job)
@@ -72,13 +78,16 @@ size_t LinesPerPage(const TextStyle& style)
     return static_cast<size_t>(std::max<LONG>(1, height / std::max<LONG>(1, style.lineHeight)));
 }
 
-void DrawTextPage(qx::host::Job& job, const TextPage& lines, const TextStyle& style)
+void DrawTextPage(qx::host::Job& job, const std::vector<DrawnLine>& lines, const TextStyle& style)
 {
     // The baseline sits an em below the top of its line.
     LONG baseline = style.block.top + style.font.emHeight;
-    for (const std::u16string& line : lines) {
-        if (!line.empty())
-            job.TextOut(style.font, line, {style.block.left, baseline}, kBlack);
+    for (const DrawnLine& line : lines) {
+        if (!line.letters.empty())
+            job.TextOut(style.font, line.letters, {style.block.left, baseline}, kBlack);
+        for (const DrawnLine::Mark& mark : line.marks)
+            job.TextOut(style.font, std::u16string(1, mark.mark), {style.block.left + InPixels(mark.at), baseline},
+                        kBlack);
         baseline += style.lineHeight;
     }
 }

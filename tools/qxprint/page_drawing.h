@@ -40,6 +40,6 @@ struct TextStyle {
 // inch, less on small papers).
 TextStyle TextFileStyle(const PageArea& area);
 size_t LinesPerPage(const TextStyle& style);
-void DrawTextPage(qx::host::Job& job, const TextPage& lines, const TextStyle& style);
+void DrawTextPage(qx::host::Job& job, const std::vector<DrawnLine>& lines, const TextStyle& style);
 
 } // namespace qx::print

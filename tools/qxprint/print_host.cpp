@@ -12,6 +12,7 @@
 #include "tools/qxprint/booklet_sheet.h"
 #include "tools/qxprint/document.h"
 #include "tools/qxprint/file_kind.h"
+#include "tools/qxprint/help.h"
 #include "tools/qxprint/job_notes.h"
 #include "tools/qxprint/job_record.h"
 #include "tools/qxprint/job_sheets.h"
@@ -113,7 +114,7 @@ void CheckMachineRoot()
 // behind it, and a pipe that brings nothing yet is told it is not read.
 void CheckStandardInput(const HostOptions& options, std::ostream& err)
 {
-    if (options.help || !options.files.empty())
+    if (!options.files.empty())
         return;
     switch (WhatStandardInputBrings(std::chrono::seconds(1))) {
     case StandardInput::Data:
@@ -466,16 +467,13 @@ int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out,
         } catch (const OptionError& error) {
             throw Stop{kBadCommandLine, error.what()};
         }
+        if (options.help)
+            return SayHelp(out, err);
         CheckStandardInput(options, err);
         CheckMachineRoot();
         TellOfRunRoot(err);
-        if (!options.help)
-            SweepLeftovers();
+        SweepLeftovers();
         const DriverModules modules;
-        if (options.help) {
-            out << HelpText(PrinterOf(Model::Qx7).choices, PrinterOf(Model::Qx5).choices);
-            return kPrinted;
-        }
         return Print(options, out, err, progress);
     } catch (const Stop& stop) {
         if (!stop.message.empty())

@@ -11,6 +11,7 @@
 
 #include "inc/two_sided.h"
 #include "platform/spool/winddiui.h"
+#include "tools/qxprint/combining_marks.h"
 #include "tools/qxprint/text_file.h"
 
 namespace qx::print {
@@ -206,6 +207,8 @@ private:
         // A text taken from a file may begin with its byte-order mark, which is no letter.
         if (wide->starts_with(kByteOrderMark))
             wide->erase(0, 1);
+        // Each character takes a room of its own: a letter and its mark are one where they can be.
+        wide = Composed(*wide);
         if (std::any_of(wide->begin(), wide->end(), [](char16_t c) { return c < 0x20 || c == 0x7F; }))
             Refuse("--watermark takes one line of text, without tabs, line breaks or other control characters");
         const auto characters = static_cast<size_t>(

@@ -190,6 +190,9 @@ TEST(PrintOptions, TheWatermarkIsOneLineThatFitsItsRoom)
     EXPECT_EQ(Parse({"--watermark", letters44}).job.watermark->size(), 44u);
     EXPECT_EQ(Parse({"--watermark", emoji22}).job.watermark->size(), 44u);
     EXPECT_EQ(*Parse({"--watermark", "\xC3\xA9t\xC3\xA9"}).job.watermark, u"\u00E9t\u00E9");
+    // A letter and its marks are one character where one holds them, and count as one.
+    EXPECT_EQ(*Parse({"--watermark", "e\xCC\x81te\xCC\x81 q\xCC\x81"}).job.watermark, u"\u00E9t\u00E9 q\u0301");
+    EXPECT_EQ(Parse({"--watermark", std::string(43, 'W') + "e\xCC\x81"}).job.watermark->size(), 44u);
 
     const std::string letters45 = letters44 + "W";
     const std::string emoji23 = emoji22 + "\xF0\x9F\x98\x80";

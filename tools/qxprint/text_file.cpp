@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/win/code_page.h"
+#include "tools/qxprint/combining_marks.h"
 #include "tools/qxprint/refused_path.h"
 
 namespace qx::print {
@@ -56,7 +57,7 @@ std::u16string DecodeText(std::string_view bytes, const std::string& name)
             column = 0;
         }
     }
-    return text;
+    return Composed(text);
 }
 
 std::u16string ReadTextFile(const std::filesystem::path& path)

@@ -15,9 +15,10 @@ struct TextError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The text of the file, line ends as '\n' and form feeds kept. Throws TextError for a file
-// that cannot be read, is larger than kMaxTextBytes, is not UTF-8, or holds control
-// characters other than tab, line feed, carriage return and form feed (a binary file).
+// The text of the file, line ends as '\n' and form feeds kept, a letter and its marks composed
+// where one character holds them. Throws TextError for a file that cannot be read, is larger
+// than kMaxTextBytes, is not UTF-8, or holds control characters other than tab, line feed,
+// carriage return and form feed (a binary file).
 std::u16string ReadTextFile(const std::filesystem::path& path);
 
 // The bytes as UTF-16; nothing when they are not UTF-8.

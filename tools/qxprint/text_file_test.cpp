@@ -16,6 +16,10 @@ TEST(TextFile, TextIsDecodedWithItsLineAndPageBreaks)
     EXPECT_EQ(DecodeText("a\r\nb\rc\n\f\td", "t"), u"a\nb\nc\n\f\td");
     EXPECT_EQ(DecodeText("\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "t"), u"café € \U0001F600");
     EXPECT_EQ(DecodeText("", "t"), u"");
+    // A letter stored with a combining mark after it is the one character that holds both,
+    // where there is one (Unicode normalisation form C).
+    EXPECT_EQ(DecodeText("cafe\xCC\x81 nai\xCC\x88ve A\xCC\x8A q\xCC\x81", "t"),
+              u"caf\u00E9 na\u00EFve \u00C5 q\u0301");
 }
 
 TEST(TextFile, BinaryAndMalformedBytesAreRefused)

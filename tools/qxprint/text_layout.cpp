@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/gdi/font.h"
+#include "tools/qxprint/combining_marks.h"
 
 namespace qx::print {
 namespace {
@@ -26,16 +27,25 @@ std::u16string ExpandTabs(std::u16string_view line)
     return expanded;
 }
 
+// A mark after a letter of its line that the face gives a place of its own: it is drawn on
+// that letter and takes no room in the line.
+bool IsMarkOnLetter(std::u16string_view line, size_t at, TextMeasure& measure)
+{
+    return at > 0 && IsCombiningMark(line[at]) && measure.Advance(line[at]) > 0;
+}
+
 // Appends the lines one paragraph wraps into; the spaces where a line wraps are dropped.
 void WrapParagraph(std::u16string_view paragraph, TextMeasure& measure, int64_t width, std::vector<std::u16string>& lines)
 {
     const std::u16string text = ExpandTabs(paragraph);
     size_t start = 0;
     do {
+        const std::u16string_view rest = std::u16string_view(text).substr(start);
         size_t end = start;
         size_t lastSpace = std::u16string::npos;
         for (int64_t used = 0; end < text.size(); ++end) {
-            const int64_t advance = measure.Advance(text[end]);
+            const bool onLetter = IsMarkOnLetter(rest, end - start, measure);
+            const int64_t advance = onLetter ? 0 : measure.Advance(text[end]);
             if (end > start && used + advance > width)
                 break;
             if (text[end] == u' ')
@@ -82,6 +92,27 @@ LONG TextMeasure::Width(std::u16string_view text)
     for (char16_t c : text)
         width += Advance(c);
     return static_cast<LONG>((width + kSubpixels - 1) / kSubpixels);
+}
+
+DrawnLine LineToDraw(std::u16string_view line, TextMeasure& measure)
+{
+    DrawnLine drawn;
+    int64_t pen = 0;
+    int64_t letterAt = 0;
+    int64_t letterAdvance = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const int64_t advance = measure.Advance(line[i]);
+        if (IsMarkOnLetter(line, i, measure)) {
+            // Centred on its letter's place, as the face centres it in its own.
+            drawn.marks.push_back({line[i], letterAt + (letterAdvance - advance) / 2});
+            continue;
+        }
+        drawn.letters.push_back(line[i]);
+        letterAt = pen;
+        letterAdvance = advance;
+        pen += advance;
+    }
+    return drawn;
 }
 
 std::vector<TextPage> LayOutText(std::u16string_view text, TextMeasure& measure, LONG width, size_t linesPerPage)

@@ -1,6 +1,7 @@
 #pragma once
 // Text set in lines no wider than the page's printable width and in pages of as many lines
 // as its height holds, measured in the face the page is drawn in.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,10 +36,24 @@ private:
 
 using TextPage = std::vector<std::u16string>;
 
+// A line as it is drawn: its letters in one run, and each mark that the face gives a place of
+// its own (a monospaced face does) over the letter it belongs to instead.
+struct DrawnLine {
+    struct Mark {
+        char16_t mark;
+        int64_t at; // where it is drawn along the line, in 26.6 pixels from the line's start
+    };
+    std::u16string letters;
+    std::vector<Mark> marks;
+};
+
+DrawnLine LineToDraw(std::u16string_view line, TextMeasure& measure);
+
 inline constexpr size_t kTabColumns = 8;
 
-// Lines wrap at the last space that lets them fit, or inside a word longer than the width;
-// a form feed starts a new page. An empty text gives one empty page.
+// Lines wrap at the last space that lets them fit, or inside a word longer than the width,
+// never between a letter and its marks; a form feed starts a new page. An empty text gives one
+// empty page.
 std::vector<TextPage> LayOutText(std::u16string_view text, TextMeasure& measure, LONG width, size_t linesPerPage);
 
 } // namespace qx::print

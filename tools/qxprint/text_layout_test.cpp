@@ -43,4 +43,23 @@ TEST_F(TextLayout, PagesHoldTheirLinesAndFormFeedsStartNewOnes)
     EXPECT_EQ(Lay(u"", 10), (std::vector<TextPage>{{u""}}));
 }
 
+// A combining mark that the face gives a place of its own, as a monospaced face does, is
+// drawn on its letter instead: it takes no room in the line, and no line breaks before it.
+// One that begins a line has no letter to go on, and keeps its place.
+TEST_F(TextLayout, AMarkOnALetterTakesNoRoomInItsLine)
+{
+    EXPECT_EQ(Lay(u"aq\u0301aa", 4), (std::vector<TextPage>{{u"aq\u0301aa"}}));
+    EXPECT_EQ(Lay(u"aaaq\u0301\u0301a", 4), (std::vector<TextPage>{{u"aaaq\u0301\u0301", u"a"}}));
+
+    const int64_t letter = measure_.Advance(u'a');
+    ASSERT_EQ(measure_.Advance(u'\u0301'), letter) << "the mark has a place of its own in the face";
+    const qx::print::DrawnLine drawn = qx::print::LineToDraw(u"aq\u0301\u0308a", measure_);
+    EXPECT_EQ(drawn.letters, u"aqa");
+    ASSERT_EQ(drawn.marks.size(), 2u);
+    for (const auto& [mark, at] : drawn.marks)
+        EXPECT_EQ(at, letter) << "drawn on the q, the second letter";
+    EXPECT_EQ(qx::print::LineToDraw(u"\u0301a", measure_).letters, u"\u0301a");
+    EXPECT_TRUE(qx::print::LineToDraw(u"\u0301a", measure_).marks.empty());
+}
+
 } // namespace
