@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,27 @@ bool IsPlanted(const struct stat& link, const struct stat& folder)
     return shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
 }
 
+std::mutex judgedHookLock;
+std::function<void(const std::filesystem::path&)> judgedHook;
+
+void TellJudged(const std::filesystem::path& port)
+{
+    std::function<void(const std::filesystem::path&)> hook;
+    {
+        const std::lock_guard lock(judgedHookLock);
+        hook = judgedHook;
+    }
+    if (hook)
+        hook(port);
+}
+
 } // namespace
+
+void SetPortJudgedHookForTests(std::function<void(const std::filesystem::path&)> hook)
+{
+    const std::lock_guard lock(judgedHookLock);
+    judgedHook = std::move(hook);
+}
 
 std::string UserName(uid_t user)
 {
@@ -86,10 +107,12 @@ int FollowPortLinks(const std::filesystem::path& port, PortTarget& target)
             if (errno != ENOENT)
                 return errno;
             target = {path, std::nullopt, std::nullopt};
+            TellJudged(port);
             return 0;
         }
         if (!S_ISLNK(info.st_mode)) {
             target = {path, std::nullopt, std::nullopt};
+            TellJudged(port);
             return 0;
         }
         struct stat folder {};

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,11 @@ struct PortTarget {
 // read, of links that go round (ELOOP), or of a planted link (EACCES, `planted` naming it).
 // Links in the folders on the way are the system's to follow.
 int FollowPortLinks(const std::filesystem::path& port, PortTarget& target);
+
+// Called in this process with each name FollowPortLinks is given, once the entry it ends at
+// has been judged and before anything is opened by it: a test puts another entry in its place
+// there, as another user could. Empty: nothing is called.
+void SetPortJudgedHookForTests(std::function<void(const std::filesystem::path&)> hook);
 
 // A user by name where the system knows one, else "uid N".
 std::string UserName(uid_t user);
