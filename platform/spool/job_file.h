@@ -3,12 +3,14 @@
 // name (created exclusively, mode 0600) and get their final name only when the job is
 // committed, so a job cut short never looks whole; a file replaced keeps its permissions,
 // and its owner where the user may give it. A character device or a FIFO is written
-// directly. A port that is a link is written to what the link names.
+// directly. A port that is a link is written to what the link names. The port's folder, or the device, is opened once
+// as its name was judged, and all is done through it.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/win/owned_descriptor.h"
 #include "platform/win/shared_folder.h"
 #include "platform/win/types.h"
 
@@ -56,6 +58,8 @@ private:
     std::filesystem::path directory_;
     std::filesystem::path temporary_;
     std::filesystem::path final_;
+    // The folder as judged, until the temporary is made in it.
+    OwnedDescriptor folder_;
     // Held while the temporary is in the folder.
     std::optional<FolderWriting> writing_;
 };
