@@ -10,6 +10,7 @@
 
 #include "platform/spool/fifo_port.h"
 #include "platform/spool/port_target.h"
+#include "platform/spool/screen_terminal.h"
 #include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
@@ -131,6 +132,8 @@ LONG JobFile::AimAt(const std::filesystem::path& port)
         fd_ = OpenChecked(followed);
         if (fd_ < 0)
             return ErrorFromErrno(errno);
+        if (IsScreenTerminal(fd_))
+            return ERROR_BAD_DEV_TYPE;
     } else if (followed.descriptor) {
         // A file a reader holds open by its descriptor is never swapped for another.
         return ERROR_NOT_SUPPORTED;

@@ -3,7 +3,8 @@
 // name (created exclusively, mode 0600) and get their final name only when the job is
 // committed, so a job cut short never looks whole; a file replaced keeps its permissions,
 // and its owner where the user may give it. A character device or a FIFO is written
-// directly. A port that is a link is written to what the link names. The port's folder, or the device, is opened once
+// directly, but for a terminal that shows what it is given on a screen. A port that is a
+// link is written to what the link names. The port's folder, or the device, is opened once
 // as its name was judged, and all is done through it.
 #include <filesystem>
 #include <optional>

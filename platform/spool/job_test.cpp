@@ -1,5 +1,7 @@
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,6 +151,23 @@ TEST_F(JobTest, AFifoPortIsWrittenAsTheJobGoes)
     read.resize(got > 0 ? static_cast<size_t>(got) : 0);
     EXPECT_EQ(read, "through a pipe");
     EXPECT_EQ(*JobFilePath(id), fifo);
+}
+
+// A terminal that shows what it is given on a screen is no printer's port: the job is refused
+// before a byte reaches it.
+TEST_F(JobTest, APseudoTerminalPortTakesNoJob)
+{
+    int controller = -1;
+    int terminal = -1;
+    ASSERT_EQ(::openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
+    HANDLE printer = Open();
+    EXPECT_EQ(Start(printer, u"Doc", qx::Utf8ToUtf16(::ttyname(terminal)).c_str()), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_DEV_TYPE));
+    ClosePrinter(printer);
+    pollfd ready{controller, POLLIN, 0};
+    EXPECT_EQ(::poll(&ready, 1, 0), 0) << "bytes reached the terminal";
+    ::close(terminal);
+    ::close(controller);
 }
 
 TEST_F(JobTest, TheOutputFileOfTheDocumentTakesThePlaceOfThePort)

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "platform/spool/port_target.h"
+#include "platform/spool/screen_terminal.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
 #include "platform/win/shared_folder.h"
@@ -146,6 +147,21 @@ Port StandardOutputPort(const std::filesystem::path& named)
     return {PortKind::StandardOutput, named, nullptr};
 }
 
+std::string TerminalPortRefusal(const std::filesystem::path& port)
+{
+    return "the port " + Quoted(port) +
+           " is a terminal, which would show the job as printer bytes: give --port a file, or a printer's device";
+}
+
+// The person's terminal, or any that shows what it is given on a screen, takes no job; a
+// serial line does.
+void RefuseScreenTerminal(const qx::spool::PortTarget& followed, const std::filesystem::path& given)
+{
+    const qx::OwnedDescriptor device(qx::spool::OpenJudged(followed, O_PATH));
+    if (device.Get() >= 0 && qx::spool::IsScreenTerminal(device.Get()))
+        Refuse(TerminalPortRefusal(given));
+}
+
 // A name for another of the host's own descriptors that is a file, or none: a file the reader
 // has open is never swapped for another, nor written over from its start.
 [[noreturn]] void RefuseDescriptorPort(const std::filesystem::path& named, int descriptor, bool open)
@@ -240,6 +256,7 @@ Port CheckPort(const std::optional<std::filesystem::path>& port)
     if (S_ISCHR(info->st_mode) || S_ISFIFO(info->st_mode)) {
         if (::access(path.c_str(), W_OK) != 0)
             Refuse("cannot write the job to " + Quoted(given) + ": " + WhyNotWritten(errno, path, kPortElsewhere));
+        RefuseScreenTerminal(followed, given);
         return SpoolerTakes({PortKind::Stream, given, nullptr});
     }
     if (!S_ISREG(info->st_mode))
@@ -316,6 +333,8 @@ std::string PortRefusal(DWORD error, const std::filesystem::path& port)
         return "the port " + Quoted(port) +
                " was replaced while it was being opened, perhaps by another user's link: nothing was written there; " +
                kPortElsewhere;
+    case ERROR_BAD_DEV_TYPE:
+        return TerminalPortRefusal(port);
     case ERROR_NOT_SUPPORTED:
         return "the port " + Quoted(port) + " is not a file, a directory, a device or a FIFO";
     case ERROR_DISK_FULL:
