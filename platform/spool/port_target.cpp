@@ -185,6 +185,8 @@ private:
         return Ended(name, std::nullopt);
     }
 
+    // A link, on the way or at the end, is followed from the folder it is in unless it is
+    // planted; what it names takes its place among the parts still to walk.
     int Follow(const std::string& name, const OwnedDescriptor& link, const struct stat& info, bool last, bool folderOnly)
     {
         struct stat held {};
