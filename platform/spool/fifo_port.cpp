@@ -12,27 +12,28 @@
 namespace qx::spool {
 namespace {
 
-bool IsFifo(const std::filesystem::path& path)
+bool IsFifo(int folder, const std::string& name, int flags)
 {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+    const int follow = (flags & O_NOFOLLOW) != 0 ? AT_SYMLINK_NOFOLLOW : 0;
+    return ::fstatat(folder, name.c_str(), &info, follow) == 0 && S_ISFIFO(info.st_mode);
 }
 
 } // namespace
 
 // Opening a FIFO to write without waiting fails with ENXIO while no program has it open to
 // read: tried again until one has, where a plain open would wait without a word.
-int OpenFifoWhenRead(const std::filesystem::path& fifo, int flags)
+int OpenFifoWhenRead(int folder, const std::string& name, const std::filesystem::path& fifo, int flags)
 {
     WaitWatch watch;
     for (;;) {
-        const int fd = ::open(fifo.c_str(), flags | O_NONBLOCK);
+        const int fd = ::openat(folder, name.c_str(), flags | O_NONBLOCK);
         if (fd >= 0) {
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
             return fd;
         }
-        if (errno == ENXIO && !IsFifo(fifo))
-            return ::open(fifo.c_str(), flags);
+        if (errno == ENXIO && !IsFifo(folder, name, flags))
+            return ::openat(folder, name.c_str(), flags);
         if (errno != ENXIO && errno != EINTR)
             return -1;
         watch.Check([&] { return LongWait{LongWait::For::Reader, fifo}; });

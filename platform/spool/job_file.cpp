@@ -10,6 +10,7 @@
 
 #include "platform/spool/fifo_port.h"
 #include "platform/spool/port_target.h"
+#include "platform/spool/screen_terminal.h"
 #include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
@@ -36,6 +37,8 @@ LONG ErrorFromErrno(int error)
         return ERROR_DISK_FULL;
     case ENOMEM:
         return ERROR_NOT_ENOUGH_MEMORY;
+    case ESTALE:
+        return ERROR_FILE_INVALID;
     default:
         return ERROR_WRITE_FAULT;
     }
@@ -49,22 +52,15 @@ std::string JobFileName(DWORD jobId, int attempt)
     return name + ".prn";
 }
 
-// Opens the device or FIFO that `checked` describes to write, and nothing put in its place since:
-// never through a link there now, and the same kind of file, the same file, once open. An entry
-// of this process's descriptor folder is a link by nature, and none but this process's own.
-int OpenChecked(const std::filesystem::path& target, const struct stat& checked, bool descriptor)
+// Opens the device or FIFO the port's name ended at to write, and nothing put in its place
+// since: never through a link there now, and the same kind of file, the same file, once open.
+int OpenChecked(const PortTarget& target)
 {
-    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (descriptor ? 0 : O_NOFOLLOW);
-    const int fd = S_ISFIFO(checked.st_mode) ? OpenFifoWhenRead(target, flags) : ::open(target.c_str(), flags);
-    if (fd < 0)
-        return -1;
-    struct stat opened {};
-    if (::fstat(fd, &opened) == 0 && (opened.st_mode & S_IFMT) == (checked.st_mode & S_IFMT) &&
-        opened.st_dev == checked.st_dev && opened.st_ino == checked.st_ino)
-        return fd;
-    ::close(fd);
-    errno = ESTALE;
-    return -1;
+    const int flags = O_WRONLY | O_NOCTTY;
+    if (!S_ISFIFO(target.judged->st_mode))
+        return OpenJudged(target, flags);
+    const int noLink = target.descriptor ? 0 : O_NOFOLLOW;
+    return AsJudged(target, OpenFifoWhenRead(target.folder.Get(), target.entry, target.path, flags | noLink | O_CLOEXEC));
 }
 
 } // namespace
@@ -88,6 +84,7 @@ JobFile& JobFile::operator=(JobFile&& other) noexcept
         directory_ = std::move(other.directory_);
         temporary_ = std::exchange(other.temporary_, {});
         final_ = std::move(other.final_);
+        folder_ = std::move(other.folder_);
         writing_ = std::exchange(other.writing_, std::nullopt);
         written_ = std::exchange(other.written_, std::nullopt);
     }
@@ -112,6 +109,9 @@ LONG JobFile::AimAtSpoolDirectory()
     directory_ = MachineDirectory("spool") / "jobs";
     if (::mkdir(directory_.c_str(), 0700) != 0 && errno != EEXIST)
         return ErrorFromErrno(errno);
+    folder_ = OwnedDescriptor(::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder_.Get() < 0)
+        return ErrorFromErrno(errno);
     final_ = directory_ / JobFileName(jobId_, 0);
     return ERROR_SUCCESS;
 }
@@ -121,27 +121,31 @@ LONG JobFile::AimAt(const std::filesystem::path& port)
     PortTarget followed;
     if (const int error = FollowPortLinks(port, followed); error != 0)
         return ErrorFromErrno(error);
-    const std::filesystem::path& target = followed.path;
+    const std::optional<struct stat>& judged = followed.judged;
     newMode_ = 0666;
-    struct stat info {};
-    bool exists = ::stat(target.c_str(), &info) == 0;
-    if (!exists && errno != ENOENT)
-        return ErrorFromErrno(errno);
-    final_ = target;
-    if (exists && S_ISDIR(info.st_mode)) {
-        directory_ = target;
+    final_ = followed.path;
+    if (judged && S_ISDIR(judged->st_mode)) {
+        directory_ = followed.path;
         final_ = directory_ / JobFileName(jobId_, 0);
-    } else if (exists && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
+        folder_ = OwnedDescriptor(OpenJudgedFolder(followed));
+        if (folder_.Get() < 0)
+            return ErrorFromErrno(errno);
+    } else if (judged && (S_ISCHR(judged->st_mode) || S_ISFIFO(judged->st_mode))) {
         kind_ = Kind::Device;
-        fd_ = OpenChecked(target, info, followed.descriptor.has_value());
+        fd_ = OpenChecked(followed);
         if (fd_ < 0)
             return ErrorFromErrno(errno);
+        if (IsScreenTerminal(fd_))
+            return ERROR_BAD_DEV_TYPE;
     } else if (followed.descriptor) {
         // A file a reader holds open by its descriptor is never swapped for another.
         return ERROR_NOT_SUPPORTED;
-    } else if (!exists || S_ISREG(info.st_mode)) {
+    } else if (!judged && followed.HeldFolder() < 0) {
+        return ERROR_PATH_NOT_FOUND;
+    } else if (!judged || S_ISREG(judged->st_mode)) {
         kind_ = Kind::File;
-        directory_ = target.parent_path();
+        directory_ = followed.path.parent_path();
+        folder_ = std::move(followed.folder);
     } else {
         return ERROR_NOT_SUPPORTED;
     }
@@ -150,7 +154,7 @@ LONG JobFile::AimAt(const std::filesystem::path& port)
 
 LONG JobFile::CreateTemporary()
 {
-    writing_.emplace(directory_);
+    writing_.emplace(directory_, std::move(folder_));
     if (writing_->Error() != 0) {
         writing_.reset();
         return ERROR_BUSY;

@@ -4,8 +4,10 @@
 // job cut short never looks whole. In the spool's own folder a job is the user's alone (mode
 // 0600); in a port's file or folder, the person's output, it gets the mode any new file of
 // theirs gets (0666 less the creation mask), while a file replaced keeps its permissions, and
-// its owner where the user may give it. A character device or a FIFO is written directly. A
-// port that is a link is written to what the link names.
+// its owner where the user may give it. A character device or a FIFO is written directly, but
+// for a terminal that shows what it is given on a screen. A port that is a link is written to
+// what the link names. The port's folder, or the device, is opened once as its name was
+// judged, and all is done through it.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <utility>
 
 #include "platform/spool/written_file.h"
+#include "platform/win/owned_descriptor.h"
 #include "platform/win/shared_folder.h"
 #include "platform/win/types.h"
 
@@ -67,6 +70,8 @@ private:
     std::filesystem::path final_;
     // What a new job file is made with, before the creation mask.
     mode_t newMode_ = 0600;
+    // The folder as judged, until the temporary is made in it.
+    OwnedDescriptor folder_;
     // Held while the temporary is in the folder.
     std::optional<FolderWriting> writing_;
     std::optional<WrittenFile> written_;

@@ -2,9 +2,13 @@
 #include <cstring>
 #include <optional>
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/spool/port_target.h"
 #include "platform/spool/spool_test_fixture.h"
 #include "platform/spool/written_file.h"
 #include "platform/win/code_page.h"
@@ -246,6 +250,23 @@ TEST_F(JobTest, TheFileWrittenIsHandedOverAsWritten)
     ClosePrinter(device);
 }
 
+// A terminal that shows what it is given on a screen is no printer's port: the job is refused
+// before a byte reaches it.
+TEST_F(JobTest, APseudoTerminalPortTakesNoJob)
+{
+    int controller = -1;
+    int terminal = -1;
+    ASSERT_EQ(::openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
+    HANDLE printer = Open();
+    EXPECT_EQ(Start(printer, u"Doc", qx::Utf8ToUtf16(::ttyname(terminal)).c_str()), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_DEV_TYPE));
+    ClosePrinter(printer);
+    pollfd ready{controller, POLLIN, 0};
+    EXPECT_EQ(::poll(&ready, 1, 0), 0) << "bytes reached the terminal";
+    ::close(terminal);
+    ::close(controller);
+}
+
 TEST_F(JobTest, TheOutputFileOfTheDocumentTakesThePlaceOfThePort)
 {
     std::filesystem::path output = root_.path() / "document.prn";
@@ -355,6 +376,57 @@ TEST_F(JobTest, AFolderRenamedMidJobKeepsItsJob)
         EXPECT_EQ(Entries(moved), c.ended ? std::vector<std::string>{name} : std::vector<std::string>{});
         EXPECT_EQ(ReadFile(moved / name), c.ended ? "the job" : "");
         EXPECT_EQ(Entries(elsewhere), std::vector<std::string>{});
+    }
+}
+
+// A port's name whose entry is swapped for a link to elsewhere right after the spooler judged
+// it: a folder or a FIFO judged is refused, the job never reaching elsewhere; a file's folder
+// judged keeps the job, under whatever name it has now.
+TEST_F(JobTest, APortSwappedForALinkOnceJudgedReachesNothingElsewhere)
+{
+    const std::filesystem::path out = root_.path() / "out";
+    const std::filesystem::path swap = root_.path() / "swap";
+    const std::filesystem::path elsewhere = root_.path() / "elsewhere";
+    const struct {
+        const char* what;
+        std::filesystem::path port;
+        bool fifo;
+        DWORD refused;
+    } cases[] = {
+        {"the folder", out, false, ERROR_FILE_INVALID},
+        {"a FIFO", out, true, ERROR_FILE_INVALID},
+        {"a file in the folder", out / "job.prn", false, ERROR_SUCCESS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& path : {out, swap, elsewhere})
+            std::filesystem::remove_all(path);
+        std::filesystem::create_directories(elsewhere);
+        std::ofstream(elsewhere / "job.prn") << "elsewhere's";
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
+        else
+            std::filesystem::create_directories(out);
+        std::filesystem::create_symlink(c.fifo ? elsewhere / "job.prn" : elsewhere, swap);
+        SetPortJudgedHookForTests([&](const std::filesystem::path& judged) {
+            if (judged == c.port) {
+                EXPECT_EQ(::renameat2(AT_FDCWD, out.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE), 0);
+            }
+        });
+        HANDLE printer = Open();
+        const DWORD id = Start(printer, u"Doc", qx::Utf8ToUtf16(c.port.string()).c_str());
+        SetPortJudgedHookForTests({});
+        EXPECT_EQ(id == 0 ? GetLastError() : static_cast<DWORD>(ERROR_SUCCESS), c.refused);
+        if (id != 0) {
+            EXPECT_TRUE(WriteAll(printer, "the job"));
+            EXPECT_TRUE(EndDocPrinter(printer));
+        }
+        ClosePrinter(printer);
+        EXPECT_EQ(Entries(elsewhere), std::vector<std::string>{"job.prn"});
+        EXPECT_EQ(ReadFile(elsewhere / "job.prn"), "elsewhere's");
+        if (id != 0) {
+            EXPECT_EQ(ReadFile(swap / "job.prn"), "the job") << "the job goes into the folder judged";
+        }
     }
 }
 

@@ -165,7 +165,12 @@ std::optional<std::string> FolderWaitNotACount()
     return std::string(given);
 }
 
-FolderWriting::FolderWriting(const std::filesystem::path& folder) : folder_(folder), descriptor_(OpenFolder(folder))
+FolderWriting::FolderWriting(const std::filesystem::path& folder) : FolderWriting(folder, OwnedDescriptor(OpenFolder(folder)))
+{
+}
+
+FolderWriting::FolderWriting(const std::filesystem::path& folder, OwnedDescriptor opened)
+    : folder_(folder), descriptor_(std::move(opened))
 {
     if (descriptor_.Get() >= 0)
         error_ = HoldForWriting(folder, descriptor_.Get());
@@ -186,10 +191,20 @@ std::string FolderWriting::Entry(const std::string& name) const
     return descriptor_.Get() >= 0 ? name : (folder_ / name).string();
 }
 
+int FolderWriting::CreateUnique(std::string& name, size_t kept, mode_t mode) const
+{
+    if (descriptor_.Get() >= 0)
+        return CreateUniqueFile(descriptor_.Get(), name, kept, mode);
+    std::string path = Entry(name);
+    const int fd = CreateUniqueFile(AT_FDCWD, path, kept, mode);
+    name = std::filesystem::path(path).filename().string();
+    return fd;
+}
+
 // The kernel gives the file the mode any new file of the person's gets: `mode` less the
 // creation mask, which is never read, since reading it means setting it for a moment for
 // every thread.
-int FolderWriting::CreateUnique(std::string& name, size_t kept, mode_t mode) const
+int CreateUniqueFile(int folder, std::string& name, size_t kept, mode_t mode)
 {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     constexpr size_t kUniqueChars = 6;
@@ -203,23 +218,27 @@ int FolderWriting::CreateUnique(std::string& name, size_t kept, mode_t mode) con
     for (int attempt = 0; attempt < 100; ++attempt) {
         for (size_t at = first; at < first + kUniqueChars; ++at)
             name[at] = kLetters[pick(random)];
-        const int fd = ::openat(At(), Entry(name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
 }
 
-void SweepFolder(const std::filesystem::path& folder, const std::function<bool(const std::string&)>& isLeftover)
+void SweepFolder(int folder, const std::function<bool(const std::string&)>& isLeftover)
 {
-    FolderTakenAlone(folder).RemoveFiles(isLeftover);
+    FolderTakenAlone(OwnedDescriptor(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))).RemoveFiles(isLeftover);
 }
 
 // The folder itself is the lock: every writer of every machine root finds it, whoever owns
 // it (a sticky folder lets no one else make a lock file in it for good), and nothing is left
 // in it. The lock goes with the process, however it ends.
 FolderTakenAlone::FolderTakenAlone(const std::filesystem::path& folder)
-    : folder_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), error_(folder_.Get() < 0 ? errno : 0)
+    : FolderTakenAlone(OwnedDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)))
+{
+}
+
+FolderTakenAlone::FolderTakenAlone(OwnedDescriptor opened) : folder_(std::move(opened)), error_(folder_.Get() < 0 ? errno : 0)
 {
     if (folder_.Get() < 0)
         return;
@@ -236,8 +255,13 @@ FolderTakenAlone::FolderTakenAlone(const std::filesystem::path& folder)
 }
 
 // Another job's pictures are never waited for: they take as long as that job prints.
-FolderTakenAlone::FolderTakenAlone(const std::filesystem::path& folder, ForPictures)
-    : folder_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), error_(folder_.Get() < 0 ? errno : 0)
+FolderTakenAlone::FolderTakenAlone(const std::filesystem::path& folder, ForPictures forPictures)
+    : FolderTakenAlone(folder, OwnedDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), forPictures)
+{
+}
+
+FolderTakenAlone::FolderTakenAlone(const std::filesystem::path& folder, OwnedDescriptor opened, ForPictures)
+    : folder_(std::move(opened)), error_(folder_.Get() < 0 ? errno : 0)
 {
     if (folder_.Get() < 0)
         return;

@@ -42,6 +42,8 @@ enum class FolderHolder {
 class FolderWriting {
 public:
     explicit FolderWriting(const std::filesystem::path& folder);
+    // The folder `opened` holds, found and judged by its name before: held from here on.
+    FolderWriting(const std::filesystem::path& folder, OwnedDescriptor opened);
     // The folder a taker holds already, through a copy of its descriptor: the same folder
     // whatever has become of its path, and no second hold.
     FolderWriting(const std::filesystem::path& folder, const FolderTakenAlone& held);
@@ -63,10 +65,16 @@ private:
     int error_ = 0;
 };
 
-// Removes the regular files of the folder that belong to this process's user and whose names
-// `isLeftover` accepts, when no writer holds the folder; removes nothing when one does, or
-// when the folder cannot be held.
-void SweepFolder(const std::filesystem::path& folder, const std::function<bool(const std::string&)>& isLeftover);
+// Creates the file `name` in the folder `folder` (a descriptor for the *at calls), new and
+// open for writing, its six characters before the last `kept` ones chosen until no file has
+// the name; the descriptor, or -1 with errno set. `name` is left as the file's name.
+int CreateUniqueFile(int folder, std::string& name, size_t kept, mode_t mode);
+
+// Removes the regular files of the folder `folder` holds (its descriptor, opened anew for a
+// hold of the sweep's own) that belong to this process's user and whose names `isLeftover`
+// accepts, when no writer holds the folder; removes nothing when one does, or when the folder
+// cannot be held.
+void SweepFolder(int folder, const std::function<bool(const std::string&)>& isLeftover);
 
 // A folder taken by one writer alone, for as long as it removes what an earlier writer left,
 // and from then on held as any writer holds it until destroyed: no other writer takes it alone
@@ -75,11 +83,14 @@ class FolderTakenAlone {
 public:
     // Never waits: a folder another writer or a sweep holds is not taken.
     explicit FolderTakenAlone(const std::filesystem::path& folder);
+    // The folder `opened` holds (open to be read), found and judged by its name before.
+    explicit FolderTakenAlone(OwnedDescriptor opened);
 
     // Taken for a job's page pictures, and known to be so until destroyed: waits as a writer
     // waits while others hold the folder, except another job writing its pictures there.
     struct ForPictures {};
     FolderTakenAlone(const std::filesystem::path& folder, ForPictures);
+    FolderTakenAlone(const std::filesystem::path& folder, OwnedDescriptor opened, ForPictures);
 
     // 0 when taken; EWOULDBLOCK when another holds the folder; else why it could not be opened.
     int Error() const { return error_; }

@@ -36,12 +36,15 @@ TEST(SharedFolder, SweptOnlyOfTheUsersOwnLeftoversWhileNoOneWrites)
         ASSERT_EQ(::chown((folder / ".left2").c_str(), 65534, 65534), 0);
     }
 
+    // The folder as a caller holds it, found only: the sweep's hold is its own.
+    const qx::OwnedDescriptor held(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     std::optional<qx::FolderWriting> writing(std::in_place, folder);
-    qx::SweepFolder(folder, IsLeftover);
+    qx::SweepFolder(held.Get(), IsLeftover);
     EXPECT_TRUE(fs::exists(folder / ".left1")) << "swept while a writer held the folder";
 
     writing.reset();
-    qx::SweepFolder(folder, IsLeftover);
+    qx::SweepFolder(held.Get(), IsLeftover);
+    EXPECT_EQ(qx::FolderTakenAlone(folder).Error(), 0) << "the sweep's hold outlasts it";
     EXPECT_FALSE(fs::exists(folder / ".left1"));
     EXPECT_EQ(fs::exists(folder / ".left2"), asRoot) << "another user's file";
     EXPECT_FALSE(fs::exists(folder / ".left-target"));
@@ -87,7 +90,7 @@ TEST(SharedFolder, TakenAloneOnlyWhileNoOneElseHoldsIt)
         EXPECT_EQ(qx::FolderTakenAlone(folder).Error(), EWOULDBLOCK);
     }
     EXPECT_EQ(qx::FolderTakenAlone(folder).Error(), EWOULDBLOCK) << "taken while another had it";
-    qx::SweepFolder(folder, IsLeftover);
+    qx::SweepFolder(taken.At(), IsLeftover);
     EXPECT_TRUE(fs::exists(folder / ".left2")) << "swept while another had the folder";
 
     EXPECT_EQ(qx::FolderTakenAlone(root.path() / "missing").Error(), ENOENT);

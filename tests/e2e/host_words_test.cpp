@@ -424,6 +424,30 @@ TEST_F(HostWords, StandardOutputOnATerminalTakesNoJob)
     }
 }
 
+// A terminal named as the port takes no job either, in the same words: a pseudo-terminal gets
+// no printer byte, and the host's own terminal by the name /dev/tty shows only the refusal.
+TEST_F(HostWords, ATerminalNamedAsThePortTakesNoJob)
+{
+    const std::string text = dir_.File("notes.txt", "text\n");
+    const auto refusal = [](const std::string& port) {
+        return "the port " + Quoted(port) +
+               " is a terminal, which would show the job as printer bytes: give --port a file, or a printer's device";
+    };
+    int controller = -1;
+    int terminal = -1;
+    ASSERT_EQ(::openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
+    const std::string name = ::ttyname(terminal);
+    SaysInOneLine(RunHost(Small({text, "--port", name})), refusal(name));
+    pollfd ready{controller, POLLIN, 0};
+    EXPECT_EQ(::poll(&ready, 1, 0), 0) << "printer bytes reached the terminal";
+    ::close(terminal);
+    ::close(controller);
+
+    const Ran run = RunOnATerminal({"--paper", "A6 Card", "--quality", "draft", text, "--port", "/dev/tty"});
+    EXPECT_EQ(run.status, qx::print::kFailed);
+    EXPECT_EQ(run.said, "qxprint: " + refusal("/dev/tty") + "\r\n");
+}
+
 // The help says how to have pictures of a job for a device, and that a terminal takes no job.
 TEST_F(HostWords, TheHelpSaysWhereJobsWithPicturesAndJobsOnStandardOutputGo)
 {

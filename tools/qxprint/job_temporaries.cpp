@@ -238,9 +238,9 @@ void SweepLeftovers()
     });
 }
 
-void SweepPersonsFolders(const std::vector<std::filesystem::path>& folders)
+void SweepPersonsFolders(const std::vector<int>& folders)
 {
-    for (const std::filesystem::path& folder : folders)
+    for (const int folder : folders)
         qx::SweepFolder(folder, IsJobOrPictureTemporary);
 }
 

@@ -16,9 +16,10 @@ namespace qx::print {
 void SweepLeftovers();
 
 // The leftovers in folders of the person's that the job writes into (the port's, the
-// pictures'), each swept only while no job of any machine root writes there, and only the
-// user's own files of the names a job gives its temporaries there.
-void SweepPersonsFolders(const std::vector<std::filesystem::path>& folders);
+// pictures'), each held as its name was judged (a descriptor), swept only while no job of any
+// machine root writes there, and only the user's own files of the names a job gives its
+// temporaries there.
+void SweepPersonsFolders(const std::vector<int>& folders);
 
 // From the first call on, a signal that would end the process (SIGHUP, SIGINT, SIGTERM and
 // the like, each only while it still had its default action at the first call, neither

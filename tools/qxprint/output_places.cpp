@@ -10,8 +10,10 @@
 #include <cstdlib>
 
 #include "platform/spool/port_target.h"
+#include "platform/spool/screen_terminal.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
+#include "platform/win/shared_folder.h"
 #include "tools/qxprint/refused_path.h"
 #include "tools/qxprint/standard_streams.h"
 #include "tools/qxprint/text_file.h"
@@ -32,23 +34,46 @@ std::optional<struct stat> StatOf(const std::filesystem::path& path)
     return info;
 }
 
-// A file made and removed again: the one test of writing in a directory that holds for
-// every user, root included, and every file system, /proc included.
-int WriteProbe(const std::filesystem::path& directory)
+// A file made and removed again, through the folder's descriptor: the one test of writing in
+// a directory that holds for every user, root included, and every file system, /proc included.
+int WriteProbe(int folder)
 {
-    std::string name = (directory / ".qxprint-probe-XXXXXX").string();
-    const int fd = ::mkstemp(name.data());
+    std::string name = ".qxprint-probe-XXXXXX";
+    const int fd = qx::CreateUniqueFile(folder, name, 0, 0600);
     if (fd < 0)
         return errno;
     ::close(fd);
-    ::unlink(name.c_str());
+    ::unlinkat(folder, name.c_str(), 0);
     return 0;
 }
 
-void CheckWritableDirectory(const std::filesystem::path& directory, const std::string& what, const char* elsewhere)
+// A folder opened as its name was judged, or why it could not be.
+struct OpenedFolder {
+    qx::OwnedDescriptor folder;
+    int error = 0;
+};
+
+OpenedFolder Opened(int descriptor)
 {
-    if (const int error = WriteProbe(directory); error != 0)
+    const int error = descriptor < 0 ? errno : 0;
+    return {qx::OwnedDescriptor(descriptor), error};
+}
+
+// The folder the walk ended in, held since.
+OpenedFolder LastFolder(qx::spool::PortTarget& followed)
+{
+    const int error = followed.folder.Get() < 0 ? ENOENT : 0;
+    return {std::move(followed.folder), error};
+}
+
+// The folder, held from here on once a file can be made in it.
+std::shared_ptr<const qx::OwnedDescriptor> WritableFolder(OpenedFolder opened, const std::filesystem::path& directory,
+                                                          const std::string& what, const char* elsewhere)
+{
+    const int error = opened.error != 0 ? opened.error : WriteProbe(opened.folder.Get());
+    if (error != 0)
         Refuse("cannot write " + what + " in " + Quoted(directory) + ": " + WhyNotWritten(error, directory, elsewhere));
+    return std::make_shared<const qx::OwnedDescriptor>(std::move(opened.folder));
 }
 
 std::filesystem::path ParentOf(const std::filesystem::path& path)
@@ -62,14 +87,23 @@ std::filesystem::path ParentOf(const std::filesystem::path& path)
 // where they go has run out of it. After the failure its temporaries are gone again.
 constexpr uint64_t kRoomForAJob = uint64_t{64} << 20;
 
-// The room left on the directory's disk, when it is too little for a job.
+// The room left on a disk, when it is too little for a job.
+std::optional<uint64_t> TooLittleRoom(const struct statvfs& info)
+{
+    const uint64_t room = uint64_t{info.f_bavail} * info.f_frsize;
+    return room < kRoomForAJob ? std::optional(room) : std::nullopt;
+}
+
 std::optional<uint64_t> TooLittleRoom(const std::filesystem::path& directory)
 {
     struct statvfs info {};
-    if (::statvfs(directory.c_str(), &info) != 0)
-        return std::nullopt;
-    const uint64_t room = uint64_t{info.f_bavail} * info.f_frsize;
-    return room < kRoomForAJob ? std::optional(room) : std::nullopt;
+    return ::statvfs(directory.c_str(), &info) == 0 ? TooLittleRoom(info) : std::nullopt;
+}
+
+std::optional<uint64_t> TooLittleRoom(const qx::OwnedDescriptor& folder)
+{
+    struct statvfs info {};
+    return ::fstatvfs(folder.Get(), &info) == 0 ? TooLittleRoom(info) : std::nullopt;
 }
 
 std::string InMegabytes(uint64_t bytes)
@@ -109,7 +143,22 @@ Port StandardOutputPort(const std::filesystem::path& named)
     if (::isatty(STDOUT_FILENO))
         Refuse("standard output is a terminal, which would show the job as printer bytes: give --port a file, or send "
                "standard output to a program or a file");
-    return {PortKind::StandardOutput, named};
+    return {PortKind::StandardOutput, named, nullptr};
+}
+
+std::string TerminalPortRefusal(const std::filesystem::path& port)
+{
+    return "the port " + Quoted(port) +
+           " is a terminal, which would show the job as printer bytes: give --port a file, or a printer's device";
+}
+
+// The person's terminal, or any that shows what it is given on a screen, takes no job; a
+// serial line does.
+void RefuseScreenTerminal(const qx::spool::PortTarget& followed, const std::filesystem::path& given)
+{
+    const qx::OwnedDescriptor device(qx::spool::OpenJudged(followed, O_PATH));
+    if (device.Get() >= 0 && qx::spool::IsScreenTerminal(device.Get()))
+        Refuse(TerminalPortRefusal(given));
 }
 
 // A name for another of the host's own descriptors that is a file, or none: a file the reader
@@ -121,16 +170,6 @@ Port StandardOutputPort(const std::filesystem::path& named)
                ", which is not open: give --port a file, a directory, a device or a FIFO");
     Refuse("the port " + Quoted(named) + " is descriptor " + std::to_string(descriptor) +
            ", a file the program has open: give --port the file's own name, or - for standard output");
-}
-
-// A link another user put in a shared folder, which the system's guard of such folders would
-// not follow: the same words for every option that names a place.
-[[noreturn]] void RefusePlantedLink(const qx::spool::PlantedLink& planted, const std::string& option)
-{
-    Refuse("the link " + Quoted(planted.link) + " is another user's (" + qx::spool::UserName(planted.owner) +
-           ") in " + Quoted(planted.link.parent_path()) +
-           ", a sticky folder everyone may write, where a link is followed only for its owner or the folder's: give " +
-           option + " the place meant by its own name, or another name");
 }
 
 // A port whose folder is a file, as "notes.txt/" names the file notes.txt as a folder.
@@ -155,6 +194,14 @@ Port SpoolerTakes(const Port& port)
 
 } // namespace
 
+std::string PlantedLinkRefusal(const qx::spool::PlantedLink& planted, const std::string& option)
+{
+    return "the link " + Quoted(planted.link) + " is another user's (" + qx::spool::UserName(planted.owner) + ") in " +
+           Quoted(planted.link.parent_path()) +
+           ", a sticky folder everyone may write, where a link is followed only for its owner or the folder's: give " +
+           option + " the place meant by its own name, or another name";
+}
+
 bool ReaderWentAway(const Port& port)
 {
     const auto info = StatOf(port.path);
@@ -177,7 +224,7 @@ std::optional<std::string> FullDisk(const Port& port)
     if (port.kind != PortKind::File && port.kind != PortKind::Directory)
         return std::nullopt;
     const std::filesystem::path directory = port.kind == PortKind::File ? ParentOf(port.path) : port.path;
-    if (const auto room = TooLittleRoom(directory))
+    if (const auto room = port.folder ? TooLittleRoom(*port.folder) : TooLittleRoom(directory))
         return "the disk holding " + Quoted(directory) + " is full (" + InMegabytes(*room) +
                " free): make room there, or print to another place";
     return std::nullopt;
@@ -193,13 +240,14 @@ Port CheckPort(const std::optional<std::filesystem::path>& port)
     qx::spool::PortTarget followed;
     if (const int error = qx::spool::FollowPortLinks(given, followed); error != 0) {
         if (followed.planted)
-            RefusePlantedLink(*followed.planted, "--port");
+            Refuse(PlantedLinkRefusal(*followed.planted, "--port"));
         Refuse("cannot write the job to " + Quoted(given) + ": " + WhyNotWritten(error, given, kPortElsewhere));
     }
     if (followed.descriptor == STDOUT_FILENO)
         return StandardOutputPort(given);
-    const std::filesystem::path& path = followed.path;
-    const auto info = StatOf(path);
+    // What the name ended at is judged as the walk found it, and tried through what it held.
+    const std::filesystem::path path = followed.path;
+    const std::optional<struct stat> info = followed.judged;
     if (followed.descriptor && (!info || S_ISREG(info->st_mode)))
         RefuseDescriptorPort(given, *followed.descriptor, info.has_value());
     if (!info) {
@@ -209,23 +257,24 @@ Port CheckPort(const std::optional<std::filesystem::path>& port)
             Refuse("the port's directory " + Quoted(parent) + " does not exist: make it, or " + kPortElsewhere);
         if (!S_ISDIR(folder->st_mode))
             RefuseFileAsFolder(given, parent);
-        CheckWritableDirectory(parent, "the job", kPortElsewhere);
-        return SpoolerTakes({PortKind::File, path});
+        OpenedFolder held = followed.HeldFolder() >= 0 ? LastFolder(followed) : OpenedFolder{{}, ENOENT};
+        return SpoolerTakes({PortKind::File, path, WritableFolder(std::move(held), parent, "the job", kPortElsewhere)});
     }
     if (S_ISDIR(info->st_mode)) {
-        CheckWritableDirectory(path, "the job", kPortElsewhere);
-        return SpoolerTakes({PortKind::Directory, path});
+        OpenedFolder held = Opened(qx::spool::OpenJudgedFolder(followed));
+        return SpoolerTakes({PortKind::Directory, path, WritableFolder(std::move(held), path, "the job", kPortElsewhere)});
     }
     if (S_ISCHR(info->st_mode) || S_ISFIFO(info->st_mode)) {
         if (::access(path.c_str(), W_OK) != 0)
             Refuse("cannot write the job to " + Quoted(given) + ": " + WhyNotWritten(errno, path, kPortElsewhere));
-        return SpoolerTakes({PortKind::Stream, given});
+        RefuseScreenTerminal(followed, given);
+        return SpoolerTakes({PortKind::Stream, given, nullptr});
     }
     if (!S_ISREG(info->st_mode))
         Refuse("the port " + Quoted(given) + " is not a file, a directory, a device or a FIFO");
     // The job replaces the file whole: written beside it, then renamed over it.
-    CheckWritableDirectory(ParentOf(path), "the job", kPortElsewhere);
-    return SpoolerTakes({PortKind::File, path});
+    OpenedFolder held = LastFolder(followed);
+    return SpoolerTakes({PortKind::File, path, WritableFolder(std::move(held), ParentOf(path), "the job", kPortElsewhere)});
 }
 
 void CheckPortIsNoInput(const Port& port, const std::vector<std::filesystem::path>& inputs)
@@ -260,17 +309,22 @@ void CheckPictureDirectory(const std::filesystem::path& directory, const Port& p
                (port.kind == PortKind::StandardOutput ? std::string("standard output") : Quoted(port.path)) +
                ": give --port a file to have the job there with its pictures, then send that file to the printer");
     std::filesystem::path existing = std::filesystem::absolute(directory);
-    // The folder is opened by its name, so the system follows its links: judged first as a
-    // port's are.
+    // The folder's name is judged as a port's is, and the folder tried, or the one it would
+    // be made in, through what the walk held.
     qx::spool::PortTarget followed;
-    if (qx::spool::FollowPortLinks(existing, followed) != 0 && followed.planted)
-        RefusePlantedLink(*followed.planted, "--png-pages");
+    const int error = qx::spool::FollowPortLinks(existing, followed);
+    if (error != 0 && followed.planted)
+        Refuse(PlantedLinkRefusal(*followed.planted, "--png-pages"));
     while (!StatOf(existing) && existing.has_relative_path())
         existing = existing.parent_path();
     const auto info = StatOf(existing);
     if (!info || !S_ISDIR(info->st_mode))
         Refuse("--png-pages needs a directory, and " + Quoted(existing) + " is not one");
-    CheckWritableDirectory(existing, "page pictures", kPicturesElsewhere);
+    // A name whose walk fails is told of in words as the folder is made.
+    if (error != 0)
+        return;
+    OpenedFolder held = followed.judged ? Opened(qx::spool::OpenJudgedFolder(followed)) : LastFolder(followed);
+    WritableFolder(std::move(held), existing, "page pictures", kPicturesElsewhere);
 }
 
 std::string PortRefusal(DWORD error, const std::filesystem::path& port)
@@ -279,8 +333,19 @@ std::string PortRefusal(DWORD error, const std::filesystem::path& port)
     case ERROR_PATH_NOT_FOUND:
     case ERROR_FILE_NOT_FOUND:
         return "the port " + Quoted(port) + " or its directory does not exist";
-    case ERROR_ACCESS_DENIED:
+    case ERROR_ACCESS_DENIED: {
+        // The spooler judges the name again, and may meet a link planted since the check.
+        qx::spool::PortTarget followed;
+        if (qx::spool::FollowPortLinks(port, followed) != 0 && followed.planted)
+            return PlantedLinkRefusal(*followed.planted, "--port");
         return "no permission to write the job to " + Quoted(port);
+    }
+    case ERROR_FILE_INVALID:
+        return "the port " + Quoted(port) +
+               " was replaced while it was being opened, perhaps by another user's link: nothing was written there; " +
+               kPortElsewhere;
+    case ERROR_BAD_DEV_TYPE:
+        return TerminalPortRefusal(port);
     case ERROR_NOT_SUPPORTED:
         return "the port " + Quoted(port) + " is not a file, a directory, a device or a FIFO";
     case ERROR_DISK_FULL:

@@ -2,13 +2,16 @@
 // Where a job's bytes and its page pictures go, checked before anything is printed: a job
 // is never printed only to be refused a place for its output afterwards.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/spool/port_target.h"
 #include "platform/spool/written_file.h"
+#include "platform/win/owned_descriptor.h"
 #include "platform/win/types.h"
 
 namespace qx::print {
@@ -29,6 +32,8 @@ enum class PortKind {
 struct Port {
     PortKind kind = PortKind::Spool;
     std::filesystem::path path;
+    // The folder of a file or the directory, held as the check judged its name.
+    std::shared_ptr<const qx::OwnedDescriptor> folder;
 };
 
 // The --port value checked: what it names, that it can be written. A link is followed to what
@@ -44,6 +49,10 @@ void CheckPortIsNoInput(const Port& port, const std::vector<std::filesystem::pat
 // file) and for being a directory that can be written or made. Makes nothing. Throws
 // OutputError.
 void CheckPictureDirectory(const std::filesystem::path& directory, const Port& port);
+
+// A link another user put in a shared folder, which the system's guard of such folders would
+// not follow, refused in the same words for every option that names a place.
+std::string PlantedLinkRefusal(const qx::spool::PlantedLink& planted, const std::string& option);
 
 // The spooler's refusal of a port, in words.
 std::string PortRefusal(DWORD error, const std::filesystem::path& port);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/usable_processors.h"
+#include "platform/spool/port_target.h"
 #include "platform/window/png_file.h"
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
@@ -106,10 +107,11 @@ uint32_t PartsEnd(const std::vector<Part>& parts)
 // has run out of room.
 constexpr uint64_t kRoomForAWrite = uint64_t{1} << 20;
 
-std::optional<std::string> FullPictureDisk(const std::filesystem::path& directory, const std::filesystem::path& picture)
+std::optional<std::string> FullPictureDisk(const PictureFolder& folder, const std::filesystem::path& picture)
 {
+    const std::filesystem::path& directory = folder.Path();
     struct statvfs room {};
-    if (::statvfs(directory.c_str(), &room) != 0 || uint64_t{room.f_bavail} * room.f_frsize >= kRoomForAWrite)
+    if (::fstatvfs(folder.Taken().At(), &room) != 0 || uint64_t{room.f_bavail} * room.f_frsize >= kRoomForAWrite)
         return std::nullopt;
     return "cannot write the page picture \"" + picture.string() + "\": the disk holding \"" + directory.string() +
            "\" is full: make room there, or give --png-pages a folder on another disk";
@@ -165,7 +167,7 @@ public:
             }
         } catch (const qx::window::PngWriteError& error) {
             // Asked while the partial pictures still take their room.
-            throw PictureError(FullPictureDisk(directory, paths[at]).value_or(error.what()));
+            throw PictureError(FullPictureDisk(folder, paths[at]).value_or(error.what()));
         }
     }
 
@@ -277,31 +279,76 @@ std::optional<std::filesystem::path> LinkToNothing(const std::filesystem::path& 
     return std::nullopt;
 }
 
-std::filesystem::path MadeDirectory(const std::filesystem::path& directory)
+// Why a folder just made could not be opened in the folder it was made in: ESTALE where a
+// link has been put in its place.
+int WhyNotOpened(int folder, const std::string& name, int error)
 {
-    std::error_code error;
-    std::filesystem::create_directories(directory, error);
-    if (!error)
-        return directory;
+    struct stat info {};
+    return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode) ? ESTALE : error;
+}
+
+// The missing folders on the way to the pictures' folder and the folder itself, each made in
+// the one before it as held and opened there, never through a link.
+qx::OwnedDescriptor MadeFolders(qx::spool::PortTarget& followed, const std::filesystem::path& directory)
+{
+    std::vector<std::string> missing = {followed.entry};
+    missing.insert(missing.end(), followed.beyond.begin(), followed.beyond.end());
+    qx::OwnedDescriptor folder = std::move(followed.folder);
+    for (size_t at = 0; at < missing.size(); ++at) {
+        const std::string& name = missing[at];
+        const int made = ::mkdirat(folder.Get(), name.c_str(), 0777) == 0 || errno == EEXIST ? 0 : errno;
+        const int access = at + 1 < missing.size() ? O_PATH : O_RDONLY;
+        qx::OwnedDescriptor next(
+            made != 0 ? -1 : ::openat(folder.Get(), name.c_str(), access | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const int error = made != 0 ? made : next.Get() < 0 ? WhyNotOpened(folder.Get(), name, errno) : 0;
+        if (error != 0)
+            throw PictureError("cannot make the folder " + Quoted(directory) + " for the page pictures: " +
+                               WhyNotWritten(error, directory, kPicturesElsewhere));
+        folder = std::move(next);
+    }
+    return folder;
+}
+
+// The pictures' folder as the walk that judged its name holds it, made first where it is
+// missing.
+qx::OwnedDescriptor MadeFolder(const std::filesystem::path& directory)
+{
+    qx::spool::PortTarget followed;
+    const int error = qx::spool::FollowPortLinks(std::filesystem::absolute(directory), followed);
+    if (followed.planted)
+        throw PictureError(PlantedLinkRefusal(*followed.planted, "--png-pages"));
     const std::string failure = "cannot make the folder " + Quoted(directory) + " for the page pictures: ";
-    // A link that leads to nothing is a name taken, not a folder.
-    const std::optional<std::filesystem::path> link = error.value() == EEXIST ? LinkToNothing(directory) : std::nullopt;
-    if (link)
+    // A link that leads to nothing is a name taken, not a folder to make.
+    if (const auto link = error != ELOOP && !followed.judged ? LinkToNothing(directory) : std::nullopt)
         throw PictureError(failure + Quoted(*link) + " is a link that leads to nothing: mend the link, or " +
                            kPicturesElsewhere);
-    throw PictureError(failure + WhyNotWritten(error.value(), directory, kPicturesElsewhere));
+    if (error != 0)
+        throw PictureError(failure + WhyNotWritten(error, directory, kPicturesElsewhere));
+    if (!followed.judged && followed.folder.Get() < 0)
+        throw PictureError("--png-pages needs a directory, and " + Quoted(directory) + " is not one");
+    if (!followed.judged)
+        return MadeFolders(followed, directory);
+    qx::OwnedDescriptor folder(qx::spool::OpenJudged(followed, O_RDONLY | O_DIRECTORY));
+    const int unread = folder.Get() < 0 ? errno : 0;
+    if (unread != 0)
+        throw PictureError("cannot read the folder " + Quoted(directory) + " for the page pictures: " +
+                           WhyFolderNotRead(unread, directory, kPicturesElsewhere));
+    return folder;
 }
 
 // Whether the file lies in the pictures' folder under a picture's name, as named or through
 // the links it is reached by.
-bool AmongPictures(const std::filesystem::path& directory, const std::filesystem::path& file)
+bool AmongPictures(const qx::OwnedDescriptor& folder, const std::filesystem::path& file)
 {
+    struct stat held {};
+    if (::fstat(folder.Get(), &held) != 0)
+        return false;
     std::error_code error;
     for (const std::filesystem::path& place :
          {std::filesystem::absolute(file, error), std::filesystem::weakly_canonical(file, error)}) {
-        std::error_code unlike;
-        if (IsPictureOrPartial(place.filename().string()) &&
-            std::filesystem::equivalent(place.parent_path(), directory, unlike))
+        struct stat in {};
+        if (IsPictureOrPartial(place.filename().string()) && ::stat(place.parent_path().c_str(), &in) == 0 &&
+            in.st_dev == held.st_dev && in.st_ino == held.st_ino)
             return true;
     }
     return false;
@@ -310,11 +357,11 @@ bool AmongPictures(const std::filesystem::path& directory, const std::filesystem
 // The pictures' folder, made when missing, once no file to print and not the job's file lies
 // there under a picture's name: refused so before the folder is taken, which may wait for
 // another holder.
-std::filesystem::path FolderReplacingNoFileOfTheJob(const std::filesystem::path& directory,
-                                                    const std::vector<std::filesystem::path>& inputs,
-                                                    const std::optional<std::filesystem::path>& jobFile)
+qx::OwnedDescriptor FolderReplacingNoFileOfTheJob(const std::filesystem::path& directory,
+                                                  const std::vector<std::filesystem::path>& inputs,
+                                                  const std::optional<std::filesystem::path>& jobFile)
 {
-    const std::filesystem::path made = MadeDirectory(directory);
+    qx::OwnedDescriptor made = MadeFolder(directory);
     for (const std::filesystem::path& input : inputs)
         if (AmongPictures(made, input))
             throw PictureError("the page pictures would replace " + input.string() + ", a file being printed: " +
@@ -530,8 +577,8 @@ bool IsPagePictureName(const std::string& name)
 
 PictureFolder::PictureFolder(const std::filesystem::path& directory, const std::vector<std::filesystem::path>& inputs,
                              const std::optional<std::filesystem::path>& jobFile)
-    : directory_(FolderReplacingNoFileOfTheJob(directory, inputs, jobFile)),
-      taken_(directory_, qx::FolderTakenAlone::ForPictures{})
+    : directory_(directory),
+      taken_(directory_, FolderReplacingNoFileOfTheJob(directory, inputs, jobFile), qx::FolderTakenAlone::ForPictures{})
 {
     if (taken_.Error() == EWOULDBLOCK)
         throw PictureError(HeldRefusal(directory_, taken_.Holder()));

@@ -129,15 +129,12 @@ void CheckStandardInput(const HostOptions& options, std::ostream& err)
 }
 
 // The person's folders other than the pictures' that the job writes its temporaries into,
-// where a job killed before may have left them: the port's folder.
-std::vector<std::filesystem::path> PortFolders(const Port& port)
+// where a job killed before may have left them: the port's folder, as the check held it.
+std::vector<int> PortFolders(const Port& port)
 {
-    std::vector<std::filesystem::path> folders;
-    if (port.kind == PortKind::Directory)
-        folders.push_back(port.path);
-    if (port.kind == PortKind::File)
-        folders.push_back(port.path.parent_path());
-    return folders;
+    if (port.folder)
+        return {port.folder->Get()};
+    return {};
 }
 
 // The pictures' folder, taken for the job before it prints.

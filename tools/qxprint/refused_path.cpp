@@ -61,6 +61,8 @@ std::optional<std::string> WhatIsSo(int error, const std::filesystem::path& path
         return "a name on its way is a file, not a folder";
     case ENAMETOOLONG:
         return "its name is longer than the system takes (255 bytes a part, 4095 in all)";
+    case ESTALE:
+        return "it was replaced while it was being opened, perhaps by another user's link";
     case EACCES:
     case EPERM:
         if (const auto folder = FolderNotEntered(path))
