@@ -15,8 +15,8 @@
 #include "bench/letter_photo.h"
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
-#include "tools/qxprint/job_sheets.h"
-#include "tools/qxprint/page_printer.h"
+#include "tools/qxprint/job/job_sheets.h"
+#include "tools/qxprint/job/page_printer.h"
 
 namespace {
 

@@ -29,14 +29,14 @@
 #include "tests/e2e/host_run.h"
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
-#include "tools/qxprint/booklet_sheet.h"
-#include "tools/qxprint/job_record.h"
-#include "tools/qxprint/model_choices.h"
-#include "tools/qxprint/oversize_refusal.h"
-#include "tools/qxprint/print_job.h"
+#include "tools/qxprint/job/booklet_sheet.h"
+#include "tools/qxprint/job/job_record.h"
+#include "tools/qxprint/job/model_choices.h"
+#include "tools/qxprint/job/oversize_refusal.h"
+#include "tools/qxprint/job/print_job.h"
 #include "tools/qxprint/print_options.h"
-#include "tools/qxprint/printer_setup.h"
-#include "tools/qxprint/two_sided.h"
+#include "tools/qxprint/job/printer_setup.h"
+#include "tools/qxprint/job/two_sided.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include "platform/spool/spool_admin.h"
 #include "platform/win/machine_root.h"
 #include "tests/e2e/e2e_job.h"
-#include "tools/qxprint/document.h"
-#include "tools/qxprint/job_record.h"
-#include "tools/qxprint/model_choices.h"
+#include "tools/qxprint/document/document.h"
+#include "tools/qxprint/job/job_record.h"
+#include "tools/qxprint/job/model_choices.h"
 #include "tools/qxprint/print_host.h"
-#include "tools/qxprint/print_job.h"
+#include "tools/qxprint/job/print_job.h"
 #include "tools/qxprint/print_options.h"
-#include "tools/qxprint/printer_setup.h"
-#include "tools/qxprint/rgb_image.h"
+#include "tools/qxprint/job/printer_setup.h"
+#include "tools/qxprint/document/rgb_image.h"
 
 namespace {
 

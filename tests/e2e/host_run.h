@@ -10,7 +10,7 @@
 
 #include "inc/privdevmode.h"
 #include "tests/support/ink_levels.h"
-#include "tools/qxprint/rgb_image.h"
+#include "tools/qxprint/document/rgb_image.h"
 
 namespace qx::e2e {
 

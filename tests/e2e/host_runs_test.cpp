@@ -26,7 +26,7 @@
 
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
-#include "tools/qxprint/rgb_image.h"
+#include "tools/qxprint/document/rgb_image.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "tests/e2e/host_run.h"
-#include "tools/qxprint/rgb_image.h"
+#include "tools/qxprint/document/rgb_image.h"
 
 extern char** environ;
 

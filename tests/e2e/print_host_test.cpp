@@ -23,10 +23,10 @@
 #include "platform/win/machine_root.h"
 #include "tests/e2e/e2e_job.h"
 #include "tests/support/pcl_job_decoder.h"
-#include "tools/qxprint/bitmap_file.h"
-#include "tools/qxprint/page_drawing.h"
-#include "tools/qxprint/page_printer.h"
-#include "tools/qxprint/rgb_image.h"
+#include "tools/qxprint/document/bitmap_file.h"
+#include "tools/qxprint/job/page_drawing.h"
+#include "tools/qxprint/job/page_printer.h"
+#include "tools/qxprint/document/rgb_image.h"
 
 namespace {
 

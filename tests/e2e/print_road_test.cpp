@@ -23,11 +23,11 @@
 #include "tests/e2e/host_run.h"
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
-#include "tools/qxprint/document.h"
-#include "tools/qxprint/job_sheets.h"
-#include "tools/qxprint/model_choices.h"
+#include "tools/qxprint/document/document.h"
+#include "tools/qxprint/job/job_sheets.h"
+#include "tools/qxprint/job/model_choices.h"
 #include "tools/qxprint/print_host.h"
-#include "tools/qxprint/print_job.h"
+#include "tools/qxprint/job/print_job.h"
 #include "tools/qxprint/print_options.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <stdexcept>
 
 #include "tests/support/whole_road.h"
-#include "tools/qxprint/job_record.h"
-#include "tools/qxprint/page_drawing.h"
-#include "tools/qxprint/page_printer.h"
-#include "tools/qxprint/print_job.h"
+#include "tools/qxprint/job/job_record.h"
+#include "tools/qxprint/job/page_drawing.h"
+#include "tools/qxprint/job/page_printer.h"
+#include "tools/qxprint/job/print_job.h"
 
 namespace qx::road {
 namespace {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/qxprint/job_record.h"
-#include "tools/qxprint/model_choices.h"
-#include "tools/qxprint/printer_setup.h"
+#include "tools/qxprint/job/job_record.h"
+#include "tools/qxprint/job/model_choices.h"
+#include "tools/qxprint/job/printer_setup.h"
 
 namespace qx::print {
 

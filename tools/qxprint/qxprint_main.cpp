@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/qxprint/job_temporaries.h"
+#include "tools/qxprint/output/job_temporaries.h"
 #include "tools/qxprint/print_host.h"
 
 int main(int argc, char** argv)

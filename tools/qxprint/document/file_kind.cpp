@@ -1,0 +1,123 @@
+#include "tools/qxprint/document/file_kind.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "tools/qxprint/output/refused_path.h"
+
+namespace qx::print {
+namespace {
+
+constexpr size_t kHeadBytes = 16;
+
+// A format the host does not read, by the first bytes and the file name endings that give
+// it away, and what to do instead.
+struct Unread {
+    const char* name;
+    std::string_view magic;
+    size_t magicAt;
+    std::array<const char*, 3> endings;
+};
+
+constexpr std::array<Unread, 11> kUnread = {{
+    {"JPEG", "\xFF\xD8\xFF", 0, {".jpg", ".jpeg", ".jpe"}},
+    {"GIF", "GIF8", 0, {".gif", nullptr, nullptr}},
+    {"TIFF", std::string_view("II*\0", 4), 0, {".tif", ".tiff", nullptr}},
+    {"TIFF", std::string_view("MM\0*", 4), 0, {nullptr, nullptr, nullptr}},
+    {"WebP", "WEBP", 8, {".webp", nullptr, nullptr}},
+    {"HEIF", "ftyphei", 4, {".heic", ".heif", ".avif"}},
+    {"BMP", std::string_view("BM", 2), 0, {".bmp", ".dib", nullptr}},
+    {"PDF", "%PDF-", 0, {".pdf", nullptr, nullptr}},
+    {"PostScript", "%!PS", 0, {".ps", ".eps", nullptr}},
+    {"PBM", "P4", 0, {".pbm", nullptr, nullptr}},
+    {"PAM", "P7", 0, {".pam", nullptr, nullptr}},
+}};
+
+bool EndsAs(const Unread& format, const std::string& ending)
+{
+    return std::any_of(format.endings.begin(), format.endings.end(),
+                       [&](const char* known) { return known != nullptr && ending == known; });
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// A BMP's reserved words are zero: "BM" alone starts many a text.
+bool Matches(const Unread& format, std::string_view head)
+{
+    if (head.size() < format.magicAt + format.magic.size() ||
+        head.substr(format.magicAt, format.magic.size()) != format.magic)
+        return false;
+    return format.name != std::string_view("BMP") || (head.size() >= 10 && head.substr(6, 4) == std::string_view("\0\0\0\0", 4));
+}
+
+bool NetpbmMagic(std::string_view head)
+{
+    return head.size() >= 3 && head[0] == 'P' && std::string_view("2356").find(head[1]) != std::string_view::npos &&
+           std::isspace(static_cast<unsigned char>(head[2]));
+}
+
+[[noreturn]] void RefuseFormat(const std::filesystem::path& path, const char* format)
+{
+    throw InputError(path.string() + ": " + format + " is not supported; convert it to PNG");
+}
+
+[[noreturn]] void RefuseRead(const std::filesystem::path& path, int error)
+{
+    throw InputError("cannot read " + path.string() + ": " + WhyNotRead(error, path));
+}
+
+std::string Head(const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        RefuseRead(path, errno);
+    if (!S_ISREG(info.st_mode))
+        throw InputError("cannot read " + path.string() + ": not a regular file");
+    const std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (file == nullptr)
+        RefuseRead(path, errno);
+    std::string head(kHeadBytes, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), file.get()));
+    if (std::ferror(file.get()))
+        RefuseRead(path, errno);
+    return head;
+}
+
+} // namespace
+
+FileKind KindOfFile(const std::filesystem::path& path)
+{
+    const std::string ending = Lower(path.extension().string());
+    for (const Unread& format : kUnread)
+        if (EndsAs(format, ending))
+            RefuseFormat(path, format.name);
+    const std::string head = Head(path);
+    if (head.empty())
+        throw InputError(path.string() + " is empty: nothing to print");
+    if (head.starts_with("\x89PNG\r\n\x1a\n"))
+        return FileKind::Png;
+    if (NetpbmMagic(head))
+        return FileKind::Netpbm;
+    for (const Unread& format : kUnread)
+        if (Matches(format, head))
+            RefuseFormat(path, format.name);
+    if (ending == ".png")
+        throw InputError(path.string() + " is not a PNG image");
+    if (ending == ".ppm" || ending == ".pgm" || ending == ".pnm")
+        throw InputError(path.string() + " is not a PPM or PGM image");
+    return FileKind::Text;
+}
+
+} // namespace qx::print

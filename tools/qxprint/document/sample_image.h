@@ -1,0 +1,9 @@
+#pragma once
+// The bundled sample image (samples/sample.png is this image).
+#include "tools/qxprint/document/rgb_image.h"
+
+namespace qx::print {
+
+RgbImage SampleImage();
+
+} // namespace qx::print

@@ -1,0 +1,52 @@
+#include "tools/qxprint/job/printer_setup.h"
+
+#include <dlfcn.h>
+
+#include "inc/device_context.h"
+#include "platform/module/module.h"
+#include "platform/spool/spool_admin.h"
+#include "platform/win/code_page.h"
+
+namespace qx::print {
+
+std::filesystem::path DriverDirectory()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&DCCreate), &info) == 0 || info.dli_fname == nullptr)
+        return {};
+    return std::filesystem::absolute(info.dli_fname).parent_path();
+}
+
+std::u16string EnsurePrinter(Model model)
+{
+    const std::u16string driverName = model == Model::Qx7 ? u"KV QX7 Series Printer" : u"KV QX5 Printer";
+    const std::u16string printer = model == Model::Qx7 ? u"QX7" : u"QX5";
+    qx::spool::DriverInstall driver;
+    driver.name = driverName;
+    driver.directory = DriverDirectory();
+    driver.driverPath = u"libqeltakmd.so";
+    driver.dataFile = u"libqeltamon.so";
+    driver.configFile = u"libqeltagui.so";
+    if (qx::spool::InstallDriver(driver) != ERROR_SUCCESS)
+        return {};
+    const LONG status = qx::spool::AddPrinter(printer, driverName, u"LPT1:", PRINTER_ATTRIBUTE_LOCAL);
+    return status == ERROR_SUCCESS || status == ERROR_PRINTER_ALREADY_EXISTS ? printer : std::u16string{};
+}
+
+DriverModules::DriverModules()
+{
+    const std::filesystem::path directory = DriverDirectory();
+    for (const char* name : {"libqeltagui.so", "libqeltakmd.so", "libqeltaime.so", "libqeltaimg.so"}) {
+        // A module that does not load here is loaded, and its failure reported, where it is used.
+        if (HMODULE module = LoadLibraryW(Utf8ToUtf16((directory / name).string()).c_str()))
+            modules_.push_back(module);
+    }
+}
+
+DriverModules::~DriverModules()
+{
+    for (auto module = modules_.rbegin(); module != modules_.rend(); ++module)
+        FreeLibrary(*module);
+}
+
+} // namespace qx::print

@@ -1,0 +1,391 @@
+#include "tools/qxprint/output/output_places.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/spool/port_target.h"
+#include "platform/spool/screen_terminal.h"
+#include "platform/win/last_error.h"
+#include "platform/win/machine_root.h"
+#include "platform/win/shared_folder.h"
+#include "tools/qxprint/output/refused_path.h"
+#include "tools/qxprint/output/standard_streams.h"
+#include "tools/qxprint/document/text_file.h"
+
+namespace qx::print {
+namespace {
+
+[[noreturn]] void Refuse(const std::string& message)
+{
+    throw OutputError(message);
+}
+
+std::optional<struct stat> StatOf(const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
+// A file made and removed again, through the folder's descriptor: the one test of writing in
+// a directory that holds for every user, root included, and every file system, /proc included.
+int WriteProbe(int folder)
+{
+    std::string name = ".qxprint-probe-XXXXXX";
+    const int fd = qx::CreateUniqueFile(folder, name, 0, 0600);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    ::unlinkat(folder, name.c_str(), 0);
+    return 0;
+}
+
+// A folder opened as its name was judged, or why it could not be.
+struct OpenedFolder {
+    qx::OwnedDescriptor folder;
+    int error = 0;
+};
+
+OpenedFolder Opened(int descriptor)
+{
+    const int error = descriptor < 0 ? errno : 0;
+    return {qx::OwnedDescriptor(descriptor), error};
+}
+
+// The folder the walk ended in, held since.
+OpenedFolder LastFolder(qx::spool::PortTarget& followed)
+{
+    const int error = followed.folder.Get() < 0 ? ENOENT : 0;
+    return {std::move(followed.folder), error};
+}
+
+// The folder, held from here on once a file can be made in it.
+std::shared_ptr<const qx::OwnedDescriptor> WritableFolder(OpenedFolder opened, const std::filesystem::path& directory,
+                                                          const std::string& what, const char* elsewhere)
+{
+    const int error = opened.error != 0 ? opened.error : WriteProbe(opened.folder.Get());
+    if (error != 0)
+        Refuse("cannot write " + what + " in " + Quoted(directory) + ": " + WhyNotWritten(error, directory, elsewhere));
+    return std::make_shared<const qx::OwnedDescriptor>(std::move(opened.folder));
+}
+
+std::filesystem::path ParentOf(const std::filesystem::path& path)
+{
+    const std::filesystem::path parent = path.parent_path();
+    return parent.empty() ? std::filesystem::path(".") : parent;
+}
+
+// A job's temporaries (its file, the render buffer's swap files) take up to tens of MB, and
+// the driver keeps 2 MB free beside them: a job that fails with less room than this left
+// where they go has run out of it. After the failure its temporaries are gone again.
+constexpr uint64_t kRoomForAJob = uint64_t{64} << 20;
+
+// The room left on a disk, when it is too little for a job.
+std::optional<uint64_t> TooLittleRoom(const struct statvfs& info)
+{
+    const uint64_t room = uint64_t{info.f_bavail} * info.f_frsize;
+    return room < kRoomForAJob ? std::optional(room) : std::nullopt;
+}
+
+std::optional<uint64_t> TooLittleRoom(const std::filesystem::path& directory)
+{
+    struct statvfs info {};
+    return ::statvfs(directory.c_str(), &info) == 0 ? TooLittleRoom(info) : std::nullopt;
+}
+
+std::optional<uint64_t> TooLittleRoom(const qx::OwnedDescriptor& folder)
+{
+    struct statvfs info {};
+    return ::fstatvfs(folder.Get(), &info) == 0 ? TooLittleRoom(info) : std::nullopt;
+}
+
+std::string InMegabytes(uint64_t bytes)
+{
+    const uint64_t tenths = bytes * 10 / (uint64_t{1} << 20);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+
+// What standard output is, as the system names it: a device's or a file's path.
+std::string StandardOutputName()
+{
+    std::array<char, 4096> name{};
+    const ssize_t length = ::readlink("/proc/self/fd/1", name.data(), name.size() - 1);
+    return length > 0 ? std::string(name.data(), static_cast<size_t>(length)) : std::string();
+}
+
+// Why the job did not all reach standard output, from the error of the write that failed.
+std::string StandardOutputFailure(int error)
+{
+    if (error == EPIPE)
+        return "the program reading standard output went away before the job was whole";
+    const std::string name = StandardOutputName();
+    std::string failure = "cannot write the job to standard output";
+    if (!name.empty() && name.front() == '/')
+        failure += ", " + Quoted(name);
+    if (error == ENOSPC)
+        return failure + ": no space left on the device";
+    const std::filesystem::path place = !name.empty() && name.front() == '/' ? name : std::string();
+    return error != 0 ? failure + ": " + WhyNotWritten(error, place, "send standard output elsewhere") : failure;
+}
+
+Port StandardOutputPort(const std::filesystem::path& named)
+{
+    if (!StandardOutputWritable())
+        Refuse("standard output is closed: give --port a file, or send standard output to a file or a program");
+    // A terminal would show the job as megabytes of printer bytes, escape sequences among them.
+    if (::isatty(STDOUT_FILENO))
+        Refuse("standard output is a terminal, which would show the job as printer bytes: give --port a file, or send "
+               "standard output to a program or a file");
+    return {PortKind::StandardOutput, named, nullptr};
+}
+
+std::string TerminalPortRefusal(const std::filesystem::path& port)
+{
+    return "the port " + Quoted(port) +
+           " is a terminal, which would show the job as printer bytes: give --port a file, or a printer's device";
+}
+
+// The person's terminal, or any that shows what it is given on a screen, takes no job; a
+// serial line does.
+void RefuseScreenTerminal(const qx::spool::PortTarget& followed, const std::filesystem::path& given)
+{
+    const qx::OwnedDescriptor device(qx::spool::OpenJudged(followed, O_PATH));
+    if (device.Get() >= 0 && qx::spool::IsScreenTerminal(device.Get()))
+        Refuse(TerminalPortRefusal(given));
+}
+
+// A name for another of the host's own descriptors that is a file, or none: a file the reader
+// has open is never swapped for another, nor written over from its start.
+[[noreturn]] void RefuseDescriptorPort(const std::filesystem::path& named, int descriptor, bool open)
+{
+    if (!open)
+        Refuse("the port " + Quoted(named) + " names descriptor " + std::to_string(descriptor) +
+               ", which is not open: give --port a file, a directory, a device or a FIFO");
+    Refuse("the port " + Quoted(named) + " is descriptor " + std::to_string(descriptor) +
+           ", a file the program has open: give --port the file's own name, or - for standard output");
+}
+
+// A port whose folder is a file, as "notes.txt/" names the file notes.txt as a folder.
+[[noreturn]] void RefuseFileAsFolder(const std::filesystem::path& given, const std::filesystem::path& file)
+{
+    const std::string replace = given.filename().empty() ? "give --port " + Quoted(file) +
+                                                               " without the \"/\" to replace that file, or "
+                                                         : std::string();
+    Refuse("the port " + Quoted(given) + " names " + Quoted(file) + " as a folder, and it is a file: " + replace +
+           kPortElsewhere);
+}
+
+// The spooler takes a port by a name of Unicode text, which every name of the person's
+// system is not.
+Port SpoolerTakes(const Port& port)
+{
+    if (!DecodeUtf8(port.path.native()))
+        Refuse("the port " + Quoted(port.path) +
+               " has a name that is not UTF-8 text, which the printer's port cannot take: give --port a name in UTF-8");
+    return port;
+}
+
+} // namespace
+
+std::string PlantedLinkRefusal(const qx::spool::PlantedLink& planted, const std::string& option)
+{
+    return "the link " + Quoted(planted.link) + " is another user's (" + qx::spool::UserName(planted.owner) + ") in " +
+           Quoted(planted.link.parent_path()) +
+           ", a sticky folder everyone may write, where a link is followed only for its owner or the folder's: give " +
+           option + " the place meant by its own name, or another name";
+}
+
+bool ReaderWentAway(const Port& port)
+{
+    const auto info = StatOf(port.path);
+    if (port.kind != PortKind::Stream || !info || !S_ISFIFO(info->st_mode))
+        return false;
+    // Opening a FIFO to write without waiting fails so only when nobody has it open to read.
+    const int fd = ::open(port.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    return fd < 0 && error == ENXIO;
+}
+
+std::optional<std::string> FullDisk(const Port& port)
+{
+    const std::filesystem::path root = qx::MachineRoot();
+    if (const auto room = TooLittleRoom(root))
+        return "the disk holding the printer's files, " + Quoted(root) + ", is full (" + InMegabytes(*room) +
+               " free): make room there, or set QX_ROOT to a directory on another disk";
+    if (port.kind != PortKind::File && port.kind != PortKind::Directory)
+        return std::nullopt;
+    const std::filesystem::path directory = port.kind == PortKind::File ? ParentOf(port.path) : port.path;
+    if (const auto room = port.folder ? TooLittleRoom(*port.folder) : TooLittleRoom(directory))
+        return "the disk holding " + Quoted(directory) + " is full (" + InMegabytes(*room) +
+               " free): make room there, or print to another place";
+    return std::nullopt;
+}
+
+Port CheckPort(const std::optional<std::filesystem::path>& port)
+{
+    if (!port)
+        return {};
+    if (*port == "-")
+        return StandardOutputPort(*port);
+    const std::filesystem::path given = std::filesystem::absolute(*port);
+    qx::spool::PortTarget followed;
+    if (const int error = qx::spool::FollowPortLinks(given, followed); error != 0) {
+        if (followed.planted)
+            Refuse(PlantedLinkRefusal(*followed.planted, "--port"));
+        Refuse("cannot write the job to " + Quoted(given) + ": " + WhyNotWritten(error, given, kPortElsewhere));
+    }
+    if (followed.descriptor == STDOUT_FILENO)
+        return StandardOutputPort(given);
+    // What the name ended at is judged as the walk found it, and tried through what it held.
+    const std::filesystem::path path = followed.path;
+    const std::optional<struct stat> info = followed.judged;
+    if (followed.descriptor && (!info || S_ISREG(info->st_mode)))
+        RefuseDescriptorPort(given, *followed.descriptor, info.has_value());
+    if (!info) {
+        const std::filesystem::path parent = ParentOf(path);
+        const auto folder = StatOf(parent);
+        if (!folder)
+            Refuse("the port's directory " + Quoted(parent) + " does not exist: make it, or " + kPortElsewhere);
+        if (!S_ISDIR(folder->st_mode))
+            RefuseFileAsFolder(given, parent);
+        OpenedFolder held = followed.HeldFolder() >= 0 ? LastFolder(followed) : OpenedFolder{{}, ENOENT};
+        return SpoolerTakes({PortKind::File, path, WritableFolder(std::move(held), parent, "the job", kPortElsewhere)});
+    }
+    if (S_ISDIR(info->st_mode)) {
+        OpenedFolder held = Opened(qx::spool::OpenJudgedFolder(followed));
+        return SpoolerTakes({PortKind::Directory, path, WritableFolder(std::move(held), path, "the job", kPortElsewhere)});
+    }
+    if (S_ISCHR(info->st_mode) || S_ISFIFO(info->st_mode)) {
+        if (::access(path.c_str(), W_OK) != 0)
+            Refuse("cannot write the job to " + Quoted(given) + ": " + WhyNotWritten(errno, path, kPortElsewhere));
+        RefuseScreenTerminal(followed, given);
+        return SpoolerTakes({PortKind::Stream, given, nullptr});
+    }
+    if (!S_ISREG(info->st_mode))
+        Refuse("the port " + Quoted(given) + " is not a file, a directory, a device or a FIFO");
+    // The job replaces the file whole: written beside it, then renamed over it.
+    OpenedFolder held = LastFolder(followed);
+    return SpoolerTakes({PortKind::File, path, WritableFolder(std::move(held), ParentOf(path), "the job", kPortElsewhere)});
+}
+
+void CheckPortIsNoInput(const Port& port, const std::vector<std::filesystem::path>& inputs)
+{
+    std::optional<struct stat> target;
+    if (port.kind == PortKind::File) {
+        target = StatOf(port.path);
+    } else if (port.kind == PortKind::StandardOutput) {
+        // The shell may have sent standard output into a file to print ("> notes.txt").
+        struct stat info {};
+        if (::fstat(STDOUT_FILENO, &info) == 0 && S_ISREG(info.st_mode))
+            target = info;
+    }
+    if (!target)
+        return;
+    for (const std::filesystem::path& input : inputs) {
+        const auto info = StatOf(input);
+        if (!info || info->st_dev != target->st_dev || info->st_ino != target->st_ino)
+            continue;
+        if (port.kind == PortKind::StandardOutput)
+            Refuse("standard output is " + input.string() +
+                   ", one of the files to print, which the job would write into: send standard output elsewhere");
+        Refuse("the port " + Quoted(port.path) + " is " + input.string() +
+               ", one of the files to print, which the job would replace: give --port another file");
+    }
+}
+
+void CheckPictureDirectory(const std::filesystem::path& directory, const Port& port)
+{
+    if (port.kind == PortKind::Stream || port.kind == PortKind::StandardOutput)
+        Refuse("--png-pages reads the job back from its file, but the job goes to " +
+               (port.kind == PortKind::StandardOutput ? std::string("standard output") : Quoted(port.path)) +
+               ": give --port a file to have the job there with its pictures, then send that file to the printer");
+    std::filesystem::path existing = std::filesystem::absolute(directory);
+    // The folder's name is judged as a port's is, and the folder tried, or the one it would
+    // be made in, through what the walk held.
+    qx::spool::PortTarget followed;
+    const int error = qx::spool::FollowPortLinks(existing, followed);
+    if (error != 0 && followed.planted)
+        Refuse(PlantedLinkRefusal(*followed.planted, "--png-pages"));
+    while (!StatOf(existing) && existing.has_relative_path())
+        existing = existing.parent_path();
+    const auto info = StatOf(existing);
+    if (!info || !S_ISDIR(info->st_mode))
+        Refuse("--png-pages needs a directory, and " + Quoted(existing) + " is not one");
+    // A name whose walk fails is told of in words as the folder is made.
+    if (error != 0)
+        return;
+    OpenedFolder held = followed.judged ? Opened(qx::spool::OpenJudgedFolder(followed)) : LastFolder(followed);
+    WritableFolder(std::move(held), existing, "page pictures", kPicturesElsewhere);
+}
+
+std::string PortRefusal(DWORD error, const std::filesystem::path& port)
+{
+    switch (error) {
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+        return "the port " + Quoted(port) + " or its directory does not exist";
+    case ERROR_ACCESS_DENIED: {
+        // The spooler judges the name again, and may meet a link planted since the check.
+        qx::spool::PortTarget followed;
+        if (qx::spool::FollowPortLinks(port, followed) != 0 && followed.planted)
+            return PlantedLinkRefusal(*followed.planted, "--port");
+        return "no permission to write the job to " + Quoted(port);
+    }
+    case ERROR_FILE_INVALID:
+        return "the port " + Quoted(port) +
+               " was replaced while it was being opened, perhaps by another user's link: nothing was written there; " +
+               kPortElsewhere;
+    case ERROR_BAD_DEV_TYPE:
+        return TerminalPortRefusal(port);
+    case ERROR_NOT_SUPPORTED:
+        return "the port " + Quoted(port) + " is not a file, a directory, a device or a FIFO";
+    case ERROR_DISK_FULL:
+        return "no space left for the job at " + Quoted(port);
+    case ERROR_BUSY:
+        return "another program holds the folder " +
+               Quoted(std::filesystem::is_directory(port) ? port : ParentOf(port)) +
+               " and has not let go: try again when it has, or print to another place";
+    default:
+        return "cannot write the job to " + Quoted(port);
+    }
+}
+
+bool HandOver(const qx::spool::WrittenFile& jobFile, std::ostream& out)
+{
+    std::array<char, 1 << 16> buffer{};
+    bool read = true;
+    int writeError = 0;
+    for (off_t at = 0; out;) {
+        const ssize_t got = ::pread(jobFile.Descriptor(), buffer.data(), buffer.size(), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        read = got >= 0;
+        if (got <= 0)
+            break;
+        at += got;
+        errno = 0;
+        out.write(buffer.data(), got);
+        writeError = errno;
+    }
+    if (out) {
+        errno = 0;
+        out.flush();
+        writeError = errno;
+    }
+    // The job was made for standard output only: no copy of it stays in the spool.
+    const bool removed = jobFile.Remove();
+    if (!read || !out.good())
+        Refuse(StandardOutputFailure(writeError));
+    return removed;
+}
+
+} // namespace qx::print

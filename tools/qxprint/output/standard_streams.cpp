@@ -1,0 +1,40 @@
+#include "tools/qxprint/output/standard_streams.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qx::print {
+
+bool StandardOutputWritable()
+{
+    const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+    return flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+StandardInput WhatStandardInputBrings(std::chrono::milliseconds wait)
+{
+    struct stat info {};
+    if (::fstat(STDIN_FILENO, &info) != 0)
+        return StandardInput::Nothing;
+    if (S_ISREG(info.st_mode)) {
+        const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+        return info.st_size > (at < 0 ? 0 : at) ? StandardInput::Data : StandardInput::Nothing;
+    }
+    if (!S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode))
+        return StandardInput::Nothing;
+    // The writer may start after this process does: its first bytes, or its end, are waited for.
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&in, 1, static_cast<int>(wait.count()));
+    if (ready == 0)
+        return StandardInput::Quiet;
+    // Readable with no bytes waiting is the writer's end (a socket's shutdown).
+    int waiting = 0;
+    if (ready < 0 || (in.revents & POLLIN) == 0 || ::ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0)
+        return StandardInput::Nothing;
+    return waiting > 0 ? StandardInput::Data : StandardInput::Nothing;
+}
+
+} // namespace qx::print

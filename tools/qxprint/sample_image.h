@@ -1,9 +1,0 @@
-#pragma once
-// The bundled sample image (samples/sample.png is this image).
-#include "tools/qxprint/rgb_image.h"
-
-namespace qx::print {
-
-RgbImage SampleImage();
-
-} // namespace qx::print
