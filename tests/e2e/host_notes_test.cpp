@@ -307,8 +307,7 @@ protected:
 private:
     Launch Host(std::vector<std::string> arguments) const
     {
-        arguments.insert(arguments.begin(), QX_PRINT_HOST);
-        return qx::e2e::Command(std::move(arguments), dir_.Path(), root_);
+        return qx::e2e::Command(QX_PRINT_HOST, std::move(arguments), dir_.Path(), root_);
     }
 };
 

@@ -176,6 +176,13 @@ Launch Command(std::vector<std::string> argv, const fs::path& directory, const f
     return launch;
 }
 
+Launch Command(const std::string& program, std::vector<std::string> arguments, const fs::path& directory,
+               const fs::path& root)
+{
+    arguments.insert(arguments.begin(), program);
+    return Command(std::move(arguments), directory, root);
+}
+
 pid_t Start(const Launch& launch)
 {
     return Spawn(launch, -1);

@@ -63,6 +63,9 @@ struct Launch {
 
 Launch Command(std::vector<std::string> argv, const std::filesystem::path& directory,
                const std::filesystem::path& root);
+// The program with these arguments.
+Launch Command(const std::string& program, std::vector<std::string> arguments, const std::filesystem::path& directory,
+               const std::filesystem::path& root);
 
 // How a run ended: its status, or the signal that ended it; what it wrote.
 struct ProcessRun {

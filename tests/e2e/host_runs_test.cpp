@@ -95,8 +95,7 @@ protected:
 
     Launch Host(std::vector<std::string> arguments)
     {
-        arguments.insert(arguments.begin(), QX_PRINT_HOST);
-        return Command(arguments, dir_.Path(), root_);
+        return Command(QX_PRINT_HOST, std::move(arguments), dir_.Path(), root_);
     }
     // What the lock files hold: nothing ever meant for a stream.
     std::string LockBytes() const

@@ -126,8 +126,8 @@ protected:
         return dir_.File("pages" + std::to_string(pages) + ".txt", text);
     }
 
-    std::string Out() const { return Read(dir_ / "host.out"); }
-    std::string Err() const { return Read(dir_ / "host.err"); }
+    std::string Out() const { return Read(dir_ / ".run-out"); }
+    std::string Err() const { return Read(dir_ / ".run-err"); }
 
     // A job's temporaries anywhere under the test's folder.
     std::vector<std::string> Temporaries() const { return qx::e2e::Temporaries(dir_.Path()); }
@@ -138,11 +138,7 @@ protected:
 private:
     Launch Host(std::vector<std::string> arguments) const
     {
-        arguments.insert(arguments.begin(), QX_PRINT_HOST);
-        Launch launch = qx::e2e::Command(std::move(arguments), dir_.Path(), root_);
-        launch.outFile = "host.out";
-        launch.errFile = "host.err";
-        return launch;
+        return qx::e2e::Command(QX_PRINT_HOST, std::move(arguments), dir_.Path(), root_);
     }
 };
 

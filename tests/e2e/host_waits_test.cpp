@@ -49,8 +49,7 @@ protected:
     pid_t Start(std::vector<std::string> arguments, const Environment& environment = {}, int out = -1,
                 const std::string& name = "host")
     {
-        arguments.insert(arguments.begin(), QX_PRINT_HOST);
-        Launch launch = qx::e2e::Command(std::move(arguments), dir_.Path(), root_);
+        Launch launch = qx::e2e::Command(QX_PRINT_HOST, std::move(arguments), dir_.Path(), root_);
         launch.environment = environment;
         launch.outPipe = out;
         launch.outFile = name + ".out";

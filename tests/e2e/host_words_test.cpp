@@ -121,8 +121,7 @@ protected:
 private:
     Launch Host(std::vector<std::string> arguments) const
     {
-        arguments.insert(arguments.begin(), QX_PRINT_HOST);
-        Launch launch = qx::e2e::Command(std::move(arguments), dir_.Path(), root_);
+        Launch launch = qx::e2e::Command(QX_PRINT_HOST, std::move(arguments), dir_.Path(), root_);
         launch.outFile = ".out";
         launch.errFile = ".err";
         return launch;
