@@ -4,11 +4,7 @@
 // progress on one line of a terminal, each page's pictures listed as they are written.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +18,7 @@
 #include <vector>
 
 #include "tests/e2e/e2e_job.h"
+#include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
@@ -32,7 +29,10 @@ namespace fs = std::filesystem;
 
 using qx::e2e::FileBytes;
 using qx::e2e::HostRun;
+using qx::e2e::Launch;
 using qx::e2e::RunHost;
+using qx::e2e::Running;
+using qx::e2e::Screen;
 using qx::e2e::WithoutClock;
 
 std::vector<std::string_view> Card(std::initializer_list<std::string_view> more)
@@ -40,14 +40,6 @@ std::vector<std::string_view> Card(std::initializer_list<std::string_view> more)
     std::vector<std::string_view> arguments(std::begin(qx::e2e::kSmallPage), std::end(qx::e2e::kSmallPage));
     arguments.insert(arguments.end(), more);
     return arguments;
-}
-
-std::string Read(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The line of the output that starts with `start`; empty when none does.
@@ -292,112 +284,32 @@ TEST_F(HostNotes, HelpSaysWhatTheNotesSay)
 // The host run as its own process, its standard error (and output) on a terminal or in files.
 class HostNotesRun : public HostNotes {
 protected:
-    struct Ended {
-        int status = -1;
-        int signal = 0;
-        std::string out;
-        std::string err;
-    };
-
-    [[noreturn]] void Exec(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
-    {
-        ::chdir(dir_.Path().c_str());
-        ::setenv("QX_ROOT", root_.c_str(), 1);
-        for (const std::string& setting : environment) {
-            const size_t equals = setting.find('=');
-            if (equals == std::string::npos)
-                ::unsetenv(setting.c_str());
-            else
-                ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
-        }
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-            ::signal(signal, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
-        std::vector<char*> argv = {const_cast<char*>(QX_PRINT_HOST)};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-
-    static void Await(pid_t child, Ended& ended)
-    {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        ended.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    }
+    using Ended = qx::e2e::ProcessRun;
 
     // Standard output and error to files; `meanwhile` runs while the process does.
-    Ended RunProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {},
+    Ended RunProcess(std::vector<std::string> arguments, const qx::e2e::Environment& environment = {},
                      const std::function<void(pid_t)>& meanwhile = {})
     {
-        const fs::path out = dir_ / ".run-out";
-        const fs::path err = dir_ / ".run-err";
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
-            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
-            Exec(arguments, environment);
-        }
-        if (meanwhile)
-            meanwhile(child);
-        Ended ended;
-        Await(child, ended);
-        ended.out = Read(out);
-        ended.err = Read(err);
-        return ended;
+        Launch launch = Host(std::move(arguments));
+        launch.environment = environment;
+        launch.meanwhile = meanwhile;
+        return qx::e2e::RunProcess(launch);
     }
 
     // Standard output and error on a terminal, all it shows read as it is written.
-    Ended RunOnTerminal(const std::vector<std::string>& arguments)
+    Ended RunOnTerminal(std::vector<std::string> arguments)
     {
-        int terminal = -1;
-        const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-        if (child == 0)
-            Exec(arguments, {});
-        Ended ended;
-        char buffer[4096];
-        for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR);)
-            ended.out.append(buffer, static_cast<size_t>(std::max<ssize_t>(got, 0)));
-        ::close(terminal);
-        Await(child, ended);
-        return ended;
+        return qx::e2e::RunOnTerminal(Host(std::move(arguments)));
     }
 
     fs::path root_ = dir_ / "root";
-};
 
-// The lines a terminal shows of this output: a carriage return goes back to the start of the
-// line, which the characters after it write over.
-std::vector<std::string> Screen(const std::string& shown)
-{
-    std::vector<std::string> lines(1);
-    size_t column = 0;
-    for (const char c : shown) {
-        if (c == '\r') {
-            column = 0;
-        } else if (c == '\n') {
-            lines.emplace_back();
-            column = 0;
-        } else {
-            std::string& line = lines.back();
-            if (column < line.size())
-                line[column] = c;
-            else
-                line.push_back(c);
-            ++column;
-        }
+private:
+    Launch Host(std::vector<std::string> arguments) const
+    {
+        return qx::e2e::Command(QX_PRINT_HOST, std::move(arguments), dir_.Path(), root_);
     }
-    for (std::string& line : lines)
-        line.erase(line.find_last_not_of(' ') + 1);
-    std::erase(lines, std::string());
-    return lines;
-}
+};
 
 // On a terminal each page is shown on the one line, and the line is gone when the job has
 // printed: the terminal is left with what the host said.
@@ -407,8 +319,9 @@ TEST_F(HostNotesRun, ProgressOnATerminalKeepsToOneLine)
     EXPECT_EQ(run.status, 0) << run.out;
     for (const char* page : {"\rpage 1 of 3", "\rpage 2 of 3", "\rpage 3 of 3"})
         EXPECT_NE(run.out.find(page), std::string::npos) << run.out;
-    EXPECT_EQ(Screen(run.out), std::vector<std::string>{"Printed 3 pages on the QX7. Job file: " +
-                                                        (dir_ / "job.prn").string()})
+    std::vector<std::string> screen = Screen(run.out);
+    std::erase(screen, std::string());
+    EXPECT_EQ(screen, std::vector<std::string>{"Printed 3 pages on the QX7. Job file: " + (dir_ / "job.prn").string()})
         << run.out;
 }
 
@@ -430,11 +343,8 @@ TEST_F(HostNotesRun, PicturesAreListedAsEachPagesAreWritten)
 
     const Ended stopped = RunProcess({"--paper", "A6 Card", "--quality", "draft", "--png-pages", "pictures", text}, {},
                                      [&](pid_t running) {
-                                         siginfo_t ended{};
                                          while (!fs::exists(dir_ / "pictures" / "page1-yellow.png") &&
-                                                ::waitid(P_PID, static_cast<id_t>(running), &ended,
-                                                         WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                                                ended.si_pid == 0)
+                                                Running(running))
                                              std::this_thread::sleep_for(std::chrono::microseconds(200));
                                          ::kill(running, SIGINT);
                                      });
@@ -454,8 +364,10 @@ TEST_F(HostNotesRun, ARootNewEachRunIsToldOf)
 {
     const fs::path temporary = dir_ / "tmp";
     fs::create_directories(temporary);
-    const std::vector<std::string> noHome = {"QX_ROOT", "XDG_STATE_HOME", "HOME=" + (dir_ / "no-home").string(),
-                                             "TMPDIR=" + temporary.string()};
+    const qx::e2e::Environment noHome = {{"QX_ROOT", std::nullopt},
+                                         {"XDG_STATE_HOME", std::nullopt},
+                                         {"HOME", (dir_ / "no-home").string()},
+                                         {"TMPDIR", temporary.string()}};
     const std::string text = dir_.File("x.txt", "x\n");
     std::vector<std::string> roots;
     for (int run = 0; run < 2; ++run) {

@@ -49,12 +49,18 @@ void WriteRgbaPng(const std::filesystem::path& path, uint32_t width, uint32_t he
     qx::window::WritePngFile(path, width, height, 4, [&](uint32_t y) { return rgba.data() + size_t{y} * width * 4; });
 }
 
-HostRun RunHost(const std::vector<std::string_view>& arguments)
+std::vector<std::string> Small(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), std::begin(kSmallPage), std::end(kSmallPage));
+    return arguments;
+}
+
+HostRun RunHost(const std::vector<std::string_view>& arguments, FILE* progress)
 {
     std::ostringstream out;
     std::ostringstream err;
     HostRun run;
-    run.status = qx::print::RunPrintHost(arguments, out, err, nullptr);
+    run.status = qx::print::RunPrintHost(arguments, out, err, progress);
     run.out = out.str();
     run.err = err.str();
     return run;

@@ -2,6 +2,7 @@
 // The print host's program run as a person runs it, in a directory of its own: what it
 // printed, what it said, and the job's pages read back.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ struct HostRun {
 
 // A6 cards at draft quality: quick to print.
 inline constexpr std::string_view kSmallPage[] = {"--paper", "A6 Card", "--quality", "draft"};
+
+// The arguments after the small page's.
+std::vector<std::string> Small(std::vector<std::string> arguments);
 
 class HostDirectory {
 public:
@@ -44,7 +48,8 @@ private:
 // An 8-bit RGBA PNG.
 void WriteRgbaPng(const std::filesystem::path& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba);
 
-HostRun RunHost(const std::vector<std::string_view>& arguments);
+// Runs the host in this process; its progress goes to `progress` when that is a terminal.
+HostRun RunHost(const std::vector<std::string_view>& arguments, FILE* progress = nullptr);
 
 // The job record the host prepares for these options (a text file to print is added), or
 // nothing when the driver refuses them.

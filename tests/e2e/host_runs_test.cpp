@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/e2e/e2e_job.h"
+#include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
 #include "tools/qxprint/document/rgb_image.h"
 
@@ -32,187 +33,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using qx::e2e::AwaitFile;
+using qx::e2e::Command;
+using qx::e2e::FilesUnder;
+using qx::e2e::Input;
+using qx::e2e::kStoppingSignals;
+using qx::e2e::Launch;
+using qx::e2e::NamesWith;
+using qx::e2e::Read;
+using qx::e2e::Running;
+using qx::e2e::RunProcess;
+using qx::e2e::Small;
+using qx::e2e::Stream;
+using qx::e2e::Temporaries;
+
 // How a run ended: its status, or the signal that ended it.
-struct Ended {
-    int status = -1;
-    int signal = 0;
-    std::string out;
-    std::string err;
-};
-
-// Signals that end a process unless it handles them, sent by a terminal, a person or a timer.
-constexpr int kStoppingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM, SIGTERM};
-
-// A standard stream as the run gets it: a file the test reads, closed, or a device that is
-// always full.
-enum class Stream { Open, Closed, Full };
-
-// Standard input as the run gets it: /dev/null, a pipe that brings the launch's input and
-// ends, a file of it, or a pipe whose writer stays open and silent until the run ends.
-enum class Input { Null, Pipe, File, SilentPipe };
-
-struct Launch {
-    std::vector<std::string> argv;
-    fs::path directory;
-    fs::path root; // QX_ROOT
-    Stream out = Stream::Open;
-    Stream err = Stream::Open;
-    Input in = Input::Null;
-    std::string input;
-    bool asNobody = false;
-    // Interrupts the process starts ignoring, as one started in the background by a shell.
-    std::vector<int> ignoring;
-    // Set in its environment.
-    std::vector<std::pair<std::string, std::string>> environment;
-    // Called while the process runs, with its id; may signal it.
-    std::function<void(pid_t)> meanwhile;
-};
-
-std::string Read(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-[[noreturn]] void Exec(const Launch& launch, const fs::path& out, const fs::path& err, int in)
-{
-    ::chdir(launch.directory.c_str());
-    ::setenv("QX_ROOT", launch.root.c_str(), 1);
-    for (const auto& [name, value] : launch.environment)
-        ::setenv(name.c_str(), value.c_str(), 1);
-    // The process starts as a person's would, whatever the test's own signals: a suite run in
-    // the background ignores interrupts, and a process keeps what it finds ignored.
-    for (const int signal : kStoppingSignals)
-        ::signal(signal, std::ranges::count(launch.ignoring, signal) != 0 ? SIG_IGN : SIG_DFL);
-    // A signal that dumps core leaves no core file in the test's folder.
-    const rlimit noCore{0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
-    ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
-    ::dup2(in >= 0 ? in : ::open("/dev/null", O_RDONLY), STDIN_FILENO);
-    if (launch.out == Stream::Closed)
-        ::close(STDOUT_FILENO);
-    if (launch.out == Stream::Full)
-        ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
-    if (launch.err == Stream::Closed)
-        ::close(STDERR_FILENO);
-    if (launch.asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-        ::_exit(126);
-    std::vector<char*> argv;
-    for (const std::string& argument : launch.argv)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-}
-
-Launch Command(std::vector<std::string> argv, const fs::path& directory, const fs::path& root)
-{
-    Launch launch;
-    launch.argv = std::move(argv);
-    launch.directory = directory;
-    launch.root = root;
-    return launch;
-}
-
-Ended RunProcess(const Launch& launch)
-{
-    const fs::path out = launch.directory / ".run-out";
-    const fs::path err = launch.directory / ".run-err";
-    int pipe[2] = {-1, -1};
-    int in = -1;
-    if (launch.in == Input::File) {
-        std::ofstream(launch.directory / ".run-in", std::ios::binary) << launch.input;
-        in = ::open((launch.directory / ".run-in").c_str(), O_RDONLY | O_CLOEXEC);
-    } else if (launch.in != Input::Null) {
-        EXPECT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
-        in = pipe[0];
-        EXPECT_EQ(::write(pipe[1], launch.input.data(), launch.input.size()),
-                  static_cast<ssize_t>(launch.input.size()));
-        if (launch.in == Input::Pipe)
-            ::close(std::exchange(pipe[1], -1));
-    }
-    const pid_t child = ::fork();
-    if (child == 0)
-        Exec(launch, out, err, in);
-    if (in >= 0)
-        ::close(in);
-    if (launch.meanwhile)
-        launch.meanwhile(child);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (pipe[1] >= 0)
-        ::close(pipe[1]);
-    fs::remove(launch.directory / ".run-in");
-    Ended ended;
-    ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    ended.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    ended.out = Read(out);
-    ended.err = Read(err);
-    fs::remove(out);
-    fs::remove(err);
-    return ended;
-}
-
-// The files under a directory, by their paths below it.
-std::vector<std::string> FilesUnder(const fs::path& directory)
-{
-    std::vector<std::string> files;
-    std::error_code error;
-    for (fs::recursive_directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error))
-        if (entry->is_regular_file())
-            files.push_back(fs::relative(entry->path(), directory).string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// The names in the directory that hold this part.
-std::vector<std::string> NamesWith(const fs::path& directory, const std::string& part)
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error))
-        if (entry->path().filename().string().find(part) != std::string::npos)
-            names.push_back(entry->path().filename().string());
-    return names;
-}
-
-// Whether the process has not ended yet (it is not waited for).
-bool Running(pid_t process)
-{
-    siginfo_t info{};
-    return ::waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
-}
-
-// Waits until a file whose name holds this part is in the directory; false after a minute.
-bool AwaitFile(const fs::path& directory, const std::string& part, pid_t running)
-{
-    for (int tries = 0; tries < 60000; ++tries) {
-        if (!NamesWith(directory, part).empty())
-            return true;
-        if (::waitpid(running, nullptr, WNOHANG) != 0)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
-// The temporaries a job makes while it prints, wherever they are under the directory.
-std::vector<std::string> Temporaries(const fs::path& directory)
-{
-    std::vector<std::string> found;
-    for (const std::string& file : FilesUnder(directory)) {
-        const std::string name = fs::path(file).filename().string();
-        if (name.ends_with(".tmp") || name.ends_with(".TMP") || name.find(".png-") != std::string::npos)
-            found.push_back(file);
-    }
-    return found;
-}
+using Ended = qx::e2e::ProcessRun;
 
 // A PNG of its header, which claims this size, and one data chunk of these compressed pixels.
 std::string PngOf(uint32_t width, uint32_t height, const std::string& pixels)
@@ -259,13 +95,7 @@ protected:
 
     Launch Host(std::vector<std::string> arguments)
     {
-        arguments.insert(arguments.begin(), QX_PRINT_HOST);
-        return Command(arguments, dir_.Path(), root_);
-    }
-    static std::vector<std::string> Small(std::vector<std::string> more)
-    {
-        more.insert(more.begin(), {"--paper", "A6 Card", "--quality", "draft"});
-        return more;
+        return Command(QX_PRINT_HOST, std::move(arguments), dir_.Path(), root_);
     }
     // What the lock files hold: nothing ever meant for a stream.
     std::string LockBytes() const
@@ -1071,10 +901,10 @@ TEST_F(HostRuns, DevPrintsFromWhereThePersonStandsWithTheJobAlone)
     if (fs::path(QX_PRINT_HOST) != source / "build" / "default" / "bin" / "qxprint")
         GTEST_SKIP() << "the host under test is not the one ./dev print builds";
     dir_.File("elsewhere/notes.txt", "printed from another folder\n");
-    ::setenv("QX_WERROR", QX_WERROR_SETTING, 1);
-    const std::vector<std::string> dev = {(source / "dev").string(), "print", "notes.txt", "--paper", "A6 Card",
-                                          "--port", "-"};
-    const Ended run = RunProcess(Command(dev, dir_ / "elsewhere", root_));
+    Launch dev = Command({(source / "dev").string(), "print", "notes.txt", "--paper", "A6 Card", "--port", "-"},
+                         dir_ / "elsewhere", root_);
+    dev.environment = {{"QX_WERROR", QX_WERROR_SETTING}};
+    const Ended run = RunProcess(dev);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("Printed 1 page"), std::string::npos) << run.err;
     Launch direct = Host({"notes.txt", "--paper", "A6 Card", "--port", "job.prn"});

@@ -29,28 +29,27 @@
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
 #include "tools/qxprint/document/rgb_image.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-using Environment = std::vector<std::pair<std::string, std::string>>;
-
-constexpr uid_t kNobody = 65534;
-constexpr size_t kPipePage = 4096;
-
-std::string Read(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using qx::e2e::Ended;
+using qx::e2e::Environment;
+using qx::e2e::ExitedWith;
+using qx::e2e::FolderLock;
+using qx::e2e::kNobody;
+using qx::e2e::Launch;
+using qx::e2e::Read;
+using qx::e2e::Running;
+using qx::e2e::Screen;
+using qx::e2e::ShortPipe;
+using qx::e2e::Small;
+using qx::e2e::WritesToStandardOutput;
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -79,144 +78,6 @@ std::set<std::string> NamesIn(const fs::path& folder)
     return names;
 }
 
-bool Running(pid_t process)
-{
-    siginfo_t info{};
-    return ::waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
-}
-
-// The raw wait status once the process has ended; -1, a failure, when it would not end within
-// the time and the test ended it.
-int Ended(pid_t process, std::chrono::seconds limit)
-{
-    const auto until = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        int status = 0;
-        if (::waitpid(process, &status, WNOHANG) == process)
-            return status;
-        if (std::chrono::steady_clock::now() >= until)
-            break;
-        std::this_thread::sleep_for(10ms);
-    }
-    ::kill(process, SIGKILL);
-    ::waitpid(process, nullptr, 0);
-    ADD_FAILURE() << "still running after " << limit.count() << " s";
-    return -1;
-}
-
-bool ExitedWith(int status, int code)
-{
-    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code;
-}
-
-// Whether one of the process's threads waits in a write to its standard output.
-bool WritesToStandardOutput(pid_t process)
-{
-    const std::string writing = std::to_string(SYS_write) + " 0x1 ";
-    std::error_code error;
-    for (fs::directory_iterator task("/proc/" + std::to_string(process) + "/task", error), end; !error && task != end;
-         task.increment(error))
-        if (Read(task->path() / "syscall").starts_with(writing) ||
-            Read(task->path() / "wchan").find("pipe_write") != std::string::npos)
-            return true;
-    return false;
-}
-
-// A pipe of one page with room for `room` bytes more: the host's lines join the page while
-// they fit, whole (a line is one write), and the next one waits until the test reads.
-class ShortPipe {
-public:
-    explicit ShortPipe(size_t room)
-    {
-        EXPECT_EQ(::pipe2(ends_, O_CLOEXEC), 0);
-        EXPECT_EQ(::fcntl(ends_[1], F_SETPIPE_SZ, static_cast<int>(kPipePage)), static_cast<int>(kPipePage));
-        const std::string filling(kPipePage - room, '#');
-        EXPECT_EQ(::write(ends_[1], filling.data(), filling.size()), static_cast<ssize_t>(filling.size()));
-        ::fcntl(ends_[0], F_SETFL, O_NONBLOCK);
-    }
-    ~ShortPipe()
-    {
-        for (const int end : ends_)
-            if (end >= 0)
-                ::close(end);
-    }
-    ShortPipe(const ShortPipe&) = delete;
-    ShortPipe& operator=(const ShortPipe&) = delete;
-
-    int Writer() const { return ends_[1]; }
-    void CloseWriter() { ::close(std::exchange(ends_[1], -1)); }
-
-    bool Full() const
-    {
-        int held = 0;
-        return ::ioctl(ends_[0], FIONREAD, &held) == 0 && static_cast<size_t>(held) == kPipePage;
-    }
-
-    // What the host wrote: all there is now, or, with the test's writer closed, all until the
-    // host has gone, for at most `limit`.
-    std::string Taken(std::chrono::seconds limit = 0s)
-    {
-        std::string got;
-        const auto until = std::chrono::steady_clock::now() + limit;
-        char buffer[kPipePage];
-        for (;;) {
-            const ssize_t read = ::read(ends_[0], buffer, sizeof buffer);
-            if (read > 0) {
-                got.append(buffer, static_cast<size_t>(read));
-                continue;
-            }
-            if (read == 0 || std::chrono::steady_clock::now() >= until)
-                break;
-            pollfd ready{ends_[0], POLLIN, 0};
-            ::poll(&ready, 1, 100);
-        }
-        return got.substr(std::min(got.size(), got.find_first_not_of('#')));
-    }
-
-private:
-    int ends_[2] = {-1, -1};
-};
-
-// A held lock on a folder, as any program may take one.
-class FolderLock {
-public:
-    explicit FolderLock(const fs::path& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        EXPECT_GE(fd_, 0);
-        EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
-    }
-    ~FolderLock() { ::close(fd_); }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
-
-// The lines a terminal shows of this output: a carriage return goes back to the start of the
-// line, which the characters after it write over.
-std::vector<std::string> Screen(const std::string& shown)
-{
-    std::vector<std::string> lines(1);
-    size_t column = 0;
-    for (const char c : shown) {
-        if (c == '\r') {
-            column = 0;
-        } else if (c == '\n') {
-            lines.emplace_back();
-            column = 0;
-        } else {
-            std::string& line = lines.back();
-            if (line.size() <= column)
-                line.resize(column + 1, ' ');
-            line[column++] = c;
-        }
-    }
-    for (std::string& line : lines)
-        line.erase(line.find_last_not_of(' ') + 1);
-    return lines;
-}
-
 class HostTelling : public testing::Test {
 protected:
     void SetUp() override
@@ -230,32 +91,11 @@ protected:
     pid_t Start(std::vector<std::string> arguments, const Environment& environment = {}, int out = -1,
                 bool asNobody = false)
     {
-        arguments.insert(arguments.begin(), QX_PRINT_HOST);
-        std::vector<std::string> variables = {"QX_ROOT=" + root_.string()};
-        for (const auto& [name, value] : environment)
-            variables.push_back(name + "=" + value);
-        for (char** variable = environ; *variable != nullptr; ++variable)
-            if (!std::string_view(*variable).starts_with("QX_"))
-                variables.emplace_back(*variable);
-        std::vector<char*> argv;
-        std::vector<char*> envp;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        for (std::string& variable : variables)
-            envp.push_back(variable.data());
-        argv.push_back(nullptr);
-        envp.push_back(nullptr);
-        const std::string directory = dir_.Path().string();
-        const std::string outFile = (dir_ / "host.out").string();
-        const std::string errFile = (dir_ / "host.err").string();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(out >= 0 ? out : ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666),
-                   STDOUT_FILENO);
-            ::dup2(::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), STDERR_FILENO);
-            Exec(directory, argv.data(), envp.data(), asNobody);
-        }
-        return child;
+        Launch launch = Host(std::move(arguments));
+        launch.environment = environment;
+        launch.outPipe = out;
+        launch.asNobody = asNobody;
+        return qx::e2e::Start(launch);
     }
 
     // Standard streams on a terminal; `meanwhile` is given the process, the terminal and all it
@@ -263,48 +103,16 @@ protected:
     std::pair<std::string, int> OnATerminal(std::vector<std::string> arguments,
                                             const std::function<bool(pid_t, int, const std::string&)>& meanwhile)
     {
-        arguments.insert(arguments.begin(), QX_PRINT_HOST);
-        std::vector<std::string> variables = {"QX_ROOT=" + root_.string(), "TERM=dumb"};
-        std::vector<char*> argv;
-        std::vector<char*> envp;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        for (std::string& variable : variables)
-            envp.push_back(variable.data());
-        argv.push_back(nullptr);
-        envp.push_back(nullptr);
-        const std::string directory = dir_.Path().string();
+        Launch launch = Host(std::move(arguments));
+        launch.environment = {{"TERM", "dumb"}};
         int terminal = -1;
-        const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-        if (child == 0)
-            Exec(directory, argv.data(), envp.data(), false);
-        if (child < 0) {
-            ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+        const pid_t child = qx::e2e::StartOnTerminal(launch, terminal);
+        if (child < 0)
             return {};
-        }
-        std::string shown;
-        bool done = false;
-        const auto until = std::chrono::steady_clock::now() + 60s;
-        char buffer[4096];
-        while (std::chrono::steady_clock::now() < until) {
-            pollfd ready{terminal, POLLIN, 0};
-            if (::poll(&ready, 1, 100) == 0)
-                continue;
-            const ssize_t got = ::read(terminal, buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            shown.append(buffer, static_cast<size_t>(got));
-            if (!done)
-                done = meanwhile(child, terminal, shown);
-        }
+        const std::string shown = qx::e2e::ReadTerminal(
+            terminal, 60s, [&](const std::string& now) { return meanwhile(child, terminal, now); });
         ::close(terminal);
         return {shown, Ended(child, 10s)};
-    }
-
-    static std::vector<std::string> Small(std::vector<std::string> arguments)
-    {
-        arguments.insert(arguments.begin(), {"--paper", "A6 Card", "--quality", "draft"});
-        return arguments;
     }
 
     std::string Pages(int pages, int lines = 1)
@@ -318,44 +126,19 @@ protected:
         return dir_.File("pages" + std::to_string(pages) + ".txt", text);
     }
 
-    std::string Out() const { return Read(dir_ / "host.out"); }
-    std::string Err() const { return Read(dir_ / "host.err"); }
+    std::string Out() const { return Read(dir_ / ".run-out"); }
+    std::string Err() const { return Read(dir_ / ".run-err"); }
 
     // A job's temporaries anywhere under the test's folder.
-    std::vector<std::string> Temporaries() const
-    {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_.Path())) {
-            const std::string name = entry.path().filename().string();
-            if (name.ends_with(".tmp") || name.ends_with(".TMP") || name.find(".png-") != std::string::npos)
-                found.push_back(name);
-        }
-        return found;
-    }
+    std::vector<std::string> Temporaries() const { return qx::e2e::Temporaries(dir_.Path()); }
 
     qx::e2e::HostDirectory dir_{"telling"};
     fs::path root_ = dir_ / "root";
 
 private:
-    // Only calls a forked child of a threaded test may make.
-    [[noreturn]] static void Exec(const std::string& directory, char** argv, char** envp, bool asNobody)
+    Launch Host(std::vector<std::string> arguments) const
     {
-        if (::chdir(directory.c_str()) != 0)
-            ::_exit(126);
-        struct sigaction byDefault {};
-        byDefault.sa_handler = SIG_DFL;
-        for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE})
-            ::sigaction(signal, &byDefault, nullptr);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
-        if (asNobody && ::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-             ::setresuid(kNobody, kNobody, kNobody) != 0))
-            ::_exit(126);
-        ::execve(argv[0], argv, envp);
-        ::_exit(127);
+        return qx::e2e::Command(QX_PRINT_HOST, std::move(arguments), dir_.Path(), root_);
     }
 };
 

@@ -4,137 +4,37 @@
 // but never for another job's pictures.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
+#include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
 #include "tools/qxprint/document/rgb_image.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-using Environment = std::vector<std::pair<std::string, std::string>>;
-
-std::string Read(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Whether the process has not ended yet (it is not waited for).
-bool Running(pid_t process)
-{
-    siginfo_t info{};
-    return ::waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
-}
-
-// The process's raw wait status once it has ended; -1, a failure, when it would not end
-// within the time and the test ended it.
-int Ended(pid_t process, std::chrono::seconds limit)
-{
-    const auto until = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        int status = 0;
-        if (::waitpid(process, &status, WNOHANG) == process)
-            return status;
-        if (std::chrono::steady_clock::now() >= until)
-            break;
-        std::this_thread::sleep_for(10ms);
-    }
-    ::kill(process, SIGKILL);
-    ::waitpid(process, nullptr, 0);
-    ADD_FAILURE() << "still running after " << limit.count() << " s";
-    return -1;
-}
-
-bool ExitedWith(int status, int code)
-{
-    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code;
-}
-
-// Whether one of the process's threads waits in a write to its standard output, a pipe.
-bool WritesToStandardOutput(pid_t process)
-{
-    const std::string writing = std::to_string(SYS_write) + " 0x1 ";
-    std::error_code error;
-    for (fs::directory_iterator task("/proc/" + std::to_string(process) + "/task", error), end; !error && task != end;
-         task.increment(error))
-        if (Read(task->path() / "syscall").starts_with(writing) ||
-            Read(task->path() / "wchan").find("pipe_write") != std::string::npos)
-            return true;
-    return false;
-}
-
-// A pipe no one reads, full from the start: a write to it waits until the test ends.
-class FullPipe {
-public:
-    FullPipe()
-    {
-        EXPECT_EQ(::pipe2(ends_, O_CLOEXEC), 0);
-        ::fcntl(ends_[1], F_SETPIPE_SZ, 4096);
-        ::fcntl(ends_[1], F_SETFL, O_NONBLOCK);
-        const std::string block(4096, 'x');
-        while (::write(ends_[1], block.data(), block.size()) > 0) {
-        }
-        ::fcntl(ends_[1], F_SETFL, 0);
-    }
-    ~FullPipe()
-    {
-        for (const int end : ends_)
-            ::close(end);
-    }
-    FullPipe(const FullPipe&) = delete;
-    FullPipe& operator=(const FullPipe&) = delete;
-
-    int Writer() const { return ends_[1]; }
-
-private:
-    int ends_[2] = {-1, -1};
-};
-
-// A held lock on a folder, as any program may take one.
-class FolderLock {
-public:
-    FolderLock(const fs::path& folder, int how) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        EXPECT_GE(fd_, 0);
-        EXPECT_EQ(::flock(fd_, how), 0);
-    }
-    ~FolderLock() { LetGo(); }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-    void LetGo()
-    {
-        if (fd_ >= 0)
-            ::close(std::exchange(fd_, -1));
-    }
-
-private:
-    int fd_ = -1;
-};
+using qx::e2e::AwaitFile;
+using qx::e2e::Ended;
+using qx::e2e::Environment;
+using qx::e2e::ExitedWith;
+using qx::e2e::FolderLock;
+using qx::e2e::Launch;
+using qx::e2e::Read;
+using qx::e2e::Running;
+using qx::e2e::ShortPipe;
+using qx::e2e::Small;
+using qx::e2e::WritesToStandardOutput;
 
 class HostWaits : public testing::Test {
 protected:
@@ -149,38 +49,12 @@ protected:
     pid_t Start(std::vector<std::string> arguments, const Environment& environment = {}, int out = -1,
                 const std::string& name = "host")
     {
-        arguments.insert(arguments.begin(), QX_PRINT_HOST);
-        std::vector<std::string> variables = {"QX_ROOT=" + root_.string()};
-        for (const auto& [name, value] : environment)
-            variables.push_back(name + "=" + value);
-        for (char** variable = environ; *variable != nullptr; ++variable)
-            if (!std::string_view(*variable).starts_with("QX_"))
-                variables.emplace_back(*variable);
-        std::vector<char*> argv;
-        std::vector<char*> envp;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        for (std::string& variable : variables)
-            envp.push_back(variable.data());
-        argv.push_back(nullptr);
-        envp.push_back(nullptr);
-        const std::string directory = dir_.Path().string();
-        const std::string outFile = (dir_ / (name + ".out")).string();
-        const std::string errFile = (dir_ / (name + ".err")).string();
-        // What an earlier process of the name said is never read as this one's.
-        fs::remove(outFile);
-        fs::remove(errFile);
-        const pid_t child = ::fork();
-        if (child == 0)
-            Exec(directory, argv.data(), envp.data(), out, outFile.c_str(), errFile.c_str());
-        return child;
-    }
-
-    // A6 cards at draft quality: quick to print.
-    static std::vector<std::string> Small(std::vector<std::string> arguments)
-    {
-        arguments.insert(arguments.begin(), {"--paper", "A6 Card", "--quality", "draft"});
-        return arguments;
+        Launch launch = qx::e2e::Command(QX_PRINT_HOST, std::move(arguments), dir_.Path(), root_);
+        launch.environment = environment;
+        launch.outPipe = out;
+        launch.outFile = name + ".out";
+        launch.errFile = name + ".err";
+        return qx::e2e::Start(launch);
     }
 
     std::string Out(const std::string& name = "host") const { return Read(dir_ / (name + ".out")); }
@@ -209,59 +83,11 @@ protected:
         return {"--quality", "best", dir_.Png("photo.png", image)};
     }
 
-    // Waits until a file whose name holds this part is in the folder; false after a minute or
-    // once the process has ended.
-    static bool AwaitFile(const fs::path& folder, const std::string& part, pid_t running)
-    {
-        for (int tries = 0; tries < 6000; ++tries) {
-            std::error_code error;
-            for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
-                if (entry->path().filename().string().find(part) != std::string::npos)
-                    return true;
-            if (!Running(running))
-                return false;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
     // A job's temporaries anywhere under the test's folder.
-    std::vector<std::string> Temporaries() const
-    {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_.Path())) {
-            const std::string name = entry.path().filename().string();
-            if (name.ends_with(".tmp") || name.ends_with(".TMP") || name.find(".png-") != std::string::npos)
-                found.push_back(name);
-        }
-        return found;
-    }
+    std::vector<std::string> Temporaries() const { return qx::e2e::Temporaries(dir_.Path()); }
 
     qx::e2e::HostDirectory dir_{"waits"};
     fs::path root_ = dir_ / "root";
-
-private:
-    // Only calls a forked child of a threaded test may make.
-    [[noreturn]] static void Exec(const std::string& directory, char** argv, char** envp, int out, const char* outFile,
-                                  const char* errFile)
-    {
-        if (::chdir(directory.c_str()) != 0)
-            ::_exit(126);
-        struct sigaction byDefault {};
-        byDefault.sa_handler = SIG_DFL;
-        for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE})
-            ::sigaction(signal, &byDefault, nullptr);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
-        ::dup2(out >= 0 ? out : ::open(outFile, O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
-        ::dup2(::open(errFile, O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
-        ::execve(argv[0], argv, envp);
-        ::_exit(127);
-    }
 };
 
 // A parent that stopped reading its child's output and sends it an interrupt is never kept
@@ -271,7 +97,7 @@ TEST_F(HostWaits, AnInterruptEndsAJobWhoseWordsWaitOnAFullPipe)
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(::strsignal(signal));
         fs::remove(dir_ / "job.prn");
-        const FullPipe pipe;
+        const ShortPipe pipe(0);
         const pid_t host = Start(Small({"--port", "job.prn", "notes.txt"}), {}, pipe.Writer());
         bool waits = false;
         for (int tries = 0; tries < 6000 && !waits && Running(host); ++tries) {

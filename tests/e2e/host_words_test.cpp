@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
 #include "tools/qxprint/print_host.h"
 
@@ -31,45 +32,16 @@ namespace {
 namespace fs = std::filesystem;
 
 using qx::e2e::HostRun;
+using qx::e2e::kNobody;
+using qx::e2e::Launch;
+using qx::e2e::Read;
 using qx::e2e::RunHost;
-
-constexpr uid_t kNobody = 65534;
 
 // How a run of the host as a process of its own ended: its status and all it said.
 struct Ran {
     int status = -1;
     std::string said;
 };
-
-std::string Read(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<char*> Argv(std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    return argv;
-}
-
-// A root runs as nobody, with no groups: a folder or file of root's that others may not
-// enter or read is then refused as it is to a person.
-[[noreturn]] void ExecHost(std::vector<std::string> arguments, bool asNobody)
-{
-    if (asNobody && ::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-         ::setresuid(kNobody, kNobody, kNobody) != 0))
-        ::_exit(126);
-    arguments.insert(arguments.begin(), QX_PRINT_HOST);
-    ::execv(QX_PRINT_HOST, Argv(arguments).data());
-    ::_exit(127);
-}
 
 void SaysNoSystemText(const std::string& said)
 {
@@ -126,61 +98,22 @@ protected:
     Ran RunAlone(std::vector<std::string> arguments, bool asNobody = false,
                  const std::optional<std::string>& home = std::nullopt)
     {
-        const fs::path out = dir_ / ".out";
-        const fs::path err = dir_ / ".err";
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::chdir(dir_.Path().c_str());
-            ::setenv("QX_ROOT", root_.c_str(), 1);
-            if (home) {
-                ::unsetenv("QX_ROOT");
-                ::unsetenv("XDG_STATE_HOME");
-                ::setenv("HOME", home->c_str(), 1);
-                ::setenv("TMPDIR", Temporary().c_str(), 1);
-            }
-            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), STDOUT_FILENO);
-            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), STDERR_FILENO);
-            ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
-            ExecHost(std::move(arguments), asNobody);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(err)};
+        Launch launch = Host(std::move(arguments));
+        launch.asNobody = asNobody;
+        if (home)
+            launch.environment = {{"QX_ROOT", std::nullopt},
+                                  {"XDG_STATE_HOME", std::nullopt},
+                                  {"HOME", *home},
+                                  {"TMPDIR", Temporary().string()}};
+        const qx::e2e::ProcessRun run = qx::e2e::RunProcess(launch);
+        return {run.status, run.err};
     }
 
     // The host with a terminal for its standard streams: all that came to the terminal.
     Ran RunOnATerminal(std::vector<std::string> arguments)
     {
-        int terminal = -1;
-        const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-        if (child == 0) {
-            ::chdir(dir_.Path().c_str());
-            ::setenv("QX_ROOT", root_.c_str(), 1);
-            ExecHost(std::move(arguments), false);
-        }
-        Ran ran;
-        if (child < 0) {
-            ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
-            return ran;
-        }
-        // The terminal is read until the host is gone, for at most a minute.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        std::vector<char> buffer(1 << 16);
-        while (std::chrono::steady_clock::now() < until) {
-            pollfd ready{terminal, POLLIN, 0};
-            if (::poll(&ready, 1, 100) == 0)
-                continue;
-            const ssize_t got = ::read(terminal, buffer.data(), buffer.size());
-            if (got <= 0)
-                break;
-            ran.said.append(buffer.data(), static_cast<size_t>(got));
-        }
-        ::close(terminal);
-        int status = 0;
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return ran;
+        const qx::e2e::ProcessRun run = qx::e2e::RunOnTerminal(Host(std::move(arguments)));
+        return {run.status, run.out};
     }
 
     std::string Out() const { return Read(dir_ / ".out"); }
@@ -202,6 +135,15 @@ protected:
 
     qx::e2e::HostDirectory dir_{"words"};
     fs::path root_ = dir_ / "root";
+
+private:
+    Launch Host(std::vector<std::string> arguments) const
+    {
+        Launch launch = qx::e2e::Command(QX_PRINT_HOST, std::move(arguments), dir_.Path(), root_);
+        launch.outFile = ".out";
+        launch.errFile = ".err";
+        return launch;
+    }
 };
 
 // A file to print that the system will not open is named with what is so: a loop of links,

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "platform/spool/spool_admin.h"
 #include "platform/win/machine_root.h"
 #include "tests/e2e/e2e_job.h"
+#include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
@@ -34,20 +36,16 @@ namespace {
 
 using qx::e2e::FileBytes;
 using qx::e2e::FileNamesIn;
+using qx::e2e::HostRun;
 using qx::e2e::Ink;
 using qx::e2e::InkOf;
+using qx::e2e::kSmallPage;
+using qx::e2e::RunHost;
 using qx::e2e::WithoutClock;
 using qx::print::RgbImage;
 
-constexpr std::string_view kSmallPage[] = {"--paper", "A6 Card", "--quality", "draft"};
 // Rows are read at most this wide: wider than any page here.
 constexpr uint32_t kRowBound = 2400;
-
-struct HostRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 // The job's pages as ink levels at the colour resolution.
 std::vector<qx::test::InkLevels> Pages(const std::vector<uint8_t>& job)
@@ -80,13 +78,7 @@ protected:
         const bool quality = std::ranges::find(arguments, "--quality") != arguments.end();
         arguments.insert(arguments.begin(), std::begin(kSmallPage), std::end(kSmallPage) - (quality ? 2 : 0));
         arguments.insert(arguments.end(), {"--port", port});
-        std::ostringstream out;
-        std::ostringstream err;
-        HostRun run;
-        run.status = qx::print::RunPrintHost(arguments, out, err, progress);
-        run.out = out.str();
-        run.err = err.str();
-        return run;
+        return RunHost(arguments, progress);
     }
 
     std::vector<uint8_t> JobBytes() const { return FileBytes(dir_ / "out" / "job.prn"); }
@@ -478,10 +470,8 @@ TEST_F(PrintRoad, ATerminalSeesOneLineThatEachPageRewrites)
     const HostRun run = Print({File("two.txt", "one\fthree\n")}, progress);
     std::fclose(progress);
     ASSERT_EQ(run.status, 0) << run.err;
-    std::string seen(256, '\0');
-    const ssize_t got = ::read(controller, seen.data(), seen.size());
+    const std::string seen = qx::e2e::ReadTerminal(controller, std::chrono::seconds(10));
     ::close(controller);
-    seen.resize(got > 0 ? static_cast<size_t>(got) : 0);
     EXPECT_EQ(seen, "\rpage 1 of 2\rpage 2 of 2\r           \r");
     EXPECT_EQ(Print({File("quiet.txt", "quiet\n")}, stderr).status, 0);
 }

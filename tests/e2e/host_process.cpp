@@ -1,0 +1,450 @@
+#include "tests/e2e/host_process.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <thread>
+
+extern char** environ;
+
+namespace qx::e2e {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A standard stream the child leaves as it finds it, or closes.
+constexpr int kKeep = -1;
+constexpr int kClose = -2;
+
+// The program's arguments and environment, made before the fork: a forked child of a threaded
+// test may make only the calls that are safe there.
+class Program {
+public:
+    explicit Program(const Launch& launch)
+        : launch_(launch), directory_(launch.directory.string()), arguments_(launch.argv)
+    {
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            if (!std::string_view(*variable).starts_with("QX_"))
+                variables_.emplace_back(*variable);
+        if (!launch.root.empty())
+            Set("QX_ROOT", launch.root.string());
+        for (const auto& [name, value] : launch.environment)
+            Set(name, value);
+        for (std::string& argument : arguments_)
+            argv_.push_back(argument.data());
+        argv_.push_back(nullptr);
+        for (std::string& variable : variables_)
+            envp_.push_back(variable.data());
+        envp_.push_back(nullptr);
+    }
+
+    // Becomes the program, with standard input `in` (/dev/null when -1) and standard output and
+    // error each a descriptor to take, kKeep or kClose.
+    [[noreturn]] void Become(int in, int out, int err) const
+    {
+        if (::chdir(directory_.c_str()) != 0)
+            ::_exit(126);
+        // The process starts as a person's would, whatever the test's own signals: a suite run in
+        // the background ignores interrupts, and a process keeps what it finds ignored.
+        struct sigaction action {};
+        for (const int signal : kStoppingSignals) {
+            action.sa_handler = std::ranges::count(launch_.ignoring, signal) != 0 ? SIG_IGN : SIG_DFL;
+            ::sigaction(signal, &action, nullptr);
+        }
+        action.sa_handler = SIG_DFL;
+        ::sigaction(SIGPIPE, &action, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        // A signal that dumps core leaves no core file in the test's folder.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::dup2(in >= 0 ? in : ::open("/dev/null", O_RDONLY), STDIN_FILENO);
+        Place(out, STDOUT_FILENO);
+        Place(err, STDERR_FILENO);
+        if (launch_.asNobody && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+             ::setresuid(kNobody, kNobody, kNobody) != 0))
+            ::_exit(126);
+        ::execvpe(argv_[0], argv_.data(), envp_.data());
+        ::_exit(127);
+    }
+
+private:
+    void Set(const std::string& name, const std::optional<std::string>& value)
+    {
+        std::erase_if(variables_, [&](const std::string& variable) { return variable.starts_with(name + "="); });
+        if (value)
+            variables_.push_back(name + "=" + *value);
+    }
+
+    static void Place(int descriptor, int stream)
+    {
+        if (descriptor >= 0)
+            ::dup2(descriptor, stream);
+        else if (descriptor == kClose)
+            ::close(stream);
+    }
+
+    const Launch& launch_;
+    std::string directory_;
+    std::vector<std::string> arguments_;
+    std::vector<std::string> variables_;
+    std::vector<char*> argv_;
+    std::vector<char*> envp_;
+};
+
+int OpenToWrite(const fs::path& path)
+{
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_GE(descriptor, 0) << path << ": " << std::strerror(errno);
+    return descriptor;
+}
+
+int StreamTo(Stream stream, int file, int full)
+{
+    switch (stream) {
+    case Stream::Closed:
+        return kClose;
+    case Stream::Full:
+        return full;
+    case Stream::Open:
+        break;
+    }
+    return file;
+}
+
+// Starts the process with standard input `in` (/dev/null when -1). Its files for standard
+// output and error are made anew whatever it gets, so that what an earlier process said is
+// never read as this one's.
+pid_t Spawn(const Launch& launch, int in)
+{
+    const Program program(launch);
+    const int outFile = OpenToWrite(launch.directory / launch.outFile);
+    const int errFile = OpenToWrite(launch.directory / launch.errFile);
+    const int full = launch.out == Stream::Full || launch.err == Stream::Full
+                         ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
+                         : -1;
+    const int out = launch.outPipe >= 0 ? launch.outPipe : StreamTo(launch.out, outFile, full);
+    const int err = StreamTo(launch.err, errFile, full);
+    const pid_t child = ::fork();
+    if (child == 0)
+        program.Become(in, out, err);
+    if (child < 0)
+        ADD_FAILURE() << "cannot start " << launch.argv.front() << ": " << std::strerror(errno);
+    for (const int descriptor : {outFile, errFile, full})
+        if (descriptor >= 0)
+            ::close(descriptor);
+    return child;
+}
+
+ProcessRun RunOf(int status)
+{
+    ProcessRun run;
+    if (status != -1) {
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+    return run;
+}
+
+} // namespace
+
+Launch Command(std::vector<std::string> argv, const fs::path& directory, const fs::path& root)
+{
+    Launch launch;
+    launch.argv = std::move(argv);
+    launch.directory = directory;
+    launch.root = root;
+    return launch;
+}
+
+Launch Command(const std::string& program, std::vector<std::string> arguments, const fs::path& directory,
+               const fs::path& root)
+{
+    arguments.insert(arguments.begin(), program);
+    return Command(std::move(arguments), directory, root);
+}
+
+pid_t Start(const Launch& launch)
+{
+    return Spawn(launch, -1);
+}
+
+pid_t StartOnTerminal(const Launch& launch, int& terminal)
+{
+    const Program program(launch);
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0)
+        program.Become(-1, kKeep, kKeep);
+    if (child < 0)
+        ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+    return child;
+}
+
+ProcessRun RunProcess(const Launch& launch)
+{
+    const fs::path inFile = launch.directory / ".run-in";
+    int in = -1;
+    int writer = -1;
+    if (launch.in == Input::File) {
+        std::ofstream(inFile, std::ios::binary) << launch.input;
+        in = ::open(inFile.c_str(), O_RDONLY | O_CLOEXEC);
+    } else if (launch.in != Input::Null) {
+        int ends[2] = {-1, -1};
+        EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        in = ends[0];
+        writer = ends[1];
+        EXPECT_EQ(::write(writer, launch.input.data(), launch.input.size()), static_cast<ssize_t>(launch.input.size()));
+        if (launch.in == Input::Pipe)
+            ::close(std::exchange(writer, -1));
+    }
+    const pid_t child = Spawn(launch, in);
+    if (in >= 0)
+        ::close(in);
+    if (child > 0 && launch.meanwhile)
+        launch.meanwhile(child);
+    int status = -1;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    if (writer >= 0)
+        ::close(writer);
+    fs::remove(inFile);
+    ProcessRun run = RunOf(status);
+    run.out = Read(launch.directory / launch.outFile);
+    run.err = Read(launch.directory / launch.errFile);
+    return run;
+}
+
+ProcessRun RunOnTerminal(const Launch& launch)
+{
+    int terminal = -1;
+    const pid_t child = StartOnTerminal(launch, terminal);
+    if (child < 0)
+        return {};
+    const std::string shown = ReadTerminal(terminal, 1min);
+    ::close(terminal);
+    ProcessRun run = RunOf(Ended(child, 10s));
+    run.out = shown;
+    return run;
+}
+
+bool Running(pid_t process)
+{
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+int Ended(pid_t process, std::chrono::seconds limit)
+{
+    if (process <= 0)
+        return -1;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        if (::waitpid(process, &status, WNOHANG) == process)
+            return status;
+        if (std::chrono::steady_clock::now() >= until)
+            break;
+        std::this_thread::sleep_for(10ms);
+    }
+    ::kill(process, SIGKILL);
+    ::waitpid(process, nullptr, 0);
+    ADD_FAILURE() << "still running after " << limit.count() << " s";
+    return -1;
+}
+
+bool ExitedWith(int status, int code)
+{
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+bool WritesToStandardOutput(pid_t process)
+{
+    const std::string writing = std::to_string(SYS_write) + " 0x1 ";
+    std::error_code error;
+    for (fs::directory_iterator task("/proc/" + std::to_string(process) + "/task", error), end; !error && task != end;
+         task.increment(error))
+        if (Read(task->path() / "syscall").starts_with(writing) ||
+            Read(task->path() / "wchan").find("pipe_write") != std::string::npos)
+            return true;
+    return false;
+}
+
+bool AwaitFile(const fs::path& folder, const std::string& part, pid_t running)
+{
+    const auto until = std::chrono::steady_clock::now() + 1min;
+    while (std::chrono::steady_clock::now() < until) {
+        if (!NamesWith(folder, part).empty())
+            return true;
+        if (!Running(running))
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+ShortPipe::ShortPipe(size_t room)
+{
+    EXPECT_EQ(::pipe2(ends_, O_CLOEXEC), 0);
+    EXPECT_EQ(::fcntl(ends_[1], F_SETPIPE_SZ, static_cast<int>(kPage)), static_cast<int>(kPage));
+    const std::string filling(kPage - room, '#');
+    EXPECT_EQ(::write(ends_[1], filling.data(), filling.size()), static_cast<ssize_t>(filling.size()));
+    ::fcntl(ends_[0], F_SETFL, O_NONBLOCK);
+}
+
+ShortPipe::~ShortPipe()
+{
+    for (const int end : ends_)
+        if (end >= 0)
+            ::close(end);
+}
+
+void ShortPipe::CloseWriter()
+{
+    ::close(std::exchange(ends_[1], -1));
+}
+
+bool ShortPipe::Full() const
+{
+    int held = 0;
+    return ::ioctl(ends_[0], FIONREAD, &held) == 0 && static_cast<size_t>(held) == kPage;
+}
+
+std::string ShortPipe::Taken(std::chrono::seconds limit)
+{
+    std::string got;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    char buffer[kPage];
+    for (;;) {
+        const ssize_t read = ::read(ends_[0], buffer, sizeof buffer);
+        if (read > 0) {
+            got.append(buffer, static_cast<size_t>(read));
+            continue;
+        }
+        if (read == 0 || std::chrono::steady_clock::now() >= until)
+            break;
+        pollfd ready{ends_[0], POLLIN, 0};
+        ::poll(&ready, 1, 100);
+    }
+    return got.substr(std::min(got.size(), got.find_first_not_of('#')));
+}
+
+std::string ReadTerminal(int terminal, std::chrono::seconds limit,
+                         const std::function<bool(const std::string&)>& meanwhile)
+{
+    std::string shown;
+    bool done = !meanwhile;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    char buffer[4096];
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd ready{terminal, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0)
+            continue;
+        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        // Once no one holds the other side, and all it was given is read, the read fails.
+        if (got <= 0)
+            break;
+        shown.append(buffer, static_cast<size_t>(got));
+        if (!done)
+            done = meanwhile(shown);
+    }
+    return shown;
+}
+
+std::vector<std::string> Screen(const std::string& shown)
+{
+    std::vector<std::string> lines(1);
+    size_t column = 0;
+    for (const char c : shown) {
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            lines.emplace_back();
+            column = 0;
+        } else {
+            std::string& line = lines.back();
+            if (line.size() <= column)
+                line.resize(column + 1, ' ');
+            line[column++] = c;
+        }
+    }
+    for (std::string& line : lines)
+        line.erase(line.find_last_not_of(' ') + 1);
+    return lines;
+}
+
+FolderLock::FolderLock(const fs::path& folder, int how)
+    : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    EXPECT_GE(fd_, 0);
+    EXPECT_EQ(::flock(fd_, how), 0);
+}
+
+void FolderLock::LetGo()
+{
+    if (fd_ >= 0)
+        ::close(std::exchange(fd_, -1));
+}
+
+std::string Read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> FilesUnder(const fs::path& folder)
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && entry != end; entry.increment(error))
+        if (entry->is_regular_file())
+            files.push_back(fs::relative(entry->path(), folder).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<std::string> NamesWith(const fs::path& folder, const std::string& part)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        if (entry->path().filename().string().find(part) != std::string::npos)
+            names.push_back(entry->path().filename().string());
+    return names;
+}
+
+std::vector<std::string> Temporaries(const fs::path& folder)
+{
+    std::vector<std::string> found;
+    for (const std::string& file : FilesUnder(folder)) {
+        const std::string name = fs::path(file).filename().string();
+        if (name.ends_with(".tmp") || name.ends_with(".TMP") || name.find(".png-") != std::string::npos)
+            found.push_back(file);
+    }
+    return found;
+}
+
+} // namespace qx::e2e

@@ -1,0 +1,157 @@
+#pragma once
+// The print host's program and the tools beside it run as processes of their own, as a person
+// starts them from a shell, and what the tests see of them: how they end, whether they wait to
+// write, what a terminal shows of them, and the files they leave.
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qx::e2e {
+
+// The user a run as another user is made as.
+inline constexpr uid_t kNobody = 65534;
+
+// Signals that end a process unless it handles them, sent by a terminal, a person or a timer.
+inline constexpr int kStoppingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM, SIGTERM};
+
+// A standard stream as the process gets it: a file the test reads, closed, or a device that is
+// always full.
+enum class Stream { Open, Closed, Full };
+
+// Standard input as the process gets it: /dev/null, a pipe that brings the launch's input and
+// ends, a file of it, or a pipe whose writer stays open and silent until the run ends.
+enum class Input { Null, Pipe, File, SilentPipe };
+
+// Variables set in a process's environment; one without a value is removed.
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// A program to start. Its environment is the test's own without the test's QX_ settings, then
+// QX_ROOT and the launch's. It starts with the stopping signals and SIGPIPE as by default (or
+// ignored, as asked), none blocked, and no core file.
+struct Launch {
+    std::vector<std::string> argv; // the program first: a path, or a name looked for on PATH
+    std::filesystem::path directory;
+    std::filesystem::path root; // QX_ROOT
+    Environment environment;
+    Stream out = Stream::Open;
+    Stream err = Stream::Open;
+    // A descriptor of the test's (a pipe's writing end) that takes standard output in place of
+    // the file.
+    int outPipe = -1;
+    // The files that take standard output and error, in the directory unless a path.
+    std::filesystem::path outFile = ".run-out";
+    std::filesystem::path errFile = ".run-err";
+    Input in = Input::Null;
+    std::string input;
+    // As nobody, with no groups, when the test runs as root (where a refusal then is as it is to
+    // a person).
+    bool asNobody = false;
+    // Interrupts the process starts ignoring, as one started in the background by a shell.
+    std::vector<int> ignoring;
+    // Called by RunProcess while the process runs, with its id; may signal it.
+    std::function<void(pid_t)> meanwhile;
+};
+
+Launch Command(std::vector<std::string> argv, const std::filesystem::path& directory,
+               const std::filesystem::path& root);
+// The program with these arguments.
+Launch Command(const std::string& program, std::vector<std::string> arguments, const std::filesystem::path& directory,
+               const std::filesystem::path& root);
+
+// How a run ended: its status, or the signal that ended it; what it wrote.
+struct ProcessRun {
+    int status = -1;
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+
+// Starts the process, its standard input /dev/null, and goes on; -1, a failure, when it cannot.
+pid_t Start(const Launch& launch);
+// Starts the process with a new pseudo-terminal for its standard output and error, whose
+// controlling side `terminal` becomes; -1, a failure, when it cannot.
+pid_t StartOnTerminal(const Launch& launch, int& terminal);
+
+// Runs the process to its end.
+ProcessRun RunProcess(const Launch& launch);
+// Runs the process to its end with its standard output and error on a terminal: `out` is all
+// the terminal showed.
+ProcessRun RunOnTerminal(const Launch& launch);
+
+// Whether the process has not ended yet (it is not waited for).
+bool Running(pid_t process);
+// The process's raw wait status once it has ended; -1, a failure, when it would not end
+// within the time and the test ended it.
+int Ended(pid_t process, std::chrono::seconds limit);
+bool ExitedWith(int status, int code);
+// Whether one of the process's threads waits in a write to its standard output, a pipe.
+bool WritesToStandardOutput(pid_t process);
+// Waits until a file whose name holds this part is in the folder; false after a minute or once
+// the process has ended.
+bool AwaitFile(const std::filesystem::path& folder, const std::string& part, pid_t running);
+
+// A pipe of one page with room for `room` bytes more (none: full from the start): the host's
+// lines join the page while they fit, whole (a line is one write), and the next one waits until
+// the test reads.
+class ShortPipe {
+public:
+    static constexpr size_t kPage = 4096;
+
+    explicit ShortPipe(size_t room);
+    ~ShortPipe();
+    ShortPipe(const ShortPipe&) = delete;
+    ShortPipe& operator=(const ShortPipe&) = delete;
+
+    int Writer() const { return ends_[1]; }
+    void CloseWriter();
+    bool Full() const;
+    // What the host wrote: all there is now, or, with the test's writer closed, all until the
+    // host has gone, for at most `limit`.
+    std::string Taken(std::chrono::seconds limit = std::chrono::seconds(0));
+
+private:
+    int ends_[2] = {-1, -1};
+};
+
+// All a terminal showed, read from its controlling side until no one holds the other side any
+// more, for at most `limit`; `meanwhile` is given all shown so far after each read until it
+// returns true.
+std::string ReadTerminal(int terminal, std::chrono::seconds limit,
+                         const std::function<bool(const std::string&)>& meanwhile = {});
+// The lines a terminal shows of this output, the one the cursor is on last: a carriage return
+// goes back to the start of the line, which the characters after it write over.
+std::vector<std::string> Screen(const std::string& shown);
+
+// A held lock on a folder, as any program may take one.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder, int how = LOCK_EX);
+    ~FolderLock() { LetGo(); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    void LetGo();
+
+private:
+    int fd_ = -1;
+};
+
+// The file's bytes; none when it cannot be read.
+std::string Read(const std::filesystem::path& path);
+// The files under a folder, by their paths below it, in order.
+std::vector<std::string> FilesUnder(const std::filesystem::path& folder);
+// The names in the folder that hold this part.
+std::vector<std::string> NamesWith(const std::filesystem::path& folder, const std::string& part);
+// The temporaries a job makes while it prints, wherever they are under the folder.
+std::vector<std::string> Temporaries(const std::filesystem::path& folder);
+
+} // namespace qx::e2e
