@@ -32,6 +32,17 @@ void TabTo(int id)
     ASSERT_EQ(GetDlgCtrlID(FocusedControl()), id) << "Tab reaches item " << id;
 }
 
+// "Alpha" typed into the Quick Set box reached by Tab, then Tab to Save and Space.
+void SaveAlphaByKeys()
+{
+    TabTo(kQuickSetBox);
+    qx::window::Type(u"Alpha");
+    qx::window::PumpMessages();
+    Press(VK_TAB);
+    ASSERT_EQ(GetDlgCtrlID(GetFocus()), kQuickSetButton);
+    Press(VK_SPACE);
+}
+
 // Each test on a machine of its own, so that the Quick Sets stored are seen by no other test.
 class SheetFieldKeysTest : public SheetTest<SheetModel> {
 protected:
@@ -85,12 +96,7 @@ TEST_P(SheetFieldKeysTest, AQuickSetNamedByKeysAfterTabIsStoredUnderExactlyThatN
     PRIVDEVMODE out{};
     ASSERT_EQ(Open(out, {[](HWND f) {
                              ASSERT_EQ(TextOf(ShownItem(f, kQuickSetBox)), u"Untitled");
-                             TabTo(kQuickSetBox);
-                             qx::window::Type(u"Alpha");
-                             qx::window::PumpMessages();
-                             Press(VK_TAB);
-                             ASSERT_EQ(GetDlgCtrlID(GetFocus()), kQuickSetButton);
-                             Press(VK_SPACE);
+                             SaveAlphaByKeys();
                          },
                          [](HWND) { Press(VK_RETURN); }, // the save dialog's OK
                          [](HWND f) {
@@ -112,14 +118,7 @@ TEST_P(SheetFieldKeysTest, AQuickSetNamedByKeysAfterTabIsStoredUnderExactlyThatN
 // Delete, and the focus goes on to the name box, so that the set saved stays stored and chosen.
 TEST_P(SheetFieldKeysTest, EnterRightAfterASaveByKeysClosesTheSheetAndKeepsTheSet)
 {
-    const Step saveByKeys = [](HWND) {
-        TabTo(kQuickSetBox);
-        qx::window::Type(u"Alpha");
-        qx::window::PumpMessages();
-        Press(VK_TAB);
-        ASSERT_EQ(GetDlgCtrlID(GetFocus()), kQuickSetButton);
-        Press(VK_SPACE);
-    };
+    const Step saveByKeys = [](HWND) { SaveAlphaByKeys(); };
     const Step confirmInTheSaveDialog = [](HWND) { Press(VK_RETURN); };
     const Step enter = [](HWND f) {
         EXPECT_EQ(TextOf(ShownItem(f, kQuickSetButton)), u"Delete");
