@@ -652,21 +652,18 @@ qx::print::Document ColourSwatches(const qx::print::PageArea& area)
     return document;
 }
 
-// Grey ink: a raster of black alone, or colour inks laid in equal measure (the grey of a
-// print mode with colour planes is the ink of a neutral colour), within a few percent.
-bool NeutralSheet(const qx::test::InkLevels& levels)
+// Grey ink: colour inks laid in equal measure (the grey of a print mode with colour planes is
+// the ink of a neutral colour), within a few percent; `amount` is the sheet's ink, K C M Y.
+bool NeutralInk(const std::array<double, 4>& amount)
 {
     constexpr double kTolerance = 0.08;
-    std::array<double, 3> colour{};
-    std::vector<uint8_t> shades(levels.Width());
-    for (int ink = 1; ink <= 3; ++ink)
-        for (uint32_t y = 0; y < levels.Height(); ++y) {
-            levels.ShadeRow(ink, y, shades.data(), levels.Width());
-            for (const uint8_t shade : shades)
-                colour[ink - 1] += 255 - shade;
-        }
-    const double mean = (colour[0] + colour[1] + colour[2]) / 3;
-    return std::ranges::all_of(colour, [mean](double c) { return std::abs(c - mean) <= kTolerance * mean; });
+    const double mean = (amount[1] + amount[2] + amount[3]) / 3;
+    return std::all_of(amount.begin() + 1, amount.end(), [mean](double c) { return std::abs(c - mean) <= kTolerance * mean; });
+}
+
+bool NeutralSheet(const qx::test::InkLevels& levels)
+{
+    return NeutralInk(qx::test::InkOf(levels).amount);
 }
 
 bool PrintsNeutral(const PrintRun& run)
@@ -840,14 +837,19 @@ public:
         return true;
     }
 
-    // A job's cost, as a factor on a plain one-page job at draft: a poster's sheets, a second
-    // copy, and the resolution of the better qualities, finest on the media without draft.
+    // A job's cost, as a factor on a plain one-page job at draft: a poster's sheets and the
+    // watermark across them, a second copy, and the resolution of the better qualities, finest
+    // on the media without draft.
     double Cost(const PairJob& job) const
     {
         double cost = 1;
         if (job[kLayout] != kUnset) {
             const size_t side = std::max<size_t>(kPairLayouts[job[kLayout]].posterSize, 1);
             cost *= static_cast<double>(side * side);
+            // A watermark spans the whole poster: every sheet draws its characters at the
+            // poster's scale, each of them side * side times the area it takes on a page.
+            if (job[kWatermark] != kUnset && job[kWatermark] != kNoWatermark)
+                cost *= static_cast<double>(side * side);
         }
         if (job[kCopies] != kUnset && job[kCopies] != 0)
             cost *= 2;
@@ -1081,11 +1083,13 @@ protected:
                 ++run.sheets;
                 run.inked += HasInk(sheet) ? 1 : 0;
                 const qx::test::InkLevels levels(std::move(sheet), rowBytes);
-                SheetInks inks{components, {}, amounts ? qx::test::InkOf(levels).amount : std::array<double, 4>{}};
+                const bool weighed = amounts || (grey && components > 1);
+                const std::array<double, 4> amount = weighed ? qx::test::InkOf(levels).amount : std::array<double, 4>{};
+                SheetInks inks{components, {}, amounts ? amount : std::array<double, 4>{}};
                 for (int ink = 0; ink < 4; ++ink)
                     inks.lays[static_cast<size_t>(ink)] = levels.Lays(ink);
                 run.colourInked += inks.lays[1] || inks.lays[2] || inks.lays[3] ? 1 : 0;
-                run.neutral = run.neutral && (!grey || components <= 1 || NeutralSheet(levels));
+                run.neutral = run.neutral && (!grey || components <= 1 || NeutralInk(amount));
                 run.inks.push_back(inks);
             },
             [&run](const qx::test::PclCommand& command) {
