@@ -766,8 +766,9 @@ bool LaysNoBlack(const std::string& media)
 }
 
 // Under the sanitizers every eighth job of the table, a different eighth on each model, but
-// for the dearest (large posters, the finest qualities in copies, the oversize papers): those
-// paths run under the sanitizers in the poster, quality and paper tests of their own.
+// for the dearest (large or watermarked posters, the finest qualities in copies, the oversize
+// papers): those paths run under the sanitizers in the poster, quality and paper tests of
+// their own.
 #ifdef QX_SAMPLE_PAPERS
 constexpr size_t kPairJobStep = 8;
 constexpr double kSampledMostCost = 8;
@@ -865,7 +866,7 @@ public:
     // starts from a pair no job has printed yet and takes, factor by factor, the value that
     // prints the most pairs not yet printed for the job's cost, the cheapest among equals, and
     // costs no more than a 5 x 5 poster at normal quality in two copies where it can: a poster,
-    // a fine quality or copies go with cheap companions.
+    // a watermark across it, a fine quality or copies go with cheap companions.
     std::vector<PairJob> Covering() const
     {
         using Pair = std::array<size_t, 4>;
