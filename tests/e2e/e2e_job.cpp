@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "inc/virtual_printer.h"
@@ -57,8 +56,16 @@ void SpoolJob::Close()
 
 std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
 {
+    // Read a block at a time: a job of many sheets is megabytes, and test code is unoptimised.
     std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes;
+    std::vector<char> block(size_t{1} << 20);
+    while (file) {
+        file.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const auto* read = reinterpret_cast<const uint8_t*>(block.data());
+        bytes.insert(bytes.end(), read, read + file.gcount());
+    }
+    return bytes;
 }
 
 std::set<std::string> FileNamesIn(const std::filesystem::path& directory)

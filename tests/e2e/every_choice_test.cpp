@@ -652,21 +652,18 @@ qx::print::Document ColourSwatches(const qx::print::PageArea& area)
     return document;
 }
 
-// Grey ink: a raster of black alone, or colour inks laid in equal measure (the grey of a
-// print mode with colour planes is the ink of a neutral colour), within a few percent.
-bool NeutralSheet(const qx::test::InkLevels& levels)
+// Grey ink: colour inks laid in equal measure (the grey of a print mode with colour planes is
+// the ink of a neutral colour), within a few percent; `amount` is the sheet's ink, K C M Y.
+bool NeutralInk(const std::array<double, 4>& amount)
 {
     constexpr double kTolerance = 0.08;
-    std::array<double, 3> colour{};
-    std::vector<uint8_t> shades(levels.Width());
-    for (int ink = 1; ink <= 3; ++ink)
-        for (uint32_t y = 0; y < levels.Height(); ++y) {
-            levels.ShadeRow(ink, y, shades.data(), levels.Width());
-            for (const uint8_t shade : shades)
-                colour[ink - 1] += 255 - shade;
-        }
-    const double mean = (colour[0] + colour[1] + colour[2]) / 3;
-    return std::ranges::all_of(colour, [mean](double c) { return std::abs(c - mean) <= kTolerance * mean; });
+    const double mean = (amount[1] + amount[2] + amount[3]) / 3;
+    return std::all_of(amount.begin() + 1, amount.end(), [mean](double c) { return std::abs(c - mean) <= kTolerance * mean; });
+}
+
+bool NeutralSheet(const qx::test::InkLevels& levels)
+{
+    return NeutralInk(qx::test::InkOf(levels).amount);
 }
 
 bool PrintsNeutral(const PrintRun& run)
@@ -769,8 +766,9 @@ bool LaysNoBlack(const std::string& media)
 }
 
 // Under the sanitizers every eighth job of the table, a different eighth on each model, but
-// for the dearest (large posters, the finest qualities in copies, the oversize papers): those
-// paths run under the sanitizers in the poster, quality and paper tests of their own.
+// for the dearest (large or watermarked posters, the finest qualities in copies, the oversize
+// papers): those paths run under the sanitizers in the poster, quality and paper tests of
+// their own.
 #ifdef QX_SAMPLE_PAPERS
 constexpr size_t kPairJobStep = 8;
 constexpr double kSampledMostCost = 8;
@@ -840,14 +838,19 @@ public:
         return true;
     }
 
-    // A job's cost, as a factor on a plain one-page job at draft: a poster's sheets, a second
-    // copy, and the resolution of the better qualities, finest on the media without draft.
+    // A job's cost, as a factor on a plain one-page job at draft: a poster's sheets and the
+    // watermark across them, a second copy, and the resolution of the better qualities, finest
+    // on the media without draft.
     double Cost(const PairJob& job) const
     {
         double cost = 1;
         if (job[kLayout] != kUnset) {
             const size_t side = std::max<size_t>(kPairLayouts[job[kLayout]].posterSize, 1);
             cost *= static_cast<double>(side * side);
+            // A watermark spans the whole poster: every sheet draws its characters at the
+            // poster's scale, each of them side * side times the area it takes on a page.
+            if (job[kWatermark] != kUnset && job[kWatermark] != kNoWatermark)
+                cost *= static_cast<double>(side * side);
         }
         if (job[kCopies] != kUnset && job[kCopies] != 0)
             cost *= 2;
@@ -863,7 +866,7 @@ public:
     // starts from a pair no job has printed yet and takes, factor by factor, the value that
     // prints the most pairs not yet printed for the job's cost, the cheapest among equals, and
     // costs no more than a 5 x 5 poster at normal quality in two copies where it can: a poster,
-    // a fine quality or copies go with cheap companions.
+    // a watermark across it, a fine quality or copies go with cheap companions.
     std::vector<PairJob> Covering() const
     {
         using Pair = std::array<size_t, 4>;
@@ -1081,11 +1084,13 @@ protected:
                 ++run.sheets;
                 run.inked += HasInk(sheet) ? 1 : 0;
                 const qx::test::InkLevels levels(std::move(sheet), rowBytes);
-                SheetInks inks{components, {}, amounts ? qx::test::InkOf(levels).amount : std::array<double, 4>{}};
+                const bool weighed = amounts || (grey && components > 1);
+                const std::array<double, 4> amount = weighed ? qx::test::InkOf(levels).amount : std::array<double, 4>{};
+                SheetInks inks{components, {}, amounts ? amount : std::array<double, 4>{}};
                 for (int ink = 0; ink < 4; ++ink)
                     inks.lays[static_cast<size_t>(ink)] = levels.Lays(ink);
                 run.colourInked += inks.lays[1] || inks.lays[2] || inks.lays[3] ? 1 : 0;
-                run.neutral = run.neutral && (!grey || components <= 1 || NeutralSheet(levels));
+                run.neutral = run.neutral && (!grey || components <= 1 || NeutralInk(amount));
                 run.inks.push_back(inks);
             },
             [&run](const qx::test::PclCommand& command) {

@@ -16,6 +16,7 @@
 
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
+#include "tools/qxprint/document/image_reading.h"
 #include "tools/qxprint/output/page_pictures.h"
 #include "tools/qxprint/output/printed_sheet.h"
 #include "tools/qxprint/job/printer_setup.h"
@@ -71,9 +72,17 @@ protected:
         return run_.status == 0 ? FileBytes(job) : std::vector<uint8_t>{};
     }
 
-    RgbImage Picture(size_t page, const std::string& ink = "") const
+    std::filesystem::path PicturePath(size_t page, const std::string& ink = "") const
     {
-        return qx::print::ReadImage(dir_ / "pages" / ("page" + std::to_string(page) + (ink.empty() ? "" : "-" + ink) + ".png"));
+        return dir_ / "pages" / ("page" + std::to_string(page) + (ink.empty() ? "" : "-" + ink) + ".png");
+    }
+
+    RgbImage Picture(size_t page, const std::string& ink = "") const { return qx::print::ReadImage(PicturePath(page, ink)); }
+
+    // A sheet's picture is megabytes: where only its size counts, its header is read alone.
+    qx::print::reading::ImageSize PictureSize(size_t page) const
+    {
+        return qx::print::reading::ReadImageSize(PicturePath(page));
     }
 
     // The sheet of these options in colour dots (300 an inch), as the printer feeds it.
@@ -181,10 +190,10 @@ TEST_F(HostPictures, AHalfOfAnOversizePageIsPicturedOnItsSheet)
     for (const auto& [oversize, sheet] : {std::pair{"A2", "A3"}, std::pair{"C Size Sheet (17x22 in)", "Tabloid"}}) {
         SCOPED_TRACE(oversize);
         PrintWithPictures({"--paper", sheet, "--quality", "draft", text});
-        const RgbImage plain = Picture(1);
+        const auto plain = PictureSize(1);
         PrintWithPictures({"--paper", oversize, "--quality", "draft", text});
         for (const size_t half : {1, 2}) {
-            const RgbImage picture = Picture(half);
+            const auto picture = PictureSize(half);
             EXPECT_EQ(picture.width, plain.width);
             EXPECT_EQ(picture.height, plain.height);
         }
@@ -206,7 +215,7 @@ TEST_F(HostPictures, AnOversizePagesLayoutsArePicturedOnTheSheetTheyPrintOn)
                           Case{"C Size Sheet (17x22 in)", "Tabloid", {"--poster", "2"}}}) {
         SCOPED_TRACE(std::string(c.oversize) + " " + std::string(c.layout.front()));
         PrintWithPictures({"--paper", c.sheet, "--quality", "draft", text});
-        const RgbImage plain = Picture(1);
+        const auto plain = PictureSize(1);
         std::vector<std::string_view> arguments = {"--paper", c.oversize, "--quality", "draft", text};
         arguments.insert(arguments.end(), c.layout.begin(), c.layout.end());
         const auto job = PrintWithPictures(arguments);

@@ -14,6 +14,7 @@
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
 #include "tests/support/pcl_job_decoder.h"
+#include "tools/qxprint/document/image_reading.h"
 
 namespace {
 
@@ -22,10 +23,13 @@ using qx::e2e::HostRun;
 using qx::e2e::RunHost;
 using qx::print::RgbImage;
 
-// Where a page's ink lies in its picture against where it lies in the page's raster.
+// Where a page's ink lies in its picture against where it lies in the page's raster, and the
+// picture's size.
 struct Placement {
     long across = 0;
     long down = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
 };
 
 // The bounds of the picture's ink: every pixel not white.
@@ -61,12 +65,20 @@ protected:
         return run_.status == 0 ? qx::e2e::PagesOf(FileBytes(job)) : std::vector<qx::test::InkLevels>{};
     }
 
-    RgbImage Picture(size_t page) const
+    std::filesystem::path PicturePath(size_t page) const
     {
-        return qx::print::ReadImage(dir_ / "pages" / ("page" + std::to_string(page) + ".png"));
+        return dir_ / "pages" / ("page" + std::to_string(page) + ".png");
     }
 
-    // The first page's ink in its picture against its raster.
+    RgbImage Picture(size_t page) const { return qx::print::ReadImage(PicturePath(page)); }
+
+    // A sheet's picture is megabytes: where only its size counts, its header is read alone.
+    qx::print::reading::ImageSize PictureSize(size_t page) const
+    {
+        return qx::print::reading::ReadImageSize(PicturePath(page));
+    }
+
+    // The first page's ink in its picture against its raster, its picture read once.
     Placement FirstPagePlacement(const std::vector<qx::test::InkLevels>& pages) const
     {
         if (pages.empty()) {
@@ -74,11 +86,13 @@ protected:
             return {};
         }
         const qx::e2e::Ink raster = qx::e2e::InkOf(pages.front());
-        const qx::e2e::Ink pictured = InkOfPicture(Picture(1));
+        const RgbImage picture = Picture(1);
+        const qx::e2e::Ink pictured = InkOfPicture(picture);
         EXPECT_GT(raster.dots, 0u) << "ink on the first page";
         EXPECT_EQ(pictured.Width(), raster.Width());
         EXPECT_EQ(pictured.Height(), raster.Height());
-        return {long{pictured.left} - long{raster.left}, long{pictured.top} - long{raster.top}};
+        return {long{pictured.left} - long{raster.left}, long{pictured.top} - long{raster.top}, picture.width,
+                picture.height};
     }
 
     // The row the printer is sent to for the first page's first raster row, in colour dots:
@@ -132,23 +146,22 @@ TEST_F(HostSheetPictures, AnOversizePagesSheetIsPlacedAsAPlainJobsOnThatPaper)
 #endif
     text_ = dir_.File("page.txt", "One page\nas it prints\n");
     // The plain jobs' pictures, by their arguments: each printed once.
-    std::map<std::vector<std::string_view>, std::pair<Placement, RgbImage>> plainJobs;
+    std::map<std::vector<std::string_view>, Placement> plainJobs;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.oversize) + (c.layout.empty() ? "" : " " + std::string(c.layout.front())));
         std::vector<std::string_view> plain = {"--paper", c.sheet};
         if (!c.layout.empty() && c.layout.front() == "--orientation")
             plain.insert(plain.end(), c.layout.begin(), c.layout.end());
         if (!plainJobs.contains(plain))
-            plainJobs[plain] = {FirstPagePlacement(Print("QX7", plain)), Picture(1)};
-        const auto& [expected, plainPicture] = plainJobs[plain];
+            plainJobs[plain] = FirstPagePlacement(Print("QX7", plain));
+        const Placement& expected = plainJobs[plain];
         std::vector<std::string_view> arguments = {"--paper", c.oversize};
         arguments.insert(arguments.end(), c.layout.begin(), c.layout.end());
         const Placement placed = FirstPagePlacement(Print("QX7", arguments));
         EXPECT_EQ(placed.across, expected.across);
         EXPECT_EQ(placed.down, expected.down);
-        const RgbImage picture = Picture(1);
-        EXPECT_EQ(picture.width, plainPicture.width);
-        EXPECT_EQ(picture.height, plainPicture.height);
+        EXPECT_EQ(placed.width, expected.width);
+        EXPECT_EQ(placed.height, expected.height);
     }
 }
 
@@ -174,13 +187,11 @@ TEST_F(HostSheetPictures, ABookletsSheetIsPlacedAsAPlainJobsOnThatPaper)
         SCOPED_TRACE(std::string(c.model) + " " + c.page + " " + c.orientation);
         const Placement expected =
             FirstPagePlacement(Print(c.model, {"--paper", c.sheet, "--orientation", c.orientation}));
-        const RgbImage plainPicture = Picture(1);
         const Placement placed =
             FirstPagePlacement(Print(c.model, {"--paper", c.page, "--orientation", c.orientation, "--booklet"}));
         EXPECT_EQ(placed.across, expected.across);
-        const RgbImage picture = Picture(1);
-        EXPECT_EQ(picture.width, plainPicture.width);
-        EXPECT_EQ(picture.height, plainPicture.height);
+        EXPECT_EQ(placed.width, expected.width);
+        EXPECT_EQ(placed.height, expected.height);
     }
 }
 
@@ -189,7 +200,7 @@ TEST_F(HostSheetPictures, ABookletsSheetIsPlacedAsAPlainJobsOnThatPaper)
 TEST_F(HostSheetPictures, AQx5BookletOfSmallPagesIsPicturedOnItsLetterSheets)
 {
     Print("QX5", {"--paper", "Letter"});
-    const RgbImage letter = Picture(1);
+    const auto letter = PictureSize(1);
 #ifdef QX_SAMPLE_SHEETS
     const char* const papers[] = {"Envelope Monarch"};
 #else

@@ -146,20 +146,24 @@ TEST_F(PngReading, AChunkLongerThanTheRestOfTheFileCostsNothingToRefuse)
     }
 }
 
-// A chunk the host never reads that declares 2 GiB, in a file as long as that made sparse (a
-// header of 41 bytes on disk), is skipped as it is read, never held: the reading child's peak
-// memory stays near the parent's, and the zeros where the next chunk should be are damage.
+// A chunk the host never reads that declares four times the memory the reading may take, in a
+// file as long as that made sparse (a header of 41 bytes on disk), is skipped as it is read,
+// never held: the reading child's peak memory stays near the parent's, and the zeros where the
+// next chunk should be are damage. Held whole, the chunk would pass the bound four times over;
+// a larger claim shows no more and costs seconds to read through.
 TEST_F(PngReading, AChunkNeverReadCostsNothingInASparseFileAsLongAsItClaims)
 {
+    constexpr uint32_t kBoundMiB = 32;
+    constexpr uint32_t kClaimMiB = 4 * kBoundMiB;
     rusage own{};
     ASSERT_EQ(::getrusage(RUSAGE_SELF, &own), 0);
-    const long capKiB = own.ru_maxrss + 100 * 1024;
+    const long capKiB = own.ru_maxrss + long{kBoundMiB} * 1024;
     for (const char* type : {"tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "sPLT"}) {
         SCOPED_TRACE(type);
-        const std::string header = PngStart(1, 1, 2) + BigEndian32(0x7ffffff0) + type;
+        const std::string header = PngStart(1, 1, 2) + BigEndian32(kClaimMiB << 20) + type;
         ASSERT_EQ(header.size(), 41u);
         const fs::path path = File(std::string(type) + ".png", header);
-        fs::resize_file(path, uintmax_t{2300} << 20);
+        fs::resize_file(path, uintmax_t{kClaimMiB + 1} << 20);
         const std::string damaged = path.string() + ": the PNG data is damaged: its parts are missing, out of order "
                                                     "or malformed; save the image again or convert it, then print the new file";
         const ChildRead read = InAChild([&] { return PngRefusal(path) == damaged ? 0 : 1; });
