@@ -140,7 +140,8 @@ LONG JobFile::AimAt(const std::filesystem::path& port)
     } else if (followed.descriptor) {
         // A file a reader holds open by its descriptor is never swapped for another.
         return ERROR_NOT_SUPPORTED;
-    } else if (!judged && followed.HeldFolder() < 0) {
+    } else if (!judged && (followed.HeldFolder() < 0 || !followed.path.has_filename())) {
+        // Its folder missing, or the name itself a missing folder ("new/").
         return ERROR_PATH_NOT_FOUND;
     } else if (!judged || S_ISREG(judged->st_mode)) {
         kind_ = Kind::File;

@@ -282,6 +282,31 @@ TEST_F(JobTest, TheOutputFileOfTheDocumentTakesThePlaceOfThePort)
     ClosePrinter(printer);
 }
 
+// A port's name that can lead to no file is refused as the document starts, before a byte of
+// the job is taken, and nothing is made on its way.
+TEST_F(JobTest, APortThatCanBeNoFileIsRefusedAtTheStart)
+{
+    const std::filesystem::path ports = root_.path() / "ports";
+    std::filesystem::create_directories(ports);
+    std::ofstream(ports / "notes.txt") << "notes";
+    const struct {
+        const char* what;
+        std::filesystem::path port;
+    } cases[] = {
+        {"a missing folder, named with a closing slash", ports / "new/"},
+        {"a file, named with a closing slash", ports / "notes.txt/"},
+        {"a name in a missing folder", ports / "missing" / "job.prn"},
+    };
+    HANDLE printer = Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Start(printer, u"Doc", qx::Utf8ToUtf16(c.port.string()).c_str()), 0u);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+        EXPECT_EQ(Entries(ports), std::vector<std::string>{"notes.txt"});
+    }
+    ClosePrinter(printer);
+}
+
 // A port that is a link is written to what it names, and the link stays. The file replaced
 // keeps its permissions, never its set-id bits.
 TEST_F(JobTest, APortThatIsALinkIsWrittenThrough)
