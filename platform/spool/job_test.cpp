@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <fcntl.h>
 #include <poll.h>
@@ -32,6 +33,19 @@ protected:
     {
         DOC_INFO_1W doc {const_cast<LPWSTR>(document), const_cast<LPWSTR>(output), const_cast<LPWSTR>(datatype)};
         return StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
+    }
+
+    // Starts a document whose output file is `port`, in the printer's port's place.
+    DWORD StartTo(HANDLE printer, const std::filesystem::path& port)
+    {
+        return Start(printer, u"Doc", qx::Utf8ToUtf16(port.string()).c_str());
+    }
+
+    // What a case of a table makes, gone before the next case begins.
+    static void RemoveAll(std::initializer_list<std::filesystem::path> paths)
+    {
+        for (const std::filesystem::path& path : paths)
+            std::filesystem::remove_all(path);
     }
 
     // Writes all of `bytes`, continuing each write where the last one stopped.
@@ -162,7 +176,7 @@ TEST_F(JobTest, ANewPortFileGetsTheModeTheCreationMaskGives)
         const std::filesystem::path created = root_.path() / ("new" + std::to_string(mask) + ".prn");
         HANDLE printer = Open();
         for (const std::filesystem::path& port : {created, folder, existing, std::filesystem::path()}) {
-            const DWORD id = Start(printer, u"Doc", port.empty() ? nullptr : qx::Utf8ToUtf16(port.string()).c_str());
+            const DWORD id = port.empty() ? Start(printer, u"Doc") : StartTo(printer, port);
             ASSERT_NE(id, 0u) << GetLastError();
             ASSERT_TRUE(WriteAll(printer, "the job"));
             ASSERT_TRUE(EndDocPrinter(printer));
@@ -271,7 +285,7 @@ TEST_F(JobTest, TheOutputFileOfTheDocumentTakesThePlaceOfThePort)
 {
     std::filesystem::path output = root_.path() / "document.prn";
     HANDLE printer = Open();
-    DWORD id = Start(printer, u"Doc", qx::Utf8ToUtf16(output.string()).c_str());
+    DWORD id = StartTo(printer, output);
     ASSERT_NE(id, 0u);
     ASSERT_TRUE(WriteAll(printer, "raw bytes"));
     ASSERT_TRUE(EndDocPrinter(printer));
@@ -300,7 +314,7 @@ TEST_F(JobTest, APortThatCanBeNoFileIsRefusedAtTheStart)
     HANDLE printer = Open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Start(printer, u"Doc", qx::Utf8ToUtf16(c.port.string()).c_str()), 0u);
+        EXPECT_EQ(StartTo(printer, c.port), 0u);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
         EXPECT_EQ(Entries(ports), std::vector<std::string>{"notes.txt"});
     }
@@ -320,7 +334,7 @@ TEST_F(JobTest, APortThatIsALinkIsWrittenThrough)
     std::filesystem::create_symlink(target, link);
 
     HANDLE printer = Open();
-    const DWORD id = Start(printer, u"Doc", qx::Utf8ToUtf16(link.string()).c_str());
+    const DWORD id = StartTo(printer, link);
     ASSERT_NE(id, 0u) << GetLastError();
     ASSERT_TRUE(WriteAll(printer, "the job"));
     ASSERT_TRUE(EndDocPrinter(printer));
@@ -351,7 +365,7 @@ TEST_F(JobTest, AReplacedFileIsReadItselfNotThroughALink)
     }
 
     HANDLE printer = Open();
-    const DWORD id = Start(printer, u"Doc", qx::Utf8ToUtf16(port.string()).c_str());
+    const DWORD id = StartTo(printer, port);
     ASSERT_NE(id, 0u) << GetLastError();
     ASSERT_TRUE(WriteAll(printer, "the job"));
     std::filesystem::remove(port);
@@ -385,12 +399,11 @@ TEST_F(JobTest, AFolderRenamedMidJobKeepsItsJob)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& path : {folder, moved, elsewhere})
-            std::filesystem::remove_all(path);
+        RemoveAll({folder, moved, elsewhere});
         std::filesystem::create_directories(folder);
         std::filesystem::create_directories(elsewhere);
         HANDLE printer = Open();
-        const DWORD id = Start(printer, u"Doc", qx::Utf8ToUtf16(c.port.string()).c_str());
+        const DWORD id = StartTo(printer, c.port);
         ASSERT_NE(id, 0u) << GetLastError();
         ASSERT_TRUE(WriteAll(printer, "the job"));
         std::filesystem::rename(folder, moved);
@@ -424,8 +437,7 @@ TEST_F(JobTest, APortSwappedForALinkOnceJudgedReachesNothingElsewhere)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& path : {out, swap, elsewhere})
-            std::filesystem::remove_all(path);
+        RemoveAll({out, swap, elsewhere});
         std::filesystem::create_directories(elsewhere);
         std::ofstream(elsewhere / "job.prn") << "elsewhere's";
         if (c.fifo)
@@ -439,7 +451,7 @@ TEST_F(JobTest, APortSwappedForALinkOnceJudgedReachesNothingElsewhere)
             }
         });
         HANDLE printer = Open();
-        const DWORD id = Start(printer, u"Doc", qx::Utf8ToUtf16(c.port.string()).c_str());
+        const DWORD id = StartTo(printer, c.port);
         SetPortJudgedHookForTests({});
         EXPECT_EQ(id == 0 ? GetLastError() : static_cast<DWORD>(ERROR_SUCCESS), c.refused);
         if (id != 0) {
