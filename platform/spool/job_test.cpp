@@ -14,6 +14,7 @@
 #include "platform/spool/written_file.h"
 #include "platform/win/code_page.h"
 #include "platform/win/machine_root.h"
+#include "platform/win/owned_descriptor.h"
 #include "tests/support/creation_mask.h"
 
 namespace qx::spool::test {
@@ -345,6 +346,23 @@ TEST_F(JobTest, APortThatIsALinkIsWrittenThrough)
     struct stat info {};
     ASSERT_EQ(::lstat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0755u);
+}
+
+// The system's own links (/proc, /dev/fd) tell no length of what they name: a long name there
+// is followed whole.
+TEST_F(JobTest, APortThroughALinkOfTheSystemsOwnReachesALongName)
+{
+    const std::filesystem::path folder = root_.path() / std::string(200, 'f');
+    std::filesystem::create_directories(folder);
+    const qx::OwnedDescriptor held(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_GE(held.Get(), 0);
+    HANDLE printer = Open();
+    const DWORD id = StartTo(printer, "/dev/fd/" + std::to_string(held.Get()) + "/job.prn");
+    ASSERT_NE(id, 0u) << GetLastError();
+    ASSERT_TRUE(WriteAll(printer, "the job"));
+    ASSERT_TRUE(EndDocPrinter(printer));
+    ClosePrinter(printer);
+    EXPECT_EQ(ReadFile(folder / "job.prn"), "the job");
 }
 
 // A port file that becomes a link while the job is written gives the job nothing of the file

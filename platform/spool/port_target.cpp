@@ -1,6 +1,7 @@
 #include "platform/spool/port_target.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,10 +71,11 @@ std::deque<std::string> PartsOf(const std::filesystem::path& name)
     return parts;
 }
 
-// What the link the descriptor holds names.
-int ReadLink(int link, const struct stat& info, std::string& named)
+// What the link the descriptor holds names. Its size is no guide: the system's own links
+// (/proc, /dev/fd) give 0 or 64 whatever they name.
+int ReadLink(int link, std::string& named)
 {
-    std::vector<char> text(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 2);
+    std::vector<char> text(PATH_MAX + 1);
     const ssize_t length = ::readlinkat(link, "", text.data(), text.size());
     if (length < 0)
         return errno;
@@ -199,7 +201,7 @@ private:
         if (++links_ > kLinkLimit)
             return ELOOP;
         std::string named;
-        if (const int error = ReadLink(link.Get(), info, named); error != 0)
+        if (const int error = ReadLink(link.Get(), named); error != 0)
             return error;
         const std::filesystem::path next(named);
         if (last) {
