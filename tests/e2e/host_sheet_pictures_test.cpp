@@ -95,9 +95,9 @@ protected:
                 picture.height};
     }
 
-    // The row the printer is sent to for the first page's first raster row, in colour dots:
-    // the last vertical position given before it.
-    long StartRow() const
+    // Where the printer is sent along `axis` ('X' across, 'Y' down) for the first page's first
+    // raster row, in colour dots: the last position given before it.
+    long StartAt(char axis) const
     {
         std::optional<long> start;
         size_t pages = 0;
@@ -108,11 +108,11 @@ protected:
             },
             [&](qx::test::DecodedPage&& page, std::span<const size_t>) {
                 for (const qx::test::CursorMove& move : page.moves)
-                    if (pages == 0 && move.axis == 'Y' && move.row == 0 && move.unitsPerInch > 0)
+                    if (pages == 0 && move.axis == axis && move.row == 0 && move.unitsPerInch > 0)
                         start = move.value * kColourResolution / move.unitsPerInch;
                 ++pages;
             });
-        EXPECT_TRUE(start.has_value()) << "the first page's rows are sent to a row";
+        EXPECT_TRUE(start.has_value()) << "the first page's rows are sent to a place along " << axis;
         return start.value_or(0);
     }
 
@@ -238,9 +238,36 @@ TEST_F(HostSheetPictures, AQx5PagesRasterIsPicturedAtTheRowItPrintsAtEitherWayRo
             SCOPED_TRACE(std::string(paper) + " " + orientation);
             const auto pages = Print("QX5", {"--paper", paper, "--orientation", orientation});
             ASSERT_FALSE(pages.empty()) << run_.err;
-            const long start = StartRow();
+            const long start = StartAt('Y');
             EXPECT_EQ(FirstPagePlacement(pages).down, start);
         }
+}
+
+// The printer is sent to the same place for a page of either orientation, the driver turning
+// a landscape page's raster: the pictures place it alike, on papers turned either way for
+// landscape, and on those whose side margins differ by a dot.
+TEST_F(HostSheetPictures, ALandscapePagesRasterIsPicturedWhereAPortraitPagesIs)
+{
+#ifdef QX_SAMPLE_SHEETS
+    const std::pair<const char*, const char*> papers[] = {{"QX7", "B5 (JIS)"}};
+#else
+    const std::pair<const char*, const char*> papers[] = {
+        {"QX7", "B5 (JIS)"}, {"QX5", "Hagaki Postcard"}, {"QX5", "Envelope DL"}};
+#endif
+    text_ = dir_.File("page.txt", "One page\nas it prints\n");
+    for (const auto& [model, paper] : papers) {
+        SCOPED_TRACE(std::string(model) + " " + paper);
+        const Placement portrait = FirstPagePlacement(Print(model, {"--paper", paper}));
+        const long across = StartAt('X');
+        const long down = StartAt('Y');
+        const Placement landscape = FirstPagePlacement(Print(model, {"--paper", paper, "--orientation", "landscape"}));
+        EXPECT_EQ(StartAt('X'), across);
+        EXPECT_EQ(StartAt('Y'), down);
+        EXPECT_EQ(landscape.across, portrait.across);
+        EXPECT_EQ(landscape.down, portrait.down);
+        EXPECT_EQ(landscape.width, portrait.width);
+        EXPECT_EQ(landscape.height, portrait.height);
+    }
 }
 
 } // namespace

@@ -48,22 +48,13 @@ uint32_t Scaled(uint32_t dots, uint32_t to, uint32_t from)
     return from == 0 ? dots : static_cast<uint32_t>(uint64_t{dots} * to / from);
 }
 
-// The sheet that prints in the record's dots, along its width at the x resolution and along
-// its height at the y resolution. A landscape job's comes turned, wider than high, and is fed
-// short side first all the same, as the driver places its raster: a page turned left (90)
-// leads with its left margin and has its bottom one along the fed left side, a page turned
-// right (270) leads with its right margin and has its top one there.
-Sheet SheetOf(const PAPERFORMAT& printed, const PRIVDEVMODE& record, uint16_t colourResolution)
+// The sheet as the printer feeds it, in the record's dots, along its width at the x resolution
+// and along its height at the y resolution.
+Sheet SheetOf(const PAPERFORMAT& fed, const PRIVDEVMODE& record, uint16_t colourResolution)
 {
     const auto x = [&](uint32_t dots) { return Scaled(dots, colourResolution, record.pdmXRes); };
     const auto y = [&](uint32_t dots) { return Scaled(dots, colourResolution, record.pdmYRes); };
-    constexpr short kLandscape = 2;
-    const SHORT turn = record.dm.dmOrientation == kLandscape ? printed.sLandscapeRotation : printed.sPortraitRotation;
-    switch (turn) {
-    case 90: return {y(printed.dwHeight), x(printed.dwWidth), y(printed.wBottomMargin), x(printed.wLeftMargin)};
-    case 270: return {y(printed.dwHeight), x(printed.dwWidth), y(printed.wTopMargin), x(printed.wRightMargin)};
-    default: return {x(printed.dwWidth), y(printed.dwHeight), x(printed.wLeftMargin), y(printed.wTopMargin)};
-    }
+    return {x(fed.dwWidth), y(fed.dwHeight), x(fed.wLeftMargin), y(fed.wTopMargin)};
 }
 
 // Rows of a page that print together, from picture row `top` down.
@@ -432,7 +423,7 @@ public:
         });
         colourResolution_ = colour->xResolution;
         sheet_ = SheetOf(printed_, record_, colourResolution_);
-        // Rows are read as wide as the sheet's longer side, whichever way it is turned.
+        // Rows are read as wide as the sheet's longer side.
         return qx::test::PlaneRowBytes(components, std::max(sheet_.width, sheet_.height), colourResolution_);
     }
 

@@ -6,6 +6,7 @@ namespace qx::print {
 namespace {
 
 constexpr WORD kConvertDevmodeToCapability = 6;
+constexpr WORD kPortrait = 1;
 
 } // namespace
 
@@ -16,12 +17,10 @@ std::optional<PAPERFORMAT> PrintedSheet(const std::u16string& printer, const PRI
     if (VPCapabilities::VPCapGetPointer(capabilities, printer.c_str(), u"") < 0 || capabilities == nullptr ||
         capabilities->ConvertPaperSizes(kConvertDevmodeToCapability, paper, &paperId) != 0)
         return std::nullopt;
-    // Asked as the driver asks it for the job's own paper.
+    // Asked as the driver asks it for the job's own paper, fed as a portrait page is.
     PAPERFORMAT sheet{};
-    if (capabilities->GetPaperFormat(&sheet, paperId, record.pdmXRes, record.pdmYRes,
-                                     static_cast<WORD>(record.dm.dmOrientation), record.pdmCustomWidth,
-                                     record.pdmCustomHeight, (record.pdmFlags & kJobFlagEqualMargins) != 0,
-                                     (record.pdmFlags & kJobFlagTurnLandscape) != 0) < 0 ||
+    if (capabilities->GetPaperFormat(&sheet, paperId, record.pdmXRes, record.pdmYRes, kPortrait, record.pdmCustomWidth,
+                                     record.pdmCustomHeight, (record.pdmFlags & kJobFlagEqualMargins) != 0, 0) < 0 ||
         sheet.dwWidth == 0 || sheet.dwHeight == 0)
         return std::nullopt;
     return sheet;

@@ -11,8 +11,10 @@
 namespace qx::print {
 
 // Paper `paper` (a DEVMODE code) as a plain job of `record`'s choices has it: in the record's
-// dots, turned as its orientation turns it, with the margins the printer starts its raster
-// at. Nothing when the capability data cannot be reached or has no such paper.
+// dots, as the printer feeds it, with the margins the printer starts its raster at. The same
+// for a page of either orientation: the driver turns a landscape page's raster, and the
+// printer, told the same paper and sent to the same place, prints it where it prints a
+// portrait page's. Nothing when the capability data cannot be reached or has no such paper.
 std::optional<PAPERFORMAT> PrintedSheet(const std::u16string& printer, const PRIVDEVMODE& record, WORD paper);
 
 } // namespace qx::print
