@@ -359,7 +359,7 @@ void WritePictures(const qx::spool::WrittenFile& jobFile, const PRIVDEVMODE& rec
 {
     const std::optional<std::vector<uint8_t>> job = JobFileBytes(jobFile);
     if (!job)
-        throw Stop{kFailed, "cannot read the job back from " + jobFile.Path().string() + " for the page pictures"};
+        throw Stop{kFailed, "cannot read the job back from " + Quoted(jobFile.Path()) + " for the page pictures"};
     const int at = folder.Taken().At();
     try {
         WritePagePictures(

@@ -8,6 +8,7 @@
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
 #include "tools/qxprint/job/print_job.h"
+#include "tools/qxprint/output/refused_path.h"
 
 namespace qx::print {
 namespace {
@@ -89,7 +90,7 @@ JobSheets SheetsInJob(const qx::spool::WrittenFile& jobFile, const PRIVDEVMODE& 
             throw JobError(std::string("the job's bytes do not read back: ") + error.what());
     }
     if (reader.Failed())
-        throw JobError("cannot read the job back from " + jobFile.Path().string());
+        throw JobError("cannot read the job back from " + Quoted(jobFile.Path()));
     return AsPrinted(configured ? sides : 0, record);
 }
 
