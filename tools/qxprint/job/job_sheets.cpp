@@ -15,35 +15,6 @@ namespace {
 
 constexpr uint32_t kWidestPaperInches = 17;
 
-// Reads the file from its start, whatever its descriptor's offset: false on a read error.
-class FileReader {
-public:
-    explicit FileReader(int file) : file_(file) {}
-
-    size_t Read(std::span<uint8_t> into)
-    {
-        size_t got = 0;
-        while (got < into.size()) {
-            const ssize_t count = ::pread(file_, into.data() + got, into.size() - got, offset_);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0) {
-                failed_ = failed_ || count < 0;
-                break;
-            }
-            got += static_cast<size_t>(count);
-            offset_ += count;
-        }
-        return got;
-    }
-    bool Failed() const { return failed_; }
-
-private:
-    int file_;
-    off_t offset_ = 0;
-    bool failed_ = false;
-};
-
 // A two-sided job whose copies take one side each prints in one pass, a side to a sheet; any
 // other is printed in two passes of as many sides each, the second on the backs of the first.
 JobSheets AsPrinted(size_t sides, const PRIVDEVMODE& record)
@@ -57,13 +28,30 @@ JobSheets AsPrinted(size_t sides, const PRIVDEVMODE& record)
 
 } // namespace
 
+size_t JobFileReader::Read(std::span<uint8_t> into)
+{
+    size_t got = 0;
+    while (got < into.size()) {
+        const ssize_t count = ::pread(file_, into.data() + got, into.size() - got, offset_);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            failed_ = failed_ || count < 0;
+            break;
+        }
+        got += static_cast<size_t>(count);
+        offset_ += count;
+    }
+    return got;
+}
+
 std::optional<std::vector<uint8_t>> JobFileBytes(const qx::spool::WrittenFile& jobFile)
 {
     struct stat info {};
     if (::fstat(jobFile.Descriptor(), &info) != 0)
         return std::nullopt;
     std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-    FileReader reader(jobFile.Descriptor());
+    JobFileReader reader(jobFile);
     if (reader.Read(bytes) != bytes.size())
         return std::nullopt;
     return bytes;
@@ -71,7 +59,7 @@ std::optional<std::vector<uint8_t>> JobFileBytes(const qx::spool::WrittenFile& j
 
 JobSheets SheetsInJob(const qx::spool::WrittenFile& jobFile, const PRIVDEVMODE& record)
 {
-    FileReader reader(jobFile.Descriptor());
+    JobFileReader reader(jobFile);
     const qx::test::JobSource source = [&reader](std::span<uint8_t> into) { return reader.Read(into); };
     // Rows are read as wide as the widest paper of either model: a sheet may be larger than
     // the job's page (a booklet's, a half-page's). A job that never configures its raster

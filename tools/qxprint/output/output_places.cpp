@@ -14,6 +14,7 @@
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
 #include "platform/win/shared_folder.h"
+#include "tools/qxprint/job/job_sheets.h"
 #include "tools/qxprint/output/refused_path.h"
 #include "tools/qxprint/output/standard_streams.h"
 #include "tools/qxprint/document/text_file.h"
@@ -361,19 +362,15 @@ std::string PortRefusal(DWORD error, const std::filesystem::path& port)
 
 bool HandOver(const qx::spool::WrittenFile& jobFile, std::ostream& out)
 {
-    std::array<char, 1 << 16> buffer{};
-    bool read = true;
+    std::array<uint8_t, 1 << 16> buffer{};
+    JobFileReader reader(jobFile);
     int writeError = 0;
-    for (off_t at = 0; out;) {
-        const ssize_t got = ::pread(jobFile.Descriptor(), buffer.data(), buffer.size(), at);
-        if (got < 0 && errno == EINTR)
-            continue;
-        read = got >= 0;
-        if (got <= 0)
+    while (out) {
+        const size_t got = reader.Read(buffer);
+        if (got == 0)
             break;
-        at += got;
         errno = 0;
-        out.write(buffer.data(), got);
+        out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(got));
         writeError = errno;
     }
     if (out) {
@@ -383,7 +380,7 @@ bool HandOver(const qx::spool::WrittenFile& jobFile, std::ostream& out)
     }
     // The job was made for standard output only: no copy of it stays in the spool.
     const bool removed = jobFile.Remove();
-    if (!read || !out.good())
+    if (reader.Failed() || !out.good())
         Refuse(StandardOutputFailure(writeError));
     return removed;
 }
