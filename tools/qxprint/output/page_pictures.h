@@ -69,11 +69,11 @@ private:
 // Writes DIR/page<N>.png and DIR/page<N>-<ink>.png of the job's bytes `job` into the folder.
 // Each is a picture of `sheet`, the sheet that prints (`PrintedSheet`), as the printer feeds
 // it: its margins place the rows, a booklet side's two halves each where the printer was sent
-// for it. `record` is the job's record: its resolution and layout. Each picture is made through the folder as
-// taken and never in place of a file. Each page's pictures are put in place, each through
-// `inPlace` (when given) and then told of through `written`, as soon as every page before it
-// has its own, so that they come in page order. Throws PictureError, and lists no more, once
-// the folder's path no longer names the folder taken.
+// for it. `record` is the job's record: its resolution and layout. Each picture is made
+// through the folder as taken and never in place of a file. Each page's pictures are put in
+// place, each through `inPlace` (when given) and then told of through `written`, as soon as
+// every page before it has its own, so that they come in page order. Throws PictureError, and
+// lists no more, once the folder's path no longer names the folder taken.
 void WritePagePictures(std::span<const uint8_t> job, const PRIVDEVMODE& record, const PAPERFORMAT& sheet,
                        const PictureFolder& folder, const PictureWritten& written,
                        const PictureInPlace& inPlace = {});
