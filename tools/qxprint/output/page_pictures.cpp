@@ -100,12 +100,11 @@ constexpr uint64_t kRoomForAWrite = uint64_t{1} << 20;
 
 std::optional<std::string> FullPictureDisk(const PictureFolder& folder, const std::filesystem::path& picture)
 {
-    const std::filesystem::path& directory = folder.Path();
     struct statvfs room {};
     if (::fstatvfs(folder.Taken().At(), &room) != 0 || uint64_t{room.f_bavail} * room.f_frsize >= kRoomForAWrite)
         return std::nullopt;
-    return "cannot write the page picture \"" + picture.string() + "\": the disk holding \"" + directory.string() +
-           "\" is full: make room there, or give --png-pages a folder on another disk";
+    return "cannot write the page picture " + Quoted(picture) + ": the disk holding " + Quoted(folder.Path()) +
+           " is full: make room there, or give --png-pages a folder on another disk";
 }
 
 // A page's pictures written together a row at a time: the whole sheet, the page's rows at
