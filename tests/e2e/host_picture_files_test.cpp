@@ -14,9 +14,9 @@
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
 #include "tests/support/creation_mask.h"
+#include "tools/qxprint/job/printer_setup.h"
 #include "tools/qxprint/output/page_pictures.h"
 #include "tools/qxprint/output/printed_sheet.h"
-#include "tools/qxprint/job/printer_setup.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "platform/window/png_file.h"
 #include "tools/qxprint/job/job_record.h"
 #include "tools/qxprint/job/model_choices.h"
+#include "tools/qxprint/job/printer_setup.h"
 #include "tools/qxprint/print_host.h"
 #include "tools/qxprint/print_options.h"
-#include "tools/qxprint/job/printer_setup.h"
 
 namespace qx::e2e {
 

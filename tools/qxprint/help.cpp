@@ -7,12 +7,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "tools/qxprint/output/job_temporaries.h"
 #include "tools/qxprint/job/model_choices.h"
+#include "tools/qxprint/job/printer_setup.h"
+#include "tools/qxprint/output/job_temporaries.h"
+#include "tools/qxprint/output/refused_path.h"
 #include "tools/qxprint/print_host.h"
 #include "tools/qxprint/print_options.h"
-#include "tools/qxprint/job/printer_setup.h"
-#include "tools/qxprint/output/refused_path.h"
 
 namespace qx::print {
 namespace {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "tools/qxprint/job/page_drawing.h"
 #include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/job/page_drawing.h"
 
 namespace qx::print {
 namespace {

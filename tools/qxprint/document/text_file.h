@@ -2,8 +2,8 @@
 // A UTF-8 text file as the print host takes it: printable text, tabs, line and page breaks.
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 

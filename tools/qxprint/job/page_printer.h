@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/qxprint/job/printer_setup.h"
 #include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/job/printer_setup.h"
 
 namespace qx::print {
 

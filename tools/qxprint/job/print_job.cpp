@@ -5,9 +5,9 @@
 #include "platform/spool/winspool.h"
 #include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
+#include "tools/qxprint/job/printer_setup.h"
 #include "tools/qxprint/output/output_places.h"
 #include "tools/qxprint/telling/job_failure.h"
-#include "tools/qxprint/job/printer_setup.h"
 
 namespace qx::print {
 namespace {

@@ -14,10 +14,10 @@
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
 #include "platform/win/shared_folder.h"
+#include "tools/qxprint/document/text_file.h"
 #include "tools/qxprint/job/job_sheets.h"
 #include "tools/qxprint/output/refused_path.h"
 #include "tools/qxprint/output/standard_streams.h"
-#include "tools/qxprint/document/text_file.h"
 
 namespace qx::print {
 namespace {

@@ -15,10 +15,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
-#include <utility>
 #include <regex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/usable_processors.h"
@@ -26,8 +26,8 @@
 #include "platform/window/png_file.h"
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
-#include "tools/qxprint/output/refused_path.h"
 #include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/output/refused_path.h"
 
 namespace qx::print {
 namespace {
