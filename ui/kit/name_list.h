@@ -93,9 +93,10 @@ public:
     using CPushButton::Init;
 
 protected:
-    // A save that turned the button into Delete under the focus leaves Enter deleting what was
-    // just saved: the list's box takes the focus instead, where Enter presses the default button.
-    void FocusListAfterSave();
+    // A save, or a rename given up, that leaves the button as Delete under the focus would have
+    // the next Enter delete what was just saved or kept: the list's box takes the focus instead,
+    // where Enter presses the default button.
+    void MoveFocusOffDelete();
 
 private:
     CListControl* list_ = nullptr;

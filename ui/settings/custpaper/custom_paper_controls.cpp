@@ -204,7 +204,7 @@ void CCustomPaperSaveButton::SaveTyped(CCustomPaperListBox& names)
     if (stored && store_->Find(saved, &index)) {
         names.SetValue(index);
         SetMode(kDelete);
-        FocusListAfterSave();
+        MoveFocusOffDelete();
     }
 }
 

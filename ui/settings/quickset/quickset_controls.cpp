@@ -229,17 +229,17 @@ void CQuickSetButton::SaveOrRename()
     }
     if (!store->IsLoaded() || !confirmed) {
         ShowAsStored(store, wasUntitled);
+        MoveFocusOffDelete();
         return;
     }
     const auto pos = static_cast<short>(combo_->GetValue());
     if (rename)
         isPrivate = store->IsPublic(pos) ? 0 : 1;
-    if (store->Save(name, isPrivate, bindToApp, pos) == 0) {
+    if (store->Save(name, isPrivate, bindToApp, pos) == 0)
         ShowChosenSet(store);
-        FocusListAfterSave();
-    } else {
+    else
         ShowAsStored(store, wasUntitled);
-    }
+    MoveFocusOffDelete();
     owner_->OnControlModified();
 }
 
