@@ -93,10 +93,11 @@ public:
     using CPushButton::Init;
 
 protected:
-    // A save, or a rename given up, that leaves the button as Delete under the focus would have
-    // the next Enter delete what was just saved or kept: the list's box takes the focus instead,
-    // where Enter presses the default button.
-    void MoveFocusOffDelete();
+    // A press that turned the button under the focus into another (a save into Delete, a delete
+    // into Save) would have the next Enter undo it, deleting what was just saved or kept, or
+    // saving the placeholder name: the list's box takes the focus instead, where Enter presses
+    // the default button.
+    void MoveFocusToListIfTurned(BYTE modeBefore);
 
 private:
     CListControl* list_ = nullptr;

@@ -1,7 +1,7 @@
 // The settings sheet's fields worked by keys alone: a field reached by Tab takes what is typed
 // in place of its text, and a stored Quick Set is chosen by the arrows or from the opened list
 // as a click chooses it; the list closed by Escape gives the field back as it was. Enter right
-// after a Save, or after a rename given up, keeps the set.
+// after a Save, or after a rename given up, keeps the set; after a Delete it closes the sheet.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -174,6 +174,33 @@ TEST_P(SheetFieldKeysTest, EnterAfterARenameGivenUpClosesTheSheetAndKeepsTheSet)
     PRIVDEVMODE out{};
     ASSERT_EQ(Open(out, {renameByKeys, cancelTheSaveDialog, EnterOnAlpha}), IDOK);
     ExpectAlphaKept(GetParam().printer, out);
+}
+
+// Enter right after a Delete done by keys is the sheet's OK too: the delete turns the button
+// into Save beside "Untitled", and the focus goes on to the name box, so that Enter does not
+// press Save for a set named "Untitled", which is refused with a message.
+TEST_P(SheetFieldKeysTest, EnterRightAfterADeleteByKeysClosesTheSheet)
+{
+    const Step deleteThenEnter = [](HWND f) {
+        Press(VK_TAB);
+        ASSERT_EQ(GetDlgCtrlID(GetFocus()), kQuickSetButton) << "Tab from the name box to Delete";
+        Press(VK_SPACE);
+        EXPECT_EQ(TextOf(ShownItem(f, kQuickSetButton)), u"Save");
+        if (FocusedControl() != ShownItem(f, kQuickSetBox)) {
+            ADD_FAILURE() << "the focus stayed on Save, where Enter asks for a name";
+            PressCancel(f);
+            return;
+        }
+        EXPECT_EQ(TextOf(GetFocus()), u"Untitled");
+        Press(VK_RETURN);
+        if (IsWindowVisible(f)) {
+            ADD_FAILURE() << "Enter left the sheet open";
+            PressCancel(f);
+        }
+    };
+    PRIVDEVMODE out{};
+    ASSERT_EQ(Open(out, {[](HWND) { SaveAlphaByKeys(); }, [](HWND) { Press(VK_RETURN); }, deleteThenEnter}), IDOK);
+    EXPECT_EQ(out.pdmQuickSetMarker, 0u) << "the settings name no set";
 }
 
 // The keys that choose a stored set, and the entries clicks choose to the same end. The box

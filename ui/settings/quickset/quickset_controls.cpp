@@ -185,10 +185,12 @@ void CQuickSetButton::OnClick(int activate)
 {
     if (activate != 1 || !Attached() || !GetParentHwnd() || !combo_)
         return;
-    if (GetMode() == kDelete)
+    const BYTE before = GetMode();
+    if (before == kDelete)
         DeleteSelected();
     else
         SaveOrRename();
+    MoveFocusToListIfTurned(before);
 }
 
 void CQuickSetButton::SaveOrRename()
@@ -229,7 +231,6 @@ void CQuickSetButton::SaveOrRename()
     }
     if (!store->IsLoaded() || !confirmed) {
         ShowAsStored(store, wasUntitled);
-        MoveFocusOffDelete();
         return;
     }
     const auto pos = static_cast<short>(combo_->GetValue());
@@ -239,7 +240,6 @@ void CQuickSetButton::SaveOrRename()
         ShowChosenSet(store);
     else
         ShowAsStored(store, wasUntitled);
-    MoveFocusOffDelete();
     owner_->OnControlModified();
 }
 
