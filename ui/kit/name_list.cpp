@@ -331,10 +331,10 @@ void CActionButton::SetMode(BYTE mode)
 
 BYTE CActionButton::GetMode() { return mode_; }
 
-void CActionButton::FocusListAfterSave()
+void CActionButton::MoveFocusToListIfTurned(BYTE modeBefore)
 {
     const HWND box = list_ ? list_->GetHwnd() : nullptr;
-    if (box && Attached() && GetFocus() == window_ && GetParentHwnd())
+    if (GetMode() != modeBefore && box && Attached() && GetFocus() == window_ && GetParentHwnd())
         SendMessageW(GetParentHwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(box), TRUE);
 }
 

@@ -93,9 +93,11 @@ public:
     using CPushButton::Init;
 
 protected:
-    // A save that turned the button into Delete under the focus leaves Enter deleting what was
-    // just saved: the list's box takes the focus instead, where Enter presses the default button.
-    void FocusListAfterSave();
+    // A press that turned the button under the focus into another (a save into Delete, a delete
+    // into Save) would have the next Enter undo it, deleting what was just saved or kept, or
+    // saving the placeholder name: the list's box takes the focus instead, where Enter presses
+    // the default button.
+    void MoveFocusToListIfTurned(BYTE modeBefore);
 
 private:
     CListControl* list_ = nullptr;

@@ -322,13 +322,23 @@ void CSettingsSheet::LayoutFromSettings(int reset)
         c.collate9440.SetEnabled(0);
 }
 
+// A layout the printer's list does not offer, named by a record made for another model, is the
+// plain layout: OK stores that for it, so the list and "Standard layout" show it too. (The plain
+// layout's own two-sided and mirrored forms keep their ids.)
 WORD CSettingsSheet::LayoutIdOfImage()
 {
     const SHEETSETTINGS& s = *settings_;
     const bool bit2 = (s.priv.pdmFlags & kMirror) != 0;
-    if (IsClass(1, 0) && !IsClass(0, 0))
-        return CCapabilityAccess::GetLayoutNameId(s.priv.pdmLayout, bit2, s.priv.pdmDuplex != 1);
-    // A printer of neither class follows class (0,0).
-    const WORD id = CCapabilityAccess::GetLayoutNameId(s.priv.pdmLayout, bit2, false);
-    return id == 3467 ? 3461 : id;
+    WORD id = 0;
+    if (IsClass(1, 0) && !IsClass(0, 0)) {
+        id = CCapabilityAccess::GetLayoutNameId(s.priv.pdmLayout, bit2, s.priv.pdmDuplex != 1);
+    } else {
+        // A printer of neither class follows class (0,0).
+        id = CCapabilityAccess::GetLayoutNameId(s.priv.pdmLayout, bit2, false);
+        if (id == 3467)
+            id = 3461;
+    }
+    short value = 0, index = 0;
+    const bool offered = controls_.layoutChoice9403.FindStringId(static_cast<short>(id), &value, &index) != 0;
+    return s.priv.pdmLayout == kLayoutNormal || offered ? id : 3461;
 }

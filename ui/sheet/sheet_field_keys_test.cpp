@@ -1,7 +1,7 @@
 // The settings sheet's fields worked by keys alone: a field reached by Tab takes what is typed
 // in place of its text, and a stored Quick Set is chosen by the arrows or from the opened list
 // as a click chooses it; the list closed by Escape gives the field back as it was. Enter right
-// after a Save keeps the set saved.
+// after a Save, or after a rename given up, keeps the set; after a Delete it closes the sheet.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -114,25 +114,23 @@ TEST_P(SheetFieldKeysTest, AQuickSetNamedByKeysAfterTabIsStoredUnderExactlyThatN
               IDOK);
 }
 
-// Enter right after a Save done by keys is the sheet's OK: the save turns the button into
-// Delete, and the focus goes on to the name box, so that the set saved stays stored and chosen.
-TEST_P(SheetFieldKeysTest, EnterRightAfterASaveByKeysClosesTheSheetAndKeepsTheSet)
+// Enter with the focus on the name box, which shows the set "Alpha" beside Delete: the sheet's OK.
+void EnterOnAlpha(HWND frame)
 {
-    const Step saveByKeys = [](HWND) { SaveAlphaByKeys(); };
-    const Step confirmInTheSaveDialog = [](HWND) { Press(VK_RETURN); };
-    const Step enter = [](HWND f) {
-        EXPECT_EQ(TextOf(ShownItem(f, kQuickSetButton)), u"Delete");
-        EXPECT_EQ(FocusedControl(), ShownItem(f, kQuickSetBox));
-        EXPECT_EQ(TextOf(GetFocus()), u"Alpha");
-        Press(VK_RETURN);
-        if (IsWindowVisible(f)) {
-            ADD_FAILURE() << "Enter left the sheet open";
-            PressCancel(f);
-        }
-    };
-    PRIVDEVMODE out{};
-    ASSERT_EQ(Open(out, {saveByKeys, confirmInTheSaveDialog, enter}), IDOK);
-    EXPECT_NE(out.pdmQuickSetMarker, 0u) << "the settings name the set";
+    EXPECT_EQ(TextOf(ShownItem(frame, kQuickSetButton)), u"Delete");
+    EXPECT_EQ(FocusedControl(), ShownItem(frame, kQuickSetBox));
+    EXPECT_EQ(TextOf(GetFocus()), u"Alpha");
+    Press(VK_RETURN);
+    if (IsWindowVisible(frame)) {
+        ADD_FAILURE() << "Enter left the sheet open";
+        PressCancel(frame);
+    }
+}
+
+// The sheet opened on the record OK handed back shows "Alpha" stored and chosen.
+void ExpectAlphaKept(std::u16string_view printer, const PRIVDEVMODE& handedBack)
+{
+    EXPECT_NE(handedBack.pdmQuickSetMarker, 0u) << "the settings name the set";
     const Step look = [](HWND f) {
         const HWND box = ShownItem(f, kQuickSetBox);
         ASSERT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), 2) << "Factory Defaults and the set";
@@ -141,7 +139,68 @@ TEST_P(SheetFieldKeysTest, EnterRightAfterASaveByKeysClosesTheSheetAndKeepsTheSe
         PressOk(f);
     };
     PRIVDEVMODE again{};
-    ASSERT_EQ(RunSheet(GetParam().printer, &out, again, {look}), IDOK);
+    ASSERT_EQ(RunSheet(printer, &handedBack, again, {look}), IDOK);
+}
+
+// Enter right after a Save done by keys is the sheet's OK: the save turns the button into
+// Delete, and the focus goes on to the name box, so that the set saved stays stored and chosen.
+TEST_P(SheetFieldKeysTest, EnterRightAfterASaveByKeysClosesTheSheetAndKeepsTheSet)
+{
+    const Step saveByKeys = [](HWND) { SaveAlphaByKeys(); };
+    const Step confirmInTheSaveDialog = [](HWND) { Press(VK_RETURN); };
+    PRIVDEVMODE out{};
+    ASSERT_EQ(Open(out, {saveByKeys, confirmInTheSaveDialog, EnterOnAlpha}), IDOK);
+    ExpectAlphaKept(GetParam().printer, out);
+}
+
+// A rename given up in the save dialog shows the set chosen again beside Delete: the focus goes
+// on to the name box there too, so that Enter is the sheet's OK and the set stays stored.
+TEST_P(SheetFieldKeysTest, EnterAfterARenameGivenUpClosesTheSheetAndKeepsTheSet)
+{
+    PRIVDEVMODE saved{};
+    ASSERT_EQ(Open(saved, {[](HWND) { SaveAlphaByKeys(); }, [](HWND) { Press(VK_RETURN); }, PressOk}), IDOK);
+    const Step renameByKeys = [](HWND f) {
+        TabTo(kQuickSetBox);
+        Press(VK_DOWN);
+        ASSERT_EQ(TextOf(ShownItem(f, kQuickSetBox)), u"Alpha");
+        qx::window::Type(u"Beta");
+        qx::window::PumpMessages();
+        ASSERT_EQ(TextOf(ShownItem(f, kQuickSetButton)), u"Rename");
+        Press(VK_TAB);
+        ASSERT_EQ(GetDlgCtrlID(GetFocus()), kQuickSetButton);
+        Press(VK_SPACE);
+    };
+    const Step cancelTheSaveDialog = [](HWND) { Press(VK_ESCAPE); };
+    PRIVDEVMODE out{};
+    ASSERT_EQ(Open(out, {renameByKeys, cancelTheSaveDialog, EnterOnAlpha}), IDOK);
+    ExpectAlphaKept(GetParam().printer, out);
+}
+
+// Enter right after a Delete done by keys is the sheet's OK too: the delete turns the button
+// into Save beside "Untitled", and the focus goes on to the name box, so that Enter does not
+// press Save for a set named "Untitled", which is refused with a message.
+TEST_P(SheetFieldKeysTest, EnterRightAfterADeleteByKeysClosesTheSheet)
+{
+    const Step deleteThenEnter = [](HWND f) {
+        Press(VK_TAB);
+        ASSERT_EQ(GetDlgCtrlID(GetFocus()), kQuickSetButton) << "Tab from the name box to Delete";
+        Press(VK_SPACE);
+        EXPECT_EQ(TextOf(ShownItem(f, kQuickSetButton)), u"Save");
+        if (FocusedControl() != ShownItem(f, kQuickSetBox)) {
+            ADD_FAILURE() << "the focus stayed on Save, where Enter asks for a name";
+            PressCancel(f);
+            return;
+        }
+        EXPECT_EQ(TextOf(GetFocus()), u"Untitled");
+        Press(VK_RETURN);
+        if (IsWindowVisible(f)) {
+            ADD_FAILURE() << "Enter left the sheet open";
+            PressCancel(f);
+        }
+    };
+    PRIVDEVMODE out{};
+    ASSERT_EQ(Open(out, {[](HWND) { SaveAlphaByKeys(); }, [](HWND) { Press(VK_RETURN); }, deleteThenEnter}), IDOK);
+    EXPECT_EQ(out.pdmQuickSetMarker, 0u) << "the settings name no set";
 }
 
 // The keys that choose a stored set, and the entries clicks choose to the same end. The box

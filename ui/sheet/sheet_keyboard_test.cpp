@@ -428,6 +428,39 @@ TEST_P(SheetKeyboardTest, StandardLayoutIsChosenByAClickOrFromTheListAndThenTabS
     }
 }
 
+// A record made for another model may name a layout this printer's list does not offer (the
+// banner on both models, the booklet on the QX5). OK stores the plain layout for it, and the
+// sheet shows that: the list on its first entry, "Standard layout" checked and Tab's stop
+// beside the list, no other layout's controls.
+TEST_P(SheetKeyboardTest, ALayoutTheListDoesNotOfferOpensAsStandardLayout)
+{
+    std::vector<WORD> notOffered{kLayoutBanner};
+    if (std::strcmp(GetParam().tag, "qx5") == 0)
+        notOffered.push_back(kLayoutBooklet);
+    for (WORD layout : notOffered) {
+        SCOPED_TRACE(testing::Message() << "layout " << layout);
+        PRIVDEVMODE start = Defaults(GetParam().printer);
+        start.pdmLayout = layout;
+        PRIVDEVMODE out{};
+        const std::vector<Step> steps{[](HWND frame) {
+            PressWith(VK_CONTROL, VK_NEXT);
+            const HWND page = PageInView(frame);
+            ASSERT_TRUE(page && GetDlgItem(page, kLayoutList)) << "the Finishing page is in view";
+            const HWND list = GetDlgItem(page, kLayoutList);
+            const HWND standard = GetDlgItem(page, kStandardLayout);
+            EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+            EXPECT_TRUE(IsChecked(standard));
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, 3486))) << "Fit to Page's controls";
+            TabTo(list);
+            Press(VK_TAB);
+            EXPECT_EQ(FocusedControl(), standard);
+            PressOk(frame);
+        }};
+        ASSERT_EQ(RunSheet(GetParam().printer, &start, out, steps), IDOK);
+        EXPECT_EQ(+out.pdmLayout, kLayoutNormal);
+    }
+}
+
 // A click chooses each radio button of every group on every page, the one the layout list
 // stands beside included, whatever was chosen in its group before; then the arrows choose in
 // each group of more than one. (No radio button of the sheet has a mnemonic.)
@@ -466,3 +499,4 @@ TEST_P(SheetKeyboardTest, AClickAndTheArrowsStillChooseInEveryRadioGroup)
 
 } // namespace
 } // namespace qx::driverui::test::keyboard
+

@@ -131,10 +131,12 @@ void CCustomPaperSaveButton::OnClick(int activate)
     auto* names = dynamic_cast<CCustomPaperListBox*>(names_);
     if (activate != 1 || !Attached() || !GetParentHwnd() || !names || !store_)
         return;
-    if (GetMode() == kDelete)
+    const BYTE before = GetMode();
+    if (before == kDelete)
         DeleteChosen(*names);
     else
         SaveTyped(*names);
+    MoveFocusToListIfTurned(before);
 }
 
 void CCustomPaperSaveButton::DeleteChosen(CCustomPaperListBox& names)
@@ -204,7 +206,6 @@ void CCustomPaperSaveButton::SaveTyped(CCustomPaperListBox& names)
     if (stored && store_->Find(saved, &index)) {
         names.SetValue(index);
         SetMode(kDelete);
-        FocusListAfterSave();
     }
 }
 

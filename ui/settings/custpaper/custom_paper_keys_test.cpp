@@ -2,7 +2,8 @@
 // name box's field: the arrows, or the list opened by F4 and closed by Enter, choose a paper as
 // a click in the list does, and Enter in the open list leaves the dialog open; Escape gives a
 // name typed there back. The paper size box's list opened and closed by keys chooses nothing.
-// A paper saved by keys is kept by the Enter that follows.
+// A paper saved by keys is kept by the Enter that follows, and none is saved by the Enter that
+// follows a delete.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -105,6 +106,16 @@ protected:
         if (gui_)
             FreeLibrary(gui_);
         CustomPaperTest::TearDown();
+    }
+
+    // The names of the papers stored for the model's printer, per user and printer-wide.
+    static std::vector<std::u16string> StoredNames(const Model& model)
+    {
+        std::vector<std::u16string> names;
+        for (const auto& papers : {UserPapers(model.printer), PrinterPapers(model.printer)})
+            for (const StoredPaper& paper : papers)
+                names.push_back(paper.name);
+        return names;
     }
 
     std::unique_ptr<CSettingsSheet> sheet_;
@@ -226,6 +237,23 @@ TEST_F(CustomPaperKeysTest, TheCustomSizeChosenIsNotChosenAgainByF4AndEnter)
     }
 }
 
+// "Keys" typed into the name box reached by Tab, then Tab to Save and Space: the paper is saved,
+// and the button turned into Delete.
+void SaveKeysByKeys(HWND dialog)
+{
+    const HWND nameBox = GetDlgItem(dialog, kNameBox);
+    const HWND save = GetDlgItem(dialog, kSaveButton);
+    for (int i = 0; i < kMostPresses && GetParent(GetFocus()) != nameBox; ++i)
+        Press(VK_TAB);
+    ASSERT_EQ(GetParent(GetFocus()), nameBox) << "Tab reaches the name box";
+    qx::window::Type(u"Keys");
+    qx::window::PumpMessages();
+    Press(VK_TAB);
+    ASSERT_EQ(GetFocus(), save);
+    Press(VK_SPACE);
+    EXPECT_EQ(Text(save), u"Delete");
+}
+
 // Enter right after a Save done by keys closes the dialog, as Enter in the name box does: the
 // save turns the button into Delete, and the focus goes on to the name box, so that the paper
 // saved stays stored.
@@ -235,28 +263,39 @@ TEST_F(CustomPaperKeysTest, EnterRightAfterASaveByKeysClosesTheDialogAndKeepsThe
         SCOPED_TRACE(model.name);
         bool dialogOpen = true;
         Run(model, {[](HWND dialog) {
-                        const HWND nameBox = GetDlgItem(dialog, kNameBox);
-                        const HWND save = GetDlgItem(dialog, kSaveButton);
-                        for (int i = 0; i < kMostPresses && GetParent(GetFocus()) != nameBox; ++i)
-                            Press(VK_TAB);
-                        ASSERT_EQ(GetParent(GetFocus()), nameBox) << "Tab reaches the name box";
-                        qx::window::Type(u"Keys");
-                        qx::window::PumpMessages();
-                        Press(VK_TAB);
-                        ASSERT_EQ(GetFocus(), save);
-                        Press(VK_SPACE);
-                        EXPECT_EQ(Text(save), u"Delete");
-                        EXPECT_EQ(GetParent(GetFocus()), nameBox) << "the focus on the name box";
+                        SaveKeysByKeys(dialog);
+                        EXPECT_EQ(GetParent(GetFocus()), GetDlgItem(dialog, kNameBox)) << "the focus on the name box";
                         EXPECT_EQ(Text(GetFocus()), u"Keys");
                         Press(VK_RETURN);
                     },
                     [&dialogOpen](HWND active) { dialogOpen = GetDlgItem(active, kNameBox) != nullptr; }});
         EXPECT_FALSE(dialogOpen) << "Enter closes the dialog";
-        std::vector<std::u16string> names;
-        for (const auto& papers : {UserPapers(model.printer), PrinterPapers(model.printer)})
-            for (const StoredPaper& paper : papers)
-                names.push_back(paper.name);
-        EXPECT_EQ(names, std::vector<std::u16string>{u"Keys"});
+        EXPECT_EQ(StoredNames(model), std::vector<std::u16string>{u"Keys"});
+    }
+}
+
+// Enter right after a Delete done by keys closes the dialog too: the delete turns the button
+// into Save beside "Untitled", and the focus goes on to the name box, so that no paper of that
+// name is saved.
+TEST_F(CustomPaperKeysTest, EnterRightAfterADeleteByKeysClosesTheDialogAndSavesNothing)
+{
+    for (const Model& model : kModels) {
+        SCOPED_TRACE(model.name);
+        bool dialogOpen = true;
+        Run(model, {[](HWND dialog) {
+                        SaveKeysByKeys(dialog);
+                        const HWND button = GetDlgItem(dialog, kSaveButton);
+                        Press(VK_TAB);
+                        ASSERT_EQ(GetFocus(), button);
+                        Press(VK_SPACE);
+                        EXPECT_EQ(Text(button), u"Save");
+                        EXPECT_EQ(GetParent(GetFocus()), GetDlgItem(dialog, kNameBox)) << "the focus on the name box";
+                        EXPECT_EQ(Text(GetFocus()), u"Untitled");
+                        Press(VK_RETURN);
+                    },
+                    [&dialogOpen](HWND active) { dialogOpen = GetDlgItem(active, kNameBox) != nullptr; }});
+        EXPECT_FALSE(dialogOpen) << "Enter closes the dialog";
+        EXPECT_EQ(StoredNames(model), std::vector<std::u16string>{});
     }
 }
 

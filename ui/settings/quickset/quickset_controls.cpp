@@ -185,10 +185,12 @@ void CQuickSetButton::OnClick(int activate)
 {
     if (activate != 1 || !Attached() || !GetParentHwnd() || !combo_)
         return;
-    if (GetMode() == kDelete)
+    const BYTE before = GetMode();
+    if (before == kDelete)
         DeleteSelected();
     else
         SaveOrRename();
+    MoveFocusToListIfTurned(before);
 }
 
 void CQuickSetButton::SaveOrRename()
@@ -234,12 +236,10 @@ void CQuickSetButton::SaveOrRename()
     const auto pos = static_cast<short>(combo_->GetValue());
     if (rename)
         isPrivate = store->IsPublic(pos) ? 0 : 1;
-    if (store->Save(name, isPrivate, bindToApp, pos) == 0) {
+    if (store->Save(name, isPrivate, bindToApp, pos) == 0)
         ShowChosenSet(store);
-        FocusListAfterSave();
-    } else {
+    else
         ShowAsStored(store, wasUntitled);
-    }
     owner_->OnControlModified();
 }
 
