@@ -14,7 +14,6 @@
 #include <chrono>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,6 @@
 #include "tools/qxprint/document/document.h"
 #include "tools/qxprint/job/job_sheets.h"
 #include "tools/qxprint/job/model_choices.h"
-#include "tools/qxprint/print_host.h"
 #include "tools/qxprint/job/print_job.h"
 #include "tools/qxprint/print_options.h"
 
@@ -451,10 +449,9 @@ TEST_F(PrintRoad, PortsNameDirectoriesAndDevices)
         SCOPED_TRACE(port);
         std::vector<std::string_view> call = arguments;
         call.insert(call.end(), {"--port", port, text});
-        std::ostringstream out;
-        std::ostringstream err;
-        EXPECT_EQ(qx::print::RunPrintHost(call, out, err, nullptr), 0) << err.str();
-        EXPECT_NE(out.str().find(std::string(port)), std::string::npos) << out.str();
+        const HostRun run = RunHost(call);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(std::string(port)), std::string::npos) << run.out;
     }
     EXPECT_EQ(FileNamesIn(dir_ / "out").size(), 1u);
 }
