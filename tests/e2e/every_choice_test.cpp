@@ -6,8 +6,6 @@
 // in neutral ink. The pages are drawings (frames, bars, swatches), cheap to render at any size.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -131,13 +129,6 @@ protected:
     static void SetUpTestSuite() { modules_ = std::make_unique<qx::print::DriverModules>(); }
     static void TearDownTestSuite() { modules_.reset(); }
 
-    EveryChoice() : dir_(std::filesystem::temp_directory_path() / ("qx-every-choice-" + std::to_string(::getpid())))
-    {
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    ~EveryChoice() override { std::filesystem::remove_all(dir_); }
-
     static std::optional<qx::print::ModelChoices> Choices(Model model)
     {
         return qx::print::LoadModelChoices(qx::print::EnsurePrinter(model));
@@ -211,7 +202,7 @@ protected:
         return plain.paperSizes.empty() ? std::string() : plain.paperSizes.front();
     }
 
-    std::filesystem::path dir_;
+    const qx::e2e::HostDirectory dir_{"every-choice"};
     static inline std::unique_ptr<qx::print::DriverModules> modules_;
 };
 
