@@ -6,8 +6,6 @@
 // in neutral ink. The pages are drawings (frames, bars, swatches), cheap to render at any size.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -131,13 +129,6 @@ protected:
     static void SetUpTestSuite() { modules_ = std::make_unique<qx::print::DriverModules>(); }
     static void TearDownTestSuite() { modules_.reset(); }
 
-    EveryChoice() : dir_(std::filesystem::temp_directory_path() / ("qx-every-choice-" + std::to_string(::getpid())))
-    {
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    ~EveryChoice() override { std::filesystem::remove_all(dir_); }
-
     static std::optional<qx::print::ModelChoices> Choices(Model model)
     {
         return qx::print::LoadModelChoices(qx::print::EnsurePrinter(model));
@@ -211,7 +202,7 @@ protected:
         return plain.paperSizes.empty() ? std::string() : plain.paperSizes.front();
     }
 
-    std::filesystem::path dir_;
+    const qx::e2e::HostDirectory dir_{"every-choice"};
     static inline std::unique_ptr<qx::print::DriverModules> modules_;
 };
 
@@ -768,7 +759,8 @@ bool LaysNoBlack(const std::string& media)
 // Under the sanitizers every eighth job of the table, a different eighth on each model, but
 // for the dearest (large or watermarked posters, the finest qualities in copies, the oversize
 // papers): those paths run under the sanitizers in the poster, quality and paper tests of
-// their own.
+// their own. No watermarked poster is cheap enough for that sample, so each model's cheapest
+// poster watermarked on every page is taken besides.
 #ifdef QX_SAMPLE_PAPERS
 constexpr size_t kPairJobStep = 8;
 constexpr double kSampledMostCost = 8;
@@ -1224,6 +1216,22 @@ protected:
 
 class EveryPairJob : public EveryPair, public testing::WithParamInterface<std::tuple<Model, size_t>> {};
 
+// The covering job with a watermark on every page of a poster that costs least, the first
+// among equals: a poster watermarked on the first page alone is printed twice, to weigh its
+// ink against the same poster watermarked on every page.
+size_t CheapestPosterWatermarkedOnEveryPage(const PairTable& table, const std::vector<TableJob>& jobs)
+{
+    size_t cheapest = jobs.size();
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        const PairJob& values = jobs[j].values;
+        const bool watermarkedPoster = jobs[j].shows == Shows::Pairs &&
+            kPairLayouts[values[kLayout]].kind == Kind::Poster && values[kWatermark] == kEveryPage;
+        if (watermarkedPoster && (cheapest == jobs.size() || table.Cost(jobs[j]) < table.Cost(jobs[cheapest])))
+            cheapest = j;
+    }
+    return cheapest;
+}
+
 // The table's jobs of one kind, one shard of them as sampled in this build, each checked under
 // a trace of its name with its command line.
 template <class Check>
@@ -1233,9 +1241,13 @@ void ForEachTableJob(Model model, Shows shows, size_t shard, size_t shards, cons
     ASSERT_TRUE(choices);
     const PairTable table(*choices);
     const std::vector<TableJob> jobs = table.Jobs();
-    for (size_t j = model == Model::Qx7 ? 0 : kPairJobStep / 2; j < jobs.size(); j += kPairJobStep) {
+    const size_t first = model == Model::Qx7 ? 0 : kPairJobStep / 2;
+    const size_t watermarkedPoster = CheapestPosterWatermarkedOnEveryPage(table, jobs);
+    for (size_t j = 0; j < jobs.size(); ++j) {
         const TableJob& job = jobs[j];
-        if (job.shows != shows || (j / kPairJobStep) % shards != shard || table.Cost(job) > kSampledMostCost)
+        const bool sampled =
+            (j % kPairJobStep == first && table.Cost(job) <= kSampledMostCost) || j == watermarkedPoster;
+        if (job.shows != shows || (j / kPairJobStep) % shards != shard || !sampled)
             continue;
         const auto [name, arguments] = table.Command(model, job);
         SCOPED_TRACE("job " + std::to_string(j) + ": " + name);

@@ -4,17 +4,17 @@
 // and in spool mode, on the first page and on a later one.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/spool/spool_admin.h"
 #include "platform/win/machine_root.h"
 #include "tests/e2e/e2e_job.h"
+#include "tests/e2e/host_run.h"
 #include "tools/qxprint/document/document.h"
 #include "tools/qxprint/job/job_record.h"
 #include "tools/qxprint/job/model_choices.h"
@@ -27,17 +27,13 @@
 namespace {
 
 using qx::e2e::FileNamesIn;
-
-struct HostRun {
-    int status = -1;
-    std::string err;
-};
+using qx::e2e::HostRun;
+using qx::e2e::kSmallPage;
 
 class FailedPage : public testing::Test {
 protected:
-    FailedPage() : dir_(std::filesystem::temp_directory_path() / ("qx-failed-page-" + std::to_string(::getpid())))
+    FailedPage() : dir_("failed-page")
     {
-        std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "out");
         // Two pages, each an image with ink over its whole height.
         qx::print::RgbImage image{120, 160, std::vector<uint8_t>(120 * 160 * 3, 0)};
@@ -46,25 +42,15 @@ protected:
         for (const char* name : {"one.ppm", "two.ppm"})
             qx::print::WritePpm(dir_ / name, image);
     }
-    ~FailedPage() override
-    {
-        qx::spool::SetWriteBehaviourForTests({});
-        std::filesystem::remove_all(dir_);
-    }
+    ~FailedPage() override { qx::spool::SetWriteBehaviourForTests({}); }
 
     // The print host on an A6 card, the job going to out/job.prn.
     HostRun Print(std::vector<std::string> arguments)
     {
         const std::string port = (dir_ / "out" / "job.prn").string();
-        arguments.insert(arguments.begin(), {"--paper", "A6 Card", "--quality", "draft"});
+        arguments = qx::e2e::Small(std::move(arguments));
         arguments.insert(arguments.end(), {(dir_ / "one.ppm").string(), (dir_ / "two.ppm").string(), "--port", port});
-        const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-        std::ostringstream out;
-        std::ostringstream err;
-        HostRun run;
-        run.status = qx::print::RunPrintHost(views, out, err, nullptr);
-        run.err = err.str();
-        return run;
+        return qx::e2e::RunHost(std::vector<std::string_view>(arguments.begin(), arguments.end()));
     }
 
     // How many times the spooler's WritePrinter is called for the whole job.
@@ -76,7 +62,7 @@ protected:
         return qx::spool::WriteCallsForTests();
     }
 
-    std::filesystem::path dir_;
+    const qx::e2e::HostDirectory dir_;
 };
 
 // The first write belongs to the first page, the one before the last to the second page's
@@ -114,7 +100,8 @@ TEST_F(FailedPage, ASpooledJobFailingInItsReplayLeavesNothing)
     const std::u16string printer = qx::print::EnsurePrinter(qx::print::Model::Qx7);
     const auto choices = qx::print::LoadModelChoices(printer);
     ASSERT_TRUE(choices);
-    const std::vector<std::string_view> smallPage = {"--paper", "A6 Card", "--quality", "draft", "x"};
+    std::vector<std::string_view> smallPage(std::begin(kSmallPage), std::end(kSmallPage));
+    smallPage.push_back("x");
     const auto choose = qx::print::RecordChoicesFor(qx::print::ParseArguments(smallPage).job, *choices);
     const auto record = qx::print::PrepareJobRecord(printer, [&choose](PRIVDEVMODE& r) {
         choose(r);

@@ -94,7 +94,18 @@ size_t Script::StepsDone() const
 Step WaitUntilAllBuilt(int sheets)
 {
     const std::u16string ready = Numbered(u"All %d sheets are ready to print.", sheets);
-    return [ready](HWND dialog) { return TextOf(dialog, kStatus) == ready; };
+    return [ready](HWND dialog) {
+        return TextOf(dialog, kStatus) == ready &&
+            CursorAt(dialog, CentreOf(dialog, kBigView), kBigView) != LoadCursorW(nullptr, IDC_WAIT);
+    };
+}
+
+Step WaitUntilThePaperShows()
+{
+    return [](HWND dialog) {
+        const RECT paper = PaperIn(BigView(dialog));
+        return paper.right > paper.left;
+    };
 }
 
 Step ClickOn(int id)

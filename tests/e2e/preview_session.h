@@ -58,7 +58,13 @@ private:
 using Step = Script::Step;
 using Steps = std::vector<Step>;
 
+// Until the status line says every sheet is ready and the large view takes clicks: the page
+// loop holds the last sheet a while after it is reported, and the view shows the wait cursor
+// and drops a click meanwhile.
 Step WaitUntilAllBuilt(int sheets);
+// Until the large view shows paper: a zoom the page loop takes over as it ends is built once
+// the window has it back, and the view is empty until then.
+Step WaitUntilThePaperShows();
 Step ClickOn(int id);
 Step ClickAtControl(int id);
 // A click handled at once, while the page loop goes on: the window sees it before the loop

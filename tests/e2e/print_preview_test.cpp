@@ -152,6 +152,7 @@ TEST_F(PrintPreview, PicturesOfTheWindow)
     for (auto& step : PressOwnerDrawn(kZoomIn))
         steps.push_back(step);
     steps.push_back(ClickAtControl(kBigView));
+    steps.push_back(WaitUntilThePaperShows());
     steps.push_back(Snapshot("preview_zoomed", &zoomed));
     steps.push_back(ClickOn(kCancel));
     Script script(steps);

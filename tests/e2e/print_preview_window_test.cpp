@@ -225,6 +225,7 @@ TEST_F(PrintPreview, ZoomLevelsFollowTheTools)
             ClickNow(at)(dialog);
             return true;
         });
+        steps.push_back(WaitUntilThePaperShows());
         steps.push_back(Idle());
         steps.push_back(Idle());
         steps.push_back([&](HWND dialog) {
@@ -333,7 +334,7 @@ TEST_F(PrintPreview, TheZoomWindowKeepsToThePage)
                 return true;
             });
         steps = Join({steps,
-                      {Idle(), Idle(),
+                      {WaitUntilThePaperShows(), Idle(), Idle(),
                        [&now](HWND dialog) {
                            const qx::window::Picture view = BigView(dialog);
                            now = {qx::window::PictureHash(view), TallestBlackRun(view)};
@@ -369,7 +370,7 @@ TEST_F(PrintPreview, AMirroredJobZoomsWhereTheMirroredPageWasClicked)
             return true;
         });
         steps = Join({steps,
-                      {Idle(), Idle(),
+                      {WaitUntilThePaperShows(), Idle(), Idle(),
                        [&zoomed](HWND dialog) {
                            zoomed = BigView(dialog);
                            return true;

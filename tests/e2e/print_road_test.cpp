@@ -14,7 +14,6 @@
 #include <chrono>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,6 @@
 #include "tools/qxprint/document/document.h"
 #include "tools/qxprint/job/job_sheets.h"
 #include "tools/qxprint/job/model_choices.h"
-#include "tools/qxprint/print_host.h"
 #include "tools/qxprint/job/print_job.h"
 #include "tools/qxprint/print_options.h"
 
@@ -63,12 +61,7 @@ class PrintRoad : public testing::Test {
 protected:
     static void SetUpTestSuite() { qx::e2e::DrawTextAsGlyphs(); }
 
-    PrintRoad() : dir_(std::filesystem::temp_directory_path() / ("qxprint-road-" + std::to_string(::getpid())))
-    {
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_ / "out");
-    }
-    ~PrintRoad() override { std::filesystem::remove_all(dir_); }
+    PrintRoad() : dir_("road") { std::filesystem::create_directories(dir_ / "out"); }
 
     // The print host's program with the arguments, the small page (at draft quality unless they
     // choose one) and a job file in out/.
@@ -83,12 +76,6 @@ protected:
 
     std::vector<uint8_t> JobBytes() const { return FileBytes(dir_ / "out" / "job.prn"); }
 
-    std::string File(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-        return (dir_ / name).string();
-    }
-
     // 200 x 100: the top half in `colour`, the bottom half white.
     static RgbImage HalfColoured(std::array<uint8_t, 3> colour)
     {
@@ -98,7 +85,7 @@ protected:
         return image;
     }
 
-    std::filesystem::path dir_;
+    const qx::e2e::HostDirectory dir_;
 };
 
 // A wide image fitted to the page fills its width; its dark top half is all the ink there
@@ -129,7 +116,7 @@ TEST_F(PrintRoad, ImagesPrintInkWhereTheirPixelsAreDarkAndNoneWhereWhite)
 // form feed starts a page.
 TEST_F(PrintRoad, TextPrintsBlackInTheLinesItFillsAndPaginates)
 {
-    const HostRun run = Print({File("note.txt", "HELLO, PRINTER\nsecond line\n\fpage two\n")});
+    const HostRun run = Print({dir_.File("note.txt", "HELLO, PRINTER\nsecond line\n\fpage two\n")});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto pages = Pages(JobBytes());
     ASSERT_EQ(pages.size(), 2u);
@@ -148,7 +135,7 @@ TEST_F(PrintRoad, TextPrintsBlackInTheLinesItFillsAndPaginates)
 
 TEST_F(PrintRoad, TheSameJobTwiceGivesTheSameBytes)
 {
-    const std::string text = File("note.txt", "same\n");
+    const std::string text = dir_.File("note.txt", "same\n");
     const std::string image = (dir_ / "image.ppm").string();
     qx::print::WritePpm(image, HalfColoured({0, 128, 0}));
     ASSERT_EQ(Print({image, text}).status, 0);
@@ -194,7 +181,7 @@ TEST_F(PrintRoad, TheHostCountsTheSheetsThePrinterReads)
 {
     const std::string image = (dir_ / "image.ppm").string();
     qx::print::WritePpm(image, HalfColoured({200, 40, 40}));
-    ASSERT_EQ(Print({image, File("note.txt", "one\n\ftwo\n"), "--quality", "normal"}).status, 0);
+    ASSERT_EQ(Print({image, dir_.File("note.txt", "one\n\ftwo\n"), "--quality", "normal"}).status, 0);
     const std::vector<uint8_t> job = JobBytes();
     PRIVDEVMODE record{};
     record.pdmXRes = 300;
@@ -394,11 +381,11 @@ TEST_F(PrintRoad, BadInputIsRefusedWithOneLineAndLeavesNothing)
     const std::string png = (dir_ / "whole.png").string();
     qx::print::WritePng(png, sample.width, sample.height, 3, sample.rgb);
     const auto pngBytes = FileBytes(png);
-    const std::string truncated = File("cut.png", std::string(pngBytes.begin(), pngBytes.begin() + 60));
-    const std::string lying = File("lying.ppm", "P6\n400 300\n255\n" + std::string(1000, '\x40'));
-    const std::string binary = File("program.txt", std::string("\x7F" "ELF\x02\x01\x01\x00\x00\x00", 10));
-    const std::string huge = File("huge.ppm", "P6\n60000 60000\n255\n" + std::string(64, '\x40'));
-    const std::string text = File("fine.txt", "fine\n");
+    const std::string truncated = dir_.File("cut.png", std::string(pngBytes.begin(), pngBytes.begin() + 60));
+    const std::string lying = dir_.File("lying.ppm", "P6\n400 300\n255\n" + std::string(1000, '\x40'));
+    const std::string binary = dir_.File("program.txt", std::string("\x7F" "ELF\x02\x01\x01\x00\x00\x00", 10));
+    const std::string huge = dir_.File("huge.ppm", "P6\n60000 60000\n255\n" + std::string(64, '\x40'));
+    const std::string text = dir_.File("fine.txt", "fine\n");
     const std::string missing = (dir_ / "missing.txt").string();
     const std::vector<std::vector<std::string_view>> cases = {
         {truncated},         {lying},     {binary},           {huge},
@@ -444,17 +431,16 @@ TEST_F(PrintRoad, AJobFailingHalfWayLeavesNoFile)
 // A port may be a directory (a job file in it) or a device node (the bytes as they are).
 TEST_F(PrintRoad, PortsNameDirectoriesAndDevices)
 {
-    const std::string text = File("note.txt", "port\n");
+    const std::string text = dir_.File("note.txt", "port\n");
     std::vector<std::string_view> arguments(std::begin(kSmallPage), std::end(kSmallPage));
     const std::string directory = (dir_ / "out").string();
     for (const std::string_view port : {std::string_view(directory), std::string_view("/dev/null")}) {
         SCOPED_TRACE(port);
         std::vector<std::string_view> call = arguments;
         call.insert(call.end(), {"--port", port, text});
-        std::ostringstream out;
-        std::ostringstream err;
-        EXPECT_EQ(qx::print::RunPrintHost(call, out, err, nullptr), 0) << err.str();
-        EXPECT_NE(out.str().find(std::string(port)), std::string::npos) << out.str();
+        const HostRun run = RunHost(call);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(std::string(port)), std::string::npos) << run.out;
     }
     EXPECT_EQ(FileNamesIn(dir_ / "out").size(), 1u);
 }
@@ -467,13 +453,13 @@ TEST_F(PrintRoad, ATerminalSeesOneLineThatEachPageRewrites)
     int terminal = -1;
     ASSERT_EQ(::openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
     FILE* progress = ::fdopen(terminal, "w");
-    const HostRun run = Print({File("two.txt", "one\fthree\n")}, progress);
+    const HostRun run = Print({dir_.File("two.txt", "one\fthree\n")}, progress);
     std::fclose(progress);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string seen = qx::e2e::ReadTerminal(controller, std::chrono::seconds(10));
     ::close(controller);
     EXPECT_EQ(seen, "\rpage 1 of 2\rpage 2 of 2\r           \r");
-    EXPECT_EQ(Print({File("quiet.txt", "quiet\n")}, stderr).status, 0);
+    EXPECT_EQ(Print({dir_.File("quiet.txt", "quiet\n")}, stderr).status, 0);
 }
 
 } // namespace
