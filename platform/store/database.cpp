@@ -1,11 +1,13 @@
 #include "platform/store/database.h"
 
+#include <chrono>
 #include <ctime>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -91,6 +93,20 @@ void CreateSchema(sqlite3* db)
     Exec(db, "COMMIT");
 }
 
+// Turning a new store to write-ahead logging takes its exclusive lock without the busy handler's
+// wait, so of two processes opening it first at the same moment one is told it is locked; it
+// waits for the other's change as for any writer. The mode stays with the file.
+void UseWriteAheadLog(sqlite3* db)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        const int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline)
+            return Check(db, rc);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 sqlite3* OpenDatabase(const std::filesystem::path& file)
 {
     sqlite3* raw = nullptr;
@@ -100,7 +116,7 @@ sqlite3* OpenDatabase(const std::filesystem::path& file)
     if (rc != SQLITE_OK)
         Fail(raw, rc);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-    Exec(raw, "PRAGMA journal_mode=WAL");
+    UseWriteAheadLog(raw);
     Exec(raw, "PRAGMA synchronous=NORMAL");
     if (SchemaVersion(raw) < kSchemaVersion)
         CreateSchema(raw);
