@@ -179,17 +179,21 @@ function(qx_test_code target)
   endif()
 endfunction()
 
-# qx_test(<target> SOURCES ... [LINKS ...] [COST <seconds>]): one GoogleTest binary, registered
-# with CTest. COST, about the seconds the program runs under the sanitizers, makes CTest start the
-# long programs first when each runs as one test, so that a run on few cores does not end waiting
-# on one of them alone.
+# qx_test(<target> SOURCES ... [LINKS ...] [COST <seconds>] [SHARDS <n>]): one GoogleTest binary,
+# registered with CTest. COST, about the seconds the program runs under the sanitizers, makes CTest
+# start the long programs first when each runs as one test, so that a run on few cores does not end
+# waiting on one of them alone; SHARDS splits a program longer than the rest together into that
+# many tests, each running its share of the cases (GoogleTest's sharding) in a process of its own.
 function(qx_test target)
   if(NOT QX_TESTS)
     return()
   endif()
-  cmake_parse_arguments(M "" "COST" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(M "" "COST;SHARDS" "SOURCES;LINKS" ${ARGN})
   if(NOT M_COST)
     set(M_COST 0)
+  endif()
+  if(NOT M_SHARDS)
+    set(M_SHARDS 1)
   endif()
   add_executable(${target} ${M_SOURCES})
   target_link_libraries(${target} PRIVATE qx_options ${M_LINKS} qx_test_support GTest::gtest GTest::gmock)
@@ -199,7 +203,15 @@ function(qx_test target)
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL
                             target_precompile_headers [[${target}]] REUSE_FROM qx_test_support)")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  if(QX_TEST_PER_PROGRAM)
+  if(QX_TEST_PER_PROGRAM AND M_SHARDS GREATER 1)
+    math(EXPR last "${M_SHARDS} - 1")
+    math(EXPR cost "${M_COST} / ${M_SHARDS}")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${target}_shard_${shard} COMMAND ${target})
+      set_tests_properties(${target}_shard_${shard} PROPERTIES COST ${cost} ENVIRONMENT
+        "QX_DRIVER_DIR=${QX_DRIVER_DIR};GTEST_TOTAL_SHARDS=${M_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  elseif(QX_TEST_PER_PROGRAM)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES ENVIRONMENT "QX_DRIVER_DIR=${QX_DRIVER_DIR}" COST ${M_COST})
   else()
