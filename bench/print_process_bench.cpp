@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 // Pages of the text job whose page pictures are timed.
 constexpr int kTextPages = 20;
 
-// Runs of each kind; QX_PROCESS_RUNS asks for more (the CI runs every bench briefly).
+// Runs of each kind: three, or as many as QX_PROCESS_RUNS asks (./dev bench, which runs every
+// benchmark briefly, asks for one).
 int Runs()
 {
     const char* runs = std::getenv("QX_PROCESS_RUNS");
