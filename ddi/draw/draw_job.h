@@ -1,10 +1,12 @@
 #pragma once
 // What the drawing calls keep for a job beside the job data: the realized-object cache, the
-// area a paint call classified for its rectangles, the internal-realization mark and the
-// watermark's fitted font.
+// area a paint call classified for its rectangles, the internal-realization mark, and the
+// watermark's fitted font and drawn characters.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ddi/ddi_job.h"
@@ -36,6 +38,25 @@ struct WatermarkFit {
     WORD fitted = 0;
 };
 
+// A watermark character drawn in its cell: the cell's bitmap header and its bits, as laid
+// over the page.
+struct WatermarkCell {
+    std::vector<BYTE> info;
+    std::vector<BYTE> bits;
+};
+
+// The cells of the last watermark drawn, by character and its place in the cell: every band,
+// tile and page draws the same characters again, and drawing one takes a cell the size of
+// several characters.
+struct WatermarkCells {
+    // Cells are kept up to this many bytes; past it a character is drawn each time.
+    static constexpr size_t kMostBytes = size_t{32} << 20;
+    WatermarkFitAsked asked;
+    DWORD colour = 0;
+    std::map<std::tuple<char16_t, int, int>, WatermarkCell> cells;
+    size_t bytes = 0;
+};
+
 struct DrawJob {
     explicit DrawJob(DeviceContext* dc) : cache(dc) {}
     RealizedObjectCache cache;
@@ -47,6 +68,7 @@ struct DrawJob {
     // The last watermark fitted, for the next drawing of the same one: each tile of a poster
     // draws its page's watermark, whose fit tries many large fonts.
     std::optional<WatermarkFit> watermarkFit;
+    std::optional<WatermarkCells> watermarkCells;
 };
 
 // The job's drawing state, made on first use; null without job data.

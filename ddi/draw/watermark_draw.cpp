@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "common/c32/csperprinter.h"
@@ -105,12 +109,17 @@ std::pair<double, double> FitFont(DrawJob* job, Fonts& f, DDIWatermark& wm, cons
     return measures;
 }
 
-// The cell each character of the chosen font is drawn in, selected and cleared. Made once
-// the font fits, not for each height tried: a poster's page asks for large cells.
-void MakeCell(Fonts& f, HDC printer)
+// The side of the cell each character of the chosen font is drawn in.
+void SizeCell(Fonts& f)
 {
     f.w = WatermarkCellSide(3 * f.metrics.tmAveCharWidth);
     f.h = WatermarkCellSide(2 * (f.metrics.tmHeight + f.metrics.tmExternalLeading));
+}
+
+// The cell, selected and cleared. Made once the font fits, not for each height tried, and
+// only when a character is not kept drawn: a poster's page asks for large cells.
+void MakeCell(Fonts& f, HDC printer)
+{
     f.cell = CreateCompatibleBitmap(printer, f.w, f.h);
     f.ownBitmap = SelectObject(f.memory, f.cell);
     Rectangle(f.memory, 0, 0, f.w, f.h);
@@ -122,23 +131,42 @@ bool InFrame(const DrawingFrame& frame, const Fonts& f, int x, int y)
     return x < frame.width && y < frame.height && x + f.w > 0 && y + f.h > 0;
 }
 
-void DrawCell(DeviceContext* dc, Fonts& f, int x, int y)
+// The cell as drawn so far; nothing when its bits cannot be read.
+std::optional<WatermarkCell> ReadCell(Fonts& f)
 {
-    std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD), 0);
-    auto* bmi = reinterpret_cast<BITMAPINFO*>(info.data());
+    WatermarkCell cell;
+    cell.info.assign(sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD), 0);
+    auto* bmi = reinterpret_cast<BITMAPINFO*>(cell.info.data());
     bmi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     if (GetDIBits(f.memory, f.cell, 0, static_cast<UINT>(f.h), nullptr, bmi, DIB_RGB_COLORS) == 0)
-        return;
-    std::vector<BYTE> bits(bmi->bmiHeader.biSizeImage, 0);
-    if (bits.empty() || GetDIBits(f.memory, f.cell, 0, static_cast<UINT>(f.h), bits.data(), bmi, DIB_RGB_COLORS) == 0)
-        return;
+        return std::nullopt;
+    cell.bits.assign(bmi->bmiHeader.biSizeImage, 0);
+    if (cell.bits.empty() ||
+        GetDIBits(f.memory, f.cell, 0, static_cast<UINT>(f.h), cell.bits.data(), bmi, DIB_RGB_COLORS) == 0)
+        return std::nullopt;
+    return cell;
+}
+
+void DrawCell(DeviceContext* dc, const WatermarkCell& cell, const Fonts& f, int x, int y)
+{
     DRAWMODE mode = MakeDrawMode(kRop2CopyPen, kOpaque, kWhite, 0);
     SetDrawModeField<WORD>(mode, kStretchBltModeAt, kNoAccumulation);
     StretchDIBitsWin16(dc, 0, static_cast<SHORT>(x), static_cast<SHORT>(y), static_cast<SHORT>(f.w),
-                       static_cast<SHORT>(f.h), 0, 0, static_cast<WORD>(f.w), static_cast<WORD>(f.h), bits.data(),
-                       bmi, nullptr, kDarken, nullptr, &mode, nullptr, 0);
+                       static_cast<SHORT>(f.h), 0, 0, static_cast<WORD>(f.w), static_cast<WORD>(f.h), cell.bits.data(),
+                       reinterpret_cast<const BITMAPINFO*>(cell.info.data()), nullptr, kDarken, nullptr, &mode, nullptr,
+                       0);
 }
 
+// The job's kept cells for this watermark in this colour, emptied when another was drawn
+// last; null without the job's drawing state.
+WatermarkCells* KeptCells(DrawJob* job, const WatermarkFitAsked& asked, DWORD colour)
+{
+    if (job == nullptr)
+        return nullptr;
+    if (!job->watermarkCells || job->watermarkCells->asked != asked || job->watermarkCells->colour != colour)
+        job->watermarkCells = WatermarkCells{asked, colour, {}, 0};
+    return &*job->watermarkCells;
+}
 
 } // namespace
 
@@ -179,8 +207,10 @@ BOOL DDIDrawWatermark(DeviceContext* dc, DDIWatermark* wm)
     const WatermarkFitAsked asked{
         text, FieldText(wm->faceName), wm->height, wm->style, resolution, line.escapement, charset, step, line.length};
     const auto [textWidth, widest] = FitFont(DrawJobOf(dc), f, *wm, asked);
-    MakeCell(f, printer);
+    SizeCell(f);
     SetTextColor(memory, wm->color);
+    WatermarkCells* kept = KeptCells(DrawJobOf(dc), asked, wm->color);
+    bool cellDrawnOn = false;
     const WatermarkPath path =
         WatermarkPathOf(line, rotated, wm->spread != 0, text.size(), I, J, textWidth, widest,
                         f.metrics.tmHeight + f.metrics.tmExternalLeading, f.h);
@@ -204,13 +234,29 @@ BOOL DDIDrawWatermark(DeviceContext* dc, DDIWatermark* wm)
         const auto [px, py] = path.At(along);
         const int cellX = static_cast<int>(px - ox) - frame.x, cellY = static_cast<int>(py - oy) - frame.y;
         if (InFrame(frame, f, cellX, cellY)) {
-            TextOutW(memory, static_cast<int>(ox), static_cast<int>(oy), &c, 1);
-            DrawCell(dc, f, cellX, cellY);
+            const std::tuple<char16_t, int, int> key{c, static_cast<int>(ox), static_cast<int>(oy)};
+            if (kept != nullptr && kept->cells.contains(key)) {
+                DrawCell(dc, kept->cells.at(key), f, cellX, cellY);
+            } else {
+                if (f.cell == nullptr)
+                    MakeCell(f, printer);
+                else if (cellDrawnOn)
+                    Rectangle(memory, 0, 0, f.w, f.h);
+                TextOutW(memory, static_cast<int>(ox), static_cast<int>(oy), &c, 1);
+                cellDrawnOn = true;
+                if (std::optional<WatermarkCell> cell = ReadCell(f)) {
+                    DrawCell(dc, *cell, f, cellX, cellY);
+                    const size_t bytes = cell->info.size() + cell->bits.size();
+                    if (kept != nullptr && kept->bytes + bytes <= WatermarkCells::kMostBytes) {
+                        kept->bytes += bytes;
+                        kept->cells.emplace(key, std::move(*cell));
+                    }
+                }
+            }
         }
         along += WatermarkAdvance(c, size.cx) + path.gap;
         if (!path.OnPage(along))
             break;
-        Rectangle(memory, 0, 0, f.w, f.h);
     }
     f.Release();
     DeleteDC(memory);

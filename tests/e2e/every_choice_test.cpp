@@ -78,11 +78,11 @@ bool IsPaperSize(const qx::test::PclCommand& command)
 
 bool HasInk(const qx::test::DecodedPage& sheet)
 {
-    return std::ranges::any_of(sheet.planes, [](const qx::test::PlaneImage& plane) {
-        return std::ranges::any_of(plane.rows, [](const std::vector<uint8_t>& row) {
-            return std::ranges::any_of(row, [](uint8_t b) { return b != 0; });
-        });
-    });
+    for (const qx::test::PlaneImage& plane : sheet.planes)
+        for (const std::vector<uint8_t>& row : plane.rows)
+            if (qx::test::AnyInked(row.data(), row.size()))
+                return true;
+    return false;
 }
 
 // Bars along the four edges of the printable area and a diagonal across it: ink at every
@@ -308,6 +308,7 @@ InkCounts InkCountsOf(const qx::test::DecodedPage& sheet)
 {
     InkCounts counts;
     counts.perRow.assign(sheet.rowCount, 0);
+    // Rows are walked through pointers: the sanitizers' build keeps every vector index a call.
     std::vector<uint8_t> inked;
     for (size_t r = 0; r < sheet.rowCount; ++r) {
         inked.clear();
@@ -316,17 +317,24 @@ InkCounts InkCountsOf(const qx::test::DecodedPage& sheet)
                 continue;
             const std::vector<uint8_t>& row = plane.rows[r];
             inked.resize(std::max(inked.size(), row.size()), 0);
+            uint8_t* into = inked.data();
+            const uint8_t* from = row.data();
             for (size_t byte = 0; byte < row.size(); ++byte)
-                inked[byte] |= row[byte];
+                into[byte] |= from[byte];
         }
         counts.perDot.resize(std::max(counts.perDot.size(), inked.size() * 8), 0);
+        size_t* perDot = counts.perDot.data();
+        const uint8_t* bytes = inked.data();
+        size_t rowDots = 0;
         for (size_t byte = 0; byte < inked.size(); ++byte) {
-            if (inked[byte] == 0)
+            const uint8_t b = bytes[byte];
+            if (b == 0)
                 continue;
-            counts.perRow[r] += static_cast<size_t>(std::popcount(inked[byte]));
+            rowDots += static_cast<size_t>(std::popcount(b));
             for (size_t bit = 0; bit < 8; ++bit)
-                counts.perDot[byte * 8 + bit] += (inked[byte] & (0x80 >> bit)) != 0 ? 1 : 0;
+                perDot[byte * 8 + bit] += (b >> (7 - bit)) & 1;
         }
+        counts.perRow[r] = rowDots;
     }
     return counts;
 }
@@ -444,21 +452,33 @@ size_t EnclosedWhiteAreas(const qx::test::DecodedPage& sheet)
             rowBytes = std::max(rowBytes, row.size());
     const size_t width = (rowBytes * 8 + kBlock - 1) / kBlock + 2; // a white border all round
     const size_t height = (sheet.rowCount + kBlock - 1) / kBlock + 2;
-    std::vector<uint8_t> ink(width * height, 0);
+    // Walked through pointers: the sanitizers' build keeps every vector index a call.
+    std::vector<uint8_t> blocks(width * height, 0);
+    uint8_t* const ink = blocks.data();
+    const size_t size = blocks.size();
     for (const qx::test::PlaneImage& plane : sheet.planes)
-        for (size_t r = 0; r < plane.rows.size() && r < sheet.rowCount; ++r)
-            for (size_t byte = 0; byte < plane.rows[r].size(); ++byte)
+        for (size_t r = 0; r < plane.rows.size() && r < sheet.rowCount; ++r) {
+            const std::vector<uint8_t>& row = plane.rows[r];
+            const uint8_t* bytes = row.data();
+            uint8_t* blockRow = ink + (r / kBlock + 1) * width + 1;
+            for (size_t byte = 0; byte < row.size(); ++byte) {
+                const uint8_t b = bytes[byte];
+                if (b == 0)
+                    continue;
                 for (size_t bit = 0; bit < 8; ++bit)
-                    if (plane.rows[r][byte] & (0x80 >> bit))
-                        ink[(r / kBlock + 1) * width + (byte * 8 + bit) / kBlock + 1] = 1;
+                    if ((b >> (7 - bit)) & 1)
+                        blockRow[(byte * 8 + bit) / kBlock] = 1;
+            }
+        }
+    std::vector<size_t> todo;
     const auto fill = [&](size_t start) {
-        std::vector<size_t> todo{start};
+        todo.assign(1, start);
         ink[start] = 2;
         while (!todo.empty()) {
             const size_t at = todo.back();
             todo.pop_back();
             for (const size_t next : {at - 1, at + 1, at - width, at + width})
-                if (next < ink.size() && ink[next] == 0) {
+                if (next < size && ink[next] == 0) {
                     ink[next] = 2;
                     todo.push_back(next);
                 }
@@ -466,7 +486,7 @@ size_t EnclosedWhiteAreas(const qx::test::DecodedPage& sheet)
     };
     fill(0);
     size_t enclosed = 0;
-    for (size_t at = 0; at < ink.size(); ++at)
+    for (size_t at = 0; at < size; ++at)
         if (ink[at] == 0) {
             fill(at);
             ++enclosed;

@@ -8,6 +8,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <map>
@@ -44,11 +46,13 @@ RgbImage RedAndBlue()
     return image;
 }
 
+// Pixels are walked through pointers: the sanitizers' build keeps every vector index a call.
 double InkInPicture(const RgbImage& picture)
 {
     double sum = 0;
+    const uint8_t* rgb = picture.rgb.data();
     for (size_t i = 0; i < picture.rgb.size(); i += 3)
-        sum += (255 - picture.rgb[i]) / 255.0;
+        sum += (255 - rgb[i]) / 255.0;
     return sum;
 }
 
@@ -77,7 +81,7 @@ protected:
         return dir_ / "pages" / ("page" + std::to_string(page) + (ink.empty() ? "" : "-" + ink) + ".png");
     }
 
-    RgbImage Picture(size_t page, const std::string& ink = "") const { return qx::print::ReadImage(PicturePath(page, ink)); }
+    RgbImage Picture(size_t page, const std::string& ink = "") const { return qx::e2e::ReadPicture(PicturePath(page, ink)); }
 
     // A sheet's picture is megabytes: where only its size counts, its header is read alone.
     qx::print::reading::ImageSize PictureSize(size_t page) const
@@ -105,13 +109,15 @@ protected:
         for (size_t n = 0; n < pages.size(); ++n) {
             SCOPED_TRACE("page " + std::to_string(n + 1));
             EXPECT_NE(run_.out.find("page" + std::to_string(n + 1) + ".png"), std::string::npos) << run_.out;
+            // The page's ink is read once for all four pictures.
+            const std::array<double, 4> printed = qx::e2e::InkOf(pages[n]).amount;
             for (int ink = 0; ink < 4; ++ink) {
                 SCOPED_TRACE(kInks[ink]);
                 const RgbImage picture = Picture(n + 1, kInks[ink]);
                 EXPECT_NEAR(picture.width, sheet.first, slack);
                 EXPECT_NEAR(picture.height, sheet.second, slack);
-                const double printed = InkInPage(pages[n], ink);
-                EXPECT_NEAR(InkInPicture(picture), printed, 1 + printed * 0.002);
+                const double inked = printed[static_cast<size_t>(ink)];
+                EXPECT_NEAR(InkInPicture(picture), inked, 1 + inked * 0.002);
             }
         }
     }
@@ -131,10 +137,11 @@ TEST_F(HostPictures, EachPageIsReadWithItsOwnRasterSettings)
         const auto job = PrintWithPictures({"--paper", "A6 Card", photoFirst ? photo : text, photoFirst ? text : photo});
         ASSERT_NO_FATAL_FAILURE(ExpectPicturesHoldTheJob(job, Sheet({"--paper", "A6 Card"})));
         const RgbImage textPage = Picture(photoFirst ? 2 : 1);
+        const uint8_t* rgb = textPage.rgb.data();
         size_t black = 0;
         for (size_t i = 0; i < textPage.rgb.size(); i += 3) {
-            ASSERT_TRUE(textPage.rgb[i] == textPage.rgb[i + 1] && textPage.rgb[i] == textPage.rgb[i + 2]) << "a tint at " << i / 3;
-            black += textPage.rgb[i] == 0;
+            ASSERT_TRUE(rgb[i] == rgb[i + 1] && rgb[i] == rgb[i + 2]) << "a tint at " << i / 3;
+            black += rgb[i] == 0;
         }
         EXPECT_GT(black, 500u) << "solid black text";
         const RgbImage photoPage = Picture(photoFirst ? 1 : 2);
@@ -159,10 +166,11 @@ TEST_F(HostPictures, AGreyJobIsPicturedInBlackAlone)
     for (const char* ink : {"cyan", "magenta", "yellow"})
         EXPECT_EQ(InkInPicture(Picture(1, ink)), 0) << ink;
     const RgbImage black = Picture(1, "black");
-    std::set<uint8_t> shades;
+    const uint8_t* rgb = black.rgb.data();
+    std::array<bool, 256> seen{};
     for (size_t i = 0; i < black.rgb.size(); i += 3)
-        shades.insert(black.rgb[i]);
-    EXPECT_GT(shades.size(), 2u) << "black in more than two shades";
+        seen[rgb[i]] = true;
+    EXPECT_GT(std::ranges::count(seen, true), 2) << "black in more than two shades";
 }
 
 // A booklet's doubled sheet and a landscape page: nothing inked is cut from the pictures.
@@ -177,8 +185,10 @@ TEST_F(HostPictures, NothingInkedIsCut)
         const auto job = PrintWithPictures(arguments);
         const auto pages = qx::e2e::PagesOf(job);
         ASSERT_FALSE(pages.empty());
-        for (size_t n = 0; n < pages.size(); ++n)
-            EXPECT_NEAR(InkInPicture(Picture(n + 1, "black")), InkInPage(pages[n], 0), 1 + InkInPage(pages[n], 0) * 0.002);
+        for (size_t n = 0; n < pages.size(); ++n) {
+            const double black = InkInPage(pages[n], 0);
+            EXPECT_NEAR(InkInPicture(Picture(n + 1, "black")), black, 1 + black * 0.002);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -111,10 +112,26 @@ TEST_F(HostPrints, ABookletSaysWhichPaperToLoad)
 size_t DarkDots(const qx::print::RgbImage& picture, uint32_t top, uint32_t bottom)
 {
     size_t dark = 0;
-    for (uint32_t y = top; y < bottom && y < picture.height; ++y)
-        for (uint32_t x = 0; x < picture.width; ++x)
-            dark += picture.Pixel(x, y)[0] < 128;
+    for (uint32_t y = top; y < bottom && y < picture.height; ++y) {
+        // A row walked through a pointer: the sanitizers' build keeps every call a call.
+        const uint8_t* pixel = picture.Pixel(0, y);
+        for (uint32_t x = 0; x < picture.width; ++x, pixel += 3)
+            dark += pixel[0] < 128;
+    }
     return dark;
+}
+
+// Row y of a page's four inks as levels, `width` colour dots each, into `levels` (four rows
+// one after the other); each ink's full level into `full`, and blocks of eight dots that hold
+// some ink marked in `inkedBlocks`, which is cleared first.
+void InkRows(const qx::test::InkLevels& page, uint32_t y, uint32_t width, std::vector<unsigned>& levels,
+             std::array<unsigned, 4>& full, std::vector<uint8_t>& inkedBlocks)
+{
+    levels.resize(size_t{4} * width);
+    inkedBlocks.assign((width + 7) / 8, 0);
+    for (int ink = 0; ink < 4; ++ink)
+        full[static_cast<size_t>(ink)] =
+            page.LevelRow(ink, y, levels.data() + static_cast<size_t>(ink) * width, width, inkedBlocks.data());
 }
 
 // A booklet's picture is a whole sheet side as printed: nine A5 pages padded to twelve make
@@ -133,7 +150,7 @@ TEST_F(HostPrints, ABookletsPicturesAreWholeSheets)
     size_t inkedHalves = 0;
     for (size_t side = 1; side <= 6; ++side) {
         SCOPED_TRACE("side " + std::to_string(side));
-        const qx::print::RgbImage picture = qx::print::ReadImage(dir_ / "pages" / ("page" + std::to_string(side) + ".png"));
+        const qx::print::RgbImage picture = qx::e2e::ReadPicture(dir_ / "pages" / ("page" + std::to_string(side) + ".png"));
         // A4 at 300 dots an inch, as the driver gives its size in tenths of a millimetre.
         ASSERT_NEAR(picture.width, 2480, 1);
         ASSERT_NEAR(picture.height, 3507, 1);
@@ -162,22 +179,32 @@ struct InkedArea {
     // Adds a page's ink, at (left, top) of the area and shrunk `shrink` times.
     void Add(const qx::test::InkLevels& page, uint32_t left, uint32_t top, uint32_t shrink)
     {
+        // The page is read a row of levels at a time, its blocks without ink skipped.
         const uint32_t inked = page.InkedWidth();
-        for (uint32_t y = 0; y < page.Height(); ++y)
-            for (uint32_t x = 0; x < inked; ++x)
-                for (int ink = 0; ink < 4; ++ink)
-                    if (page.Coverage(ink, x, y) > 0) {
+        std::vector<unsigned> levels;
+        std::array<unsigned, 4> full{};
+        std::vector<uint8_t> inkedBlocks;
+        for (uint32_t y = 0; y < page.Height(); ++y) {
+            InkRows(page, y, inked, levels, full, inkedBlocks);
+            const unsigned* row = levels.data();
+            for (uint32_t block = 0; block < inkedBlocks.size(); ++block) {
+                if (inkedBlocks[block] == 0)
+                    continue;
+                for (uint32_t x = block * 8; x < std::min(inked, block * 8 + 8); ++x)
+                    if ((row[x] | row[inked + x] | row[2 * inked + x] | row[3 * inked + x]) != 0)
                         Ink((left + x) / shrink, (top + y) / shrink);
-                        break;
-                    }
+            }
+        }
     }
     // Dots inked in both over dots inked in either.
     double Overlap(const InkedArea& other) const
     {
         size_t both = 0, either = 0;
+        const uint8_t* mine = on.data();
+        const uint8_t* theirs = other.on.data();
         for (size_t i = 0; i < on.size() && i < other.on.size(); ++i) {
-            both += on[i] && other.on[i];
-            either += on[i] || other.on[i];
+            both += mine[i] && theirs[i];
+            either += mine[i] || theirs[i];
         }
         return either != 0 ? double(both) / double(either) : 0;
     }
@@ -186,11 +213,12 @@ struct InkedArea {
 private:
     void Ink(uint32_t x, uint32_t y)
     {
+        uint8_t* area = on.data();
         for (int dy = -kInkReach; dy <= kInkReach; ++dy)
             for (int dx = -kInkReach; dx <= kInkReach; ++dx) {
                 const int64_t px = int64_t{x} + dx, py = int64_t{y} + dy;
                 if (px >= 0 && py >= 0 && px < width && py < height)
-                    on[size_t(py) * width + size_t(px)] = 1;
+                    area[size_t(py) * width + size_t(px)] = 1;
             }
     }
 };
@@ -319,10 +347,23 @@ qx::test::Ink Differences(const qx::test::InkLevels& a, const qx::test::InkLevel
 {
     qx::test::Ink differences;
     const uint32_t width = std::min(a.Width(), b.Width()), height = std::min(a.Height(), b.Height());
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x)
-            for (int ink = 0; ink < 4; ++ink)
-                if (a.Coverage(ink, x, y) != b.Coverage(ink, x, y)) {
+    // Read a row of levels at a time: a dot's coverage is its level over the full level.
+    std::vector<unsigned> levelsA, levelsB;
+    std::array<unsigned, 4> fullA{}, fullB{};
+    std::vector<uint8_t> blocksA, blocksB;
+    for (uint32_t y = 0; y < height; ++y) {
+        InkRows(a, y, width, levelsA, fullA, blocksA);
+        InkRows(b, y, width, levelsB, fullB, blocksB);
+        const unsigned* rowA = levelsA.data();
+        const unsigned* rowB = levelsB.data();
+        const uint8_t* inkedA = blocksA.data();
+        const uint8_t* inkedB = blocksB.data();
+        for (uint32_t x = 0; x < width; ++x) {
+            if (inkedA[x / 8] == 0 && inkedB[x / 8] == 0)
+                continue;
+            for (size_t ink = 0; ink < 4; ++ink) {
+                const size_t at = ink * width + x;
+                if (double(rowA[at]) / double(fullA[ink]) != double(rowB[at]) / double(fullB[ink])) {
                     ++differences.dots;
                     differences.left = std::min(differences.left, x);
                     differences.top = std::min(differences.top, y);
@@ -330,6 +371,9 @@ qx::test::Ink Differences(const qx::test::InkLevels& a, const qx::test::InkLevel
                     differences.bottom = std::max(differences.bottom, y + 1);
                     break;
                 }
+            }
+        }
+    }
     return differences;
 }
 

@@ -11,6 +11,7 @@
 #include "common/c32/percis.h"
 #include "platform/win/machine_root.h"
 #include "platform/window/png_file.h"
+#include "tools/qxprint/document/image_reading.h"
 #include "tools/qxprint/job/job_record.h"
 #include "tools/qxprint/job/model_choices.h"
 #include "tools/qxprint/job/printer_setup.h"
@@ -89,6 +90,34 @@ std::vector<qx::test::InkLevels> PagesOf(const std::vector<uint8_t>& job)
         },
         [&](qx::test::DecodedPage&& page, std::span<const size_t> rowBytes) { pages.emplace_back(std::move(page), rowBytes); });
     return pages;
+}
+
+namespace {
+
+class SizedRows final : public qx::print::reading::PngRows {
+public:
+    explicit SizedRows(qx::print::RgbImage& image) : image_(image) {}
+
+    void Start(uint32_t width, uint32_t height, bool) override
+    {
+        image_.width = width;
+        image_.height = height;
+        image_.rgb.resize(size_t{width} * 3 * height);
+    }
+    uint8_t* Row(uint32_t y) override { return image_.rgb.data() + size_t{image_.width} * 3 * y; }
+
+private:
+    qx::print::RgbImage& image_;
+};
+
+} // namespace
+
+qx::print::RgbImage ReadPicture(const std::filesystem::path& path)
+{
+    qx::print::RgbImage image;
+    SizedRows rows(image);
+    qx::print::reading::ReadPng(path, rows, qx::print::reading::ByteOrder::Rgb);
+    return image;
 }
 
 void DrawTextAsGlyphs()

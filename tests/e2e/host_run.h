@@ -58,6 +58,11 @@ std::optional<PRIVDEVMODE> PreparedRecord(std::vector<std::string_view> argument
 // The job's pages as ink levels at the colour resolution, each with its own raster settings.
 std::vector<qx::test::InkLevels> PagesOf(const std::vector<uint8_t>& job);
 
+// A picture the host wrote, read into an image sized once from its header: the host's own
+// pictures are trusted to hold the rows their header promises, where ReadImage grows the
+// image row by row against a header that lies.
+qx::print::RgbImage ReadPicture(const std::filesystem::path& path);
+
 // Text goes to the driver as glyph images: the per-machine switch that would let it use the
 // printer's own fonts is off. For a fixture's SetUpTestSuite.
 void DrawTextAsGlyphs();

@@ -36,9 +36,10 @@ struct Placement {
 qx::e2e::Ink InkOfPicture(const RgbImage& picture)
 {
     qx::e2e::Ink ink;
+    // Pixels are walked through a pointer: the sanitizers' build keeps every call a call.
+    const uint8_t* pixel = picture.rgb.data();
     for (uint32_t y = 0; y < picture.height; ++y)
-        for (uint32_t x = 0; x < picture.width; ++x) {
-            const uint8_t* pixel = picture.Pixel(x, y);
+        for (uint32_t x = 0; x < picture.width; ++x, pixel += 3) {
             if (pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 255)
                 continue;
             ink.left = std::min(ink.left, x);
@@ -70,7 +71,7 @@ protected:
         return dir_ / "pages" / ("page" + std::to_string(page) + ".png");
     }
 
-    RgbImage Picture(size_t page) const { return qx::print::ReadImage(PicturePath(page)); }
+    RgbImage Picture(size_t page) const { return qx::e2e::ReadPicture(PicturePath(page)); }
 
     // A sheet's picture is megabytes: where only its size counts, its header is read alone.
     qx::print::reading::ImageSize PictureSize(size_t page) const

@@ -68,11 +68,16 @@ const uint8_t* InkLevels::RowBytes(size_t plane, size_t row) const
 
 unsigned InkLevels::LevelRow(int ink, uint32_t y, unsigned* levels, uint32_t width) const
 {
+    return LevelRow(ink, y, levels, width, nullptr);
+}
+
+unsigned InkLevels::LevelRow(int ink, uint32_t y, unsigned* levels, uint32_t width, uint8_t* inkedBlocks) const
+{
     const auto bit = [](const uint8_t* row, size_t x) { return row != nullptr ? (row[x >> 3] >> (7 - (x & 7))) & 1 : 0; };
     // Eight colour dots whose bytes in every bit row are zero have no ink: most of a page.
     const auto blank = [](const std::vector<const uint8_t*>& rows, size_t from, size_t count) {
         for (const uint8_t* row : rows)
-            if (row != nullptr && std::any_of(row + from, row + from + count, [](uint8_t b) { return b != 0; }))
+            if (row != nullptr && AnyInked(row + from, count))
                 return false;
         return true;
     };
@@ -90,6 +95,8 @@ unsigned InkLevels::LevelRow(int ink, uint32_t y, unsigned* levels, uint32_t wid
             std::fill(levels + start, levels + end, 0u);
             continue;
         }
+        if (inkedBlocks != nullptr)
+            inkedBlocks[start / 8] = 1;
         for (uint32_t x = start; x < end; ++x) {
             unsigned level = 0;
             if (countedBlack) {
@@ -146,7 +153,7 @@ bool InkLevels::Lays(int ink) const
     const size_t last = std::min(first + (ink == 0 ? blackRows_ : colourBits_), page_.planes.size());
     for (size_t plane = first; plane < last; ++plane)
         for (const std::vector<uint8_t>& row : page_.planes[plane].rows)
-            if (std::ranges::any_of(row, [](uint8_t b) { return b != 0; }))
+            if (AnyInked(row.data(), row.size()))
                 return true;
     return false;
 }
@@ -175,26 +182,43 @@ Ink InkOf(const InkLevels& page)
     std::vector<unsigned> levels(size_t{4} * width);
     const std::array<const unsigned*, 4> row = {levels.data(), levels.data() + width, levels.data() + 2 * width,
                                                 levels.data() + 3 * width};
+    const uint32_t blockCount = (width + 7) / 8;
+    std::vector<uint8_t> inkedBlocks(blockCount);
     std::array<double, 4> sum{};
     for (uint32_t y = 0; y < page.Height(); ++y) {
+        std::fill(inkedBlocks.begin(), inkedBlocks.end(), uint8_t{0});
         std::array<double, 4> full{};
         for (int i = 0; i < 4; ++i)
-            full[static_cast<size_t>(i)] = page.LevelRow(i, y, levels.data() + static_cast<size_t>(i) * width, width);
-        for (uint32_t x = 0; x < width; ++x) {
-            // A dot without ink adds nothing to any sum.
-            if ((row[0][x] | row[1][x] | row[2][x] | row[3][x]) == 0)
+            full[static_cast<size_t>(i)] =
+                page.LevelRow(i, y, levels.data() + static_cast<size_t>(i) * width, width, inkedBlocks.data());
+        // Only the blocks of eight dots some ink marks hold a dot with ink.
+        for (uint32_t block = 0; block < blockCount; ++block) {
+            if (inkedBlocks[block] == 0)
                 continue;
-            for (size_t i = 0; i < 4; ++i)
-                sum[i] += row[i][x] / full[i];
-            ++ink.dots;
-            ink.left = std::min(ink.left, x);
-            ink.top = std::min(ink.top, y);
-            ink.right = std::max(ink.right, x + 1);
-            ink.bottom = std::max(ink.bottom, y + 1);
+            for (uint32_t x = block * 8; x < std::min(width, block * 8 + 8); ++x) {
+                // A dot without ink adds nothing to any sum.
+                if ((row[0][x] | row[1][x] | row[2][x] | row[3][x]) == 0)
+                    continue;
+                for (size_t i = 0; i < 4; ++i)
+                    sum[i] += row[i][x] / full[i];
+                ++ink.dots;
+                ink.left = std::min(ink.left, x);
+                ink.top = std::min(ink.top, y);
+                ink.right = std::max(ink.right, x + 1);
+                ink.bottom = std::max(ink.bottom, y + 1);
+            }
         }
     }
     ink.amount = sum;
     return ink;
+}
+
+bool AnyInked(const uint8_t* bytes, size_t count)
+{
+    for (const uint8_t* end = bytes + count; bytes != end; ++bytes)
+        if (*bytes != 0)
+            return true;
+    return false;
 }
 
 std::vector<RasterComponent> RasterComponents(std::span<const uint8_t> job)

@@ -29,6 +29,10 @@ public:
     // Row y of an ink as levels, 0 for no ink up to the full level returned, for colour dots
     // [0, width): a dot's coverage is its level over the full level, a row at a time.
     unsigned LevelRow(int ink, uint32_t y, unsigned* levels, uint32_t width) const;
+    // The same, and each block of eight colour dots [8b, 8b + 8) that holds this ink sets
+    // inkedBlocks[b] to 1 (blocks without it are left as they were): a caller summing several
+    // inks skips the blocks none of them marks.
+    unsigned LevelRow(int ink, uint32_t y, unsigned* levels, uint32_t width, uint8_t* inkedBlocks) const;
     // How many levels an ink's coverage takes: 2 for one bit a dot, 4 for two, and one more
     // than the dots a counted black dot holds.
     unsigned LevelCount(int ink) const;
@@ -65,6 +69,10 @@ struct Ink {
 };
 
 Ink InkOf(const InkLevels& page);
+
+// Whether any of the bytes is not zero; a plain loop, which the sanitizers' build keeps
+// cheaper than an algorithm over a vector's iterators.
+bool AnyInked(const uint8_t* bytes, size_t count);
 
 // One component of a page's Configure Raster Data block: its resolution and its levels.
 struct RasterComponent {
