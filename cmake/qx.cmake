@@ -79,34 +79,9 @@ endfunction()
 option(QX_UNITY_TESTS "Compile test code in batches of files" ON)
 option(QX_UNITY_CODE "Compile library, module and program code in batches of files" ON)
 set(QX_UNITY_BATCH_SIZE 8)
-set(QX_UNITY_ALONE
-                   capdb/custom_paper_test.cpp
-                   capdb/data/printer_picture_test.cpp
-                   ddi/dialogs/print_time_dialog_test.cpp
-                   ddi/draw/unpackers.cpp
-                   engine/page_data_test.cpp
-                   enhance/classes/class_filter_test.cpp
-                   enhance/classes/interpolator_test.cpp
-                   halftone/il_band_test.cpp
-                   halftone/il_golden_test.cpp
-                   halftone/ink_tables_test.cpp
-                   kmd/kmd_brush_test.cpp
-                   kmd/kmd_host_test.cpp
-                   platform/window/class_words_test.cpp
-                   platform/window/png_file.cpp # libpng handles its errors by setjmp
-                   platform/window/world_text_test.cpp
-                   render/engine/play/list_stream_test.cpp
-                   render/engine/play/shapes_test.cpp
-                   ui/driverui/job/job_prepare_test.cpp
-                   ui/kit/bitmap_controls_test.cpp
-                   ui/kit/control_test.cpp
-                   ui/kit/list_controls_test.cpp
-                   ui/kit/numeric_controls_test.cpp
-                   ui/kit/radio_group_test.cpp
-                   ui/settings/custpaper/custom_paper_dialog_test.cpp
-                   ui/settings/quickset/quickset_kill_test.cpp
-                   ui/settings/watermark/watermark_dialog_test.cpp
-                   ui/settings/watermark/watermark_store_test.cpp)
+set(QX_UNITY_ALONE ddi/draw/unpackers.cpp
+                   # libpng handles its errors by setjmp.
+                   platform/window/png_file.cpp)
 
 # qx_test_code(<target>): compile a target of test code, linked into test programs only. It needs
 # no optimisation: compiling it unoptimised keeps CI inside its time, while the modules under test
