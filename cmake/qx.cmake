@@ -80,6 +80,8 @@ option(QX_UNITY_TESTS "Compile test code in batches of files" ON)
 option(QX_UNITY_CODE "Compile library, module and program code in batches of files" ON)
 set(QX_UNITY_BATCH_SIZE 8)
 set(QX_UNITY_ALONE ddi/draw/unpackers.cpp
+                   # In a batch clang flags two fields of its class that are only ever set.
+                   engine/winnt/ntdcomm.cpp
                    # libpng handles its errors by setjmp.
                    platform/window/png_file.cpp)
 
