@@ -12,7 +12,7 @@
 namespace qx::capdb::test {
 namespace {
 
-constexpr WORD kPortrait = 1;
+constexpr WORD kPortraitOrientation = 1;
 
 class CustomPaperTest : public testing::Test {
 protected:
@@ -39,26 +39,26 @@ protected:
     std::unique_ptr<Capabilities> qx7_;
 };
 
-using Ids = std::vector<DWORD>;
+using PaperIds = std::vector<DWORD>;
 
 TEST_F(CustomPaperTest, TheUsersSizesTakeThePlaceOfTheUserDefinedRow)
 {
-    EXPECT_EQ(Papers(), (Ids{0, 20, 3, 21, 4, 22, 5, 27, 2, 1, 23, 13, 11, 12, 29, 30, 38, 39}));
+    EXPECT_EQ(Papers(), (PaperIds{0, 20, 3, 21, 4, 22, 5, 27, 2, 1, 23, 13, 11, 12, 29, 30, 38, 39}));
     StoreCustomPaperCount(1);
-    EXPECT_EQ(Papers(), (Ids{0, 20, 3, 21, 4, 22, 5, 27, 2, 1, 23, 13, 11, 12, 29, 30, 38}));
+    EXPECT_EQ(Papers(), (PaperIds{0, 20, 3, 21, 4, 22, 5, 27, 2, 1, 23, 13, 11, 12, 29, 30, 38}));
     EXPECT_EQ((*qx7_)->GetCustomPaperNumber(), 1);
 }
 
 TEST_F(CustomPaperTest, AMissingRecordDropsEveryCustomRow)
 {
     StoreCustomPaperCount(3);
-    EXPECT_EQ(Papers(), (Ids{0, 20, 3, 21, 4, 22, 5, 27, 2, 1, 23, 13, 11, 12, 29, 30}));
+    EXPECT_EQ(Papers(), (PaperIds{0, 20, 3, 21, 4, 22, 5, 27, 2, 1, 23, 13, 11, 12, 29, 30}));
 }
 
 TEST_F(CustomPaperTest, GeometryOfAUsersSize)
 {
     PAPERFORMAT format{};
-    ASSERT_EQ((*qx7_)->GetPaperFormat(&format, 38, 300, 300, kPortrait, 0, 0, 0, 0), 0);
+    ASSERT_EQ((*qx7_)->GetPaperFormat(&format, 38, 300, 300, kPortraitOrientation, 0, 0, 0, 0), 0);
     EXPECT_EQ(+format.dwWidth, 2000u);
     EXPECT_EQ(+format.dwHeight, 3000u);
     EXPECT_EQ(+format.wLeftMargin, 60);
@@ -66,7 +66,7 @@ TEST_F(CustomPaperTest, GeometryOfAUsersSize)
     EXPECT_EQ(+format.wTopMargin, 35);
     EXPECT_EQ(+format.wBottomMargin, 150);
     // The user-defined size itself is now the pattern row.
-    ASSERT_EQ((*qx7_)->GetPaperFormat(&format, 35, 300, 300, kPortrait, 2400, 3600, 0, 0), 0);
+    ASSERT_EQ((*qx7_)->GetPaperFormat(&format, 35, 300, 300, kPortraitOrientation, 2400, 3600, 0, 0), 0);
     EXPECT_EQ(+format.dwWidth, 2400u);
     EXPECT_TRUE(MessageBoxJournal().empty());
 }
@@ -74,7 +74,7 @@ TEST_F(CustomPaperTest, GeometryOfAUsersSize)
 TEST_F(CustomPaperTest, ASizeNotStoredKeepsTheArgumentsAndSaysSo)
 {
     PAPERFORMAT format{};
-    ASSERT_EQ((*qx7_)->GetPaperFormat(&format, 40, 300, 300, kPortrait, 1500, 2000, 0, 0), 0);
+    ASSERT_EQ((*qx7_)->GetPaperFormat(&format, 40, 300, 300, kPortraitOrientation, 1500, 2000, 0, 0), 0);
     EXPECT_EQ(+format.dwWidth, 1500u);
     EXPECT_EQ(+format.dwHeight, 2000u);
     const std::vector<MessageBoxRecord> boxes = MessageBoxJournal();

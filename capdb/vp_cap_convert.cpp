@@ -61,7 +61,7 @@ struct PaperCodes {
     }
 };
 
-constexpr PaperCodes kZeroMarginPapers[] = {{18, 275, 416}, {19, 276, 419}, {28, 287, 439}, {34, 293, 438}};
+constexpr PaperCodes kZeroMarginPaperCodes[] = {{18, 275, 416}, {19, 276, 419}, {28, 287, 439}, {34, 293, 438}};
 
 PaperCodes CodesOf(const PAPERENTRY& paper)
 {
@@ -147,7 +147,7 @@ std::optional<WORD> VPCapabilities::ConvertStoredPaper(WORD kind, WORD value)
         if (codes.In(schemes->from) == value)
             return codes.In(schemes->to);
     }
-    for (const PaperCodes& codes : kZeroMarginPapers) {
+    for (const PaperCodes& codes : kZeroMarginPaperCodes) {
         if (codes.In(schemes->from) == value)
             return codes.In(schemes->to);
     }

@@ -6,7 +6,7 @@ using namespace qx::capdb;
 
 namespace {
 
-constexpr WORD kQualityCount = 3;
+constexpr WORD kPrintModeQualityCount = 3;
 constexpr WORD kBestQuality = 2;
 
 // Media id bits.
@@ -39,12 +39,12 @@ struct CodedResolution {
 constexpr CodedResolution kResolutions[] = {
     {33, {600, 300}}, {34, {600, 600}}, {50, {1200, 600}}, {51, {1200, 1200}}};
 constexpr Res_2d kDefaultResolution = {300, 300};
-constexpr DWORD kResolutionCodeMask = 0xFF;
+constexpr DWORD kPrintModeResolutionMask = 0xFF;
 
 Res_2d ResolutionOf(DWORD qualityWord)
 {
     for (const CodedResolution& known : kResolutions) {
-        if (known.code == (qualityWord & kResolutionCodeMask))
+        if (known.code == (qualityWord & kPrintModeResolutionMask))
             return known.resolution;
     }
     return kDefaultResolution;
@@ -53,7 +53,7 @@ Res_2d ResolutionOf(DWORD qualityWord)
 bool SelectorsInRange(WORD first, WORD quality, WORD second)
 {
     return first >= kFirstSelectorBase && first < kFirstSelectorBase + kFirstSelectorCount &&
-           (second == kSecondSelectorBase || second == kBlackSecondSelector) && quality < kQualityCount;
+           (second == kSecondSelectorBase || second == kBlackSecondSelector) && quality < kPrintModeQualityCount;
 }
 
 } // namespace
@@ -71,7 +71,7 @@ LONG VPCapabilities::GetGDIRes(WORD mediaId, WORD quality, WORD flags, Res_2d* o
 {
     return qx::CatchToLastError(kMissing, [&] {
         const MEDIAENTRY* media = MediaRow(mediaId);
-        if (media == nullptr || quality >= kQualityCount || out == nullptr)
+        if (media == nullptr || quality >= kPrintModeQualityCount || out == nullptr)
             return kMissing;
         *out = ResolutionOf(media->dwQuality[RaisedQuality(mediaId, quality, flags, false)]);
         return LONG{0};

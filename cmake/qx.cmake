@@ -79,89 +79,11 @@ endfunction()
 option(QX_UNITY_TESTS "Compile test code in batches of files" ON)
 option(QX_UNITY_CODE "Compile library, module and program code in batches of files" ON)
 set(QX_UNITY_BATCH_SIZE 8)
-set(QX_UNITY_ALONE
-                   capdb/custom_paper_test.cpp
-                   capdb/data/printer_picture_test.cpp
-                   capdb/data/qx5_tables.cpp
-                   capdb/monitor_swap.cpp
-                   capdb/res/qeltares_dialogs.cpp
-                   capdb/vp_cap_convert.cpp
-                   capdb/vp_cap_print_mode.cpp
-                   ddi/dialogs/print_time_dialog.cpp
-                   ddi/dialogs/print_time_dialog_test.cpp
-                   ddi/draw/image_accumulator.cpp
-                   ddi/draw/marking.cpp
-                   ddi/draw/marking_image.cpp
-                   ddi/draw/page_features.cpp
-                   ddi/draw/unpackers.cpp
-                   ddi/job_dialogs.cpp
-                   ddi/preview/preview_window_messages.cpp
-                   ddi/render_link.cpp
-                   engine/dc_image.cpp
-                   engine/ipp/ipp_capture.cpp
-                   engine/page_data.cpp
-                   engine/page_data_image.cpp
-                   engine/page_data_test.cpp
-                   engine/page_scan_spool.cpp
-                   engine/vp_registry.cpp
+set(QX_UNITY_ALONE ddi/draw/unpackers.cpp
+                   # In a batch clang flags two fields of its class that are only ever set.
                    engine/winnt/ntdcomm.cpp
-                   enhance/classes/class_filter_test.cpp
-                   enhance/classes/interpolator.cpp
-                   enhance/classes/interpolator_test.cpp
-                   halftone/ht_dither.cpp
-                   halftone/ht_fs.cpp
-                   halftone/ht_modulated.cpp
-                   halftone/ht_pair.cpp
-                   halftone/il_band_test.cpp
-                   halftone/il_golden_test.cpp
-                   halftone/il_row_split.cpp
-                   halftone/ink_tables_test.cpp
-                   kmd/kmd_brush_test.cpp
-                   kmd/kmd_host_test.cpp
-                   platform/compstui/option_page.cpp
-                   platform/gdi/clip.cpp
-                   platform/gdi/font.cpp
-                   platform/gdi/palette.cpp
-                   platform/shell/url_opener.cpp
-                   platform/window/class_words_test.cpp
-                   platform/window/edit.cpp
-                   platform/window/list_controls.cpp
-                   platform/window/png_file.cpp
-                   platform/window/scroll_bar.cpp
-                   platform/window/static_control.cpp
-                   platform/window/world_text_test.cpp
-                   render/engine/play/list_stream_test.cpp
-                   render/engine/play/shapes_test.cpp
-                   render/engine/raster/blit.cpp
-                   render/output/rb_output.cpp
-                   render/text/ext_text_out.cpp
-                   tools/htgen/level_tables.cpp
-                   ui/driverui/job/job_prepare.cpp
-                   ui/driverui/job/job_prepare_test.cpp
-                   ui/kit/bitmap_controls_test.cpp
-                   ui/kit/control_test.cpp
-                   ui/kit/list_controls_test.cpp
-                   ui/kit/numeric_controls_test.cpp
-                   ui/kit/radio_group_test.cpp
-                   ui/settings/custpaper/custom_paper_dialog.cpp
-                   ui/settings/custpaper/custom_paper_dialog_test.cpp
-                   ui/settings/dialogs/level_dialog.cpp
-                   ui/settings/dialogs/machine_options_dialog.cpp
-                   ui/settings/dialogs/notice_dialogs.cpp
-                   ui/settings/dialogs/option_dialog.cpp
-                   ui/settings/dialogs/tile_select_dialog.cpp
-                   ui/settings/dialogs/version_dialog.cpp
-                   ui/settings/quickset/quickset_kill_test.cpp
-                   ui/settings/settings_bitmaps.cpp
-                   ui/settings/watermark/watermark_dialog.cpp
-                   ui/settings/watermark/watermark_dialog_test.cpp
-                   ui/settings/watermark/watermark_preview.cpp
-                   ui/settings/watermark/watermark_store_test.cpp
-                   ui/sheet/sheet_binding_buttons.cpp
-                   ui/sheet/sheet_binding_colour.cpp
-                   ui/sheet/sheet_bitmaps.cpp
-                   uninstall/driver_tree.cpp
-                   uninstall/language_choice.cpp)
+                   # libpng handles its errors by setjmp.
+                   platform/window/png_file.cpp)
 
 # qx_test_code(<target>): compile a target of test code, linked into test programs only. It needs
 # no optimisation: compiling it unoptimised keeps CI inside its time, while the modules under test

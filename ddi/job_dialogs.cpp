@@ -40,19 +40,19 @@ public:
 };
 
 BuiltInDialogs builtInDialogs;
-std::atomic<JobDialogs*> current{nullptr};
+std::atomic<JobDialogs*> installedJobDialogs{nullptr};
 
 } // namespace
 
 JobDialogs& CurrentJobDialogs()
 {
-    JobDialogs* dialogs = current.load();
+    JobDialogs* dialogs = installedJobDialogs.load();
     return dialogs != nullptr ? *dialogs : builtInDialogs;
 }
 
 void SetJobDialogs(JobDialogs* dialogs)
 {
-    current.store(dialogs);
+    installedJobDialogs.store(dialogs);
 }
 
 } // namespace ddi

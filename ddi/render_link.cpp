@@ -93,19 +93,19 @@ private:
 };
 
 Qeltawps qeltawps;
-std::atomic<RenderLink*> current{nullptr};
+std::atomic<RenderLink*> installedRenderLink{nullptr};
 
 } // namespace
 
 RenderLink& CurrentRenderLink()
 {
-    RenderLink* link = current.load();
+    RenderLink* link = installedRenderLink.load();
     return link != nullptr ? *link : qeltawps;
 }
 
 void SetRenderLink(RenderLink* link)
 {
-    current.store(link);
+    installedRenderLink.store(link);
 }
 
 } // namespace ddi

@@ -11,7 +11,7 @@
 namespace qx::engine {
 namespace {
 
-constexpr int32_t kBadArgument = -4;
+constexpr int32_t kDcImageBadArgument = -4;
 constexpr DWORD kAppModuleChars = 32;
 
 template <class Char, size_t N>
@@ -27,7 +27,7 @@ bool AppModuleTerminated(const DeviceContext& dc)
     return Terminated(name);
 }
 
-bool Consistent(const DeviceContext& dc)
+bool DcImageConsistent(const DeviceContext& dc)
 {
     return dc.wValid == 1 && dc.wSize == kDeviceContextSize && Terminated(dc.szDocName) &&
            Terminated(dc.szSpoolFileName) && Terminated(dc.szJobId) && dc.wDuplex >= 1 && dc.wDuplex <= 3 &&
@@ -40,7 +40,7 @@ bool Consistent(const DeviceContext& dc)
 extern "C" int32_t DCWriteImage(const DeviceContext* dc, BYTE* image, DWORD size)
 {
     if (dc == nullptr || image == nullptr || size < kDeviceContextSize)
-        return qx::engine::kBadArgument;
+        return qx::engine::kDcImageBadArgument;
     qx::engine::ImageWriter writer(image);
     qx::engine::VisitDeviceContextImage(writer, *dc);
     return 0;
@@ -49,15 +49,15 @@ extern "C" int32_t DCWriteImage(const DeviceContext* dc, BYTE* image, DWORD size
 extern "C" int32_t DCReadImage(const BYTE* image, DWORD size, DeviceContext* dc)
 {
     if (dc == nullptr)
-        return qx::engine::kBadArgument;
+        return qx::engine::kDcImageBadArgument;
     *dc = DeviceContext{};
     if (image == nullptr || size < kDeviceContextSize)
-        return qx::engine::kBadArgument;
+        return qx::engine::kDcImageBadArgument;
     qx::engine::ImageReader reader(image);
     qx::engine::VisitDeviceContextImage(reader, *dc);
-    if (!qx::engine::Consistent(*dc)) {
+    if (!qx::engine::DcImageConsistent(*dc)) {
         *dc = DeviceContext{};
-        return qx::engine::kBadArgument;
+        return qx::engine::kDcImageBadArgument;
     }
     return 0;
 }

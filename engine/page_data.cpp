@@ -13,7 +13,7 @@
 namespace qx::engine {
 namespace {
 
-constexpr int32_t kBadArgument = -4;
+constexpr int32_t kPageBadArgument = -4;
 constexpr WORD kConvertDevmodeToId = 6;
 constexpr WORD kFirstPrintModeSelector = 10;
 constexpr WORD kMonochrome = 1;
@@ -39,7 +39,7 @@ int32_t TakeJobBasics(PUBLICPAGEDATA& pd, const DeviceContext& dc, const BYTE* d
     Res_2d gdi{};
     if (caps.GetDefaults(&defaults) < 0 ||
         caps.GetGDIRes(pd.abPrivate.wMediaId, pd.abPrivate.wQuality, JobFlags(dc), &gdi) < 0 || gdi.x <= 0 || gdi.y <= 0)
-        return kBadArgument;
+        return kPageBadArgument;
     pd.wPrintModeSelector = static_cast<WORD>(defaults.dwPrintModeSelector);
     pd.xGdiRes = static_cast<WORD>(gdi.x);
     pd.yGdiRes = static_cast<WORD>(gdi.y);
@@ -52,7 +52,7 @@ int32_t TakePrintMode(PUBLICPAGEDATA& pd, const DeviceContext& dc, const DCJOBFI
 {
     if (caps.GetPrintMode(&pd.printMode, pd.abPrivate.wMediaId, kFirstPrintModeSelector, pd.abPrivate.wQuality,
                           pd.wPrintModeSelector, JobFlags(dc)) < 0)
-        return kBadArgument;
+        return kPageBadArgument;
     const PrintMode& mode = pd.printMode;
     const bool deviceSet = mode.wBlackXRes != 0 && mode.wBlackYRes != 0;
     pd.xDeviceRes = deviceSet ? mode.wBlackXRes : kDefaultDeviceRes;
@@ -75,12 +75,12 @@ int32_t PaperFormat(VPCapabilities& caps, const PUBLICPAGEDATA& pd, WORD paperId
     const LONG status = caps.GetPaperFormat(&out, paperId, xRes, yRes, pd.wOrientation, pd.abPrivate.wCustomWidth,
                                             pd.abPrivate.wCustomHeight, (flags & kJobEqualMargins) != 0,
                                             (flags & kJobForceRotation90) != 0);
-    return status < 0 || out.dwWidth == 0 || out.dwHeight == 0 ? kBadArgument : 0;
+    return status < 0 || out.dwWidth == 0 || out.dwHeight == 0 ? kPageBadArgument : 0;
 }
 
 int32_t PaperId(VPCapabilities& caps, WORD paperSize, WORD& id)
 {
-    return caps.ConvertPaperSizes(kConvertDevmodeToId, paperSize, &id) < 0 ? kBadArgument : 0;
+    return caps.ConvertPaperSizes(kConvertDevmodeToId, paperSize, &id) < 0 ? kPageBadArgument : 0;
 }
 
 // Chooses the sheet and reads its formats; fills the layout inputs.
@@ -95,30 +95,30 @@ int32_t TakePaper(PUBLICPAGEDATA& pd, const DeviceContext& dc, VPCapabilities& c
     if (in.targetPaperUsed) {
         pd.wPaperSize = target;
         if (PaperId(caps, target, pd.wPaperId) < 0 || PaperId(caps, jobPaper, jobPaperId) < 0)
-            return kBadArgument;
+            return kPageBadArgument;
     } else {
         pd.wPaperSize = jobPaper;
         if (PaperId(caps, jobPaper, pd.wPaperId) < 0) {
             pd.wPaperSize = VPCapabilities::DefaultPaperSize();
             if (PaperId(caps, pd.wPaperSize, pd.wPaperId) < 0)
-                return kBadArgument;
+                return kPageBadArgument;
         }
     }
     const WORD flags = in.jobFlags;
     if (PaperFormat(caps, pd, pd.wPaperId, pd.xDeviceRes, pd.yDeviceRes, flags, pd.pfSheetDevice) < 0 ||
         PaperFormat(caps, pd, pd.wPaperId, pd.xResB, pd.yResB, flags, pd.pfSheetResB) < 0 ||
         PaperFormat(caps, pd, pd.wPaperId, pd.xGdiRes, pd.yGdiRes, flags, pd.pfSheet) < 0)
-        return kBadArgument;
+        return kPageBadArgument;
     pd.wDrawRes = pd.xGdiRes;
     pd.pfPage = pd.pfSheet;
     if (in.targetPaperUsed && PaperFormat(caps, pd, jobPaperId, pd.xGdiRes, pd.yGdiRes, flags, pd.pfPage) < 0)
-        return kBadArgument;
+        return kPageBadArgument;
 
     // The booklet and half-page layouts place the job's own paper on the sheet.
     if (layout == kLayoutBooklet || layout == kLayoutFirstHalf || layout == kLayoutSecondHalf) {
         if (PaperId(caps, dc.wJobPaperSize, in.jobPaperId) < 0 ||
             PaperFormat(caps, pd, in.jobPaperId, pd.xGdiRes, pd.yGdiRes, flags, in.jobPaper) < 0)
-            return kBadArgument;
+            return kPageBadArgument;
     }
     return 0;
 }
@@ -126,13 +126,13 @@ int32_t TakePaper(PUBLICPAGEDATA& pd, const DeviceContext& dc, VPCapabilities& c
 int32_t Init(DeviceContext& dc, const BYTE* devmodeAt224, const DCJOBFIELDS& job, PUBLICPAGEDATA& pd)
 {
     if (dc.pCapabilities == nullptr)
-        return kBadArgument;
+        return kPageBadArgument;
     VPCapabilities& caps = *dc.pCapabilities;
     LayoutInputs in{};
     in.jobFlags = JobFlags(dc);
     if (TakeJobBasics(pd, dc, devmodeAt224, job, caps) < 0 || TakePrintMode(pd, dc, job, caps) < 0 ||
         TakePaper(pd, dc, caps, in) < 0)
-        return kBadArgument;
+        return kPageBadArgument;
     const int32_t result = ApplyLayout(pd, dc, in);
     if (result < 0)
         return result;

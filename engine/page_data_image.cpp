@@ -6,7 +6,7 @@
 namespace qx::engine {
 namespace {
 
-constexpr int32_t kBadArgument = -4;
+constexpr int32_t kPageImageBadArgument = -4;
 constexpr WORD kPaletteEntries = 256;
 
 template <class Visitor, class Record>
@@ -41,7 +41,7 @@ void VisitPageDataImage(Visitor& v, Record& pd)
     v.Value(1351, pd.abBackEnd);
 }
 
-bool Consistent(const PUBLICPAGEDATA& pd)
+bool PageImageConsistent(const PUBLICPAGEDATA& pd)
 {
     return pd.dwPageDataSet == 1 && (pd.wOrientation == 1 || pd.wOrientation == 2) && pd.xGdiRes != 0 &&
            pd.yGdiRes != 0 && pd.xDeviceRes != 0 && pd.yDeviceRes != 0 && pd.xResB != 0 && pd.yResB != 0 &&
@@ -54,7 +54,7 @@ bool Consistent(const PUBLICPAGEDATA& pd)
 extern "C" int32_t PDWriteImage(const PUBLICPAGEDATA* pd, BYTE* image, DWORD size)
 {
     if (pd == nullptr || image == nullptr || size < kPageDataImageSize)
-        return qx::engine::kBadArgument;
+        return qx::engine::kPageImageBadArgument;
     qx::engine::ImageWriter writer(image);
     qx::engine::VisitPageDataImage(writer, *pd);
     return 0;
@@ -63,15 +63,15 @@ extern "C" int32_t PDWriteImage(const PUBLICPAGEDATA* pd, BYTE* image, DWORD siz
 extern "C" int32_t PDReadImage(const BYTE* image, DWORD size, PUBLICPAGEDATA* pd)
 {
     if (pd == nullptr)
-        return qx::engine::kBadArgument;
+        return qx::engine::kPageImageBadArgument;
     *pd = PUBLICPAGEDATA{};
     if (image == nullptr || size < kPageDataImageSize)
-        return qx::engine::kBadArgument;
+        return qx::engine::kPageImageBadArgument;
     qx::engine::ImageReader reader(image);
     qx::engine::VisitPageDataImage(reader, *pd);
-    if (!qx::engine::Consistent(*pd)) {
+    if (!qx::engine::PageImageConsistent(*pd)) {
         *pd = PUBLICPAGEDATA{};
-        return qx::engine::kBadArgument;
+        return qx::engine::kPageImageBadArgument;
     }
     return 0;
 }

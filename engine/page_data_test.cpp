@@ -32,7 +32,7 @@ inline std::ostream& operator<<(std::ostream& out, const PAPERFORMAT& f)
 namespace qx::engine::test {
 namespace {
 
-constexpr char16_t kPrinter[] = u"Page QX7";
+constexpr char16_t kPagePrinter[] = u"Page QX7";
 
 constexpr PAPERFORMAT Format(DWORD w, DWORD h, WORD minL, WORD minR, WORD minT, WORD minB, WORD l, WORD r, WORD t,
                              WORD b, SHORT portrait = 0, SHORT landscape = 90)
@@ -105,8 +105,8 @@ const LayoutCase kCases[] = {
 
 class PageDataTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { InstallPrinter(kPrinter, kQx7Model); }
-    void SetUp() override { printer_ = OpenPrinter(kPrinter); }
+    static void SetUpTestSuite() { InstallPrinter(kPagePrinter, kQx7Model); }
+    void SetUp() override { printer_ = OpenPrinter(kPagePrinter); }
     void TearDown() override { DCDestroy(&dc_, 1); }
 
     int32_t Init(const JobRecord& job)

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr WORD kFirstShift = 3;
-constexpr WORD kLastShift = 15;
+constexpr WORD kSpoolFirstShift = 3;
+constexpr WORD kSpoolLastShift = 15;
 
 // Writes all of `size` bytes; the file's status when it could not.
 int32_t Put(SpoolFile& sf, const void* data, WORD size, DWORD* written)
@@ -54,7 +54,7 @@ int32_t PageScanInfo::Unspool(const PUBLICPAGEDATA& page, SpoolFile& sf, DWORD* 
     DWORD monochrome = 0;
     if (int32_t status = Get(sf, &shift, sizeof shift, read); status < 0)
         return status;
-    if (shift < kFirstShift || shift > kLastShift)
+    if (shift < kSpoolFirstShift || shift > kSpoolLastShift)
         return kPSIMapsUnavailable;
     const Geometry geometry = GeometryFor(page, shift);
     std::unique_ptr<BYTE[]> maps[kPSIClasses];

@@ -148,7 +148,7 @@ VirtualPrinter* FindOrRegister(CSPerPrinter& printer)
 }
 
 template <class Action>
-int32_t Guarded(int32_t failure, Action action)
+int32_t GuardedRegistryCall(int32_t failure, Action action)
 {
     try {
         return action();
@@ -188,7 +188,7 @@ extern "C" int32_t VPGetPointer(CSPerPrinter* printer, VirtualPrinter** out)
     if (out == nullptr)
         return kBadArgument;
     *out = nullptr;
-    return Guarded(kVPNotRegistered, [&] {
+    return GuardedRegistryCall(kVPNotRegistered, [&] {
         RegistryLock lock;
         if (!lock || printer == nullptr)
             return kVPNotRegistered;
@@ -202,7 +202,7 @@ extern "C" int32_t VPFindPointer(CSPerPrinter* printer, VirtualPrinter** out)
     if (out == nullptr)
         return kBadArgument;
     *out = nullptr;
-    return Guarded(kVPNotRegistered, [&] {
+    return GuardedRegistryCall(kVPNotRegistered, [&] {
         RegistryLock lock;
         VPRegistryEntry* entry = lock && printer != nullptr ? VPRegistryFind(*printer) : nullptr;
         if (entry == nullptr)
@@ -214,7 +214,7 @@ extern "C" int32_t VPFindPointer(CSPerPrinter* printer, VirtualPrinter** out)
 
 extern "C" int32_t VPDestroy(VirtualPrinter* vp)
 {
-    return Guarded(kGuardFault, [&] {
+    return GuardedRegistryCall(kGuardFault, [&] {
         RegistryLock lock;
         if (!lock || vp == nullptr)
             return kVPUnknownObject;
@@ -242,7 +242,7 @@ namespace {
 template <class Action>
 int32_t WithEntry(CSPerPrinter* printer, int32_t absent, Action action)
 {
-    return Guarded(absent, [&] {
+    return GuardedRegistryCall(absent, [&] {
         RegistryLock lock;
         VPRegistryEntry* entry = lock && printer != nullptr ? VPRegistryFind(*printer) : nullptr;
         return entry != nullptr ? action(*entry) : absent;
@@ -258,7 +258,7 @@ bool ValidSelector(int32_t selector)
 
 extern "C" BOOL VPIsVPBusy(CSPerPrinter* printer)
 {
-    return Guarded(FALSE, [&] {
+    return GuardedRegistryCall(FALSE, [&] {
         RegistryLock lock;
         if (!lock || printer == nullptr)
             return FALSE;

@@ -19,7 +19,7 @@ struct DitherRow {
     int32_t column;
 };
 
-DitherRow RowOf(const ILPlaneState& p, bool halfColumns)
+DitherRow DitherRowOf(const ILPlaneState& p, bool halfColumns)
 {
     const int32_t second = p.secondPass ? 1 : 0;
     const int32_t height = p.matrixHeightMinus1 + 1;
@@ -105,7 +105,7 @@ void Dither64(const uint8_t* values, const uint8_t* thresholds, uint8_t* out)
 void HTRowDither(ILPlaneState* planes, uint16_t index, const uint16_t*)
 {
     const ILPlaneState& p = planes[index];
-    DitherRow row = RowOf(p, !p.square);
+    DitherRow row = DitherRowOf(p, !p.square);
     if (p.square)
         DitherSquareGroups(row, row.count / 8);
     else
@@ -118,7 +118,7 @@ void HTRowDither(ILPlaneState* planes, uint16_t index, const uint16_t*)
 void HTRowDitherMMX(ILPlaneState* planes, uint16_t index, const uint16_t*)
 {
     const ILPlaneState& p = planes[index];
-    DitherRow row = RowOf(p, false);
+    DitherRow row = DitherRowOf(p, false);
     int32_t done = 0;
     for (; done + 64 <= row.count; done += 64) {
         if (row.column + 64 > row.width)
@@ -140,7 +140,7 @@ void HTRowDitherMulti(ILPlaneState* planes, uint16_t index, const uint16_t*)
     const ILPlaneState& p = planes[index];
     if (!p.square || p.levels > 4 || p.levelTable == nullptr)
         return;
-    DitherRow row = RowOf(p, false);
+    DitherRow row = DitherRowOf(p, false);
     for (int32_t g = 0; g < row.count / 8; ++g) {
         if (row.column + 8 > row.width)
             row.column = 0;

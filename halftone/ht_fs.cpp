@@ -138,7 +138,7 @@ void LeftwardPass(uint8_t* distances, int32_t cells)
     }
 }
 
-FsRow RowOf(const ILPlaneState& p, bool square)
+FsRow FsRowOf(const ILPlaneState& p, bool square)
 {
     const bool coupled = p.pairFlag && p.partnerInput != nullptr && p.partnerDistance != nullptr;
     FsRow row{p.input, square ? p.dotCount : p.dotCount / 2, square ? 1 : 2, p.errorRow, p.distanceRow,
@@ -304,7 +304,7 @@ void HTRowDiffuseFS(ILPlaneState* planes, uint16_t index, const uint16_t*)
     const ILPlaneState& p = planes[index];
     if (p.dotCount <= 0)
         return;
-    FsRow row = RowOf(p, p.square);
+    FsRow row = FsRowOf(p, p.square);
     if (p.square)
         SquareRow(row, p.randomByte);
     else
@@ -317,7 +317,7 @@ void HTRowDiffuseFSMulti(ILPlaneState* planes, uint16_t index, const uint16_t*)
     const ILPlaneState& p = planes[index];
     if (!p.square || p.dotCount <= 0)
         return;
-    FsRow row = RowOf(p, true);
+    FsRow row = FsRowOf(p, true);
     row.partnerInput = nullptr;
     row.partnerDistances = nullptr;
     row.kernel = kFloydSteinberg;

@@ -57,7 +57,7 @@ struct Lane {
 // The direction is a constant of each scan's loop: a serpentine row alternates between two
 // instances rather than testing it at every dot.
 template <bool LeftToRight>
-struct Scan {
+struct ModulatedScan {
     static constexpr bool leftToRight = LeftToRight;
 
     int32_t count;
@@ -97,7 +97,7 @@ void Start(Lane<Planes>& lane, const S& scan)
 
 // Inlined by force, as Emit: called apart they cost a seventh of a best-quality page.
 template <int Planes, class S>
-[[gnu::always_inline]] inline void Diffuse(Lane<Planes>& lane, const S& scan, int32_t p, int16_t error, const uint8_t* w)
+[[gnu::always_inline]] inline void DiffuseModulated(Lane<Planes>& lane, const S& scan, int32_t p, int16_t error, const uint8_t* w)
 {
     const int32_t ahead = scan.Ahead(p);
     lane.carry = Wrap16(lane.errors[ahead] + Share(error, w[0]));
@@ -144,7 +144,7 @@ void OneDot(const Tables<Wide>& t, Lane<Planes>& lane, const S& scan, int32_t i)
         row = r;
     }
     Emit(lane, scan, i, level);
-    Diffuse(lane, scan, p, error, t.WeightRow(row));
+    DiffuseModulated(lane, scan, p, error, t.WeightRow(row));
 }
 
 template <int Planes, class S>
@@ -200,8 +200,8 @@ void JointDot(const Tables<Wide>& t, Lane<Planes>& a, Lane<Planes>& b, const S& 
     Emit(a, scan, i, levelA);
     Emit(b, scan, i, levelB);
     const uint8_t* w = t.WeightRow(j);
-    Diffuse(a, scan, p, errorA, w);
-    Diffuse(b, scan, p, errorB, w);
+    DiffuseModulated(a, scan, p, errorA, w);
+    DiffuseModulated(b, scan, p, errorB, w);
 }
 
 template <bool Wide>
@@ -246,9 +246,9 @@ void InDirection(const ILPlaneState& p, const Run& run)
     if (p.dotCount <= 0)
         return;
     if (p.direction == 1)
-        run(Scan<true>{p.dotCount});
+        run(ModulatedScan<true>{p.dotCount});
     else
-        run(Scan<false>{p.dotCount});
+        run(ModulatedScan<false>{p.dotCount});
 }
 
 template <int Planes>

@@ -31,7 +31,7 @@ Ink InkOf(const ILPlaneState& p, int planes, bool secondPass)
     return ink;
 }
 
-PairRow RowOf(const ILPlaneState& cyan, const ILPlaneState& magenta, int planes, int noiseShift)
+PairRow PairRowOf(const ILPlaneState& cyan, const ILPlaneState& magenta, int planes, int noiseShift)
 {
     return {{InkOf(cyan, planes, cyan.secondPass), InkOf(magenta, planes, cyan.secondPass)},
             cyan.dotCount,
@@ -200,7 +200,7 @@ private:
 };
 
 template <int Planes>
-void Scan(PairRow& row)
+void ScanPair(PairRow& row)
 {
     PairScan<Planes> scan(row);
     if (row.leftToRight)
@@ -214,27 +214,27 @@ void Run(PairRow row)
     if (row.count <= 0)
         return;
     if (row.planes == 1)
-        Scan<1>(row);
+        ScanPair<1>(row);
     else if (row.planes == 2)
-        Scan<2>(row);
+        ScanPair<2>(row);
     else
-        Scan<3>(row);
+        ScanPair<3>(row);
 }
 
 } // namespace
 
 void HTRowDiffusePair(ILPlaneState* planes, uint16_t, const uint16_t* inkIndex)
 {
-    Run(RowOf(planes[inkIndex[kSlotC]], planes[inkIndex[kSlotM]], 1, 0));
+    Run(PairRowOf(planes[inkIndex[kSlotC]], planes[inkIndex[kSlotM]], 1, 0));
 }
 
 void HTRowDiffusePairMulti(ILPlaneState* planes, uint16_t index, const uint16_t*)
 {
     const ILPlaneState& cyan = planes[index];
-    Run(RowOf(cyan, planes[cyan.partner], 2, 1));
+    Run(PairRowOf(cyan, planes[cyan.partner], 2, 1));
 }
 
 void HTRowDiffusePairMulti8(ILPlaneState* planes, uint16_t, const uint16_t* inkIndex)
 {
-    Run(RowOf(planes[inkIndex[kSlotC]], planes[inkIndex[kSlotM]], 3, 2));
+    Run(PairRowOf(planes[inkIndex[kSlotC]], planes[inkIndex[kSlotM]], 3, 2));
 }

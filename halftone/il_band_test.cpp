@@ -23,7 +23,7 @@ std::vector<ILPlaneDesc> FourLevelColour()
             Plane(kInkYellow, 4, 600, 600)};
 }
 
-std::vector<ILPlaneDesc> PrinterPlanes()
+std::vector<ILPlaneDesc> BandPrinterPlanes()
 {
     return {Plane(kInkBlack, 2, 600, 600), Plane(kInkCyan, 4, 300, 300), Plane(kInkMagenta, 4, 300, 300),
             Plane(kInkYellow, 4, 300, 300)};
@@ -93,7 +93,7 @@ TEST_F(Bands, RowsComeAtTheColourRateAndBlackRowsTwiceAsFast)
 {
     ILConfiguration c = RgbConfiguration(20, 0, 0, 300, 64);
     c.inputFormat = kInputChunkyRow;
-    ASSERT_EQ(host.Configure(c, PrinterPlanes()), kILOk);
+    ASSERT_EQ(host.Configure(c, BandPrinterPlanes()), kILOk);
     InputRow grey;
     grey.bytes.assign(3 * 64, 60);
     ASSERT_EQ(host.Band(std::vector<InputRow>(4, grey)), kILOk);
@@ -111,7 +111,7 @@ TEST_F(Bands, RowsComeAtTheColourRateAndBlackRowsTwiceAsFast)
 TEST_F(Bands, PrintMode20PrintsColoursAndBlack)
 {
     ILConfiguration c = RgbConfiguration(20, 0, 0, 300, 64);
-    ASSERT_EQ(host.Configure(c, PrinterPlanes()), kILOk);
+    ASSERT_EQ(host.Configure(c, BandPrinterPlanes()), kILOk);
     ASSERT_EQ(host.Band({Stripe(64, 0, 32, {0, 0, 0}), Stripe(64, 32, 64, {0, 160, 255})}), kILOk);
     const OutputRow& black = host.outputs()[0];
     const OutputRow& cyan = host.outputs()[1];

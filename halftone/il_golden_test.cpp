@@ -28,26 +28,26 @@ struct Layout {
     uint64_t hash;
 };
 
-std::vector<ILPlaneDesc> Kcmy(uint16_t kx, uint16_t ky, uint16_t cx, uint16_t cy, uint16_t kLevels, uint16_t levels)
+std::vector<ILPlaneDesc> KcmyPlanes(uint16_t kx, uint16_t ky, uint16_t cx, uint16_t cy, uint16_t kLevels, uint16_t levels)
 {
     return {Plane(kInkBlack, kLevels, kx, ky), Plane(kInkCyan, levels, cx, cy), Plane(kInkMagenta, levels, cx, cy),
             Plane(kInkYellow, levels, cx, cy)};
 }
 
-std::vector<Layout> Layouts()
+std::vector<Layout> GoldenLayouts()
 {
     return {
         {"black", 600, {Plane(kInkBlack, 2, 600, 600)}, 0x3cbb5630d1a18b35},
         {"four-level black", 300, {Plane(kInkBlack, 4, 600, 600)}, 0xe95a10dcb57c98b9},
         {"cmy", 600, {Plane(kInkCyan, 2, 600, 600), Plane(kInkMagenta, 2, 600, 600), Plane(kInkYellow, 2, 600, 600)},
          0x239f4563eabee0c1},
-        {"kcmy 600", 600, Kcmy(600, 600, 600, 600, 2, 2), 0xec0b268cb1a50965},
-        {"printers", 300, Kcmy(600, 600, 300, 300, 4, 4), 0xfaa1621a108282a5},
-        {"printers two-level black", 300, Kcmy(600, 600, 300, 300, 2, 4), 0xcac31b1dd942a7e5},
-        {"kcmy 1200", 600, Kcmy(1200, 1200, 1200, 1200, 2, 2), 0x4c93cde96b8e0789},
-        {"eight levels", 300, Kcmy(300, 300, 300, 300, 8, 8), 0xf2804914cbe63589},
-        {"wide dots", 300, Kcmy(600, 300, 600, 300, 2, 2), 0xbca97fedd103a11d},
-        {"wide 1200", 600, Kcmy(1200, 600, 1200, 600, 2, 2), 0xa39ca1a907f40845},
+        {"kcmy 600", 600, KcmyPlanes(600, 600, 600, 600, 2, 2), 0xec0b268cb1a50965},
+        {"printers", 300, KcmyPlanes(600, 600, 300, 300, 4, 4), 0xfaa1621a108282a5},
+        {"printers two-level black", 300, KcmyPlanes(600, 600, 300, 300, 2, 4), 0xcac31b1dd942a7e5},
+        {"kcmy 1200", 600, KcmyPlanes(1200, 1200, 1200, 1200, 2, 2), 0x4c93cde96b8e0789},
+        {"eight levels", 300, KcmyPlanes(300, 300, 300, 300, 8, 8), 0xf2804914cbe63589},
+        {"wide dots", 300, KcmyPlanes(600, 300, 600, 300, 2, 2), 0xbca97fedd103a11d},
+        {"wide 1200", 600, KcmyPlanes(1200, 600, 1200, 600, 2, 2), 0xa39ca1a907f40845},
     };
 }
 
@@ -145,12 +145,12 @@ class Golden : public ::testing::TestWithParam<size_t> {};
 TEST_P(Golden, EveryConfigurationKeepsItsBytes)
 {
     static const Library library;
-    const Layout layout = Layouts()[GetParam()];
+    const Layout layout = GoldenLayouts()[GetParam()];
     const uint64_t hash = LayoutHash(library, layout);
     EXPECT_EQ(hash, layout.hash) << layout.name << ": 0x" << std::hex << hash;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, Golden, ::testing::Range(size_t{0}, Layouts().size()));
+INSTANTIATE_TEST_SUITE_P(Layouts, Golden, ::testing::Range(size_t{0}, GoldenLayouts().size()));
 
 } // namespace
 } // namespace qx::halftone::test

@@ -12,7 +12,7 @@
 namespace qx::halftone::test {
 namespace {
 
-std::span<const uint8_t> Table(uint16_t id)
+std::span<const uint8_t> InkTableData(uint16_t id)
 {
     for (size_t i = 0; i < kHalftoneResources.entryCount; ++i) {
         const QxResourceEntry& e = kHalftoneResources.entries[i];
@@ -29,7 +29,7 @@ struct Node {
 
 class InkTable {
 public:
-    explicit InkTable(uint16_t id) : bytes_(Table(id)) {}
+    explicit InkTable(uint16_t id) : bytes_(InkTableData(id)) {}
     bool present() const { return bytes_.size() == 17 * 17 * 17 * 4; }
     Node At(int r, int g, int b) const
     {
@@ -45,7 +45,7 @@ private:
 // 20, 21 and 22 name.
 std::map<uint16_t, bool> NamedTables()
 {
-    const std::span<const uint8_t> modes = Table(900);
+    const std::span<const uint8_t> modes = InkTableData(900);
     std::map<uint16_t, bool> tables;
     for (int row : {8, 9, 10}) {
         for (int at = row * 216; at < (row + 1) * 216; at += 9) {
@@ -154,7 +154,7 @@ TEST(InkTables, NoInkGrowsAsTheColourLightens)
 // names it: plain, coated and heavy, glossy photo, the rest; the same at every quality.
 std::map<uint16_t, double> InkLimits()
 {
-    const std::span<const uint8_t> modes = Table(900);
+    const std::span<const uint8_t> modes = InkTableData(900);
     std::map<uint16_t, double> limits = {{201, 2.3}, {202, 1.8}};
     for (int row : {8, 9, 10}) {
         for (int q = 0; q < 3; ++q) {

@@ -15,7 +15,7 @@ using qx::gdi::PaletteSpec;
 using qx::gdi::Surface;
 using qx::gdi::Xlate;
 
-constexpr MIX kCopy = R2_COPYPEN | (R2_COPYPEN << 8);
+constexpr MIX kCopyPenMix = R2_COPYPEN | (R2_COPYPEN << 8);
 
 PaletteSpec Indexed(std::vector<ULONG> colours)
 {
@@ -25,7 +25,7 @@ PaletteSpec Indexed(std::vector<ULONG> colours)
     return desc;
 }
 
-PaletteSpec DevicePalette()
+PaletteSpec BrushDevicePalette()
 {
     PaletteSpec desc;
     desc.mode = PAL_BGR;
@@ -41,14 +41,14 @@ protected:
                                   hatch});
     }
 
-    BOOL Paint(BRUSHOBJ* brush) { return Get<PFN_DrvPaint>(INDEX_DrvPaint)(Surface(), nullptr, brush, nullptr, kCopy); }
+    BOOL Paint(BRUSHOBJ* brush) { return Get<PFN_DrvPaint>(INDEX_DrvPaint)(Surface(), nullptr, brush, nullptr, kCopyPenMix); }
 };
 
 // A hatch of a two-colour source goes out with its two colours, before the drawing that
 // needs it; each realization takes the next number.
 TEST_F(BrushPackets, HatchIsRealizedFirstAndNumbered)
 {
-    Xlate xlate(Indexed({0x000000, 0xFFFFFF}), DevicePalette());
+    Xlate xlate(Indexed({0x000000, 0xFFFFFF}), BrushDevicePalette());
     auto first = Realizable(HS_FDIAGONAL, nullptr, nullptr, &xlate);
     auto second = Realizable(HS_CROSS);
     ASSERT_TRUE(Paint(first.get()));
@@ -56,17 +56,17 @@ TEST_F(BrushPackets, HatchIsRealizedFirstAndNumbered)
     ASSERT_TRUE(Paint(first.get()));
     const std::vector<std::vector<BYTE>> expected{
         RealizeBrushPacket(HS_FDIAGONAL, 0x000000, 0xFFFFFF, false).Complete(),
-        PaintPacket(false, Realized(0), nullptr, kCopy).Complete(),
+        PaintPacket(false, Realized(0), nullptr, kCopyPenMix).Complete(),
         RealizeBrushPacket(HS_CROSS, 0x000000, 0xFFFFFF, false).Complete(),
-        PaintPacket(false, Realized(1), nullptr, kCopy).Complete(),
-        PaintPacket(false, Realized(0), nullptr, kCopy).Complete(),
+        PaintPacket(false, Realized(1), nullptr, kCopyPenMix).Complete(),
+        PaintPacket(false, Realized(0), nullptr, kCopyPenMix).Complete(),
     };
     EXPECT_EQ(Writes(), expected);
 }
 
 TEST_F(BrushPackets, HatchOfAnotherSourceIsBlackOnWhite)
 {
-    Xlate xlate(Indexed({0x102030, 0x405060, 0x708090}), DevicePalette());
+    Xlate xlate(Indexed({0x102030, 0x405060, 0x708090}), BrushDevicePalette());
     auto brush = Realizable(HS_VERTICAL, nullptr, nullptr, &xlate);
     ASSERT_TRUE(Paint(brush.get()));
     EXPECT_EQ(Compare(Writes().at(0), RealizeBrushPacket(HS_VERTICAL, 0, 0xFFFFFF, false).Complete()), "same");
@@ -80,7 +80,7 @@ TEST_F(BrushPackets, PatternWithMaskSendsBothSurfaces)
     std::vector<BYTE> maskBits(8 * 4, 0x0F);
     auto pattern = Surface::Create({{8, 8}, 4, BMF_1BPP, true}, patternBits.data());
     auto mask = Surface::Create({{8, 8}, 4, BMF_1BPP, true}, maskBits.data());
-    Xlate xlate(Indexed({0x0000FF, 0x00FF00}), DevicePalette());
+    Xlate xlate(Indexed({0x0000FF, 0x00FF00}), BrushDevicePalette());
     auto brush = Realizable(HS_DDI_MAX, pattern.get(), mask.get(), &xlate);
     ASSERT_TRUE(Paint(brush.get()));
     const ULONG palette[] = {0x0000FF, 0x00FF00};
@@ -90,7 +90,7 @@ TEST_F(BrushPackets, PatternWithMaskSendsBothSurfaces)
         patternBits,
         SurfaceHead(*mask, {}).Complete(),
         maskBits,
-        PaintPacket(false, Realized(0), nullptr, kCopy).Complete(),
+        PaintPacket(false, Realized(0), nullptr, kCopyPenMix).Complete(),
     };
     EXPECT_EQ(Writes(), expected);
     ASSERT_EQ(Log().groups.size(), 2u);
@@ -116,7 +116,7 @@ TEST_F(BrushPackets, SolidBrushIsNeverRealized)
                                                                 HS_CROSS));
     EXPECT_TRUE(Writes().empty());
     ASSERT_TRUE(Paint(brush.get()));
-    EXPECT_EQ(Compare(Writes().at(0), PaintPacket(false, Solid(0x00332211), nullptr, kCopy).Complete()), "same");
+    EXPECT_EQ(Compare(Writes().at(0), PaintPacket(false, Solid(0x00332211), nullptr, kCopyPenMix).Complete()), "same");
 }
 
 } // namespace

@@ -23,7 +23,7 @@ std::vector<Record> Enumerated(std::vector<BYTE>& buffer, Enumerate&& enumerate)
     return count ? std::vector<Record>(records, records + count) : std::vector<Record>();
 }
 
-std::string Text(LPCSTR text) { return text ? text : ""; }
+std::string TextOrEmpty(LPCSTR text) { return text ? text : ""; }
 
 std::string DriverDirectory()
 {
@@ -48,8 +48,8 @@ std::string DependentPath(const std::string& file, const std::string& driverDire
 DriverNode DriverOf(const DRIVER_INFO_3A& info, const std::string& driverDirectory, bool nineX)
 {
     DriverNode driver;
-    driver.name = Text(info.pName);
-    driver.driverPath = Text(info.pDriverPath);
+    driver.name = TextOrEmpty(info.pName);
+    driver.driverPath = TextOrEmpty(info.pDriverPath);
     for (LPCSTR file : {info.pDriverPath, info.pDataFile, info.pConfigFile, info.pHelpFile})
         if (file && *file)
             driver.files.emplace_back(file);
@@ -65,11 +65,11 @@ void AddPrinters(DriverTree& tree)
         return EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, data, size, needed, count);
     });
     for (const PRINTER_INFO_2A& info : printers) {
-        DriverNode* driver = FindDriver(tree, Text(info.pDriverName));
+        DriverNode* driver = FindDriver(tree, TextOrEmpty(info.pDriverName));
         if (!driver)
             continue;
         DriverNode printer;
-        printer.name = Text(info.pPrinterName);
+        printer.name = TextOrEmpty(info.pPrinterName);
         printer.connection = !(info.Attributes & PRINTER_ATTRIBUTE_LOCAL);
         driver->children.push_back(std::move(printer));
     }

@@ -5,8 +5,8 @@
 namespace vaskorin {
 namespace {
 
-constexpr uint16_t kEnglishUk = 512;
-constexpr uint16_t kEnglish = 513;
+constexpr uint16_t kEnglishUkCode = 512;
+constexpr uint16_t kEnglishCode = 513;
 constexpr uint16_t kChineseTraditional = 514;
 constexpr uint16_t kChineseSimplified = 515;
 constexpr uint16_t kFrenchCanadian = 516;
@@ -20,7 +20,7 @@ uint16_t CodeOf(LANGID language)
     const WORD sublanguage = SUBLANGID(language);
     switch (primary) {
     case LANG_ENGLISH:
-        return sublanguage == SUBLANG_ENGLISH_UK ? kEnglishUk : kEnglish;
+        return sublanguage == SUBLANG_ENGLISH_UK ? kEnglishUkCode : kEnglishCode;
     case LANG_CHINESE:
         return sublanguage == SUBLANG_CHINESE_TRADITIONAL ? kChineseTraditional : kChineseSimplified;
     case LANG_FRENCH:

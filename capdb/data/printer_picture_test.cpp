@@ -10,7 +10,7 @@ namespace {
 
 constexpr size_t kInfoHeaderBytes = 40;
 constexpr size_t kPaletteBytes = 16 * 4;
-constexpr size_t kRowBytes = 56; // 106 pixels of 4 bits, padded to 4 bytes
+constexpr size_t kPictureRowBytes = 56; // 106 pixels of 4 bits, padded to 4 bytes
 constexpr size_t kHeight = 71;
 
 std::span<const uint8_t> Picture(const Model& model)
@@ -24,14 +24,14 @@ TEST(PrinterPicture, IsA106By71FourBitDibWithSixteenColours)
     for (const Model& model : kModels) {
         SCOPED_TRACE(model.name);
         const auto dib = Picture(model);
-        ASSERT_EQ(dib.size(), kInfoHeaderBytes + kPaletteBytes + kRowBytes * kHeight);
+        ASSERT_EQ(dib.size(), kInfoHeaderBytes + kPaletteBytes + kPictureRowBytes * kHeight);
         EXPECT_EQ(ReadLE(dib, 0, 4), 40u);
         EXPECT_EQ(ReadLE(dib, 4, 4), 106u);
         EXPECT_EQ(ReadLE(dib, 8, 4), 71u); // positive: bottom-up
         EXPECT_EQ(ReadLE(dib, 12, 2), 1u);
         EXPECT_EQ(ReadLE(dib, 14, 2), 4u);
         EXPECT_EQ(ReadLE(dib, 16, 4), 0u);
-        EXPECT_EQ(ReadLE(dib, 20, 4), kRowBytes * kHeight);
+        EXPECT_EQ(ReadLE(dib, 20, 4), kPictureRowBytes * kHeight);
         EXPECT_EQ(ReadLE(dib, 32, 4), 16u);
         for (size_t entry = 0; entry < 16; ++entry) {
             EXPECT_EQ(dib[kInfoHeaderBytes + 4 * entry + 3], 0) << "palette entry " << entry;
@@ -42,11 +42,11 @@ TEST(PrinterPicture, IsA106By71FourBitDibWithSixteenColours)
 TEST(PrinterPicture, RowPaddingIsZeroAndThePictureIsNotBlank)
 {
     const auto dib = Picture(kQx7);
-    ASSERT_EQ(dib.size(), kInfoHeaderBytes + kPaletteBytes + kRowBytes * kHeight);
+    ASSERT_EQ(dib.size(), kInfoHeaderBytes + kPaletteBytes + kPictureRowBytes * kHeight);
     const auto rows = dib.subspan(kInfoHeaderBytes + kPaletteBytes);
     std::set<int> colours;
     for (size_t y = 0; y < kHeight; ++y) {
-        const auto row = rows.subspan(y * kRowBytes, kRowBytes);
+        const auto row = rows.subspan(y * kPictureRowBytes, kPictureRowBytes);
         for (size_t x = 0; x < 106; ++x) {
             colours.insert((x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
         }

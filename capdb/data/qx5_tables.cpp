@@ -5,7 +5,7 @@
 namespace qx::capdata {
 namespace {
 
-constexpr DEVICEINFO kDevice = {
+constexpr DEVICEINFO kQx5Device = {
     .dwLeadingMagic = kCapLeadingMagic,
     .basic = {.sBasicWord1 = 2,
               .sBasicWord2 = 1,
@@ -51,7 +51,7 @@ constexpr DEVICEINFO kDevice = {
     .dwTrailingMagic = kCapTrailingMagic,
 };
 
-constexpr PAPERENTRY kPapers[] = {
+constexpr PAPERENTRY kQx5Papers[] = {
     // id  DEVMODE string  width  height  minimum margins L, R, T, B  margins L, R, T, B  rotation
     Paper(0, 1, 416, 20400, 26400, {600, 600, 96, 1200}, {600, 600, 96, 1200}, 0, 90),
     Paper(3, 9, 419, 19840, 28064, {304, 304, 96, 1200}, {304, 304, 96, 1200}, 0, 90),
@@ -77,7 +77,7 @@ constexpr PAPERENTRY kPapers[] = {
     Paper(35, 303, 463, 0, 0, {600, 600, 96, 1200}, {600, 600, 96, 1200}, 0, 90),
 };
 
-constexpr UISETTINGS kUISettings = {
+constexpr UISETTINGS kQx5UISettings = {
     .wPageTemplates = {3300, 3401, 3600, 3700, 0},
     .wDialogTemplate = 4101,
     .dwUIFlags = 0x00EFF0D1,
@@ -95,12 +95,12 @@ constexpr UISETTINGS kUISettings = {
 const ModelTables kQx5 = {
     .baseId = 10800,
     .modelName = u"KV QX5 Printer",
-    .device = kDevice,
-    .papers = kPapers,
+    .device = kQx5Device,
+    .papers = kQx5Papers,
     .media = SharedMediaRows(),
     .printModeKinds = SharedPrintModeKinds(),
     .printModeLayout = SharedPrintModeLayout(),
-    .uiSettings = kUISettings,
+    .uiSettings = kQx5UISettings,
     .escapes = SharedEscapes(),
     .modelEscapes = {},
     .hackerMenu = SharedHackerMenu(),

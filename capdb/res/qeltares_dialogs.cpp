@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr QxStringEntry kStrings[] = {
+constexpr QxStringEntry kDialogStrings[] = {
     // Hidden configuration menu.
     {1297, u"The driver's configuration could not be read or stored."},
     {1299, u"Service Settings"},
@@ -142,8 +142,8 @@ const QxResourceEntry kDialogs[] = {
 const QxResourceTable kDialogTable = {
     .entries = kDialogs,
     .entryCount = std::size(kDialogs),
-    .strings = kStrings,
-    .stringCount = std::size(kStrings),
+    .strings = kDialogStrings,
+    .stringCount = std::size(kDialogStrings),
 };
 
 } // namespace

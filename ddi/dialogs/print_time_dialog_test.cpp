@@ -29,7 +29,7 @@ namespace {
 
 using namespace ddi::test;
 
-const std::filesystem::path kSnapshots = QX_SNAPSHOT_DIR;
+const std::filesystem::path kPrintTimeSnapshots = QX_SNAPSHOT_DIR;
 
 constexpr char16_t kQx7[] = u"QX7 print time";
 constexpr char16_t kQx5[] = u"QX5 print time";
@@ -62,8 +62,8 @@ constexpr int kPrintPreview = 4128;
 constexpr int kPenGrey = 4129;
 constexpr int kTwoSided = 4138;
 constexpr int kBindingTablet = 4140;
-constexpr int kBlackPenOn = 4142;
-constexpr int kBlackPenOff = 4143;
+constexpr int kPrintTimeBlackPenOn = 4142;
+constexpr int kPrintTimeBlackPenOff = 4143;
 constexpr int kPenPictures = 4144;
 constexpr int kPenText = 4146;
 constexpr int kBothSides = 4147;
@@ -281,10 +281,10 @@ TEST_F(PrintTimeJob, BlackPenModels)
         {"shipped: grayscale cleared", kQx7, kAbsent, kAbsent, 1, {kPenGrey}, false, 0, 0, kAbsent, 0},
         {"shipped: grayscale set", kQx7, kAbsent, 1, 0, {kPenGrey}, true, 2, 0, kAbsent, 1},
         {"black pen on keeps grayscale", kPenPrinter, 1, kAbsent, 0, {kPenGrey}, true, 2, kOptionBlackPen, 1, 1},
-        {"black pen off", kPenPrinter, kAbsent, kAbsent, 1, {kBlackPenOff}, false, 0, 0, 0, 1},
+        {"black pen off", kPenPrinter, kAbsent, kAbsent, 1, {kPrintTimeBlackPenOff}, false, 0, 0, 0, 1},
         {"off at start, cache 0, grey asked", kPenPrinter, 0, 0, 1, {}, true, 2, 0, 0, 0},
         {"off at start, cache 1, grey asked", kPenPrinter, 0, 1, 1, {}, false, 0, 0, 0, 1},
-        {"switched on", kPenPrinter, 0, kAbsent, 0, {kBlackPenOn}, true, 2, kOptionBlackPen, 1, 0},
+        {"switched on", kPenPrinter, 0, kAbsent, 0, {kPrintTimeBlackPenOn}, true, 2, kOptionBlackPen, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,7 +316,7 @@ TEST_F(PrintTimeJob, PenChoiceAndItsPictures)
     Open(kQx7);
     bool offered = true;
     EXPECT_EQ(
-        Show({[&](HWND d) { offered = GetDlgItem(d, kBlackPenOn) || GetDlgItem(d, kPenPictures); }, ClickOn(IDCANCEL)}),
+        Show({[&](HWND d) { offered = GetDlgItem(d, kPrintTimeBlackPenOn) || GetDlgItem(d, kPenPictures); }, ClickOn(IDCANCEL)}),
         0);
     EXPECT_FALSE(offered);
 
@@ -327,7 +327,7 @@ TEST_F(PrintTimeJob, PenChoiceAndItsPictures)
     EXPECT_EQ(Show({[&](HWND d) {
                         shown = Shown(d, kPenPictures);
                         texts.push_back(Text(d, kPenText));
-                        qx::window::Click(GetDlgItem(d, kBlackPenOff));
+                        qx::window::Click(GetDlgItem(d, kPrintTimeBlackPenOff));
                     },
                     [&](HWND d) {
                         texts.push_back(Text(d, kPenText));
@@ -754,7 +754,7 @@ TEST_F(PrintTimeJob, HelpTopicsOfTheControls)
         {kQx7, kPrintPreview, 1211},
         {kQx7, kBothSides, 525},
         {kQx7, kFlipUp, 541},
-        {kQx7, kBlackPenOn, 0},
+        {kQx7, kPrintTimeBlackPenOn, 0},
         {kGreyPrinter, kTwoSided, 1205},
         {kGreyPrinter, kGrey, 1206},
         {kGreyPrinter, kGreyHighQuality, 1208},
@@ -793,7 +793,7 @@ TEST_F(PrintTimeJob, Pictures)
     } const cases[] = {
         {kQx7, "print_time_qx7", {kBothSides, kQualityBest}},
         {kQx5, "print_time_qx5", {kPenGrey}},
-        {kPenPrinter, "print_time_pen", {kBlackPenOff}},
+        {kPenPrinter, "print_time_pen", {kPrintTimeBlackPenOff}},
         {kGreyPrinter, "print_time_grey", {kGrey, kGreyBlackOnly, kTwoSided}},
     };
     Store(u"Black Pen", 1);
@@ -806,12 +806,12 @@ TEST_F(PrintTimeJob, Pictures)
             GetWindowTextW(d, text, 256);
             title = text;
             EXPECT_EQ(Text(d, 4116), u"Document: Quarterly report");
-            EXPECT_TRUE(qx::window::MatchesSnapshot(d, kSnapshots / c.name));
+            EXPECT_TRUE(qx::window::MatchesSnapshot(d, kPrintTimeSnapshots / c.name));
         }};
         for (const int control : c.clicks)
             steps.push_back(ClickOn(control));
         steps.push_back([&](HWND d) {
-            EXPECT_TRUE(qx::window::MatchesSnapshot(d, kSnapshots / (std::string(c.name) + "_changed")));
+            EXPECT_TRUE(qx::window::MatchesSnapshot(d, kPrintTimeSnapshots / (std::string(c.name) + "_changed")));
             qx::window::Click(GetDlgItem(d, IDCANCEL));
         });
         EXPECT_EQ(Show(steps), 0);

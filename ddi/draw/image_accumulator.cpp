@@ -12,12 +12,12 @@ namespace ddi::draw {
 namespace {
 
 constexpr DWORD kNoAccumulatorOption = 0x1000;
-constexpr WORD kImageFlags = 0x40;
-constexpr WORD kNoAccumulation = 0x80 | 0x400;
+constexpr WORD kAccumulableImageFlags = 0x40;
+constexpr WORD kNoAccumulationFlags = 0x80 | 0x400;
 constexpr DWORD kMinimumPixels = 64;
 constexpr float kMaxDeviation = 70.0f;
 
-DWORD RowBytes(LONG width, WORD bits)
+DWORD DibRowBytes(LONG width, WORD bits)
 {
     return ((static_cast<DWORD>(width) * bits + 31) / 32) * 4;
 }
@@ -136,7 +136,7 @@ bool ToneAnalysis::Analyse()
 bool ImageAccumulatorAllowed(const DeviceContext* dc)
 {
     const WORD flags = OptionFlags(*dc);
-    return (dc->dwOptions & kNoAccumulatorOption) == 0 && (flags & kImageFlags) != 0 && (flags & kNoAccumulation) == 0;
+    return (dc->dwOptions & kNoAccumulatorOption) == 0 && (flags & kAccumulableImageFlags) != 0 && (flags & kNoAccumulationFlags) == 0;
 }
 
 ImageAccumulator::ImageAccumulator(DeviceContext* dc) : dc_(dc)
@@ -201,7 +201,7 @@ bool ImageAccumulator::AddBand(const ImageCall& image)
     if (!eligible)
         return false;
     const BITMAPINFOHEADER& h = image.info->bmiHeader;
-    const DWORD bytes = RowBytes(h.biWidth, h.biBitCount) * static_cast<DWORD>(h.biHeight) * h.biPlanes;
+    const DWORD bytes = DibRowBytes(h.biWidth, h.biBitCount) * static_cast<DWORD>(h.biHeight) * h.biPlanes;
     // The band goes to the file first: one that cannot be kept is drawn now.
     if (!Store(image, bytes))
         return false;

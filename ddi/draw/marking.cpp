@@ -13,7 +13,7 @@
 namespace ddi::draw {
 namespace {
 
-constexpr DWORD kNearBlack = 0x010101;
+constexpr DWORD kNearBlackText = 0x010101;
 constexpr WORD kNoOp = 11;
 
 bool TreatBlack(const DDIPage& page)
@@ -22,7 +22,7 @@ bool TreatBlack(const DDIPage& page)
 }
 
 // value × plane ÷ reported, in 16 bits.
-SHORT Scale(int value, WORD plane, WORD reported)
+SHORT ScaleToPlane(int value, WORD plane, WORD reported)
 {
     return static_cast<SHORT>(std::clamp<int64_t>(int64_t{value} * plane / reported, -32768, 32767));
 }
@@ -33,12 +33,12 @@ WORD MarkColourPlane(DDIPage& page, DeviceContext* dc, const Primitive& p)
     const bool lifted[2] = {mode != nullptr && mode->TextColor == 0, mode != nullptr && mode->bkColor == 0};
     if (mode != nullptr) {
         if (lifted[0]) {
-            mode->TextColor = kNearBlack;
-            SetDrawModeField(*mode, kLTextColorAt, kNearBlack);
+            mode->TextColor = kNearBlackText;
+            SetDrawModeField(*mode, kLTextColorAt, kNearBlackText);
         }
         if (lifted[1]) {
-            mode->bkColor = kNearBlack;
-            SetDrawModeField(*mode, kLbkColorAt, kNearBlack);
+            mode->bkColor = kNearBlackText;
+            SetDrawModeField(*mode, kLbkColorAt, kNearBlackText);
         }
     }
     const WORD result = DDIMarkPlane(dc, p, ColourTarget(page, dc), page, false, false);
@@ -195,8 +195,8 @@ WORD DDIMarkPlane(DeviceContext* dc, const Primitive& p, const PlaneTarget& targ
     const KVPOINT* pointsArg = p.points;
     if (scaled) {
         if (p.clip != nullptr) {
-            clip = {Scale(p.clip->left, target.xRes, reportedX), Scale(p.clip->top, target.yRes, reportedY),
-                    Scale(p.clip->right, target.xRes, reportedX), Scale(p.clip->bottom, target.yRes, reportedY)};
+            clip = {ScaleToPlane(p.clip->left, target.xRes, reportedX), ScaleToPlane(p.clip->top, target.yRes, reportedY),
+                    ScaleToPlane(p.clip->right, target.xRes, reportedX), ScaleToPlane(p.clip->bottom, target.yRes, reportedY)};
             clipArg = &clip;
         }
         const size_t n = p.counts != nullptr ? std::accumulate(p.counts, p.counts + p.count, size_t{0}) : p.count;
@@ -205,13 +205,13 @@ WORD DDIMarkPlane(DeviceContext* dc, const Primitive& p, const PlaneTarget& targ
             for (size_t i = 0; i < n; ++i) {
                 if (p.style == 4) {
                     if (i == 0) {
-                        points[0].y = Scale(points[0].y, target.yRes, reportedY);
+                        points[0].y = ScaleToPlane(points[0].y, target.yRes, reportedY);
                     } else {
-                        points[i].x = Scale(points[i].x, target.xRes, reportedX);
-                        points[i].y = Scale(points[i].y, target.xRes, reportedX);
+                        points[i].x = ScaleToPlane(points[i].x, target.xRes, reportedX);
+                        points[i].y = ScaleToPlane(points[i].y, target.xRes, reportedX);
                     }
                 } else {
-                    points[i] = {Scale(points[i].x, target.xRes, reportedX), Scale(points[i].y, target.yRes, reportedY)};
+                    points[i] = {ScaleToPlane(points[i].x, target.xRes, reportedX), ScaleToPlane(points[i].y, target.yRes, reportedY)};
                 }
             }
             pointsArg = points.data();

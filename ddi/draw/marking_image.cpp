@@ -25,7 +25,7 @@ WORD TableSize(const BITMAPINFOHEADER& h)
     }
 }
 
-SHORT Scale(int value, WORD plane, WORD reported)
+SHORT ScaleImageToPlane(int value, WORD plane, WORD reported)
 {
     return static_cast<SHORT>(std::clamp<int64_t>(int64_t{value} * plane / reported, -32768, 32767));
 }
@@ -121,13 +121,13 @@ WORD MarkImagePlane(DDIPage& page, DeviceContext* dc, const ImageCall& image, co
     KVRECT clip{};
     const KVRECT* clipArg = image.clip;
     if (target.xRes != reportedX || target.yRes != reportedY) {
-        x = Scale(x, target.xRes, reportedX);
-        y = Scale(y, target.yRes, reportedY);
-        w = static_cast<WORD>(Scale(w, target.xRes, reportedX));
-        hgt = static_cast<WORD>(Scale(hgt, target.yRes, reportedY));
+        x = ScaleImageToPlane(x, target.xRes, reportedX);
+        y = ScaleImageToPlane(y, target.yRes, reportedY);
+        w = static_cast<WORD>(ScaleImageToPlane(w, target.xRes, reportedX));
+        hgt = static_cast<WORD>(ScaleImageToPlane(hgt, target.yRes, reportedY));
         if (image.clip != nullptr) {
-            clip = {Scale(image.clip->left, target.xRes, reportedX), Scale(image.clip->top, target.yRes, reportedY),
-                    Scale(image.clip->right, target.xRes, reportedX), Scale(image.clip->bottom, target.yRes, reportedY)};
+            clip = {ScaleImageToPlane(image.clip->left, target.xRes, reportedX), ScaleImageToPlane(image.clip->top, target.yRes, reportedY),
+                    ScaleImageToPlane(image.clip->right, target.xRes, reportedX), ScaleImageToPlane(image.clip->bottom, target.yRes, reportedY)};
             clipArg = &clip;
         }
     }

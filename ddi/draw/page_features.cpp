@@ -15,7 +15,7 @@ using qx::PrintableHeight;
 using qx::PrintableWidth;
 
 constexpr WORD kOptionBorders = 0x08;
-constexpr DWORD kClipToCell = 4;
+constexpr DWORD kLayoutClipToCell = 4;
 
 } // namespace
 
@@ -31,7 +31,7 @@ void DDIDrawPageFeatures(DeviceContext* dc)
         layout == kLayoutScaled || layout == kLayoutCentred) {
         r = PrintableWidth(pd.pfPage);
         b = PrintableHeight(pd.pfPage);
-    } else if ((job->layoutFlags & kClipToCell) != 0) {
+    } else if ((job->layoutFlags & kLayoutClipToCell) != 0) {
         r = dc->cxCell;
         b = dc->cyCell;
     } else {

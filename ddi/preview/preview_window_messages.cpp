@@ -21,7 +21,7 @@ constexpr WORD kHelpLink = 32;
 constexpr SHORT kHelpForWindow = 12;
 constexpr SHORT kHelpForContextMenu = 10;
 constexpr UINT kTooltipDelay = 100;
-constexpr int kTextChars = 256;
+constexpr int kMonitorTextChars = 256;
 
 bool Meets(const RECT& a, const RECT& b)
 {
@@ -54,10 +54,10 @@ RECT RectInDialog(HWND dialog, int id)
     return RectIn(GetDlgItem(dialog, id), dialog);
 }
 
-std::u16string LoadText(WORD id)
+std::u16string LoadMonitorText(WORD id)
 {
-    WCHAR text[kTextChars + 1] = {};
-    Monitor::MonLoadString(id, text, kTextChars);
+    WCHAR text[kMonitorTextChars + 1] = {};
+    Monitor::MonLoadString(id, text, kMonitorTextChars);
     return text;
 }
 
@@ -247,7 +247,7 @@ void PreviewWindow::OnCommand(UINT control)
         break;
     case kIdHelp: {
         WCHAR model[64] = {};
-        WCHAR port[kTextChars] = {};
+        WCHAR port[kMonitorTextChars] = {};
         dc_->pPrinter->GetStr(CSPerPrinterDriverName, model, std::size(model));
         dc_->pPrinter->GetStr(CSPerPrinterPortName, port, std::size(port));
         Monitor::MonDoLink(view_.Window(), kHelpLink, model, port);
@@ -257,10 +257,10 @@ void PreviewWindow::OnCommand(UINT control)
     case kIdKeepPreview:
         touched_ = true;
         if (view_.OnKeepPreviewToggle()) {
-            std::u16string text = LoadText(kStringNoticeText);
+            std::u16string text = LoadMonitorText(kStringNoticeText);
             if (const size_t at = text.find(u"%s"); at != std::u16string::npos)
-                text.replace(at, 2, LoadText(kStringNoticeArgument));
-            MessageBoxW(view_.Window(), text.c_str(), LoadText(kStringNoticeCaption).c_str(),
+                text.replace(at, 2, LoadMonitorText(kStringNoticeArgument));
+            MessageBoxW(view_.Window(), text.c_str(), LoadMonitorText(kStringNoticeCaption).c_str(),
                         MB_OK | MB_ICONINFORMATION);
         }
         break;

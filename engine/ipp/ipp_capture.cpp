@@ -15,7 +15,7 @@ constexpr DWORD kBandResolution = 600;
 constexpr DWORD kPaletteEntries = 256;
 constexpr DWORD kCaptureInches = 14;
 
-DWORD BitsFor(DWORD levels)
+DWORD CaptureBitsFor(DWORD levels)
 {
     DWORD bits = 1;
     while (bits < 32 && (1ull << bits) < levels)
@@ -102,7 +102,7 @@ bool StartRasterCapture(IPPRasterCapture& capture, const KVRaster& raster)
         const ILPlaneDesc& plane = raster.planes[p];
         firstRow[p] = static_cast<WORD>(next);
         subRows[p] = std::max<DWORD>(1, plane.yResolution / raster.yResolution);
-        next += subRows[p] * BitsFor(plane.levels);
+        next += subRows[p] * CaptureBitsFor(plane.levels);
         highestY = std::max<DWORD>(highestY, plane.yResolution);
     }
     if (next > raster.rowCount)
@@ -114,7 +114,7 @@ bool StartRasterCapture(IPPRasterCapture& capture, const KVRaster& raster)
         const ILPlaneDesc& plane = raster.planes[p];
         records.push_back({plane.levels, plane.xResolution, plane.yResolution, KindOfInk(plane.ink),
                            kIppDefaultReserved});
-        const DWORD bits = BitsFor(plane.levels);
+        const DWORD bits = CaptureBitsFor(plane.levels);
         std::vector<WORD>& map = capture.rowMap.emplace_back();
         for (DWORD sub = 0; sub < subRows[p]; ++sub)
             for (DWORD bit = 0; bit < bits; ++bit)

@@ -40,7 +40,7 @@ struct OnePixel {
     }
 };
 
-Bgr Grey(int v)
+Bgr FilterGrey(int v)
 {
     return Bgr{static_cast<BYTE>(v), static_cast<BYTE>(v), static_cast<BYTE>(v)};
 }
@@ -53,14 +53,14 @@ float LuminanceOf(Bgr v)
 TEST(ClassFilter, FlatPixelsStayAndTexturedOnesTakeTheirMeans)
 {
     for (const int delta : {0, 2, 4, 9, 14, 20}) {
-        OnePixel p(Grey(100), Grey(100 + delta));
+        OnePixel p(FilterGrey(100), FilterGrey(100 + delta));
         ConstantFilter filter(0);
         ASSERT_TRUE(filter.Process(p.padded.View(), p.output.View()));
-        const float range = LuminanceOf(Grey(100 + delta)) - LuminanceOf(Grey(100));
+        const float range = LuminanceOf(FilterGrey(100 + delta)) - LuminanceOf(FilterGrey(100));
         if (range < 3)
-            EXPECT_EQ(p.output.At(0, 0), Grey(100)) << delta;
+            EXPECT_EQ(p.output.At(0, 0), FilterGrey(100)) << delta;
         else if (range <= 15)
-            EXPECT_EQ(p.output.At(0, 0), Grey(100 + delta / 9)) << delta; // (8 x 100 + 100 + delta) / 9
+            EXPECT_EQ(p.output.At(0, 0), FilterGrey(100 + delta / 9)) << delta; // (8 x 100 + 100 + delta) / 9
         else
             EXPECT_EQ(filter.classified, 1) << delta;
     }

@@ -11,8 +11,8 @@
 namespace qx::enhance {
 namespace {
 
-constexpr float kFarthest = 99999997952.0f;
-constexpr float kCloseEnough = 2.0f;
+constexpr float kInterpolatorFarthest = 99999997952.0f;
+constexpr float kInterpolatorCloseEnough = 2.0f;
 constexpr float kTreeStart = 9999.9f;
 
 // Tap positions in the 5 x 5 window.
@@ -120,7 +120,7 @@ int Interpolator2x::Classify(const NeighbourFeatures& features)
     NeighbourFeatures f = features;
     Normalise(f.differences.data(), kNeighbourFeatures, f.energy);
     return NearestPlain(f.differences.data(), kNeighbourFeatures, &kInterpolatorPrototypes[0][0],
-                        kInterpolatorClasses, 3, kFarthest, kCloseEnough);
+                        kInterpolatorClasses, 3, kInterpolatorFarthest, kInterpolatorCloseEnough);
 }
 
 void Interpolator2x::ApplyClassFilter(const float* window, int k, const OutputBlock& block)
@@ -155,8 +155,8 @@ int Interpolator2xSse::Classify(const NeighbourFeatures& features)
 {
     NeighbourFeatures f = features;
     Normalise(f.differences.data(), kNeighbourFeatures, f.energy);
-    return NearestByFour(f.differences.data(), kNeighbourFeatures, grouped_.data(), kInterpolatorClasses, kFarthest,
-                         kCloseEnough, kernels_);
+    return NearestByFour(f.differences.data(), kNeighbourFeatures, grouped_.data(), kInterpolatorClasses, kInterpolatorFarthest,
+                         kInterpolatorCloseEnough, kernels_);
 }
 
 void Interpolator2xSse::ApplyClassFilter(const float* window, int k, const OutputBlock& block)

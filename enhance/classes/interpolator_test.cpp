@@ -13,7 +13,7 @@
 namespace qx::enhance::test {
 namespace {
 
-Bgr Grey(int v)
+Bgr InterpolatorGrey(int v)
 {
     return Bgr{static_cast<BYTE>(v), static_cast<BYTE>(v), static_cast<BYTE>(v)};
 }
@@ -45,7 +45,7 @@ TEST(Interpolator, FlatAndDitheredAreasKeepTheirBlocks)
     // Two greys 20 apart in a checkerboard: the diagonal differences are 0 and the direct
     // ones alike.
     TestImage checker(9, 7);
-    checker.Fill([](int32_t x, int32_t y) { return Grey((x + y) % 2 ? 120 : 100); });
+    checker.Fill([](int32_t x, int32_t y) { return InterpolatorGrey((x + y) % 2 ? 120 : 100); });
     // Luminance range 21 but no channel far enough from its neighbours: blue 60 (< 68),
     // green 12 (< 13), red 24 (< 25).
     TestImage quiet(9, 7);

@@ -10,12 +10,12 @@ namespace qx::compstui {
 namespace {
 
 // Layout in dialog units.
-constexpr int kMargin = 7;
-constexpr int kRowHeight = 13;
+constexpr int kOptionMargin = 7;
+constexpr int kOptionRowHeight = 13;
 constexpr int kIndent = 10;
 constexpr int kChoiceLeft = 124;
 constexpr int kChoiceWidth = 130;
-constexpr int kPageWidth = kChoiceLeft + kChoiceWidth + kMargin;
+constexpr int kPageWidth = kChoiceLeft + kChoiceWidth + kOptionMargin;
 constexpr WORD kMostItems = 200;
 constexpr WORD kMostEntries = 256;
 
@@ -101,15 +101,15 @@ std::u16string OptionPage::Text(LPCWSTR text) const
 
 std::string OptionPage::BuildTemplate() const
 {
-    const int height = 2 * kMargin + std::max<int>(1, sheet_.cOptItem) * kRowHeight;
+    const int height = 2 * kOptionMargin + std::max<int>(1, sheet_.cOptItem) * kOptionRowHeight;
     std::string text = "DIALOG 0 0 " + std::to_string(kPageWidth) + " " + std::to_string(height) +
                        "\nSTYLE WS_CHILD\nCAPTION " + QuotedTemplateText(title_) + "\nFONT 8 \"MS Shell Dlg\"\n";
     for (int i = 0; i < sheet_.cOptItem; ++i) {
         const OPTITEM& item = sheet_.pOptItem[i];
-        const int x = kMargin + item.Level * kIndent;
-        const int y = kMargin + i * kRowHeight;
+        const int x = kOptionMargin + item.Level * kIndent;
+        const int y = kOptionMargin + i * kOptionRowHeight;
         const OPTTYPE* type = item.pOptType;
-        const int labelWidth = (type ? kChoiceLeft : kPageWidth - kMargin) - x;
+        const int labelWidth = (type ? kChoiceLeft : kPageWidth - kOptionMargin) - x;
         text += Line(QuotedTemplateText(Text(item.pName)), OptionControlId(i, 0), "static", "SS_LEFT|WS_GROUP", x,
                      y + 2, labelWidth, 10);
         if (!type)

@@ -11,7 +11,7 @@
 namespace qx::gdi {
 namespace {
 
-std::atomic<ULONG> nextUniq{1};
+std::atomic<ULONG> nextClipUniq{1};
 
 // Rows from the top (or the bottom), and within a row from the left (or the right).
 void SortForDirection(std::vector<RECTL>& rects, ULONG direction)
@@ -37,7 +37,7 @@ Clip::Clip() : CLIPOBJ{}, entry_(static_cast<CLIPOBJ*>(this), this)
 std::unique_ptr<Clip> Clip::Trivial(const RECTL& bounds)
 {
     auto clip = std::make_unique<Clip>();
-    clip->iUniq = nextUniq++;
+    clip->iUniq = nextClipUniq++;
     clip->rclBounds = bounds;
     return clip;
 }

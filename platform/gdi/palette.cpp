@@ -10,7 +10,7 @@
 namespace qx::gdi {
 namespace {
 
-std::atomic<ULONG> nextUniq{1};
+std::atomic<ULONG> nextPaletteUniq{1};
 
 // The channel under `mask` scaled to 8 bits.
 ULONG Channel(ULONG colour, ULONG mask)
@@ -36,7 +36,7 @@ ULONG PackColour(const PaletteSpec& palette, ULONG rgb)
 Xlate::Xlate(const PaletteSpec& source, const PaletteSpec& destination)
     : XLATEOBJ{}, source_(source), destination_(destination), entry_(static_cast<XLATEOBJ*>(this), this)
 {
-    iUniq = nextUniq++;
+    iUniq = nextPaletteUniq++;
     iSrcType = static_cast<USHORT>(source.mode);
     iDstType = static_cast<USHORT>(destination.mode);
     if (source.mode == PAL_INDEXED) {

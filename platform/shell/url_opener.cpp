@@ -10,14 +10,14 @@
 namespace qx::shell {
 namespace {
 
-struct Journal {
+struct UrlJournal {
     std::mutex lock;
     std::vector<std::string> opened;
 };
 
-Journal& TheJournal()
+UrlJournal& TheUrlJournal()
 {
-    static Journal* journal = new Journal;
+    static UrlJournal* journal = new UrlJournal;
     return *journal;
 }
 
@@ -43,8 +43,8 @@ bool OpenUrl(std::string_view address)
     if (!IsWebAddress(address))
         return false;
     {
-        std::lock_guard guard(TheJournal().lock);
-        TheJournal().opened.emplace_back(address);
+        std::lock_guard guard(TheUrlJournal().lock);
+        TheUrlJournal().opened.emplace_back(address);
     }
     WCHAR browser[MAX_PATH] = {};
     if (reinterpret_cast<uintptr_t>(FindExecutableW(u".htm", nullptr, browser)) > 32) {
@@ -56,14 +56,14 @@ bool OpenUrl(std::string_view address)
 
 std::vector<std::string> OpenedUrls()
 {
-    std::lock_guard guard(TheJournal().lock);
-    return TheJournal().opened;
+    std::lock_guard guard(TheUrlJournal().lock);
+    return TheUrlJournal().opened;
 }
 
 void ResetOpenedUrls()
 {
-    std::lock_guard guard(TheJournal().lock);
-    TheJournal().opened.clear();
+    std::lock_guard guard(TheUrlJournal().lock);
+    TheUrlJournal().opened.clear();
 }
 
 } // namespace qx::shell

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr char kTemplate[] = R"(DIALOG 0 0 120 80
+constexpr char kClassWordsTemplate[] = R"(DIALOG 0 0 120 80
 STYLE WS_POPUP|WS_CAPTION|DS_MODALFRAME|WS_VISIBLE
 CAPTION "Lists"
 FONT 8 "MS Shell Dlg"
@@ -33,7 +33,7 @@ protected:
 
 TEST_F(ClassWordsTest, AClickSelectsOnlyInAListThatAllowsIt)
 {
-    const HWND dialog = CreateDialogIndirectParamW(nullptr, kTemplate, nullptr, FillProc, 0);
+    const HWND dialog = CreateDialogIndirectParamW(nullptr, kClassWordsTemplate, nullptr, FillProc, 0);
     ASSERT_NE(dialog, nullptr);
     for (int list : {100, 101})
         qx::window::ClickAt(GetDlgItem(dialog, list), POINT {10, 2 + 13 + 6});
@@ -45,8 +45,8 @@ TEST_F(ClassWordsTest, AClickSelectsOnlyInAListThatAllowsIt)
 
 TEST_F(ClassWordsTest, TheClassIconIsSharedByTheClassesWindows)
 {
-    const HWND first = CreateDialogIndirectParamW(nullptr, kTemplate, nullptr, FillProc, 0);
-    const HWND second = CreateDialogIndirectParamW(nullptr, kTemplate, nullptr, FillProc, 0);
+    const HWND first = CreateDialogIndirectParamW(nullptr, kClassWordsTemplate, nullptr, FillProc, 0);
+    const HWND second = CreateDialogIndirectParamW(nullptr, kClassWordsTemplate, nullptr, FillProc, 0);
     const HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(32516));
     const ULONG_PTR previous = GetClassLongPtrW(first, GCLP_HICON);
     EXPECT_EQ(SetClassLongPtrW(first, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon)), previous);

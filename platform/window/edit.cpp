@@ -15,7 +15,7 @@ struct EditState : ControlState {
     bool modified = false;
 };
 
-EditState& State(Window& window) { return ControlStateOf<EditState>(window); }
+EditState& EditStateOf(Window& window) { return ControlStateOf<EditState>(window); }
 
 bool InComboBox(const Window& window)
 {
@@ -37,14 +37,14 @@ bool ListIsOpen(const Window& window)
 
 void Clamp(Window& window)
 {
-    EditState& s = State(window);
+    EditState& s = EditStateOf(window);
     s.start = std::min(s.start, window.text.size());
     s.end = std::min(s.end, window.text.size());
 }
 
 void Replace(HWND handle, Window& window, std::u16string_view with)
 {
-    EditState& s = State(window);
+    EditState& s = EditStateOf(window);
     Clamp(window);
     const size_t from = std::min(s.start, s.end);
     const size_t to = std::max(s.start, s.end);
@@ -61,7 +61,7 @@ void Replace(HWND handle, Window& window, std::u16string_view with)
     NotifyParent(handle, EN_CHANGE);
 }
 
-void Paint(HWND handle, Window& window)
+void PaintEdit(HWND handle, Window& window)
 {
     PAINTSTRUCT paint{};
     const HDC dc = BeginPaint(handle, &paint);
@@ -80,7 +80,7 @@ void Paint(HWND handle, Window& window)
     DrawTextW(dc, window.text.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if (GetFocus() == handle) {
         Clamp(window);
-        const EditState& s = State(window);
+        const EditState& s = EditStateOf(window);
         SIZE before{};
         GetTextExtentPoint32W(dc, window.text.c_str(), static_cast<int>(s.end), &before);
         const int height = before.cy;
@@ -106,9 +106,9 @@ LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     if (!window)
         return 0;
     LRESULT answered = 0;
-    if (AnswerPaintMessages(handle, message, answered, [&] { Paint(handle, *window); }))
+    if (AnswerPaintMessages(handle, message, answered, [&] { PaintEdit(handle, *window); }))
         return answered;
-    EditState& s = State(*window);
+    EditState& s = EditStateOf(*window);
     switch (message) {
     case WM_SETTEXT:
         window->text = lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string();

@@ -34,7 +34,7 @@ struct ListState : ControlState {
     FieldState fieldBeforeList;
 };
 
-ListState& State(Window& window) { return ControlStateOf<ListState>(window); }
+ListState& ListStateOf(Window& window) { return ControlStateOf<ListState>(window); }
 
 bool HasStrings(const Window& window)
 {
@@ -56,7 +56,7 @@ bool HasEdit(const Window& window)
 
 void ShowSelectionInEdit(Window& window)
 {
-    ListState& s = State(window);
+    ListState& s = ListStateOf(window);
     if (!s.edit)
         return;
     const bool valid = s.selection >= 0 && s.selection < static_cast<int>(s.items.size());
@@ -66,7 +66,7 @@ void ShowSelectionInEdit(Window& window)
 
 void Select(HWND handle, Window& window, int index, bool notify)
 {
-    ListState& s = State(window);
+    ListState& s = ListStateOf(window);
     s.selection = index >= 0 && index < static_cast<int>(s.items.size()) ? index : -1;
     ShowSelectionInEdit(window);
     InvalidateRect(handle, nullptr, TRUE);
@@ -84,13 +84,13 @@ void MeasureItems(HWND handle, Window& window)
         SendMessageW(GetParent(handle), WM_MEASUREITEM, static_cast<WPARAM>(window.id),
                      reinterpret_cast<LPARAM>(&measure));
         if (id == 0)
-            State(window).itemHeight = static_cast<int>(std::max<UINT>(measure.itemHeight, 1));
+            ListStateOf(window).itemHeight = static_cast<int>(std::max<UINT>(measure.itemHeight, 1));
     }
 }
 
 void DrawItem(HDC dc, HWND handle, Window& window, int index, RECT row, bool selected)
 {
-    ListState& s = State(window);
+    ListState& s = ListStateOf(window);
     if (OwnerDrawn(window)) {
         const ULONG_PTR data = index >= 0 ? s.items[static_cast<size_t>(index)].data : 0;
         DRAWITEMSTRUCT item{ODT_COMBOBOX, static_cast<UINT>(window.id), static_cast<UINT>(index), ODA_DRAWENTIRE,
@@ -117,7 +117,7 @@ void PaintListBox(HDC dc, HWND handle, Window& window, RECT client)
     const HBRUSH brush = ControlColour(handle, dc, WM_CTLCOLORLISTBOX);
     FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
     DrawEdge3d(dc, client, true);
-    ListState& s = State(window);
+    ListState& s = ListStateOf(window);
     for (size_t i = 0; i < s.items.size(); ++i) {
         const int top = client.top + 2 + static_cast<int>(i) * s.itemHeight;
         if (top >= client.bottom - 2)
@@ -132,7 +132,7 @@ void PaintListBox(HDC dc, HWND handle, Window& window, RECT client)
 void PaintComboBox(HDC dc, HWND handle, Window& window, RECT client)
 {
     const bool enabled = IsWindowEnabled(handle);
-    const int height = std::min<LONG>(client.bottom, State(window).itemHeight + 8);
+    const int height = std::min<LONG>(client.bottom, ListStateOf(window).itemHeight + 8);
     const RECT field{client.left, client.top, client.right, client.top + height};
     FillSolid(dc, field, GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
     DrawEdge3d(dc, field, true);
@@ -140,10 +140,10 @@ void PaintComboBox(HDC dc, HWND handle, Window& window, RECT client)
     FillSolid(dc, button, GetSysColor(COLOR_BTNFACE));
     DrawEdge3d(dc, button, false);
     DrawArrow(dc, button, 1, enabled);
-    if (!State(window).edit) {
+    if (!ListStateOf(window).edit) {
         const RECT row{field.left + 3, field.top + 3, button.left - 1, field.bottom - 3};
         const bool focused = GetFocus() == handle;
-        const ListState& s = State(window);
+        const ListState& s = ListStateOf(window);
         const bool highlighted = s.dropped && s.highlight < static_cast<int>(s.items.size());
         DrawItem(dc, handle, window, highlighted ? s.highlight : s.selection, row, focused);
         if (focused)
@@ -151,7 +151,7 @@ void PaintComboBox(HDC dc, HWND handle, Window& window, RECT client)
     }
 }
 
-void Paint(HWND handle, Window& window)
+void PaintList(HWND handle, Window& window)
 {
     PAINTSTRUCT paint{};
     const HDC dc = BeginPaint(handle, &paint);
@@ -166,7 +166,7 @@ void Paint(HWND handle, Window& window)
 
 int Insert(HWND handle, Window& window, int at, LPARAM value)
 {
-    ListState& s = State(window);
+    ListState& s = ListStateOf(window);
     Item item;
     if (HasStrings(window))
         item.text = value ? std::u16string(reinterpret_cast<LPCWSTR>(value)) : std::u16string();
@@ -204,7 +204,7 @@ int FindExact(const Window& window, WPARAM startAfter, LPARAM text)
 // The messages both classes share, by their list box numbers; -2 when not one of them.
 LRESULT ListMessage(HWND handle, Window& window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ListState& s = State(window);
+    ListState& s = ListStateOf(window);
     const int count = static_cast<int>(s.items.size());
     const auto index = static_cast<int>(static_cast<int32_t>(wParam));
     const bool valid = index >= 0 && index < count;
@@ -325,7 +325,7 @@ void RestoreField(const ListState& s)
 // field back as it was. A field typed over after the arrows keeps what was typed.
 void ShowList(HWND handle, Window& window, bool open, bool choose)
 {
-    ListState& s = State(window);
+    ListState& s = ListStateOf(window);
     if (open == s.dropped)
         return;
     s.dropped = open;
@@ -353,7 +353,7 @@ void ShowList(HWND handle, Window& window, bool open, bool choose)
 // In an open list the arrows move among its entries, shown in the field, and choose nothing yet.
 void MoveInOpenList(HWND handle, Window& window, WPARAM key)
 {
-    ListState& s = State(window);
+    ListState& s = ListStateOf(window);
     if (s.items.empty())
         return;
     s.highlight = Stepped(s, std::min(s.highlight, static_cast<int>(s.items.size()) - 1), key);
@@ -368,7 +368,7 @@ void MoveInOpenList(HWND handle, Window& window, WPARAM key)
 // and Escape closes it choosing nothing; the arrows choose the next entry at once while it is closed.
 bool ComboKey(HWND handle, Window& window, UINT message, WPARAM key)
 {
-    ListState& s = State(window);
+    ListState& s = ListStateOf(window);
     if (message == WM_SYSKEYDOWN) {
         if (key != VK_DOWN && key != VK_UP)
             return false;
@@ -399,7 +399,7 @@ bool ComboKey(HWND handle, Window& window, UINT message, WPARAM key)
 // Keys and clicks shared by both classes: the arrows move the selection.
 LRESULT Input(HWND handle, Window& window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ListState& s = State(window);
+    ListState& s = ListStateOf(window);
     if (message == ChooseMessage()) {
         s.dropped = false;
         Select(handle, window, static_cast<int>(wParam), true);
@@ -440,7 +440,7 @@ LRESULT ListBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     if (!window)
         return 0;
     LRESULT answered = 0;
-    if (AnswerPaintMessages(handle, message, answered, [&] { Paint(handle, *window); }))
+    if (AnswerPaintMessages(handle, message, answered, [&] { PaintList(handle, *window); }))
         return answered;
     const LRESULT shared = ListMessage(handle, *window, message, wParam, lParam);
     if (shared != -2)
@@ -462,7 +462,7 @@ LRESULT ComboBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     const auto window = Find(handle);
     if (!window)
         return 0;
-    ListState& s = State(*window);
+    ListState& s = ListStateOf(*window);
     if (const UINT listMessage = ToListMessage(message)) {
         const LRESULT result = ListMessage(handle, *window, listMessage, wParam, lParam);
         return result == -2 ? CB_ERR : result;
@@ -543,7 +543,7 @@ LRESULT ComboBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        Paint(handle, *window);
+        PaintList(handle, *window);
         return 0;
     default:
         return Input(handle, *window, message, wParam, lParam);

@@ -13,7 +13,7 @@ struct ScrollState : ControlState {
     int position = 0;
 };
 
-ScrollState& State(Window& window) { return ControlStateOf<ScrollState>(window); }
+ScrollState& ScrollBarStateOf(Window& window) { return ControlStateOf<ScrollState>(window); }
 
 bool Vertical(const Window& window) { return (window.style & SBS_VERT) != 0; }
 
@@ -23,7 +23,7 @@ void Request(HWND handle, const Window& window, WORD code)
                  reinterpret_cast<LPARAM>(handle));
 }
 
-void Paint(HWND handle, Window& window)
+void PaintScrollBar(HWND handle, Window& window)
 {
     PAINTSTRUCT paint{};
     const HDC dc = BeginPaint(handle, &paint);
@@ -43,7 +43,7 @@ void Paint(HWND handle, Window& window)
     }
     DrawArrow(dc, first, vertical ? 0 : 2, enabled);
     DrawArrow(dc, last, vertical ? 1 : 3, enabled);
-    const ScrollState& s = State(window);
+    const ScrollState& s = ScrollBarStateOf(window);
     const int track = length - 3 * size;
     if (track > 0 && s.maximum > s.minimum && enabled) {
         const int offset = size + track * (s.position - s.minimum) / (s.maximum - s.minimum);
@@ -79,7 +79,7 @@ LRESULT ScrollBarProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     if (!window)
         return 0;
     LRESULT answered = 0;
-    if (AnswerPaintMessages(handle, message, answered, [&] { Paint(handle, *window); }))
+    if (AnswerPaintMessages(handle, message, answered, [&] { PaintScrollBar(handle, *window); }))
         return answered;
     switch (message) {
     case WM_LBUTTONDOWN:
@@ -110,7 +110,7 @@ ScrollState* Scroll(HWND handle, int bar)
     const auto window = Find(handle);
     if (!window || bar != SB_CTL || window->kind != Kind::ScrollBar)
         return nullptr;
-    return &State(*window);
+    return &ScrollBarStateOf(*window);
 }
 
 } // namespace

@@ -10,7 +10,7 @@ struct StaticState : ControlState {
     HGDIOBJ image = nullptr;
 };
 
-StaticState& State(Window& window) { return ControlStateOf<StaticState>(window); }
+StaticState& StaticStateOf(Window& window) { return ControlStateOf<StaticState>(window); }
 
 void DrawImage(HDC dc, HGDIOBJ image, DWORD type)
 {
@@ -30,7 +30,7 @@ void DrawImage(HDC dc, HGDIOBJ image, DWORD type)
     DeleteDC(memory);
 }
 
-void Paint(HWND handle, Window& window)
+void PaintStatic(HWND handle, Window& window)
 {
     PAINTSTRUCT paint{};
     const HDC dc = BeginPaint(handle, &paint);
@@ -50,7 +50,7 @@ void Paint(HWND handle, Window& window)
         const HBRUSH brush = ControlColour(handle, dc, WM_CTLCOLORSTATIC);
         FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
         if (type == SS_ICON || type == SS_BITMAP) {
-            DrawImage(dc, State(window).image, type);
+            DrawImage(dc, StaticStateOf(window).image, type);
         } else {
             const UINT align = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
             const int inset = (window.style & SS_SUNKEN) ? 2 : 0;
@@ -71,12 +71,12 @@ LRESULT StaticProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     if (!window)
         return 0;
     LRESULT answered = 0;
-    if (AnswerPaintMessages(handle, message, answered, [&] { Paint(handle, *window); }))
+    if (AnswerPaintMessages(handle, message, answered, [&] { PaintStatic(handle, *window); }))
         return answered;
     switch (message) {
     case STM_SETIMAGE: {
-        const HGDIOBJ previous = State(*window).image;
-        State(*window).image = reinterpret_cast<HGDIOBJ>(lParam);
+        const HGDIOBJ previous = StaticStateOf(*window).image;
+        StaticStateOf(*window).image = reinterpret_cast<HGDIOBJ>(lParam);
         InvalidateRect(handle, nullptr, TRUE);
         return reinterpret_cast<LRESULT>(previous);
     }

@@ -22,9 +22,9 @@ struct InkBox {
 };
 
 // A white one-bit section (0 black, 1 white) selected into a memory DC.
-class Surface {
+class TextSurface {
 public:
-    Surface(int width, int height) : width_(width), height_(height)
+    TextSurface(int width, int height) : width_(width), height_(height)
     {
         dc_ = CreateCompatibleDC(nullptr);
         info_.header.biSize = sizeof(BITMAPINFOHEADER);
@@ -40,7 +40,7 @@ public:
         }
         SetBkMode(dc_, TRANSPARENT);
     }
-    ~Surface()
+    ~TextSurface()
     {
         SelectObject(dc_, previous_);
         DeleteObject(section_);
@@ -99,7 +99,7 @@ HFONT Font(LONG height, LONG weight = FW_NORMAL, BYTE italic = 0, BYTE underline
     return CreateFontIndirectW(&font);
 }
 
-InkBox DrawH(Surface& surface, HFONT font, int x, int y)
+InkBox DrawH(TextSurface& surface, HFONT font, int x, int y)
 {
     const HGDIOBJ previous = SelectObject(surface.Dc(), font);
     EXPECT_TRUE(TextOutW(surface.Dc(), x, y, u"H", 1));
@@ -110,7 +110,7 @@ InkBox DrawH(Surface& surface, HFONT font, int x, int y)
 
 TEST(DibSection, DrawingReachesTheBottomUpBits)
 {
-    Surface surface(40, 10);
+    TextSurface surface(40, 10);
     ASSERT_NE(surface.Section(), nullptr);
     SetPixel(surface.Dc(), 0, 0, 0x000000);
     SetPixel(surface.Dc(), 39, 9, 0x101010);
@@ -170,7 +170,7 @@ TEST(WorldTransform, OnlyInAdvancedModeAndInvertedByDPtoLP)
 
 TEST(WorldText, GlyphsSitOnTheBaselineAndFollowTheTransform)
 {
-    Surface plain(200, 120);
+    TextSurface plain(200, 120);
     SetTextAlign(plain.Dc(), TA_BASELINE);
     const InkBox h = DrawH(plain, Font(-40), 20, 80);
     // A capital H of a 40-pixel em: about 29 pixels tall, standing on the baseline.
@@ -180,7 +180,7 @@ TEST(WorldText, GlyphsSitOnTheBaselineAndFollowTheTransform)
     EXPECT_GE(h.left, 20);
     EXPECT_LE(h.left, 26);
 
-    Surface scaled(200, 120);
+    TextSurface scaled(200, 120);
     SetTextAlign(scaled.Dc(), TA_BASELINE);
     SetGraphicsMode(scaled.Dc(), GM_ADVANCED);
     const XFORM half{0.5f, 0, 0, 0.5f, 0, 0};
@@ -193,7 +193,7 @@ TEST(WorldText, GlyphsSitOnTheBaselineAndFollowTheTransform)
 
 TEST(WorldText, TopAlignmentPutsTheCellBelowThePoint)
 {
-    Surface surface(200, 120);
+    TextSurface surface(200, 120);
     const InkBox h = DrawH(surface, Font(-40), 20, 10);
     EXPECT_GE(h.top, 10);
     EXPECT_LE(h.bottom, 10 + 40);
@@ -202,7 +202,7 @@ TEST(WorldText, TopAlignmentPutsTheCellBelowThePoint)
 TEST(WorldText, UnderlineStrikeOutBoldAndItalic)
 {
     auto drawn = [](HFONT font) {
-        Surface surface(200, 120);
+        TextSurface surface(200, 120);
         SetTextAlign(surface.Dc(), TA_BASELINE);
         return DrawH(surface, font, 20, 80);
     };
@@ -221,7 +221,7 @@ TEST(WorldText, UnderlineStrikeOutBoldAndItalic)
 // A page of text in several faces, sizes, styles and transforms, some of it cut by the edges.
 std::vector<BYTE> DrawTextPage()
 {
-    Surface surface(333, 260);
+    TextSurface surface(333, 260);
     SetTextAlign(surface.Dc(), TA_BASELINE);
     SetGraphicsMode(surface.Dc(), GM_ADVANCED);
     const std::u16string line = u"The quick brown fox jumps over 13 lazy dogs.";
@@ -297,7 +297,7 @@ Drawn DrawTurned(char16_t c, int degrees)
     logical.lfOrientation = degrees * 10;
     std::memcpy(logical.lfFaceName, u"Arial", sizeof u"Arial");
     const HFONT font = CreateFontIndirectW(&logical);
-    Surface surface(kSide, kSide);
+    TextSurface surface(kSide, kSide);
     const HGDIOBJ previous = SelectObject(surface.Dc(), font);
     SIZE size{};
     GetTextExtentPoint32W(surface.Dc(), &c, 1, &size);

@@ -13,12 +13,12 @@
 namespace qx::render {
 namespace {
 
-constexpr WORD kRop2Black = 1, kRop2Invert = 6, kRop2Nop = 11, kRop2White = 16;
+constexpr WORD kBlackRop2 = 1, kInvertRop2 = 6, kNopRop2 = 11, kWhiteRop2 = 16;
 
 bool DrawsWithoutBrush(const DRAWMODE* mode)
 {
     return mode != nullptr &&
-           (mode->Rop2 == kRop2Black || mode->Rop2 == kRop2Nop || mode->Rop2 == kRop2White || mode->Rop2 == kRop2Invert);
+           (mode->Rop2 == kBlackRop2 || mode->Rop2 == kNopRop2 || mode->Rop2 == kWhiteRop2 || mode->Rop2 == kInvertRop2);
 }
 
 class Output {

@@ -29,7 +29,7 @@ constexpr WORD kOptionOpaque = 2;
 constexpr WORD kOptionClipToOpaque = 4;
 constexpr WORD kNarrowGlyph = 128;
 constexpr size_t kDoubleByteSlots = 768;
-constexpr SHORT kRealizeBrush = 2;
+constexpr SHORT kRealizeBrushKind = 2;
 
 // Where a code's glyph went: its number in one glyph set of one page, for one font.
 struct Slot {
@@ -98,7 +98,7 @@ public:
     ~ExtText()
     {
         if (realized_)
-            RBRealizeObject(handle_, target_, -kRealizeBrush, nullptr, &brush_, nullptr);
+            RBRealizeObject(handle_, target_, -kRealizeBrushKind, nullptr, &brush_, nullptr);
     }
     ExtText(const ExtText&) = delete;
     ExtText& operator=(const ExtText&) = delete;
@@ -136,7 +136,7 @@ bool ExtText::Realize()
     if (realized_)
         return true;
     RPLLogBrush solid{kBrushSolid, mode_.TextColor, 0, {}};
-    realized_ = RBRealizeObject(handle_, target_, kRealizeBrush, &solid, &brush_, nullptr) != 0;
+    realized_ = RBRealizeObject(handle_, target_, kRealizeBrushKind, &solid, &brush_, nullptr) != 0;
     return realized_;
 }
 
@@ -179,14 +179,14 @@ bool ExtText::Opaque(const KVRECT& rect)
 {
     RBPhysBrush background{};
     RPLLogBrush solid{kBrushSolid, mode_.bkColor, 0, {}};
-    if (RBRealizeObject(handle_, target_, kRealizeBrush, &solid, &background, nullptr) == 0)
+    if (RBRealizeObject(handle_, target_, kRealizeBrushKind, &solid, &background, nullptr) == 0)
         return false;
     DRAWMODE copy = mode_;
     copy.Rop2 = 13;
     const KVPOINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
     const WORD done = RBOutput(handle_, target_, kOutputRectangle, 2, corners, nullptr, &background, &copy, nullptr,
                                nullptr, nullptr, nullptr);
-    RBRealizeObject(handle_, target_, -kRealizeBrush, nullptr, &background, nullptr);
+    RBRealizeObject(handle_, target_, -kRealizeBrushKind, nullptr, &background, nullptr);
     return done == kOutputDone;
 }
 

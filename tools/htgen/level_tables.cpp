@@ -35,7 +35,7 @@ Table LevelTable(uint16_t id, std::initializer_list<int> boundaries, bool threeS
     return table;
 }
 
-Table Split(uint16_t id, int (*map)(int value))
+Table SplitTable(uint16_t id, int (*map)(int value))
 {
     Table table{id, {}};
     for (int value = 0; value < 256; ++value)
@@ -73,8 +73,8 @@ Tables DitherLevelTables()
 Tables SplitTables()
 {
     return {
-        Split(150, SecondShare), Split(151, FirstShare), Split(152, BothShares),
-        Split(160, SecondShare), Split(161, FirstShare), Split(162, BothShares),
+        SplitTable(150, SecondShare), SplitTable(151, FirstShare), SplitTable(152, BothShares),
+        SplitTable(160, SecondShare), SplitTable(161, FirstShare), SplitTable(162, BothShares),
     };
 }
 

@@ -10,7 +10,7 @@
 namespace qx::kit::test {
 namespace {
 
-constexpr char kTemplate[] = R"(DIALOG 0 0 160 60
+constexpr char kBitmapTemplate[] = R"(DIALOG 0 0 160 60
 CAPTION "Bitmaps"
 CONTROL "" 700 static SS_OWNERDRAW 5 5 40 20
 CONTROL "Check" 701 button WS_TABSTOP|BS_AUTOCHECKBOX 50 5 12 10
@@ -59,7 +59,7 @@ TEST_F(BitmapControlsTest, KeyColouredPixelsTakeTheFaceColour)
     const IMAGEROW rows[] = {{801, 0, 1}};
     SetBitmapTable(rows, 1);
     for (bool faceIsKey : {false, true}) {
-        TestDialog dialog(monitor.get(), kTemplate);
+        TestDialog dialog(monitor.get(), kBitmapTemplate);
         PaintedBitmap picture;
         picture.Init(&dialog, 0, 9700, 700, 0, 0, 1, 1, 801);
         IMAGEROW row{};
@@ -81,7 +81,7 @@ TEST_F(BitmapControlsTest, KeyColouredPixelsTakeTheFaceColour)
 
 TEST_F(BitmapControlsTest, TheTextClicksItsCheckBoxOnReleaseAndSpace)
 {
-    TestDialog dialog(monitor.get(), kTemplate);
+    TestDialog dialog(monitor.get(), kBitmapTemplate);
     CFocusLink link;
     CRadioGroup* noGroup = nullptr;
     ProbeCheck check;
@@ -179,7 +179,7 @@ TEST_F(BitmapControlsTest, TheWordsTickAndClearTheirCheckBoxAndSelectTheirRadio)
 
 TEST_F(BitmapControlsTest, HelpOnALabelOpensTheHelpOfItsControl)
 {
-    TestDialog dialog(monitor.get(), kTemplate);
+    TestDialog dialog(monitor.get(), kBitmapTemplate);
     CCheckButton check;
     check.Init(&dialog, 0, 9701, 701, 0, 0, 1, 1);
     check.SetValue(0);

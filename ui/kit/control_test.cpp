@@ -6,7 +6,7 @@
 namespace qx::kit::test {
 namespace {
 
-constexpr char kTemplate[] = R"(DIALOG 0 0 160 80
+constexpr char kControlTemplate[] = R"(DIALOG 0 0 160 80
 CAPTION "Controls"
 CONTROL "Check" 300 button WS_TABSTOP|BS_AUTOCHECKBOX 5 5 60 10
 CONTROL "Label" 301 static SS_LEFT 5 20 60 10
@@ -36,7 +36,7 @@ TEST_F(ControlTest, ContextHelpOpensOnlyForHelpIds500To680)
 {
     for (short helpId : {499, 500, 680, 681, 0}) {
         qx::window::ClearHelpJournal();
-        TestDialog dialog(monitor.get(), kTemplate);
+        TestDialog dialog(monitor.get(), kControlTemplate);
         ProbeControl check;
         check.Init(&dialog, 0, 9200, 300, 0, helpId, 1, 1);
         const HWND window = dialog.Open();
@@ -59,7 +59,7 @@ TEST_F(ControlTest, RightButtonClicksAndGivesPopupHelpOnlyOnTheClassicLevel)
 {
     for (short level : {401, 310}) {
         qx::window::ClearHelpJournal();
-        TestDialog dialog(monitor.get(), kTemplate);
+        TestDialog dialog(monitor.get(), kControlTemplate);
         dialog.SetUILevel(level);
         ProbeControl check;
         check.Init(&dialog, 0, 9200, 300, 0, 600, 1, 1);
@@ -85,7 +85,7 @@ TEST_F(ControlTest, RightButtonClicksAndGivesPopupHelpOnlyOnTheClassicLevel)
 
 TEST_F(ControlTest, PartnersFollowTheirControlByMode)
 {
-    TestDialog dialog(monitor.get(), kTemplate);
+    TestDialog dialog(monitor.get(), kControlTemplate);
     CCheckButton check;
     CControl label;
     check.Init(&dialog, 0, 9200, 300, 0, 0, 1, 1);
@@ -112,7 +112,7 @@ TEST_F(ControlTest, PartnersFollowTheirControlByMode)
 
 TEST_F(ControlTest, TwoObjectsOnOneItemSubclassItOnce)
 {
-    TestDialog dialog(monitor.get(), kTemplate);
+    TestDialog dialog(monitor.get(), kControlTemplate);
     CCheckButton first, second;
     first.Init(&dialog, 0, 9200, 300, 0, 0, 1, 1);
     second.Init(&dialog, 0, 9202, 300, 0, 0, 1, 1);
@@ -130,7 +130,7 @@ TEST_F(ControlTest, TwoObjectsOnOneItemSubclassItOnce)
 
 TEST_F(ControlTest, ReadOnlyModeSwallowsInputButOkCancelAndExemptIdsStillWork)
 {
-    TestDialog dialog(monitor.get(), kTemplate);
+    TestDialog dialog(monitor.get(), kControlTemplate);
     CCheckButton check, exempt;
     check.Init(&dialog, 0, 9200, 300, 0, 0, 1, 1);
     exempt.Init(&dialog, 0, 9203, 3130, 0, 0, 1, 1);
@@ -149,7 +149,7 @@ TEST_F(ControlTest, ReadOnlyModeSwallowsInputButOkCancelAndExemptIdsStillWork)
 TEST_F(ControlTest, OkStoresAndCancelLeavesTheSettingsBothEndingWithIdok)
 {
     for (int button : {IDOK, IDCANCEL}) {
-        TestDialog dialog(monitor.get(), kTemplate);
+        TestDialog dialog(monitor.get(), kControlTemplate);
         CCheckButton check;
         check.Init(&dialog, 0, 9200, 300, 0, 0, 1, 1);
         const INT_PTR result = dialog.RunScript([&](HWND active, int round) {
@@ -160,7 +160,7 @@ TEST_F(ControlTest, OkStoresAndCancelLeavesTheSettingsBothEndingWithIdok)
         EXPECT_EQ(result, IDOK);
         EXPECT_EQ(dialog.stored, button == IDOK);
     }
-    TestDialog closed(monitor.get(), kTemplate);
+    TestDialog closed(monitor.get(), kControlTemplate);
     EXPECT_EQ(closed.RunScript([](HWND active, int round) {
         if (round == 0)
             qx::window::Close(active);
@@ -174,7 +174,7 @@ TEST_F(ControlTest, HelpButtonOpensTopics10To39Only)
 {
     for (short topic : {9, 10, 39, 40}) {
         qx::window::ClearHelpJournal();
-        TestDialog dialog(monitor.get(), kTemplate, nullptr, topic);
+        TestDialog dialog(monitor.get(), kControlTemplate, nullptr, topic);
         const HWND window = dialog.Open();
         qx::window::Click(GetDlgItem(window, 3));
         qx::window::PumpMessages();
@@ -192,7 +192,7 @@ TEST_F(ControlTest, ADialogLargerThanItsOwnerIsAlignedWithTheOwnersEdges)
 {
     const HWND owner =
         CreateWindowExW(0, u"#32770", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, nullptr, nullptr, nullptr, nullptr);
-    TestDialog dialog(monitor.get(), kTemplate, owner);
+    TestDialog dialog(monitor.get(), kControlTemplate, owner);
     const HWND window = dialog.Open();
     RECT rect{};
     GetWindowRect(window, &rect);
@@ -200,7 +200,7 @@ TEST_F(ControlTest, ADialogLargerThanItsOwnerIsAlignedWithTheOwnersEdges)
     EXPECT_EQ(rect.top, 0);
     const HWND wide = CreateWindowExW(0, u"#32770", u"", WS_POPUP | WS_VISIBLE, 100, 100, 600, 400, nullptr, nullptr,
                                       nullptr, nullptr);
-    TestDialog centred(monitor.get(), kTemplate, wide);
+    TestDialog centred(monitor.get(), kControlTemplate, wide);
     const HWND second = centred.Open();
     GetWindowRect(second, &rect);
     EXPECT_EQ(rect.left, 100 + (600 - (rect.right - rect.left)) / 2);
@@ -211,7 +211,7 @@ TEST_F(ControlTest, ADialogLargerThanItsOwnerIsAlignedWithTheOwnersEdges)
 
 TEST_F(ControlTest, RegisteringTwiceOrNullChangesNothing)
 {
-    TestDialog dialog(monitor.get(), kTemplate);
+    TestDialog dialog(monitor.get(), kControlTemplate);
     const int before = dialog.GetChildCount();
     CCheckButton check;
     check.Init(&dialog, 0, 9200, 300, 0, 0, 1, 1);

@@ -9,7 +9,7 @@
 namespace qx::kit::test {
 namespace {
 
-constexpr char kTemplate[] = R"(DIALOG 0 0 200 80
+constexpr char kListTemplate[] = R"(DIALOG 0 0 200 80
 CAPTION "Lists"
 CONTROL "" 400 combobox WS_TABSTOP|CBS_DROPDOWNLIST 5 5 90 60
 CONTROL "" 401 listbox WS_TABSTOP|LBS_NOTIFY 100 5 90 40
@@ -27,7 +27,7 @@ TEST_F(ListControlsTest, ChoiceListsMapTextsToValuesAndSkipPairsWithoutText)
     const short pairs[4][2] = {{416, 1}, {0, 99}, {419, 9}, {417, 5}};
     for (short i = 0; i < 4; ++i)
         list.SetPair(pairs[i][0], pairs[i][1], i);
-    TestDialog dialog(monitor.get(), kTemplate);
+    TestDialog dialog(monitor.get(), kListTemplate);
     CChoiceControl combo, box;
     combo.Init(&dialog, 0, 9300, 400, 0, 0, 1, 1, 1, &list);
     box.Init(&dialog, 0, 9301, 401, 0, 0, 1, 1, 0, &list);
@@ -127,7 +127,7 @@ TEST(NameListTest, LongNamesAreCutToFitTheirEntry)
 TEST_F(ListControlsTest, TypingSavingAndDeletingSwitchTheActionButton)
 {
     CNameList names;
-    TestDialog dialog(monitor.get(), kTemplate);
+    TestDialog dialog(monitor.get(), kListTemplate);
     CListControl list;
     CActionButton action;
     list.Init(&dialog, 0, 9400, 402, 0, 0, 1, 1, &names);
@@ -161,7 +161,7 @@ TEST_F(ListControlsTest, TypingSavingAndDeletingSwitchTheActionButton)
 TEST_F(ListControlsTest, AddUniqueKeepsNamesThatDifferInCase)
 {
     CNameList names;
-    TestDialog dialog(monitor.get(), kTemplate);
+    TestDialog dialog(monitor.get(), kListTemplate);
     CListControl list;
     list.Init(&dialog, 0, 9400, 402, 0, 0, 1, 1, &names);
     const HWND window = dialog.Open();

@@ -9,7 +9,7 @@
 namespace qx::kit::test {
 namespace {
 
-constexpr char kTemplate[] = R"(DIALOG 0 0 200 90
+constexpr char kNumericTemplate[] = R"(DIALOG 0 0 200 90
 CAPTION "Numbers"
 CONTROL "" 500 edit WS_TABSTOP|WS_BORDER 5 5 60 12
 CONTROL "" 501 scrollbar SBS_VERT 70 5 10 40
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(NumericTest, SteppedFieldSnapsOntoTheSixStepTable)
 {
-    TestDialog dialog(monitor.get(), kTemplate);
+    TestDialog dialog(monitor.get(), kNumericTemplate);
     CNumEdit edit;
     edit.Init(&dialog, 0, 9500, 500, 0, 0, 1, 1, 0, 0, 1);
     const HWND window = dialog.Open();
@@ -59,7 +59,7 @@ TEST_F(NumericTest, SteppedFieldSnapsOntoTheSixStepTable)
 
 TEST_F(NumericTest, DigitsBeyondTheMaximumShowTheMaximumAndOtherKeysAreRefused)
 {
-    TestDialog dialog(monitor.get(), kTemplate);
+    TestDialog dialog(monitor.get(), kNumericTemplate);
     CNumEdit edit;
     edit.Init(&dialog, 0, 9500, 500, 0, 0, 1, 1, 1, 999, 0);
     edit.SetValue(100);
@@ -112,7 +112,7 @@ TEST_F(NumericTest, ScrollCodesMoveByTheTable)
 
 TEST_F(NumericTest, SpinnerPairsPassValuesBothWays)
 {
-    TestDialog dialog(monitor.get(), kTemplate);
+    TestDialog dialog(monitor.get(), kNumericTemplate);
     CControlLink link;
     CRangeNumEdit edit;
     CRangeScroll scroll;
@@ -136,7 +136,7 @@ TEST_F(NumericTest, SpinnerPairsPassValuesBothWays)
 
 TEST_F(NumericTest, SliderGeometryAndInput)
 {
-    TestDialog dialog(monitor.get(), kTemplate);
+    TestDialog dialog(monitor.get(), kNumericTemplate);
     CSliderControl slider;
     slider.Init(&dialog, 0, 9300, 503, 0, 0, 1, 1, 0, 4, 0, 1, nullptr);
     slider.ComputeTrack(RECT{0, 0, 114, 40});

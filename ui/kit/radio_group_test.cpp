@@ -7,7 +7,7 @@
 namespace qx::kit::test {
 namespace {
 
-constexpr char kTemplate[] = R"(DIALOG 0 0 200 100
+constexpr char kRadioGroupTemplate[] = R"(DIALOG 0 0 200 100
 CAPTION "Groups"
 CONTROL "Mode" 600 button BS_GROUPBOX 5 5 90 60
 CONTROL "Colour" 4311 button WS_TABSTOP|WS_GROUP|BS_AUTORADIOBUTTON 10 15 70 10
@@ -52,7 +52,7 @@ TEST_F(RadioGroupTest, LoadingKeepsOneSelectionAndOneDefault)
     // The map walks newest first: sepia, grey, colour.
     for (const Case& c : {Case{1, 1, 0, &Members::grey}, Case{0, 0, 0, &Members::sepia},
                           Case{1, 0, 1, &Members::sepia}}) {
-        TestDialog dialog(monitor.get(), kTemplate);
+        TestDialog dialog(monitor.get(), kRadioGroupTemplate);
         CRadioGroup group;
         group.Init(&dialog, 0, 9600, 600, 0, 0, 1, 1, nullptr);
         Members m;
@@ -72,7 +72,7 @@ TEST_F(RadioGroupTest, LoadingKeepsOneSelectionAndOneDefault)
 
 TEST_F(RadioGroupTest, ClicksSelectOneEnabledMemberAndTellTheOwnerOnce)
 {
-    TestDialog dialog(monitor.get(), kTemplate);
+    TestDialog dialog(monitor.get(), kRadioGroupTemplate);
     CRadioGroup group;
     group.Init(&dialog, 0, 9600, 600, 0, 0, 1, 1, nullptr);
     Members m;
@@ -101,7 +101,7 @@ TEST_F(RadioGroupTest, ClicksSelectOneEnabledMemberAndTellTheOwnerOnce)
 
 TEST_F(RadioGroupTest, ChoosingGreyResetsAndGreysTheColourSliders)
 {
-    TestDialog dialog(monitor.get(), kTemplate);
+    TestDialog dialog(monitor.get(), kRadioGroupTemplate);
     RecordingPartner partner;
     CRadioGroupList group;
     group.Init(&dialog, 0, 9600, 600, 0, 0, 1, 1, nullptr, &partner);

@@ -95,7 +95,7 @@ struct HueSwatch {
     static constexpr auto kDib = PackDib<1>(kArt);
 };
 
-const QxResourceEntry kBitmaps[] = {
+const QxResourceEntry kSettingsBitmaps[] = {
     PictureEntry(kBitmapType, 2671, kUserPaperMarkDib),
     PictureEntry(kBitmapType, 2672, kPrinterWidePaperMarkDib),
     PictureEntry(kBitmapType, 2751, kDialogPrinterDib),
@@ -114,8 +114,8 @@ const QxResourceEntry kBitmaps[] = {
     PictureEntry(kBitmapType, 2816, HueSwatch<'g'>::kDib),
 };
 
-constexpr QxResourceTable kResources = {kBitmaps, std::size(kBitmaps), nullptr, 0};
+constexpr QxResourceTable kSettingsResources = {kSettingsBitmaps, std::size(kSettingsBitmaps), nullptr, 0};
 
 } // namespace
 
-QX_MODULE_RESOURCES(kResources)
+QX_MODULE_RESOURCES(kSettingsResources)

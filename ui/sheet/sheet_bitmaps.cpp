@@ -56,7 +56,7 @@ constexpr auto kPhotographDib = qx::sheet::MakePhotograph(false);
 constexpr auto kGreyPhotographDib = qx::sheet::MakePhotograph(true);
 constexpr auto kSixteenColourPhotographDib = qx::sheet::MakeSixteenColourPhotograph();
 
-const QxResourceEntry kBitmaps[] = {
+const QxResourceEntry kSheetBitmaps[] = {
     PictureEntry(kBitmapType, 2743, kFittedPageDib),
     PictureEntry(kBitmapType, 2740, kBordersDib),     PictureEntry(kBitmapType, 2737, kFoldedDib),
     PictureEntry(kBitmapType, 2752, kColourPrinterDib), PictureEntry(kBitmapType, 2744, kPhotoPrinterDib),
@@ -64,8 +64,8 @@ const QxResourceEntry kBitmaps[] = {
     PictureEntry(kBitmapType, 2789, kSixteenColourPhotographDib),
 };
 
-constexpr QxResourceTable kResources = {kBitmaps, std::size(kBitmaps), nullptr, 0};
+constexpr QxResourceTable kSheetResources = {kSheetBitmaps, std::size(kSheetBitmaps), nullptr, 0};
 
 } // namespace
 
-QX_MODULE_RESOURCES(kResources)
+QX_MODULE_RESOURCES(kSheetResources)

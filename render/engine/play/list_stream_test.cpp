@@ -14,14 +14,14 @@ namespace qx::render {
 namespace {
 
 // The geometry the list fuzz target plays.
-constexpr WORD kBands = 4, kBandHeight = 16;
-constexpr SHORT kWidth = 96;
-constexpr uint32_t kModes[] = {kModeMono0, kModeMono1, kModePlanar, kModeIndex8, kModeRgb24};
+constexpr WORD kStreamBands = 4, kStreamBandHeight = 16;
+constexpr SHORT kStreamWidth = 96;
+constexpr uint32_t kStreamModes[] = {kModeMono0, kModeMono1, kModePlanar, kModeIndex8, kModeRgb24};
 
-PAGESTUFFtag FuzzPage() { return test::Page(kBands, kBandHeight, kBandHeight, kWidth, kRPLFlagKeepObjects); }
+PAGESTUFFtag FuzzPage() { return test::Page(kStreamBands, kStreamBandHeight, kStreamBandHeight, kStreamWidth, kRPLFlagKeepObjects); }
 
 // Hatched boxes, a pen polyline across the bands and a 1-bit blit.
-void Draw(RBDEVICE& handle, DeviceContext* dc) {
+void DrawStreamedShapes(RBDEVICE& handle, DeviceContext* dc) {
   DRAWMODE mode{};
   mode.Rop2 = 13;
   mode.bkMode = 2;
@@ -49,7 +49,7 @@ void Draw(RBDEVICE& handle, DeviceContext* dc) {
 std::vector<BYTE> Records(RenderPrimitiveList& list) {
   std::map<DWORD, std::vector<BYTE>> objects;
   std::vector<BYTE> bands;
-  for (WORD b = 0; b < kBands; ++b) {
+  for (WORD b = 0; b < kStreamBands; ++b) {
     test::PlayedBand played;
     EXPECT_EQ(test::WalkOps(list, list.bands[b].address, played), 0) << "band " << b;
     objects.insert(played.objects.begin(), played.objects.end());
@@ -78,27 +78,27 @@ std::vector<BYTE> InBlocks(const std::vector<BYTE>& records, size_t most) {
 TEST(ListStream, APagesRecordsFedToAFreshListPlayTheSameRaster) {
   test::RenderJob job;
   test::RecordedPage recorded(job, FuzzPage());
-  Draw(recorded.handle, &job.dc);
+  DrawStreamedShapes(recorded.handle, &job.dc);
   ASSERT_EQ(recorded.Close(), 0);
   const std::vector<BYTE> records = Records(recorded.list);
 
   for (const size_t most : {size_t{1021}, size_t{37}}) {
     const std::vector<BYTE> blocks = InBlocks(records, most);
-    for (size_t m = 0; m < std::size(kModes); ++m) {
+    for (size_t m = 0; m < std::size(kStreamModes); ++m) {
       PAGESTUFFtag page = FuzzPage();
-      const test::Raster expected = test::PlayPage(recorded.list, &job.dc, page, kModes[m]);
+      const test::Raster expected = test::PlayPage(recorded.list, &job.dc, page, kStreamModes[m]);
       RenderPrimitiveList fresh{};
       ASSERT_EQ(RLOpenPage(&fresh, &page, 0, nullptr, &job.dc), 0);
       for (size_t at = 0; at < blocks.size(); at += 2 + 4 * size_t{blocks[at]})
         ASSERT_EQ(RLWriteBlock(&fresh, &blocks[at + 1], static_cast<WORD>(std::min(1 + 4 * size_t{blocks[at]}, blocks.size() - at - 1)), 0x40000), 0);
-      EXPECT_EQ(test::PlayPage(fresh, &job.dc, page, kModes[m]), expected) << "mode " << kModes[m];
+      EXPECT_EQ(test::PlayPage(fresh, &job.dc, page, kStreamModes[m]), expected) << "mode " << kStreamModes[m];
       EXPECT_NE(std::count(expected.begin(), expected.end(), 0xFF), static_cast<long>(expected.size())) << "ink";
       RLClosePage(&fresh, &job.dc);
       if (most != 1021 && m != 0) continue;
       std::vector<BYTE> seed{static_cast<BYTE>(m)};
       seed.insert(seed.end(), blocks.begin(), blocks.end());
       qx::test::WriteFuzzSeed("render_list_play_fuzz",
-                              "page-mode" + std::to_string(kModes[m]) + "-blocks" + std::to_string(most), seed);
+                              "page-mode" + std::to_string(kStreamModes[m]) + "-blocks" + std::to_string(most), seed);
     }
   }
 }

@@ -13,12 +13,12 @@ namespace {
 
 using test::Raster;
 
-constexpr SHORT kWidth = 24;
+constexpr SHORT kShapesWidth = 24;
 constexpr WORD kRows = 20;
-const std::vector<uint32_t> kModes = {kModeMono0, kModeMono1, kModePlanar, kModeIndex8, kModeRgb24};
+const std::vector<uint32_t> kShapeModes = {kModeMono0, kModeMono1, kModePlanar, kModeIndex8, kModeRgb24};
 
 // '#' where any plane of the pixel is no longer white.
-std::string Picture(const Raster& raster, uint32_t mode, int width = kWidth, int rows = kRows) {
+std::string Picture(const Raster& raster, uint32_t mode, int width = kShapesWidth, int rows = kRows) {
   const int planes = PlanesOf(mode), bits = IsOneBitMode(mode) ? 1 : 8;
   const size_t rowBytes = static_cast<size_t>((width * bits + 31) / 32 * 4);
   std::string picture;
@@ -55,11 +55,11 @@ template <class Draw>
 std::string PictureEverywhere(Draw draw) {
   std::string first;
   for (const WORD bandHeight : {kRows, WORD{7}, WORD{1}}) {
-    const auto rasters = test::RecordAndPlay(1000000, test::PlaybackPage(kWidth, kRows, bandHeight), kModes, draw);
-    for (size_t m = 0; m < kModes.size(); ++m) {
-      const std::string picture = Picture(rasters[m], kModes[m]);
+    const auto rasters = test::RecordAndPlay(1000000, test::PlaybackPage(kShapesWidth, kRows, bandHeight), kShapeModes, draw);
+    for (size_t m = 0; m < kShapeModes.size(); ++m) {
+      const std::string picture = Picture(rasters[m], kShapeModes[m]);
       if (first.empty()) first = picture;
-      EXPECT_EQ(picture, first) << "band height " << bandHeight << ", format " << kModes[m];
+      EXPECT_EQ(picture, first) << "band height " << bandHeight << ", format " << kShapeModes[m];
     }
   }
   return first;
@@ -211,13 +211,13 @@ TEST(Shapes, TwiceEnlargedImagesAreSmoothedInThePrintersOrientation) {
   const uint32_t mono = kModeMono0;
   // The application draws at (3, 2) on a 24 x 20 page; the printer's page is 20 wide and 24 high.
   const std::string printed = Picture(
-      test::RecordAndPlay(1000000, test::PlaybackPage(kWidth, kRows, 7, 0, true), {mono},
+      test::RecordAndPlay(1000000, test::PlaybackPage(kShapesWidth, kRows, 7, 0, true), {mono},
                           [&](RBDEVICE& handle, DeviceContext* dc) { application.DrawDoubled(handle, dc, 3, 2); })[0],
-      mono, kRows, kWidth);
+      mono, kRows, kShapesWidth);
   const std::string upright = Picture(
-      test::RecordAndPlay(1000000, test::PlaybackPage(kRows, kWidth, 7), {mono},
+      test::RecordAndPlay(1000000, test::PlaybackPage(kRows, kShapesWidth, 7), {mono},
                           [&](RBDEVICE& handle, DeviceContext* dc) { printer.DrawDoubled(handle, dc, 6, 3); })[0],
-      mono, kRows, kWidth);
+      mono, kRows, kShapesWidth);
   EXPECT_EQ(printed, upright);
   // The staircase's steps are cut by the smoothing, not doubled into 2 x 2 blocks; the row's
   // padding bits beside the image's last column leave nothing behind.

@@ -139,7 +139,7 @@ bool Frame(RenderEngine& e, BlitFrame& f, int32_t& status) {
   return true;
 }
 
-inline uint8_t Merge(uint8_t value, uint8_t old, uint8_t mask) {
+inline uint8_t MergeBlitBits(uint8_t value, uint8_t old, uint8_t mask) {
   return static_cast<uint8_t>((value & mask) | (old & ~mask));
 }
 
@@ -202,7 +202,7 @@ void CopySettledRow(const RenderEngine& e, const BlitFrame& f, Rop3ByteOp op, ui
         const uint8_t p = f.path == Path::kBrush ? e.pattern[patternRow * g + patternByte] : 0;
         result = static_cast<uint8_t>(op(*d, result, p));
       }
-      *d = writeMask == 0xFF ? result : Merge(result, *d, writeMask);
+      *d = writeMask == 0xFF ? result : MergeBlitBits(result, *d, writeMask);
     }
     if (++patternByte == g) patternByte = 0;
   }
@@ -283,7 +283,7 @@ int32_t BlitBits(RenderEngine* e) {
             const uint8_t p = f.path == Path::kBrush ? e->pattern[(patternRow * kPlanes + k) * g + patternByte] : 0;
             result = static_cast<uint8_t>(op(*d, s[k], p));
           }
-          *d = writeMask == 0xFF ? result : Merge(result, *d, writeMask);
+          *d = writeMask == 0xFF ? result : MergeBlitBits(result, *d, writeMask);
         }
       }
       if (++patternByte == g) patternByte = 0;

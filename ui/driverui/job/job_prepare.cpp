@@ -13,8 +13,8 @@ namespace {
 
 constexpr DWORD kFixPaperCopy = 0x100000;
 constexpr DWORD kFixNoUserModeText = 0x400000;
-constexpr WORD kConvertCapabilityToDevmode = 5;
-constexpr WORD kConvertDevmodeToCapability = 6;
+constexpr WORD kPaperCapabilityToDevmode = 5;
+constexpr WORD kPaperDevmodeToCapability = 6;
 constexpr WORD kPaper17x22 = 29;
 constexpr WORD kPaperA2 = 30;
 constexpr int32_t kNoCapabilities = -4;
@@ -95,7 +95,7 @@ public:
         if (const int32_t status = SetGdiResolution(); status < 0)
             return status;
         WORD paperId = 0;
-        if (caps_.ConvertPaperSizes(kConvertDevmodeToCapability, static_cast<WORD>(r_.dm.dmPaperSize), &paperId) != 0)
+        if (caps_.ConvertPaperSizes(kPaperDevmodeToCapability, static_cast<WORD>(r_.dm.dmPaperSize), &paperId) != 0)
             return kNoCapabilities;
         if (L_ == kLayoutBooklet)
             TakeBookletSheet(paperId);
@@ -133,7 +133,7 @@ private:
         SHORT sheetId = 0;
         WORD sheet = 0;
         if (Lookup(kBookletSheets, static_cast<SHORT>(paperId), sheetId) &&
-            caps_.ConvertPaperSizes(kConvertCapabilityToDevmode, static_cast<WORD>(sheetId), &sheet) == 0)
+            caps_.ConvertPaperSizes(kPaperCapabilityToDevmode, static_cast<WORD>(sheetId), &sheet) == 0)
             r_.pdmTargetPaper = sheet;
     }
 
@@ -162,7 +162,7 @@ private:
     {
         WORD targetId = 0;
         if (L_ == kLayoutNormal ||
-            caps_.ConvertPaperSizes(kConvertDevmodeToCapability, r_.pdmTargetPaper, &targetId) != 0)
+            caps_.ConvertPaperSizes(kPaperDevmodeToCapability, r_.pdmTargetPaper, &targetId) != 0)
             return;
         if (IsOversize(targetId))
             r_.pdmTargetPaper = SheetBelow(targetId);
@@ -171,7 +171,7 @@ private:
     int32_t Format(PAPERFORMAT& out, SHORT paper, WORD xRes, WORD yRes)
     {
         WORD paperId = 0;
-        if (caps_.ConvertPaperSizes(kConvertDevmodeToCapability, static_cast<WORD>(paper), &paperId) != 0)
+        if (caps_.ConvertPaperSizes(kPaperDevmodeToCapability, static_cast<WORD>(paper), &paperId) != 0)
             return kNoCapabilities;
         last_ = caps_.GetPaperFormat(&out, paperId, xRes, yRes, static_cast<WORD>(r_.dm.dmOrientation),
                                      r_.pdmCustomWidth, r_.pdmCustomHeight, (r_.pdmFlags & kJobFlagEqualMargins) != 0,
@@ -191,7 +191,7 @@ private:
     bool Converts(WORD paper)
     {
         WORD paperId = 0;
-        return caps_.ConvertPaperSizes(kConvertDevmodeToCapability, paper, &paperId) == 0;
+        return caps_.ConvertPaperSizes(kPaperDevmodeToCapability, paper, &paperId) == 0;
     }
 
     int32_t ReadFormats()

@@ -22,7 +22,7 @@
 namespace qx::driverui::test {
 namespace {
 
-constexpr char16_t kThisModule[] = u"driverui_test";
+constexpr char16_t kPrepareTestModule[] = u"driverui_test";
 
 class JobPrepareTest : public testing::Test {
 protected:
@@ -208,8 +208,8 @@ TEST_F(JobPrepareTest, EachLayoutGetsItsGeometry)
         {"low-resolution fix",
          [](PRIVDEVMODE& r) {
              r.pdmAppFixBits = 0x80;
-             std::memcpy(reinterpret_cast<BYTE*>(&r) + offsetof(PRIVDEVMODE, pdmAppModule), kThisModule,
-                         sizeof kThisModule);
+             std::memcpy(reinterpret_cast<BYTE*>(&r) + offsetof(PRIVDEVMODE, pdmAppModule), kPrepareTestModule,
+                         sizeof kPrepareTestModule);
          },
          [](const PRIVDEVMODE& r) {
              EXPECT_EQ(r.dm.dmPrintQuality, 75);

@@ -36,8 +36,8 @@ constexpr short kNoteItem = 4031;
 constexpr short kNoteKey = 11121;
 constexpr WORD kSharedForEveryoneText = 4034;
 constexpr WORD kAdministratorsOnlyText = 4035;
-constexpr short kNameListKey = 11102;
-constexpr DWORD kFeatureUserPapers = 0x8000000;
+constexpr short kDialogNameListKey = 11102;
+constexpr DWORD kDialogFeatureUserPapers = 0x8000000;
 constexpr UINT kLeastItemHeight = 18;
 constexpr WORD kUserPaperBitmap = 2671;
 constexpr WORD kPrinterWidePaperBitmap = 2672;
@@ -72,8 +72,8 @@ int CCustomPaperDialog::BindControls()
     for (short i = 0; i < 4; ++i)
         statics_[i].Init(this, -1, static_cast<short>(11107 + i), static_cast<short>(kFirstStaticItem + i), 0, 0, 1, 1);
     BindPictures();
-    names_.Init(this, -1, kNameListKey, kNameBoxItem, 0, 660, 1, 1,
-                lists_ ? lists_->GetNameListForKey(kNameListKey) : nullptr);
+    names_.Init(this, -1, kDialogNameListKey, kNameBoxItem, 0, 660, 1, 1,
+                lists_ ? lists_->GetNameListForKey(kDialogNameListKey) : nullptr);
     BindSaving();
     const int units = settings_ && settings_->priv.pdmUnits == 0 ? 0 : 1;
     unit_.CPushButton::Init(this, -1, 11117, kUnitItem, 0, 664, 1, 1);
@@ -97,7 +97,7 @@ void CCustomPaperDialog::BindPictures()
 // are shared without being asked, anyone else saves none. The note says which.
 void CCustomPaperDialog::BindSaving()
 {
-    const bool keepsUsersSizes = HasUIFeature(sheet_, kFeatureUserPapers) != 0;
+    const bool keepsUsersSizes = HasUIFeature(sheet_, kDialogFeatureUserPapers) != 0;
     const bool administrator = IsUserAdministrator() != 0;
     const int printerWideShown = keepsUsersSizes && !IsPrinterClass(this, 0, 2) && administrator ? 1 : 0;
     printerWide_.Init(this, -1, 11120, kPrinterWideItem, 0, 665, printerWideShown, printerWideShown);
@@ -131,7 +131,7 @@ void CCustomPaperDialog::BindSizes()
 
 int CCustomPaperDialog::SetControlDefaults()
 {
-    printerWide_.SetValue(HasUIFeature(sheet_, kFeatureUserPapers) ? 0 : 1);
+    printerWide_.SetValue(HasUIFeature(sheet_, kDialogFeatureUserPapers) ? 0 : 1);
     return 1;
 }
 
@@ -260,7 +260,7 @@ void CCustomPaperDialog::Close(WPARAM from)
     StoreControls();
     if (chosen)
         values.SetLastIndex(static_cast<DWORD>(std::max(names_.GetValue(), 0)));
-    if ((chosen || changed) && launcher_ && HasUIFeature(sheet_, kFeatureUserPapers))
+    if ((chosen || changed) && launcher_ && HasUIFeature(sheet_, kDialogFeatureUserPapers))
         launcher_->MergeCustomPapers();
 }
 

@@ -37,10 +37,10 @@ constexpr int kHeightEdit = 4015;
 constexpr int kHeightScroll = 4016;
 constexpr int kSaveButton = 4026;
 constexpr int kUnitButton = 4027;
-constexpr int kCloseButton = 4028;
+constexpr int kDialogCloseButton = 4028;
 constexpr int kPrinterWideCheck = 4030;
 constexpr int kNote = 4031;
-constexpr WORD kInches = 1;
+constexpr WORD kDialogInches = 1;
 constexpr WORD kMillimetres = 0;
 
 void SetText(HWND edit, std::u16string_view text)
@@ -49,7 +49,7 @@ void SetText(HWND edit, std::u16string_view text)
     SendMessageW(edit, EM_SETSEL, text.size(), static_cast<LPARAM>(text.size()));
 }
 
-std::vector<std::u16string> Names(const std::vector<StoredPaper>& papers)
+std::vector<std::u16string> PaperNames(const std::vector<StoredPaper>& papers)
 {
     std::vector<std::u16string> names;
     for (const StoredPaper& paper : papers)
@@ -177,15 +177,15 @@ TEST_F(CustomPaperDialogTest, SwitchingTheUnitTwiceGivesTheSizeBack)
          [&](HWND dialog) {
              EXPECT_EQ(Text(GetDlgItem(dialog, kUnitButton)), u"Millimeters");
              inches = Text(GetDlgItem(dialog, kHeightEdit));
-             EXPECT_EQ(ParseMeasurement(inches.c_str(), kMillimetres), ParseMeasurement(u"11.23", kInches));
+             EXPECT_EQ(ParseMeasurement(inches.c_str(), kMillimetres), ParseMeasurement(u"11.23", kDialogInches));
              qx::window::Click(GetDlgItem(dialog, kUnitButton));
          },
          [](HWND dialog) {
              const std::u16string back = Text(GetDlgItem(dialog, kHeightEdit));
-             const DWORD dots = ParseMeasurement(back.c_str(), kInches);
-             EXPECT_NEAR(static_cast<double>(dots), ParseMeasurement(u"11.23", kInches), 3.0) << "11.23 came back as "
+             const DWORD dots = ParseMeasurement(back.c_str(), kDialogInches);
+             EXPECT_NEAR(static_cast<double>(dots), ParseMeasurement(u"11.23", kDialogInches), 3.0) << "11.23 came back as "
                                                                                              << back.size();
-             qx::window::Click(GetDlgItem(dialog, kCloseButton));
+             qx::window::Click(GetDlgItem(dialog, kDialogCloseButton));
          }});
 }
 
@@ -214,7 +214,7 @@ TEST_F(CustomPaperDialogTest, TheScrollBarStepsTheSizeInItsUnit)
 
 TEST_F(CustomPaperDialogTest, ADuplicateNameAsksBeforeReplacing)
 {
-    StoreUserPapers({{u"Poster", {3000, 4000, kInches, 48}}});
+    StoreUserPapers({{u"Poster", {3000, 4000, kDialogInches, 48}}});
     AnswerBoxes(IDNO);
     Run({InInches(),
          [](HWND dialog) {
@@ -234,9 +234,9 @@ TEST_F(CustomPaperDialogTest, ADuplicateNameAsksBeforeReplacing)
              EXPECT_EQ(boxes[0].caption, u"Custom Paper Problem");
              EXPECT_EQ(boxes[0].type, MB_TASKMODAL | MB_ICONQUESTION | MB_YESNO);
              EXPECT_EQ(Text(GetDlgItem(dialog, kSaveButton)), u"Save") << "nothing changed";
-             qx::window::Click(GetDlgItem(dialog, kCloseButton));
+             qx::window::Click(GetDlgItem(dialog, kDialogCloseButton));
          }});
-    EXPECT_EQ(UserPapers(), (std::vector<StoredPaper>{{u"Poster", {3000, 4000, kInches, 48}}}));
+    EXPECT_EQ(UserPapers(), (std::vector<StoredPaper>{{u"Poster", {3000, 4000, kDialogInches, 48}}}));
     EXPECT_TRUE(PrinterPapers().empty());
     EXPECT_EQ(UserNumber(custpaper::kChangedValue), 0u);
 }
@@ -262,21 +262,21 @@ TEST_F(CustomPaperDialogTest, SavingANewSizeStoresItAndChoosesIt)
          [](HWND dialog) {
              EXPECT_EQ(Text(GetDlgItem(dialog, kSaveButton)), u"Delete");
              EXPECT_EQ(SendMessageW(GetDlgItem(dialog, kNameBox), CB_GETCURSEL, 0, 0), 0);
-             qx::window::Click(GetDlgItem(dialog, kCloseButton));
+             qx::window::Click(GetDlgItem(dialog, kDialogCloseButton));
          }});
-    EXPECT_EQ(UserPapers(), (std::vector<StoredPaper>{{u"Photo", {1500, 3450, kInches, 48}}}))
+    EXPECT_EQ(UserPapers(), (std::vector<StoredPaper>{{u"Photo", {1500, 3450, kDialogInches, 48}}}))
         << "leading blanks go; the sizes are read from the fields";
     EXPECT_EQ(UserNumber(custpaper::kChangedValue), 0u) << "cleared on closing";
     EXPECT_EQ(UserNumber(custpaper::kLastIndexValue), 0u);
     EXPECT_EQ(+Settings().priv.pdmCustomWidth, 1500);
     EXPECT_EQ(+Settings().priv.pdmCustomHeight, 3450);
-    EXPECT_EQ(+Settings().priv.pdmUnits, kInches);
+    EXPECT_EQ(+Settings().priv.pdmUnits, kDialogInches);
 }
 
 TEST_F(CustomPaperDialogTest, APlainUserSeesPrinterWidePapersButCannotChangeThem)
 {
-    StoreUserPapers({{u"Mine", {1000, 2000, kInches, 48}}});
-    StorePrinterPapers({{u"Shared", {2000, 3000, kInches, 47}}});
+    StoreUserPapers({{u"Mine", {1000, 2000, kDialogInches, 48}}});
+    StorePrinterPapers({{u"Shared", {2000, 3000, kDialogInches, 47}}});
     AsAdministrator(false);
     Run({[](HWND dialog) {
              EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, kPrinterWideCheck)));
@@ -296,9 +296,9 @@ TEST_F(CustomPaperDialogTest, APlainUserSeesPrinterWidePapersButCannotChangeThem
          },
          [](HWND dialog) {
              EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kSaveButton))) << "the user's own paper";
-             qx::window::Click(GetDlgItem(dialog, kCloseButton));
+             qx::window::Click(GetDlgItem(dialog, kDialogCloseButton));
          }});
-    EXPECT_EQ(Names(PrinterPapers()), std::vector<std::u16string>{u"Shared"});
+    EXPECT_EQ(PaperNames(PrinterPapers()), std::vector<std::u16string>{u"Shared"});
 }
 
 // Neither model keeps sizes of one user's own: an administrator's sizes are shared with everyone
@@ -346,7 +346,7 @@ TEST_F(CustomPaperDialogTest, WhereThePrinterKeepsNoUsersSizesOnlyAnAdministrato
                  },
                  [&](HWND dialog) {
                      EXPECT_EQ(Text(GetDlgItem(dialog, kSaveButton)), administrator ? u"Delete" : u"Save");
-                     qx::window::Click(GetDlgItem(dialog, kCloseButton));
+                     qx::window::Click(GetDlgItem(dialog, kDialogCloseButton));
                  }},
                 [&](HWND frame) {
                     short stringId = 0, customIndex = -1;
@@ -356,7 +356,7 @@ TEST_F(CustomPaperDialogTest, WhereThePrinterKeepsNoUsersSizesOnlyAnAdministrato
             EXPECT_TRUE(MessageBoxJournal().empty()) << "nothing refused";
             EXPECT_TRUE(UserPapers(model.printer).empty());
             const std::vector<StoredPaper> shared = PrinterPapers(model.printer);
-            EXPECT_EQ(Names(shared), administrator ? std::vector<std::u16string>{u"Banner"} : std::vector<std::u16string>{});
+            EXPECT_EQ(PaperNames(shared), administrator ? std::vector<std::u16string>{u"Banner"} : std::vector<std::u16string>{});
             if (!shared.empty()) {
                 EXPECT_EQ(shared[0].record.wCustomCode, 47);
             }
@@ -385,7 +385,7 @@ TEST_F(CustomPaperDialogTest, SavingWithoutANameAsksForOne)
                  EXPECT_EQ(boxes[0].caption, u"Custom Paper Problem");
                  EXPECT_EQ(boxes[0].type, MB_TASKMODAL | MB_ICONINFORMATION);
                  EXPECT_EQ(Text(GetDlgItem(dialog, kSaveButton)), u"Save");
-                 qx::window::Click(GetDlgItem(dialog, kCloseButton));
+                 qx::window::Click(GetDlgItem(dialog, kDialogCloseButton));
              }});
         EXPECT_TRUE(UserPapers().empty());
         EXPECT_TRUE(PrinterPapers().empty());
@@ -396,7 +396,7 @@ TEST_F(CustomPaperDialogTest, ThirtyTwoPrinterWidePapersAreTheMost)
 {
     std::vector<StoredPaper> shared;
     for (int n = 0; n < 32; ++n)
-        shared.push_back({u"Shared " + std::u16string(1, static_cast<char16_t>(u'A' + n)), {2000, 3000, kInches, 47}});
+        shared.push_back({u"Shared " + std::u16string(1, static_cast<char16_t>(u'A' + n)), {2000, 3000, kDialogInches, 47}});
     StorePrinterPapers(shared);
     Run({[](HWND dialog) {
              qx::window::Click(GetDlgItem(dialog, kPrinterWideCheck));
@@ -429,9 +429,9 @@ TEST_F(CustomPaperDialogTest, ClosingAfterDeletingAUserPaperMergesThePapersIntoT
 
 void CustomPaperDialogTest::CloseAfterDeleting(bool withOk)
 {
-    StoreUserPapers({{u"Alpha", {1500, 2000, kInches, 48}},
+    StoreUserPapers({{u"Alpha", {1500, 2000, kDialogInches, 48}},
                      {u"Beta", {1600, 2100, kMillimetres, 49}},
-                     {u"Gamma", {1700, 2200, kInches, 50}}});
+                     {u"Gamma", {1700, 2200, kDialogInches, 50}}});
     auto& choice = sheet_->Controls().paper9052;
     const WORD width = Settings().priv.pdmCustomWidth;
     Run({[](HWND dialog) { qx::window::Choose(GetDlgItem(dialog, kNameBox), 1); },
@@ -445,9 +445,9 @@ void CustomPaperDialogTest::CloseAfterDeleting(bool withOk)
              if (withOk)
                  PostMessageW(dialog, RegisterWindowMessageW(u"TerminateDlg"), IDOK, 0);
              else
-                 qx::window::Click(GetDlgItem(dialog, kCloseButton));
+                 qx::window::Click(GetDlgItem(dialog, kDialogCloseButton));
          }});
-    EXPECT_EQ(Names(UserPapers()), (std::vector<std::u16string>{u"Alpha", u"Gamma"}));
+    EXPECT_EQ(PaperNames(UserPapers()), (std::vector<std::u16string>{u"Alpha", u"Gamma"}));
     EXPECT_EQ(UserNumber(custpaper::kChangedValue), 0u);
     EXPECT_EQ(+Settings().priv.pdmCustomWidth, 1600) << "Beta's size, shown when it was chosen";
     EXPECT_NE(+Settings().priv.pdmCustomWidth, width);
@@ -466,9 +466,9 @@ void CustomPaperDialogTest::CloseAfterDeleting(bool withOk)
 
 TEST_F(CustomPaperDialogTest, ThePaperSizeChoiceListsTheUsersPapersAndTheLastChosen)
 {
-    StoreUserPapers({{u"Alpha", {1500, 2000, kInches, 50}},
-                     {u"Beta", {1600, 2100, kInches, 48}},
-                     {u"Gamma", {1700, 2200, kInches, 49}}});
+    StoreUserPapers({{u"Alpha", {1500, 2000, kDialogInches, 50}},
+                     {u"Beta", {1600, 2100, kDialogInches, 48}},
+                     {u"Gamma", {1700, 2200, kDialogInches, 49}}});
     SetUserNumber(custpaper::kLastIndexValue, 1);
     auto& choice = sheet_->Controls().paper9052;
     const short before = choice.GetList()->GetCount();
@@ -489,38 +489,38 @@ TEST_F(CustomPaperDialogTest, ThePaperSizeChoiceListsTheUsersPapersAndTheLastCho
 
 TEST_F(CustomPaperDialogTest, ClosingWithoutAChangeLeavesTheSettings)
 {
-    StorePrinterPapers({{u"Shared", {2000, 3000, kInches, 47}}});
+    StorePrinterPapers({{u"Shared", {2000, 3000, kDialogInches, 47}}});
     const SHEETPRIVATE before = Settings().priv;
     Run({[](HWND dialog) {
              SetText(GetDlgItem(dialog, kHeightEdit), u"9");
              qx::window::Click(GetDlgItem(dialog, kUnitButton));
          },
-         [](HWND dialog) { qx::window::Click(GetDlgItem(dialog, kCloseButton)); }});
+         [](HWND dialog) { qx::window::Click(GetDlgItem(dialog, kDialogCloseButton)); }});
     EXPECT_EQ(+Settings().priv.pdmCustomHeight, +before.pdmCustomHeight);
     EXPECT_EQ(+Settings().priv.pdmUnits, +before.pdmUnits);
 }
 
 TEST_F(CustomPaperDialogTest, DeletingAPrinterWidePaperIsNoChangeOfTheUsersPapers)
 {
-    StorePrinterPapers({{u"Shared", {2000, 3000, kInches, 47}}, {u"Other", {2100, 3100, kInches, 47}}});
+    StorePrinterPapers({{u"Shared", {2000, 3000, kDialogInches, 47}}, {u"Other", {2100, 3100, kDialogInches, 47}}});
     Run({[](HWND dialog) { qx::window::Choose(GetDlgItem(dialog, kNameBox), 0); },
          [](HWND dialog) { qx::window::Click(GetDlgItem(dialog, kSaveButton)); },
          [](HWND dialog) {
              EXPECT_EQ(UserNumber(custpaper::kChangedValue), 0u);
-             qx::window::Click(GetDlgItem(dialog, kCloseButton));
+             qx::window::Click(GetDlgItem(dialog, kDialogCloseButton));
          }});
-    EXPECT_EQ(Names(PrinterPapers()), std::vector<std::u16string>{u"Other"});
+    EXPECT_EQ(PaperNames(PrinterPapers()), std::vector<std::u16string>{u"Other"});
 }
 
 TEST_F(CustomPaperDialogTest, AUserPaperShownByTheChoiceTakesTheSizeOnClosing)
 {
-    StoreUserPapers({{u"Alpha", {1000, 2000, kInches, 48}}});
+    StoreUserPapers({{u"Alpha", {1000, 2000, kDialogInches, 48}}});
     SetUserNumber(custpaper::kLastIndexValue, 0);
     auto& choice = sheet_->Controls().paper9052;
     Run({InInches(),
          [](HWND dialog) {
              SetText(GetDlgItem(dialog, kHeightEdit), u"9");
-             qx::window::Click(GetDlgItem(dialog, kCloseButton));
+             qx::window::Click(GetDlgItem(dialog, kDialogCloseButton));
          }},
         [&](HWND frame) {
             choice.MergeCustomPapers();
@@ -530,7 +530,7 @@ TEST_F(CustomPaperDialogTest, AUserPaperShownByTheChoiceTakesTheSizeOnClosing)
             qx::window::Click(FindItem(frame, kCustomButton));
         });
     EXPECT_EQ(+Settings().priv.pdmCustomHeight, 2700);
-    EXPECT_EQ(+Settings().priv.pdmUnits, kInches);
+    EXPECT_EQ(+Settings().priv.pdmUnits, kDialogInches);
 }
 
 // A model with per-user sizes lists them in place of the generic custom size; on one without,
@@ -550,7 +550,7 @@ TEST_F(CustomPaperDialogTest, TheCustomSizeOfAPaperSizeChoiceOpensTheDialog)
              SetWindowTextW(NameField(dialog), u"Nine");
              qx::window::Click(GetDlgItem(dialog, kSaveButton));
          },
-         [](HWND dialog) { qx::window::Click(GetDlgItem(dialog, kCloseButton)); },
+         [](HWND dialog) { qx::window::Click(GetDlgItem(dialog, kDialogCloseButton)); },
          [&](HWND frame) {
              WCHAR line[128] = {};
              SendMessageW(FindItem(frame, kPaperSizeBox), CB_GETLBTEXT, customIndex, reinterpret_cast<LPARAM>(line));
@@ -562,10 +562,10 @@ TEST_F(CustomPaperDialogTest, TheCustomSizeOfAPaperSizeChoiceOpensTheDialog)
             ASSERT_TRUE(choice.FindValue(&stringId, 47, &customIndex));
             qx::window::Choose(FindItem(frame, kPaperSizeBox), customIndex);
         });
-    EXPECT_EQ(Names(PrinterPapers(kPlainPrinter)), std::vector<std::u16string>{u"Nine"});
+    EXPECT_EQ(PaperNames(PrinterPapers(kPlainPrinter)), std::vector<std::u16string>{u"Nine"});
     EXPECT_EQ(PrinterPapers(kPlainPrinter)[0].record.wHeight, 2700);
     EXPECT_EQ(+Settings().priv.pdmCustomHeight, 2700) << "a stored paper was chosen";
-    EXPECT_EQ(+Settings().priv.pdmUnits, kInches);
+    EXPECT_EQ(+Settings().priv.pdmUnits, kDialogInches);
 }
 
 // A stored value as it is, whatever its type: of the user's papers or the printer's; no
@@ -616,9 +616,9 @@ TEST_F(CustomPaperDialogTest, DeletingMovesEveryLaterNameDownWholeThoughItCannot
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        const std::vector<StoredPaper> papers = {{u"Alpha", {1500, 2000, kInches, c.printerWide ? WORD{47} : WORD{48}}},
-                                                 {longName, {1600, 2100, kInches, c.printerWide ? WORD{47} : WORD{49}}},
-                                                 {u"Gamma", {1700, 2200, kInches, c.printerWide ? WORD{47} : WORD{50}}}};
+        const std::vector<StoredPaper> papers = {{u"Alpha", {1500, 2000, kDialogInches, c.printerWide ? WORD{47} : WORD{48}}},
+                                                 {longName, {1600, 2100, kDialogInches, c.printerWide ? WORD{47} : WORD{49}}},
+                                                 {u"Gamma", {1700, 2200, kDialogInches, c.printerWide ? WORD{47} : WORD{50}}}};
         if (c.printerWide) {
             StorePrinterPapers(papers);
         } else {
@@ -658,7 +658,7 @@ TEST_F(CustomPaperDialogTest, DeletingMovesEveryLaterNameDownWholeThoughItCannot
 // failure is told after the lock is released.
 TEST_F(CustomPaperDialogTest, AFailureIsToldWithTheStoreUnlocked)
 {
-    StoreUserPapers({{u"Alpha", {1500, 2000, kInches, 48}}, {u"Beta", {1600, 2100, kInches, 49}}});
+    StoreUserPapers({{u"Alpha", {1500, 2000, kDialogInches, 48}}, {u"Beta", {1600, 2100, kDialogInches, 49}}});
     std::vector<bool> unlocked;
     qx::SetMessageBoxAnswerer([&](const qx::MessageBoxRecord&) {
         unlocked.push_back(qx::settings::test::StoreLockIsFree(custpaper::kSetName));
@@ -671,7 +671,7 @@ TEST_F(CustomPaperDialogTest, AFailureIsToldWithTheStoreUnlocked)
              qx::window::Click(GetDlgItem(dialog, kSaveButton));
          }});
     EXPECT_EQ(unlocked, std::vector<bool>{true}) << "one message, told with the store unlocked";
-    EXPECT_EQ(Names(UserPapers()), std::vector<std::u16string>{}) << "the damaged count is left as it is";
+    EXPECT_EQ(PaperNames(UserPapers()), std::vector<std::u16string>{}) << "the damaged count is left as it is";
     PerPrinterErr error = PerPrinterOK;
     WCHAR count[8] = {};
     PerUserComboSetting(error, custpaper::kSetName, kPrinter).RetrieveStr(custpaper::kCountValue, count, 8);
@@ -686,7 +686,7 @@ TEST_F(CustomPaperDialogTest, PicturesInInchesAndInMillimetres)
     const HMODULE gui = LoadLibraryW(std::u16string(path.begin(), path.end()).c_str());
     ASSERT_NE(gui, nullptr);
     sheet_ = Sheet(false, gui);
-    StoreUserPapers({{u"Postcard", {1200, 1800, kInches, 48}}});
+    StoreUserPapers({{u"Postcard", {1200, 1800, kDialogInches, 48}}});
     StorePrinterPapers({{u"Shared banner", {2480, 5670, kMillimetres, 47}}});
     const auto snapshot = [](HWND dialog, const char* name) {
         EXPECT_TRUE(qx::window::MatchesSnapshot(dialog, std::filesystem::path(QX_SNAPSHOT_DIR) / name));
@@ -711,7 +711,7 @@ TEST_F(CustomPaperDialogTest, PicturesInInchesAndInMillimetres)
              snapshot(dialog, "shared_paper_millimetres");
              EXPECT_TRUE(qx::window::MatchesPicture(qx::settings::test::DrawnLines(dialog, kNameBox, 2, 1),
                                                     std::filesystem::path(QX_SNAPSHOT_DIR) / "name_list"));
-             qx::window::Click(GetDlgItem(dialog, kCloseButton));
+             qx::window::Click(GetDlgItem(dialog, kDialogCloseButton));
          }});
     sheet_.reset();
     FreeLibrary(gui);

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr WORD kTemplate = 3605;
-constexpr int kShown = 1;
+constexpr WORD kLevelTemplate = 3605;
+constexpr int kLevelShown = 1;
 constexpr DWORD kLevelBits = 0x0000000F;
 constexpr int kDefaultLevel = 2;
 
@@ -13,7 +13,7 @@ constexpr int kDefaultLevel = 2;
 
 CDialog3605::CDialog3605(HWND parent, HINSTANCE instance, SHEETSETTINGS* settings, CCapabilityAccess* capabilities,
                          CMonitorClient* monitor, short helpTopic)
-    : CEditorDialog(parent, instance, settings, capabilities, monitor, helpTopic, kTemplate, EditorDialogProc)
+    : CEditorDialog(parent, instance, settings, capabilities, monitor, helpTopic, kLevelTemplate, EditorDialogProc)
 {
     BindControls();
     LoadControls();
@@ -21,12 +21,12 @@ CDialog3605::CDialog3605(HWND parent, HINSTANCE instance, SHEETSETTINGS* setting
 
 int CDialog3605::BindControls()
 {
-    group_.Init(this, -1, 9322, 4328, 0, 0, kShown, kShown, nullptr);
-    low_.Init(this, -1, 9317, 4330, 0, 0, kShown, kShown, nullptr);
-    high_.Init(this, -1, 9318, 4331, 0, 0, kShown, kShown, nullptr);
-    slider_.Init(this, -1, 9303, 4329, 0, 611, kShown, kShown, 0, 4, 2791, 1, nullptr);
-    picture_.Init(this, -1, 9124, 3338, 0, 0, kShown, kShown, 2751);
-    BindCloseButtons(670, 672, kTemplate);
+    group_.Init(this, -1, 9322, 4328, 0, 0, kLevelShown, kLevelShown, nullptr);
+    low_.Init(this, -1, 9317, 4330, 0, 0, kLevelShown, kLevelShown, nullptr);
+    high_.Init(this, -1, 9318, 4331, 0, 0, kLevelShown, kLevelShown, nullptr);
+    slider_.Init(this, -1, 9303, 4329, 0, 611, kLevelShown, kLevelShown, 0, 4, 2791, 1, nullptr);
+    picture_.Init(this, -1, 9124, 3338, 0, 0, kLevelShown, kLevelShown, 2751);
+    BindCloseButtons(670, 672, kLevelTemplate);
     return 1;
 }
 

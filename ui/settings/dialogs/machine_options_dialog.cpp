@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr WORD kTemplate = 3740;
-constexpr WORD kTemplateSmall = 3741;
-constexpr int kShown = 1;
-constexpr int kHidden = 0;
+constexpr WORD kMachineOptionsTemplate = 3740;
+constexpr WORD kMachineOptionsTemplateSmall = 3741;
+constexpr int kMachineOptionsShown = 1;
+constexpr int kMachineOptionsHidden = 0;
 constexpr DWORD kUIPrintAtOnce = 0x1;
 constexpr DWORD kUIPreview = 0x2;
 constexpr WORD kPrintAtOnce = 1;
@@ -22,33 +22,33 @@ constexpr WORD kPrintDialog = 3;
 CMachineOptionsDialog::CMachineOptionsDialog(HWND parent, HINSTANCE instance, SHEETSETTINGS* settings,
                                              CCapabilityAccess* capabilities, CMonitorClient* monitor,
                                              short helpTopic, CDialogBase* sheet)
-    : CEditorDialog(parent, instance, settings, capabilities, monitor, helpTopic, kTemplate, EditorDialogProc),
+    : CEditorDialog(parent, instance, settings, capabilities, monitor, helpTopic, kMachineOptionsTemplate, EditorDialogProc),
       sheet_(sheet)
 {
     if (IsPrinterClass(this, 0, 5) || IsPrinterClass(this, 0, 1))
-        templateId_ = kTemplateSmall;
+        templateId_ = kMachineOptionsTemplateSmall;
     BindControls();
     LoadControls();
 }
 
 int CMachineOptionsDialog::BindControls()
 {
-    picture_.Init(this, -1, 9124, 3338, 0, 0, kShown, kShown, 2751);
-    choices_.Init(this, -1, 9140, 4500, 0, 0, kShown, kShown, nullptr);
-    choiceA_.Init(this, -1, 9141, 4501, 0, 623, kShown, kShown, &choices_);
-    choiceB_.Init(this, -1, 9142, 4502, 0, 624, kShown, kShown, &choices_);
-    choiceC_.Init(this, -1, 9143, 4503, 0, 625, kShown, kShown, &choices_);
-    resume_.Init(this, -1, 9144, 4504, 0, 626, kShown, kShown, &choices_);
-    duplicateNotice_.Init(this, -1, 9186, 4524, 0, 634, kShown, kShown);
-    const int level = IsPrinterClass(&Sheet(), 1, 4) || IsPrinterClass(&Sheet(), 0, 2) ? kShown : kHidden;
+    picture_.Init(this, -1, 9124, 3338, 0, 0, kMachineOptionsShown, kMachineOptionsShown, 2751);
+    choices_.Init(this, -1, 9140, 4500, 0, 0, kMachineOptionsShown, kMachineOptionsShown, nullptr);
+    choiceA_.Init(this, -1, 9141, 4501, 0, 623, kMachineOptionsShown, kMachineOptionsShown, &choices_);
+    choiceB_.Init(this, -1, 9142, 4502, 0, 624, kMachineOptionsShown, kMachineOptionsShown, &choices_);
+    choiceC_.Init(this, -1, 9143, 4503, 0, 625, kMachineOptionsShown, kMachineOptionsShown, &choices_);
+    resume_.Init(this, -1, 9144, 4504, 0, 626, kMachineOptionsShown, kMachineOptionsShown, &choices_);
+    duplicateNotice_.Init(this, -1, 9186, 4524, 0, 634, kMachineOptionsShown, kMachineOptionsShown);
+    const int level = IsPrinterClass(&Sheet(), 1, 4) || IsPrinterClass(&Sheet(), 0, 2) ? kMachineOptionsShown : kMachineOptionsHidden;
     levelGroup_.Init(this, -1, 9152, 4509, 0, 0, level, level, nullptr);
     level_.Init(this, -1, 9153, 4510, 0, 627, level, level, 0, 6, 2791, 1, nullptr);
     levelLow_.Init(this, -1, 9154, 4511, 0, 0, level, level, nullptr);
     levelHigh_.Init(this, -1, 9155, 4512, 0, 0, level, level, nullptr);
-    help_.Init(this, -1, 9178, 3742, 0, 672, kShown, kShown, static_cast<short>(templateId_));
-    resumeInfo_.Init(this, -1, 9244, 4611, 0, 1804, 1792, kShown, kShown, 2800, &resume_);
-    ok_.Init(this, -1, 10060, IDOK, 0, 670, kShown, kShown);
-    cancel_.Init(this, -1, 10061, IDCANCEL, 0, 671, kShown, kShown);
+    help_.Init(this, -1, 9178, 3742, 0, 672, kMachineOptionsShown, kMachineOptionsShown, static_cast<short>(templateId_));
+    resumeInfo_.Init(this, -1, 9244, 4611, 0, 1804, 1792, kMachineOptionsShown, kMachineOptionsShown, 2800, &resume_);
+    ok_.Init(this, -1, 10060, IDOK, 0, 670, kMachineOptionsShown, kMachineOptionsShown);
+    cancel_.Init(this, -1, 10061, IDCANCEL, 0, 671, kMachineOptionsShown, kMachineOptionsShown);
     return 1;
 }
 

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int kShown = 1;
-constexpr int kHidden = 0;
+constexpr int kNoticeShown = 1;
+constexpr int kNoticeHidden = 0;
 
 } // namespace
 
@@ -20,11 +20,11 @@ CNoticeDialog::CNoticeDialog(HWND parent, HINSTANCE instance, SHEETSETTINGS* set
 
 int CNoticeDialog::BindControls()
 {
-    picture_.Init(this, -1, 9124, 3338, 0, 0, kShown, kShown, 2751);
-    ok_.Init(this, -1, 10060, IDOK, 0, 670, kShown, kShown);
-    cancel_.Init(this, -1, 10061, IDCANCEL, 0, 671, kHidden, kShown);
-    help_.Init(this, -1, 9178, 3742, 0, 672, kHidden, kShown, static_cast<short>(templateId_));
-    hide_.Init(this, -1, 9248, 3764, 0, 0, kShown, kShown);
+    picture_.Init(this, -1, 9124, 3338, 0, 0, kNoticeShown, kNoticeShown, 2751);
+    ok_.Init(this, -1, 10060, IDOK, 0, 670, kNoticeShown, kNoticeShown);
+    cancel_.Init(this, -1, 10061, IDCANCEL, 0, 671, kNoticeHidden, kNoticeShown);
+    help_.Init(this, -1, 9178, 3742, 0, 672, kNoticeHidden, kNoticeShown, static_cast<short>(templateId_));
+    hide_.Init(this, -1, 9248, 3764, 0, 0, kNoticeShown, kNoticeShown);
     return 1;
 }
 

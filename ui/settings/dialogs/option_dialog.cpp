@@ -2,8 +2,8 @@
 
 namespace {
 
-constexpr WORD kTemplate = 4400;
-constexpr int kShown = 1;
+constexpr WORD kOptionTemplate = 4400;
+constexpr int kOptionShown = 1;
 constexpr WORD kFirstChoice = 0x400;
 constexpr WORD kSecondChoice = 0x80;
 
@@ -11,7 +11,7 @@ constexpr WORD kSecondChoice = 0x80;
 
 CDialog4400::CDialog4400(HWND parent, HINSTANCE instance, SHEETSETTINGS* settings, CCapabilityAccess* capabilities,
                          CMonitorClient* monitor, short helpTopic, WORD flags)
-    : CEditorDialog(parent, instance, settings, capabilities, monitor, helpTopic, kTemplate, EditorDialogProc),
+    : CEditorDialog(parent, instance, settings, capabilities, monitor, helpTopic, kOptionTemplate, EditorDialogProc),
       flags_(flags)
 {
     BindControls();
@@ -20,13 +20,13 @@ CDialog4400::CDialog4400(HWND parent, HINSTANCE instance, SHEETSETTINGS* setting
 
 int CDialog4400::BindControls()
 {
-    labelA_.Init(this, -1, 9010, 4404, 1218, 516, kShown, kShown, 0, &linkA_);
-    labelB_.Init(this, -1, 9011, 4405, 1219, 517, kShown, kShown, 0, &linkB_);
-    group_.Init(this, -1, 9012, 4401, 0, 0, kShown, kShown, nullptr);
-    radioA_.Init(this, -1, 9013, 4402, 0, 516, kShown, kShown, &group_, &linkA_);
-    radioB_.Init(this, -1, 9014, 4403, 0, 517, kShown, kShown, &group_, &linkB_);
-    picture_.Init(this, -1, 9124, 3338, 0, 0, kShown, kShown, 2751);
-    BindCloseButtons(670, 0, kTemplate);
+    labelA_.Init(this, -1, 9010, 4404, 1218, 516, kOptionShown, kOptionShown, 0, &linkA_);
+    labelB_.Init(this, -1, 9011, 4405, 1219, 517, kOptionShown, kOptionShown, 0, &linkB_);
+    group_.Init(this, -1, 9012, 4401, 0, 0, kOptionShown, kOptionShown, nullptr);
+    radioA_.Init(this, -1, 9013, 4402, 0, 516, kOptionShown, kOptionShown, &group_, &linkA_);
+    radioB_.Init(this, -1, 9014, 4403, 0, 517, kOptionShown, kOptionShown, &group_, &linkB_);
+    picture_.Init(this, -1, 9124, 3338, 0, 0, kOptionShown, kOptionShown, 2751);
+    BindCloseButtons(670, 0, kOptionTemplate);
     return 1;
 }
 

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr WORD kTemplate = 3803;
-constexpr int kShown = 1;
-constexpr int kHidden = 0;
+constexpr WORD kTileSelectTemplate = 3803;
+constexpr int kTileSelectShown = 1;
+constexpr int kTileSelectHidden = 0;
 constexpr short kFirstCellItem = 3810;
 constexpr short kCellKey = 12000;
 constexpr int kCountItem = 3844;
@@ -112,7 +112,7 @@ void CTileButton::OnClick(int activate)
 CTileSelectDialog::CTileSelectDialog(HWND parent, HINSTANCE instance, SHEETSETTINGS* settings,
                                      CCapabilityAccess* capabilities, CMonitorClient* monitor, short helpTopic,
                                      int across, int down, WORD paperWidth, WORD paperHeight)
-    : CEditorDialog(parent, instance, settings, capabilities, monitor, helpTopic, kTemplate, Proc),
+    : CEditorDialog(parent, instance, settings, capabilities, monitor, helpTopic, kTileSelectTemplate, Proc),
       grid_{across, down, paperWidth, paperHeight}
 {
     BindControls();
@@ -123,10 +123,10 @@ int CTileSelectDialog::IsReady() { return grid_.IsShowable() ? CModalDialog::IsR
 
 int CTileSelectDialog::BindControls()
 {
-    picture_.Init(this, -1, 9124, 3338, 0, 0, kShown, kShown, 2751);
-    selectAll_.Init(this, -1, 12026, 3842, 0, 579, kShown, kShown, this);
-    clearAll_.Init(this, -1, 12027, 3843, 0, 578, kShown, kShown, this);
-    BindCloseButtons(670, 672, kTemplate);
+    picture_.Init(this, -1, 9124, 3338, 0, 0, kTileSelectShown, kTileSelectShown, 2751);
+    selectAll_.Init(this, -1, 12026, 3842, 0, 579, kTileSelectShown, kTileSelectShown, this);
+    clearAll_.Init(this, -1, 12027, 3843, 0, 578, kTileSelectShown, kTileSelectShown, this);
+    BindCloseButtons(670, 672, kTileSelectTemplate);
     return SetControlDefaults();
 }
 
@@ -145,14 +145,14 @@ void CTileSelectDialog::ShowCell(int index, const TileCellPlace& place)
     const HWND cell = GetDlgItem(window_, item);
     MoveWindow(cell, place.x, place.y, place.width, place.height, TRUE);
     ::ShowWindow(cell, SW_SHOW);
-    cells_[index].Init(this, -1, kCellKey, item, 0, 0, kShown, kShown);
+    cells_[index].Init(this, -1, kCellKey, item, 0, 0, kTileSelectShown, kTileSelectShown);
 }
 
 void CTileSelectDialog::HideCell(int index)
 {
     const auto item = static_cast<short>(kFirstCellItem + index);
     ::ShowWindow(GetDlgItem(window_, item), SW_HIDE);
-    cells_[index].Init(this, -1, kCellKey, item, 0, 0, kHidden, kHidden);
+    cells_[index].Init(this, -1, kCellKey, item, 0, 0, kTileSelectHidden, kTileSelectHidden);
     cells_[index].SetValue(0);
 }
 

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr WORD kTemplate = 3730;
-constexpr int kShown = 1;
-constexpr int kHidden = 0;
+constexpr WORD kVersionTemplate = 3730;
+constexpr int kVersionShown = 1;
+constexpr int kVersionHidden = 0;
 constexpr WORD kModelSuffix = 1377;
 constexpr WORD kVersionCaption = 1391;
 constexpr char16_t kVersion[] = u"v 3.2  ";
@@ -24,7 +24,7 @@ constexpr int kTextChars = 256;
 CVersionDialog::CVersionDialog(HWND parent, HINSTANCE instance, SHEETSETTINGS* settings,
                                CCapabilityAccess* capabilities, CMonitorClient* monitor, short helpTopic,
                                CDialogBase* sheet)
-    : CEditorDialog(parent, instance, settings, capabilities, monitor, helpTopic, kTemplate, EditorDialogProc),
+    : CEditorDialog(parent, instance, settings, capabilities, monitor, helpTopic, kVersionTemplate, EditorDialogProc),
       sheet_(sheet)
 {
     BindControls();
@@ -32,9 +32,9 @@ CVersionDialog::CVersionDialog(HWND parent, HINSTANCE instance, SHEETSETTINGS* s
 
 int CVersionDialog::BindControls()
 {
-    picture_.Init(this, -1, 9124, 3338, 0, 0, kShown, kShown, 2769);
-    ok_.Init(this, -1, 10060, IDOK, 0, 673, kShown, kShown);
-    cancel_.Init(this, -1, 10061, IDCANCEL, 0, 671, kHidden, kShown);
+    picture_.Init(this, -1, 9124, 3338, 0, 0, kVersionShown, kVersionShown, 2769);
+    ok_.Init(this, -1, 10060, IDOK, 0, 673, kVersionShown, kVersionShown);
+    cancel_.Init(this, -1, 10061, IDCANCEL, 0, 671, kVersionHidden, kVersionShown);
     return 1;
 }
 

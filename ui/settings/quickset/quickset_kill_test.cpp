@@ -16,8 +16,8 @@
 namespace qx::settings::test {
 namespace {
 
-struct Opening {
-    Opening() { store.Init(&owner, &owner.image, nullptr, nullptr, &lists); }
+struct OpenedQuickSetStore {
+    OpenedQuickSetStore() { store.Init(&owner, &owner.image, nullptr, nullptr, &lists); }
     OwnerSheet owner;
     COptionLists lists;
     CQuickSetStore store;
@@ -34,9 +34,9 @@ std::u16string Lower(std::u16string text)
     return text;
 }
 
-Snapshot Listed()
+Snapshot ListedQuickSets()
 {
-    Opening sheet;
+    OpenedQuickSetStore sheet;
     Snapshot sets;
     for (short pos = 1; pos < sheet.store.List().GetCount(); ++pos) {
         const QUICKSETENTRY* entry = sheet.store.List().EntryAt(pos);
@@ -58,7 +58,7 @@ protected:
     void Prepare()
     {
         FreshMachine();
-        Opening sheet;
+        OpenedQuickSetStore sheet;
         for (const char16_t* name : {u"a", u"b", u"c"}) {
             sheet.owner.image.dmCopies = name[0];
             ASSERT_EQ(sheet.store.Save(name, GetParam(), 0, 0), 0);
@@ -80,26 +80,26 @@ TEST_P(QuickSetKillTest, EveryStopLeavesOtherSetsWholeAndTheEditedOneOldOrNew)
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
         Prepare();
-        const Snapshot before = Listed();
+        const Snapshot before = ListedQuickSets();
         {
-            Opening sheet;
+            OpenedQuickSetStore sheet;
             sheet.owner.image.dmCopies = 99;
             edit.run(sheet.store);
         }
-        const Snapshot after = Listed();
+        const Snapshot after = ListedQuickSets();
         int stops = 0;
         for (int k = 1;; ++k) {
             SCOPED_TRACE("stopped after write " + std::to_string(k));
             Prepare();
             const bool killed = RunKilledAfterWrite(k, [&] {
-                Opening sheet;
+                OpenedQuickSetStore sheet;
                 sheet.owner.image.dmCopies = 99;
                 edit.run(sheet.store);
             });
             if (!killed)
                 break;
             ++stops;
-            const Snapshot now = Listed();
+            const Snapshot now = ListedQuickSets();
             for (const auto& [name, bytes] : before) {
                 const bool edited = std::find(edit.edited.begin(), edit.edited.end(), name) != edit.edited.end();
                 if (!edited) {

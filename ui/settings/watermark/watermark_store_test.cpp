@@ -18,8 +18,8 @@
 namespace qx::settings::test {
 namespace {
 
-struct Opening {
-    Opening()
+struct OpenedWatermarkStore {
+    OpenedWatermarkStore()
     {
         lists.Watermarks().Allocate(kBuiltInWatermarks);
         for (short i = 0; i < kBuiltInWatermarks; ++i)
@@ -48,10 +48,10 @@ struct Opening {
     CWatermarkStore store;
 };
 
-StoredValues User() { return StoredValues(u"Watermarks"); }
-StoredValues Printer() { return StoredValues(nullptr); }
+StoredValues UserWatermarks() { return StoredValues(u"Watermarks"); }
+StoredValues PrinterWatermarks() { return StoredValues(nullptr); }
 
-std::vector<std::u16string> StoredTexts(const StoredValues& values)
+std::vector<std::u16string> StoredWatermarkTexts(const StoredValues& values)
 {
     std::vector<std::u16string> texts;
     const DWORD count = values.Number(u"WMark:NumSettings").value_or(0);
@@ -62,14 +62,14 @@ std::vector<std::u16string> StoredTexts(const StoredValues& values)
 
 using WatermarkStoreTest = NamedSettingsTest;
 
-struct Sequence {
+struct WatermarkSequence {
     const char* name;
     std::function<void()> run;
 };
 
 void SaveUserWatermarks(std::initializer_list<const char16_t*> texts)
 {
-    Opening sheet;
+    OpenedWatermarkStore sheet;
     for (const char16_t* text : texts)
         sheet.store.Add(text);
     sheet.store.ConfirmAll();
@@ -78,22 +78,22 @@ void SaveUserWatermarks(std::initializer_list<const char16_t*> texts)
 
 TEST_F(WatermarkStoreTest, SequencesStoreWhatTheyShould)
 {
-    const std::vector<Sequence> sequences = {
+    const std::vector<WatermarkSequence> sequences = {
         {"six built-in entries when nothing is stored",
          [] {
-             Opening sheet;
+             OpenedWatermarkStore sheet;
              EXPECT_EQ(sheet.lists.Watermarks().GetCount(), 6);
              EXPECT_EQ(sheet.store.GetUserCount(), 0);
              EXPECT_EQ(sheet.store.GetPrinterCount(), 0);
          }},
         {"the first watermark is index 6, stored under number 0",
          [] {
-             Opening sheet;
+             OpenedWatermarkStore sheet;
              EXPECT_EQ(sheet.store.Add(u"Mine"), 6);
              sheet.store.ConfirmAll();
              ASSERT_TRUE(sheet.store.Save());
-             EXPECT_EQ(StoredTexts(User()), std::vector<std::u16string>{u"Mine"});
-             const auto bytes = User().Bytes(u"WMarkName:Mine.0");
+             EXPECT_EQ(StoredWatermarkTexts(UserWatermarks()), std::vector<std::u16string>{u"Mine"});
+             const auto bytes = UserWatermarks().Bytes(u"WMarkName:Mine.0");
              ASSERT_TRUE(bytes && bytes->size() == sizeof(WATERMARKREC));
              WATERMARKREC record{};
              std::memcpy(&record, bytes->data(), sizeof record);
@@ -102,45 +102,45 @@ TEST_F(WatermarkStoreTest, SequencesStoreWhatTheyShould)
              EXPECT_EQ(+record.wmStyle, 1);
              EXPECT_EQ(+record.wmColor, 0x123456u);
              EXPECT_EQ(ReadText(record.wmFaceName, kWatermarkFaceChars), u"Courier New");
-             Opening reopened;
+             OpenedWatermarkStore reopened;
              EXPECT_EQ(reopened.Names(), std::vector<std::u16string>{u"Mine"});
          }},
         {"added, then cancelled",
          [] {
-             Opening sheet;
+             OpenedWatermarkStore sheet;
              sheet.store.Add(u"Passing");
              sheet.store.Revert(1);
              EXPECT_EQ(sheet.store.GetUserCount(), 0);
              EXPECT_TRUE(sheet.Names().empty());
              sheet.store.Save();
-             EXPECT_EQ(User().Number(u"WMark:NumSettings"), 0u);
+             EXPECT_EQ(UserWatermarks().Number(u"WMark:NumSettings"), 0u);
          }},
         {"a blank text and an unconfirmed one are dropped at the save",
          [] {
-             Opening sheet;
+             OpenedWatermarkStore sheet;
              sheet.store.Add(u"   ");
              sheet.store.ConfirmAll();
              sheet.store.Add(u"Unconfirmed");
              ASSERT_TRUE(sheet.store.Save());
-             EXPECT_TRUE(StoredTexts(User()).empty());
-             EXPECT_FALSE(User().Bytes(u"WMarkName:   .0"));
+             EXPECT_TRUE(StoredWatermarkTexts(UserWatermarks()).empty());
+             EXPECT_FALSE(UserWatermarks().Bytes(u"WMarkName:   .0"));
          }},
         {"deleting the second of three renumbers the others and leaves no stale record",
          [] {
              SaveUserWatermarks({u"A", u"B", u"C"});
-             Opening sheet;
+             OpenedWatermarkStore sheet;
              sheet.store.Remove(7);
              ASSERT_TRUE(sheet.store.Save());
-             EXPECT_EQ(StoredTexts(User()), (std::vector<std::u16string>{u"A", u"C"}));
-             EXPECT_TRUE(User().Bytes(u"WMarkName:A.0"));
-             EXPECT_TRUE(User().Bytes(u"WMarkName:C.1"));
-             EXPECT_FALSE(User().Bytes(u"WMarkName:B.1"));
-             EXPECT_FALSE(User().Bytes(u"WMarkName:C.2"));
-             EXPECT_FALSE(User().Text(u"WMark:Set:2"));
+             EXPECT_EQ(StoredWatermarkTexts(UserWatermarks()), (std::vector<std::u16string>{u"A", u"C"}));
+             EXPECT_TRUE(UserWatermarks().Bytes(u"WMarkName:A.0"));
+             EXPECT_TRUE(UserWatermarks().Bytes(u"WMarkName:C.1"));
+             EXPECT_FALSE(UserWatermarks().Bytes(u"WMarkName:B.1"));
+             EXPECT_FALSE(UserWatermarks().Bytes(u"WMarkName:C.2"));
+             EXPECT_FALSE(UserWatermarks().Text(u"WMark:Set:2"));
          }},
         {"built-in 3 applied to the settings",
          [] {
-             Opening sheet;
+             OpenedWatermarkStore sheet;
              sheet.store.Select(3, 0);
              const SHEETPRIVATE& p = sheet.owner.image.priv;
              EXPECT_EQ(+p.pdmWatermarkFlags, 0x200);
@@ -152,7 +152,7 @@ TEST_F(WatermarkStoreTest, SequencesStoreWhatTheyShould)
         {"a user watermark applied and renamed",
          [] {
              SaveUserWatermarks({u"First"});
-             Opening sheet;
+             OpenedWatermarkStore sheet;
              sheet.store.Rename(u"Renamed", 6);
              sheet.store.Select(6, 0);
              EXPECT_EQ(ReadText(sheet.owner.image.priv.pdmWatermarkText, 255), u"Renamed");
@@ -163,7 +163,7 @@ TEST_F(WatermarkStoreTest, SequencesStoreWhatTheyShould)
          }},
         {"option C makes a printer-wide watermark",
          [] {
-             Opening sheet;
+             OpenedWatermarkStore sheet;
              sheet.store.Add(u"Mine");
              CCheckButton optionC;
              optionC.SetValue(1);
@@ -172,14 +172,14 @@ TEST_F(WatermarkStoreTest, SequencesStoreWhatTheyShould)
              EXPECT_EQ(sheet.store.GetPrinterCount(), 1);
              sheet.store.ConfirmAll();
              ASSERT_TRUE(sheet.store.Save());
-             EXPECT_EQ(StoredTexts(Printer()), std::vector<std::u16string>{u"Shared"});
-             EXPECT_EQ(StoredTexts(User()), std::vector<std::u16string>{u"Mine"});
+             EXPECT_EQ(StoredWatermarkTexts(PrinterWatermarks()), std::vector<std::u16string>{u"Shared"});
+             EXPECT_EQ(StoredWatermarkTexts(UserWatermarks()), std::vector<std::u16string>{u"Mine"});
              sheet.store.SetOptionCheck(nullptr);
          }},
         {"a plain user neither edits nor saves the printer-wide watermarks",
          [] {
              {
-                 Opening admin;
+                 OpenedWatermarkStore admin;
                  CCheckButton optionC;
                  optionC.SetValue(1);
                  admin.store.SetOptionCheck(&optionC);
@@ -189,17 +189,17 @@ TEST_F(WatermarkStoreTest, SequencesStoreWhatTheyShould)
                  admin.store.SetOptionCheck(nullptr);
              }
              qx::security::ImpersonateForTest(std::nullopt);
-             Opening user;
+             OpenedWatermarkStore user;
              EXPECT_EQ(user.store.CanEdit(6), 0);
              user.store.Remove(6);
              user.store.ConfirmAll();
              EXPECT_TRUE(user.store.Save());
              RevertToSelf();
-             EXPECT_EQ(StoredTexts(Printer()), std::vector<std::u16string>{u"Shared"});
+             EXPECT_EQ(StoredWatermarkTexts(PrinterWatermarks()), std::vector<std::u16string>{u"Shared"});
          }},
         {"new watermarks are named Untitled, then numbered, up to the limits",
          [] {
-             Opening sheet;
+             OpenedWatermarkStore sheet;
              EXPECT_EQ(sheet.store.AddUntitled(), 6);
              EXPECT_EQ(sheet.store.AddUntitled(), 7);
              EXPECT_EQ(sheet.store.AddUntitled(), 8);
@@ -221,12 +221,12 @@ TEST_F(WatermarkStoreTest, SequencesStoreWhatTheyShould)
          }},
         {"a damaged count is read as no more than a store holds",
          [] {
-             User().SetNumber(u"WMark:NumSettings", 0xFFFFFFFF);
-             Opening sheet;
+             UserWatermarks().SetNumber(u"WMark:NumSettings", 0xFFFFFFFF);
+             OpenedWatermarkStore sheet;
              EXPECT_EQ(sheet.store.GetUserCount(), 1024);
              sheet.store.ConfirmAll();
              ASSERT_TRUE(sheet.store.Save());
-             EXPECT_EQ(User().Number(u"WMark:NumSettings"), 0u) << "the blank watermarks are dropped";
+             EXPECT_EQ(UserWatermarks().Number(u"WMark:NumSettings"), 0u) << "the blank watermarks are dropped";
          }},
         {"a long stored text names its record and is cut to 44 characters",
          [] {
@@ -234,20 +234,20 @@ TEST_F(WatermarkStoreTest, SequencesStoreWhatTheyShould)
              WATERMARKREC record{};
              record.wmSize = 30;
              CopyText(record.wmFaceName, kWatermarkFaceChars, std::u16string(40, u'f').c_str());
-             User().SetNumber(u"WMark:NumSettings", 1);
-             User().SetText(u"WMark:Set:0", text);
-             User().SetBytes(u"WMarkName:" + text + u".0", &record, sizeof record);
-             Opening sheet;
+             UserWatermarks().SetNumber(u"WMark:NumSettings", 1);
+             UserWatermarks().SetText(u"WMark:Set:0", text);
+             UserWatermarks().SetBytes(u"WMarkName:" + text + u".0", &record, sizeof record);
+             OpenedWatermarkStore sheet;
              EXPECT_EQ(sheet.Names(), std::vector<std::u16string>{std::u16string(44, u'w')});
              sheet.store.Select(6, 0);
              EXPECT_EQ(+sheet.owner.image.priv.pdmWatermarkSize, 30);
              EXPECT_EQ(ReadText(sheet.owner.image.priv.pdmWatermarkFont, 32), std::u16string(31, u'f'));
              ASSERT_TRUE(sheet.store.Save());
-             EXPECT_FALSE(User().Bytes(u"WMarkName:" + text + u".0")) << "deleted under the stored text";
-             EXPECT_TRUE(User().Bytes(u"WMarkName:" + std::u16string(44, u'w') + u".0"));
+             EXPECT_FALSE(UserWatermarks().Bytes(u"WMarkName:" + text + u".0")) << "deleted under the stored text";
+             EXPECT_TRUE(UserWatermarks().Bytes(u"WMarkName:" + std::u16string(44, u'w') + u".0"));
          }},
     };
-    for (const Sequence& sequence : sequences) {
+    for (const WatermarkSequence& sequence : sequences) {
         SCOPED_TRACE(sequence.name);
         FreshMachine();
         sequence.run();
@@ -255,13 +255,13 @@ TEST_F(WatermarkStoreTest, SequencesStoreWhatTheyShould)
 }
 
 // Watermarks by text and record, as a reload lists them.
-std::multiset<std::pair<std::u16string, std::vector<BYTE>>> Listed()
+std::multiset<std::pair<std::u16string, std::vector<BYTE>>> ListedWatermarks()
 {
     std::multiset<std::pair<std::u16string, std::vector<BYTE>>> listed;
-    const std::vector<std::u16string> texts = StoredTexts(User());
+    const std::vector<std::u16string> texts = StoredWatermarkTexts(UserWatermarks());
     for (size_t i = 0; i < texts.size(); ++i)
         listed.emplace(texts[i],
-                       User().Bytes(u"WMarkName:" + texts[i] + u"." + std::u16string(1, char16_t(u'0' + i)))
+                       UserWatermarks().Bytes(u"WMarkName:" + texts[i] + u"." + std::u16string(1, char16_t(u'0' + i)))
                            .value_or(std::vector<BYTE>{}));
     return listed;
 }
@@ -269,7 +269,7 @@ std::multiset<std::pair<std::u16string, std::vector<BYTE>>> Listed()
 TEST_F(WatermarkStoreTest, ASaveStoppedAfterAnyWriteLeavesTheListsAsTheyWereOrAsSaved)
 {
     const auto edit = [] {
-        Opening sheet;
+        OpenedWatermarkStore sheet;
         sheet.store.Remove(7);
         sheet.store.Rename(u"C2", 7);
         sheet.store.Add(u"D");
@@ -277,9 +277,9 @@ TEST_F(WatermarkStoreTest, ASaveStoppedAfterAnyWriteLeavesTheListsAsTheyWereOrAs
         sheet.store.Save();
     };
     SaveUserWatermarks({u"A", u"B", u"C"});
-    const auto before = Listed();
+    const auto before = ListedWatermarks();
     edit();
-    const auto after = Listed();
+    const auto after = ListedWatermarks();
     int stops = 0;
     for (int k = 1;; ++k) {
         SCOPED_TRACE("stopped after write " + std::to_string(k));
@@ -288,7 +288,7 @@ TEST_F(WatermarkStoreTest, ASaveStoppedAfterAnyWriteLeavesTheListsAsTheyWereOrAs
         if (!RunKilledAfterWrite(k, edit))
             break;
         ++stops;
-        const auto now = Listed();
+        const auto now = ListedWatermarks();
         EXPECT_TRUE(now == before || now == after) << "the list as it was saved, before or after";
     }
     EXPECT_GE(stops, 1);
