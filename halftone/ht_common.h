@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the row routines share: table fields, 16-bit error arithmetic, bit gathering.
 #include <cstdint>
+#include <cstring>
 
 #include "halftone/il_bytes.h"
 #include "halftone/il_world.h"
@@ -63,12 +64,18 @@ inline void SetLevelBits(uint8_t* const* rows, int planes, int32_t offset, uint8
     }
 }
 
-// True when the `count` bytes from `at` are all zero.
+// True when the `count` bytes from `at` are all zero. Read a word at a time and tested once:
+// the blank tests run for every group of a row, and a test per byte cost more than the group.
 inline bool AllZero(const uint8_t* at, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i) {
-        if (at[i] != 0)
-            return false;
+    uint64_t any = 0;
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, at + i, sizeof word);
+        any |= word;
     }
-    return true;
+    for (; i < count; ++i)
+        any |= at[i];
+    return any == 0;
 }

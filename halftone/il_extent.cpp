@@ -52,51 +52,81 @@ bool Coherent(const ILInputRow& row, uint32_t format)
     return row.pixels != nullptr && row.firstPixel + row.pixelCount <= row.width && row.step >= PixelSize(format);
 }
 
-class WhiteTest {
-public:
-    WhiteTest(const ILWorld& world, const ILInputRow& row) : world_(world), row_(row) {}
-    bool operator()(int32_t x) const
-    {
-        const uint8_t* p = row_.pixels + static_cast<size_t>(x) * row_.step;
-        switch (world_.config.inputFormat) {
-        case kInputChunkyRow: {
-            const size_t at = static_cast<size_t>(x) * row_.step;
-            return world_.band.input[0].pixels[at] == 255 && world_.band.input[1].pixels[at] == 255 &&
-                   world_.band.input[2].pixels[at] == 255;
-        }
-        case kInputRgb32:
-            return p[1] == 255 && p[2] == 255 && p[3] == 255;
-        case kInputIndex8: {
-            const uint32_t ink = world_.band.palette[p[0]];
-            return ink == 0 || (world_.config.planeCount == 6 && ink == 0xFFFFFFFF);
-        }
-        case kInputPlanes:
-            return p[0] == 0;
-        default:
-            return p[0] == 255 && p[1] == 255 && p[2] == 255;
-        }
-    }
-
-private:
-    const ILWorld& world_;
-    const ILInputRow& row_;
-};
-
 struct Run {
     int32_t first;
     int32_t end; // exclusive; first == end for a white row
 };
 
-Run NonWhite(const ILWorld& world, const ILInputRow& row, int32_t limit)
+// Trims the pixels `white` tells white off both ends of [first, end).
+template <class White>
+Run Trim(int32_t first, int32_t end, White white)
 {
-    const WhiteTest white(world, row);
-    int32_t first = row.firstPixel;
-    int32_t end = std::min<int32_t>(row.firstPixel + row.pixelCount, limit);
     while (first < end && white(first))
         ++first;
     while (end > first && white(end - 1))
         --end;
     return {first, end};
+}
+
+uint64_t Word(const uint8_t* at)
+{
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Three channel rows of a byte per pixel: the white margins, most of a page, pass eight
+// pixels at a time.
+Run TrimChunky(const uint8_t* red, const uint8_t* green, const uint8_t* blue, int32_t first, int32_t end)
+{
+    const auto whiteOctet = [&](int32_t x) { return (Word(red + x) & Word(green + x) & Word(blue + x)) == UINT64_MAX; };
+    while (end - first >= 8 && whiteOctet(first))
+        first += 8;
+    while (end - first >= 8 && whiteOctet(end - 8))
+        end -= 8;
+    return Trim(first, end, [&](int32_t x) { return (red[x] & green[x] & blue[x]) == 255; });
+}
+
+// The format is settled once for the row, not at every pixel.
+Run NonWhite(const ILWorld& world, const ILInputRow& row, int32_t limit)
+{
+    const int32_t first = row.firstPixel;
+    const int32_t end = std::min<int32_t>(row.firstPixel + row.pixelCount, limit);
+    const uint8_t* pixels = row.pixels;
+    const size_t step = row.step;
+    switch (world.config.inputFormat) {
+    case kInputChunkyRow: {
+        const uint8_t* red = world.band.input[0].pixels;
+        const uint8_t* green = world.band.input[1].pixels;
+        const uint8_t* blue = world.band.input[2].pixels;
+        if (step == 1)
+            return TrimChunky(red, green, blue, first, end);
+        return Trim(first, end, [&](int32_t x) {
+            const size_t at = static_cast<size_t>(x) * step;
+            return red[at] == 255 && green[at] == 255 && blue[at] == 255;
+        });
+    }
+    case kInputRgb32:
+        return Trim(first, end, [&](int32_t x) {
+            const uint8_t* p = pixels + static_cast<size_t>(x) * step;
+            return p[1] == 255 && p[2] == 255 && p[3] == 255;
+        });
+    case kInputIndex8: {
+        const uint32_t* palette = world.band.palette;
+        const bool sixInks = world.config.planeCount == 6;
+        return Trim(first, end, [&](int32_t x) {
+            const uint32_t ink = palette[pixels[static_cast<size_t>(x) * step]];
+            return ink == 0 || (sixInks && ink == 0xFFFFFFFF);
+        });
+    }
+    case kInputPlanes:
+        return Trim(first, end, [&](int32_t x) { return pixels[static_cast<size_t>(x) * step] == 0; });
+    default:
+        return Trim(first, end, [&](int32_t x) {
+            const uint8_t* p = pixels + static_cast<size_t>(x) * step;
+            return p[0] == 255 && p[1] == 255 && p[2] == 255;
+        });
+    }
 }
 
 // The green and blue rows of format 0 are read wherever the red row announces pixels.

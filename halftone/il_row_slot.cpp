@@ -63,6 +63,23 @@ bool SameSizes(const ILRowLayout& a, const ILRowLayout& b)
            std::equal(a.lengths, a.lengths + a.usedRows, b.lengths);
 }
 
+// ORs `count` bytes of `from` into `into` a word at a time: the bytes are read through the
+// row records otherwise, and reloaded after every byte stored.
+void OrBytes(uint8_t* into, const uint8_t* from, size_t count)
+{
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t a;
+        uint64_t b;
+        std::memcpy(&a, into + i, sizeof a);
+        std::memcpy(&b, from + i, sizeof b);
+        a |= b;
+        std::memcpy(into + i, &a, sizeof a);
+    }
+    for (; i < count; ++i)
+        into[i] |= from[i];
+}
+
 // Calls `use(row)` for every bit row the slot's planes described and wrote.
 template <class Use>
 void ForEachWrittenRow(const ILRowLayout& layout, const ILRowSlot& slot, Use use)
@@ -219,8 +236,7 @@ void ILDeliverSlot(const ILRowLayout& layout, ILRowSlot& slot, KVRaster& raster)
         const ILOutputRowDesc& own = slot.rows[r];
         out.firstByte = own.firstByte;
         out.byteCount = own.byteCount;
-        for (uint16_t b = 0; b < own.length; ++b)
-            out.row[b] |= own.row[b];
+        OrBytes(out.row, own.row, own.length);
     });
     ILClearSlot(layout, slot);
 }

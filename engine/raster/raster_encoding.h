@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 
@@ -25,9 +26,18 @@ inline size_t RunLength(std::span<const BYTE> row, size_t at)
     return end - at;
 }
 
-// First index from `at` on where the row differs from its seed, or the row length.
+// First index from `at` on where the row differs from its seed, or the row length. Unchanged
+// stretches are long (blank paper, rows repeated): they are passed a word at a time.
 inline size_t SkipUnchanged(std::span<const BYTE> row, std::span<const BYTE> seed, size_t at)
 {
+    for (; at + 8 <= row.size(); at += 8) {
+        uint64_t own = 0;
+        uint64_t before = 0;
+        std::memcpy(&own, row.data() + at, sizeof own);
+        std::memcpy(&before, seed.data() + at, sizeof before);
+        if (own != before)
+            break;
+    }
     while (at < row.size() && row[at] == seed[at])
         ++at;
     return at;

@@ -3,6 +3,7 @@
 
 #include "engine/dc_devmode.h"
 #include "engine/engine_log.h"
+#include "engine/render/black_separation.h"
 #include "engine/render/vp_renderer.h"
 #include "inc/device_context.h"
 #include "inc/page_data.h"
@@ -176,30 +177,23 @@ void VPRenderer::SeparateBlack(BITMAP_OBJ& mask, BYTE limit)
     if ((!chunky && printMode.wBandFormat != 2) || band.bmBitsPixel != 8 || (chunky && band.bmPlanes < 3))
         return;
     const BlackScale scale = BlackMaskScale();
-    const bool tracksSeen = bKVADevice && chunky;
-    for (WORD r = 0; r < band.bmHeight; ++r) {
+    const int width = band.bmWidth;
+    const WORD height = band.bmHeight;
+    SeparatedRow seen;
+    for (WORD r = 0; r < height; ++r) {
         if (pColourBand->SelectRow(r) != 0)
             break;
         BYTE* red = pColourBand->GetRow(0);
-        BYTE* green = chunky ? pColourBand->GetRow(1) : nullptr;
-        BYTE* blue = chunky ? pColourBand->GetRow(2) : nullptr;
-        for (int x = 0; x < band.bmWidth; ++x) {
-            bool black = false;
-            if (chunky && red[x] == green[x] && red[x] == blue[x] && red[x] <= limit) {
-                red[x] = green[x] = blue[x] = 255;
-                black = true;
-            } else if (!chunky && red[x] <= limit) {
-                red[x] = 255;
-                black = true;
-            }
-            if (!black) {
-                const bool white = red[x] == 255 && (green == nullptr || (green[x] == 255 && blue[x] == 255));
-                bColourSeen |= tracksSeen && !white;
-                continue;
-            }
-            bBlackSeen |= tracksSeen;
-            MarkBlack(mask, scale, r, x);
-        }
+        BYTE* green = chunky ? pColourBand->GetRow(1) : red;
+        BYTE* blue = chunky ? pColourBand->GetRow(2) : red;
+        const SeparatedRow row =
+            SeparateBlackRow(red, green, blue, width, limit, [&](int x) { MarkBlack(mask, scale, r, x); });
+        seen.black |= row.black;
+        seen.colour |= row.colour;
+    }
+    if (bKVADevice && chunky) {
+        bBlackSeen |= seen.black;
+        bColourSeen |= seen.colour;
     }
 }
 
