@@ -341,10 +341,12 @@ TEST_F(HostNotesRun, PicturesAreListedAsEachPagesAreWritten)
     EXPECT_EQ(Listed(whole.out), inOrder);
     fs::remove_all(dir_ / "pictures");
 
+    // A picture is in place a moment before its line is written, and one whose line is not yet
+    // written when the job is stopped is removed: the first page's are all listed once the
+    // second page's first is in place.
     const Ended stopped = RunProcess({"--paper", "A6 Card", "--quality", "draft", "--png-pages", "pictures", text}, {},
                                      [&](pid_t running) {
-                                         while (!fs::exists(dir_ / "pictures" / "page1-yellow.png") &&
-                                                Running(running))
+                                         while (!fs::exists(dir_ / "pictures" / "page2.png") && Running(running))
                                              std::this_thread::sleep_for(std::chrono::microseconds(200));
                                          ::kill(running, SIGINT);
                                      });
