@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace qx::window {
@@ -15,6 +16,7 @@ namespace qx::window {
 COLORREF Rop3(BYTE rop, COLORREF p, COLORREF s, COLORREF d);
 COLORREF BrushColour(const Dc& dc);
 bool UsesSource(BYTE rop);
+bool UsesTarget(BYTE rop);
 
 inline constexpr BYTE kSourceCopy = 0xCC;
 
@@ -47,6 +49,14 @@ public:
             const int64_t dx = source.mirrorX ? to.right - 1 - x : x - to.left;
             columns_[static_cast<size_t>(x - left)] = source.x + static_cast<int>(dx * source.width / width);
         }
+        if (!Shrinks())
+            return;
+        columnEnds_.resize(columns_.size());
+        for (LONG x = left; x < right; ++x) {
+            const int64_t dx = x + 1 - to.left;
+            columnEnds_[static_cast<size_t>(x - left)] =
+                std::max(SourceColumn(x) + 1, source.x + static_cast<int>(dx * source.width / width));
+        }
     }
 
     bool Empty() const { return to_.right <= to_.left || to_.bottom <= to_.top || left >= right || top >= bottom; }
@@ -56,12 +66,12 @@ public:
         const int64_t dy = source_.mirrorY ? to_.bottom - 1 - y : y - to_.top;
         return source_.y + static_cast<int>(dy * source_.height / (to_.bottom - to_.top));
     }
-    // One past the last source column (row) that target column x (row y) covers; unmirrored.
-    int SourceColumnEnd(LONG x) const
-    {
-        const int64_t dx = x + 1 - to_.left;
-        return std::max(SourceColumn(x) + 1, source_.x + static_cast<int>(dx * source_.width / (to_.right - to_.left)));
-    }
+    // The source column of each target column from `left` on.
+    std::span<const int> SourceColumns() const { return columns_; }
+    // One past the last source column of each target column from `left` on; only a shrinking
+    // stretch has them.
+    std::span<const int> SourceColumnEnds() const { return columnEnds_; }
+    // One past the last source row that target row y covers; unmirrored.
     int SourceRowEnd(LONG y) const
     {
         const int64_t dy = y + 1 - to_.top;
@@ -83,27 +93,43 @@ private:
     RECT to_;
     BlitSource source_;
     std::vector<int> columns_;
+    std::vector<int> columnEnds_;
 };
 
 // How a shrinking stretch joins the source pixels a target pixel covers.
 enum class StretchJoin { Nearest, And, Or };
 
-// The colour of the source block [c0, c1) x [r0, r1), joined; nothing when it has no pixel.
-template <typename Sample>
-std::optional<COLORREF> JoinedSample(Sample& sample, StretchJoin join, int c0, int c1, int r0, int r1)
+// The source pixels of target row y, nearest or joined; nothing where the source has none.
+template <typename SourceRows>
+void SampleRow(const BlitGrid& grid, LONG y, SourceRows& rows, StretchJoin join,
+               std::vector<std::optional<COLORREF>>& line)
 {
-    std::optional<COLORREF> joined;
-    for (int r = r0; r < r1; ++r)
-        for (int c = c0; c < c1; ++c)
-            if (const std::optional<COLORREF> pixel = sample(c, r))
-                joined = !joined ? *pixel : join == StretchJoin::And ? (*joined & *pixel) : (*joined | *pixel);
-    return joined;
+    const std::span<const int> columns = grid.SourceColumns();
+    if (join == StretchJoin::Nearest) {
+        const auto row = rows(grid.SourceRow(y));
+        for (size_t i = 0; i < line.size(); ++i)
+            line[i] = row(columns[i]);
+        return;
+    }
+    // AND and OR do not care in which order the covered pixels are joined: row by row is cheapest.
+    const std::span<const int> ends = grid.SourceColumnEnds();
+    std::fill(line.begin(), line.end(), std::nullopt);
+    for (int r = grid.SourceRow(y), rowEnd = grid.SourceRowEnd(y); r < rowEnd; ++r) {
+        const auto row = rows(r);
+        for (size_t i = 0; i < line.size(); ++i) {
+            std::optional<COLORREF>& joined = line[i];
+            for (int c = columns[i]; c < ends[i]; ++c)
+                if (const std::optional<COLORREF> pixel = row(c))
+                    joined = !joined ? *pixel : join == StretchJoin::And ? (*joined & *pixel) : (*joined | *pixel);
+        }
+    }
 }
 
-// `to` is in canvas coordinates; `sample`(x, y) gives the source pixel as the target takes it,
-// or nothing where the source has none (that target pixel is left alone).
-template <typename Sample>
-void BlitFrom(Dc& target, RECT to, const BlitSource& source, DWORD rop, Sample sample,
+// `to` is in canvas coordinates; `rows`(y) reads source row y, once per target row, as a
+// function of the column giving the source pixel as the target takes it, or nothing where the
+// source has none (that target pixel is left alone).
+template <typename SourceRows>
+void BlitFrom(Dc& target, RECT to, const BlitSource& source, DWORD rop, SourceRows rows,
               StretchJoin join = StretchJoin::Nearest)
 {
     if (!target.canvas)
@@ -115,22 +141,33 @@ void BlitFrom(Dc& target, RECT to, const BlitSource& source, DWORD rop, Sample s
         return;
     const COLORREF pattern = BrushColour(target);
     Canvas& canvas = *target.canvas;
-    const bool joined = withSource && join != StretchJoin::Nearest && grid.Shrinks();
+    if (!withSource && !UsesTarget(code)) {
+        for (LONG y = grid.top; y < grid.bottom; ++y)
+            canvas.Fill(grid.left, y, grid.right - grid.left, Rop3(code, pattern, 0, 0));
+        return;
+    }
+    const StretchJoin rowJoin = withSource && grid.Shrinks() ? join : StretchJoin::Nearest;
+    std::vector<std::optional<COLORREF>> line(withSource ? static_cast<size_t>(grid.right - grid.left) : 0);
     for (LONG y = grid.top; y < grid.bottom; ++y) {
-        const int py = grid.SourceRow(y);
+        if (withSource)
+            SampleRow(grid, y, rows, rowJoin, line);
+        // A DIB section's pixels are bits; any other canvas's row is written in place.
+        COLORREF* out = canvas.dib ? nullptr : canvas.Row(y);
         for (LONG x = grid.left; x < grid.right; ++x) {
             COLORREF s = 0;
             if (withSource) {
-                const std::optional<COLORREF> pixel =
-                    joined ? JoinedSample(sample, join, grid.SourceColumn(x), grid.SourceColumnEnd(x), py,
-                                          grid.SourceRowEnd(y))
-                           : sample(grid.SourceColumn(x), py);
+                const std::optional<COLORREF>& pixel = line[static_cast<size_t>(x - grid.left)];
                 if (!pixel)
                     continue;
                 s = *pixel;
             }
             // A plain copy, the common case, needs neither the pattern nor the target pixel.
-            canvas.Put(x, y, code == kSourceCopy ? s : Rop3(code, pattern, s, canvas.At(x, y)));
+            const COLORREF colour =
+                code == kSourceCopy ? s : Rop3(code, pattern, s, out ? out[x] : canvas.At(x, y));
+            if (out)
+                out[x] = canvas.Stored(colour);
+            else
+                canvas.Put(x, y, colour);
         }
     }
 }

@@ -22,12 +22,12 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool TopDown() const { return topDown_; }
-    // The pixel at (x, y) from the top; nothing for an index beyond the colour table. Inline:
+    // The bytes of row y from the top.
+    const BYTE* Line(int y) const { return bits_ + stride_ * static_cast<size_t>(topDown_ ? y : height_ - 1 - y); }
+    // The pixel at x of a row from Line; nothing for an index beyond the colour table. Inline:
     // stretching a bitmap reads every pixel through here.
-    std::optional<COLORREF> At(int x, int y) const
+    std::optional<COLORREF> At(const BYTE* line, int x) const
     {
-        const int row = topDown_ ? y : height_ - 1 - y;
-        const BYTE* line = bits_ + stride_ * static_cast<size_t>(row);
         if (bitCount_ > 8) {
             const BYTE* p = line + static_cast<size_t>(x) * static_cast<size_t>(bitCount_ / 8);
             return RGB(p[2], p[1], p[0]);
@@ -39,6 +39,8 @@ public:
         const RGBQUAD& c = colours_[index];
         return RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
     }
+    // The pixel at (x, y) from the top.
+    std::optional<COLORREF> At(int x, int y) const { return At(Line(y), x); }
 
 private:
     DibPixels() = default;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 namespace qx::window {
 
@@ -33,6 +34,8 @@ COLORREF BrushColour(const Dc& dc)
 }
 
 bool UsesSource(BYTE rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
+
+bool UsesTarget(BYTE rop) { return ((rop >> 1) & 0x55) != (rop & 0x55); }
 
 namespace {
 
@@ -68,17 +71,27 @@ void CopyStoredPixels(Dc& target, RECT to, const Canvas& source, const BlitSourc
     if (grid.Empty())
         return;
     Canvas& canvas = *target.canvas;
+    const std::span<const int> columns = grid.SourceColumns();
+    // Unscaled, the columns run on one by one: each row copies as one run of the source's row.
+    const bool unscaled = !from.mirrorX && from.width == to.right - to.left;
+    const int first = columns.front();
+    const int runStart = std::max(0, -first);
+    const int runEnd = std::min(static_cast<int>(columns.size()), source.width - first);
+    const auto stored = [](COLORREF pixel) { return pixel & 0xFFFFFF; };
     for (LONG y = grid.top; y < grid.bottom; ++y) {
         const int py = grid.SourceRow(y);
         if (py < 0 || py >= source.height)
             continue;
-        const COLORREF* in = source.pixels.data() + static_cast<size_t>(py) * static_cast<size_t>(source.width);
-        COLORREF* out = canvas.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(canvas.width);
-        for (LONG x = grid.left; x < grid.right; ++x) {
-            const int px = grid.SourceColumn(x);
-            if (px >= 0 && px < source.width)
-                out[x] = in[px] & 0xFFFFFF;
+        const COLORREF* in = source.Row(py);
+        COLORREF* out = canvas.Row(y) + grid.left;
+        if (unscaled) {
+            if (runStart < runEnd)
+                std::transform(in + first + runStart, in + first + runEnd, out + runStart, stored);
+            continue;
         }
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (const int px = columns[i]; px >= 0 && px < source.width)
+                out[i] = stored(in[px]);
     }
 }
 
@@ -97,10 +110,15 @@ void Blit(Dc& target, RECT to, const Dc* source, int sx, int sy, int sw, int sh,
         return CopyStoredPixels(target, to, *source->canvas, {sx, sy, sw, sh});
     BlitFrom(
         target, to, {sx, sy, sw, sh}, rop,
-        [&](int px, int py) -> std::optional<COLORREF> {
-            if (px < 0 || py < 0 || px >= source->canvas->width || py >= source->canvas->height)
-                return std::nullopt;
-            return ConvertSource(target, *source, source->canvas->At(px, py));
+        [&](int py) {
+            const Canvas& from = *source->canvas;
+            const bool inside = py >= 0 && py < from.height;
+            const COLORREF* line = inside && !from.dib ? from.Row(py) : nullptr;
+            return [&, inside, line, py](int px) -> std::optional<COLORREF> {
+                if (!inside || px < 0 || px >= from.width)
+                    return std::nullopt;
+                return ConvertSource(target, *source, line ? line[px] : from.At(px, py));
+            };
         },
         join);
 }
@@ -195,10 +213,13 @@ std::shared_ptr<Canvas> DecodeDib(const BYTE* bytes, size_t size)
     if (!dib)
         return nullptr;
     auto canvas = std::make_shared<Canvas>(dib->Width(), dib->Height(), false, 0);
-    for (int y = 0; y < dib->Height(); ++y)
+    for (int y = 0; y < dib->Height(); ++y) {
+        const BYTE* line = dib->Line(y);
+        COLORREF* out = canvas->Row(y);
         for (int x = 0; x < dib->Width(); ++x)
-            if (const auto colour = dib->At(x, y))
-                canvas->Put(x, y, *colour);
+            if (const auto colour = dib->At(line, x))
+                out[x] = *colour;
+    }
     return canvas;
 }
 

@@ -68,8 +68,10 @@ struct Canvas {
     // Puts `colour` at the `count` pixels from (x, y) whose bit is set in `mask` (bits from
     // maskX on, high bit first); all of them lie inside the canvas.
     void PutMask(int x, int y, const BYTE* mask, int maskX, int count, COLORREF colour);
-
-private:
+    // Row y of the pixels of a canvas that is no DIB section; blits walk it instead of putting
+    // pixel by pixel.
+    COLORREF* Row(int y) { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
+    const COLORREF* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
     // A colour as this canvas's pixels hold it.
     COLORREF Stored(COLORREF colour) const { return mono ? ToMono(colour) : (colour & 0xFFFFFF); }
 };

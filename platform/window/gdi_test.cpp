@@ -55,6 +55,73 @@ TEST_F(GdiTest, MonochromeBlitsFollowTheBackgroundAndTextColours)
     EXPECT_EQ(GetPixel(target.dc, 1, 0), RGB(10, 20, 30)) << "black takes its text colour";
 }
 
+// The pixels of a surface, top row first.
+std::vector<std::vector<COLORREF>> Pixels(HDC dc, int width, int height)
+{
+    std::vector<std::vector<COLORREF>> rows(static_cast<size_t>(height), std::vector<COLORREF>(static_cast<size_t>(width)));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = GetPixel(dc, x, y);
+    return rows;
+}
+
+// Copies, stretches and fills touch only target pixels that are inside the clip and have a
+// source pixel; the rest keep what they held.
+TEST_F(GdiTest, BlitsKeepToTheClipAndTheSourceEdges)
+{
+    constexpr COLORREF A = 0x010101, B = 0x020202, C = 0x030303, M = 0x123456;
+    Surface source(3, 1, false);
+    SetPixel(source.dc, 0, 0, A);
+    SetPixel(source.dc, 1, 0, B);
+    SetPixel(source.dc, 2, 0, C);
+    Surface target(6, 2, false);
+    // Marks every target pixel, then draws within columns 2 to 4 from the second case on.
+    bool clipped = false;
+    const auto mark = [&] {
+        SelectClipRgn(target.dc, nullptr);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 6; ++x)
+                SetPixel(target.dc, x, y, M);
+        if (clipped)
+            IntersectClipRect(target.dc, 2, 0, 5, 2);
+    };
+    const auto drawn = [&] {
+        SelectClipRgn(target.dc, nullptr);
+        return Pixels(target.dc, 6, 2);
+    };
+    using Rows = std::vector<std::vector<COLORREF>>;
+    const COLORREF inverse = ~M & 0xFFFFFF;
+
+    mark();
+    ASSERT_TRUE(BitBlt(target.dc, 0, 0, 6, 1, source.dc, -1, 0, SRCCOPY));
+    EXPECT_EQ(drawn(), (Rows{{M, A, B, C, M, M}, {M, M, M, M, M, M}})) << "copy past both source edges";
+
+    clipped = true;
+    mark();
+    ASSERT_TRUE(BitBlt(target.dc, 0, 0, 6, 2, source.dc, -1, 0, SRCCOPY));
+    EXPECT_EQ(drawn(), (Rows{{M, M, B, C, M, M}, {M, M, M, M, M, M}})) << "copy within the clip";
+
+    mark();
+    SetStretchBltMode(target.dc, COLORONCOLOR);
+    ASSERT_TRUE(StretchBlt(target.dc, 0, 0, 6, 2, source.dc, 0, 0, 3, 1, SRCCOPY));
+    EXPECT_EQ(drawn(), (Rows{{M, M, B, B, C, M}, {M, M, B, B, C, M}})) << "stretch within the clip";
+
+    mark();
+    ASSERT_TRUE(StretchBlt(target.dc, 0, 0, 6, 1, source.dc, 0, 0, 3, 1, SRCINVERT));
+    EXPECT_EQ(drawn(), (Rows{{M, M, B ^ M, B ^ M, C ^ M, M}, {M, M, M, M, M, M}}))
+        << "a raster operation with the target";
+
+    mark();
+    HBRUSH brush = CreateSolidBrush(B);
+    HGDIOBJ old = SelectObject(target.dc, brush);
+    ASSERT_TRUE(PatBlt(target.dc, 0, 0, 6, 1, PATCOPY));
+    ASSERT_TRUE(PatBlt(target.dc, 0, 1, 4, 1, DSTINVERT));
+    SelectObject(target.dc, old);
+    DeleteObject(brush);
+    EXPECT_EQ(drawn(), (Rows{{M, M, B, B, B, M}, {M, M, inverse, inverse, M, M}}))
+        << "fills within the clip";
+}
+
 TEST_F(GdiTest, RasterOperationsMatchTheTruthTables)
 {
     const COLORREF p = 0xF0F0F0, s = 0xCCCCCC, d = 0xAAAAAA;

@@ -53,10 +53,13 @@ extern "C" int StretchDIBits(HDC handle, int x, int y, int width, int height, in
     const auto [top, bottom] = Span(y, height, source.mirrorY);
     const POINT from = ToDevice(*dc, left, top);
     const POINT to = ToDevice(*dc, right, bottom);
-    BlitFrom(*dc, {from.x, from.y, to.x, to.y}, source, rop, [&](int px, int py) -> std::optional<COLORREF> {
-        if (px < 0 || py < 0 || px >= dib->Width() || py >= dib->Height())
-            return std::nullopt;
-        return dib->At(px, py);
+    BlitFrom(*dc, {from.x, from.y, to.x, to.y}, source, rop, [&](int py) {
+        const BYTE* line = py >= 0 && py < dib->Height() ? dib->Line(py) : nullptr;
+        return [&, line](int px) -> std::optional<COLORREF> {
+            if (!line || px < 0 || px >= dib->Width())
+                return std::nullopt;
+            return dib->At(line, px);
+        };
     });
     return sh;
 }
