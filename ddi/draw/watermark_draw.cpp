@@ -235,8 +235,9 @@ BOOL DDIDrawWatermark(DeviceContext* dc, DDIWatermark* wm)
         const int cellX = static_cast<int>(px - ox) - frame.x, cellY = static_cast<int>(py - oy) - frame.y;
         if (InFrame(frame, f, cellX, cellY)) {
             const std::tuple<char16_t, int, int> key{c, static_cast<int>(ox), static_cast<int>(oy)};
-            if (kept != nullptr && kept->cells.contains(key)) {
-                DrawCell(dc, kept->cells.at(key), f, cellX, cellY);
+            const auto found = kept != nullptr ? kept->cells.find(key) : decltype(kept->cells)::iterator{};
+            if (kept != nullptr && found != kept->cells.end()) {
+                DrawCell(dc, found->second, f, cellX, cellY);
             } else {
                 if (f.cell == nullptr)
                     MakeCell(f, printer);

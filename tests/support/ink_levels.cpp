@@ -66,11 +66,6 @@ const uint8_t* InkLevels::RowBytes(size_t plane, size_t row) const
     return page_.planes[plane].rows[row].data();
 }
 
-unsigned InkLevels::LevelRow(int ink, uint32_t y, unsigned* levels, uint32_t width) const
-{
-    return LevelRow(ink, y, levels, width, nullptr);
-}
-
 unsigned InkLevels::LevelRow(int ink, uint32_t y, unsigned* levels, uint32_t width, uint8_t* inkedBlocks) const
 {
     const auto bit = [](const uint8_t* row, size_t x) { return row != nullptr ? (row[x >> 3] >> (7 - (x & 7))) & 1 : 0; };

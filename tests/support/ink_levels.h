@@ -28,11 +28,10 @@ public:
     void ShadeRow(int ink, uint32_t y, uint8_t* shades, uint32_t width) const;
     // Row y of an ink as levels, 0 for no ink up to the full level returned, for colour dots
     // [0, width): a dot's coverage is its level over the full level, a row at a time.
-    unsigned LevelRow(int ink, uint32_t y, unsigned* levels, uint32_t width) const;
-    // The same, and each block of eight colour dots [8b, 8b + 8) that holds this ink sets
+    // With `inkedBlocks`, each block of eight colour dots [8b, 8b + 8) that holds this ink sets
     // inkedBlocks[b] to 1 (blocks without it are left as they were): a caller summing several
     // inks skips the blocks none of them marks.
-    unsigned LevelRow(int ink, uint32_t y, unsigned* levels, uint32_t width, uint8_t* inkedBlocks) const;
+    unsigned LevelRow(int ink, uint32_t y, unsigned* levels, uint32_t width, uint8_t* inkedBlocks = nullptr) const;
     // How many levels an ink's coverage takes: 2 for one bit a dot, 4 for two, and one more
     // than the dots a counted black dot holds.
     unsigned LevelCount(int ink) const;
