@@ -716,6 +716,64 @@ TEST_F(HostRuns, AnInterruptedJobRemovesItsFilesFromARenamedFolder)
     EXPECT_EQ(Temporaries(dir_ / "moved-pages"), std::vector<std::string>{});
 }
 
+// A port file kept private (0600) in a folder others may list: while the job that replaces it
+// is written, its temporary beside it is never open to another user, and the job ends with the
+// file's own mode.
+TEST_F(HostRuns, APrivatePortFileIsNeverOpenToOthersWhileWritten)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may try the job's file as another user";
+    const fs::path folder = dir_ / "port";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    std::ofstream(folder / "job.prn") << "an earlier private job";
+    ASSERT_EQ(::chmod((folder / "job.prn").c_str(), 0600), 0);
+    Launch job = Host(Small({"--port", "port/job.prn", ManyPages(20)}));
+    job.meanwhile = [&](pid_t running) {
+        ASSERT_TRUE(AwaitFile(folder, ".tmp", running));
+        ::kill(running, SIGSTOP);
+        for (const std::string& name : NamesWith(folder, ".tmp")) {
+            struct stat info {};
+            EXPECT_EQ(::stat((folder / name).c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 077, 0u) << name;
+            Launch peek = Command({"head", "-c", "1", (folder / name).string()}, dir_.Path(), root_);
+            peek.asNobody = true;
+            peek.outFile = dir_ / ".peek-out";
+            peek.errFile = dir_ / ".peek-err";
+            EXPECT_NE(RunProcess(peek).status, 0) << name << " is open to another user while it is written";
+        }
+        ::kill(running, SIGCONT);
+    };
+    const Ended run = RunProcess(job);
+    EXPECT_EQ(run.status, 0) << run.err;
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / "job.prn").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+// The port's folder removed, the job's temporary with it, while the job is made: the job says
+// so, and what to do.
+TEST_F(HostRuns, APortFolderRemovedUnderTheJobIsSaid)
+{
+    const fs::path folder = dir_ / "gone";
+    fs::create_directories(folder);
+    Launch job = Host(Small({"--port", "gone/job.prn", ManyPages(20)}));
+    job.meanwhile = [&](pid_t running) {
+        ASSERT_TRUE(AwaitFile(folder, ".tmp", running));
+        ::kill(running, SIGSTOP);
+        fs::remove_all(folder);
+        ::kill(running, SIGCONT);
+    };
+    const Ended run = RunProcess(job);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the port's folder \"" + folder.string() + "\" was removed while the job was being made: make "
+                           "the folder again"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
 // A job killed outright removes nothing itself; the next run does.
 TEST_F(HostRuns, TheNextRunSweepsWhatAKilledJobLeft)
 {
