@@ -30,7 +30,7 @@ struct JobTarget {
     // when empty.
     std::optional<std::filesystem::path> port;
     // Where the port's name was judged, handed to the spooler to write there and nowhere else.
-    std::shared_ptr<const qx::spool::PortTarget> judged;
+    std::shared_ptr<const qx::spool::PortTarget> judged = nullptr;
 };
 
 // Lays the document out on pages of the job's printable area.

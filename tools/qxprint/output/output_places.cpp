@@ -145,7 +145,7 @@ Port StandardOutputPort(const std::filesystem::path& named)
     if (::isatty(STDOUT_FILENO))
         Refuse("standard output is a terminal, which would show the job as printer bytes: give --port a file, or send "
                "standard output to a program or a file");
-    return {PortKind::StandardOutput, named, nullptr, nullptr};
+    return {PortKind::StandardOutput, named, nullptr};
 }
 
 std::string TerminalPortRefusal(const std::filesystem::path& port)

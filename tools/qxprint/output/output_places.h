@@ -37,7 +37,7 @@ struct Port {
     // Where the check's walk of the name ended, its folder held: the place every later look at
     // the port goes through, and the one the spooler is handed to write into. None for the
     // spool and standard output.
-    std::shared_ptr<const qx::spool::PortTarget> judged;
+    std::shared_ptr<const qx::spool::PortTarget> judged = nullptr;
 };
 
 // The --port value checked: what it names, that it can be written. A link is followed to what
