@@ -3,7 +3,8 @@
 // names, never over the link, and never by a new file put in place of one that a reader of
 // one of this process's descriptors holds open. The name is walked a part at a time from the
 // root, each folder held open once judged, so that what is used is what was judged, whatever
-// another user puts in place of a name meanwhile.
+// another user puts in place of a name meanwhile, and any name is reached however long. A place
+// once judged is handed on to be written, never judged by its name again.
 #include <sys/stat.h>
 #include <sys/types.h>
 
