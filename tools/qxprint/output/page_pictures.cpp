@@ -660,19 +660,20 @@ PictureFolder::PictureFolder(const std::filesystem::path& directory, const std::
     if (taken_.Error() != 0)
         throw PictureError("cannot read the folder " + Quoted(directory_) + " for the page pictures: " +
                            WhyFolderNotRead(taken_.Error(), directory_, kPicturesElsewhere));
-    RefuseAllBut([](int folder, const std::string& name) { return CarriesPagePictureMark(folder, name); });
+    RefuseAllBut(CarriesPagePictureMark);
     taken_.Share();
 }
 
 void PictureFolder::RemoveEarlierPictures()
 {
     CheckInPlace(false);
-    RefuseAllBut([](int folder, const std::string& name) { return CarriesPagePictureMark(folder, name); });
+    RefuseAllBut(CarriesPagePictureMark);
     const int at = taken_.At();
-    removedPictures_ =
-        taken_.RemoveFiles([at](const std::string& name) { return IsPagePictureName(name) && CarriesPagePictureMark(at, name); })
-            .removed;
-    // Whatever took a picture's name as they went.
+    const auto isEarlierPicture = [at](const std::string& name) {
+        return IsPagePictureName(name) && CarriesPagePictureMark(at, name);
+    };
+    removedPictures_ = taken_.RemoveFiles(isEarlierPicture).removed;
+    // Whatever took a picture's name as they went, or could not be removed.
     RefuseAllBut([](int, const std::string&) { return false; });
     taken_.RemoveFiles(IsPartialPicture);
 }

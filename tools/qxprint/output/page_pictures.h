@@ -47,10 +47,11 @@ public:
                   const std::optional<std::filesystem::path>& jobFile = std::nullopt);
 
     const std::filesystem::path& Path() const { return directory_; }
-    // Removes the pictures and partial pictures an earlier job left, once the job is whole: a
-    // job that fails before leaves them. Only marked pictures are removed. Throws PictureError,
-    // removing none, when the folder's path no longer names the folder taken, or when a
-    // picture's name came to hold what is not a marked picture since the folder was taken.
+    // Removes the pictures (the marked ones) and partial pictures an earlier job left, once the
+    // job is whole: a job that fails before leaves them. Throws PictureError, removing none,
+    // when the folder's path no longer names the folder taken, or when a picture's name came
+    // to hold what is not a marked picture since the folder was taken; and once they are
+    // removed, when a picture's name still holds anything.
     void RemoveEarlierPictures();
     // The pictures of an earlier job removed (not counting partial ones).
     size_t RemovedPictures() const { return removedPictures_; }
