@@ -424,21 +424,45 @@ TEST_F(HostRuns, AFullDiskIsNamed)
 }
 
 // Page pictures on a disk that fills as they are written (a small file system of its own, as
-// above): the picture and the disk are named, in words.
+// above): the picture and the disk are named, in words; the pictures listed are those left,
+// in page order, every page's up to the one that failed.
 TEST_F(HostRuns, PicturesOnAFullDiskAreNamed)
 {
     if (RunProcess(Command({"unshare", "-rm", "true"}, dir_.Path(), root_)).status != 0)
         GTEST_SKIP() << "no user namespaces here";
     fs::create_directories(dir_ / "small");
-    const std::string script = "mount -t tmpfs -o size=64k tmpfs small && exec \"$@\" --png-pages small/pages " +
-                               ManyPages(8);
+    const std::string script = "mount -t tmpfs -o size=64k tmpfs small && \"$@\" --png-pages small/pages " +
+                               ManyPages(8) + "; status=$?; echo Left:; ls small/pages; exit $status";
     const Ended run = RunProcess(Command({"unshare", "-rm", "sh", "-c", script, "sh", QX_PRINT_HOST, "--paper",
                                           "A6 Card", "--quality", "draft", "--port", "job.prn"},
                                          dir_.Path(), root_));
     EXPECT_EQ(run.status, 1);
     const std::regex words("qxprint: cannot write the page picture \"small/pages/page[0-9]+(-[a-z]+)?\\.png\": the disk "
-                           "holding \"small/pages\" is full: make room there, or give --png-pages a folder on another disk\n");
+                           "holding \"small/pages\" has too little room for the page pictures \\([0-9]+\\.[0-9] MB "
+                           "free\\): make room there, or give --png-pages a folder on another disk\n");
     EXPECT_TRUE(std::regex_match(run.err, words)) << run.err;
+    std::vector<std::string> inOrder;
+    for (int page = 1; page <= 8; ++page)
+        for (const char* ink : {"", "-black", "-cyan", "-magenta", "-yellow"})
+            inOrder.push_back("page" + std::to_string(page) + ink + ".png");
+    std::istringstream out(run.out);
+    std::vector<std::string> listed;
+    std::vector<std::string> left;
+    bool leftFollows = false;
+    for (std::string line; std::getline(out, line);) {
+        if (line == "Left:")
+            leftFollows = true;
+        else if (leftFollows)
+            left.push_back(line);
+        else if (line.starts_with("Page picture: small/pages/"))
+            listed.push_back(line.substr(std::string_view("Page picture: small/pages/").size()));
+    }
+    ASSERT_LT(listed.size(), inOrder.size()) << run.out;
+    EXPECT_EQ(listed, std::vector<std::string>(inOrder.begin(), inOrder.begin() + static_cast<long>(listed.size())))
+        << run.out;
+    std::sort(listed.begin(), listed.end());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, listed) << "a picture left unlisted, or listed and gone";
 }
 
 // A FIFO's reader that takes a few bytes and goes away.
