@@ -418,7 +418,7 @@ TEST_F(HostRuns, AFullDiskIsNamed)
         const Ended run =
             RunProcess(Command({"unshare", "-rm", "sh", "-c", script, "sh", QX_PRINT_HOST}, dir_.Path(), root_));
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find("/small/root\", is full ("), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("/small/root\", has too little room for the job ("), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
 }

@@ -272,13 +272,13 @@ std::optional<std::string> FullDisk(const Port& port)
 {
     const std::filesystem::path root = qx::MachineRoot();
     if (const auto room = TooLittleRoom(root))
-        return "the disk holding the printer's files, " + Quoted(root) + ", is full (" + InMegabytes(*room) +
-               " free): make room there, or set QX_ROOT to a directory on another disk";
+        return "the disk holding the printer's files, " + Quoted(root) + ", has too little room for the job (" +
+               InMegabytes(*room) + " free): make room there, or set QX_ROOT to a directory on another disk";
     if (port.kind != PortKind::File && port.kind != PortKind::Directory)
         return std::nullopt;
     const std::filesystem::path directory = port.kind == PortKind::File ? ParentOf(port.path) : port.path;
     if (const auto room = port.folder ? TooLittleRoom(*port.folder) : TooLittleRoom(directory))
-        return "the disk holding " + Quoted(directory) + " is full (" + InMegabytes(*room) +
+        return "the disk holding " + Quoted(directory) + " has too little room for the job (" + InMegabytes(*room) +
                " free): make room there, or print to another place";
     return std::nullopt;
 }
