@@ -14,7 +14,10 @@ std::filesystem::path DriverDirectory()
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&DCCreate), &info) == 0 || info.dli_fname == nullptr)
         return {};
-    return std::filesystem::absolute(info.dli_fname).parent_path();
+    const std::filesystem::path module = std::filesystem::absolute(info.dli_fname);
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(module, error);
+    return (error ? module : real).parent_path();
 }
 
 std::u16string EnsurePrinter(Model model)

@@ -1,6 +1,6 @@
 #pragma once
 // The QX7 and QX5 printers of the print host: their drivers installed in the spooler from the
-// driver directory this program was built with, one printer per model.
+// driver directory beside this program, one printer per model.
 #include <filesystem>
 #include <string>
 #include <vector>
