@@ -222,11 +222,16 @@ void TellOfPoster(const HostOptions& options, const Document& document, std::ost
             << " pages" << std::endl;
 }
 
+// The paper a job prints on when it is not the pages' own, and what the person is told of it.
+struct SheetToLoad {
+    PaperChoice sheet;
+    std::string note;
+};
+
 // A booklet, an oversize page's halves, and a poster or pages several to a sheet of an
 // oversize page print on another paper than the pages' own, the one the driver put in the
-// record: the person is told which paper to load. The sheet; nothing for a layout on the
-// pages' paper.
-std::optional<PaperChoice> TellOfSheet(const ModelPrinter& model, const PRIVDEVMODE& record, std::ostream& err)
+// record: the person is told which paper to load. Nothing for a layout on the pages' paper.
+std::optional<SheetToLoad> SheetOf(const ModelPrinter& model, const PRIVDEVMODE& record)
 {
     const WORD pageCode = static_cast<WORD>(record.dm.dmPaperSize);
     const PaperChoice* sheet = model.choices.PaperByCode(record.pdmTargetPaper);
@@ -236,26 +241,32 @@ std::optional<PaperChoice> TellOfSheet(const ModelPrinter& model, const PRIVDEVM
     const std::string load = ": load " + sheet->name + " paper";
     switch (record.pdmLayout) {
     case kLayoutBooklet:
-        err << "qxprint: note: a booklet of " << page->name << " pages prints on " << sheet->name
-            << " sheets, two pages to a side" << load << std::endl;
-        return *sheet;
+        return SheetToLoad{*sheet, "a booklet of " + page->name + " pages prints on " + sheet->name +
+                                       " sheets, two pages to a side" + load};
     case kLayoutFirstHalf:
     case kLayoutSecondHalf:
-        err << "qxprint: note: " << page->name << " pages print in halves on " << sheet->name
-            << " sheets, two sheets to a page" << load << std::endl;
-        return *sheet;
+        return SheetToLoad{*sheet, page->name + " pages print in halves on " + sheet->name +
+                                       " sheets, two sheets to a page" + load};
     case kLayoutPoster:
     case kLayoutPagesPerSheet:
         if (record.pdmTargetPaper == pageCode)
             return std::nullopt;
-        err << "qxprint: note: "
-            << (record.pdmLayout == kLayoutPoster ? "the poster of this " + page->name + " page prints"
-                                                  : page->name + " pages, several to a sheet, print")
-            << " on " << sheet->name << " sheets" << load << std::endl;
-        return *sheet;
+        return SheetToLoad{*sheet, (record.pdmLayout == kLayoutPoster
+                                        ? "the poster of this " + page->name + " page prints"
+                                        : page->name + " pages, several to a sheet, print") +
+                                       " on " + sheet->name + " sheets" + load};
     default:
         return std::nullopt;
     }
+}
+
+// A booklet's sheets print on both sides once it has two pages, which only the media that take
+// two sides take: known once the document is laid out, before its first page is drawn.
+void CheckBookletSides(const ModelPrinter& model, const PRIVDEVMODE& record, const Document& document)
+{
+    if (const std::optional<std::string> refusal =
+            BookletRefusal(record, document.pages.size(), model.choices, Utf16ToUtf8(model.name)))
+        throw Stop{kBadCommandLine, *refusal};
 }
 
 // The text files' texts and the watermark, by the names the person knows them by.
@@ -333,9 +344,9 @@ void TellOfInvisible(const JobOptions& job, std::ostream& err)
 
 // The sheet the pictures show: the one told of, else the pages' own paper.
 PAPERFORMAT PicturedSheet(const std::u16string& printer, const PRIVDEVMODE& record,
-                          const std::optional<PaperChoice>& sheet)
+                          const std::optional<SheetToLoad>& sheet)
 {
-    const WORD paper = sheet ? sheet->code : static_cast<WORD>(record.dm.dmPaperSize);
+    const WORD paper = sheet ? sheet->sheet.code : static_cast<WORD>(record.dm.dmPaperSize);
     const std::optional<PAPERFORMAT> printed = PrintedSheet(printer, record, paper);
     if (!printed)
         throw Stop{kFailed, "the driver gives no size and margins of the paper the job prints on, which the page "
@@ -400,12 +411,16 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
     if (const std::optional<std::string> refusal = OversizeRefusal(options.job, *record, model.choices))
         throw Stop{kBadCommandLine, *refusal};
     TellOfCollation(options.job, err);
-    const std::optional<PaperChoice> sheet = TellOfSheet(model, *record, err);
+    const std::optional<SheetToLoad> sheet = SheetOf(model, *record);
     const std::optional<PAPERFORMAT> pictured =
         options.pngPages ? std::optional<PAPERFORMAT>(PicturedSheet(printer, *record, sheet)) : std::nullopt;
     const std::u16string name = options.files.empty() ? std::u16string(kSampleDocumentName) : DocumentName(inputs);
+    // What the job's layout holds is told once the document is laid out and takes it.
     const LayOut layOut = [&](const PageArea& area) {
         Document document = options.files.empty() ? SampleDocument(area) : LayOutFiles(inputs, area);
+        CheckBookletSides(model, *record, document);
+        if (sheet)
+            err << "qxprint: note: " << sheet->note << std::endl;
         TellOfPoster(options, document, err);
         return document;
     };

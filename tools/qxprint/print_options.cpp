@@ -371,7 +371,8 @@ std::string HelpText(const ModelChoices& qx7, const ModelChoices& qx5)
            "\n"
            "Only one of --pages-per-sheet, --poster, --booklet and --scale.\n"
            "--duplex takes the media types marked two-sided below, and no --poster or --booklet, nor\n"
-           "A2 or C size pages but with --pages-per-sheet (their sheets print on one side).\n"
+           "A2 or C size pages but with --pages-per-sheet (their sheets print on one side). A --booklet\n"
+           "of more than one page prints on both sides, and takes the same media types.\n"
            "A2 and C size pages print in halves, two sheets to a page, and take no --booklet, no --scale\n"
            "but 100, and no --watermark but with --pages-per-sheet or --poster.\n";
     for (const auto& [name, choices] : {std::pair{"QX7", &qx7}, std::pair{"QX5", &qx5}}) {
