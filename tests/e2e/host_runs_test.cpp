@@ -217,35 +217,40 @@ TEST_F(HostRuns, HelpSaysWhatEachChoiceDoes)
     EXPECT_EQ(text.find("black ink only"), std::string::npos) << run.out;
 }
 
-// Without files the sample document prints. A document piped or redirected in is refused
-// rather than lost behind it; an input that brings nothing keeps printing the sample, and a
-// pipe still silent after a while is told it is not read.
+// Without files the sample document prints, and only where standard input brings nothing:
+// /dev/null, a pipe closed empty, a file at its end. A document piped or redirected in is
+// refused rather than lost behind it, and so is a pipe still open and silent when the
+// second's wait ends (its document would come later): never the sample, never a wait without
+// end, and words that say how to print the sample.
 TEST_F(HostRuns, AnythingOnStandardInputIsRefusedNotLostBehindTheSample)
 {
     const std::string letter = "Dear reader,\nthis letter came through a pipe.\n";
-    for (const Input in : {Input::Pipe, Input::File}) {
-        SCOPED_TRACE(in == Input::Pipe ? "piped" : "redirected");
+    const std::string sample = "to print the sample document, give qxprint no input (qxprint </dev/null)\n";
+    const std::pair<Input, std::string> refused[] = {
+        {Input::Pipe, "qxprint: a document came on standard input, which is not read: save it to a file and name "
+                      "that; " + sample},
+        {Input::File, "qxprint: a document came on standard input, which is not read: save it to a file and name "
+                      "that; " + sample},
+        {Input::SilentPipe, "qxprint: standard input is open and brought nothing in a second, and it is not read: to "
+                            "print a document, save it to a file and name that; " + sample}};
+    for (const auto& [in, says] : refused) {
+        SCOPED_TRACE(says);
         Launch launch = Host(Small({"--port", "job.prn"}));
         launch.in = in;
-        launch.input = letter;
+        launch.input = in == Input::SilentPipe ? "" : letter;
         const Ended run = RunProcess(launch);
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err, "qxprint: a document came on standard input, which is not read: save it to a file and name "
-                           "that (without files, qxprint prints its sample document)\n");
+        EXPECT_EQ(run.err, says);
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
     }
-    const std::pair<Input, const char*> sample[] = {
-        {Input::Pipe, ""},
-        {Input::File, ""},
-        {Input::SilentPipe, "qxprint: note: standard input is not read: printing the sample document\n"}};
-    for (const auto& [in, says] : sample) {
-        SCOPED_TRACE(says);
+    for (const Input in : {Input::Null, Input::Pipe, Input::File}) {
+        SCOPED_TRACE(static_cast<int>(in));
         Launch launch = Host(Small({"--port", "job.prn"}));
         launch.in = in;
         const Ended run = RunProcess(launch);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err, says);
+        EXPECT_EQ(run.err, "");
         EXPECT_TRUE(run.out.starts_with("Printed 3 pages")) << run.out;
     }
     // A file named is printed, and standard input is not looked at.

@@ -110,19 +110,22 @@ void CheckMachineRoot()
             throw Stop{kFailed, ""};
 }
 
-// Without files the sample document prints: a document piped in is refused rather than lost
-// behind it, and a pipe that brings nothing yet is told it is not read.
-void CheckStandardInput(const HostOptions& options, std::ostream& err)
+// Without files the sample document prints, but only where standard input brings nothing: a
+// document piped in is refused rather than lost behind it, and so is a pipe still open and
+// silent after the wait, whose document may yet come (a slow converter, a remote copy).
+void CheckStandardInput(const HostOptions& options)
 {
     if (!options.files.empty())
         return;
+    constexpr const char* kSample = "to print the sample document, give qxprint no input (qxprint </dev/null)";
     switch (WhatStandardInputBrings(std::chrono::seconds(1))) {
     case StandardInput::Data:
-        throw Stop{kBadCommandLine, "a document came on standard input, which is not read: save it to a file and name "
-                                    "that (without files, qxprint prints its sample document)"};
+        throw Stop{kBadCommandLine, std::string("a document came on standard input, which is not read: save it to a "
+                                                "file and name that; ") + kSample};
     case StandardInput::Quiet:
-        err << "qxprint: note: standard input is not read: printing the sample document" << std::endl;
-        break;
+        throw Stop{kBadCommandLine, std::string("standard input is open and brought nothing in a second, and it is "
+                                                "not read: to print a document, save it to a file and name that; ") +
+                                        kSample};
     case StandardInput::Nothing:
         break;
     }
@@ -481,7 +484,7 @@ int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out,
         }
         if (options.help)
             return SayHelp(out, err);
-        CheckStandardInput(options, err);
+        CheckStandardInput(options);
         CheckMachineRoot();
         TellOfRunRoot(err);
         SweepLeftovers();
