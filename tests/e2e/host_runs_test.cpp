@@ -428,6 +428,22 @@ TEST_F(HostRuns, AFullDiskIsNamed)
     }
 }
 
+// A file-size limit (ulimit -f) the job's file reaches: the process is not ended by the signal
+// such a write raises, the limit is named in one line, and no job is left, whole or in part.
+TEST_F(HostRuns, AFileSizeLimitIsNamedAndLeavesNoJob)
+{
+    const std::string sample = (fs::path(QX_SOURCE_DIR) / "samples" / "sample.png").string();
+    const Ended run = RunProcess(Command({"prlimit", "--fsize=700000", QX_PRINT_HOST, "--paper", "A6 Card", "--quality",
+                                          "best", "--port", "job.prn", sample},
+                                         dir_.Path(), root_));
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "qxprint: the job stopped: a file it wrote reached the file-size limit of this shell (ulimit -f: "
+                       "700000 bytes): raise the limit (ulimit -f unlimited) and print again\n");
+    EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
+    EXPECT_EQ(Temporaries(dir_.Path()), std::vector<std::string>{});
+}
+
 // Page pictures on a disk that fills as they are written (a small file system of its own, as
 // above): the picture and the disk are named, in words.
 TEST_F(HostRuns, PicturesOnAFullDiskAreNamed)

@@ -31,6 +31,7 @@
 #include "tools/qxprint/output/refused_path.h"
 #include "tools/qxprint/output/standard_streams.h"
 #include "tools/qxprint/print_options.h"
+#include "tools/qxprint/telling/file_size_limit.h"
 #include "tools/qxprint/telling/job_notes.h"
 #include "tools/qxprint/telling/progress.h"
 #include "tools/qxprint/telling/unprintable.h"
@@ -492,10 +493,10 @@ int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out,
         return Print(options, out, err, progress);
     } catch (const Stop& stop) {
         if (!stop.message.empty())
-            err << "qxprint: " << stop.message << std::endl;
+            err << "qxprint: " << FileSizeLimitMet().value_or(stop.message) << std::endl;
         return stop.status;
     } catch (const std::exception& error) {
-        err << "qxprint: " << error.what() << std::endl;
+        err << "qxprint: " << FileSizeLimitMet().value_or(error.what()) << std::endl;
         return kFailed;
     }
 }
