@@ -206,8 +206,9 @@ TEST_F(HostRuns, HelpSaysWhatEachChoiceDoes)
                              "Files are not read from standard input: a document piped in is refused",
                              "Names (of models, papers, media types and the words below) are taken in any case",
                              "Each setting is given once: an option given twice, or two that choose the same setting",
-                             "shades of grey, or colour. Grey is a neutral mix: text in black ink alone, photographs in "
-                             "all four inks (black alone at draft on some media and at normal on Plain Paper)",
+                             "shades of grey, or colour. Grey is a neutral mix: black text in black ink alone, "
+                             "photographs in all four inks (black alone at draft on some media and at normal on Plain "
+                             "Paper)",
                              "copies collated, each last page first (3 2 1 3 2 1), or each page's copies together",
                              "one line of 1 to 44 characters; an emoji takes the room of two",
                              "the printer prints the first sides and waits while you turn the stack over",
@@ -377,32 +378,70 @@ TEST_F(HostRuns, ABadMachineRootSaysWhy)
     }
 }
 
-// A machine root whose level of temporary files cannot be used: refused as a bad root is,
-// before anything is printed, and nothing lands where the link leads.
-TEST_F(HostRuns, ARefusedTemporaryLevelRefusesTheJob)
+// A machine root whose level of temporary files or spool cannot be used: refused as a bad root
+// is, before anything is printed, and nothing lands where the link leads. The spool is
+// refused so whatever the port, for every job sweeps it and installs its printer's driver
+// there: the one line says which folder and why, and nothing follows it.
+TEST_F(HostRuns, ARefusedTemporaryOrSpoolLevelRefusesTheJob)
 {
     dir_.File("notes.txt", "text\n");
     const fs::path linked = dir_ / "linked-temp";
     fs::create_directories(linked);
     fs::create_directory_symlink(dir_ / "elsewhere", linked / "temp");
-    const fs::path open = dir_ / "open-temp";
-    fs::create_directories(open / "temp");
-    fs::permissions(open / "temp", fs::perms::all);
-    const std::pair<fs::path, std::string> roots[] = {
-        {linked, "is a symbolic link"},
-        {open, "may be written in by other users"},
+    for (const char* open : {"open-temp/temp", "open-spool/spool"}) {
+        fs::create_directories(dir_ / open);
+        fs::permissions(dir_ / open, fs::perms::all);
+    }
+    struct Case {
+        fs::path root;
+        const char* level;
+        const char* why;
+        std::vector<std::string> port;
+    } const cases[] = {
+        {linked, "temp", "is a symbolic link", {"--port", "job.prn"}},
+        {dir_ / "open-temp", "temp", "may be written in by other users", {"--port", "job.prn"}},
+        {dir_ / "open-spool", "spool", "may be written in by other users", {"--port", "job.prn"}},
+        {dir_ / "open-spool", "spool", "may be written in by other users", {}},
     };
-    for (const auto& [root, why] : roots) {
-        SCOPED_TRACE(root);
-        Launch launch = Host(Small({"--port", "job.prn", "notes.txt"}));
-        launch.root = root;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root.string() + (c.port.empty() ? " to the spool" : " to a port"));
+        std::vector<std::string> arguments = c.port;
+        arguments.push_back("notes.txt");
+        Launch launch = Host(Small(arguments));
+        launch.root = c.root;
         const Ended run = RunProcess(launch);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "qxprint: cannot keep the machine's files in QX_ROOT, \"" + root.string() + "\": \"" +
-                               (root / "temp").string() + "\" " + why + "; set QX_ROOT to a directory of your own\n");
+        EXPECT_EQ(run.err, "qxprint: cannot keep the machine's files in QX_ROOT, \"" + c.root.string() + "\": \"" +
+                               (c.root / c.level).string() + "\" " + c.why +
+                               "; set QX_ROOT to a directory of your own\n");
+        EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
         EXPECT_EQ(FilesUnder(dir_ / "elsewhere"), std::vector<std::string>{});
     }
+}
+
+// A store cut short (a disk that failed, a copy broken off) is named, under the machine root
+// in use, with how to start it afresh; the driver directory, which is sound, is not blamed.
+TEST_F(HostRuns, ADamagedStoreIsNamedWithTheWayToStartItAfresh)
+{
+    dir_.File("notes.txt", "text\n");
+    ASSERT_EQ(RunProcess(Host(Small({"--port", "job.prn", "notes.txt"}))).status, 0);
+    const fs::path store = root_ / "store" / "machine.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    fs::resize_file(store, fs::file_size(store) / 2);
+    fs::remove(dir_ / "job.prn");
+    const Ended run = RunProcess(Host(Small({"--port", "job.prn", "notes.txt"})));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "qxprint: the machine's store \"" + store.string() + "\" is damaged (cut short or overwritten), "
+                       "so the printers cannot be set up: remove its folder (rm -r \"" + (root_ / "store").string() +
+                       "\") and print again; the printers are then set up afresh, and the settings kept for them are "
+                       "forgotten\n");
+    EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
+    fs::remove_all(root_ / "store");
+    EXPECT_EQ(RunProcess(Host(Small({"--port", "job.prn", "notes.txt"}))).status, 0);
 }
 
 // A machine root on a disk that is full before the job, and one that fills as the job is made:
@@ -912,6 +951,39 @@ TEST_F(HostRuns, OnlyTheHostsOwnLeftoversAreSwept)
         EXPECT_TRUE(fs::exists(dir_ / "mine" / name)) << name;
     for (const std::string& name : leftovers)
         EXPECT_FALSE(fs::exists(dir_ / "mine" / name)) << name;
+}
+
+// Started in a folder removed since (the shell still stands in it), a name taken from it is
+// told to lead nowhere, with what to do, and nothing is written; whole names still print.
+TEST_F(HostRuns, ANameFromARemovedWorkingFolderSaysSo)
+{
+    const std::string notes = dir_.File("notes.txt", "text\n");
+    const std::string port = (dir_ / "job.prn").string();
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--port", "job.prn", notes}, "job.prn"},
+        {{"--port", port, "notes.txt"}, "notes.txt"},
+        {{"--port", port, "--png-pages", "pages", notes}, "pages"},
+        {{"--port", port, notes}, ""},
+    };
+    for (const auto& [arguments, name] : cases) {
+        SCOPED_TRACE(name);
+        fs::create_directories(dir_ / "gone");
+        std::vector<std::string> line = {"sh", "-c", "cd gone && rmdir \"$PWD\" && exec \"$@\"", "sh", QX_PRINT_HOST};
+        const std::vector<std::string> small = Small(arguments);
+        line.insert(line.end(), small.begin(), small.end());
+        const Ended run = RunProcess(Command(line, dir_.Path(), root_));
+        if (name.empty()) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(fs::exists(port));
+            fs::remove(port);
+            continue;
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "qxprint: the folder qxprint was started in has been removed, so \"" + name +
+                               "\", a name taken from it, leads nowhere: go to a folder that is there (cd) and print "
+                               "again, or give the whole name from /\n");
+        EXPECT_FALSE(fs::exists(port));
+    }
 }
 
 // Through ./dev, from another folder: a relative path names the file there, and standard

@@ -36,6 +36,7 @@
 #include "tools/qxprint/telling/progress.h"
 #include "tools/qxprint/telling/unprintable.h"
 #include "tools/qxprint/telling/wait_notes.h"
+#include "tools/qxprint/working_folder.h"
 
 namespace qx::print {
 namespace {
@@ -57,8 +58,8 @@ ModelPrinter PrinterOf(Model model)
     std::u16string printer = EnsurePrinter(model);
     auto choices = printer.empty() ? std::nullopt : LoadModelChoices(printer);
     if (!choices) {
-        const std::string cannot = "cannot install the printer's driver from " + DriverDirectory().string();
-        throw Stop{kFailed, FullDisk({}).value_or(cannot)};
+        const std::optional<std::string> full = FullDisk({});
+        throw Stop{kFailed, full ? *full : WhyNoPrinter()};
     }
     return {std::move(printer), std::move(*choices)};
 }
@@ -103,10 +104,12 @@ std::optional<std::filesystem::path> SpoolerPort(const Port& port)
 
 // A machine root that cannot be used has been told of by the platform, in one line. Its
 // temporary level is needed as much as its store: without it the render buffer's swap files
-// would go where no later run sweeps them.
+// would go where no later run sweeps them. Its spool level too, which every job sweeps and
+// installs its printer's driver in, whatever its port: one that others may write is that line
+// alone, the whole refusal, for any job.
 void CheckMachineRoot()
 {
-    for (const char* level : {"store", "temp"})
+    for (const char* level : {"store", "temp", "spool"})
         if (qx::MachineDirectory(level).parent_path() != qx::MachineRoot())
             throw Stop{kFailed, ""};
 }
@@ -485,6 +488,8 @@ int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out,
         }
         if (options.help)
             return SayHelp(out, err);
+        if (const std::optional<std::string> lost = RelativeNameLost(options))
+            throw Stop{kFailed, *lost};
         CheckStandardInput(options);
         CheckMachineRoot();
         TellOfRunRoot(err);
