@@ -986,6 +986,40 @@ TEST_F(HostRuns, ANameFromARemovedWorkingFolderSaysSo)
     }
 }
 
+// The program finds its driver modules beside itself, never by the path of the build folder it
+// was made in: a build moved elsewhere (here its program and driver folders copied together)
+// installs its printers from its own driver folder, and prints.
+TEST_F(HostRuns, TheProgramFindsItsModulesBesideItself)
+{
+    const fs::path built = fs::path(QX_PRINT_HOST).parent_path().parent_path();
+    const fs::path moved = dir_ / "moved";
+    fs::create_directories(moved / "bin");
+    fs::create_directories(moved / "driver");
+    fs::copy_file(QX_PRINT_HOST, moved / "bin" / "qxprint");
+    for (const fs::directory_entry& module : fs::directory_iterator(built / "driver"))
+        if (module.path().extension() == ".so")
+            fs::copy_file(module.path(), moved / "driver" / module.path().filename());
+    dir_.File("notes.txt", "text\n");
+    Launch launch = Command((moved / "bin" / "qxprint").string(), Small({"--port", "job.prn", "notes.txt"}),
+                            dir_.Path(), root_);
+    launch.environment = {{"LD_LIBRARY_PATH", std::nullopt}};
+    const Ended run = RunProcess(launch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    sqlite3* store = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((root_ / "store" / "machine.db").c_str(), &store, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    std::vector<std::string> directories;
+    sqlite3_exec(
+        store, "SELECT DISTINCT directory FROM spool_driver",
+        [](void* found, int, char** values, char**) {
+            static_cast<std::vector<std::string>*>(found)->push_back(values[0] != nullptr ? values[0] : "");
+            return 0;
+        },
+        &directories, nullptr);
+    sqlite3_close(store);
+    EXPECT_EQ(directories, std::vector<std::string>{fs::canonical(moved / "driver").string()});
+}
+
 // Through ./dev, from another folder: a relative path names the file there, and standard
 // output carries the job alone. Only where the host under test is the one ./dev builds.
 TEST_F(HostRuns, DevPrintsFromWhereThePersonStandsWithTheJobAlone)
