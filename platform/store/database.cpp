@@ -7,6 +7,7 @@
 #include <new>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
@@ -136,7 +137,7 @@ sqlite3* Connect()
     if (connection.db && connection.root != root)
         connection.Close();
     if (!connection.db) {
-        connection.db = OpenDatabase(MachineDirectory("store") / "machine.db");
+        connection.db = OpenDatabase(StoreFile());
         connection.root = std::move(root);
         connection.pid = getpid();
     }
@@ -319,5 +320,30 @@ LONG RunTogether(const std::function<LONG()>& work)
 }
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
+
+std::filesystem::path StoreFile()
+{
+    return MachineDirectory("store") / "machine.db";
+}
+
+bool StoreIsDamaged()
+{
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(StoreFile().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, &sqlite3_close);
+    const auto damage = [](int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; };
+    if (opened != SQLITE_OK)
+        return damage(opened);
+    // The check's first row is "ok" for a sound store, or the first damage it found.
+    bool sound = false;
+    const int checked = sqlite3_exec(
+        raw, "PRAGMA quick_check(1)",
+        [](void* result, int columns, char** values, char**) {
+            *static_cast<bool*>(result) = columns == 1 && values[0] != nullptr && std::string_view(values[0]) == "ok";
+            return 0;
+        },
+        &sound, nullptr);
+    return checked == SQLITE_OK ? !sound : damage(checked);
+}
 
 } // namespace qx::store::db

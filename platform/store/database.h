@@ -5,6 +5,7 @@
 // connection for the duration of one transaction; Run does not nest, but runs inside
 // RunTogether on the thread that called it.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <stdexcept>
@@ -86,5 +87,13 @@ void SetCommitObserverForTests(std::function<void()> observer);
 
 // Seconds since 1970, the time stamps the database keeps.
 int64_t Now();
+
+// The machine database's file under the machine root.
+std::filesystem::path StoreFile();
+
+// Whether the machine database is there but damaged (cut short, overwritten): SQLite finds it
+// malformed or no database at all. Read apart from the process's connection; a store that
+// cannot be read for another reason (missing, locked) is not judged damaged.
+bool StoreIsDamaged();
 
 } // namespace qx::store::db

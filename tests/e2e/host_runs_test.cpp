@@ -206,8 +206,9 @@ TEST_F(HostRuns, HelpSaysWhatEachChoiceDoes)
                              "Files are not read from standard input: a document piped in is refused",
                              "Names (of models, papers, media types and the words below) are taken in any case",
                              "Each setting is given once: an option given twice, or two that choose the same setting",
-                             "shades of grey, or colour. Grey is a neutral mix: text in black ink alone, photographs in "
-                             "all four inks (black alone at draft on some media and at normal on Plain Paper)",
+                             "shades of grey, or colour. Grey is a neutral mix: black text in black ink alone, "
+                             "photographs in all four inks (black alone at draft on some media and at normal on Plain "
+                             "Paper)",
                              "copies collated, each last page first (3 2 1 3 2 1), or each page's copies together",
                              "one line of 1 to 44 characters; an emoji takes the room of two",
                              "the printer prints the first sides and waits while you turn the stack over",
@@ -217,35 +218,40 @@ TEST_F(HostRuns, HelpSaysWhatEachChoiceDoes)
     EXPECT_EQ(text.find("black ink only"), std::string::npos) << run.out;
 }
 
-// Without files the sample document prints. A document piped or redirected in is refused
-// rather than lost behind it; an input that brings nothing keeps printing the sample, and a
-// pipe still silent after a while is told it is not read.
+// Without files the sample document prints, and only where standard input brings nothing:
+// /dev/null, a pipe closed empty, a file at its end. A document piped or redirected in is
+// refused rather than lost behind it, and so is a pipe still open and silent when the
+// second's wait ends (its document would come later): never the sample, never a wait without
+// end, and words that say how to print the sample.
 TEST_F(HostRuns, AnythingOnStandardInputIsRefusedNotLostBehindTheSample)
 {
     const std::string letter = "Dear reader,\nthis letter came through a pipe.\n";
-    for (const Input in : {Input::Pipe, Input::File}) {
-        SCOPED_TRACE(in == Input::Pipe ? "piped" : "redirected");
+    const std::string sample = "to print the sample document, give qxprint no input (qxprint </dev/null)\n";
+    const std::pair<Input, std::string> refused[] = {
+        {Input::Pipe, "qxprint: a document came on standard input, which is not read: save it to a file and name "
+                      "that; " + sample},
+        {Input::File, "qxprint: a document came on standard input, which is not read: save it to a file and name "
+                      "that; " + sample},
+        {Input::SilentPipe, "qxprint: standard input is open and brought nothing in a second, and it is not read: to "
+                            "print a document, save it to a file and name that; " + sample}};
+    for (const auto& [in, says] : refused) {
+        SCOPED_TRACE(says);
         Launch launch = Host(Small({"--port", "job.prn"}));
         launch.in = in;
-        launch.input = letter;
+        launch.input = in == Input::SilentPipe ? "" : letter;
         const Ended run = RunProcess(launch);
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err, "qxprint: a document came on standard input, which is not read: save it to a file and name "
-                           "that (without files, qxprint prints its sample document)\n");
+        EXPECT_EQ(run.err, says);
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
     }
-    const std::pair<Input, const char*> sample[] = {
-        {Input::Pipe, ""},
-        {Input::File, ""},
-        {Input::SilentPipe, "qxprint: note: standard input is not read: printing the sample document\n"}};
-    for (const auto& [in, says] : sample) {
-        SCOPED_TRACE(says);
+    for (const Input in : {Input::Null, Input::Pipe, Input::File}) {
+        SCOPED_TRACE(static_cast<int>(in));
         Launch launch = Host(Small({"--port", "job.prn"}));
         launch.in = in;
         const Ended run = RunProcess(launch);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err, says);
+        EXPECT_EQ(run.err, "");
         EXPECT_TRUE(run.out.starts_with("Printed 3 pages")) << run.out;
     }
     // A file named is printed, and standard input is not looked at.
@@ -372,32 +378,70 @@ TEST_F(HostRuns, ABadMachineRootSaysWhy)
     }
 }
 
-// A machine root whose level of temporary files cannot be used: refused as a bad root is,
-// before anything is printed, and nothing lands where the link leads.
-TEST_F(HostRuns, ARefusedTemporaryLevelRefusesTheJob)
+// A machine root whose level of temporary files or spool cannot be used: refused as a bad root
+// is, before anything is printed, and nothing lands where the link leads. The spool is
+// refused so whatever the port, for every job sweeps it and installs its printer's driver
+// there: the one line says which folder and why, and nothing follows it.
+TEST_F(HostRuns, ARefusedTemporaryOrSpoolLevelRefusesTheJob)
 {
     dir_.File("notes.txt", "text\n");
     const fs::path linked = dir_ / "linked-temp";
     fs::create_directories(linked);
     fs::create_directory_symlink(dir_ / "elsewhere", linked / "temp");
-    const fs::path open = dir_ / "open-temp";
-    fs::create_directories(open / "temp");
-    fs::permissions(open / "temp", fs::perms::all);
-    const std::pair<fs::path, std::string> roots[] = {
-        {linked, "is a symbolic link"},
-        {open, "may be written in by other users"},
+    for (const char* open : {"open-temp/temp", "open-spool/spool"}) {
+        fs::create_directories(dir_ / open);
+        fs::permissions(dir_ / open, fs::perms::all);
+    }
+    struct Case {
+        fs::path root;
+        const char* level;
+        const char* why;
+        std::vector<std::string> port;
+    } const cases[] = {
+        {linked, "temp", "is a symbolic link", {"--port", "job.prn"}},
+        {dir_ / "open-temp", "temp", "may be written in by other users", {"--port", "job.prn"}},
+        {dir_ / "open-spool", "spool", "may be written in by other users", {"--port", "job.prn"}},
+        {dir_ / "open-spool", "spool", "may be written in by other users", {}},
     };
-    for (const auto& [root, why] : roots) {
-        SCOPED_TRACE(root);
-        Launch launch = Host(Small({"--port", "job.prn", "notes.txt"}));
-        launch.root = root;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root.string() + (c.port.empty() ? " to the spool" : " to a port"));
+        std::vector<std::string> arguments = c.port;
+        arguments.push_back("notes.txt");
+        Launch launch = Host(Small(arguments));
+        launch.root = c.root;
         const Ended run = RunProcess(launch);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "qxprint: cannot keep the machine's files in QX_ROOT, \"" + root.string() + "\": \"" +
-                               (root / "temp").string() + "\" " + why + "; set QX_ROOT to a directory of your own\n");
+        EXPECT_EQ(run.err, "qxprint: cannot keep the machine's files in QX_ROOT, \"" + c.root.string() + "\": \"" +
+                               (c.root / c.level).string() + "\" " + c.why +
+                               "; set QX_ROOT to a directory of your own\n");
+        EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
         EXPECT_EQ(FilesUnder(dir_ / "elsewhere"), std::vector<std::string>{});
     }
+}
+
+// A store cut short (a disk that failed, a copy broken off) is named, under the machine root
+// in use, with how to start it afresh; the driver directory, which is sound, is not blamed.
+TEST_F(HostRuns, ADamagedStoreIsNamedWithTheWayToStartItAfresh)
+{
+    dir_.File("notes.txt", "text\n");
+    ASSERT_EQ(RunProcess(Host(Small({"--port", "job.prn", "notes.txt"}))).status, 0);
+    const fs::path store = root_ / "store" / "machine.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    fs::resize_file(store, fs::file_size(store) / 2);
+    fs::remove(dir_ / "job.prn");
+    const Ended run = RunProcess(Host(Small({"--port", "job.prn", "notes.txt"})));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "qxprint: the machine's store \"" + store.string() + "\" is damaged (cut short or overwritten), "
+                       "so the printers cannot be set up: remove its folder (rm -r \"" + (root_ / "store").string() +
+                       "\") and print again; the printers are then set up afresh, and the settings kept for them are "
+                       "forgotten\n");
+    EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
+    fs::remove_all(root_ / "store");
+    EXPECT_EQ(RunProcess(Host(Small({"--port", "job.prn", "notes.txt"}))).status, 0);
 }
 
 // A machine root on a disk that is full before the job, and one that fills as the job is made:
@@ -421,6 +465,22 @@ TEST_F(HostRuns, AFullDiskIsNamed)
         EXPECT_NE(run.err.find("/small/root\", has too little room for the job ("), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
+}
+
+// A file-size limit (ulimit -f) the job's file reaches: the process is not ended by the signal
+// such a write raises, the limit is named in one line, and no job is left, whole or in part.
+TEST_F(HostRuns, AFileSizeLimitIsNamedAndLeavesNoJob)
+{
+    const std::string sample = (fs::path(QX_SOURCE_DIR) / "samples" / "sample.png").string();
+    const Ended run = RunProcess(Command({"prlimit", "--fsize=700000", QX_PRINT_HOST, "--paper", "A6 Card", "--quality",
+                                          "best", "--port", "job.prn", sample},
+                                         dir_.Path(), root_));
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "qxprint: the job stopped: a file it wrote reached the file-size limit of this shell (ulimit -f: "
+                       "700000 bytes): raise the limit (ulimit -f unlimited) and print again\n");
+    EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
+    EXPECT_EQ(Temporaries(dir_.Path()), std::vector<std::string>{});
 }
 
 // Page pictures on a disk that fills as they are written (a small file system of its own, as
@@ -973,6 +1033,73 @@ TEST_F(HostRuns, OnlyTheHostsOwnLeftoversAreSwept)
         EXPECT_TRUE(fs::exists(dir_ / "mine" / name)) << name;
     for (const std::string& name : leftovers)
         EXPECT_FALSE(fs::exists(dir_ / "mine" / name)) << name;
+}
+
+// Started in a folder removed since (the shell still stands in it), a name taken from it is
+// told to lead nowhere, with what to do, and nothing is written; whole names still print.
+TEST_F(HostRuns, ANameFromARemovedWorkingFolderSaysSo)
+{
+    const std::string notes = dir_.File("notes.txt", "text\n");
+    const std::string port = (dir_ / "job.prn").string();
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--port", "job.prn", notes}, "job.prn"},
+        {{"--port", port, "notes.txt"}, "notes.txt"},
+        {{"--port", port, "--png-pages", "pages", notes}, "pages"},
+        {{"--port", port, notes}, ""},
+    };
+    for (const auto& [arguments, name] : cases) {
+        SCOPED_TRACE(name);
+        fs::create_directories(dir_ / "gone");
+        std::vector<std::string> line = {"sh", "-c", "cd gone && rmdir \"$PWD\" && exec \"$@\"", "sh", QX_PRINT_HOST};
+        const std::vector<std::string> small = Small(arguments);
+        line.insert(line.end(), small.begin(), small.end());
+        const Ended run = RunProcess(Command(line, dir_.Path(), root_));
+        if (name.empty()) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(fs::exists(port));
+            fs::remove(port);
+            continue;
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "qxprint: the folder qxprint was started in has been removed, so \"" + name +
+                               "\", a name taken from it, leads nowhere: go to a folder that is there (cd) and print "
+                               "again, or give the whole name from /\n");
+        EXPECT_FALSE(fs::exists(port));
+    }
+}
+
+// The program finds its driver modules beside itself, never by the path of the build folder it
+// was made in: a build moved elsewhere (here its program and driver folders copied together)
+// installs its printers from its own driver folder, and prints.
+TEST_F(HostRuns, TheProgramFindsItsModulesBesideItself)
+{
+    const fs::path built = fs::path(QX_PRINT_HOST).parent_path().parent_path();
+    const fs::path moved = dir_ / "moved";
+    fs::create_directories(moved / "bin");
+    fs::create_directories(moved / "driver");
+    fs::copy_file(QX_PRINT_HOST, moved / "bin" / "qxprint");
+    for (const fs::directory_entry& module : fs::directory_iterator(built / "driver"))
+        if (module.path().extension() == ".so")
+            fs::copy_file(module.path(), moved / "driver" / module.path().filename());
+    dir_.File("notes.txt", "text\n");
+    Launch launch = Command((moved / "bin" / "qxprint").string(), Small({"--port", "job.prn", "notes.txt"}),
+                            dir_.Path(), root_);
+    launch.environment = {{"LD_LIBRARY_PATH", std::nullopt}};
+    const Ended run = RunProcess(launch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    sqlite3* store = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((root_ / "store" / "machine.db").c_str(), &store, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    std::vector<std::string> directories;
+    sqlite3_exec(
+        store, "SELECT DISTINCT directory FROM spool_driver",
+        [](void* found, int, char** values, char**) {
+            static_cast<std::vector<std::string>*>(found)->push_back(values[0] != nullptr ? values[0] : "");
+            return 0;
+        },
+        &directories, nullptr);
+    sqlite3_close(store);
+    EXPECT_EQ(directories, std::vector<std::string>{fs::canonical(moved / "driver").string()});
 }
 
 // Through ./dev, from another folder: a relative path names the file there, and standard

@@ -82,6 +82,34 @@ TEST_F(HostTwoSided, IsRefusedInWordsWhereTheDriverOffersNone)
     }
 }
 
+// A booklet's folded sheets print on both sides once it has two pages, and so take the media
+// that --duplex takes, refused in the same words before a page prints; a booklet of one page
+// prints on one side, on any media.
+TEST_F(HostTwoSided, ABookletTakesTheMediaThatTakeTwoSides)
+{
+    const std::string refused = "qxprint: --booklet prints on both sides of its folded sheets, and two-sided printing "
+                                "takes Plain Paper or Photo Paper on the ";
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::string says; // empty: prints
+    } const cases[] = {
+        {{"--media", "Transparency Film"}, refused + "QX7, not Transparency Film\n"},
+        {{"--media", "Iron-On T-Shirt Transfer"}, refused + "QX7, not Iron-On T-Shirt Transfer\n"},
+        {{"--media", "Brochure Paper"}, refused + "QX7, not Brochure Paper\n"},
+        {{"--model", "QX5", "--media", "Transparency Film"}, refused + "QX5, not Transparency Film\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string_view> arguments = {"--quality", "normal", "--booklet", "--paper", "A6 Card"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        ExpectPrintsOrRefuses(arguments, c.says);
+    }
+    const std::string onePage = dir_.File("one.txt", "a page alone\n");
+    const HostRun one = RunHost({"--quality", "normal", "--booklet", "--paper", "A6 Card", "--media",
+                                 "Transparency Film", onePage, "--port", port_});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_TRUE(one.out.starts_with("Printed 1 page on the QX7")) << one.out;
+}
+
 // An A2 or C size page prints as two halves on the sheet below it, and so do its poster and
 // its pages several to a sheet: the person is told which paper to load, as for a booklet; a
 // page on its own paper needs no word.
@@ -169,7 +197,8 @@ TEST_F(HostTwoSided, TheHelpSaysExactlyWhatIsRefused)
             text += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
     for (const char* says :
          {"--duplex takes the media types marked two-sided below, and no --poster or --booklet, nor A2 or C size pages "
-          "but with --pages-per-sheet (their sheets print on one side).",
+          "but with --pages-per-sheet (their sheets print on one side). A --booklet of more than one page prints on "
+          "both sides, and takes the same media types.",
           "A2 and C size pages print in halves, two sheets to a page, and take no --booklet, no --scale but 100, and no "
           "--watermark but with --pages-per-sheet or --poster."})
         EXPECT_NE(text.find(says), std::string::npos) << says << "\n" << run.out;

@@ -356,6 +356,8 @@ TEST_F(HostUse, FilesAreToldByTheirBytesAndRefusedInWords)
         {"photo.jpg", "not really a photo", "JPEG is not supported"},
         {"anim", "GIF89a\x01\x00\x01\x00", "GIF is not supported"},
         {"paper.pdf", "%PDF-1.7\n", "PDF is not supported"},
+        {"drawing.xml", "<?xml version=\"1.0\"?>\n<svg width=\"10\" height=\"10\"/>\n",
+         "SVG is not supported; convert it to PNG"},
         {"scan.tif", std::string("II*\0\x08\0\0\0", 8), "TIFF is not supported"},
         {"noise", std::string("\x13\x9a\xfe\x01\xc7\x80\x80\x02", 8), "neither UTF-8 text nor"},
         {"fake.png", "just some words\n", "is not a PNG image"},

@@ -61,7 +61,7 @@ ModelChoices ChoicesOf(Model model)
     const std::u16string printer = EnsurePrinter(model);
     std::optional<ModelChoices> choices = printer.empty() ? std::nullopt : LoadModelChoices(printer);
     if (!choices)
-        throw std::runtime_error("cannot install the printer's driver from " + DriverDirectory().string());
+        throw std::runtime_error(WhyNoPrinter());
     return std::move(*choices);
 }
 

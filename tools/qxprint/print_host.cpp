@@ -31,10 +31,12 @@
 #include "tools/qxprint/output/refused_path.h"
 #include "tools/qxprint/output/standard_streams.h"
 #include "tools/qxprint/print_options.h"
+#include "tools/qxprint/telling/file_size_limit.h"
 #include "tools/qxprint/telling/job_notes.h"
 #include "tools/qxprint/telling/progress.h"
 #include "tools/qxprint/telling/unprintable.h"
 #include "tools/qxprint/telling/wait_notes.h"
+#include "tools/qxprint/working_folder.h"
 
 namespace qx::print {
 namespace {
@@ -56,8 +58,8 @@ ModelPrinter PrinterOf(Model model)
     std::u16string printer = EnsurePrinter(model);
     auto choices = printer.empty() ? std::nullopt : LoadModelChoices(printer);
     if (!choices) {
-        const std::string cannot = "cannot install the printer's driver from " + DriverDirectory().string();
-        throw Stop{kFailed, FullDisk({}).value_or(cannot)};
+        const std::optional<std::string> full = FullDisk({});
+        throw Stop{kFailed, full ? *full : WhyNoPrinter()};
     }
     return {std::move(printer), std::move(*choices)};
 }
@@ -102,27 +104,32 @@ std::optional<std::filesystem::path> SpoolerPort(const Port& port)
 
 // A machine root that cannot be used has been told of by the platform, in one line. Its
 // temporary level is needed as much as its store: without it the render buffer's swap files
-// would go where no later run sweeps them.
+// would go where no later run sweeps them. Its spool level too, which every job sweeps and
+// installs its printer's driver in, whatever its port: one that others may write is that line
+// alone, the whole refusal, for any job.
 void CheckMachineRoot()
 {
-    for (const char* level : {"store", "temp"})
+    for (const char* level : {"store", "temp", "spool"})
         if (qx::MachineDirectory(level).parent_path() != qx::MachineRoot())
             throw Stop{kFailed, ""};
 }
 
-// Without files the sample document prints: a document piped in is refused rather than lost
-// behind it, and a pipe that brings nothing yet is told it is not read.
-void CheckStandardInput(const HostOptions& options, std::ostream& err)
+// Without files the sample document prints, but only where standard input brings nothing: a
+// document piped in is refused rather than lost behind it, and so is a pipe still open and
+// silent after the wait, whose document may yet come (a slow converter, a remote copy).
+void CheckStandardInput(const HostOptions& options)
 {
     if (!options.files.empty())
         return;
+    constexpr const char* kSample = "to print the sample document, give qxprint no input (qxprint </dev/null)";
     switch (WhatStandardInputBrings(std::chrono::seconds(1))) {
     case StandardInput::Data:
-        throw Stop{kBadCommandLine, "a document came on standard input, which is not read: save it to a file and name "
-                                    "that (without files, qxprint prints its sample document)"};
+        throw Stop{kBadCommandLine, std::string("a document came on standard input, which is not read: save it to a "
+                                                "file and name that; ") + kSample};
     case StandardInput::Quiet:
-        err << "qxprint: note: standard input is not read: printing the sample document" << std::endl;
-        break;
+        throw Stop{kBadCommandLine, std::string("standard input is open and brought nothing in a second, and it is "
+                                                "not read: to print a document, save it to a file and name that; ") +
+                                        kSample};
     case StandardInput::Nothing:
         break;
     }
@@ -227,11 +234,16 @@ void TellOfPoster(const HostOptions& options, const Document& document, std::ost
             << " pages" << std::endl;
 }
 
+// The paper a job prints on when it is not the pages' own, and what the person is told of it.
+struct SheetToLoad {
+    PaperChoice sheet;
+    std::string note;
+};
+
 // A booklet, an oversize page's halves, and a poster or pages several to a sheet of an
 // oversize page print on another paper than the pages' own, the one the driver put in the
-// record: the person is told which paper to load. The sheet; nothing for a layout on the
-// pages' paper.
-std::optional<PaperChoice> TellOfSheet(const ModelPrinter& model, const PRIVDEVMODE& record, std::ostream& err)
+// record: the person is told which paper to load. Nothing for a layout on the pages' paper.
+std::optional<SheetToLoad> SheetOf(const ModelPrinter& model, const PRIVDEVMODE& record)
 {
     const WORD pageCode = static_cast<WORD>(record.dm.dmPaperSize);
     const PaperChoice* sheet = model.choices.PaperByCode(record.pdmTargetPaper);
@@ -241,26 +253,32 @@ std::optional<PaperChoice> TellOfSheet(const ModelPrinter& model, const PRIVDEVM
     const std::string load = ": load " + sheet->name + " paper";
     switch (record.pdmLayout) {
     case kLayoutBooklet:
-        err << "qxprint: note: a booklet of " << page->name << " pages prints on " << sheet->name
-            << " sheets, two pages to a side" << load << std::endl;
-        return *sheet;
+        return SheetToLoad{*sheet, "a booklet of " + page->name + " pages prints on " + sheet->name +
+                                       " sheets, two pages to a side" + load};
     case kLayoutFirstHalf:
     case kLayoutSecondHalf:
-        err << "qxprint: note: " << page->name << " pages print in halves on " << sheet->name
-            << " sheets, two sheets to a page" << load << std::endl;
-        return *sheet;
+        return SheetToLoad{*sheet, page->name + " pages print in halves on " + sheet->name +
+                                       " sheets, two sheets to a page" + load};
     case kLayoutPoster:
     case kLayoutPagesPerSheet:
         if (record.pdmTargetPaper == pageCode)
             return std::nullopt;
-        err << "qxprint: note: "
-            << (record.pdmLayout == kLayoutPoster ? "the poster of this " + page->name + " page prints"
-                                                  : page->name + " pages, several to a sheet, print")
-            << " on " << sheet->name << " sheets" << load << std::endl;
-        return *sheet;
+        return SheetToLoad{*sheet, (record.pdmLayout == kLayoutPoster
+                                        ? "the poster of this " + page->name + " page prints"
+                                        : page->name + " pages, several to a sheet, print") +
+                                       " on " + sheet->name + " sheets" + load};
     default:
         return std::nullopt;
     }
+}
+
+// A booklet's sheets print on both sides once it has two pages, which only the media that take
+// two sides take: known once the document is laid out, before its first page is drawn.
+void CheckBookletSides(const ModelPrinter& model, const PRIVDEVMODE& record, const Document& document)
+{
+    if (const std::optional<std::string> refusal =
+            BookletRefusal(record, document.pages.size(), model.choices, Utf16ToUtf8(model.name)))
+        throw Stop{kBadCommandLine, *refusal};
 }
 
 // The text files' texts and the watermark, by the names the person knows them by.
@@ -338,9 +356,9 @@ void TellOfInvisible(const JobOptions& job, std::ostream& err)
 
 // The sheet the pictures show: the one told of, else the pages' own paper.
 PAPERFORMAT PicturedSheet(const std::u16string& printer, const PRIVDEVMODE& record,
-                          const std::optional<PaperChoice>& sheet)
+                          const std::optional<SheetToLoad>& sheet)
 {
-    const WORD paper = sheet ? sheet->code : static_cast<WORD>(record.dm.dmPaperSize);
+    const WORD paper = sheet ? sheet->sheet.code : static_cast<WORD>(record.dm.dmPaperSize);
     const std::optional<PAPERFORMAT> printed = PrintedSheet(printer, record, paper);
     if (!printed)
         throw Stop{kFailed, "the driver gives no size and margins of the paper the job prints on, which the page "
@@ -405,12 +423,16 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
     if (const std::optional<std::string> refusal = OversizeRefusal(options.job, *record, model.choices))
         throw Stop{kBadCommandLine, *refusal};
     TellOfCollation(options.job, err);
-    const std::optional<PaperChoice> sheet = TellOfSheet(model, *record, err);
+    const std::optional<SheetToLoad> sheet = SheetOf(model, *record);
     const std::optional<PAPERFORMAT> pictured =
         options.pngPages ? std::optional<PAPERFORMAT>(PicturedSheet(printer, *record, sheet)) : std::nullopt;
     const std::u16string name = options.files.empty() ? std::u16string(kSampleDocumentName) : DocumentName(inputs);
+    // What the job's layout holds is told once the document is laid out and takes it.
     const LayOut layOut = [&](const PageArea& area) {
         Document document = options.files.empty() ? SampleDocument(area) : LayOutFiles(inputs, area);
+        CheckBookletSides(model, *record, document);
+        if (sheet)
+            err << "qxprint: note: " << sheet->note << std::endl;
         TellOfPoster(options, document, err);
         return document;
     };
@@ -471,7 +493,9 @@ int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out,
         }
         if (options.help)
             return SayHelp(out, err);
-        CheckStandardInput(options, err);
+        if (const std::optional<std::string> lost = RelativeNameLost(options))
+            throw Stop{kFailed, *lost};
+        CheckStandardInput(options);
         CheckMachineRoot();
         TellOfRunRoot(err);
         SweepLeftovers();
@@ -479,10 +503,10 @@ int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out,
         return Print(options, out, err, progress);
     } catch (const Stop& stop) {
         if (!stop.message.empty())
-            err << "qxprint: " << stop.message << std::endl;
+            err << "qxprint: " << FileSizeLimitMet().value_or(stop.message) << std::endl;
         return stop.status;
     } catch (const std::exception& error) {
-        err << "qxprint: " << error.what() << std::endl;
+        err << "qxprint: " << FileSizeLimitMet().value_or(error.what()) << std::endl;
         return kFailed;
     }
 }

@@ -340,9 +340,9 @@ std::string HelpText(const ModelChoices& qx7, const ModelChoices& qx5)
            "  --orientation portrait|landscape\n"
            "  --media NAME                    a media type of the model (below; Plain Paper)\n"
            "  --quality best|normal|draft     as the media type offers (below)\n"
-           "  --grey, --colour                shades of grey, or colour. Grey is a neutral mix: text in\n"
-           "                                  black ink alone, photographs in all four inks (black alone\n"
-           "                                  at draft on some media and at normal on Plain Paper);\n"
+           "  --grey, --colour                shades of grey, or colour. Grey is a neutral mix: black\n"
+           "                                  text in black ink alone, photographs in all four inks (black\n"
+           "                                  alone at draft on some media and at normal on Plain Paper);\n"
            "                                  Transparency Film takes no black ink\n"
            "  --copies N                      1 to 999\n"
            "  --collate, --no-collate         copies collated, each last page first (3 2 1 3 2 1), or each\n"
@@ -371,7 +371,8 @@ std::string HelpText(const ModelChoices& qx7, const ModelChoices& qx5)
            "\n"
            "Only one of --pages-per-sheet, --poster, --booklet and --scale.\n"
            "--duplex takes the media types marked two-sided below, and no --poster or --booklet, nor\n"
-           "A2 or C size pages but with --pages-per-sheet (their sheets print on one side).\n"
+           "A2 or C size pages but with --pages-per-sheet (their sheets print on one side). A --booklet\n"
+           "of more than one page prints on both sides, and takes the same media types.\n"
            "A2 and C size pages print in halves, two sheets to a page, and take no --booklet, no --scale\n"
            "but 100, and no --watermark but with --pages-per-sheet or --poster.\n";
     for (const auto& [name, choices] : {std::pair{"QX7", &qx7}, std::pair{"QX5", &qx5}}) {

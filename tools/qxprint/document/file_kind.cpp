@@ -16,7 +16,9 @@
 namespace qx::print {
 namespace {
 
-constexpr size_t kHeadBytes = 16;
+// Enough for an SVG's prologue (the XML declaration, a comment, its document type) before
+// its root element.
+constexpr size_t kHeadBytes = 1024;
 
 // A format the host does not read, by the first bytes and the file name endings that give
 // it away, and what to do instead.
@@ -27,7 +29,7 @@ struct Unread {
     std::array<const char*, 3> endings;
 };
 
-constexpr std::array<Unread, 11> kUnread = {{
+constexpr std::array<Unread, 12> kUnread = {{
     {"JPEG", "\xFF\xD8\xFF", 0, {".jpg", ".jpeg", ".jpe"}},
     {"GIF", "GIF8", 0, {".gif", nullptr, nullptr}},
     {"TIFF", std::string_view("II*\0", 4), 0, {".tif", ".tiff", nullptr}},
@@ -39,6 +41,8 @@ constexpr std::array<Unread, 11> kUnread = {{
     {"PostScript", "%!PS", 0, {".ps", ".eps", nullptr}},
     {"PBM", "P4", 0, {".pbm", nullptr, nullptr}},
     {"PAM", "P7", 0, {".pam", nullptr, nullptr}},
+    // Known by its root element rather than by bytes at a fixed place (SvgRoot).
+    {"SVG", "", 0, {".svg", ".svgz", nullptr}},
 }};
 
 bool EndsAs(const Unread& format, const std::string& ending)
@@ -56,10 +60,45 @@ std::string Lower(std::string text)
 // A BMP's reserved words are zero: "BM" alone starts many a text.
 bool Matches(const Unread& format, std::string_view head)
 {
-    if (head.size() < format.magicAt + format.magic.size() ||
+    if (format.magic.empty() ||
+        head.size() < format.magicAt + format.magic.size() ||
         head.substr(format.magicAt, format.magic.size()) != format.magic)
         return false;
     return format.name != std::string_view("BMP") || (head.size() >= 10 && head.substr(6, 4) == std::string_view("\0\0\0\0", 4));
+}
+
+// The text after `end`, or nothing when it does not come in the head.
+std::string_view After(std::string_view text, std::string_view end)
+{
+    const size_t at = text.find(end);
+    return at == std::string_view::npos ? std::string_view() : text.substr(at + end.size());
+}
+
+// An XML document whose root element is <svg>, after a byte-order mark and what may come
+// before the root: white space, the XML declaration and other processing instructions,
+// comments and the document type (with its internal subset). Any other XML is text.
+bool SvgRoot(std::string_view head)
+{
+    if (head.starts_with("\xEF\xBB\xBF"))
+        head.remove_prefix(3);
+    for (;;) {
+        while (!head.empty() && std::isspace(static_cast<unsigned char>(head.front())))
+            head.remove_prefix(1);
+        if (head.starts_with("<?"))
+            head = After(head, "?>");
+        else if (head.starts_with("<!--"))
+            head = After(head, "-->");
+        else if (head.starts_with("<!DOCTYPE"))
+            head = After(head, head.find('[') < head.find('>') ? "]>" : ">");
+        else
+            break;
+    }
+    for (const std::string_view root : {"<svg", "<svg:svg"})
+        if (head.starts_with(root) && head.size() > root.size() &&
+            (std::isspace(static_cast<unsigned char>(head[root.size()])) || head[root.size()] == '>' ||
+             head[root.size()] == '/'))
+            return true;
+    return false;
 }
 
 bool NetpbmMagic(std::string_view head)
@@ -113,6 +152,8 @@ FileKind KindOfFile(const std::filesystem::path& path)
     for (const Unread& format : kUnread)
         if (Matches(format, head))
             RefuseFormat(path, format.name);
+    if (SvgRoot(head))
+        RefuseFormat(path, "SVG");
     if (ending == ".png")
         throw InputError(path.string() + " is not a PNG image");
     if (ending == ".ppm" || ending == ".pgm" || ending == ".pnm")

@@ -5,7 +5,9 @@
 #include "inc/device_context.h"
 #include "platform/module/module.h"
 #include "platform/spool/spool_admin.h"
+#include "platform/store/database.h"
 #include "platform/win/code_page.h"
+#include "tools/qxprint/output/refused_path.h"
 
 namespace qx::print {
 
@@ -14,7 +16,10 @@ std::filesystem::path DriverDirectory()
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&DCCreate), &info) == 0 || info.dli_fname == nullptr)
         return {};
-    return std::filesystem::absolute(info.dli_fname).parent_path();
+    const std::filesystem::path module = std::filesystem::absolute(info.dli_fname);
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(module, error);
+    return (error ? module : real).parent_path();
 }
 
 std::u16string EnsurePrinter(Model model)
@@ -31,6 +36,16 @@ std::u16string EnsurePrinter(Model model)
         return {};
     const LONG status = qx::spool::AddPrinter(printer, driverName, u"LPT1:", PRINTER_ATTRIBUTE_LOCAL);
     return status == ERROR_SUCCESS || status == ERROR_PRINTER_ALREADY_EXISTS ? printer : std::u16string{};
+}
+
+std::string WhyNoPrinter()
+{
+    if (!qx::store::db::StoreIsDamaged())
+        return "cannot install the printer's driver from " + DriverDirectory().string();
+    const std::filesystem::path store = qx::store::db::StoreFile();
+    return "the machine's store " + Quoted(store) + " is damaged (cut short or overwritten), so the printers "
+           "cannot be set up: remove its folder (rm -r " + Quoted(store.parent_path()) + ") and print again; the "
+           "printers are then set up afresh, and the settings kept for them are forgotten";
 }
 
 DriverModules::DriverModules()

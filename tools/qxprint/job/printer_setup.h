@@ -1,6 +1,6 @@
 #pragma once
 // The QX7 and QX5 printers of the print host: their drivers installed in the spooler from the
-// driver directory this program was built with, one printer per model.
+// driver directory beside this program, one printer per model.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,12 +11,18 @@ namespace qx::print {
 
 enum class Model { Qx7, Qx5 };
 
-// The directory holding the driver modules (libqeltakmd.so and its neighbours).
+// The directory holding the driver modules (libqeltakmd.so and its neighbours): the one the
+// print job engine was loaded from, which the program's run path finds beside the program
+// ("bin/../driver"), named without the steps back.
 std::filesystem::path DriverDirectory();
 
 // Installs the printer of the model in the spooler when it is missing; returns its name,
 // empty when the spooler refuses.
 std::u16string EnsurePrinter(Model model);
+
+// Why a printer could not be installed, in words: its store damaged (with how to start it
+// afresh), else its driver not installed from the driver directory.
+std::string WhyNoPrinter();
 
 // Holds the driver modules that a job loads and frees again and again (the user interface
 // module for each settings call, the imaging modules per job) for as long as it lives, as the

@@ -54,4 +54,12 @@ std::optional<std::string> TwoSidedRefusal(const PRIVDEVMODE& record, const Mode
     return std::nullopt;
 }
 
+std::optional<std::string> BookletRefusal(const PRIVDEVMODE& record, size_t pages, const ModelChoices& model,
+                                          const std::string& modelName)
+{
+    if (record.pdmLayout != kLayoutBooklet || pages < 2 || MediaTakesTwoSided(record.pdmMediaType))
+        return std::nullopt;
+    return "--booklet prints on both sides of its folded sheets, and " + MediaRefusal(record, model, modelName);
+}
+
 } // namespace qx::print

@@ -89,9 +89,9 @@ Ending& TheEnding()
 }
 
 // The signals whose default ends the process and that come from outside it (a terminal, a
-// person, another program, a timer). A fault's signal, or the one a write past the file size
-// limit raises, ends the process at once; a broken pipe is ignored, for the write that meets
-// it fails.
+// person, another program, a timer). A fault's signal ends the process at once; a broken pipe
+// is ignored and a write past the file-size limit noted (file_size_limit.h), for the write
+// that meets either fails.
 constexpr int kStoppingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM,
                                     SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR};
 

@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+
 namespace qx::print {
 
 bool StandardOutputWritable()
@@ -25,9 +28,15 @@ StandardInput WhatStandardInputBrings(std::chrono::milliseconds wait)
     }
     if (!S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode))
         return StandardInput::Nothing;
-    // The writer may start after this process does: its first bytes, or its end, are waited for.
+    // The writer may start after this process does: its first bytes, or its end, are waited for,
+    // the whole wait even when a signal's handler cuts into it.
     pollfd in{STDIN_FILENO, POLLIN, 0};
-    const int ready = ::poll(&in, 1, static_cast<int>(wait.count()));
+    const auto until = std::chrono::steady_clock::now() + wait;
+    int ready = 0;
+    do {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        ready = ::poll(&in, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+    } while (ready < 0 && errno == EINTR);
     if (ready == 0)
         return StandardInput::Quiet;
     // Readable with no bytes waiting is the writer's end (a socket's shutdown).

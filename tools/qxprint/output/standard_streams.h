@@ -9,7 +9,8 @@ bool StandardOutputWritable();
 
 // What standard input brings: nothing (a terminal, /dev/null, an empty or closed input, a
 // pipe whose writer ended without writing), data (a file with bytes left, a pipe or socket
-// with bytes waiting), or nothing yet from a pipe or socket still open after the wait.
+// with bytes waiting), or nothing yet from a pipe or socket still open after the wait, which
+// is never longer than `wait`.
 enum class StandardInput { Nothing, Data, Quiet };
 StandardInput WhatStandardInputBrings(std::chrono::milliseconds wait);
 
