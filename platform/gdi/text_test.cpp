@@ -2,6 +2,7 @@
 #include "platform/gdi/brush.h"
 #include "platform/gdi/clip.h"
 #include "platform/gdi/gdi_test_util.h"
+#include "platform/gdi/rect_math.h"
 #include "platform/gdi/string_object.h"
 #include "platform/gdi/surface.h"
 
@@ -173,6 +174,43 @@ TEST(EngineTextOut, GlyphsInkTheSurfaceWithinTheStringsBox)
         EXPECT_LE(box.bottom, bk.bottom);
         EXPECT_LT(box.left, 30);
         EXPECT_LE(box.bottom, 80 + 12) << "only the Q's tail goes below the baseline";
+    }
+}
+
+// A glyph may ink outside its place: an italic j left of its origin, an italic f past its
+// advance, a combining mark that the face gives no room (DejaVu Sans draws it left of its
+// origin, over the letter before). Each is drawn where the face puts it, and the string's
+// box holds it, while the background box keeps to the advance.
+TEST(EngineTextOut, GlyphsInkingOutsideTheirPlaceAreDrawnWhereTheFacePutsThem)
+{
+    const struct {
+        std::u16string family;
+        bool italic;
+        std::u16string text;
+    } cases[] = {{u"Times New Roman", true, u"jf"}, {u"DejaVu Sans", false, u"\u0301"}};
+    auto black = Brush::Solid(0, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        FontRequest request{c.family, 48, false, c.italic};
+        auto font = Font::Create(request);
+        ASSERT_NE(font, nullptr);
+        const POINTL origin{60, 80};
+        auto string = StringObject::Create(*font, c.text, origin);
+        ASSERT_NE(string, nullptr);
+        Page page(false);
+        ASSERT_TRUE(EngTextOut(page.surface.get(), string.get(), font.get(), nullptr, nullptr, nullptr, black.get(),
+                               nullptr, nullptr, R2_COPYPEN));
+        ULONG ink = 0;
+        const RECTL box = page.InkBox(ink);
+        ASSERT_GT(ink, 20u);
+        const GLYPHBITS& first = *string->Glyphs().front().pgdf->pgb;
+        const GLYPHBITS& last = *string->Glyphs().back().pgdf->pgb;
+        EXPECT_LT(first.ptlOrigin.x, 0) << "the face puts the first glyph's ink left of its origin";
+        EXPECT_EQ(box.left, origin.x + first.ptlOrigin.x);
+        EXPECT_EQ(box.right, string->Glyphs().back().ptl.x + last.ptlOrigin.x + last.sizlBitmap.cx);
+        EXPECT_TRUE(Contains(string->rclBkGround, box));
+        EXPECT_EQ(string->Background().left, origin.x);
+        EXPECT_LT(string->rclBkGround.left, string->Background().left);
     }
 }
 
