@@ -8,6 +8,7 @@
 #include "platform/gdi/brush.h"
 #include "platform/gdi/clip.h"
 #include "platform/gdi/font.h"
+#include "platform/gdi/overhanging_glyphs.h"
 #include "platform/gdi/rect_math.h"
 #include "platform/gdi/string_object.h"
 
@@ -229,16 +230,11 @@ TEST_F(RenderedText, StripCarriesTheRowsTheEngineDrew)
 // mark the face gives no room) go out whole: the strips hold all the engine draws of them.
 TEST_F(RenderedText, StripsHoldGlyphsInkingOutsideTheirPlace)
 {
-    const struct {
-        std::u16string family;
-        bool italic;
-        std::u16string text;
-    } cases[] = {{u"Times New Roman", true, u"jf"}, {u"DejaVu Sans", false, u"\u0301"}};
     auto black = Brush::Solid(0, 0);
-    for (const auto& c : cases) {
+    for (const qx::gdi::test::OverhangingText& c : qx::gdi::test::OverhangingTexts(40)) {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
         ClearLog();
-        auto font = Font::Create(qx::gdi::FontRequest{c.family, 40, false, c.italic});
+        auto font = Font::Create(c.font);
         ASSERT_NE(font, nullptr);
         auto string = StringObject::Create(*font, c.text, {100, 200});
         ASSERT_NE(string, nullptr);

@@ -2,6 +2,7 @@
 #include "platform/gdi/brush.h"
 #include "platform/gdi/clip.h"
 #include "platform/gdi/gdi_test_util.h"
+#include "platform/gdi/overhanging_glyphs.h"
 #include "platform/gdi/rect_math.h"
 #include "platform/gdi/string_object.h"
 #include "platform/gdi/surface.h"
@@ -137,6 +138,13 @@ struct Page {
         std::fill_n(static_cast<BYTE*>(surface->pvBits), surface->cjBits, 0xFF);
     }
     bool Inked(LONG x, LONG y) const { return !(surface->Row(y)[x >> 3] & (0x80 >> (x & 7))); }
+    // Draws the string in black, unclipped.
+    BOOL Draw(StringObject& string, Font& font)
+    {
+        auto black = Brush::Solid(0, 0);
+        return EngTextOut(surface.get(), &string, &font, nullptr, nullptr, nullptr, black.get(), nullptr, nullptr,
+                          R2_COPYPEN);
+    }
     RECTL InkBox(ULONG& count) const
     {
         RECTL box{400, 120, 0, 0};
@@ -158,12 +166,10 @@ TEST(EngineTextOut, GlyphsInkTheSurfaceWithinTheStringsBox)
 {
     auto font = MakeFont(u"Arial", 48);
     auto string = StringObject::Create(*font, u"Quill", {20, 80});
-    auto black = Brush::Solid(0, 0);
     for (bool topDown : {false, true}) {
         SCOPED_TRACE(topDown);
         Page page(topDown);
-        ASSERT_TRUE(EngTextOut(page.surface.get(), string.get(), font.get(), nullptr, nullptr, nullptr, black.get(),
-                               nullptr, nullptr, R2_COPYPEN));
+        ASSERT_TRUE(page.Draw(*string, *font));
         ULONG ink = 0;
         const RECTL box = page.InkBox(ink);
         EXPECT_GT(ink, 500u);
@@ -177,29 +183,19 @@ TEST(EngineTextOut, GlyphsInkTheSurfaceWithinTheStringsBox)
     }
 }
 
-// A glyph may ink outside its place: an italic j left of its origin, an italic f past its
-// advance, a combining mark that the face gives no room (DejaVu Sans draws it left of its
-// origin, over the letter before). Each is drawn where the face puts it, and the string's
-// box holds it, while the background box keeps to the advance.
+// A glyph that inks outside its place is drawn where the face puts it, and the string's box
+// holds it, while the background box keeps to the advance.
 TEST(EngineTextOut, GlyphsInkingOutsideTheirPlaceAreDrawnWhereTheFacePutsThem)
 {
-    const struct {
-        std::u16string family;
-        bool italic;
-        std::u16string text;
-    } cases[] = {{u"Times New Roman", true, u"jf"}, {u"DejaVu Sans", false, u"\u0301"}};
-    auto black = Brush::Solid(0, 0);
-    for (const auto& c : cases) {
+    for (const test::OverhangingText& c : test::OverhangingTexts(48)) {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
-        FontRequest request{c.family, 48, false, c.italic};
-        auto font = Font::Create(request);
+        auto font = Font::Create(c.font);
         ASSERT_NE(font, nullptr);
         const POINTL origin{60, 80};
         auto string = StringObject::Create(*font, c.text, origin);
         ASSERT_NE(string, nullptr);
         Page page(false);
-        ASSERT_TRUE(EngTextOut(page.surface.get(), string.get(), font.get(), nullptr, nullptr, nullptr, black.get(),
-                               nullptr, nullptr, R2_COPYPEN));
+        ASSERT_TRUE(page.Draw(*string, *font));
         ULONG ink = 0;
         const RECTL box = page.InkBox(ink);
         ASSERT_GT(ink, 20u);

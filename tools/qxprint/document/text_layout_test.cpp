@@ -77,11 +77,19 @@ protected:
         return qx::print::LayOutText(text, *measure_, static_cast<LONG>((cell_ * columns + cell_ / 2) / 64), 100);
     }
 
-    // Whether the mark's ink, drawn where the line puts it, lies in the cell of this column.
-    bool InkInCell(const qx::print::DrawnLine::Mark& mark, int column)
+    // The line is drawn as these letters, with each of its two marks' ink in the cell of this
+    // column.
+    void ExpectDrawn(std::u16string_view line, std::u16string_view letters, int column)
     {
-        const auto ink = measure_->Ink(mark.mark);
-        return ink && mark.at + ink->left >= cell_ * column && mark.at + ink->right <= cell_ * (column + 1);
+        const qx::print::DrawnLine drawn = qx::print::LineToDraw(line, *measure_);
+        EXPECT_EQ(drawn.letters, letters);
+        ASSERT_EQ(drawn.marks.size(), 2u);
+        for (const qx::print::DrawnLine::Mark& mark : drawn.marks) {
+            const auto ink = measure_->Ink(mark.mark);
+            ASSERT_TRUE(ink);
+            EXPECT_GE(mark.at + ink->left, cell_ * column) << "U+" << std::hex << unsigned(mark.mark);
+            EXPECT_LE(mark.at + ink->right, cell_ * (column + 1)) << "U+" << std::hex << unsigned(mark.mark);
+        }
     }
 
     std::unique_ptr<qx::print::TextMeasure> measure_;
@@ -94,12 +102,7 @@ TEST_P(MarkedLines, AMarkOnALetterTakesNoRoomInItsLine)
 {
     EXPECT_EQ(Lay(u"aq\u0301aa", 4), (std::vector<TextPage>{{u"aq\u0301aa"}}));
     EXPECT_EQ(Lay(u"aaaq\u0301\u0301a", 4), (std::vector<TextPage>{{u"aaaq\u0301\u0301", u"a"}}));
-
-    const qx::print::DrawnLine drawn = qx::print::LineToDraw(u"aq\u0303\u0308a", *measure_);
-    EXPECT_EQ(drawn.letters, u"aqa");
-    ASSERT_EQ(drawn.marks.size(), 2u);
-    for (const qx::print::DrawnLine::Mark& mark : drawn.marks)
-        EXPECT_TRUE(InkInCell(mark, 1)) << "U+" << std::hex << unsigned(mark.mark) << " is drawn on the q";
+    ExpectDrawn(u"aq\u0303\u0308a", u"aqa", 1);
 }
 
 // A mark with no letter before it, at a line's start or left at its head where the line wraps
@@ -110,12 +113,7 @@ TEST_P(MarkedLines, AMarkThatBeginsALineKeepsAPlaceOfItsOwn)
     EXPECT_EQ(Lay(u"\u0301cd", 3), (std::vector<TextPage>{{u"\u0301cd"}}));
     EXPECT_EQ(Lay(u"\u0301cd", 2), (std::vector<TextPage>{{u"\u0301c", u"d"}}));
     EXPECT_EQ(Lay(u"ab \u0301cd", 3), (std::vector<TextPage>{{u"ab", u"\u0301cd"}}));
-
-    const qx::print::DrawnLine drawn = qx::print::LineToDraw(u"\u0301\u0308cd", *measure_);
-    EXPECT_EQ(drawn.letters, u" cd");
-    ASSERT_EQ(drawn.marks.size(), 2u);
-    for (const qx::print::DrawnLine::Mark& mark : drawn.marks)
-        EXPECT_TRUE(InkInCell(mark, 0)) << "U+" << std::hex << unsigned(mark.mark) << " keeps its own place";
+    ExpectDrawn(u"\u0301\u0308cd", u" cd", 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, MarkedLines,
