@@ -8,6 +8,8 @@
 #include "platform/gdi/brush.h"
 #include "platform/gdi/clip.h"
 #include "platform/gdi/font.h"
+#include "platform/gdi/overhanging_glyphs.h"
+#include "platform/gdi/rect_math.h"
 #include "platform/gdi/string_object.h"
 
 namespace kmdtest {
@@ -222,6 +224,39 @@ TEST_F(RenderedText, StripCarriesTheRowsTheEngineDrew)
     EXPECT_TRUE(std::any_of(Writes()[0].begin() + 140, Writes()[0].end(), [](BYTE b) { return b != 0xFF && b != 0; }))
         << "the text left ink";
     EXPECT_TRUE(BandIsWhite());
+}
+
+// Glyphs that ink outside their place (an italic j's tail, an italic f's hook, a combining
+// mark the face gives no room) go out whole: the strips hold all the engine draws of them.
+TEST_F(RenderedText, StripsHoldGlyphsInkingOutsideTheirPlace)
+{
+    auto black = Brush::Solid(0, 0);
+    for (const qx::gdi::test::OverhangingText& c : qx::gdi::test::OverhangingTexts(40)) {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        ClearLog();
+        auto font = Font::Create(c.font);
+        ASSERT_NE(font, nullptr);
+        auto string = StringObject::Create(*font, c.text, {100, 200});
+        ASSERT_NE(string, nullptr);
+        ASSERT_TRUE(TextOut(*string, *font, nullptr));
+
+        const SURFOBJ* band = Surface();
+        std::vector<BYTE> bits(band->cjBits, 0xFF);
+        auto reference = qx::gdi::Surface::Create({band->sizlBitmap, -band->lDelta, BMF_1BPP, false}, bits.data());
+        ASSERT_TRUE(EngTextOut(reference.get(), string.get(), font.get(), nullptr, nullptr, nullptr, black.get(),
+                               nullptr, nullptr, kTransparent));
+        RECTL sent{};
+        for (const RECTL& strip : Strips())
+            sent = qx::gdi::Union(sent, strip);
+        for (LONG y = 0; y < band->sizlBitmap.cy; ++y) {
+            const BYTE* row = reference->Row(y);
+            for (LONG x = 0; x < band->sizlBitmap.cx; ++x) {
+                const bool inked = !(row[x >> 3] & (0x80 >> (x & 7)));
+                ASSERT_TRUE(!inked || (x >= sent.left && x < sent.right && y >= sent.top && y < sent.bottom))
+                    << "ink at " << x << ", " << y << " was cut";
+            }
+        }
+    }
 }
 
 TEST_F(RenderedText, ComplexClipOfThreeRectanglesSendsAStripEach)

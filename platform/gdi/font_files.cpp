@@ -92,12 +92,19 @@ std::optional<FontFile> FindFontFile(std::u16string_view family, bool bold, bool
         if (candidate.family == folded)
             stand = &candidate;
     }
-    const char* name = stand->files[(bold ? 1 : 0) + (italic ? 2 : 0)];
+    const auto path = InstalledFontFile(stand->files[(bold ? 1 : 0) + (italic ? 2 : 0)]);
+    if (!path)
+        return std::nullopt;
+    return FontFile{*path, stand->kind};
+}
+
+std::optional<std::filesystem::path> InstalledFontFile(std::string_view fileName)
+{
     const auto& files = InstalledFiles();
-    const auto found = files.find(name);
+    const auto found = files.find(std::string(fileName));
     if (found == files.end())
         return std::nullopt;
-    return FontFile{found->second, stand->kind};
+    return found->second;
 }
 
 } // namespace qx::gdi

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/win/types.h"
 
@@ -19,6 +20,10 @@ struct FontFile {
 // DejaVu Sans for every other family; found under /usr/share/fonts. A family added as a
 // private font comes first, in its regular style only.
 std::optional<FontFile> FindFontFile(std::u16string_view family, bool bold, bool italic);
+
+// An installed font file by its file name ("DejaVuSansMono.ttf"), found under /usr/share/fonts;
+// nothing when it is not installed.
+std::optional<std::filesystem::path> InstalledFontFile(std::string_view fileName);
 
 // A font file the process added for itself, served under its family name.
 void AddPrivateFontFile(std::u16string_view family, const std::filesystem::path& file);

@@ -30,7 +30,7 @@ struct STROBJ {
     ULONG cGlyphs;
     FLONG flAccel;
     ULONG ulCharInc;
-    // The string's background box.
+    // The string's bounding box: its background box and every glyph's ink.
     RECTL rclBkGround;
     // Every glyph's position, or null when they come only through STROBJ_bEnum.
     GLYPHPOS* pgp;

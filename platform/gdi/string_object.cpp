@@ -1,6 +1,7 @@
 // Laying out a string's glyphs, and their enumeration.
 #include "platform/gdi/string_object.h"
 
+#include "platform/gdi/rect_math.h"
 #include "platform/win/last_error.h"
 
 #include <algorithm>
@@ -35,6 +36,14 @@ RECTL BackgroundBox(const Font& font, POINTL origin, Advance total)
             origin.x + static_cast<LONG>(std::ceil(right / 64)), origin.y + static_cast<LONG>(std::ceil(bottom / 64))};
 }
 
+// Where the glyph's image lies on the device; empty for a glyph that inks nothing.
+RECTL InkBox(const GLYPHPOS& glyph)
+{
+    const GLYPHBITS& bits = *glyph.pgdf->pgb;
+    const LONG left = glyph.ptl.x + bits.ptlOrigin.x, top = glyph.ptl.y + bits.ptlOrigin.y;
+    return {left, top, left + bits.sizlBitmap.cx, top + bits.sizlBitmap.cy};
+}
+
 } // namespace
 
 StringObject::StringObject() : STROBJ{}, entry_(static_cast<STROBJ*>(this), this) {}
@@ -55,7 +64,12 @@ std::unique_ptr<StringObject> StringObject::Create(Font& font, std::u16string_vi
     }
     string->cGlyphs = static_cast<ULONG>(string->glyphs_.size());
     string->flAccel = SO_FLAG_DEFAULT_PLACEMENT | (font.Angle() == 0 ? SO_HORIZONTAL : 0);
-    string->rclBkGround = BackgroundBox(font, origin, pen);
+    string->background_ = BackgroundBox(font, origin, pen);
+    // A glyph may ink outside its place (an italic f or j, a mark that the face gives no room),
+    // and a driver draws no further than this box.
+    string->rclBkGround = string->background_;
+    for (const GLYPHPOS& glyph : string->glyphs_)
+        string->rclBkGround = Union(string->rclBkGround, InkBox(glyph));
     string->pgp = string->glyphs_.size() <= kGlyphBatch ? string->glyphs_.data() : nullptr;
     string->pwszOrg = string->text_.data();
     return string;

@@ -21,6 +21,9 @@ public:
     static StringObject* Find(STROBJ* object) { return ObjectRegistry<StringObject>::Find(object); }
 
     std::span<GLYPHPOS> Glyphs() { return glyphs_; }
+    // From the ascent above the baseline to the descent below it, along the advance: what an
+    // opaque background fills.
+    const RECTL& Background() const { return background_; }
     void EnumStart() { next_ = 0; }
     bool Enum(ULONG& count, GLYPHPOS*& batch);
 
@@ -29,6 +32,7 @@ public:
 private:
     std::u16string text_;
     std::vector<GLYPHPOS> glyphs_;
+    RECTL background_{};
     size_t next_ = 0;
     RegistryEntry<StringObject> entry_;
 };

@@ -2,6 +2,8 @@
 #include "platform/gdi/brush.h"
 #include "platform/gdi/clip.h"
 #include "platform/gdi/gdi_test_util.h"
+#include "platform/gdi/overhanging_glyphs.h"
+#include "platform/gdi/rect_math.h"
 #include "platform/gdi/string_object.h"
 #include "platform/gdi/surface.h"
 
@@ -136,6 +138,13 @@ struct Page {
         std::fill_n(static_cast<BYTE*>(surface->pvBits), surface->cjBits, 0xFF);
     }
     bool Inked(LONG x, LONG y) const { return !(surface->Row(y)[x >> 3] & (0x80 >> (x & 7))); }
+    // Draws the string in black, unclipped.
+    BOOL Draw(StringObject& string, Font& font)
+    {
+        auto black = Brush::Solid(0, 0);
+        return EngTextOut(surface.get(), &string, &font, nullptr, nullptr, nullptr, black.get(), nullptr, nullptr,
+                          R2_COPYPEN);
+    }
     RECTL InkBox(ULONG& count) const
     {
         RECTL box{400, 120, 0, 0};
@@ -157,12 +166,10 @@ TEST(EngineTextOut, GlyphsInkTheSurfaceWithinTheStringsBox)
 {
     auto font = MakeFont(u"Arial", 48);
     auto string = StringObject::Create(*font, u"Quill", {20, 80});
-    auto black = Brush::Solid(0, 0);
     for (bool topDown : {false, true}) {
         SCOPED_TRACE(topDown);
         Page page(topDown);
-        ASSERT_TRUE(EngTextOut(page.surface.get(), string.get(), font.get(), nullptr, nullptr, nullptr, black.get(),
-                               nullptr, nullptr, R2_COPYPEN));
+        ASSERT_TRUE(page.Draw(*string, *font));
         ULONG ink = 0;
         const RECTL box = page.InkBox(ink);
         EXPECT_GT(ink, 500u);
@@ -173,6 +180,33 @@ TEST(EngineTextOut, GlyphsInkTheSurfaceWithinTheStringsBox)
         EXPECT_LE(box.bottom, bk.bottom);
         EXPECT_LT(box.left, 30);
         EXPECT_LE(box.bottom, 80 + 12) << "only the Q's tail goes below the baseline";
+    }
+}
+
+// A glyph that inks outside its place is drawn where the face puts it, and the string's box
+// holds it, while the background box keeps to the advance.
+TEST(EngineTextOut, GlyphsInkingOutsideTheirPlaceAreDrawnWhereTheFacePutsThem)
+{
+    for (const test::OverhangingText& c : test::OverhangingTexts(48)) {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        auto font = Font::Create(c.font);
+        ASSERT_NE(font, nullptr);
+        const POINTL origin{60, 80};
+        auto string = StringObject::Create(*font, c.text, origin);
+        ASSERT_NE(string, nullptr);
+        Page page(false);
+        ASSERT_TRUE(page.Draw(*string, *font));
+        ULONG ink = 0;
+        const RECTL box = page.InkBox(ink);
+        ASSERT_GT(ink, 20u);
+        const GLYPHBITS& first = *string->Glyphs().front().pgdf->pgb;
+        const GLYPHBITS& last = *string->Glyphs().back().pgdf->pgb;
+        EXPECT_LT(first.ptlOrigin.x, 0) << "the face puts the first glyph's ink left of its origin";
+        EXPECT_EQ(box.left, origin.x + first.ptlOrigin.x);
+        EXPECT_EQ(box.right, string->Glyphs().back().ptl.x + last.ptlOrigin.x + last.sizlBitmap.cx);
+        EXPECT_TRUE(Contains(string->rclBkGround, box));
+        EXPECT_EQ(string->Background().left, origin.x);
+        EXPECT_LT(string->rclBkGround.left, string->Background().left);
     }
 }
 

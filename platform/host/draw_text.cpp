@@ -12,8 +12,8 @@ bool TextOut(const Band& band, const TextRequest& request)
     auto string = gdi::StringObject::Create(*font, request.text, band.ToBand(request.origin));
     if (!string)
         return false;
-    RECTL box = string->rclBkGround;
-    auto clip = band.ClipFor(request.clip, box);
+    RECTL background = string->Background();
+    auto clip = band.ClipFor(request.clip, string->rclBkGround);
     if (!clip)
         return true;
     if (!band.Hooked(HOOK_TEXTOUT, INDEX_DrvTextOut))
@@ -23,7 +23,7 @@ bool TextOut(const Band& band, const TextRequest& request)
     POINTL origin = band.BrushOrigin();
     const MIX mix = request.background ? kCopyMix : kTransparentMix;
     return band.Hook<PFN_DrvTextOut>(INDEX_DrvTextOut)(&band.target, string.get(), font, clip.get(), nullptr,
-                                                        request.background ? &box : nullptr, foreground.get(),
+                                                        request.background ? &background : nullptr, foreground.get(),
                                                         opaque.get(), &origin, mix) == TRUE;
 }
 

@@ -295,17 +295,13 @@ NamedTexts TextsOf(const HostOptions& options, const std::vector<InputFile>& inp
     return texts;
 }
 
-// Whether some face has a character does not depend on the face asked for: one face checks
-// the text files and the watermark alike.
-const qx::host::FontSpec kCheckingFace{u"Courier New", 40};
-
 // Characters no installed face has print as empty boxes, two for one past 16 bits; the job
 // still prints, and the person learns which they were.
 void TellOfUnprintable(const NamedTexts& texts, std::ostream& err)
 {
     if (texts.empty())
         return;
-    TextMeasure measure(kCheckingFace, SIZE{300, 300});
+    TextMeasure measure(kCheckingFace, kCheckingResolution);
     for (const auto& [name, text] : texts) {
         const std::vector<char32_t> missing = UnprintableCharacters(text, measure);
         if (missing.empty())
@@ -344,7 +340,7 @@ void TellOfInvisible(const JobOptions& job, std::ostream& err)
 {
     if (!job.watermark)
         return;
-    TextMeasure measure(kCheckingFace, SIZE{300, 300});
+    TextMeasure measure(kCheckingFace, kCheckingResolution);
     const std::vector<char32_t> invisible = InvisibleCharacters(*job.watermark, measure);
     if (invisible.empty())
         return;

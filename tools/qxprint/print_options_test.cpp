@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "inc/privdevmode_defaults.h"
+#include "platform/win/code_page.h"
 #include "platform/spool/winddiui.h"
 #include "tools/qxprint/print_options.h"
 
@@ -193,6 +194,13 @@ TEST(PrintOptions, TheWatermarkIsOneLineThatFitsItsRoom)
     // A letter and its marks are one character where one holds them, and count as one.
     EXPECT_EQ(*Parse({"--watermark", "e\xCC\x81te\xCC\x81 q\xCC\x81"}).job.watermark, u"\u00E9t\u00E9 q\u0301");
     EXPECT_EQ(Parse({"--watermark", std::string(43, 'W') + "e\xCC\x81"}).job.watermark->size(), 44u);
+    // A character stored whole is taken whole, where normal form C would split it in two or three.
+    for (const std::string_view whole : {"\xEF\xAC\xAC", "\xE0\xA5\x98"}) {
+        std::string twenty;
+        for (int i = 0; i < 20; ++i)
+            twenty += whole;
+        EXPECT_EQ(*Parse({"--watermark", twenty}).job.watermark, qx::Utf8ToUtf16(twenty));
+    }
 
     const std::string letters45 = letters44 + "W";
     const std::string emoji23 = emoji22 + "\xF0\x9F\x98\x80";

@@ -17,9 +17,12 @@ TEST(TextFile, TextIsDecodedWithItsLineAndPageBreaks)
     EXPECT_EQ(DecodeText("\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "t"), u"café € \U0001F600");
     EXPECT_EQ(DecodeText("", "t"), u"");
     // A letter stored with a combining mark after it is the one character that holds both,
-    // where there is one (Unicode normalisation form C).
+    // where there is one (Unicode normalisation form C); a character stored whole stays whole,
+    // where that form would split or replace it.
     EXPECT_EQ(DecodeText("cafe\xCC\x81 nai\xCC\x88ve A\xCC\x8A q\xCC\x81", "t"),
               u"caf\u00E9 na\u00EFve \u00C5 q\u0301");
+    EXPECT_EQ(DecodeText("\xE0\xA5\x98 \xEF\xAC\xAC \xE2\x84\xAB \xE2\x84\xA6 \xE2\x80\x80", "t"),
+              u"\u0958 \uFB2C \u212B \u2126 \u2000");
 }
 
 TEST(TextFile, BinaryAndMalformedBytesAreRefused)

@@ -27,11 +27,33 @@ std::u16string ExpandTabs(std::u16string_view line)
     return expanded;
 }
 
-// A mark after a letter of its line that the face gives a place of its own: it is drawn on
-// that letter and takes no room in the line.
-bool IsMarkOnLetter(std::u16string_view line, size_t at, TextMeasure& measure)
+// The room a character takes in its line. A combining mark is drawn on the character before
+// it and takes none; one that begins the line has no character to go on and takes a space's.
+int64_t Room(std::u16string_view line, size_t at, TextMeasure& measure)
 {
-    return at > 0 && IsCombiningMark(line[at]) && measure.Advance(line[at]) > 0;
+    if (!IsCombiningMark(line[at]))
+        return measure.Advance(line[at]);
+    return at == 0 ? measure.Advance(u' ') : 0;
+}
+
+// A letter's place along its line, in 26.6 pixels.
+struct Place {
+    int64_t at = 0;
+    int64_t advance = 0;
+};
+
+// Where a mark is drawn over its letter. A face that gives the mark a place of its own centres
+// it there, and that place goes on the letter's. One that gives it none leaves it to be placed
+// against the letter by tables the host does not read (its ink may lie either side of its
+// origin): its ink is centred on the letter's place.
+int64_t MarkAt(char16_t mark, const Place& letter, TextMeasure& measure)
+{
+    const int64_t advance = measure.Advance(mark);
+    if (advance > 0)
+        return letter.at + (letter.advance - advance) / 2;
+    const std::optional<TextMeasure::InkSpan> ink = measure.Ink(mark);
+    const int64_t inkMiddle = ink ? (ink->left + ink->right) / 2 : 0;
+    return letter.at + letter.advance / 2 - inkMiddle;
 }
 
 // Appends the lines one paragraph wraps into; the spaces where a line wraps are dropped.
@@ -44,8 +66,7 @@ void WrapParagraph(std::u16string_view paragraph, TextMeasure& measure, int64_t 
         size_t end = start;
         size_t lastSpace = std::u16string::npos;
         for (int64_t used = 0; end < text.size(); ++end) {
-            const bool onLetter = IsMarkOnLetter(rest, end - start, measure);
-            const int64_t advance = onLetter ? 0 : measure.Advance(text[end]);
+            const int64_t advance = Room(rest, end - start, measure);
             if (end > start && used + advance > width)
                 break;
             if (text[end] == u' ')
@@ -81,9 +102,18 @@ int64_t TextMeasure::Advance(char16_t c)
     return font_->AdvanceOf(font_->GlyphOf(c)).dx;
 }
 
-bool TextMeasure::HasGlyph(char16_t c)
+bool TextMeasure::HasGlyph(char32_t c)
 {
-    return font_->GlyphOf(c) != 0;
+    return c <= 0xFFFF && font_->GlyphOf(static_cast<char16_t>(c)) != 0;
+}
+
+std::optional<TextMeasure::InkSpan> TextMeasure::Ink(char16_t c)
+{
+    const GLYPHDEF* glyph = font_->Glyph(font_->GlyphOf(c));
+    if (!glyph || glyph->pgb->sizlBitmap.cx <= 0 || glyph->pgb->sizlBitmap.cy <= 0)
+        return std::nullopt;
+    const LONG left = glyph->pgb->ptlOrigin.x;
+    return InkSpan{left * kSubpixels, (left + glyph->pgb->sizlBitmap.cx) * kSubpixels};
 }
 
 LONG TextMeasure::Width(std::u16string_view text)
@@ -98,19 +128,16 @@ DrawnLine LineToDraw(std::u16string_view line, TextMeasure& measure)
 {
     DrawnLine drawn;
     int64_t pen = 0;
-    int64_t letterAt = 0;
-    int64_t letterAdvance = 0;
+    Place letter;
     for (size_t i = 0; i < line.size(); ++i) {
-        const int64_t advance = measure.Advance(line[i]);
-        if (IsMarkOnLetter(line, i, measure)) {
-            // Centred on its letter's place, as the face centres it in its own.
-            drawn.marks.push_back({line[i], letterAt + (letterAdvance - advance) / 2});
-            continue;
+        const bool mark = IsCombiningMark(line[i]);
+        if (!mark || i == 0) {
+            drawn.letters.push_back(mark ? u' ' : line[i]);
+            letter = {pen, Room(line, i, measure)};
+            pen += letter.advance;
         }
-        drawn.letters.push_back(line[i]);
-        letterAt = pen;
-        letterAdvance = advance;
-        pen += advance;
+        if (mark)
+            drawn.marks.push_back({line[i], MarkAt(line[i], letter, measure)});
     }
     return drawn;
 }

@@ -3,6 +3,7 @@
 // as its height holds, measured in the face the page is drawn in.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,18 @@ public:
     // Advance of one character, in 26.6 pixels.
     int64_t Advance(char16_t c);
     LONG Width(std::u16string_view text);
-    // Whether the face, or a face linked to it, has a glyph for the character.
-    bool HasGlyph(char16_t c);
+    // Whether the face, or a face linked to it, has a glyph for the character; one past U+FFFF
+    // prints as two boxes, a UTF-16 unit at a time, and has none.
+    bool HasGlyph(char32_t c);
+
+    // Where a character's ink lies across the line, in 26.6 pixels from its origin: from
+    // `left` up to `right`.
+    struct InkSpan {
+        int64_t left;
+        int64_t right;
+    };
+    // Nothing for a character that inks nothing.
+    std::optional<InkSpan> Ink(char16_t c);
 
 private:
     std::unique_ptr<qx::gdi::Font> font_;
@@ -36,8 +47,14 @@ private:
 
 using TextPage = std::vector<std::u16string>;
 
-// A line as it is drawn: its letters in one run, and each mark that the face gives a place of
-// its own (a monospaced face does) over the letter it belongs to instead.
+// Whether some face has a character does not depend on the face asked for: one face checks
+// every text the host prints.
+inline const qx::host::FontSpec kCheckingFace{u"Courier New", 40};
+inline constexpr SIZE kCheckingResolution{300, 300};
+
+// A line as it is drawn: its letters in one run, and each combining mark over the letter it
+// belongs to instead. A mark that begins the line has no letter: it goes over a space in its
+// place.
 struct DrawnLine {
     struct Mark {
         char16_t mark;
