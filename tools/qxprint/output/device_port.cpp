@@ -1,9 +1,11 @@
 #include "tools/qxprint/output/device_port.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
+#include <cstdint>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "tools/qxprint/output/output_places.h"
@@ -15,40 +17,50 @@ namespace {
 constexpr char kCheckPrinter[] = "check that the printer is plugged in and switched on, and that this is the name the "
                                  "system gives it (a USB printer's is in /dev/usb)";
 
-// The system's device file system: devtmpfs, or whatever file system is mounted at /dev itself
-// (a container's). One mounted below it (/dev/shm, /dev/pts) is a file system of its own.
-bool IsDeviceFileSystem(dev_t device)
+// Where a name ends: the file system (its device number) and the mount it was reached through.
+struct Mounted {
+    std::string device; // "0:6", as the mount table has it
+    std::optional<uint64_t> mount;
+};
+
+// The entry the name ends at, or, where it is missing, the folder the walk reached last.
+std::optional<Mounted> MountedAt(const qx::spool::PortTarget& followed)
+{
+    struct statx info {};
+    const bool missing = !followed.judged;
+    const char* name = missing ? "" : followed.entry.c_str();
+    const int how = missing ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW;
+    if (followed.folder.Get() < 0 || ::statx(followed.folder.Get(), name, how, STATX_MNT_ID, &info) != 0)
+        return std::nullopt;
+    Mounted mounted{std::to_string(info.stx_dev_major) + ":" + std::to_string(info.stx_dev_minor), std::nullopt};
+    if ((info.stx_mask & STATX_MNT_ID) != 0)
+        mounted.mount = info.stx_mnt_id;
+    return mounted;
+}
+
+// The system's device file system: devtmpfs wherever it is mounted, or the mount at /dev itself
+// whatever its type (a container's tmpfs). One mounted below it (/dev/shm, /dev/pts) is a file
+// system of its own, and a folder of another file system is judged by the mount it was reached
+// through, not by a mount of the same file system at /dev.
+bool IsDeviceFileSystem(const Mounted& mounted)
 {
     std::ifstream mounts("/proc/self/mountinfo");
-    const std::string number = std::to_string(major(device)) + ":" + std::to_string(minor(device));
     for (std::string line; std::getline(mounts, line);) {
-        // "24 28 0:6 / /dev rw,relatime - devtmpfs devtmpfs rw,...": the mount point fifth, the
-        // file system's type after the dash.
+        // "24 28 0:6 / /dev rw,relatime - devtmpfs devtmpfs rw,...": the mount's id first, its
+        // file system's device third, where it is mounted fifth, the file system's type after
+        // the dash.
         std::istringstream fields(line);
-        std::string id, parent, mounted, root, mountPoint;
-        fields >> id >> parent >> mounted >> root >> mountPoint;
-        if (mounted != number)
-            continue;
+        uint64_t id = 0;
+        std::string parent, device, root, mountPoint;
+        fields >> id >> parent >> device >> root >> mountPoint;
         const size_t dash = line.find(" - ");
         std::string type;
         if (dash != std::string::npos)
             std::istringstream(line.substr(dash + 3)) >> type;
-        if (mountPoint == "/dev" || type == "devtmpfs")
+        if ((device == mounted.device && type == "devtmpfs") || (mounted.mount == id && mountPoint == "/dev"))
             return true;
     }
     return false;
-}
-
-// The file system the name ends on: the entry's own, or, where it is missing, the one of the
-// folder the walk reached last.
-std::optional<dev_t> FileSystemOf(const qx::spool::PortTarget& followed)
-{
-    if (followed.judged)
-        return followed.judged->st_dev;
-    struct stat folder {};
-    if (followed.folder.Get() < 0 || ::fstat(followed.folder.Get(), &folder) != 0)
-        return std::nullopt;
-    return folder.st_dev;
 }
 
 } // namespace
@@ -58,8 +70,8 @@ void RefuseFileAmongDevices(const qx::spool::PortTarget& followed)
     const auto& judged = followed.judged;
     if (judged && !S_ISREG(judged->st_mode) && !S_ISDIR(judged->st_mode))
         return;
-    const std::optional<dev_t> fileSystem = FileSystemOf(followed);
-    if (!fileSystem || !IsDeviceFileSystem(*fileSystem))
+    const std::optional<Mounted> mounted = MountedAt(followed);
+    if (!mounted || !IsDeviceFileSystem(*mounted))
         return;
     const std::string port = Quoted(followed.path);
     if (!judged)
