@@ -69,10 +69,21 @@ LONG RecordJob(Session& session, const ActiveJob& active, DWORD status)
     return ERROR_SUCCESS;
 }
 
+// The place handed for the document's output file: it serves the next document alone, and
+// only by the name it was judged by.
+std::optional<PortTarget> JudgedPlace(std::optional<std::pair<std::filesystem::path, PortTarget>> handed,
+                                      std::u16string_view destination)
+{
+    if (!handed || handed->first != std::filesystem::path(qx::Utf16ToUtf8(destination)))
+        return std::nullopt;
+    return std::move(handed->second);
+}
+
 // Queues a new job of the handle's printer; its bytes go to the output file when one is named.
 LONG StartJob(PrinterHandle& handle, const DOC_INFO_1W& doc, DWORD& jobId)
 {
     handle.written.reset();
+    std::optional<std::pair<std::filesystem::path, PortTarget>> handed = std::exchange(handle.judgedPort, std::nullopt);
     std::u16string destination;
     LONG status = Run(Mode::Write, [&](Session& session) -> LONG {
         PrinterRecord printer;
@@ -95,7 +106,7 @@ LONG StartJob(PrinterHandle& handle, const DOC_INFO_1W& doc, DWORD& jobId)
         return status;
     ActiveJob active;
     active.id = jobId;
-    status = JobFile::Open(destination, jobId, active.file);
+    status = JobFile::Open(destination, jobId, active.file, JudgedPlace(std::move(handed), destination));
     if (status == ERROR_SUCCESS)
         status = Run(Mode::Write, [&](Session& session) -> LONG {
             return RecordJob(session, active, 0);
@@ -159,6 +170,14 @@ std::optional<WrittenFile> TakeWrittenFile(HANDLE printer)
         return TRUE;
     });
     return written;
+}
+
+void HandJudgedPort(HANDLE printer, const std::filesystem::path& port, PortTarget judged)
+{
+    WithPrinter(printer, [&](PrinterHandle& handle) -> BOOL {
+        handle.judgedPort.emplace(port, std::move(judged));
+        return TRUE;
+    });
 }
 
 void DropJob(PrinterHandle& printer)

@@ -12,6 +12,7 @@
 #include "platform/spool/port_target.h"
 #include "platform/spool/screen_terminal.h"
 #include "platform/win/code_page.h"
+#include "platform/win/creation_mask.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
 #include "platform/win/process_temporaries.h"
@@ -85,6 +86,7 @@ JobFile& JobFile::operator=(JobFile&& other) noexcept
         fd_ = std::exchange(other.fd_, -1);
         jobId_ = other.jobId_;
         newMode_ = other.newMode_;
+        judged_ = other.judged_;
         directory_ = std::move(other.directory_);
         temporary_ = std::exchange(other.temporary_, {});
         final_ = std::move(other.final_);
@@ -95,12 +97,12 @@ JobFile& JobFile::operator=(JobFile&& other) noexcept
     return *this;
 }
 
-LONG JobFile::Open(std::u16string_view destination, DWORD jobId, JobFile& out)
+LONG JobFile::Open(std::u16string_view destination, DWORD jobId, JobFile& out, std::optional<PortTarget> judged)
 {
     JobFile file;
     file.jobId_ = jobId;
     std::filesystem::path target = Utf16ToUtf8(destination);
-    LONG status = target.is_absolute() ? file.AimAt(target) : file.AimAtSpoolDirectory();
+    LONG status = target.is_absolute() ? file.AimAt(target, std::move(judged)) : file.AimAtSpoolDirectory();
     if (status == ERROR_SUCCESS && file.kind_ != Kind::Device)
         status = file.CreateTemporary();
     if (status == ERROR_SUCCESS)
@@ -120,11 +122,14 @@ LONG JobFile::AimAtSpoolDirectory()
     return ERROR_SUCCESS;
 }
 
-LONG JobFile::AimAt(const std::filesystem::path& port)
+LONG JobFile::AimAt(const std::filesystem::path& port, std::optional<PortTarget> handed)
 {
     PortTarget followed;
-    if (const int error = FollowPortLinks(port, followed); error != 0)
+    const int error = handed ? TakeJudged(port, *handed) : FollowPortLinks(port, followed);
+    if (error != 0)
         return ErrorFromErrno(error);
+    if (handed)
+        followed = std::move(*handed);
     const std::optional<struct stat>& judged = followed.judged;
     newMode_ = 0666;
     final_ = followed.path;
@@ -151,6 +156,7 @@ LONG JobFile::AimAt(const std::filesystem::path& port)
         kind_ = Kind::File;
         directory_ = followed.path.parent_path();
         folder_ = std::move(followed.folder);
+        judged_ = judged;
     } else {
         return ERROR_NOT_SUPPORTED;
     }
@@ -167,7 +173,7 @@ LONG JobFile::CreateTemporary()
     std::string name = ".qx-job" + std::to_string(jobId_) + "-XXXXXX.tmp";
     int error = 0;
     temporary_ = MakeTemporary([&] {
-        fd_ = writing_->CreateUnique(name, 4, newMode_);
+        fd_ = writing_->CreateUnique(name, 4, 0600);
         error = errno;
         return fd_ >= 0 ? (directory_ / name).string() : std::string();
     }, writing_->At());
@@ -227,13 +233,34 @@ LONG JobFile::KeepToRead(OwnedDescriptor& file, OwnedDescriptor& folder) const
     return folder.Get() < 0 ? ErrorFromErrno(errno) : ERROR_SUCCESS;
 }
 
+// The job takes its final mode as it is committed, and a port file's place only while it is
+// as judged: a file replaced keeps its own mode, a new one gets what the creation mask gives.
+// Where the mask cannot be read, a new file keeps the temporary's mode, the user's alone.
+LONG JobFile::SetFinalMode()
+{
+    if (kind_ == Kind::File) {
+        if (!EntryAsJudged(writing_->At(), InFolder(final_), judged_))
+            return ERROR_FILE_INVALID;
+        if (judged_) {
+            KeepReplacedFileMode();
+            return ERROR_SUCCESS;
+        }
+    }
+    if (const std::optional<mode_t> mask = CreationMask())
+        (void)::fchmod(fd_, newMode_ & ~*mask);
+    return ERROR_SUCCESS;
+}
+
 LONG JobFile::Commit()
 {
-    if (kind_ == Kind::File)
-        KeepReplacedFileMode();
     OwnedDescriptor file;
     OwnedDescriptor folder;
-    LONG status = kind_ == Kind::Device ? ERROR_SUCCESS : KeepToRead(file, folder);
+    LONG status = ERROR_SUCCESS;
+    if (kind_ != Kind::Device) {
+        status = SetFinalMode();
+        if (status == ERROR_SUCCESS)
+            status = KeepToRead(file, folder);
+    }
     if (status != ERROR_SUCCESS) {
         Discard();
         return status;

@@ -1,13 +1,16 @@
 #pragma once
 // Where a job's bytes go. Into a file or directory they are written under a temporary
-// name, created exclusively, and get their final name only when the job is committed, so a
-// job cut short never looks whole. In the spool's own folder a job is the user's alone (mode
-// 0600); in a port's file or folder, the person's output, it gets the mode any new file of
-// theirs gets (0666 less the creation mask), while a file replaced keeps its permissions, and
-// its owner where the user may give it. A character device or a FIFO is written directly, but
-// for a terminal that shows what it is given on a screen. A port that is a link is written to
-// what the link names. The port's folder, or the device, is opened once as its name was
-// judged, and all is done through it.
+// name, created exclusively and the user's alone (mode 0600), and get their final name only
+// when the job is committed, so a job cut short never looks whole, and no one reads it in part.
+// In the spool's own folder a job stays the user's alone; in a port's file or folder, the
+// person's output, it is given at the commit the mode any new file of theirs gets (0666 less
+// the creation mask), while a file replaced keeps its permissions, and its owner where the user
+// may give it. A character device or a FIFO is written directly, but for a terminal that shows
+// what it is given on a screen. A port that is a link is written to what the link names. The
+// port's folder, or the device, is opened once as its name was judged (here, or by the program
+// that prints, which hands the place on), and all is done through it; a port file is replaced
+// only while its entry is as judged.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/spool/port_target.h"
 #include "platform/spool/written_file.h"
 #include "platform/win/owned_descriptor.h"
 #include "platform/win/shared_folder.h"
@@ -35,8 +39,10 @@ public:
     JobFile(const JobFile&) = delete;
     JobFile& operator=(const JobFile&) = delete;
 
-    // `destination`: the printer's port, or the document's output file.
-    static LONG Open(std::u16string_view destination, DWORD jobId, JobFile& out);
+    // `destination`: the printer's port, or the document's output file; `judged`: the place it
+    // was judged at, handed on by the program that prints (nothing: its name is judged here).
+    static LONG Open(std::u16string_view destination, DWORD jobId, JobFile& out,
+                     std::optional<PortTarget> judged = std::nullopt);
 
     // May take fewer bytes than offered; fails only when it takes none.
     LONG Write(const BYTE* data, DWORD size, DWORD& written);
@@ -53,11 +59,12 @@ private:
     enum class Kind { Directory, File, Device };
 
     LONG AimAtSpoolDirectory();
-    LONG AimAt(const std::filesystem::path& target);
+    LONG AimAt(const std::filesystem::path& target, std::optional<PortTarget> judged);
     LONG CreateTemporary();
     LONG Close();
     LONG LinkIntoDirectory();
     LONG KeepToRead(OwnedDescriptor& file, OwnedDescriptor& folder) const;
+    LONG SetFinalMode();
     void KeepReplacedFileMode();
     // The name of the job's file at `path` to give, with the folder's descriptor, to the *at calls.
     std::string InFolder(const std::filesystem::path& path) const;
@@ -68,8 +75,10 @@ private:
     std::filesystem::path directory_;
     std::filesystem::path temporary_;
     std::filesystem::path final_;
-    // What a new job file is made with, before the creation mask.
+    // What a new job file gets at its commit, before the creation mask.
     mode_t newMode_ = 0600;
+    // The port file as judged, which the job replaces; nothing for a new one.
+    std::optional<struct stat> judged_;
     // The folder as judged, until the temporary is made in it.
     OwnedDescriptor folder_;
     // Held while the temporary is in the folder.

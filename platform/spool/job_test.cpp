@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/spool/job_file.h"
 #include "platform/spool/port_target.h"
 #include "platform/spool/spool_test_fixture.h"
 #include "platform/spool/written_file.h"
@@ -22,13 +24,6 @@ namespace {
 
 class JobTest : public SpoolTest {
 protected:
-    static mode_t CreationMask()
-    {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return mask;
-    }
-
     DWORD Start(HANDLE printer, const char16_t* document = u"Printer Services", const char16_t* output = nullptr,
                 const char16_t* datatype = u"RAW")
     {
@@ -158,7 +153,8 @@ TEST_F(JobTest, PortsNameADirectoryAFileOrADevice)
 
 // A new job file in a port's folder, or a new port file, is the person's output: it gets the
 // mode their creation mask gives new files, whatever the mask; a port file replaced keeps its
-// own. In the spool's own folder a job stays the user's alone.
+// own. In the spool's own folder a job stays the user's alone, and so does every job while it
+// is written, whatever mode it ends with.
 TEST_F(JobTest, ANewPortFileGetsTheModeTheCreationMaskGives)
 {
     const std::filesystem::path folder = root_.path() / "out";
@@ -180,6 +176,16 @@ TEST_F(JobTest, ANewPortFileGetsTheModeTheCreationMaskGives)
             const DWORD id = port.empty() ? Start(printer, u"Doc") : StartTo(printer, port);
             ASSERT_NE(id, 0u) << GetLastError();
             ASSERT_TRUE(WriteAll(printer, "the job"));
+            const std::filesystem::path writtenIn =
+                port.empty() ? JobsDirectory() : port == folder ? folder : port.parent_path();
+            int temporaries = 0;
+            for (const std::string& name : Entries(writtenIn)) {
+                if (!IsJobTemporaryName(name))
+                    continue;
+                ++temporaries;
+                EXPECT_EQ(modeOf(writtenIn / name) & 077, 0u) << name << " is open to others while it is written";
+            }
+            EXPECT_EQ(temporaries, 1);
             ASSERT_TRUE(EndDocPrinter(printer));
             const std::optional<std::filesystem::path> written = JobFilePath(id);
             ASSERT_TRUE(written);
@@ -366,7 +372,8 @@ TEST_F(JobTest, APortThroughALinkOfTheSystemsOwnReachesALongName)
 }
 
 // A port file that becomes a link while the job is written gives the job nothing of the file
-// the link names: neither its set-id bits nor its group.
+// the link names, neither its set-id bits nor its group, and takes no job: the place is no
+// longer the one judged, and the link stays as it was put.
 TEST_F(JobTest, AReplacedFileIsReadItselfNotThroughALink)
 {
     const std::filesystem::path port = root_.path() / "printer.prn";
@@ -388,15 +395,16 @@ TEST_F(JobTest, AReplacedFileIsReadItselfNotThroughALink)
     ASSERT_TRUE(WriteAll(printer, "the job"));
     std::filesystem::remove(port);
     std::filesystem::create_symlink(other, port);
-    EXPECT_TRUE(EndDocPrinter(printer));
+    EXPECT_FALSE(EndDocPrinter(printer));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
     ClosePrinter(printer);
     EXPECT_EQ(ReadFile(other), "someone else's");
     struct stat info {};
-    ASSERT_EQ(::lstat(port.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISREG(info.st_mode));
-    EXPECT_EQ(info.st_mode & 07777, 0666u & ~CreationMask()) << "a new file's mode, not the link's file's";
-    EXPECT_EQ(info.st_uid, ::geteuid());
-    EXPECT_EQ(info.st_gid, ::getegid());
+    ASSERT_EQ(::stat(other.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, asRoot ? 06755u : 02755u);
+    EXPECT_TRUE(std::filesystem::is_symlink(port));
+    for (const std::string& name : Entries(root_.path()))
+        EXPECT_FALSE(IsJobTemporaryName(name)) << name;
 }
 
 // The job's file is made, renamed and removed in the folder it was begun in, whatever becomes
@@ -481,6 +489,70 @@ TEST_F(JobTest, APortSwappedForALinkOnceJudgedReachesNothingElsewhere)
         EXPECT_EQ(ReadFile(elsewhere / "job.prn"), "elsewhere's");
         if (id != 0) {
             EXPECT_EQ(ReadFile(swap / "job.prn"), "the job") << "the job goes into the folder judged";
+        }
+    }
+}
+
+// The place a port's name was judged at by the program that prints, handed to the spooler: the
+// job goes there, into the folder held, whatever the name leads to by then; a place changed
+// meanwhile, before the job begins or before it takes the file's place, takes no job, and
+// nothing is written where a link put there leads.
+TEST_F(JobTest, AHandedPortPlaceIsWrittenAsJudgedOrNotAtAll)
+{
+    const std::filesystem::path out = root_.path() / "out";
+    const std::filesystem::path moved = root_.path() / "moved";
+    const std::filesystem::path elsewhere = root_.path() / "elsewhere";
+    const std::filesystem::path port = out / "job.prn";
+    const auto linkInstead = [&] {
+        std::filesystem::remove(port);
+        std::filesystem::create_symlink(elsewhere / "job.prn", port);
+    };
+    const auto moveFolder = [&] {
+        std::filesystem::rename(out, moved);
+        std::filesystem::create_directory_symlink(elsewhere, out);
+    };
+    const struct {
+        const char* what;
+        bool existing;
+        std::function<void()> change;
+        bool atCommit;
+        DWORD refused;
+    } cases[] = {
+        {"the folder moved and a link put in its place", false, moveFolder, false, ERROR_SUCCESS},
+        {"the file replaced by a link before the job begins", true, linkInstead, false, ERROR_FILE_INVALID},
+        {"the file replaced by a link as the job ends", true, linkInstead, true, ERROR_FILE_INVALID},
+        {"a link put where no file was as the job ends", false, linkInstead, true, ERROR_FILE_INVALID},
+        {"the folder removed", false, [&] { std::filesystem::remove_all(out); }, false, ERROR_PATH_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveAll({out, moved, elsewhere});
+        std::filesystem::create_directories(out);
+        std::filesystem::create_directories(elsewhere);
+        std::ofstream(elsewhere / "job.prn") << "elsewhere's";
+        if (c.existing)
+            std::ofstream(port) << "an earlier job";
+        PortTarget judged;
+        ASSERT_EQ(FollowPortLinks(port, judged), 0);
+        HANDLE printer = Open();
+        HandJudgedPort(printer, port, std::move(judged));
+        if (!c.atCommit)
+            c.change();
+        const DWORD id = StartTo(printer, port);
+        if (c.atCommit) {
+            ASSERT_NE(id, 0u) << GetLastError();
+            ASSERT_TRUE(WriteAll(printer, "the job"));
+            c.change();
+        }
+        const bool ended = id != 0 && (c.atCommit || WriteAll(printer, "the job")) && EndDocPrinter(printer);
+        EXPECT_EQ(ended ? static_cast<DWORD>(ERROR_SUCCESS) : GetLastError(), c.refused);
+        ClosePrinter(printer);
+        EXPECT_EQ(ReadFile(elsewhere / "job.prn"), "elsewhere's");
+        EXPECT_EQ(Entries(elsewhere), std::vector<std::string>{"job.prn"});
+        if (ended) {
+            EXPECT_EQ(ReadFile(moved / "job.prn"), "the job") << "the job goes into the folder judged";
+        } else if (std::filesystem::exists(out)) {
+            EXPECT_EQ(Entries(out), std::vector<std::string>{"job.prn"}) << "no temporary is left";
         }
     }
 }

@@ -125,7 +125,7 @@ public:
 
     int Run()
     {
-        if (const int error = FromRoot(); error != 0)
+        if (const int error = port_.is_absolute() ? FromRoot() : FromWorkingFolder(); error != 0)
             return error;
         while (!parts_.empty()) {
             const std::string name = std::move(parts_.front());
@@ -164,6 +164,13 @@ private:
     {
         folder_ = OwnedDescriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
         way_ = "/";
+        return folder_.Get() < 0 ? errno : 0;
+    }
+
+    int FromWorkingFolder()
+    {
+        folder_ = OwnedDescriptor(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        way_ = "";
         return folder_.Get() < 0 ? errno : 0;
     }
 
@@ -271,6 +278,47 @@ int FollowPortLinks(const std::filesystem::path& port, PortTarget& target)
     return PortWalk(port, target).Run();
 }
 
+bool EntryAsJudged(int folder, const std::string& entry, const std::optional<struct stat>& judged, bool followLink)
+{
+    struct stat now {};
+    if (::fstatat(folder, entry.c_str(), &now, followLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+        return !judged && errno == ENOENT;
+    return judged && IsAsJudged(now, *judged);
+}
+
+bool StillAsJudged(const PortTarget& target)
+{
+    return EntryAsJudged(target.folder.Get(), target.entry, target.judged, target.descriptor.has_value());
+}
+
+bool FolderRemoved(int folder)
+{
+    struct stat info {};
+    return ::fstat(folder, &info) == 0 && S_ISDIR(info.st_mode) && info.st_nlink == 0;
+}
+
+PortTarget CopyOf(const PortTarget& target)
+{
+    PortTarget copy;
+    copy.path = target.path;
+    copy.descriptor = target.descriptor;
+    copy.planted = target.planted;
+    if (target.folder.Get() >= 0)
+        copy.folder = OwnedDescriptor(::fcntl(target.folder.Get(), F_DUPFD_CLOEXEC, 0));
+    copy.entry = target.entry;
+    copy.judged = target.judged;
+    copy.beyond = target.beyond;
+    return copy;
+}
+
+int TakeJudged(const std::filesystem::path& port, const PortTarget& target)
+{
+    TellJudged(port);
+    if (target.folder.Get() < 0 || FolderRemoved(target.folder.Get()))
+        return ENOENT;
+    return StillAsJudged(target) ? 0 : ESTALE;
+}
+
 int AsJudged(const PortTarget& target, int opened)
 {
     struct stat info {};
@@ -278,10 +326,7 @@ int AsJudged(const PortTarget& target, int opened)
         // Refused for what stands there now, which is not what was judged: a link (ELOOP, or
         // ENOTDIR for a folder), another file, or nothing.
         const int error = errno;
-        const int follow = target.descriptor ? 0 : AT_SYMLINK_NOFOLLOW;
-        const bool same = target.judged && ::fstatat(target.folder.Get(), target.entry.c_str(), &info, follow) == 0 &&
-                          IsAsJudged(info, *target.judged);
-        errno = same ? error : ESTALE;
+        errno = target.judged && StillAsJudged(target) ? error : ESTALE;
         return -1;
     }
     if (target.judged && ::fstat(opened, &info) == 0 && IsAsJudged(info, *target.judged))

@@ -3,7 +3,8 @@
 // names, never over the link, and never by a new file put in place of one that a reader of
 // one of this process's descriptors holds open. The name is walked a part at a time from the
 // root, each folder held open once judged, so that what is used is what was judged, whatever
-// another user puts in place of a name meanwhile.
+// another user puts in place of a name meanwhile, and any name is reached however long. A place
+// once judged is handed on to be written, never judged by its name again.
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/win/owned_descriptor.h"
+#include "platform/win/types.h"
 
 namespace qx::spool {
 
@@ -49,7 +51,7 @@ struct PortTarget {
     int HeldFolder() const { return beyond.empty() ? folder.Get() : -1; }
 };
 
-// Follows the links of an absolute port name; 0, or the error number of a name on the way that
+// Follows the links of a port name (from the working folder when it is relative); 0, or the error number of a name on the way that
 // cannot be read or is no folder, of links that go round (ELOOP), or of a planted link on the
 // way or at the end (EACCES, `planted` naming it).
 int FollowPortLinks(const std::filesystem::path& port, PortTarget& target);
@@ -68,10 +70,37 @@ int OpenJudgedFolder(const PortTarget& target);
 // ESTALE where a link now stands in the entry's place.
 int AsJudged(const PortTarget& target, int opened);
 
+// Whether the entry `entry` of the folder `folder` is as it was judged (`judged`; nothing: it
+// was missing): the same file of the same kind, never a link put in its place unless
+// `followLink` (an entry of this process's descriptor folder); or still missing.
+bool EntryAsJudged(int folder, const std::string& entry, const std::optional<struct stat>& judged,
+                   bool followLink = false);
+
+// Whether the entry the name ended at is as it was judged, in its folder as held.
+bool StillAsJudged(const PortTarget& target);
+
+// Whether the folder the descriptor holds has been removed.
+bool FolderRemoved(int folder);
+
+// A copy of the target that holds its folder through a descriptor of its own.
+PortTarget CopyOf(const PortTarget& target);
+
+// Takes up the place the name `port` was judged at before, by the program that hands it on to
+// be written there: 0 while it is as judged; ENOENT once its folder is removed; ESTALE once
+// its entry is another file, a link or anything else, or was made where it was missing.
+int TakeJudged(const std::filesystem::path& port, const PortTarget& target);
+
 // Called in this process with each name FollowPortLinks is given, once the entry it ends at
-// has been judged and before anything is opened by it: a test puts another entry in its place
-// there, as another user could. Empty: nothing is called.
+// has been judged and before anything is opened by it, and with the name again as the place so
+// judged is taken up (TakeJudged): a test puts another entry in its place there, as another
+// user could. Empty: nothing is called.
 void SetPortJudgedHookForTests(std::function<void(const std::filesystem::path&)> hook);
+
+// Hands the spooler the place the name `port` was judged at by the program that prints, for the
+// printer handle's next document whose output file is `port`: it is written there, never where
+// the name leads by then, and refused (ERROR_FILE_INVALID, or ERROR_PATH_NOT_FOUND once its
+// folder is removed) when the place is no longer as judged. One judgement holds for both.
+void HandJudgedPort(HANDLE printer, const std::filesystem::path& port, PortTarget judged);
 
 // A user by name where the system knows one, else "uid N".
 std::string UserName(uid_t user);

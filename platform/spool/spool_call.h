@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/spool/job_file.h"
 #include "platform/spool/winspool.h"
@@ -32,6 +33,8 @@ struct PrinterHandle final : HandleObject {
     std::optional<ActiveJob> job;
     // The file the last ended document was written to, until taken or another starts.
     std::optional<WrittenFile> written;
+    // The place the next document's output file was judged at, by that name (HandJudgedPort).
+    std::optional<std::pair<std::filesystem::path, PortTarget>> judgedPort;
 };
 
 inline BOOL Fail(DWORD error)

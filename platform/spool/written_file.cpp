@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/spool/port_target.h"
+
 namespace qx::spool {
 
 WrittenFile::WrittenFile(OwnedDescriptor file, OwnedDescriptor folder, std::string name, std::filesystem::path path)
@@ -17,10 +19,12 @@ bool WrittenFile::IsThis(const struct stat& other) const
     return ::fstat(file_.Get(), &written) == 0 && written.st_dev == other.st_dev && written.st_ino == other.st_ino;
 }
 
+// The name is walked a part at a time, as a port's is, so that any name a job could be
+// written by is answered, however long.
 bool WrittenFile::PathLeadsHere() const
 {
-    struct stat named {};
-    return ::stat(path_.c_str(), &named) == 0 && IsThis(named);
+    PortTarget named;
+    return FollowPortLinks(path_, named) == 0 && named.judged && IsThis(*named.judged);
 }
 
 bool WrittenFile::Remove() const

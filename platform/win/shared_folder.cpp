@@ -292,14 +292,13 @@ FolderTakenAlone::Removal FolderTakenAlone::RemoveFiles(const std::function<bool
     return removal;
 }
 
-std::vector<std::string> FolderTakenAlone::NotRemovable(const std::function<bool(const std::string&)>& isOwn) const
+std::vector<std::string> FolderTakenAlone::Names(const std::function<bool(const std::string&)>& accepted) const
 {
     std::vector<std::string> names;
-    const int folder = folder_.Get();
-    if (folder < 0)
+    if (folder_.Get() < 0)
         return names;
-    for (const std::string& name : NamesIn(folder))
-        if (isOwn(name) && !IsUsersFile(folder, name))
+    for (const std::string& name : NamesIn(folder_.Get()))
+        if (accepted(name))
             names.push_back(name);
     return names;
 }

@@ -108,8 +108,8 @@ public:
         std::vector<std::string> left;
     };
     Removal RemoveFiles(const std::function<bool(const std::string&)>& isOwn) const;
-    // The names `isOwn` accepts that RemoveFiles would leave, removing nothing.
-    std::vector<std::string> NotRemovable(const std::function<bool(const std::string&)>& isOwn) const;
+    // The names in the folder that `accepted` accepts, whatever each holds, removing nothing.
+    std::vector<std::string> Names(const std::function<bool(const std::string&)>& accepted) const;
 
     // From now on held as a writer holds it, and no longer alone.
     void Share() const;

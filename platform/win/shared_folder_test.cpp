@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -55,7 +56,7 @@ TEST(SharedFolder, SweptOnlyOfTheUsersOwnLeftoversWhileNoOneWrites)
 
 // Taken alone only while no one else holds the folder, and from its sharing on still keeping
 // every other taker out while writers come and go; its removal spares what a sweep spares,
-// and it can tell what that is without removing anything.
+// and it can list the names it would judge without removing anything.
 TEST(SharedFolder, TakenAloneOnlyWhileNoOneElseHoldsIt)
 {
     qx::test::ScopedMachineRoot root;
@@ -72,8 +73,10 @@ TEST(SharedFolder, TakenAloneOnlyWhileNoOneElseHoldsIt)
     const qx::FolderTakenAlone taken(folder);
     ASSERT_EQ(taken.Error(), 0);
     EXPECT_EQ(qx::FolderTakenAlone(folder).Error(), EWOULDBLOCK);
-    EXPECT_EQ(taken.NotRemovable(IsLeftover), std::vector<std::string>{".left-link"});
-    EXPECT_TRUE(fs::exists(folder / ".left1")) << "removed when only asked what would stay";
+    std::vector<std::string> listed = taken.Names(IsLeftover);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{".left-link", ".left-target", ".left1"}));
+    EXPECT_TRUE(fs::exists(folder / ".left1")) << "removed when only listed";
     EXPECT_EQ(taken.RemoveFiles(IsLeftover).removed, 2u) << "the link is no file of its own";
     EXPECT_FALSE(fs::exists(folder / ".left1"));
     EXPECT_FALSE(fs::exists(folder / ".left-target"));

@@ -60,7 +60,7 @@ int ColourType(int channels)
 // Rows come from C++ code that may throw, so they are fetched outside libpng's error rules
 // and handed in one at a time.
 bool WriteHeader(const PngWriter& writer, FILE* file, uint32_t width, uint32_t height, int channels, int bitDepth,
-                 PngPacking packing)
+                 PngPacking packing, const std::optional<PngText>& text)
 {
     png_structp png = writer.png();
     if (setjmp(png_jmpbuf(png)) != 0)
@@ -76,6 +76,14 @@ bool WriteHeader(const PngWriter& writer, FILE* file, uint32_t width, uint32_t h
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     } else {
         png_set_compression_level(png, Z_BEST_COMPRESSION);
+    }
+    if (text) {
+        png_text chunk{};
+        chunk.compression = PNG_TEXT_COMPRESSION_NONE;
+        chunk.key = const_cast<char*>(text->keyword.c_str());
+        chunk.text = const_cast<char*>(text->text.c_str());
+        chunk.text_length = text->text.size();
+        png_set_text(png, writer.info(), &chunk, 1);
     }
     png_write_info(png, writer.info());
     return true;
@@ -217,19 +225,20 @@ struct PngFile::State {
 
 PngFile::PngFile(const std::filesystem::path& path, uint32_t width, uint32_t height, int channels, int bitDepth,
                  PngPacking packing)
-    : PngFile(FolderWriting(FolderOf(path)), Placing::Replace, path, width, height, channels, bitDepth, packing)
+    : PngFile(FolderWriting(FolderOf(path)), Placing::Replace, path, width, height, channels, bitDepth, packing,
+              std::nullopt)
 {
 }
 
 PngFile::PngFile(const qx::FolderTakenAlone& folder, const std::filesystem::path& path, uint32_t width,
-                 uint32_t height, int channels, int bitDepth, PngPacking packing)
+                 uint32_t height, int channels, int bitDepth, PngPacking packing, const std::optional<PngText>& text)
     : PngFile(FolderWriting(FolderOf(path), folder), Placing::NeverReplace, path, width, height, channels, bitDepth,
-              packing)
+              packing, text)
 {
 }
 
 PngFile::PngFile(FolderWriting&& folder, Placing placing, const std::filesystem::path& path, uint32_t width,
-                 uint32_t height, int channels, int bitDepth, PngPacking packing)
+                 uint32_t height, int channels, int bitDepth, PngPacking packing, const std::optional<PngText>& text)
     : state_(std::make_unique<State>(path, std::move(folder), placing))
 {
     if (state_->file.get() == nullptr && state_->file.Error() == EWOULDBLOCK)
@@ -239,7 +248,7 @@ PngFile::PngFile(FolderWriting&& folder, Placing placing, const std::filesystem:
         Failed(path, std::strerror(state_->file.Error()));
     if (state_->writer.info() == nullptr)
         Failed(path, "out of memory");
-    if (!WriteHeader(state_->writer, state_->file.get(), width, height, channels, bitDepth, packing))
+    if (!WriteHeader(state_->writer, state_->file.get(), width, height, channels, bitDepth, packing, text))
         Failed(path, state_->error);
 }
 

@@ -26,6 +26,13 @@ struct PngWriteError : std::runtime_error {
 // they take the fastest level; pictures kept in the source tree take the smallest form.
 enum class PngPacking { Fast, Small };
 
+// A text chunk, its keyword and text in Latin-1, written before the rows: a reader finds it
+// among the file's first bytes.
+struct PngText {
+    std::string keyword;
+    std::string text;
+};
+
 // A PNG written a row at a time, top down. Throws PngWriteError from any step; a file not
 // committed is removed.
 class PngFile {
@@ -36,9 +43,11 @@ public:
             PngPacking packing = PngPacking::Fast);
     // The same in a folder taken for a job, which `path` named when it was taken: made through
     // the descriptor the job took, whatever has become of the path since, and never put in
-    // place of a file: what the job may replace it removed when it took the folder.
+    // place of a file: what the job may replace it removed when it took the folder. `text`,
+    // when given, is written before the rows.
     PngFile(const qx::FolderTakenAlone& folder, const std::filesystem::path& path, uint32_t width, uint32_t height,
-            int channels, int bitDepth = 8, PngPacking packing = PngPacking::Fast);
+            int channels, int bitDepth = 8, PngPacking packing = PngPacking::Fast,
+            const std::optional<PngText>& text = std::nullopt);
     ~PngFile();
     PngFile(const PngFile&) = delete;
     PngFile& operator=(const PngFile&) = delete;
@@ -51,7 +60,7 @@ public:
 private:
     enum class Placing { Replace, NeverReplace };
     PngFile(qx::FolderWriting&& folder, Placing placing, const std::filesystem::path& path, uint32_t width,
-            uint32_t height, int channels, int bitDepth, PngPacking packing);
+            uint32_t height, int channels, int bitDepth, PngPacking packing, const std::optional<PngText>& text);
 
     struct State;
     std::unique_ptr<State> state_;

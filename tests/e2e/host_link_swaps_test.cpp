@@ -40,8 +40,8 @@ const Place kShared{"a shared sticky folder, where the link swapped in is refuse
 const Place kTheirs{"the other user's own folder, where the link swapped in is followed when judged", 0755, kRacer,
                     true};
 
-// Which judging of the name the swap follows: the host's check, then the spooler's or the
-// pictures' own as the folder is taken.
+// Which judging of the name the swap follows: the host's check, then the spooler's taking up
+// of the place the host judged, or the pictures' own as their folder is taken.
 enum Judging { kChecked = 1, kTaken = 2 };
 
 class HostLinkSwaps : public testing::Test {
@@ -125,7 +125,7 @@ protected:
     bool swapped_ = false;
 };
 
-// A port folder swapped after the host's check or after the spooler's judging takes no job,
+// A port folder swapped after the host's check or as the spooler takes it up takes no job,
 // in the other user's folder or in the person's.
 TEST_F(HostLinkSwaps, APortFolderSwappedOnceJudgedTakesNoJob)
 {
@@ -163,8 +163,9 @@ TEST_F(HostLinkSwaps, APictureFolderSwappedOnceJudgedGetsNoPicture)
 }
 
 // The folder a port's file or a new pictures folder goes in, swapped once it is judged, keeps
-// what is made in it; a link another user planted in a shared folder is refused when the
-// spooler or the pictures judge the name anew after the host's check.
+// what is made in it, and the job says its name no longer leads there; a link another user
+// planted in a shared folder is refused when the pictures judge the name anew after the host's
+// check. The spooler judges no name anew: it writes where the host judged.
 TEST_F(HostLinkSwaps, AFolderOnTheWaySwappedOnceJudgedKeepsWhatIsMadeInIt)
 {
     const struct {
@@ -184,7 +185,7 @@ TEST_F(HostLinkSwaps, AFolderOnTheWaySwappedOnceJudgedKeepsWhatIsMadeInIt)
                                          : Print({"--port", port.string()});
             ASSERT_TRUE(swapped_);
             ExpectMineUntouched();
-            if (c.judging == kChecked) {
+            if (pictures && c.judging == kChecked) {
                 EXPECT_EQ(run.status, qx::print::kFailed);
                 EXPECT_NE(run.err.find("is another user's"), std::string::npos) << run.err;
                 EXPECT_TRUE(FileNamesIn(judged).empty());
@@ -192,6 +193,63 @@ TEST_F(HostLinkSwaps, AFolderOnTheWaySwappedOnceJudgedKeepsWhatIsMadeInIt)
                 EXPECT_EQ(FileNamesIn(judged), std::set<std::string>{"pictures"}) << "made where it was judged";
             } else {
                 EXPECT_GT(FileBytes(judged / "job.prn").size(), 1000u) << "the job goes where it was judged";
+                EXPECT_EQ(run.status, qx::print::kFailed);
+                EXPECT_NE(run.err.find("no longer leads to it"), std::string::npos) << run.err;
+            }
+        }
+    }
+}
+
+// The port file, another user's in their own folder (which everyone may write, and which is
+// not sticky), flipped after the host's check or as the spooler takes it up: for that user's
+// link to the document being printed, as the rule of links lets them, or for a FIFO. The job
+// is refused in words that say so, never replaces the document, and sends nothing into the
+// FIFO.
+TEST_F(HostLinkSwaps, APortFileFlippedOnceJudgedTakesNoJob)
+{
+    for (const bool fifo : {false, true}) {
+        for (const Judging judging : {kChecked, kTaken}) {
+            SCOPED_TRACE(std::string(fifo ? "a FIFO" : "a link to the document") +
+                         (judging == kChecked ? ", after the check" : ", as it is taken"));
+            const fs::path folder = dir_ / ("theirs" + std::to_string(++places_));
+            fs::create_directory(folder);
+            ASSERT_EQ(::chown(folder.c_str(), kRacer, static_cast<gid_t>(-1)), 0);
+            ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+            const fs::path port = folder / "out.prn";
+            std::ofstream(port) << "theirs";
+            ASSERT_EQ(::chown(port.c_str(), kRacer, static_cast<gid_t>(-1)), 0);
+            int reader = -1;
+            judged_ = 0;
+            swapped_ = false;
+            qx::spool::SetPortJudgedHookForTests([&](const fs::path& name) {
+                if (name != port || ++judged_ != judging)
+                    return;
+                fs::remove(port);
+                if (fifo) {
+                    swapped_ = ::mkfifo(port.c_str(), 0666) == 0;
+                    // Room for the whole job, so that a job sent into it does not wait.
+                    reader = ::open(port.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                    ::fcntl(reader, F_SETPIPE_SZ, 1 << 20);
+                } else {
+                    fs::create_symlink(text_, port);
+                    swapped_ = ::lchown(port.c_str(), kRacer, static_cast<gid_t>(-1)) == 0;
+                }
+            });
+            const HostRun run = Print({"--port", port.string()});
+            ASSERT_TRUE(swapped_);
+            EXPECT_EQ(run.status, qx::print::kFailed);
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_NE(run.err.find("\"" + port.string() + "\" was replaced by a " + (fifo ? "FIFO" : "link")),
+                      std::string::npos)
+                << run.err;
+            EXPECT_EQ(run.err.find("lost the job"), std::string::npos) << run.err;
+            const std::vector<uint8_t> text = FileBytes(text_);
+            EXPECT_EQ(std::string(text.begin(), text.end()), "swapped\n") << "the document was replaced";
+            EXPECT_EQ(FileNamesIn(folder), std::set<std::string>{"out.prn"});
+            if (reader >= 0) {
+                char byte = 0;
+                EXPECT_LE(::read(reader, &byte, 1), 0) << "the job went into the FIFO";
+                ::close(reader);
             }
         }
     }

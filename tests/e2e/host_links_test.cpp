@@ -151,7 +151,8 @@ TEST_F(HostLinks, APictureFolderLinkIsFollowedOnlyWhereTheSystemWouldFollowIt)
             const std::string id = std::to_string(n++);
             const fs::path pictures = dir_ / ("pictures" + id);
             fs::create_directory(pictures);
-            dir_.File(("pictures" + id + "/page2.png"), "root's picture");
+            qx::e2e::WriteEarlierPicture(pictures / "page2.png");
+            const std::vector<uint8_t> earlier = FileBytes(pictures / "page2.png");
             const fs::path link = LinkIn("folder" + id, c, pictures);
             const fs::path port = dir_ / ("job" + id + ".prn");
             const HostRun run = Print({"--port", port.string(), "--png-pages", link.string() + closing});
@@ -164,7 +165,7 @@ TEST_F(HostLinks, APictureFolderLinkIsFollowedOnlyWhereTheSystemWouldFollowIt)
             ExpectRefused(run, link);
             EXPECT_FALSE(fs::exists(port));
             EXPECT_EQ(qx::e2e::FileNamesIn(pictures), std::set<std::string>{"page2.png"});
-            EXPECT_TRUE(Contents(pictures / "page2.png") == "root's picture") << "an earlier picture is replaced";
+            EXPECT_TRUE(FileBytes(pictures / "page2.png") == earlier) << "an earlier picture is replaced";
         }
     }
 }

@@ -244,13 +244,15 @@ TEST_F(HostNotes, TwoSidedJobsSayTheSheetsAsTheyPrint)
     EXPECT_EQ(twoSided, oneSided);
 }
 
-// The earlier job's pictures removed from the folder are counted, the person's own of their
-// names among them; a partial picture left behind is not one, and a file of another name stays.
+// The earlier job's pictures removed from the folder are counted; a partial picture left
+// behind is not one, and a file of another name stays.
 TEST_F(HostNotes, TheEarlierPicturesRemovedAreCounted)
 {
     const std::string text = dir_.File("x.txt", "x\n");
     fs::create_directories(dir_ / "pictures");
-    for (const char* name : {"page1.png", "page7-cyan.png", ".qx-page2.png-AbC123", "page01.png"})
+    for (const char* name : {"page1.png", "page7-cyan.png"})
+        qx::e2e::WriteEarlierPicture(dir_ / "pictures" / name);
+    for (const char* name : {".qx-page2.png-AbC123", "page01.png"})
         std::ofstream(dir_ / "pictures" / name) << name;
     const std::string pictures = (dir_ / "pictures").string();
     const HostRun run = Run(Card({text, "--png-pages", pictures}));

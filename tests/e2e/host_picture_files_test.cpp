@@ -3,9 +3,15 @@
 // other than the one the job took.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -27,6 +33,38 @@ using qx::e2e::HostRun;
 using qx::e2e::RunHost;
 
 constexpr uid_t kOtherUser = 65534;
+
+// A page picture's bytes without the text chunk that marks it, as the host wrote its pictures
+// before it marked them.
+std::vector<uint8_t> WithoutMark(const std::vector<uint8_t>& picture)
+{
+    std::vector<uint8_t> unmarked(picture.begin(), picture.begin() + 8);
+    for (size_t at = 8; at + 8 <= picture.size();) {
+        const size_t length = size_t{picture[at]} << 24 | size_t{picture[at + 1]} << 16 | size_t{picture[at + 2]} << 8 |
+                              picture[at + 3];
+        const size_t end = std::min(picture.size(), at + 12 + length);
+        if (std::string(picture.begin() + at + 4, picture.begin() + at + 8) != "tEXt")
+            unmarked.insert(unmarked.end(), picture.begin() + at, picture.begin() + end);
+        at = end;
+    }
+    return unmarked;
+}
+
+// Removes the folder `name` of `parent` with all it holds, each level through the descriptor
+// of the one above it: a name past the longest path is never used whole.
+void RemoveTree(int parent, const std::string& name)
+{
+    const int folder = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (DIR* listing = folder >= 0 ? ::fdopendir(folder) : nullptr) {
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string inside = entry->d_name;
+            if (inside != "." && inside != ".." && ::unlinkat(folder, inside.c_str(), 0) != 0)
+                RemoveTree(folder, inside);
+        }
+        ::closedir(listing);
+    }
+    ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
 
 class HostPictureFiles : public testing::Test {
 protected:
@@ -58,13 +96,19 @@ protected:
         return sheet.value_or(PAPERFORMAT{});
     }
 
-    // The bytes of every file in the folder, by name.
+    // The bytes of every file in the folder, by name; of a file too large to read, its size.
     static std::map<std::string, std::vector<uint8_t>> Contents(const fs::path& folder)
     {
         std::map<std::string, std::vector<uint8_t>> contents;
-        for (const std::string& name : FileNamesIn(folder))
-            contents[name] = fs::is_regular_file(fs::symlink_status(folder / name)) ? FileBytes(folder / name)
-                                                                                   : std::vector<uint8_t>{};
+        for (const std::string& name : FileNamesIn(folder)) {
+            const fs::path file = folder / name;
+            if (!fs::is_regular_file(fs::symlink_status(file)))
+                contents[name] = {};
+            else if (const std::string size = std::to_string(fs::file_size(file)); fs::file_size(file) > (1u << 20))
+                contents[name].assign(size.begin(), size.end());
+            else
+                contents[name] = FileBytes(file);
+        }
         return contents;
     }
 
@@ -156,6 +200,134 @@ TEST_F(HostPictureFiles, ALinkOrAFolderUnderAPicturesNameIsRefusedBeforePrinting
     EXPECT_EQ(FileBytes(dir_ / "kept.txt"), (std::vector<uint8_t>{'k', 'e', 'p', 't', '\n'}));
 }
 
+// Files of pictures' names that no job of the host marked as its pictures: the person's scans
+// (as converters name them), a picture the host wrote before it marked its pictures, a
+// damaged PNG, a huge file, an empty one, a FIFO. The job is refused before it prints, in
+// words that say how to clear them, and nothing in the folder is removed or changed, an
+// earlier job's own pictures beside them included; once they are gone, the earlier pictures
+// are swept as ever.
+TEST_F(HostPictureFiles, FilesNotMarkedAsPicturesAreKeptAndTheJobRefused)
+{
+    const fs::path earlier = dir_ / "earlier";
+    ASSERT_EQ(PrintWithPictures((dir_ / "earlier.prn").string(), earlier).status, 0);
+    const std::set<std::string> earlierNames = FileNamesIn(earlier);
+    ASSERT_EQ(earlierNames.size(), 5u);
+    const std::vector<uint8_t> picture = FileBytes(earlier / "page1.png");
+    const std::vector<uint8_t> unmarked = WithoutMark(picture);
+    ASSERT_LT(unmarked.size(), picture.size());
+    const std::string scan = dir_.Png("scan.png", qx::print::RgbImage{16, 8, std::vector<uint8_t>(16 * 8 * 3, 90)});
+    const auto notMarked = [](const fs::path& file, const char* more) {
+        return "qxprint: the page pictures would replace " + file.string() +
+               ", a file qxprint did not mark as its page picture (yours, such as a scan, or a picture of an earlier "
+               "qxprint, which marked none)" +
+               more;
+    };
+    const std::string itAlone = ": move it elsewhere or remove it, or give --png-pages another folder\n";
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::string words; // after the file's name
+    } cases[] = {
+        {"twelve scans",
+         [&](const fs::path& pages) {
+             for (int page = 1; page <= 12; ++page)
+                 fs::copy_file(scan, pages / ("page" + std::to_string(page) + ".png"));
+         },
+         ", and 11 more files of pictures' names there: move them elsewhere or remove them, or give --png-pages "
+         "another folder\n"},
+        {"an unmarked picture of the host",
+         [&](const fs::path& pages) { dir_.File(fs::relative(pages / "page2.png", dir_.Path()).string(),
+                                                std::string(unmarked.begin(), unmarked.end())); },
+         itAlone},
+        {"a damaged PNG",
+         [&](const fs::path& pages) {
+             std::string damaged(picture.begin(), picture.begin() + 8);
+             damaged += std::string("\xff\xff\xff\xf0IHDR", 8) + std::string(64, '\0');
+             dir_.File(fs::relative(pages / "page2.png", dir_.Path()).string(), damaged);
+         },
+         itAlone},
+        {"a huge file",
+         [&](const fs::path& pages) {
+             std::ofstream(pages / "page2.png").write(reinterpret_cast<const char*>(picture.data()), 8);
+             fs::resize_file(pages / "page2.png", uintmax_t{1} << 34);
+         },
+         itAlone},
+        {"an empty file", [&](const fs::path& pages) { std::ofstream(pages / "page2.png").flush(); }, itAlone},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path pages = dir_ / ("pages" + std::to_string(++n));
+        fs::create_directories(pages);
+        if (std::string(c.what) != "twelve scans")
+            for (const std::string& name : earlierNames)
+                fs::copy_file(earlier / name, pages / name);
+        c.make(pages);
+        const auto before = Contents(pages);
+        const std::string port = (dir_ / "job.prn").string();
+        const HostRun run = PrintWithPictures(port, pages);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        const fs::path named = pages / (std::string(c.what) == "twelve scans" ? "page1.png" : "page2.png");
+        EXPECT_EQ(run.err, notMarked(named, "") + c.words);
+        EXPECT_FALSE(fs::exists(port)) << "printed all the same";
+        EXPECT_EQ(Contents(pages), before);
+    }
+    const fs::path pages = dir_ / "pages2";
+    fs::remove(pages / "page2.png");
+    const HostRun swept = PrintWithPictures((dir_ / "job.prn").string(), pages, "2\f3\n");
+    EXPECT_EQ(swept.status, 0) << swept.err;
+    EXPECT_NE(swept.err.find("removed 5 page pictures of an earlier job"), std::string::npos) << swept.err;
+    EXPECT_EQ(FileNamesIn(pages).size(), 10u);
+    EXPECT_NE(FileBytes(pages / "page1.png"), picture) << "still the earlier picture";
+}
+
+// A FIFO under a picture's name is no picture and is never opened: the job is refused at once.
+TEST_F(HostPictureFiles, AFifoUnderAPicturesNameIsRefusedWithoutWaiting)
+{
+    const fs::path pages = dir_ / "pages";
+    fs::create_directories(pages);
+    ASSERT_EQ(::mkfifo((pages / "page1.png").c_str(), 0600), 0);
+    const HostRun run = PrintWithPictures((dir_ / "job.prn").string(), pages);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "qxprint: the page pictures would replace " + (pages / "page1.png").string() +
+                           ", which is not a file: give --png-pages another folder\n");
+    EXPECT_TRUE(fs::is_fifo(pages / "page1.png"));
+}
+
+// A pictures folder whose name is longer than the system takes whole: walked a part at a
+// time, it takes its pictures, lists them, and sweeps them for the next job.
+TEST_F(HostPictureFiles, AFolderPastTheLongestPathTakesItsPictures)
+{
+    const std::string part(200, 'd');
+    fs::path pages = dir_.Path();
+    int folder = ::open(dir_.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < 25 && folder >= 0; ++level) {
+        ASSERT_EQ(::mkdirat(folder, part.c_str(), 0700), 0);
+        const int next = ::openat(folder, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        folder = next;
+        pages /= part;
+    }
+    ASSERT_GE(folder, 0);
+    pages /= "pages";
+    ASSERT_GT(pages.string().size(), size_t{PATH_MAX});
+    for (const char* removed : {"", "removed 5 page pictures"}) {
+        const HostRun run = PrintWithPictures((dir_ / "job.prn").string(), pages);
+        EXPECT_EQ(run.status, 0) << run.err.substr(0, 300);
+        EXPECT_NE(run.err.find(removed), std::string::npos) << run.err.substr(0, 300);
+        for (const char* name : {"page1.png", "page1-black.png", "page1-cyan.png", "page1-magenta.png", "page1-yellow.png"}) {
+            EXPECT_NE(run.out.find("Page picture: " + (pages / name).string() + "\n"), std::string::npos) << name;
+            struct stat info {};
+            EXPECT_EQ(::fstatat(folder, ("pages/" + std::string(name)).c_str(), &info, 0), 0) << name;
+        }
+    }
+    ::close(folder);
+    const int top = ::open(dir_.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    RemoveTree(top, part);
+    ::close(top);
+}
+
 // A file that takes a picture's name after the folder was taken (another user's, where the
 // host runs as root) is never replaced: that picture fails, naming the file, and is not listed.
 TEST_F(HostPictureFiles, AFileThatTakesAPicturesNameMeanwhileIsNeverReplaced)
@@ -214,8 +386,9 @@ TEST_F(HostPictureFiles, ANewJobFileAndItsPicturesGetTheModeTheMaskGives)
 }
 
 // The folder taken, then renamed, and a link of its name put to another folder, or nothing in
-// its place: no picture goes anywhere but into the folder taken, none is listed where it is
-// not, and the person is told in words.
+// its place, before any picture is listed or once the first page's are: no picture goes
+// anywhere but into the folder taken, none is listed where it is not, and the person is told
+// in words of what was listed.
 TEST_F(HostPictureFiles, PicturesGoOnlyIntoTheFolderTaken)
 {
     const std::string job = Job(2);
@@ -224,29 +397,44 @@ TEST_F(HostPictureFiles, PicturesGoOnlyIntoTheFolderTaken)
     const fs::path pages = dir_ / "pics";
     const fs::path moved = dir_ / "pics.old";
     const fs::path other = dir_ / "other";
+    const std::set<std::string> firstPage = {"page1.png", "page1-black.png", "page1-cyan.png", "page1-magenta.png",
+                                             "page1-yellow.png"};
     for (const bool linked : {true, false}) {
-        SCOPED_TRACE(linked ? "a link in its place" : "nothing in its place");
-        for (const fs::path& folder : {pages, moved, other})
-            fs::remove_all(folder);
-        fs::create_directories(other);
-        const qx::print::PictureFolder folder(pages, {});
-        fs::rename(pages, moved);
-        if (linked)
-            fs::create_directory_symlink(other, pages);
-        std::vector<fs::path> listed;
-        try {
-            qx::print::WritePagePictures(FileBytes(job), *record, SheetOf(*record), folder,
-                                         [&](const fs::path& path) { listed.push_back(path); });
-            ADD_FAILURE() << "the pictures were written";
-        } catch (const qx::print::PictureError& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "the folder " + pages.string() +
-                          " was moved or replaced while the page pictures were written: those written went with it, "
-                          "and none is listed; print again, and leave the folder in place until the job is done");
+        for (const bool afterFirstPage : {false, true}) {
+            SCOPED_TRACE(std::string(linked ? "a link in its place" : "nothing in its place") +
+                         (afterFirstPage ? ", once the first page's pictures are listed" : ""));
+            for (const fs::path& folder : {pages, moved, other})
+                fs::remove_all(folder);
+            fs::create_directories(other);
+            const qx::print::PictureFolder folder(pages, {});
+            const auto move = [&] {
+                fs::rename(pages, moved);
+                if (linked)
+                    fs::create_directory_symlink(other, pages);
+            };
+            if (!afterFirstPage)
+                move();
+            std::set<std::string> listed;
+            try {
+                qx::print::WritePagePictures(FileBytes(job), *record, SheetOf(*record), folder, [&](const fs::path& path) {
+                    listed.insert(path.filename().string());
+                    if (afterFirstPage && listed == firstPage)
+                        move();
+                });
+                ADD_FAILURE() << "the pictures were written";
+            } catch (const qx::print::PictureError& error) {
+                EXPECT_EQ(std::string(error.what()),
+                          "the folder " + pages.string() +
+                              " was moved or replaced while the page pictures were written: those written went with "
+                              "it, and " +
+                              (afterFirstPage ? "no more are listed" : "none is listed") +
+                              "; print again, and leave the folder in place until the job is done");
+            }
+            EXPECT_EQ(listed, afterFirstPage ? firstPage : std::set<std::string>{});
+            EXPECT_EQ(FileNamesIn(moved), listed);
+            EXPECT_EQ(FileNamesIn(other), std::set<std::string>{});
+            fs::remove(pages);
         }
-        EXPECT_EQ(listed, std::vector<fs::path>{});
-        EXPECT_EQ(FileNamesIn(other), std::set<std::string>{});
-        fs::remove(pages);
     }
 }
 

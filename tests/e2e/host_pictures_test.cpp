@@ -314,44 +314,62 @@ TEST_F(HostPictures, PicturesNeverReplaceTheFilesPrinted)
 
 // A picture that cannot be written whole (here the file size limit stands in for a full
 // disk) fails the pictures and is never listed, and no part of it is left; the pictures
-// written whole before it are listed.
+// written whole before it are listed, and none of a page after it, however soon that page's
+// were whole: pictures are listed in page order, up to the first page that failed.
 TEST_F(HostPictures, APictureNotWrittenWholeIsNeverListed)
 {
-    const std::string text = dir_.File("two.txt", "a\f" + std::string(2000, 'W') + "\n");
-    const std::string job = (dir_ / "job.prn").string();
-    PrintWithPictures({"--paper", "A6 Card", "--quality", "draft", text});
-    uintmax_t firstPage = 0;
-    for (const char* ink : {"", "-black", "-cyan", "-magenta", "-yellow"})
-        firstPage = std::max(firstPage, std::filesystem::file_size(dir_ / "pages" / ("page1" + std::string(ink) + ".png")));
-    ASSERT_GT(std::filesystem::file_size(dir_ / "pages" / "page2.png"), firstPage);
+    const std::string wide(600, 'W'); // a page of its own
+    const auto largest = [&](int page) {
+        uintmax_t size = 0;
+        for (const char* ink : {"", "black", "cyan", "magenta", "yellow"})
+            size = std::max(size, std::filesystem::file_size(PicturePath(static_cast<size_t>(page), ink)));
+        return size;
+    };
     const auto record = qx::e2e::PreparedRecord({"--paper", "A6 Card", "--quality", "draft"});
     ASSERT_TRUE(record);
     const auto sheet = qx::print::PrintedSheet(qx::print::EnsurePrinter(qx::print::Model::Qx7), *record,
                                                static_cast<WORD>(record->dm.dmPaperSize));
     ASSERT_TRUE(sheet);
-    for (const rlim_t limit : {rlim_t{100}, rlim_t{firstPage}}) {
-        SCOPED_TRACE(limit);
+    struct Limited {
+        rlim_t limit;
+        size_t listed;
+    };
+    for (const std::string& text : {"a\f" + wide + "\n", wide + "\fa\n"}) {
+        const bool largeFirst = text.starts_with('W');
+        SCOPED_TRACE(largeFirst ? "the first page's pictures larger" : "the second page's pictures larger");
+        const std::string job = (dir_ / "job.prn").string();
         std::filesystem::remove_all(dir_ / "pages");
-        const qx::print::PictureFolder folder(dir_ / "pages", {});
-        std::vector<std::filesystem::path> listed;
-        rlimit before{};
-        ::getrlimit(RLIMIT_FSIZE, &before);
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = before;
-        small.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-        EXPECT_THROW(qx::print::WritePagePictures(FileBytes(job), *record, *sheet, folder,
-                                                  [&](const std::filesystem::path& path) { listed.push_back(path); }),
-                     qx::print::PictureError);
-        ::setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, previous);
-        EXPECT_EQ(listed.size(), limit == 100 ? 0u : 5u);
-        std::set<std::string> whole;
-        for (const auto& path : listed) {
-            EXPECT_NO_THROW(qx::print::ReadImage(path)) << path;
-            whole.insert(path.filename().string());
+        PrintWithPictures({"--paper", "A6 Card", "--quality", "draft", dir_.File("two.txt", text)});
+        const uintmax_t first = largest(1);
+        const uintmax_t second = largest(2);
+        ASSERT_GT(largeFirst ? first : second, largeFirst ? second : first);
+        const std::vector<Limited> limits = largeFirst ? std::vector<Limited>{{rlim_t{second}, 0}}
+                                                       : std::vector<Limited>{{rlim_t{100}, 0}, {rlim_t{first}, 5}};
+        for (const Limited& limited : limits) {
+            SCOPED_TRACE(limited.limit);
+            std::filesystem::remove_all(dir_ / "pages");
+            const qx::print::PictureFolder folder(dir_ / "pages", {});
+            std::vector<std::filesystem::path> listed;
+            rlimit before{};
+            ::getrlimit(RLIMIT_FSIZE, &before);
+            const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = before;
+            small.rlim_cur = limited.limit;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            EXPECT_THROW(qx::print::WritePagePictures(FileBytes(job), *record, *sheet, folder,
+                                                      [&](const std::filesystem::path& path) { listed.push_back(path); }),
+                         qx::print::PictureError);
+            ::setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, previous);
+            EXPECT_EQ(listed.size(), limited.listed);
+            std::set<std::string> whole;
+            for (const auto& path : listed) {
+                EXPECT_NO_THROW(qx::print::ReadImage(path)) << path;
+                EXPECT_TRUE(path.filename().string().starts_with("page1")) << path;
+                whole.insert(path.filename().string());
+            }
+            EXPECT_EQ(FileNamesIn(dir_ / "pages"), whole);
         }
-        EXPECT_EQ(FileNamesIn(dir_ / "pages"), whole);
     }
 }
 

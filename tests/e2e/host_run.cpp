@@ -10,11 +10,13 @@
 
 #include "common/c32/percis.h"
 #include "platform/win/machine_root.h"
+#include "platform/win/shared_folder.h"
 #include "platform/window/png_file.h"
 #include "tools/qxprint/document/image_reading.h"
 #include "tools/qxprint/job/job_record.h"
 #include "tools/qxprint/job/model_choices.h"
 #include "tools/qxprint/job/printer_setup.h"
+#include "tools/qxprint/output/picture_mark.h"
 #include "tools/qxprint/print_host.h"
 #include "tools/qxprint/print_options.h"
 
@@ -48,6 +50,15 @@ std::string HostDirectory::Png(const std::string& name, const qx::print::RgbImag
 void WriteRgbaPng(const std::filesystem::path& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba)
 {
     qx::window::WritePngFile(path, width, height, 4, [&](uint32_t y) { return rgba.data() + size_t{y} * width * 4; });
+}
+
+void WriteEarlierPicture(const std::filesystem::path& path)
+{
+    const qx::FolderTakenAlone folder(path.parent_path());
+    qx::window::PngFile picture(folder, path, 1, 1, 1, 8, qx::window::PngPacking::Fast, qx::print::PagePictureMark());
+    const uint8_t paper = 255;
+    picture.Row(&paper);
+    picture.Commit();
 }
 
 std::vector<std::string> Small(std::vector<std::string> arguments)

@@ -63,6 +63,10 @@ std::vector<qx::test::InkLevels> PagesOf(const std::vector<uint8_t>& job);
 // image row by row against a header that lies.
 qx::print::RgbImage ReadPicture(const std::filesystem::path& path);
 
+// Writes a page picture as a job of the host leaves one, carrying the pictures' mark: a
+// small one, of white paper. The name must be free.
+void WriteEarlierPicture(const std::filesystem::path& path);
+
 // Text goes to the driver as glyph images: the per-machine switch that would let it use the
 // printer's own fonts is off. For a fixture's SetUpTestSuite.
 void DrawTextAsGlyphs();

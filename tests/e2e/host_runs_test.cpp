@@ -424,21 +424,45 @@ TEST_F(HostRuns, AFullDiskIsNamed)
 }
 
 // Page pictures on a disk that fills as they are written (a small file system of its own, as
-// above): the picture and the disk are named, in words.
+// above): the picture and the disk are named, in words; the pictures listed are those left,
+// in page order, every page's up to the one that failed.
 TEST_F(HostRuns, PicturesOnAFullDiskAreNamed)
 {
     if (RunProcess(Command({"unshare", "-rm", "true"}, dir_.Path(), root_)).status != 0)
         GTEST_SKIP() << "no user namespaces here";
     fs::create_directories(dir_ / "small");
-    const std::string script = "mount -t tmpfs -o size=64k tmpfs small && exec \"$@\" --png-pages small/pages " +
-                               ManyPages(8);
+    const std::string script = "mount -t tmpfs -o size=64k tmpfs small && \"$@\" --png-pages small/pages " +
+                               ManyPages(8) + "; status=$?; echo Left:; ls small/pages; exit $status";
     const Ended run = RunProcess(Command({"unshare", "-rm", "sh", "-c", script, "sh", QX_PRINT_HOST, "--paper",
                                           "A6 Card", "--quality", "draft", "--port", "job.prn"},
                                          dir_.Path(), root_));
     EXPECT_EQ(run.status, 1);
     const std::regex words("qxprint: cannot write the page picture \"small/pages/page[0-9]+(-[a-z]+)?\\.png\": the disk "
-                           "holding \"small/pages\" is full: make room there, or give --png-pages a folder on another disk\n");
+                           "holding \"small/pages\" has too little room for the page pictures \\([0-9]+\\.[0-9] MB "
+                           "free\\): make room there, or give --png-pages a folder on another disk\n");
     EXPECT_TRUE(std::regex_match(run.err, words)) << run.err;
+    std::vector<std::string> inOrder;
+    for (int page = 1; page <= 8; ++page)
+        for (const char* ink : {"", "-black", "-cyan", "-magenta", "-yellow"})
+            inOrder.push_back("page" + std::to_string(page) + ink + ".png");
+    std::istringstream out(run.out);
+    std::vector<std::string> listed;
+    std::vector<std::string> left;
+    bool leftFollows = false;
+    for (std::string line; std::getline(out, line);) {
+        if (line == "Left:")
+            leftFollows = true;
+        else if (leftFollows)
+            left.push_back(line);
+        else if (line.starts_with("Page picture: small/pages/"))
+            listed.push_back(line.substr(std::string_view("Page picture: small/pages/").size()));
+    }
+    ASSERT_LT(listed.size(), inOrder.size()) << run.out;
+    EXPECT_EQ(listed, std::vector<std::string>(inOrder.begin(), inOrder.begin() + static_cast<long>(listed.size())))
+        << run.out;
+    std::sort(listed.begin(), listed.end());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, listed) << "a picture left unlisted, or listed and gone";
 }
 
 // A FIFO's reader that takes a few bytes and goes away.
@@ -714,6 +738,64 @@ TEST_F(HostRuns, AnInterruptedJobRemovesItsFilesFromARenamedFolder)
     EXPECT_EQ(stopped.signal, 0);
     EXPECT_EQ(stopped.status, 0) << stopped.err;
     EXPECT_EQ(Temporaries(dir_ / "moved-pages"), std::vector<std::string>{});
+}
+
+// A port file kept private (0600) in a folder others may list: while the job that replaces it
+// is written, its temporary beside it is never open to another user, and the job ends with the
+// file's own mode.
+TEST_F(HostRuns, APrivatePortFileIsNeverOpenToOthersWhileWritten)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may try the job's file as another user";
+    const fs::path folder = dir_ / "port";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    std::ofstream(folder / "job.prn") << "an earlier private job";
+    ASSERT_EQ(::chmod((folder / "job.prn").c_str(), 0600), 0);
+    Launch job = Host(Small({"--port", "port/job.prn", ManyPages(20)}));
+    job.meanwhile = [&](pid_t running) {
+        ASSERT_TRUE(AwaitFile(folder, ".tmp", running));
+        ::kill(running, SIGSTOP);
+        for (const std::string& name : NamesWith(folder, ".tmp")) {
+            struct stat info {};
+            EXPECT_EQ(::stat((folder / name).c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 077, 0u) << name;
+            Launch peek = Command({"head", "-c", "1", (folder / name).string()}, dir_.Path(), root_);
+            peek.asNobody = true;
+            peek.outFile = dir_ / ".peek-out";
+            peek.errFile = dir_ / ".peek-err";
+            EXPECT_NE(RunProcess(peek).status, 0) << name << " is open to another user while it is written";
+        }
+        ::kill(running, SIGCONT);
+    };
+    const Ended run = RunProcess(job);
+    EXPECT_EQ(run.status, 0) << run.err;
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / "job.prn").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+// The port's folder removed, the job's temporary with it, while the job is made: the job says
+// so, and what to do.
+TEST_F(HostRuns, APortFolderRemovedUnderTheJobIsSaid)
+{
+    const fs::path folder = dir_ / "gone";
+    fs::create_directories(folder);
+    Launch job = Host(Small({"--port", "gone/job.prn", ManyPages(20)}));
+    job.meanwhile = [&](pid_t running) {
+        ASSERT_TRUE(AwaitFile(folder, ".tmp", running));
+        ::kill(running, SIGSTOP);
+        fs::remove_all(folder);
+        ::kill(running, SIGCONT);
+    };
+    const Ended run = RunProcess(job);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the port's folder \"" + folder.string() + "\" was removed while the job was being made: make "
+                           "the folder again"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
 // A job killed outright removes nothing itself; the next run does.

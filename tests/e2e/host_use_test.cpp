@@ -4,7 +4,9 @@
 // small papers.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,6 +142,91 @@ TEST_F(HostUse, AReplacedPortFileKeepsItsModeAndOwner)
     EXPECT_EQ(info.st_mode & 07777, 0644u);
     EXPECT_EQ(info.st_uid, owner);
     EXPECT_GT(info.st_size, 1000);
+}
+
+// A chain of folders made a part at a time below `top`, whose whole name is longer than the
+// system takes in one call; removed with what is in its last folder.
+class DeepFolder {
+public:
+    DeepFolder(const std::filesystem::path& top, int depth) : path_(top)
+    {
+        folders_.push_back(::open(top.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        for (int level = 0; level < depth; ++level) {
+            EXPECT_EQ(::mkdirat(folders_.back(), kPart.c_str(), 0755), 0);
+            folders_.push_back(::openat(folders_.back(), kPart.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            path_ /= kPart;
+        }
+    }
+    ~DeepFolder()
+    {
+        for (const std::string& name : Names())
+            ::unlinkat(folders_.back(), name.c_str(), 0);
+        for (size_t level = folders_.size() - 1; level > 0; --level) {
+            ::close(folders_[level]);
+            ::unlinkat(folders_[level - 1], kPart.c_str(), AT_REMOVEDIR);
+        }
+        ::close(folders_.front());
+    }
+    DeepFolder(const DeepFolder&) = delete;
+    DeepFolder& operator=(const DeepFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+    void Write(const std::string& name, std::string_view bytes) const
+    {
+        const int file = ::openat(folders_.back(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        EXPECT_EQ(::write(file, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(file);
+    }
+
+    // The file's size; -1 when it is not there.
+    off_t SizeOf(const std::string& name) const
+    {
+        struct stat info {};
+        return ::fstatat(folders_.back(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? info.st_size : -1;
+    }
+
+    std::set<std::string> Names() const
+    {
+        std::set<std::string> names;
+        DIR* listing = ::fdopendir(::openat(folders_.back(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        while (const dirent* entry = listing ? ::readdir(listing) : nullptr)
+            if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..")
+                names.insert(entry->d_name);
+        if (listing)
+            ::closedir(listing);
+        return names;
+    }
+
+private:
+    inline static const std::string kPart = std::string(200, 'd');
+    std::filesystem::path path_;
+    std::vector<int> folders_;
+};
+
+// A port in a folder whose name is past the system's limit for a whole name: the walk reaches
+// it a part at a time, and so does all that the host checks and says after it. A file there is
+// replaced, a new one made, and a job put in the folder itself, each said where it is.
+TEST_F(HostUse, APortPastTheLongestWholeNamePrints)
+{
+    const std::string text = dir_.File("note.txt", "deep\n");
+    const DeepFolder deep(dir_.Path(), 25);
+    ASSERT_GT(deep.Path().native().size(), size_t{PATH_MAX});
+    deep.Write("kept.prn", "an earlier job");
+    for (const std::string name : {"kept.prn", "new.prn", ""}) {
+        SCOPED_TRACE(name.empty() ? "the folder" : name);
+        const std::filesystem::path port = name.empty() ? deep.Path() : deep.Path() / name;
+        const HostRun run = RunHost(SmallPage({text, "--port", port.string()}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const size_t said = run.out.find("Job file: ");
+        ASSERT_NE(said, std::string::npos) << run.out;
+        const size_t at = said + std::string_view("Job file: ").size();
+        const std::filesystem::path file = run.out.substr(at, run.out.find('\n', at) - at);
+        EXPECT_EQ(file.parent_path(), deep.Path());
+        EXPECT_TRUE(name.empty() || file.filename() == name) << file;
+        EXPECT_GT(deep.SizeOf(file.filename().string()), 1000);
+    }
+    EXPECT_EQ(deep.Names().size(), 3u);
 }
 
 // A port that is a link gets the job in the file it names, replaced whole as a plain port file

@@ -153,6 +153,11 @@ std::optional<PictureFolder> TakePictureFolder(const HostOptions& options, const
 
 std::string JobFailure(const JobError& error, const Port& port)
 {
+    // A page that failed says why itself; the spooler's refusal may come of the port's place
+    // changed since it was judged.
+    if (error.lastError == 0)
+        if (const std::optional<std::string> changed = PlaceChanged(port))
+            return "the job failed: " + *changed;
     if (ReaderWentAway(port))
         return "the job failed: the program reading " + port.path.string() + " went away before the job was whole";
     if (port.kind == PortKind::Stream && error.lastError == ERROR_DISK_FULL)
@@ -417,7 +422,7 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
     try {
         {
             TerminalProgress pages(progress);
-            job = PrintDocument({printer, SpoolerPort(port)}, *record, name, layOut, pages.Reporter());
+            job = PrintDocument({printer, SpoolerPort(port), port.judged}, *record, name, layOut, pages.Reporter());
         }
         sheets = SheetsWritten(job, *record, port);
     } catch (const JobError& error) {

@@ -23,6 +23,8 @@ public:
             throw JobError("cannot open the printer (error " + std::to_string(GetLastError()) + ")");
         if (target.port)
             output_ = std::filesystem::absolute(*target.port).u16string();
+        if (!output_.empty() && target.judged)
+            qx::spool::HandJudgedPort(printer_, Utf16ToUtf8(output_), qx::spool::CopyOf(*target.judged));
         WCHAR type[] = u"RAW";
         DOC_INFO_1W info{name_.data(), output_.empty() ? nullptr : output_.data(), type};
         jobId_ = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&info));
@@ -30,7 +32,7 @@ public:
             const DWORD error = GetLastError();
             ClosePrinter(printer_);
             throw JobError(output_.empty() ? "the spooler refused the job (error " + std::to_string(error) + ")"
-                                           : PortRefusal(error, Utf16ToUtf8(output_)));
+                                           : PortRefusal(error, Utf16ToUtf8(output_), target.judged.get()));
         }
     }
     ~SpoolerDocument()

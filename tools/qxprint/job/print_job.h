@@ -4,11 +4,13 @@
 // printer's bytes in a job file (or on the port the job names).
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "inc/privdevmode.h"
+#include "platform/spool/port_target.h"
 #include "platform/spool/written_file.h"
 #include "platform/win/types.h"
 #include "tools/qxprint/document/document.h"
@@ -27,6 +29,8 @@ struct JobTarget {
     // A file, a directory or a device node for the job's bytes; the spooler's job directory
     // when empty.
     std::optional<std::filesystem::path> port;
+    // Where the port's name was judged, handed to the spooler to write there and nowhere else.
+    std::shared_ptr<const qx::spool::PortTarget> judged = nullptr;
 };
 
 // Lays the document out on pages of the job's printable area.

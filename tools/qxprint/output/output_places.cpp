@@ -49,11 +49,12 @@ OpenedFolder Opened(int descriptor)
     return {qx::OwnedDescriptor(descriptor), error};
 }
 
-// The folder the walk ended in, held since.
-OpenedFolder LastFolder(qx::spool::PortTarget& followed)
+// The folder the walk ended in, held since, through a descriptor of its own.
+OpenedFolder LastFolder(const qx::spool::PortTarget& followed)
 {
-    const int error = followed.folder.Get() < 0 ? ENOENT : 0;
-    return {std::move(followed.folder), error};
+    if (followed.folder.Get() < 0)
+        return {{}, ENOENT};
+    return Opened(::fcntl(followed.folder.Get(), F_DUPFD_CLOEXEC, 0));
 }
 
 // The folder, held from here on once a file can be made in it.
@@ -182,6 +183,33 @@ Port SpoolerTakes(const Port& port)
     return port;
 }
 
+// Whether the port is a folder, as judged where it was.
+bool IsFolder(const std::filesystem::path& port, const qx::spool::PortTarget* judged)
+{
+    std::error_code unknown;
+    return judged ? judged->judged && S_ISDIR(judged->judged->st_mode) : std::filesystem::is_directory(port, unknown);
+}
+
+// What stands at a port's place, in a word.
+std::string KindOf(const struct stat& info)
+{
+    switch (info.st_mode & S_IFMT) {
+    case S_IFLNK:
+        return "link";
+    case S_IFIFO:
+        return "FIFO";
+    case S_IFDIR:
+        return "folder";
+    case S_IFCHR:
+    case S_IFBLK:
+        return "device";
+    case S_IFSOCK:
+        return "socket";
+    default:
+        return "file";
+    }
+}
+
 } // namespace
 
 std::string PlantedLinkRefusal(const qx::spool::PlantedLink& planted, const std::string& option)
@@ -192,13 +220,37 @@ std::string PlantedLinkRefusal(const qx::spool::PlantedLink& planted, const std:
            option + " the place meant by its own name, or another name";
 }
 
+std::optional<std::string> PlaceChanged(const Port& port)
+{
+    if (!port.judged)
+        return std::nullopt;
+    const qx::spool::PortTarget& judged = *port.judged;
+    const bool intoFolder = port.kind == PortKind::Directory && port.folder;
+    if (qx::spool::FolderRemoved(intoFolder ? port.folder->Get() : judged.folder.Get()))
+        return "the port's folder " + Quoted(intoFolder ? port.path : ParentOf(port.path)) +
+               " was removed while the job was being made: make the folder again and print again, or " +
+               kPortElsewhere;
+    if (qx::spool::StillAsJudged(judged))
+        return std::nullopt;
+    const std::string again = ": the job was not written: print again, or give --port a place that only you may change";
+    struct stat now {};
+    const int follow = judged.descriptor ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::fstatat(judged.folder.Get(), judged.entry.c_str(), &now, follow) != 0)
+        return "the port " + Quoted(port.path) + " was removed after it was checked" + again;
+    if (!judged.judged)
+        return "a " + KindOf(now) + " was put at " + Quoted(port.path) +
+               " after the port was checked, perhaps by another user, and is left as it is" + again;
+    const bool sameKind = (now.st_mode & S_IFMT) == (judged.judged->st_mode & S_IFMT);
+    return "the port " + Quoted(port.path) + " was replaced by " + (sameKind ? "another " : "a ") + KindOf(now) +
+           " after it was checked, perhaps by another user" + again;
+}
+
 bool ReaderWentAway(const Port& port)
 {
-    const auto info = StatOf(port.path);
-    if (port.kind != PortKind::Stream || !info || !S_ISFIFO(info->st_mode))
+    if (port.kind != PortKind::Stream || !port.judged || !port.judged->judged || !S_ISFIFO(port.judged->judged->st_mode))
         return false;
     // Opening a FIFO to write without waiting fails so only when nobody has it open to read.
-    const int fd = ::open(port.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = qx::spool::OpenJudged(*port.judged, O_WRONLY | O_NONBLOCK);
     const int error = errno;
     if (fd >= 0)
         ::close(fd);
@@ -227,7 +279,8 @@ Port CheckPort(const std::optional<std::filesystem::path>& port)
     if (*port == "-")
         return StandardOutputPort(*port);
     const std::filesystem::path given = std::filesystem::absolute(*port);
-    qx::spool::PortTarget followed;
+    const auto judged = std::make_shared<qx::spool::PortTarget>();
+    qx::spool::PortTarget& followed = *judged;
     if (const int error = qx::spool::FollowPortLinks(given, followed); error != 0) {
         if (followed.planted)
             Refuse(PlantedLinkRefusal(*followed.planted, "--port"));
@@ -239,44 +292,47 @@ Port CheckPort(const std::optional<std::filesystem::path>& port)
         RefuseDescriptorNotGiven(*followed.descriptor, given);
     RefuseDeletedFile(followed, given);
     RefuseFileAmongDevices(followed);
-    // What the name ended at is judged as the walk found it, and tried through what it held.
+    // What the name ended at is judged as the walk found it, and tried through what it held,
+    // never by the name again: the name may be longer than the system takes whole.
     const std::filesystem::path path = followed.path;
     const std::optional<struct stat> info = followed.judged;
     if (followed.descriptor && (!info || S_ISREG(info->st_mode)))
         RefuseDescriptorPort(given, *followed.descriptor, info.has_value());
     if (!info) {
         const std::filesystem::path parent = ParentOf(path);
-        const auto folder = StatOf(parent);
-        if (!folder)
-            Refuse("the port's directory " + Quoted(parent) + " does not exist: make it, or " + kPortElsewhere);
-        if (!S_ISDIR(folder->st_mode))
+        // The walk held no folder only where the name ends in a slash at a file.
+        if (followed.folder.Get() < 0)
             RefuseFileAsFolder(given, parent);
-        OpenedFolder held = followed.HeldFolder() >= 0 ? LastFolder(followed) : OpenedFolder{{}, ENOENT};
-        return SpoolerTakes({PortKind::File, path, WritableFolder(std::move(held), parent, "the job", kPortElsewhere)});
+        if (followed.HeldFolder() < 0 || !path.has_filename())
+            Refuse("the port's directory " + Quoted(parent) + " does not exist: make it, or " + kPortElsewhere);
+        return SpoolerTakes(
+            {PortKind::File, path, WritableFolder(LastFolder(followed), parent, "the job", kPortElsewhere), judged});
     }
     if (S_ISDIR(info->st_mode)) {
         OpenedFolder held = Opened(qx::spool::OpenJudgedFolder(followed));
-        return SpoolerTakes({PortKind::Directory, path, WritableFolder(std::move(held), path, "the job", kPortElsewhere)});
+        return SpoolerTakes(
+            {PortKind::Directory, path, WritableFolder(std::move(held), path, "the job", kPortElsewhere), judged});
     }
     if (S_ISCHR(info->st_mode) || S_ISFIFO(info->st_mode)) {
-        if (::access(path.c_str(), W_OK) != 0)
+        if (::faccessat(followed.folder.Get(), followed.entry.c_str(), W_OK, 0) != 0)
             Refuse("cannot write the job to " + Quoted(given) + ": " + WhyNotWritten(errno, path, kPortElsewhere));
         RefuseScreenTerminal(followed, given);
-        return SpoolerTakes({PortKind::Stream, given, nullptr});
+        return SpoolerTakes({PortKind::Stream, given, nullptr, judged});
     }
     if (!S_ISREG(info->st_mode))
         Refuse("the port " + Quoted(given) + " is not a file, a directory, a device or a FIFO");
     // The job replaces the file whole: written beside it, then renamed over it.
     RefuseFileNotWritable(followed);
-    OpenedFolder held = LastFolder(followed);
-    return SpoolerTakes({PortKind::File, path, WritableFolder(std::move(held), ParentOf(path), "the job", kPortElsewhere)});
+    return SpoolerTakes(
+        {PortKind::File, path, WritableFolder(LastFolder(followed), ParentOf(path), "the job", kPortElsewhere), judged});
 }
 
 void CheckPortIsNoInput(const Port& port, const std::vector<std::filesystem::path>& inputs)
 {
     std::optional<struct stat> target;
     if (port.kind == PortKind::File) {
-        target = StatOf(port.path);
+        // The file as judged, which is the one the job replaces or none.
+        target = port.judged ? port.judged->judged : std::nullopt;
     } else if (port.kind == PortKind::StandardOutput) {
         // The shell may have sent standard output into a file to print ("> notes.txt").
         struct stat info {};
@@ -322,19 +378,14 @@ void CheckPictureDirectory(const std::filesystem::path& directory, const Port& p
     WritableFolder(std::move(held), existing, "page pictures", kPicturesElsewhere);
 }
 
-std::string PortRefusal(DWORD error, const std::filesystem::path& port)
+std::string PortRefusal(DWORD error, const std::filesystem::path& port, const qx::spool::PortTarget* judged)
 {
     switch (error) {
     case ERROR_PATH_NOT_FOUND:
     case ERROR_FILE_NOT_FOUND:
         return "the port " + Quoted(port) + " or its directory does not exist";
-    case ERROR_ACCESS_DENIED: {
-        // The spooler judges the name again, and may meet a link planted since the check.
-        qx::spool::PortTarget followed;
-        if (qx::spool::FollowPortLinks(port, followed) != 0 && followed.planted)
-            return PlantedLinkRefusal(*followed.planted, "--port");
+    case ERROR_ACCESS_DENIED:
         return "no permission to write the job to " + Quoted(port);
-    }
     case ERROR_FILE_INVALID:
         return "the port " + Quoted(port) +
                " was replaced while it was being opened, perhaps by another user's link: nothing was written there; " +
@@ -348,8 +399,7 @@ std::string PortRefusal(DWORD error, const std::filesystem::path& port)
     case ERROR_NOT_READY:
         return NoPrinterAnswers(port);
     case ERROR_BUSY:
-        return "another program holds the folder " +
-               Quoted(std::filesystem::is_directory(port) ? port : ParentOf(port)) +
+        return "another program holds the folder " + Quoted(IsFolder(port, judged) ? port : ParentOf(port)) +
                " and has not let go: try again when it has, or print to another place";
     default:
         return "cannot write the job to " + Quoted(port);

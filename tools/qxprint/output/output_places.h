@@ -34,6 +34,10 @@ struct Port {
     std::filesystem::path path;
     // The folder of a file or the directory, held as the check judged its name.
     std::shared_ptr<const qx::OwnedDescriptor> folder;
+    // Where the check's walk of the name ended, its folder held: the place every later look at
+    // the port goes through, and the one the spooler is handed to write into. None for the
+    // spool and standard output.
+    std::shared_ptr<const qx::spool::PortTarget> judged = nullptr;
 };
 
 // The --port value checked: what it names, that it can be written. A link is followed to what
@@ -54,8 +58,12 @@ void CheckPictureDirectory(const std::filesystem::path& directory, const Port& p
 // not follow, refused in the same words for every option that names a place.
 std::string PlantedLinkRefusal(const qx::spool::PlantedLink& planted, const std::string& option);
 
-// The spooler's refusal of a port, in words.
-std::string PortRefusal(DWORD error, const std::filesystem::path& port);
+// The spooler's refusal of a port, in words; `judged`, where given, is what the port was judged.
+std::string PortRefusal(DWORD error, const std::filesystem::path& port, const qx::spool::PortTarget* judged = nullptr);
+
+// What became of the port's place since it was judged (its entry replaced, removed or made,
+// its folder removed), in words; nothing while it is as judged.
+std::optional<std::string> PlaceChanged(const Port& port);
 
 // When the job failed: a FIFO port that no program reads any longer.
 bool ReaderWentAway(const Port& port);

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -18,6 +20,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -27,6 +30,7 @@
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
 #include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/output/picture_mark.h"
 #include "tools/qxprint/output/refused_path.h"
 
 namespace qx::print {
@@ -98,13 +102,28 @@ uint32_t PartsEnd(const std::vector<Part>& parts)
 // has run out of room.
 constexpr uint64_t kRoomForAWrite = uint64_t{1} << 20;
 
-std::optional<std::string> FullPictureDisk(const PictureFolder& folder, const std::filesystem::path& picture)
+// The room free on the disk of the pictures' folder, when known.
+std::optional<uint64_t> RoomFree(const PictureFolder& folder)
 {
     struct statvfs room {};
-    if (::fstatvfs(folder.Taken().At(), &room) != 0 || uint64_t{room.f_bavail} * room.f_frsize >= kRoomForAWrite)
+    if (::fstatvfs(folder.Taken().At(), &room) != 0)
         return std::nullopt;
+    return uint64_t{room.f_bavail} * room.f_frsize;
+}
+
+// A disk that a page's pictures filled: the room told is what is free once their partial
+// files are gone again, which may be most of a small disk.
+std::string TooLittleRoom(const PictureFolder& folder, const std::filesystem::path& picture)
+{
+    std::string free;
+    if (const std::optional<uint64_t> room = RoomFree(folder)) {
+        std::array<char, 32> megabytes{};
+        std::snprintf(megabytes.data(), megabytes.size(), " (%.1f MB free)", static_cast<double>(*room) / (1 << 20));
+        free = megabytes.data();
+    }
     return "cannot write the page picture " + Quoted(picture) + ": the disk holding " + Quoted(folder.Path()) +
-           " is full: make room there, or give --png-pages a folder on another disk";
+           " has too little room for the page pictures" + free +
+           ": make room there, or give --png-pages a folder on another disk";
 }
 
 // A page's pictures written together a row at a time: the whole sheet, the page's rows at
@@ -123,9 +142,9 @@ public:
         packed_.resize((size_t{width_} + 7) / 8 * 2);
     }
 
-    // The pictures' rows are written under temporary names; once `turn` has returned, each is
-    // put under its own through `inPlace` and told of.
-    void Write(const PictureFolder& folder, const std::string& name, const std::function<void()>& turn,
+    // The pictures' rows are written under temporary names; once `turn` has returned true,
+    // each is put under its own through `inPlace` and told of. Each carries the mark.
+    void Write(const PictureFolder& folder, const std::string& name, const std::function<bool()>& turn,
                const PictureWritten& written, const PictureInPlace& inPlace)
     {
         const std::filesystem::path& directory = folder.Path();
@@ -135,18 +154,21 @@ public:
         std::vector<std::unique_ptr<qx::window::PngFile>> files;
         size_t at = 0; // the file being written
         try {
-            files.push_back(std::make_unique<qx::window::PngFile>(folder.Taken(), paths[0], width_, height_, 3));
+            constexpr qx::window::PngPacking kFast = qx::window::PngPacking::Fast;
+            files.push_back(std::make_unique<qx::window::PngFile>(folder.Taken(), paths[0], width_, height_, 3, 8,
+                                                                  kFast, PagePictureMark()));
             for (size_t ink = 0; ink < inks_.size(); ++ink) {
                 at = ink + 1;
-                files.push_back(
-                    std::make_unique<qx::window::PngFile>(folder.Taken(), paths[at], width_, height_, 1, depths_[ink]));
+                files.push_back(std::make_unique<qx::window::PngFile>(folder.Taken(), paths[at], width_, height_, 1,
+                                                                      depths_[ink], kFast, PagePictureMark()));
             }
             for (uint32_t y = 0; y < height_; ++y) {
                 MakeRow(y);
                 for (at = 0; at < files.size(); ++at)
                     files[at]->Row(at == 0 ? colour_.data() : Packed(at - 1));
             }
-            turn();
+            if (!turn())
+                return;
             for (at = 0; at < files.size(); ++at) {
                 const auto commit = [&] { files[at]->Commit(); };
                 if (inPlace)
@@ -157,7 +179,9 @@ public:
             }
         } catch (const qx::window::PngWriteError& error) {
             // Asked while the partial pictures still take their room.
-            throw PictureError(FullPictureDisk(folder, paths[at]).value_or(error.what()));
+            const bool full = RoomFree(folder).value_or(kRoomForAWrite) < kRoomForAWrite;
+            files.clear();
+            throw PictureError(full ? TooLittleRoom(folder, paths[at]) : error.what());
         }
     }
 
@@ -248,11 +272,35 @@ private:
     std::vector<uint8_t> packed_;
 };
 
+// The temporary a picture is written under, by its name only.
+bool IsPartialPicture(const std::string& name)
+{
+    const std::optional<std::string> partial = qx::window::FinalNameOfTemporary(name);
+    return partial && IsPagePictureName(*partial);
+}
+
 // A picture's file, or the temporary it is written under, by its name only.
 bool IsPictureOrPartial(const std::string& name)
 {
-    const std::optional<std::string> partial = qx::window::FinalNameOfTemporary(name);
-    return IsPagePictureName(partial.value_or(name));
+    return IsPagePictureName(name) || IsPartialPicture(name);
+}
+
+bool SameEntry(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The folder a name leads to, walked as the port's name is, a part at a time, so that no
+// length of name is too long; nothing where it leads to no folder.
+std::optional<struct stat> FolderNamed(const std::filesystem::path& name)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+    qx::spool::PortTarget followed;
+    if (error || qx::spool::FollowPortLinks(absolute, followed) != 0 || !followed.judged ||
+        !S_ISDIR(followed.judged->st_mode))
+        return std::nullopt;
+    return followed.judged;
 }
 
 // The first name on the way to the path, the path itself included, that is a link leading to
@@ -327,21 +375,24 @@ qx::OwnedDescriptor MadeFolder(const std::filesystem::path& directory)
 }
 
 // Whether the file lies in the pictures' folder under a picture's name, as named or through
-// the links it is reached by.
+// the links it is reached by; each name walked as the pictures' folder's own was.
 bool AmongPictures(const qx::OwnedDescriptor& folder, const std::filesystem::path& file)
 {
     struct stat held {};
     if (::fstat(folder.Get(), &held) != 0)
         return false;
     std::error_code error;
-    for (const std::filesystem::path& place :
-         {std::filesystem::absolute(file, error), std::filesystem::weakly_canonical(file, error)}) {
-        struct stat in {};
-        if (IsPictureOrPartial(place.filename().string()) && ::stat(place.parent_path().c_str(), &in) == 0 &&
-            in.st_dev == held.st_dev && in.st_ino == held.st_ino)
-            return true;
-    }
-    return false;
+    const std::filesystem::path named = std::filesystem::absolute(file, error);
+    if (error)
+        return false;
+    const std::optional<struct stat> namedIn = FolderNamed(named.parent_path());
+    if (IsPictureOrPartial(named.filename().string()) && namedIn && SameEntry(*namedIn, held))
+        return true;
+    qx::spool::PortTarget followed;
+    struct stat reachedIn {};
+    return qx::spool::FollowPortLinks(named, followed) == 0 && followed.HeldFolder() >= 0 &&
+           IsPictureOrPartial(followed.entry) && ::fstat(followed.HeldFolder(), &reachedIn) == 0 &&
+           SameEntry(reachedIn, held);
 }
 
 // The pictures' folder, made when missing, once no file to print and not the job's file lies
@@ -362,9 +413,9 @@ qx::OwnedDescriptor FolderReplacingNoFileOfTheJob(const std::filesystem::path& d
     return made;
 }
 
-// What holds a picture's name in the folder that the job's sweep left, in words: a picture
-// never replaces it.
-std::string NotThePersonsPicture(const struct stat& info)
+// What holds a picture's name in the folder that is not a picture the job may remove, in
+// words: a picture never replaces it.
+std::string NotAnEarlierPicture(int folder, const std::string& name, const struct stat& info)
 {
     if (info.st_uid != ::geteuid())
         return "a file of another user";
@@ -372,7 +423,31 @@ std::string NotThePersonsPicture(const struct stat& info)
         return "a link";
     if (S_ISDIR(info.st_mode))
         return "a folder";
-    return "which is not a file";
+    if (!S_ISREG(info.st_mode))
+        return "which is not a file";
+    if (CarriesPagePictureMark(folder, name))
+        return "a picture of an earlier job that could not be removed";
+    return "a file qxprint did not mark as its page picture (yours, such as a scan, or a picture of an earlier "
+           "qxprint, which marked none)";
+}
+
+// What to do about it: the person's own file, unmarked, may be moved aside.
+std::string WhatToDoAbout(const struct stat& info, size_t more)
+{
+    if (info.st_uid != ::geteuid() || !S_ISREG(info.st_mode))
+        return kPicturesElsewhere;
+    return std::string(more == 0 ? "move it elsewhere or remove it" : "move them elsewhere or remove them") + ", or " +
+           kPicturesElsewhere;
+}
+
+// The lowest page's name first: "page2.png" before "page10.png" and "page2-cyan.png".
+bool EarlierPictureName(const std::string& a, const std::string& b)
+{
+    const auto page = [](const std::string& name) {
+        const size_t digits = name.find_first_not_of("0123456789", 4);
+        return std::make_tuple(digits, name.substr(4, digits - 4), name.size(), name);
+    };
+    return page(a) < page(b);
 }
 
 // One job's pictures at a time in a folder: the others are refused at once; a job writing its
@@ -396,7 +471,8 @@ std::string HeldRefusal(const std::filesystem::path& directory, qx::FolderHolder
 // Pages are pictured on threads of their own while the job is read on: a page's pictures
 // cost many times its reading. At most a page per worker waits, to bound the memory. A page's
 // pictures are put in place and listed, the whole ones only, once every page before it has
-// had its turn: in page order, each as soon as it can be.
+// its own in place: in page order, each as soon as it can be. A page after one that failed
+// puts none in place, though it may have been written meanwhile.
 class PictureWriter {
 public:
     PictureWriter(const PRIVDEVMODE& record, const PAPERFORMAT& printed, const PictureFolder& folder,
@@ -490,15 +566,21 @@ private:
     {
         std::string failure;
         try {
-            folder_.CheckInPlace();
+            folder_.CheckInPlace(listed_ > 0);
             PagePictures(page.levels, page.sheet, page.parts)
                 .Write(
                     folder_, "page" + std::to_string(page.number + 1),
                     [&] {
-                        AwaitTurn(page.number);
-                        folder_.CheckInPlace();
+                        if (!AwaitTurn(page.number))
+                            return false;
+                        folder_.CheckInPlace(listed_ > 0);
+                        return true;
                     },
-                    written_, inPlace_);
+                    [this](const std::filesystem::path& picture) {
+                        ++listed_;
+                        written_(picture);
+                    },
+                    inPlace_);
         } catch (const std::exception& error) {
             failure = error.what();
         }
@@ -510,11 +592,13 @@ private:
         room_.notify_one();
     }
 
-    // Until every page before this one has ended its turn.
-    void AwaitTurn(size_t number)
+    // Until every page before this one has ended its turn: whether each put its pictures in
+    // place. A page that failed ends its turn as a page passed over does.
+    bool AwaitTurn(size_t number)
     {
         std::unique_lock lock(mutex_);
         turn_.wait(lock, [&] { return nextTurn_ == number; });
+        return failure_.empty() || failedPage_ > number;
     }
 
     // A page pictured, failed or passed over ends its turn; the next page whose own has
@@ -546,6 +630,7 @@ private:
     size_t nextTurn_ = 0;
     std::string failure_;
     size_t failedPage_ = 0;
+    std::atomic<size_t> listed_ = 0; // pictures told of
     bool done_ = false;
     std::vector<std::thread> workers_;
 };
@@ -575,39 +660,53 @@ PictureFolder::PictureFolder(const std::filesystem::path& directory, const std::
     if (taken_.Error() != 0)
         throw PictureError("cannot read the folder " + Quoted(directory_) + " for the page pictures: " +
                            WhyFolderNotRead(taken_.Error(), directory_, kPicturesElsewhere));
-    RefuseNotThePersonsPictures(taken_.NotRemovable(IsPagePictureName));
+    RefuseAllBut(CarriesPagePictureMark);
     taken_.Share();
 }
 
 void PictureFolder::RemoveEarlierPictures()
 {
-    CheckInPlace();
-    const FolderTakenAlone::Removal pictures = taken_.RemoveFiles(IsPagePictureName);
-    removedPictures_ = pictures.removed;
-    RefuseNotThePersonsPictures(pictures.left);
-    taken_.RemoveFiles(IsPictureOrPartial);
+    CheckInPlace(false);
+    RefuseAllBut(CarriesPagePictureMark);
+    const int at = taken_.At();
+    const auto isEarlierPicture = [at](const std::string& name) {
+        return IsPagePictureName(name) && CarriesPagePictureMark(at, name);
+    };
+    removedPictures_ = taken_.RemoveFiles(isEarlierPicture).removed;
+    // Whatever took a picture's name as they went, or could not be removed.
+    RefuseAllBut([](int, const std::string&) { return false; });
+    taken_.RemoveFiles(IsPartialPicture);
 }
 
-void PictureFolder::RefuseNotThePersonsPictures(const std::vector<std::string>& names) const
+void PictureFolder::RefuseAllBut(const std::function<bool(int folder, const std::string& name)>& kept) const
 {
-    for (const std::string& name : names) {
+    std::vector<std::string> refused;
+    for (const std::string& name : taken_.Names(IsPagePictureName))
+        if (!kept(taken_.At(), name))
+            refused.push_back(name);
+    std::sort(refused.begin(), refused.end(), EarlierPictureName);
+    for (const std::string& name : refused) {
         struct stat info {};
-        if (::fstatat(taken_.At(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
-            throw PictureError("the page pictures would replace " + (directory_ / name).string() + ", " +
-                               NotThePersonsPicture(info) + ": " + kPicturesElsewhere);
+        if (::fstatat(taken_.At(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // gone meanwhile
+        const size_t more = refused.size() - 1;
+        throw PictureError("the page pictures would replace " + (directory_ / name).string() + ", " +
+                           NotAnEarlierPicture(taken_.At(), name, info) +
+                           (more == 0 ? "" : ", and " + std::to_string(more) + " more files of pictures' names there") +
+                           ": " + WhatToDoAbout(info, more));
     }
 }
 
-void PictureFolder::CheckInPlace() const
+void PictureFolder::CheckInPlace(bool someListed) const
 {
     struct stat taken {};
-    struct stat named {};
-    if (::fstat(taken_.At(), &taken) == 0 && ::stat(directory_.c_str(), &named) == 0 && taken.st_dev == named.st_dev &&
-        taken.st_ino == named.st_ino)
+    const std::optional<struct stat> named = FolderNamed(directory_);
+    if (::fstat(taken_.At(), &taken) == 0 && named && SameEntry(taken, *named))
         return;
     throw PictureError("the folder " + directory_.string() +
-                       " was moved or replaced while the page pictures were written: those written went with it, "
-                       "and none is listed; print again, and leave the folder in place until the job is done");
+                       " was moved or replaced while the page pictures were written: those written went with it, and " +
+                       (someListed ? "no more are listed" : "none is listed") +
+                       "; print again, and leave the folder in place until the job is done");
 }
 
 void WritePagePictures(std::span<const uint8_t> job, const PRIVDEVMODE& record, const PAPERFORMAT& sheet,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -38,28 +39,33 @@ bool IsPagePictureName(const std::string& name);
 // when the folder cannot be made, or when a file to print or the job's file lies there under a
 // picture's name (both before it waits for the folder); when another job writes its pictures
 // in the folder, when another job or program holds it for longer than a writer waits, when a
-// picture's name there holds what is not the person's own picture (another user's file, a
-// link, a folder), or when the folder cannot be read.
+// picture's name there holds what is not a picture this program marked as its own (the
+// person's scan, another user's file, a link, a folder), or when the folder cannot be read.
 class PictureFolder {
 public:
     PictureFolder(const std::filesystem::path& directory, const std::vector<std::filesystem::path>& inputs,
                   const std::optional<std::filesystem::path>& jobFile = std::nullopt);
 
     const std::filesystem::path& Path() const { return directory_; }
-    // Removes the pictures and partial pictures an earlier job left, once the job is whole: a
-    // job that fails leaves them. Throws PictureError when the folder's path no longer names
-    // the folder taken, or when a picture's name came to hold what is not the person's own
-    // picture since the folder was taken.
+    // Removes the pictures (the marked ones) and partial pictures an earlier job left, once the
+    // job is whole: a job that fails before leaves them. Throws PictureError, removing none,
+    // when the folder's path no longer names the folder taken, or when a picture's name came
+    // to hold what is not a marked picture since the folder was taken; and once they are
+    // removed, when a picture's name still holds anything.
     void RemoveEarlierPictures();
     // The pictures of an earlier job removed (not counting partial ones).
     size_t RemovedPictures() const { return removedPictures_; }
     // The folder as taken, which the pictures are written through.
     const qx::FolderTakenAlone& Taken() const { return taken_; }
-    // Throws PictureError once Path() no longer names the folder taken.
-    void CheckInPlace() const;
+    // Throws PictureError once Path() no longer names the folder taken, its words telling
+    // whether pictures were listed before. Path() is walked a part at a time, as it was when
+    // taken, so that a name of any length is followed.
+    void CheckInPlace(bool someListed) const;
 
 private:
-    void RefuseNotThePersonsPictures(const std::vector<std::string>& names) const;
+    // Throws PictureError, naming the lowest page's, while a picture's name in the folder holds
+    // what `kept` does not accept.
+    void RefuseAllBut(const std::function<bool(int folder, const std::string& name)>& kept) const;
 
     std::filesystem::path directory_;
     size_t removedPictures_ = 0;
@@ -72,8 +78,9 @@ private:
 // for it. `record` is the job's record: its resolution and layout. Each picture is made
 // through the folder as taken and never in place of a file. Each page's pictures are put in
 // place, each through `inPlace` (when given) and then told of through `written`, as soon as
-// every page before it has its own, so that they come in page order. Throws PictureError, and
-// lists no more, once the folder's path no longer names the folder taken.
+// every page before it has its own, so that they come in page order: none after a page that
+// failed. Each carries the mark (PagePictureMark). Throws PictureError, and lists no more,
+// once the folder's path no longer names the folder taken.
 void WritePagePictures(std::span<const uint8_t> job, const PRIVDEVMODE& record, const PAPERFORMAT& sheet,
                        const PictureFolder& folder, const PictureWritten& written,
                        const PictureInPlace& inPlace = {});
