@@ -40,6 +40,10 @@ LONG ErrorFromErrno(int error)
         return ERROR_NOT_ENOUGH_MEMORY;
     case ESTALE:
         return ERROR_FILE_INVALID;
+    case ENXIO:
+    case ENODEV:
+        // A device node with no device behind it: nothing attached, or no driver for it.
+        return ERROR_NOT_READY;
     default:
         return ERROR_WRITE_FAULT;
     }

@@ -13,11 +13,13 @@
 #include "platform/spool/screen_terminal.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
-#include "platform/win/shared_folder.h"
 #include "tools/qxprint/document/text_file.h"
 #include "tools/qxprint/job/job_sheets.h"
+#include "tools/qxprint/output/device_port.h"
+#include "tools/qxprint/output/port_access.h"
 #include "tools/qxprint/output/refused_path.h"
 #include "tools/qxprint/output/standard_streams.h"
+#include "tools/qxprint/output/write_probe.h"
 
 namespace qx::print {
 namespace {
@@ -33,19 +35,6 @@ std::optional<struct stat> StatOf(const std::filesystem::path& path)
     if (::stat(path.c_str(), &info) != 0)
         return std::nullopt;
     return info;
-}
-
-// A file made and removed again, through the folder's descriptor: the one test of writing in
-// a directory that holds for every user, root included, and every file system, /proc included.
-int WriteProbe(int folder)
-{
-    std::string name = ".qxprint-probe-XXXXXX";
-    const int fd = qx::CreateUniqueFile(folder, name, 0, 0600);
-    if (fd < 0)
-        return errno;
-    ::close(fd);
-    ::unlinkat(folder, name.c_str(), 0);
-    return 0;
 }
 
 // A folder opened as its name was judged, or why it could not be.
@@ -299,6 +288,10 @@ Port CheckPort(const std::optional<std::filesystem::path>& port)
     }
     if (followed.descriptor == STDOUT_FILENO)
         return StandardOutputPort(given);
+    if (followed.descriptor)
+        RefuseDescriptorNotGiven(*followed.descriptor, given);
+    RefuseDeletedFile(followed, given);
+    RefuseFileAmongDevices(followed);
     // What the name ended at is judged as the walk found it, and tried through what it held,
     // never by the name again: the name may be longer than the system takes whole.
     const std::filesystem::path path = followed.path;
@@ -329,6 +322,7 @@ Port CheckPort(const std::optional<std::filesystem::path>& port)
     if (!S_ISREG(info->st_mode))
         Refuse("the port " + Quoted(given) + " is not a file, a directory, a device or a FIFO");
     // The job replaces the file whole: written beside it, then renamed over it.
+    RefuseFileNotWritable(followed);
     return SpoolerTakes(
         {PortKind::File, path, WritableFolder(LastFolder(followed), ParentOf(path), "the job", kPortElsewhere), judged});
 }
@@ -402,6 +396,8 @@ std::string PortRefusal(DWORD error, const std::filesystem::path& port, const qx
         return "the port " + Quoted(port) + " is not a file, a directory, a device or a FIFO";
     case ERROR_DISK_FULL:
         return "no space left for the job at " + Quoted(port);
+    case ERROR_NOT_READY:
+        return NoPrinterAnswers(port);
     case ERROR_BUSY:
         return "another program holds the folder " + Quoted(IsFolder(port, judged) ? port : ParentOf(port)) +
                " and has not let go: try again when it has, or print to another place";

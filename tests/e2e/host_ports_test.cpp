@@ -1,0 +1,333 @@
+// Ports the person may not use, refused before anything is printed and kept as they are: a
+// file they may not write, a name among the system's devices that is no device, a descriptor
+// the host was not given to write, a file deleted behind a /proc link; a device with nothing
+// behind it told as no printer answering; and the write probe, which leaves no name behind
+// even when the host is killed in the middle of it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/host_process.h"
+#include "tests/e2e/host_run.h"
+#include "tools/qxprint/output/write_probe.h"
+#include "tools/qxprint/print_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using qx::e2e::HostRun;
+using qx::e2e::kNobody;
+using qx::e2e::Read;
+
+std::set<std::string> NamesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The names in /dev that hold this part.
+std::set<std::string> DevicesNamed(const std::string& part)
+{
+    const std::vector<std::string> names = qx::e2e::NamesWith("/dev", part);
+    return {names.begin(), names.end()};
+}
+
+// Refused in one line that holds the words, with the failure status.
+void RefusedSaying(int status, const std::string& said, const std::string& words)
+{
+    EXPECT_EQ(status, qx::print::kFailed);
+    EXPECT_NE(said.find(words), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// Whether /dev is a file system of its own, as the system's device file system is.
+bool DevicesHaveTheirFileSystem()
+{
+    std::ifstream mounts("/proc/self/mountinfo");
+    for (std::string line; std::getline(mounts, line);) {
+        std::istringstream fields(line);
+        std::string id, parent, number, root, mountPoint;
+        fields >> id >> parent >> number >> root >> mountPoint;
+        if (mountPoint == "/dev")
+            return true;
+    }
+    return false;
+}
+
+// A character device major no driver of this system has taken: a node of it has nothing
+// behind it. Those for local use first.
+std::optional<unsigned> MajorWithoutDriver()
+{
+    std::set<unsigned> taken;
+    std::ifstream devices("/proc/devices");
+    for (std::string line; std::getline(devices, line) && line != "Block devices:";) {
+        std::istringstream fields(line);
+        unsigned major = 0;
+        if (fields >> major)
+            taken.insert(major);
+    }
+    for (const unsigned major : {60u, 61u, 62u, 63u, 120u, 121u, 122u, 123u})
+        if (!taken.contains(major))
+            return major;
+    return std::nullopt;
+}
+
+class HostPorts : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        text_ = dir_.File("note.txt", "a note\n");
+        ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(text_.c_str(), 0644), 0);
+    }
+
+    HostRun Print(const std::string& port)
+    {
+        std::vector<std::string_view> arguments(std::begin(qx::e2e::kSmallPage), std::end(qx::e2e::kSmallPage));
+        arguments.insert(arguments.end(), {text_, "--port", port});
+        return qx::e2e::RunHost(arguments);
+    }
+
+    // The host as a process of its own, started by the shell with this script before it (where
+    // "$@" is the host and its arguments), as nobody when asked and the test runs as root.
+    qx::e2e::ProcessRun RunByShell(const std::string& script, const std::string& port, bool asNobody = false)
+    {
+        std::vector<std::string> argv{"/bin/sh", "-c", script, "sh", QX_PRINT_HOST};
+        for (const std::string_view argument : qx::e2e::kSmallPage)
+            argv.emplace_back(argument);
+        argv.insert(argv.end(), {text_, "--port", port});
+        qx::e2e::Launch launch = qx::e2e::Command(argv, dir_.Path(), asNobody ? nobodysRoot_ : root_);
+        launch.asNobody = asNobody;
+        return qx::e2e::RunProcess(launch);
+    }
+
+    // A folder and a machine root that nobody may write in, for a run as nobody.
+    fs::path NobodysFolder()
+    {
+        const fs::path folder = dir_ / "shared";
+        fs::create_directories(folder);
+        fs::create_directories(nobodysRoot_);
+        EXPECT_EQ(::chmod(folder.c_str(), 0777), 0);
+        EXPECT_EQ(::chown(nobodysRoot_.c_str(), kNobody, kNobody), 0);
+        return folder;
+    }
+
+    qx::e2e::HostDirectory dir_{"ports"};
+    fs::path root_ = dir_ / "root";
+    fs::path nobodysRoot_ = dir_ / "nobodys-root";
+    std::string text_;
+};
+
+// A port file the person may not write, as the shell's ">" would not: their own made read-only,
+// another user's; the file is kept as it was, nothing is made beside it, and the words say why
+// and what to do. Root may write any file, and replaces a read-only one as the shell would.
+TEST_F(HostPorts, AFileYouMayNotWriteIsKept)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give files to nobody, and run as nobody";
+    const fs::path folder = NobodysFolder();
+    const struct {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        std::string says;
+    } cases[] = {
+        {"read-only.prn", kNobody, 0444,
+         "may only be read (its permissions are r--r--r--), so the job does not replace it: let it be written (chmod "
+         "u+w) to print over it, or give --port another place"},
+        {"roots.prn", 0, 0644,
+         "is root's file, which you are not allowed to write, so the job does not replace it: ask its owner to let "
+         "you, or give --port another place"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path port = folder / c.name;
+        std::ofstream(port) << "kept";
+        ASSERT_EQ(::chown(port.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(port.c_str(), c.mode), 0);
+        const qx::e2e::ProcessRun run = RunByShell("exec \"$@\"", port.string(), true);
+        RefusedSaying(run.status, run.err, "the port \"" + port.string() + "\" " + c.says);
+        EXPECT_EQ(Read(port), "kept");
+        EXPECT_EQ(fs::status(port).permissions(), static_cast<fs::perms>(c.mode));
+    }
+    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"read-only.prn", "roots.prn"}));
+
+    const HostRun asRoot = Print((folder / "read-only.prn").string());
+    EXPECT_EQ(asRoot.status, 0) << asRoot.err;
+    EXPECT_GT(Read(folder / "read-only.prn").size(), 1000u);
+    EXPECT_EQ(fs::status(folder / "read-only.prn").permissions(), static_cast<fs::perms>(0444));
+}
+
+// A name among the system's devices that is no device takes no job, and nothing is made
+// there: a printer not attached, one in a folder the system has not made, a link to one, the
+// devices' folder itself, a file an earlier job left. A file system mounted below it is
+// another, where a job is written as anywhere.
+TEST_F(HostPorts, ANameAmongTheDevicesThatIsNoDeviceTakesNoJob)
+{
+    if (!DevicesHaveTheirFileSystem())
+        GTEST_SKIP() << "/dev is no file system of its own here";
+    const std::string absent = "/dev/qx-absent-" + std::to_string(::getpid());
+    fs::create_symlink(absent, dir_ / "printer");
+    const std::string noPrinter = ": the system has no device of that name, and the job makes no file among its "
+                                  "devices: check that the printer is plugged in and switched on";
+    const std::pair<std::string, std::string> cases[] = {
+        {absent, "no printer is attached at \"" + absent + "\"" + noPrinter},
+        {absent + "/lp0", "no printer is attached at \"" + absent + "/lp0\"" + noPrinter},
+        {(dir_ / "printer").string(), "no printer is attached at \"" + absent + "\""},
+        {"/dev/", "the port \"/dev/\" is a folder of the system's devices, where the job makes no file"},
+    };
+    const std::set<std::string> jobsAmongDevices = DevicesNamed(".prn");
+    for (const auto& [port, says] : cases) {
+        SCOPED_TRACE(port);
+        const HostRun run = Print(port);
+        RefusedSaying(run.status, run.err, says);
+        EXPECT_FALSE(fs::exists(absent));
+    }
+    EXPECT_EQ(DevicesNamed(".prn"), jobsAmongDevices);
+    EXPECT_EQ(DevicesNamed(".qx-job"), std::set<std::string>{});
+
+    if (::geteuid() == 0) {
+        const std::string left = absent + ".prn";
+        std::ofstream(left) << "an earlier job";
+        const HostRun run = Print(left);
+        EXPECT_EQ(Read(left), "an earlier job");
+        fs::remove(left);
+        RefusedSaying(run.status, run.err,
+                      "the port \"" + left + "\" is a file among the system's devices, not a printer's device");
+    }
+    if (fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0) {
+        const std::string shared = "/dev/shm/qx-job-" + std::to_string(::getpid()) + ".prn";
+        const HostRun run = Print(shared);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_GT(Read(shared).size(), 1000u);
+        fs::remove(shared);
+    }
+}
+
+// A device node with no device behind it answers its opening so: told as no printer answering
+// there, with what to check, and nothing printed.
+TEST_F(HostPorts, ADeviceWithNothingBehindItSaysNoPrinterAnswers)
+{
+    const std::optional<unsigned> major = MajorWithoutDriver();
+    if (!major)
+        GTEST_SKIP() << "every device major for local use has a driver here";
+    const fs::path node = dir_ / "lp";
+    if (::mknod(node.c_str(), S_IFCHR | 0600, makedev(*major, 0)) != 0)
+        GTEST_SKIP() << "cannot make a device node here";
+    const int opened = ::open(node.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int error = errno;
+    if (opened >= 0)
+        ::close(opened);
+    if (opened >= 0 || (error != ENXIO && error != ENODEV))
+        GTEST_SKIP() << "a device node here does not answer as one with nothing behind it";
+    const HostRun run = Print(node.string());
+    RefusedSaying(run.status, run.err,
+                  "no printer answers at \"" + node.string() +
+                      "\": the device is there, but nothing is attached to it, or its driver is not loaded: check "
+                      "that the printer is plugged in and switched on");
+    EXPECT_EQ(run.out, "");
+}
+
+// A /dev/fd name takes the job only for a descriptor the host was started with, open to be
+// written: never one it opened itself (a lock, a module, a folder it holds), whatever it is,
+// nor one given only to be read.
+TEST_F(HostPorts, ADescriptorNotGivenToBeWrittenTakesNoJob)
+{
+    // The shell starts the host with no descriptor past the standard three.
+    const std::string alone = "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; exec \"$@\"";
+    for (int descriptor = 3; descriptor <= 9; ++descriptor) {
+        for (const std::string folder : {"/dev/fd/", "/proc/self/fd/"}) {
+            const std::string port = folder + std::to_string(descriptor);
+            SCOPED_TRACE(port);
+            const qx::e2e::ProcessRun run = RunByShell(alone, port);
+            RefusedSaying(run.status, run.err,
+                          "the port \"" + port + "\" names descriptor " + std::to_string(descriptor) +
+                              ", which was not open when qxprint started: give --port a file, a directory, a device "
+                              "or a FIFO");
+        }
+    }
+    const qx::e2e::ProcessRun read = RunByShell("exec \"$@\" 7</dev/null", "/dev/fd/7");
+    RefusedSaying(read.status, read.err,
+                  "the port \"/dev/fd/7\" names descriptor 7, which qxprint was given open only to be read: give it "
+                  "open to be written (as 7>/dev/usb/lp0 in the shell)");
+    const qx::e2e::ProcessRun given = RunByShell("exec \"$@\" 7>/dev/null", "/dev/fd/7");
+    EXPECT_EQ(given.status, 0) << given.err;
+    EXPECT_TRUE(given.out.starts_with("Printed 1 page")) << given.out;
+}
+
+// Another program's descriptor of a file since deleted (its link reads "<old name> (deleted)")
+// takes no job, and no file of that name, nor its folder, is made.
+TEST_F(HostPorts, ADeletedFileBehindAProcLinkTakesNoJob)
+{
+    for (const std::string name : {"deleted.prn", "gone/deleted.prn"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = dir_ / name;
+        fs::create_directories(file.parent_path());
+        const int held = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(held, 0);
+        fs::remove(file);
+        if (file.parent_path() != dir_.Path())
+            fs::remove(file.parent_path());
+        const std::string port = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(held);
+        const qx::e2e::ProcessRun run = RunByShell("exec \"$@\"", port);
+        ::close(held);
+        RefusedSaying(run.status, run.err,
+                      "the port \"" + port + "\" leads to a file that was deleted: a program still has it open, but it "
+                                             "has no name any more");
+        EXPECT_TRUE(qx::e2e::NamesWith(dir_.Path(), "deleted").empty());
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "gone"));
+}
+
+// The write probe of a folder, killed between making its file and removing it, leaves no name
+// there once the next job has written into the folder: none at all where the file system makes
+// files without one, and one the next job sweeps where it does not.
+TEST_F(HostPorts, AWriteProbeKilledMidWayLeavesNoName)
+{
+    const struct {
+        const char* what;
+        int (*probe)(int);
+        bool leavesName;
+    } probes[] = {
+        {"a file without a name", qx::print::WriteProbe, false},
+        {"a file named as a job's temporary", qx::print::NamedWriteProbe, true},
+    };
+    for (const auto& p : probes) {
+        SCOPED_TRACE(p.what);
+        const fs::path folder = dir_ / (p.leavesName ? "named" : "unnamed");
+        fs::create_directories(folder);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            qx::print::SetWriteProbeHookForTests([] { ::raise(SIGKILL); });
+            const int held = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::_exit(held >= 0 && p.probe(held) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the probe was not stopped mid-way";
+        EXPECT_EQ(NamesIn(folder).size(), p.leavesName ? 1u : 0u);
+
+        const HostRun next = Print((folder / "job.prn").string());
+        EXPECT_EQ(next.status, 0) << next.err;
+        EXPECT_EQ(NamesIn(folder), std::set<std::string>{"job.prn"});
+    }
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// What the person may do with the file a port's name leads to, judged as the shell judges it
+// before it lets a command write there.
+#include <filesystem>
+
+#include "platform/spool/port_target.h"
+
+namespace qx::print {
+
+// Refuses, in words (OutputError), a port file the person may not write, as the system judges
+// a write for them (the shell's ">" and cp refuse it the same): read-only, another user's. The
+// job would replace it whole, so it is kept as it is. `followed` ended at a file.
+void RefuseFileNotWritable(const qx::spool::PortTarget& followed);
+
+// Refuses, in words (OutputError), a port that names one of the program's descriptors
+// (/dev/fd/N, /proc/self/fd/N) that whoever started it did not give it to be written: one not
+// open as it started (the program's own, opened since), or one open only to be read, which a
+// job would reach only by opening anew what it leads to.
+void RefuseDescriptorNotGiven(int descriptor, const std::filesystem::path& given);
+
+// Refuses, in words, a port whose name leads through a link of the system's own (/proc/PID/fd/N,
+// /dev/fd/N) to a file that was deleted: a program has it open, but it has no name in any
+// folder, and the link's text (its old name, " (deleted)" after it) names no file.
+void RefuseDeletedFile(const qx::spool::PortTarget& followed, const std::filesystem::path& given);
+
+} // namespace qx::print
