@@ -1,6 +1,7 @@
 #include "platform/spool/job_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <regex>
 #include <string>
@@ -39,6 +40,7 @@ LONG ErrorFromErrno(int error)
     case ENOMEM:
         return ERROR_NOT_ENOUGH_MEMORY;
     case ESTALE:
+    case EEXIST:
         return ERROR_FILE_INVALID;
     case ENXIO:
     case ENODEV:
@@ -270,7 +272,10 @@ LONG JobFile::Commit()
         const std::string temporary = std::exchange(temporary_, {}).string();
         EndTemporary(temporary, [&] {
             const int at = writing_->At();
-            if (::renameat(at, InFolder(temporary).c_str(), at, InFolder(final_).c_str()) != 0) {
+            // A new file's place is taken only while it is still free: one made there since
+            // (by another user, say) is refused, never replaced.
+            const unsigned flags = judged_ ? 0 : RENAME_NOREPLACE;
+            if (::renameat2(at, InFolder(temporary).c_str(), at, InFolder(final_).c_str(), flags) != 0) {
                 status = ErrorFromErrno(errno);
                 ::unlinkat(writing_->At(), InFolder(temporary).c_str(), 0);
             }

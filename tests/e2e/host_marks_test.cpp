@@ -129,13 +129,23 @@ protected:
     {
         if (!qx::gdi::InstalledFontFile(GetParam().file))
             GTEST_SKIP() << GetParam().family << " (" << GetParam().file << ") is not installed: ./dev installs it";
+        const std::set<std::string> seen{"liberation", "dejavu", "droid"};
         std::string folders;
-        for (const std::string& folder : std::set<std::string>{"liberation", "dejavu", "droid", GetParam().folder})
+        for (const std::string& folder : seen)
             folders += "  <dir>/usr/share/fonts/truetype/" + folder + "</dir>\n";
+        // A kind's folder of its own holds other packages' faces too (fonts-noto-core's
+        // Devanagari, say): of it, only the kind's face is seen.
+        const std::string kind = std::string("/usr/share/fonts/truetype/") + GetParam().folder;
+        std::string only;
+        if (!seen.contains(GetParam().folder))
+            only = "  <dir>" + kind + "</dir>\n  <selectfont><rejectfont><glob>" + kind +
+                   "/*</glob></rejectfont><acceptfont><glob>" + kind + "/" + GetParam().file +
+                   "</glob></acceptfont></selectfont>\n";
         config_ = dir_.File("fonts.conf", "<?xml version=\"1.0\"?>\n"
                                           "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
                                           "<fontconfig>\n" + folders +
-                                              "  <cachedir>/var/cache/fontconfig</cachedir>\n"
+                                              "  <cachedir>/var/cache/fontconfig</cachedir>\n" +
+                                              only +
                                               "  <match target=\"pattern\">\n"
                                               "    <edit name=\"family\" mode=\"prepend_first\" binding=\"strong\">"
                                               "<string>" + GetParam().family + "</string></edit>\n"

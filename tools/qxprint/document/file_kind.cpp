@@ -89,7 +89,8 @@ bool SvgRoot(std::string_view head)
         else if (head.starts_with("<!--"))
             head = After(head, "-->");
         else if (head.starts_with("<!DOCTYPE"))
-            head = After(head, head.find('[') < head.find('>') ? "]>" : ">");
+            // An internal subset may have white space between its "]" and the closing ">".
+            head = head.find('[') < head.find('>') ? After(After(head, "]"), ">") : After(head, ">");
         else
             break;
     }
