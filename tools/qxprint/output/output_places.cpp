@@ -97,12 +97,6 @@ std::optional<uint64_t> TooLittleRoom(const qx::OwnedDescriptor& folder)
     return ::fstatvfs(folder.Get(), &info) == 0 ? TooLittleRoom(info) : std::nullopt;
 }
 
-std::string InMegabytes(uint64_t bytes)
-{
-    const uint64_t tenths = bytes * 10 / (uint64_t{1} << 20);
-    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
-}
-
 // What standard output is, as the system names it: a device's or a file's path.
 std::string StandardOutputName()
 {

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -116,11 +115,8 @@ std::optional<uint64_t> RoomFree(const PictureFolder& folder)
 std::string TooLittleRoom(const PictureFolder& folder, const std::filesystem::path& picture)
 {
     std::string free;
-    if (const std::optional<uint64_t> room = RoomFree(folder)) {
-        std::array<char, 32> megabytes{};
-        std::snprintf(megabytes.data(), megabytes.size(), " (%.1f MB free)", static_cast<double>(*room) / (1 << 20));
-        free = megabytes.data();
-    }
+    if (const std::optional<uint64_t> room = RoomFree(folder))
+        free = " (" + InMegabytes(*room) + " free)";
     return "cannot write the page picture " + Quoted(picture) + ": the disk holding " + Quoted(folder.Path()) +
            " has too little room for the page pictures" + free +
            ": make room there, or give --png-pages a folder on another disk";

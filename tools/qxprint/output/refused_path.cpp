@@ -80,6 +80,12 @@ std::string Quoted(const std::filesystem::path& path)
     return "\"" + path.string() + "\"";
 }
 
+std::string InMegabytes(uint64_t bytes)
+{
+    const uint64_t tenths = bytes * 10 / (uint64_t{1} << 20);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+
 std::string WhyNotRead(int error, const std::filesystem::path& path)
 {
     if (const std::optional<std::string> so = WhatIsSo(error, path)) {

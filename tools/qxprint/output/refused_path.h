@@ -1,6 +1,7 @@
 #pragma once
 // Why the system refused to read or write a path, in the host's words: what is so, naming the
 // folder on the way that is at fault where there is one, and what the person can do.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +13,9 @@ inline constexpr char kPicturesElsewhere[] = "give --png-pages another folder";
 
 // A path in a message, in double quotes.
 std::string Quoted(const std::filesystem::path& path);
+
+// A disk's room as a person reads it: megabytes to a tenth, rounded down ("2.0 MB").
+std::string InMegabytes(uint64_t bytes);
 
 // For a file to print that cannot be read: "<what is so>: <what to do>".
 std::string WhyNotRead(int error, const std::filesystem::path& path);
