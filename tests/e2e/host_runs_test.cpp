@@ -1131,13 +1131,35 @@ TEST_F(HostRuns, DevBuildWithoutAPresetSaysHowToCallIt)
     EXPECT_TRUE(run.err.starts_with("usage: ./dev build <preset>")) << run.err;
 }
 
-TEST_F(HostRuns, DevSaysACommandItDoesNotKnow)
+// ./dev reads its help from its own folder, whatever name it was run by: here a relative one
+// that leads to it only from the folder above the clone, as `clone/dev help` does.
+TEST_F(HostRuns, DevSaysItsCommandsWhereverItRunsFrom)
 {
-    const Ended run = RunProcess(Command({(fs::path(QX_SOURCE_DIR) / "dev").string(), "nonsense"}, dir_.Path(), root_));
-    EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.err.starts_with("./dev: unknown command \"nonsense\"")) << run.err;
-    EXPECT_NE(run.err.find("./dev print"), std::string::npos) << run.err;
-    EXPECT_EQ(run.out, "");
+    const fs::path source = fs::canonical(QX_SOURCE_DIR);
+    const std::string relative = (source.filename() / "dev").string();
+    const struct {
+        std::vector<std::string> words;
+        int status;
+        std::string begins;
+    } cases[] = {
+        {{"help"}, 0, "# One entry point for people and CI"},
+        {{}, 0, "# One entry point for people and CI"},
+        {{"nonsense"}, 2, "./dev: unknown command \"nonsense\""},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [program, directory] : {std::pair{(source / "dev").string(), dir_.Path()},
+                                                 std::pair{relative, source.parent_path()}}) {
+            std::vector<std::string> argv{program};
+            argv.insert(argv.end(), c.words.begin(), c.words.end());
+            SCOPED_TRACE(program + (c.words.empty() ? "" : " " + c.words[0]));
+            const Ended run = RunProcess(Command(argv, directory, root_));
+            EXPECT_EQ(run.status, c.status) << run.err;
+            const std::string& said = c.status == 0 ? run.out : run.err;
+            EXPECT_TRUE(said.starts_with(c.begins)) << said;
+            EXPECT_NE(said.find("./dev print"), std::string::npos) << said;
+            EXPECT_EQ(c.status == 0 ? run.err : run.out, "");
+        }
+    }
 }
 
 // A tool that writes one file, given an option it does not take, writes nothing.
