@@ -350,7 +350,7 @@ TEST_F(HostRuns, ABadMachineRootSaysWhy)
     dir_.File("notes.txt", "text\n");
     fs::create_directories(dir_ / "open");
     fs::permissions(dir_ / "open", fs::perms::all);
-    fs::create_directory_symlink(root_, dir_ / "linked");
+    fs::create_directory_symlink(root_, dir_ / "open" / "linked");
     const std::string latin1 = (dir_ / "caf\xE9").string();
     struct Root {
         std::string root;
@@ -359,7 +359,7 @@ TEST_F(HostRuns, ABadMachineRootSaysWhy)
     };
     const Root roots[] = {
         {dir_.File("not-a-directory", "x"), "", "it is not a directory"},
-        {(dir_ / "linked").string(), "", "it is a symbolic link"},
+        {(dir_ / "open" / "linked").string(), "", "it is a symbolic link in a folder other users may write in"},
         {(dir_ / "open").string(), "", "it may be written in by other users"},
         {latin1, (dir_ / "caf\uFFFD").string(),
          "it has a path that is not UTF-8 text, which the driver's file names need"},
@@ -388,6 +388,7 @@ TEST_F(HostRuns, ARefusedTemporaryOrSpoolLevelRefusesTheJob)
     const fs::path linked = dir_ / "linked-temp";
     fs::create_directories(linked);
     fs::create_directory_symlink(dir_ / "elsewhere", linked / "temp");
+    fs::permissions(dir_ / "elsewhere", fs::perms::all);
     for (const char* open : {"open-temp/temp", "open-spool/spool"}) {
         fs::create_directories(dir_ / open);
         fs::permissions(dir_ / open, fs::perms::all);
@@ -398,7 +399,7 @@ TEST_F(HostRuns, ARefusedTemporaryOrSpoolLevelRefusesTheJob)
         const char* why;
         std::vector<std::string> port;
     } const cases[] = {
-        {linked, "temp", "is a symbolic link", {"--port", "job.prn"}},
+        {linked, "temp", "is a symbolic link to a directory other users may write in", {"--port", "job.prn"}},
         {dir_ / "open-temp", "temp", "may be written in by other users", {"--port", "job.prn"}},
         {dir_ / "open-spool", "spool", "may be written in by other users", {"--port", "job.prn"}},
         {dir_ / "open-spool", "spool", "may be written in by other users", {}},
