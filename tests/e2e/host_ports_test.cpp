@@ -226,6 +226,9 @@ TEST_F(HostPorts, ANameAmongTheDevicesThatIsNoDeviceTakesNoJob)
 // job and nothing is made there, and a file system mounted below /dev is still another.
 TEST_F(HostPorts, WithTheMountTableHiddenANameAmongTheDevicesTakesNoJob)
 {
+#ifdef QX_SANITIZED_HOST
+    GTEST_SKIP() << "the sanitizers' runtime needs /proc, and a host run without it says more than its own words";
+#endif
     if (!DevicesHaveTheirFileSystem())
         GTEST_SKIP() << "/dev is no file system of its own here";
     if (std::system("unshare -m sh -c 'mount -t tmpfs qx-hidden /proc' >/dev/null 2>&1") != 0)
