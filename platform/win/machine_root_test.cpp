@@ -106,7 +106,7 @@ TEST_F(MachineRootTest, ALevelThatIsALinkOfTheUsersOwnIsFollowed)
     const struct {
         const char* what;
         std::function<fs::path()> prepare; // the root to use
-        fs::path store;                    // where the store is then made
+        fs::path store;                    // the folder that is then the store
     } cases[] = {
         {"a root that is a link",
          [&] {
@@ -131,11 +131,11 @@ TEST_F(MachineRootTest, ALevelThatIsALinkOfTheUsersOwnIsFollowed)
     for (const auto& c : cases) {
         TearDown();
         fs::create_directories(elsewhere);
-        ::chmod(elsewhere.c_str(), 0700);
+        fs::permissions(elsewhere, fs::perms::owner_all);
         const ScopedVariable qxRoot("QX_ROOT", c.prepare().string());
         const fs::path store = qx::MachineDirectory("store");
-        EXPECT_TRUE(fs::is_directory(store)) << c.what << ": " << store;
-        EXPECT_TRUE(fs::is_directory(c.store)) << c.what;
+        ASSERT_TRUE(fs::is_directory(store)) << c.what << ": " << store;
+        EXPECT_TRUE(fs::equivalent(store, c.store)) << c.what;
     }
 }
 
