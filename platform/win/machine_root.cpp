@@ -142,7 +142,7 @@ std::string UnsafeLink(const std::filesystem::path& link, const struct stat& inf
     if (!OfThisUserOrRoot(info))
         return "is a symbolic link of another user";
     struct stat folder {};
-    if (::stat(link.parent_path().c_str(), &folder) != 0)
+    if (::stat(link.has_parent_path() ? link.parent_path().c_str() : ".", &folder) != 0)
         return "is a symbolic link in a folder that cannot be looked at (" + ErrorName(errno) + ")";
     if ((folder.st_mode & S_IWOTH) != 0)
         return "is a symbolic link in a folder other users may write in";
