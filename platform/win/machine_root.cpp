@@ -71,7 +71,8 @@ RootPlace Place(bool make = true)
             root = root.parent_path();
         return {root, root.parent_path(), true};
     }
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state)
+    // A relative value is no place of its own, and is taken as none.
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && std::filesystem::path(state).is_absolute())
         return {std::filesystem::path(state) / "qx", state};
     const std::string home = HomeDirectory();
     std::error_code ec;
@@ -126,21 +127,49 @@ std::string WhyNotMade(int error, const std::filesystem::path& level)
     }
 }
 
-// Why a level is not one we may keep files in: a directory itself (no link), of this user,
-// that no other user may write in. Empty when it is.
+// Whether the files of this user may be kept under what `info` shows: this user's, or root's,
+// who may do anything anyway.
+bool OfThisUserOrRoot(const struct stat& info)
+{
+    return info.st_uid == ::geteuid() || info.st_uid == 0;
+}
+
+// Why a link as a level is not one to follow: another user than this one or root could have
+// chosen where it leads, having put it there or being able to put another in its place. Empty
+// when it is this user's or root's, in a folder no other user may write in.
+std::string UnsafeLink(const std::filesystem::path& link, const struct stat& info)
+{
+    if (!OfThisUserOrRoot(info))
+        return "is a symbolic link of another user";
+    struct stat folder {};
+    if (::stat(link.has_parent_path() ? link.parent_path().c_str() : ".", &folder) != 0)
+        return "is a symbolic link in a folder that cannot be looked at (" + ErrorName(errno) + ")";
+    if ((folder.st_mode & S_IWOTH) != 0)
+        return "is a symbolic link in a folder other users may write in";
+    return {};
+}
+
+// Why a level is not one we may keep files in: a directory of this user (or root's) that no
+// other user may write in, itself or where a link of this user's (or root's) leads that lies in
+// a folder no other user may write in. Empty when it is.
 std::string UnsafeLevel(const std::filesystem::path& dir)
 {
     struct stat info {};
     if (::lstat(dir.c_str(), &info) != 0)
         return "cannot be looked at (" + ErrorName(errno) + ")";
-    if (S_ISLNK(info.st_mode))
-        return "is a symbolic link";
+    const bool link = S_ISLNK(info.st_mode);
+    if (link) {
+        if (std::string reason = UnsafeLink(dir, info); !reason.empty())
+            return reason;
+        if (::stat(dir.c_str(), &info) != 0)
+            return "is a symbolic link that leads to nothing (" + ErrorName(errno) + ")";
+    }
     if (!S_ISDIR(info.st_mode))
-        return "is not a directory";
-    if (info.st_uid != ::geteuid())
-        return "belongs to another user";
+        return link ? "is a symbolic link to what is not a directory" : "is not a directory";
+    if (!OfThisUserOrRoot(info))
+        return link ? "is a symbolic link to a directory of another user" : "belongs to another user";
     if ((info.st_mode & S_IWOTH) != 0)
-        return "may be written in by other users";
+        return link ? "is a symbolic link to a directory other users may write in" : "may be written in by other users";
     return {};
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The machine root: one directory holding the store, spool, temporary and lock
 // directories and the logs of this "machine". $QX_ROOT, by default
-// ${XDG_STATE_HOME:-$HOME/.local/state}/qx, the home taken from the password database when
-// $HOME is not set; a user without a home gets a private directory for the process. Read on
-// every call so tests can switch roots.
+// ${XDG_STATE_HOME:-$HOME/.local/state}/qx (a relative $XDG_STATE_HOME taken as unset), the
+// home taken from the password database when $HOME is not set; a user without a home gets a
+// private directory for the process. Read on every call so tests can switch roots.
 #include <filesystem>
 
 namespace qx {
@@ -16,8 +16,10 @@ bool MachineRootIsThisProcessOnly();
 
 // A private subdirectory of the root: "store", "spool", "temp", "locks", "logs". Every level
 // below the environment's directory (the root's parent for $QX_ROOT) is created 0700 when
-// missing; when one is a link, another user's or writable by others, the answer is a path under
-// which nothing can be created, so that the caller's files fail rather than land there.
+// missing; a link of this user's or root's in a folder no other user may write in is followed.
+// When a level is another user's than this one's or root's, or writable by others, or a link of
+// another user's or in a folder others may write in, the answer is a path under which nothing
+// can be created, so that the caller's files fail rather than land there.
 std::filesystem::path MachineDirectory(const char* name);
 
 // Whether the root is there already, with every level of it below the environment's directory,

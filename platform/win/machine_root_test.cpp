@@ -7,7 +7,9 @@
 #include <optional>
 #include <pwd.h>
 #include <string>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -86,8 +88,72 @@ TEST_F(MachineRootTest, AskingWhetherTheRootIsMadeMakesNothing)
         EXPECT_TRUE(qx::MachineRootIsMade());
     }
     fs::create_directory_symlink(root, scratch_ / "linked");
-    const ScopedVariable qxRoot("QX_ROOT", (scratch_ / "linked").string());
+    {
+        const ScopedVariable qxRoot("QX_ROOT", (scratch_ / "linked").string());
+        EXPECT_TRUE(qx::MachineRootIsMade());
+    }
+    fs::create_directories(scratch_ / "open");
+    fs::permissions(scratch_ / "open", fs::perms::all);
+    fs::create_directory_symlink(root, scratch_ / "open" / "linked");
+    const ScopedVariable qxRoot("QX_ROOT", (scratch_ / "open" / "linked").string());
     EXPECT_FALSE(qx::MachineRootIsMade());
+}
+
+// A link of the user's own, as the root or a level of it: followed, and what it leads to used.
+TEST_F(MachineRootTest, ALevelThatIsALinkOfTheUsersOwnIsFollowed)
+{
+    const fs::path elsewhere = scratch_ / "elsewhere";
+    const struct {
+        const char* what;
+        std::function<fs::path()> prepare; // the root to use
+        fs::path store;                    // the folder that is then the store
+    } cases[] = {
+        {"a root that is a link",
+         [&] {
+             fs::create_directory_symlink(elsewhere, scratch_ / "linked");
+             return scratch_ / "linked";
+         },
+         elsewhere / "store"},
+        {"a level below the root that is a link",
+         [&] {
+             fs::create_directories(scratch_ / "root");
+             fs::create_directory_symlink(elsewhere, scratch_ / "root" / "store");
+             return scratch_ / "root";
+         },
+         elsewhere},
+        {"a relative link",
+         [&] {
+             fs::create_directory_symlink("elsewhere", scratch_ / "linked");
+             return scratch_ / "linked";
+         },
+         elsewhere / "store"},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        fs::create_directories(elsewhere);
+        fs::permissions(elsewhere, fs::perms::owner_all);
+        const ScopedVariable qxRoot("QX_ROOT", c.prepare().string());
+        const fs::path store = qx::MachineDirectory("store");
+        ASSERT_TRUE(fs::is_directory(store)) << c.what << ": " << store;
+        EXPECT_TRUE(fs::equivalent(store, c.store)) << c.what;
+    }
+}
+
+// The default root through a home whose ~/.local is the user's link to a folder of theirs, as
+// dotfile managers and homes on small disks make it.
+TEST_F(MachineRootTest, AHomeWhoseLocalFolderIsALinkOfTheUsersOwnHoldsTheRoot)
+{
+    const fs::path home = scratch_ / "home";
+    const fs::path local = scratch_ / "disk" / "local";
+    fs::create_directories(home);
+    fs::create_directories(local);
+    fs::create_directory_symlink(local, home / ".local");
+    const ScopedVariable qxRoot("QX_ROOT", std::nullopt);
+    const ScopedVariable state("XDG_STATE_HOME", std::nullopt);
+    const ScopedVariable homeVariable("HOME", home.string());
+    EXPECT_EQ(qx::MachineDirectory("store"), home / ".local" / "state" / "qx" / "store");
+    EXPECT_TRUE(fs::is_directory(local / "state" / "qx" / "store"));
+    EXPECT_EQ(ModeOf(local / "state"), 0700u);
 }
 
 TEST_F(MachineRootTest, ALevelThatIsALinkAnotherUsersOrOpenToOthersIsNotUsed)
@@ -97,9 +163,18 @@ TEST_F(MachineRootTest, ALevelThatIsALinkAnotherUsersOrOpenToOthersIsNotUsed)
         const char* what;
         std::function<fs::path()> prepare; // the root to use
     } cases[] = {
-        {"a root that is a link",
+        {"a root that is a link in a folder others may write in",
          [&] {
              fs::create_directories(elsewhere);
+             fs::create_directories(scratch_ / "open");
+             fs::permissions(scratch_ / "open", fs::perms::all);
+             fs::create_directory_symlink(elsewhere, scratch_ / "open" / "linked");
+             return scratch_ / "open" / "linked";
+         }},
+        {"a root that is a link to a folder others may write in",
+         [&] {
+             fs::create_directories(elsewhere);
+             fs::permissions(elsewhere, fs::perms::all);
              fs::create_directory_symlink(elsewhere, scratch_ / "linked");
              return scratch_ / "linked";
          }},
@@ -109,12 +184,28 @@ TEST_F(MachineRootTest, ALevelThatIsALinkAnotherUsersOrOpenToOthersIsNotUsed)
              fs::permissions(scratch_ / "open", fs::perms::all);
              return scratch_ / "open";
          }},
-        {"a level below the root that is a link",
+        {"a level below the root that is another user's link",
          [&] {
              fs::create_directories(elsewhere);
              fs::create_directories(scratch_ / "root");
              fs::create_directory_symlink(elsewhere, scratch_ / "root" / "store");
+             if (::geteuid() == 0) {
+                 EXPECT_EQ(::lchown((scratch_ / "root" / "store").c_str(), 65534, 65534), 0);
+             } else {
+                 fs::permissions(scratch_ / "root", fs::perms::all); // none but root gives a link away
+             }
              return scratch_ / "root";
+         }},
+        {"a root that is a link to another user's folder",
+         [&] {
+             fs::create_directories(elsewhere);
+             if (::geteuid() == 0) {
+                 EXPECT_EQ(::chown(elsewhere.c_str(), 65534, 65534), 0);
+             } else {
+                 fs::permissions(elsewhere, fs::perms::all); // none but root gives a folder away
+             }
+             fs::create_directory_symlink(elsewhere, scratch_ / "linked");
+             return scratch_ / "linked";
          }},
         {"a level below the root others may write in",
          [&] {
@@ -139,6 +230,68 @@ TEST_F(MachineRootTest, ALevelThatIsALinkAnotherUsersOrOpenToOthersIsNotUsed)
         EXPECT_FALSE(fs::is_directory(store)) << c.what << ": " << store;
         EXPECT_FALSE(fs::exists(elsewhere / "store")) << c.what;
     }
+}
+
+// Run as another user than root (nobody), whose home's ~/.local is a link: followed when it is
+// theirs or root's, and refused, nothing made where it leads, when it is a third user's.
+TEST_F(MachineRootTest, ALinkIsFollowedForItsOwnerOrWhenRootsAndForNoOtherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give links to other users, and run as nobody";
+    constexpr uid_t kNobody = 65534;
+    // Outside the scratch folder, which is root's alone: nobody reaches this one.
+    char made[] = "/tmp/qx-machine-root-XXXXXX";
+    ASSERT_NE(::mkdtemp(made), nullptr);
+    const fs::path base = made;
+    ASSERT_EQ(::chmod(made, 0755), 0);
+    const fs::path home = base / "home";
+    const fs::path local = base / "local";
+    for (const fs::path& folder : {home, local}) {
+        fs::create_directory(folder);
+        ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    }
+    const ScopedVariable qxRoot("QX_ROOT", std::nullopt);
+    const ScopedVariable state("XDG_STATE_HOME", std::nullopt);
+    const ScopedVariable homeVariable("HOME", home.string());
+    const struct {
+        const char* what;
+        uid_t owner;
+        bool followed;
+    } cases[] = {
+        {"their own link", kNobody, true},
+        {"root's link", 0, true},
+        {"a third user's link", 1, false},
+    };
+    for (const auto& c : cases) {
+        fs::remove(home / ".local");
+        fs::remove_all(local / "state");
+        fs::create_directory_symlink(local, home / ".local");
+        ASSERT_EQ(::lchown((home / ".local").c_str(), c.owner, c.owner), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                ::setresuid(kNobody, kNobody, kNobody) != 0)
+                ::_exit(2);
+            std::error_code unknown;
+            ::_exit(fs::is_directory(qx::MachineDirectory("store"), unknown) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (c.followed ? 0 : 1)) << c.what << ": " << status;
+        EXPECT_EQ(fs::is_directory(local / "state" / "qx" / "store"), c.followed) << c.what;
+    }
+    fs::remove_all(base);
+}
+
+// A relative XDG_STATE_HOME is no place of its own: the root is the home's, as without it.
+TEST_F(MachineRootTest, ARelativeStateHomeIsIgnored)
+{
+    const ScopedVariable qxRoot("QX_ROOT", std::nullopt);
+    const ScopedVariable state("XDG_STATE_HOME", "state");
+    const ScopedVariable home("HOME", scratch_.string());
+    fs::create_directories(scratch_);
+    EXPECT_EQ(qx::MachineRoot(), scratch_ / ".local" / "state" / "qx");
 }
 
 TEST_F(MachineRootTest, WithoutHomeTheRootIsTheUsersHomeFromThePasswordDatabase)

@@ -163,7 +163,8 @@ TEST_F(HostLinkSwaps, APictureFolderSwappedOnceJudgedGetsNoPicture)
 }
 
 // The folder a port's file or a new pictures folder goes in, swapped once it is judged, keeps
-// what is made in it, and the job says its name no longer leads there; a link another user
+// what is made in it (the pictures folder until the job ends without pictures), and the job
+// says its name no longer leads there; a link another user
 // planted in a shared folder is refused when the pictures judge the name anew after the host's
 // check. The spooler judges no name anew: it writes where the host judged.
 TEST_F(HostLinkSwaps, AFolderOnTheWaySwappedOnceJudgedKeepsWhatIsMadeInIt)
@@ -190,7 +191,12 @@ TEST_F(HostLinkSwaps, AFolderOnTheWaySwappedOnceJudgedKeepsWhatIsMadeInIt)
                 EXPECT_NE(run.err.find("is another user's"), std::string::npos) << run.err;
                 EXPECT_TRUE(FileNamesIn(judged).empty());
             } else if (pictures) {
-                EXPECT_EQ(FileNamesIn(judged), std::set<std::string>{"pictures"}) << "made where it was judged";
+                // Made where it was judged, and removed from there as the job ends without pictures.
+                EXPECT_EQ(run.status, qx::print::kFailed);
+                EXPECT_NE(run.err.find("pictures was moved or replaced while the page pictures were written"),
+                          std::string::npos)
+                    << run.err;
+                EXPECT_TRUE(FileNamesIn(judged).empty());
             } else {
                 EXPECT_GT(FileBytes(judged / "job.prn").size(), 1000u) << "the job goes where it was judged";
                 EXPECT_EQ(run.status, qx::print::kFailed);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -214,6 +215,46 @@ TEST_F(HostPorts, ANameAmongTheDevicesThatIsNoDeviceTakesNoJob)
     if (fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0) {
         const std::string shared = "/dev/shm/qx-job-" + std::to_string(::getpid()) + ".prn";
         const HostRun run = Print(shared);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_GT(Read(shared).size(), 1000u);
+        fs::remove(shared);
+    }
+}
+
+// With the mount table hidden (a tmpfs over /proc, in a mount namespace of the host's own), a
+// name among the devices is judged by the mount at /dev itself: one that is no device takes no
+// job and nothing is made there, and a file system mounted below /dev is still another.
+TEST_F(HostPorts, WithTheMountTableHiddenANameAmongTheDevicesTakesNoJob)
+{
+#ifdef QX_SANITIZED_HOST
+    GTEST_SKIP() << "the sanitizers' runtime needs /proc, and a host run without it says more than its own words";
+#endif
+    if (!DevicesHaveTheirFileSystem())
+        GTEST_SKIP() << "/dev is no file system of its own here";
+    if (std::system("unshare -m sh -c 'mount -t tmpfs qx-hidden /proc' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no mount namespace may be made here to hide /proc (unshare -m and mount need root)";
+    // Without /proc the loader finds the host's libraries only by the search path.
+    const std::string hidden = "exec unshare -m sh -c 'mount -t tmpfs qx-hidden /proc && "
+                               "LD_LIBRARY_PATH=\"${1%/*}/../driver\" exec \"$@\"' sh \"$@\"";
+    const std::string absent = "/dev/qx-absent-" + std::to_string(::getpid());
+    const std::string noPrinter = "no printer is attached at \"" + absent +
+                                  "\": the system has no device of that name, and the job makes no file among its "
+                                  "devices";
+    const std::pair<std::string, std::string> refused[] = {
+        {absent, noPrinter},
+        {"/dev/", "the port \"/dev/\" is a folder of the system's devices, where the job makes no file"},
+    };
+    for (const auto& [port, says] : refused) {
+        SCOPED_TRACE(port);
+        const qx::e2e::ProcessRun run = RunByShell(hidden, port);
+        RefusedSaying(run.status, run.err, says);
+        std::error_code made;
+        EXPECT_FALSE(fs::remove(absent, made));
+    }
+    EXPECT_EQ(DevicesNamed(".qx-job"), std::set<std::string>{});
+    if (fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0) {
+        const std::string shared = "/dev/shm/qx-job-" + std::to_string(::getpid()) + ".prn";
+        const qx::e2e::ProcessRun run = RunByShell(hidden, shared);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_GT(Read(shared).size(), 1000u);
         fs::remove(shared);

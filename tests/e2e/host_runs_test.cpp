@@ -350,7 +350,7 @@ TEST_F(HostRuns, ABadMachineRootSaysWhy)
     dir_.File("notes.txt", "text\n");
     fs::create_directories(dir_ / "open");
     fs::permissions(dir_ / "open", fs::perms::all);
-    fs::create_directory_symlink(root_, dir_ / "linked");
+    fs::create_directory_symlink(root_, dir_ / "open" / "linked");
     const std::string latin1 = (dir_ / "caf\xE9").string();
     struct Root {
         std::string root;
@@ -359,7 +359,7 @@ TEST_F(HostRuns, ABadMachineRootSaysWhy)
     };
     const Root roots[] = {
         {dir_.File("not-a-directory", "x"), "", "it is not a directory"},
-        {(dir_ / "linked").string(), "", "it is a symbolic link"},
+        {(dir_ / "open" / "linked").string(), "", "it is a symbolic link in a folder other users may write in"},
         {(dir_ / "open").string(), "", "it may be written in by other users"},
         {latin1, (dir_ / "caf\uFFFD").string(),
          "it has a path that is not UTF-8 text, which the driver's file names need"},
@@ -388,6 +388,7 @@ TEST_F(HostRuns, ARefusedTemporaryOrSpoolLevelRefusesTheJob)
     const fs::path linked = dir_ / "linked-temp";
     fs::create_directories(linked);
     fs::create_directory_symlink(dir_ / "elsewhere", linked / "temp");
+    fs::permissions(dir_ / "elsewhere", fs::perms::all);
     for (const char* open : {"open-temp/temp", "open-spool/spool"}) {
         fs::create_directories(dir_ / open);
         fs::permissions(dir_ / open, fs::perms::all);
@@ -398,7 +399,7 @@ TEST_F(HostRuns, ARefusedTemporaryOrSpoolLevelRefusesTheJob)
         const char* why;
         std::vector<std::string> port;
     } const cases[] = {
-        {linked, "temp", "is a symbolic link", {"--port", "job.prn"}},
+        {linked, "temp", "is a symbolic link to a directory other users may write in", {"--port", "job.prn"}},
         {dir_ / "open-temp", "temp", "may be written in by other users", {"--port", "job.prn"}},
         {dir_ / "open-spool", "spool", "may be written in by other users", {"--port", "job.prn"}},
         {dir_ / "open-spool", "spool", "may be written in by other users", {}},
@@ -727,6 +728,61 @@ TEST_F(HostRuns, AnInterruptedJobLeavesNothing)
         const Ended interrupted = RunProcess(job);
         EXPECT_EQ(interrupted.signal, signal) << interrupted.err;
         EXPECT_EQ(Temporaries(dir_.Path()), std::vector<std::string>{});
+    }
+}
+
+// A job that ends without pictures, stopped by a signal as it prints or failed (at a file-size
+// limit), leaves none of the folders it made for them, those on the way too; a folder that was
+// there before stays, and so does one into which a file was put meanwhile, with the file.
+TEST_F(HostRuns, AJobEndedWithoutPicturesLeavesNoFolderItMadeForThem)
+{
+    const std::string photo = LargePhoto();
+    const std::string sample = (fs::path(QX_SOURCE_DIR) / "samples" / "sample.png").string();
+    const fs::path there = dir_ / "there";
+    const struct {
+        const char* what;
+        int signal; // none: the job fails
+        const char* pictures;
+        const char* madeBefore; // a folder there before the job
+        const char* fileMeanwhile; // a file put into the pictures' folder as the job prints
+        std::vector<std::string> left; // under `there`
+    } cases[] = {
+        {"TERM", SIGTERM, "there/new/pages", nullptr, nullptr, {}},
+        {"HUP", SIGHUP, "there/new", nullptr, nullptr, {}},
+        {"Ctrl-C", SIGINT, "there/new/pages", nullptr, nullptr, {}},
+        {"a failure", 0, "there/new/pages", nullptr, nullptr, {}},
+        {"TERM, the folder there before", SIGTERM, "there/old", "there/old", nullptr, {"old"}},
+        {"TERM, only the folder made", SIGTERM, "there/old/new", "there/old", nullptr, {"old"}},
+        {"a failure, the folder there before", 0, "there/old", "there/old", nullptr, {"old"}},
+        {"TERM, a file put in", SIGTERM, "there/new", nullptr, "there/new/note.txt", {"new", "new/note.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(there);
+        fs::create_directories(there);
+        if (c.madeBefore)
+            fs::create_directories(dir_ / c.madeBefore);
+        Launch job = c.signal != 0
+                         ? Host({"--quality", "best", "--port", "job.prn", "--png-pages", c.pictures, photo})
+                         : Command({"prlimit", "--fsize=700000", QX_PRINT_HOST, "--paper", "A6 Card", "--quality",
+                                    "best", "--port", "job.prn", "--png-pages", c.pictures, sample},
+                                   dir_.Path(), root_);
+        job.meanwhile = [&](pid_t running) {
+            if (c.signal == 0)
+                return;
+            EXPECT_TRUE(AwaitFile(root_ / "temp", ".TMP", running));
+            if (c.fileMeanwhile)
+                std::ofstream(dir_ / c.fileMeanwhile) << "a note\n";
+            ::kill(running, c.signal);
+        };
+        const Ended ended = RunProcess(job);
+        EXPECT_EQ(ended.signal, c.signal) << ended.err;
+        EXPECT_EQ(ended.status, c.signal != 0 ? -1 : 1) << ended.err;
+        std::vector<std::string> left;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(there))
+            left.push_back(entry.path().lexically_relative(there).string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, c.left);
     }
 }
 

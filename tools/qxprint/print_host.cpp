@@ -152,7 +152,8 @@ std::optional<PictureFolder> TakePictureFolder(const HostOptions& options, const
     const std::optional<std::filesystem::path> jobFile =
         port.kind == PortKind::File ? std::optional(port.path) : std::nullopt;
     try {
-        return std::optional<PictureFolder>(std::in_place, *options.pngPages, options.files, jobFile);
+        return std::optional<PictureFolder>(std::in_place, *options.pngPages, options.files, jobFile,
+                                            MakeFolderUninterrupted);
     } catch (const PictureError& error) {
         throw Stop{kFailed, error.what()};
     }
@@ -476,9 +477,7 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
     return kPrinted;
 }
 
-} // namespace
-
-int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err, FILE* progress)
+int Run(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err, FILE* progress)
 {
     try {
         HostOptions options;
@@ -505,6 +504,16 @@ int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out,
         err << "qxprint: " << FileSizeLimitMet().value_or(error.what()) << std::endl;
         return kFailed;
     }
+}
+
+} // namespace
+
+int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err, FILE* progress)
+{
+    const int status = Run(arguments, out, err, progress);
+    // A job that ended without its pictures leaves no folder it made for them.
+    RemoveFoldersLeftEmpty();
+    return status;
 }
 
 } // namespace qx::print

@@ -23,6 +23,19 @@ struct Mounted {
     std::optional<uint64_t> mount;
 };
 
+std::string DeviceOf(const struct statx& info)
+{
+    return std::to_string(info.stx_dev_major) + ":" + std::to_string(info.stx_dev_minor);
+}
+
+Mounted MountedOf(const struct statx& info)
+{
+    Mounted mounted{DeviceOf(info), std::nullopt};
+    if ((info.stx_mask & STATX_MNT_ID) != 0)
+        mounted.mount = info.stx_mnt_id;
+    return mounted;
+}
+
 // The entry the name ends at, or, where it is missing, the folder the walk reached last.
 std::optional<Mounted> MountedAt(const qx::spool::PortTarget& followed)
 {
@@ -32,10 +45,38 @@ std::optional<Mounted> MountedAt(const qx::spool::PortTarget& followed)
     const int how = missing ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW;
     if (followed.folder.Get() < 0 || ::statx(followed.folder.Get(), name, how, STATX_MNT_ID, &info) != 0)
         return std::nullopt;
-    Mounted mounted{std::to_string(info.stx_dev_major) + ":" + std::to_string(info.stx_dev_minor), std::nullopt};
-    if ((info.stx_mask & STATX_MNT_ID) != 0)
-        mounted.mount = info.stx_mnt_id;
-    return mounted;
+    return MountedOf(info);
+}
+
+// The mount at /dev, where /dev is a mount of its own: the root of a mount as the system says,
+// or, where it says nothing of that, a file system other than the root folder's.
+std::optional<Mounted> DevicesMount()
+{
+    struct statx devices {};
+    if (::statx(AT_FDCWD, "/dev", 0, STATX_MNT_ID, &devices) != 0)
+        return std::nullopt;
+    if ((devices.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+        if ((devices.stx_attributes & STATX_ATTR_MOUNT_ROOT) == 0)
+            return std::nullopt;
+    } else {
+        struct statx root {};
+        if (::statx(AT_FDCWD, "/", 0, 0, &root) != 0 || DeviceOf(root) == DeviceOf(devices))
+            return std::nullopt;
+    }
+    return MountedOf(devices);
+}
+
+// Where the mount table cannot be read (a /proc hidden): the name is among the devices when it
+// was reached through the mount at /dev itself, known by its id or, where the system gives
+// none, by its file system's device. A file system mounted below it is still another.
+bool IsDevicesMount(const Mounted& mounted)
+{
+    const std::optional<Mounted> devices = DevicesMount();
+    if (!devices)
+        return false;
+    if (mounted.mount && devices->mount)
+        return *mounted.mount == *devices->mount;
+    return mounted.device == devices->device;
 }
 
 // The system's device file system: devtmpfs wherever it is mounted, or the mount at /dev itself
@@ -45,7 +86,8 @@ std::optional<Mounted> MountedAt(const qx::spool::PortTarget& followed)
 bool IsDeviceFileSystem(const Mounted& mounted)
 {
     std::ifstream mounts("/proc/self/mountinfo");
-    for (std::string line; std::getline(mounts, line);) {
+    bool read = false;
+    for (std::string line; std::getline(mounts, line); read = true) {
         // "24 28 0:6 / /dev rw,relatime - devtmpfs devtmpfs rw,...": the mount's id first, its
         // file system's device third, where it is mounted fifth, the file system's type after
         // the dash.
@@ -60,7 +102,7 @@ bool IsDeviceFileSystem(const Mounted& mounted)
         if ((device == mounted.device && type == "devtmpfs") || (mounted.mount == id && mountPoint == "/dev"))
             return true;
     }
-    return false;
+    return !read && IsDevicesMount(mounted);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "platform/module/modules_in_use.h"
 #include "platform/spool/job_file.h"
 #include "platform/win/machine_root.h"
+#include "platform/win/owned_descriptor.h"
 #include "platform/win/process_temporaries.h"
 #include "platform/win/shared_folder.h"
 #include "platform/window/png_file.h"
@@ -65,6 +67,32 @@ struct PlacedFile {
     bool operator==(const PlacedFile&) const = default;
 };
 
+// A folder made for the job's pictures: the folder it was made in, its name there, and the
+// folder itself as made.
+struct MadeFolder {
+    qx::OwnedDescriptor in;
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// Removed only while it is the folder made, and empty: the system removes no folder that holds
+// anything.
+void RemoveIfLeftEmpty(const MadeFolder& made)
+{
+    struct stat now {};
+    if (::fstatat(made.in.Get(), made.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(now.st_mode) &&
+        now.st_dev == made.device && now.st_ino == made.inode)
+        ::unlinkat(made.in.Get(), made.name.c_str(), AT_REMOVEDIR);
+}
+
+// The last made first: a folder made on the way is empty only once those made in it are gone.
+void RemoveLeftEmpty(std::vector<MadeFolder>& folders)
+{
+    std::for_each(folders.rbegin(), folders.rend(), RemoveIfLeftEmpty);
+    folders.clear();
+}
+
 // Whether an interrupt is being handled, whether the job is being told whole, and whether
 // the process has begun to end on its own: the watcher never works while the statics it uses
 // are destroyed. What is being told, the files put in place and not yet told of, and the line
@@ -78,6 +106,7 @@ struct Ending {
     int tellings = 0; // begun and not ended
     std::vector<PlacedFile> untold;
     std::vector<PlacedFile> beingTold;
+    std::vector<MadeFolder> madeFolders;
     int terminal = -1;
     size_t shown = 0; // the characters standing on the terminal's line
 };
@@ -167,6 +196,7 @@ void AwaitInterrupt(sigset_t interrupts)
     while (sigwait(&interrupts, &signal) != 0) {
     }
     bool whole = false;
+    std::vector<MadeFolder> madeFolders;
     {
         Ending& ending = TheEnding();
         std::unique_lock lock(ending.lock);
@@ -175,8 +205,9 @@ void AwaitInterrupt(sigset_t interrupts)
             return;
         ending.interrupted = true;
         whole = ending.toldWhole;
-        // No telling begins from here on, nor is a file put in place.
+        // No telling begins from here on, nor is a file put in place or a folder made.
         RemovePlaced(ending.untold);
+        madeFolders = std::move(ending.madeFolders);
         const auto until = std::chrono::steady_clock::now() + kTellingWait;
         if (!ending.toldOf.wait_until(lock, until, [&] { return ending.tellings == 0; }))
             RemovePlaced(ending.beingTold);
@@ -185,6 +216,7 @@ void AwaitInterrupt(sigset_t interrupts)
     }
     // No temporary is made or renamed from here on.
     qx::RemoveTemporariesForGood();
+    RemoveLeftEmpty(madeFolders);
     // The person has been told the job is whole, and it is.
     if (whole)
         _exit(kPrinted);
@@ -262,6 +294,33 @@ void PlaceUninterrupted(int folder, const std::string& name, const std::function
         }
     }
     AwaitTheEnd();
+}
+
+int MakeFolderUninterrupted(int folder, const std::string& name, const std::function<int()>& make)
+{
+    Ending& ending = TheEnding();
+    {
+        const std::lock_guard lock(ending.lock);
+        if (!ending.interrupted) {
+            ending.madeFolders.reserve(ending.madeFolders.size() + 1);
+            const int error = make();
+            struct stat made {};
+            if (error == 0 && ::fstatat(folder, name.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0) {
+                qx::OwnedDescriptor in(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+                if (in.Get() >= 0)
+                    ending.madeFolders.push_back({std::move(in), name, made.st_dev, made.st_ino});
+            }
+            return error;
+        }
+    }
+    AwaitTheEnd();
+}
+
+void RemoveFoldersLeftEmpty()
+{
+    Ending& ending = TheEnding();
+    const std::lock_guard lock(ending.lock);
+    RemoveLeftEmpty(ending.madeFolders);
 }
 
 void TellOfPlaced(int folder, const std::string& name, const std::function<void()>& tell)

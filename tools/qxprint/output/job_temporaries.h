@@ -46,6 +46,20 @@ void TellJobWhole(const std::function<void()>& tell);
 // until the file is told of.
 void PlaceUninterrupted(int folder, const std::string& name, const std::function<void()>& place);
 
+// Runs `make`, which makes the folder `name` in the folder whose descriptor is `folder` for the
+// job's pictures and returns 0 or why it could not (an error number), so that an interrupt is
+// handled either before it (it is not run, and the calling thread waits for the process to end)
+// or after it: a folder made is then known, by its folder's descriptor, its name there and what
+// it was when made, until the job ends (RemoveFoldersLeftEmpty). Returns what `make` returned.
+int MakeFolderUninterrupted(int folder, const std::string& name, const std::function<int()>& make);
+
+// Removes the folders MakeFolderUninterrupted made, the last made first, each through the
+// folder it was made in, and only while it is still the folder made and empty: a job that ends
+// without pictures leaves none of the folders it made for them, and a folder that holds
+// anything stays. An interrupt removes them as it ends the process; a job that ends on its own
+// calls this.
+void RemoveFoldersLeftEmpty();
+
 // Runs `tell`, which tells of a file put in place by PlaceUninterrupted: once it has begun,
 // the file is kept if the words get out while the interrupt waits for them, and removed if
 // they are still waiting when it gives up on them (no one reads them). The files kept are

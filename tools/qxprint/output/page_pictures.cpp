@@ -323,14 +323,17 @@ int WhyNotOpened(int folder, const std::string& name, int error)
 
 // The missing folders on the way to the pictures' folder and the folder itself, each made in
 // the one before it as held and opened there, never through a link.
-qx::OwnedDescriptor MadeFolders(qx::spool::PortTarget& followed, const std::filesystem::path& directory)
+qx::OwnedDescriptor MadeFolders(qx::spool::PortTarget& followed, const std::filesystem::path& directory,
+                                const FolderMaking& making)
 {
     std::vector<std::string> missing = {followed.entry};
     missing.insert(missing.end(), followed.beyond.begin(), followed.beyond.end());
     qx::OwnedDescriptor folder = std::move(followed.folder);
     for (size_t at = 0; at < missing.size(); ++at) {
         const std::string& name = missing[at];
-        const int made = ::mkdirat(folder.Get(), name.c_str(), 0777) == 0 || errno == EEXIST ? 0 : errno;
+        const auto make = [&] { return ::mkdirat(folder.Get(), name.c_str(), 0777) == 0 ? 0 : errno; };
+        const int tried = making ? making(folder.Get(), name, make) : make();
+        const int made = tried == EEXIST ? 0 : tried;
         const int access = at + 1 < missing.size() ? O_PATH : O_RDONLY;
         qx::OwnedDescriptor next(
             made != 0 ? -1 : ::openat(folder.Get(), name.c_str(), access | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -345,7 +348,7 @@ qx::OwnedDescriptor MadeFolders(qx::spool::PortTarget& followed, const std::file
 
 // The pictures' folder as the walk that judged its name holds it, made first where it is
 // missing.
-qx::OwnedDescriptor MadeFolder(const std::filesystem::path& directory)
+qx::OwnedDescriptor MadeFolder(const std::filesystem::path& directory, const FolderMaking& making)
 {
     qx::spool::PortTarget followed;
     const int error = qx::spool::FollowPortLinks(std::filesystem::absolute(directory), followed);
@@ -361,7 +364,7 @@ qx::OwnedDescriptor MadeFolder(const std::filesystem::path& directory)
     if (!followed.judged && followed.folder.Get() < 0)
         throw PictureError("--png-pages needs a directory, and " + Quoted(directory) + " is not one");
     if (!followed.judged)
-        return MadeFolders(followed, directory);
+        return MadeFolders(followed, directory, making);
     qx::OwnedDescriptor folder(qx::spool::OpenJudged(followed, O_RDONLY | O_DIRECTORY));
     const int unread = folder.Get() < 0 ? errno : 0;
     if (unread != 0)
@@ -396,9 +399,10 @@ bool AmongPictures(const qx::OwnedDescriptor& folder, const std::filesystem::pat
 // another holder.
 qx::OwnedDescriptor FolderReplacingNoFileOfTheJob(const std::filesystem::path& directory,
                                                   const std::vector<std::filesystem::path>& inputs,
-                                                  const std::optional<std::filesystem::path>& jobFile)
+                                                  const std::optional<std::filesystem::path>& jobFile,
+                                                  const FolderMaking& making)
 {
-    qx::OwnedDescriptor made = MadeFolder(directory);
+    qx::OwnedDescriptor made = MadeFolder(directory, making);
     for (const std::filesystem::path& input : inputs)
         if (AmongPictures(made, input))
             throw PictureError("the page pictures would replace " + input.string() + ", a file being printed: " +
@@ -647,9 +651,10 @@ bool IsPagePictureName(const std::string& name)
 }
 
 PictureFolder::PictureFolder(const std::filesystem::path& directory, const std::vector<std::filesystem::path>& inputs,
-                             const std::optional<std::filesystem::path>& jobFile)
+                             const std::optional<std::filesystem::path>& jobFile, const FolderMaking& making)
     : directory_(directory),
-      taken_(directory_, FolderReplacingNoFileOfTheJob(directory, inputs, jobFile), qx::FolderTakenAlone::ForPictures{})
+      taken_(directory_, FolderReplacingNoFileOfTheJob(directory, inputs, jobFile, making),
+             qx::FolderTakenAlone::ForPictures{})
 {
     if (taken_.Error() == EWOULDBLOCK)
         throw PictureError(HeldRefusal(directory_, taken_.Holder()));

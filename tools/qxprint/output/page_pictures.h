@@ -30,6 +30,11 @@ using PictureWritten = std::function<void(const std::filesystem::path&)>;
 // picture it keeps may take one back until it is told of.
 using PictureInPlace = std::function<void(int folder, const std::string& name, const std::function<void()>& place)>;
 
+// Runs `make`, which makes the folder `name` in the folder whose descriptor is `folder` and
+// returns 0 or why it could not (an error number), and returns what it returned: a caller that
+// is to remove the folders a job made for its pictures knows each as it is made.
+using FolderMaking = std::function<int(int folder, const std::string& name, const std::function<int()>& make)>;
+
 // Whether a file of this name is one a job writes as a page picture ("page3.png",
 // "page3-cyan.png"): a page number from 1, without leading zeros.
 bool IsPagePictureName(const std::string& name);
@@ -41,10 +46,12 @@ bool IsPagePictureName(const std::string& name);
 // in the folder, when another job or program holds it for longer than a writer waits, when a
 // picture's name there holds what is not a picture this program marked as its own (the
 // person's scan, another user's file, a link, a folder), or when the folder cannot be read.
+// Each folder it makes, on the way and the folder itself, is made through `making` when given.
 class PictureFolder {
 public:
     PictureFolder(const std::filesystem::path& directory, const std::vector<std::filesystem::path>& inputs,
-                  const std::optional<std::filesystem::path>& jobFile = std::nullopt);
+                  const std::optional<std::filesystem::path>& jobFile = std::nullopt,
+                  const FolderMaking& making = {});
 
     const std::filesystem::path& Path() const { return directory_; }
     // Removes the pictures (the marked ones) and partial pictures an earlier job left, once the
