@@ -393,6 +393,12 @@ std::string PortRefusal(DWORD error, const std::filesystem::path& port, const qx
         return "no space left for the job at " + Quoted(port);
     case ERROR_NOT_READY:
         return NoPrinterAnswers(port);
+    case ERROR_SHARING_VIOLATION:
+        return "another job is printing to the port " + Quoted(port) +
+               " and will replace it: print again once that job is done, or " + kPortElsewhere;
+    case ERROR_LOCK_VIOLATION:
+        return "another program holds the port " + Quoted(port) +
+               " locked and has not let go: try again when it has, or print to another place";
     case ERROR_BUSY:
         return "another program holds the folder " + Quoted(IsFolder(port, judged) ? port : ParentOf(port)) +
                " and has not let go: try again when it has, or print to another place";
