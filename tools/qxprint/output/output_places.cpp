@@ -233,10 +233,10 @@ std::optional<std::string> PlaceChanged(const Port& port)
         return "the port " + Quoted(port.path) + " was removed after it was checked" + again;
     if (!judged.judged)
         return "a " + KindOf(now) + " was put at " + Quoted(port.path) +
-               " after the port was checked, perhaps by another user, and is left as it is" + again;
+               " after the port was checked, perhaps by another job or user, and is left as it is" + again;
     const bool sameKind = (now.st_mode & S_IFMT) == (judged.judged->st_mode & S_IFMT);
     return "the port " + Quoted(port.path) + " was replaced by " + (sameKind ? "another " : "a ") + KindOf(now) +
-           " after it was checked, perhaps by another user" + again;
+           " after it was checked, perhaps by another job or user" + again;
 }
 
 bool ReaderWentAway(const Port& port)
