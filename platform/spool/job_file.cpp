@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <regex>
 #include <string>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -72,16 +74,24 @@ int OpenChecked(const PortTarget& target)
     return AsJudged(target, OpenFifoWhenRead(target.folder.Get(), target.entry, target.path, flags | noLink | O_CLOEXEC));
 }
 
-// The job's file as its name shows it right after it took the name. Where a second name made
-// by a link shows another inode number than the first (path-based FUSE mounts that keep none of
-// their own), the name's is taken when all else it shows is the job's file: a regular file of
-// the same file system, owner, size and time of change. Anything else keeps the file's own,
-// which the name then no longer leads to.
+// Whether the file is on a FUSE mount, where a file system that finds files by their paths may
+// show each name of one file under an inode number of its own.
+bool OnFuse(int file)
+{
+    struct statfs info {};
+    return ::fstatfs(file, &info) == 0 && info.f_type == FUSE_SUPER_MAGIC;
+}
+
+// The job's file as its name shows it right after it took the name. On a FUSE mount, where a
+// second name made by a link may show another inode number than the first, the name's is taken
+// when all else it shows is the job's file: a regular file of the same mount, owner, size and
+// time of its last write. Anywhere else, and for anything else, the file's own, which the name
+// then no longer leads to.
 struct stat IdentityByName(int at, const std::string& name, int file)
 {
     struct stat own {};
     struct stat named {};
-    if (::fstat(file, &own) != 0 || ::fstatat(at, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstat(file, &own) != 0 || !OnFuse(file) || ::fstatat(at, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
         return own;
     const bool showsFile = S_ISREG(named.st_mode) && named.st_dev == own.st_dev && named.st_uid == own.st_uid &&
                            named.st_size == own.st_size && named.st_mtim.tv_sec == own.st_mtim.tv_sec &&
