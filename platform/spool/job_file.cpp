@@ -16,11 +16,11 @@
 #include "platform/spool/screen_terminal.h"
 #include "platform/win/code_page.h"
 #include "platform/win/creation_mask.h"
-#include "platform/win/put_in_place.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
 #include "platform/win/posix_acl.h"
 #include "platform/win/process_temporaries.h"
+#include "platform/win/put_in_place.h"
 
 namespace qx::spool {
 namespace {

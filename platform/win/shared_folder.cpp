@@ -89,11 +89,11 @@ int OpenFolder(const std::filesystem::path& folder)
     return fd >= 0 ? fd : ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-// Takes the flock (`how`, LOCK_SH or LOCK_EX) of the folder, or of a file (`what`), and marks
-// it as a job's, waiting while another holds it, for FolderWait() at most and never for a
-// holder `waitsFor` refuses; a wait past a second is told. 0, EWOULDBLOCK with `holder` set, or
-// why it cannot be held.
-int Hold(const std::filesystem::path& folder, int fd, int how, const std::function<bool(FolderHolder)>& waitsFor,
+// Takes the flock (`how`, LOCK_SH or LOCK_EX) of the folder, or of a file (`what`), at `place`
+// and marks it as a job's, waiting while another holds it, for FolderWait() at most and never
+// for a holder `waitsFor` refuses; a wait past a second is told. 0, EWOULDBLOCK with `holder`
+// set, or why it cannot be held.
+int Hold(const std::filesystem::path& place, int fd, int how, const std::function<bool(FolderHolder)>& waitsFor,
          FolderHolder& holder, LongWait::For what = LongWait::For::Folder)
 {
     const std::chrono::milliseconds most = FolderWait();
@@ -107,7 +107,7 @@ int Hold(const std::filesystem::path& folder, int fd, int how, const std::functi
         holder = HolderOf(fd);
         if (!waitsFor(holder) || std::chrono::steady_clock::now() >= until)
             return EWOULDBLOCK;
-        watch.Check([&] { return LongWait{what, folder, holder != FolderHolder::OtherProgram, most}; });
+        watch.Check([&] { return LongWait{what, place, holder != FolderHolder::OtherProgram, most}; });
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     Mark(fd, kJobMark);
