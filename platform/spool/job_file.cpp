@@ -200,19 +200,28 @@ LONG JobFile::AimAt(const std::filesystem::path& port, std::optional<PortTarget>
 
 // The file the job replaces is held by this job alone until it is replaced: of two jobs that
 // judged one file, the second is refused before it prints, and no job ever replaces the file
-// another put in its place. A file that cannot be held at all (no locks on its file system) is
-// replaced without it.
+// another put in its place. It is opened to be read, which changes nothing in it; where it may
+// not be read, or where the file system holds a file for one alone only while it is open to be
+// written (NFS), it is opened to be written too, or to be written alone. A file that cannot be
+// held at all (no locks on its file system) is replaced without it.
 LONG JobFile::HoldReplaced(const PortTarget& target)
 {
-    const int flags = O_NONBLOCK | O_NOCTTY;
-    int fd = OpenJudged(target, O_RDONLY | flags);
-    if (fd < 0 && errno == EACCES)
-        fd = OpenJudged(target, O_WRONLY | flags);
-    if (fd < 0)
-        return ErrorFromErrno(errno);
-    replaced_ = OwnedDescriptor(fd);
+    int held = EBADF;
     FolderHolder holder{};
-    if (TakeFileAlone(target.path, fd, holder) != EWOULDBLOCK)
+    for (const int access : {O_RDONLY, O_RDWR, O_WRONLY}) {
+        const int fd = OpenJudged(target, access | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0 && errno != EACCES)
+            return ErrorFromErrno(errno);
+        if (fd < 0)
+            continue;
+        replaced_ = OwnedDescriptor(fd);
+        held = TakeFileAlone(target.path, fd, holder);
+        if (held != EBADF)
+            break;
+    }
+    if (replaced_.Get() < 0)
+        return ERROR_ACCESS_DENIED;
+    if (held != EWOULDBLOCK)
         return ERROR_SUCCESS;
     return holder == FolderHolder::OtherProgram ? ERROR_LOCK_VIOLATION : ERROR_SHARING_VIOLATION;
 }
