@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <regex>
 #include <string>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -16,7 +18,9 @@
 #include "platform/win/creation_mask.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
+#include "platform/win/posix_acl.h"
 #include "platform/win/process_temporaries.h"
+#include "platform/win/put_in_place.h"
 
 namespace qx::spool {
 namespace {
@@ -70,6 +74,31 @@ int OpenChecked(const PortTarget& target)
     return AsJudged(target, OpenFifoWhenRead(target.folder.Get(), target.entry, target.path, flags | noLink | O_CLOEXEC));
 }
 
+// Whether the file is on a FUSE mount, where a file system that finds files by their paths may
+// show each name of one file under an inode number of its own.
+bool OnFuse(int file)
+{
+    struct statfs info {};
+    return ::fstatfs(file, &info) == 0 && info.f_type == FUSE_SUPER_MAGIC;
+}
+
+// The job's file as its name shows it right after it took the name. On a FUSE mount, where a
+// second name made by a link may show another inode number than the first, the name's is taken
+// when all else it shows is the job's file: a regular file of the same mount, owner, size and
+// time of its last write. Anywhere else, and for anything else, the file's own, which the name
+// then no longer leads to.
+struct stat IdentityByName(int at, const std::string& name, int file)
+{
+    struct stat own {};
+    struct stat named {};
+    if (::fstat(file, &own) != 0 || !OnFuse(file) || ::fstatat(at, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+        return own;
+    const bool showsFile = S_ISREG(named.st_mode) && named.st_dev == own.st_dev && named.st_uid == own.st_uid &&
+                           named.st_size == own.st_size && named.st_mtim.tv_sec == own.st_mtim.tv_sec &&
+                           named.st_mtim.tv_nsec == own.st_mtim.tv_nsec;
+    return showsFile ? named : own;
+}
+
 } // namespace
 
 bool IsJobTemporaryName(const std::string& name)
@@ -89,6 +118,7 @@ JobFile& JobFile::operator=(JobFile&& other) noexcept
         jobId_ = other.jobId_;
         newMode_ = other.newMode_;
         judged_ = other.judged_;
+        replaced_ = std::move(other.replaced_);
         directory_ = std::move(other.directory_);
         temporary_ = std::exchange(other.temporary_, {});
         final_ = std::move(other.final_);
@@ -157,12 +187,43 @@ LONG JobFile::AimAt(const std::filesystem::path& port, std::optional<PortTarget>
     } else if (!judged || S_ISREG(judged->st_mode)) {
         kind_ = Kind::File;
         directory_ = followed.path.parent_path();
+        if (judged)
+            if (const LONG status = HoldReplaced(followed); status != ERROR_SUCCESS)
+                return status;
         folder_ = std::move(followed.folder);
         judged_ = judged;
     } else {
         return ERROR_NOT_SUPPORTED;
     }
     return ERROR_SUCCESS;
+}
+
+// The file the job replaces is held by this job alone until it is replaced: of two jobs that
+// judged one file, the second is refused before it prints, and no job ever replaces the file
+// another put in its place. It is opened to be read, which changes nothing in it; where it may
+// not be read, or where the file system holds a file for one alone only while it is open to be
+// written (NFS), it is opened to be written too, or to be written alone. A file that cannot be
+// held at all (no locks on its file system) is replaced without it.
+LONG JobFile::HoldReplaced(const PortTarget& target)
+{
+    int held = EBADF;
+    FolderHolder holder{};
+    for (const int access : {O_RDONLY, O_RDWR, O_WRONLY}) {
+        const int fd = OpenJudged(target, access | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0 && errno != EACCES)
+            return ErrorFromErrno(errno);
+        if (fd < 0)
+            continue;
+        replaced_ = OwnedDescriptor(fd);
+        held = TakeFileAlone(target.path, fd, holder);
+        if (held != EBADF)
+            break;
+    }
+    if (replaced_.Get() < 0)
+        return ERROR_ACCESS_DENIED;
+    if (held != EWOULDBLOCK)
+        return ERROR_SUCCESS;
+    return holder == FolderHolder::OtherProgram ? ERROR_LOCK_VIOLATION : ERROR_SHARING_VIOLATION;
 }
 
 LONG JobFile::CreateTemporary()
@@ -191,18 +252,17 @@ std::string JobFile::InFolder(const std::filesystem::path& path) const
     return writing_->Entry(path.filename().string());
 }
 
-// A file the job replaces keeps its permissions, and its owner where this user may give it,
-// rather than taking the temporary's; only a file itself, never one a link names, and never
-// its set-id bits.
+// A file the job replaces keeps its permissions and ACL, and its owner where this user may give
+// it, rather than taking the temporary's; never its set-id bits.
 void JobFile::KeepReplacedFileMode()
 {
     struct stat replaced {};
-    if (::fstatat(writing_->At(), InFolder(final_).c_str(), &replaced, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(replaced.st_mode))
+    if (::fstat(replaced_.Get(), &replaced) != 0)
         return;
     if (::fchown(fd_, replaced.st_uid, replaced.st_gid) != 0)
         (void)::fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid);
     (void)::fchmod(fd_, replaced.st_mode & 0777);
+    CopyAccessAcl(replaced_.Get(), fd_);
 }
 
 LONG JobFile::Write(const BYTE* data, DWORD size, DWORD& written)
@@ -236,8 +296,9 @@ LONG JobFile::KeepToRead(OwnedDescriptor& file, OwnedDescriptor& folder) const
 }
 
 // The job takes its final mode as it is committed, and a port file's place only while it is
-// as judged: a file replaced keeps its own mode, a new one gets what the creation mask gives.
-// Where the mask cannot be read, a new file keeps the temporary's mode, the user's alone.
+// as judged: a file replaced keeps its own mode, a new one gets what the folder's default ACL
+// gives, or else the creation mask. Where the mask cannot be read, a new file keeps the
+// temporary's mode, the user's alone.
 LONG JobFile::SetFinalMode()
 {
     if (kind_ == Kind::File) {
@@ -248,6 +309,8 @@ LONG JobFile::SetFinalMode()
             return ERROR_SUCCESS;
         }
     }
+    if (GiveDefaultAcl(writing_->At(), fd_, newMode_))
+        return ERROR_SUCCESS;
     if (const std::optional<mode_t> mask = CreationMask())
         (void)::fchmod(fd_, newMode_ & ~*mask);
     return ERROR_SUCCESS;
@@ -274,17 +337,19 @@ LONG JobFile::Commit()
             const int at = writing_->At();
             // A new file's place is taken only while it is still free: one made there since
             // (by another user, say) is refused, never replaced.
-            const unsigned flags = judged_ ? 0 : RENAME_NOREPLACE;
-            if (::renameat2(at, InFolder(temporary).c_str(), at, InFolder(final_).c_str(), flags) != 0) {
-                status = ErrorFromErrno(errno);
-                ::unlinkat(writing_->At(), InFolder(temporary).c_str(), 0);
+            const int error = PutInPlace(at, InFolder(temporary), InFolder(final_), judged_.has_value());
+            if (error != 0) {
+                status = ErrorFromErrno(error);
+                ::unlinkat(at, InFolder(temporary).c_str(), 0);
             }
         });
     } else if (status == ERROR_SUCCESS && kind_ == Kind::Directory) {
         status = LinkIntoDirectory();
     }
-    if (status == ERROR_SUCCESS && kind_ != Kind::Device)
-        written_.emplace(std::move(file), std::move(folder), InFolder(final_), final_);
+    if (status == ERROR_SUCCESS && kind_ != Kind::Device) {
+        const struct stat named = IdentityByName(writing_->At(), InFolder(final_), file.Get());
+        written_.emplace(std::move(file), std::move(folder), InFolder(final_), final_, named);
+    }
     Discard();
     return status;
 }
@@ -326,6 +391,7 @@ void JobFile::Discard()
         EndTemporary(temporary, [&] { ::unlinkat(writing_->At(), InFolder(temporary).c_str(), 0); });
     }
     writing_.reset();
+    replaced_ = OwnedDescriptor();
 }
 
 } // namespace qx::spool

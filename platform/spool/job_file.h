@@ -4,12 +4,12 @@
 // when the job is committed, so a job cut short never looks whole, and no one reads it in part.
 // In the spool's own folder a job stays the user's alone; in a port's file or folder, the
 // person's output, it is given at the commit the mode any new file of theirs gets (0666 less
-// the creation mask), while a file replaced keeps its permissions, and its owner where the user
-// may give it. A character device or a FIFO is written directly, but for a terminal that shows
+// the creation mask, or what the folder's default ACL gives), while a file replaced keeps its
+// permissions and ACL, and its owner where the user may give it. A character device or a FIFO is written directly, but for a terminal that shows
 // what it is given on a screen. A port that is a link is written to what the link names. The
 // port's folder, or the device, is opened once as its name was judged (here, or by the program
 // that prints, which hands the place on), and all is done through it; a port file is replaced
-// only while its entry is as judged.
+// only while its entry is as judged, and by one job at a time.
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -60,6 +60,7 @@ private:
 
     LONG AimAtSpoolDirectory();
     LONG AimAt(const std::filesystem::path& target, std::optional<PortTarget> judged);
+    LONG HoldReplaced(const PortTarget& target);
     LONG CreateTemporary();
     LONG Close();
     LONG LinkIntoDirectory();
@@ -79,6 +80,8 @@ private:
     mode_t newMode_ = 0600;
     // The port file as judged, which the job replaces; nothing for a new one.
     std::optional<struct stat> judged_;
+    // That file, held by this job alone until the commit.
+    OwnedDescriptor replaced_;
     // The folder as judged, until the temporary is made in it.
     OwnedDescriptor folder_;
     // Held while the temporary is in the folder.

@@ -17,6 +17,7 @@
 #include "platform/win/code_page.h"
 #include "platform/win/machine_root.h"
 #include "platform/win/owned_descriptor.h"
+#include "platform/win/put_in_place.h"
 #include "tests/support/creation_mask.h"
 
 namespace qx::spool::test {
@@ -554,6 +555,99 @@ TEST_F(JobTest, AHandedPortPlaceIsWrittenAsJudgedOrNotAtAll)
         } else if (std::filesystem::exists(out)) {
             EXPECT_EQ(Entries(out), std::vector<std::string>{"job.prn"}) << "no temporary is left";
         }
+    }
+}
+
+// Where a rename takes no flags and no file is made without a name (NFS, many FUSE mounts), a
+// new port file is linked in where no name is: it lands whole, no temporary stays, and a file
+// put at its name meanwhile is kept, the job refused. A folder and a file replaced take their
+// jobs there as anywhere.
+TEST_F(JobTest, APortOnAFileSystemWhoseRenameTakesNoFlagsTakesItsJob)
+{
+    const std::filesystem::path out = root_.path() / "out";
+    const struct {
+        const char* what;
+        std::filesystem::path port;
+        const char* before;
+        const char* meanwhile;
+        DWORD ended;
+    } cases[] = {
+        {"a new file", out / "new.prn", nullptr, nullptr, ERROR_SUCCESS},
+        {"a file replaced", out / "old.prn", "an earlier job", nullptr, ERROR_SUCCESS},
+        {"the folder", out, nullptr, nullptr, ERROR_SUCCESS},
+        {"a new file's name taken meanwhile", out / "new.prn", nullptr, "another's", ERROR_FILE_INVALID},
+    };
+    ActAsFlaglessFileSystemForTests(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveAll({out});
+        std::filesystem::create_directories(out);
+        if (c.before)
+            std::ofstream(c.port) << c.before;
+        HANDLE printer = Open();
+        const DWORD id = StartTo(printer, c.port);
+        ASSERT_NE(id, 0u) << GetLastError();
+        ASSERT_TRUE(WriteAll(printer, "the job"));
+        if (c.meanwhile)
+            std::ofstream(c.port) << c.meanwhile;
+        EXPECT_EQ(EndDocPrinter(printer) ? static_cast<DWORD>(ERROR_SUCCESS) : GetLastError(), c.ended);
+        const std::optional<WrittenFile> written = TakeWrittenFile(printer);
+        ClosePrinter(printer);
+        const std::filesystem::path file = c.port == out ? out / ("job" + std::to_string(id) + ".prn") : c.port;
+        EXPECT_EQ(ReadFile(file), c.meanwhile ? c.meanwhile : "the job");
+        EXPECT_EQ(Entries(out), std::vector<std::string>{file.filename().string()}) << "no temporary is left";
+        EXPECT_EQ(written && written->PathLeadsHere(), !c.meanwhile);
+    }
+    ActAsFlaglessFileSystemForTests(false);
+}
+
+// Two jobs to one port file at once, never both taking it: of an existing file, the second is
+// refused as it begins (the first holds the file until its own takes the place); of a new one,
+// the one that ends second is refused. No temporary stays.
+TEST_F(JobTest, OfTwoJobsToOnePortFileOneIsRefused)
+{
+    const std::filesystem::path out = root_.path() / "out";
+    const std::filesystem::path port = out / "two.prn";
+    const struct {
+        const char* what;
+        bool existing;
+        bool secondEndsFirst;
+        const char* holds;
+    } cases[] = {
+        {"an existing file", true, false, "the first job"},
+        {"a new file", false, false, "the first job"},
+        {"a new file, the second ending first", false, true, "the second job"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveAll({out});
+        std::filesystem::create_directories(out);
+        if (c.existing)
+            std::ofstream(port) << "an earlier job";
+        HANDLE first = Open();
+        HANDLE second = Open();
+        ASSERT_NE(StartTo(first, port), 0u) << GetLastError();
+        ASSERT_TRUE(WriteAll(first, "the first job"));
+        const DWORD secondId = StartTo(second, port);
+        if (c.existing) {
+            EXPECT_EQ(secondId, 0u);
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        } else {
+            ASSERT_NE(secondId, 0u) << GetLastError();
+            ASSERT_TRUE(WriteAll(second, "the second job"));
+        }
+        std::vector<HANDLE> ending{first, second};
+        if (c.secondEndsFirst)
+            std::swap(ending[0], ending[1]);
+        EXPECT_TRUE(EndDocPrinter(ending[0])) << GetLastError();
+        if (secondId != 0) {
+            EXPECT_FALSE(EndDocPrinter(ending[1]));
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
+        }
+        ClosePrinter(second);
+        ClosePrinter(first);
+        EXPECT_EQ(ReadFile(port), c.holds);
+        EXPECT_EQ(Entries(out), std::vector<std::string>{"two.prn"});
     }
 }
 

@@ -8,15 +8,22 @@
 
 namespace qx::spool {
 
-WrittenFile::WrittenFile(OwnedDescriptor file, OwnedDescriptor folder, std::string name, std::filesystem::path path)
+WrittenFile::WrittenFile(OwnedDescriptor file, OwnedDescriptor folder, std::string name, std::filesystem::path path,
+                         std::optional<struct stat> named)
     : file_(std::move(file)), folder_(std::move(folder)), name_(std::move(name)), path_(std::move(path))
 {
+    struct stat own {};
+    if (!named && ::fstat(file_.Get(), &own) == 0)
+        named = own;
+    if (named) {
+        device_ = named->st_dev;
+        inode_ = named->st_ino;
+    }
 }
 
 bool WrittenFile::IsThis(const struct stat& other) const
 {
-    struct stat written {};
-    return ::fstat(file_.Get(), &written) == 0 && written.st_dev == other.st_dev && written.st_ino == other.st_ino;
+    return inode_ != 0 && other.st_dev == device_ && other.st_ino == inode_;
 }
 
 // The name is walked a part at a time, as a port's is, so that any name a job could be

@@ -16,8 +16,11 @@ namespace qx::spool {
 
 class WrittenFile {
 public:
-    // `folder` -1: the folder could not be opened, and `name` is the whole path.
-    WrittenFile(OwnedDescriptor file, OwnedDescriptor folder, std::string name, std::filesystem::path path);
+    // `folder` -1: the folder could not be opened, and `name` is the whole path. `named`: the
+    // file as its name showed it once named, where that differs from what the descriptor shows
+    // (a second name on a FUSE mount that keeps no inode numbers); by default the descriptor's.
+    WrittenFile(OwnedDescriptor file, OwnedDescriptor folder, std::string name, std::filesystem::path path,
+                std::optional<struct stat> named = std::nullopt);
 
     // Open to read (with pread, from any offset).
     int Descriptor() const { return file_.Get(); }
@@ -36,6 +39,9 @@ private:
     OwnedDescriptor folder_;
     std::string name_;
     std::filesystem::path path_;
+    // What its name shows of the file: the name leads here while it shows this.
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
 };
 
 // The file that the printer handle's last ended document was written to, taken from the

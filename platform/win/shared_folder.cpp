@@ -89,11 +89,12 @@ int OpenFolder(const std::filesystem::path& folder)
     return fd >= 0 ? fd : ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-// Takes the folder's flock (`how`, LOCK_SH or LOCK_EX) and marks it as a job's, waiting while
-// another holds it, for FolderWait() at most and never for a holder `waitsFor` refuses; a wait
-// past a second is told. 0, EWOULDBLOCK with `holder` set, or why the folder cannot be held.
-int Hold(const std::filesystem::path& folder, int fd, int how, const std::function<bool(FolderHolder)>& waitsFor,
-         FolderHolder& holder)
+// Takes the flock (`how`, LOCK_SH or LOCK_EX) of the folder, or of a file (`what`), at `place`
+// and marks it as a job's, waiting while another holds it, for FolderWait() at most and never
+// for a holder `waitsFor` refuses; a wait past a second is told. 0, EWOULDBLOCK with `holder`
+// set, or why it cannot be held.
+int Hold(const std::filesystem::path& place, int fd, int how, const std::function<bool(FolderHolder)>& waitsFor,
+         FolderHolder& holder, LongWait::For what = LongWait::For::Folder)
 {
     const std::chrono::milliseconds most = FolderWait();
     const auto until = std::chrono::steady_clock::now() + most;
@@ -106,7 +107,7 @@ int Hold(const std::filesystem::path& folder, int fd, int how, const std::functi
         holder = HolderOf(fd);
         if (!waitsFor(holder) || std::chrono::steady_clock::now() >= until)
             return EWOULDBLOCK;
-        watch.Check([&] { return LongWait{LongWait::For::Folder, folder, holder != FolderHolder::OtherProgram, most}; });
+        watch.Check([&] { return LongWait{what, place, holder != FolderHolder::OtherProgram, most}; });
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     Mark(fd, kJobMark);
@@ -223,6 +224,13 @@ int CreateUniqueFile(int folder, std::string& name, size_t kept, mode_t mode)
             return fd;
     }
     return -1;
+}
+
+// Another job's hold ends in its file put in this one's place: it is never waited for.
+int TakeFileAlone(const std::filesystem::path& file, int fd, FolderHolder& holder)
+{
+    return Hold(file, fd, LOCK_EX, [](FolderHolder by) { return by == FolderHolder::OtherProgram; }, holder,
+                LongWait::For::File);
 }
 
 void SweepFolder(int folder, const std::function<bool(const std::string&)>& isLeftover)

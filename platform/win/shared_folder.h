@@ -70,6 +70,12 @@ private:
 // the name; the descriptor, or -1 with errno set. `name` is left as the file's name.
 int CreateUniqueFile(int folder, std::string& name, size_t kept, mode_t mode);
 
+// Takes the flock of a file a job replaces (`fd`, open to read or write) for that job alone:
+// waits while another program holds it, as a writer waits for a folder, but never for another
+// job, whose file would take its place. 0, EWOULDBLOCK with `holder` set, or why it cannot be
+// taken. The hold goes with the descriptor.
+int TakeFileAlone(const std::filesystem::path& file, int fd, FolderHolder& holder);
+
 // Removes the regular files of the folder `folder` holds (its descriptor, opened anew for a
 // hold of the sweep's own) that belong to this process's user and whose names `isLeftover`
 // accepts, when no writer holds the folder; removes nothing when one does, or when the folder

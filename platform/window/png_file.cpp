@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/win/put_in_place.h"
 #include "platform/win/process_temporaries.h"
 #include "platform/win/shared_folder.h"
 
@@ -112,23 +113,6 @@ constexpr size_t kUniqueChars = 6;
 std::filesystem::path FolderOf(const std::filesystem::path& path)
 {
     return path.parent_path().empty() ? "." : path.parent_path();
-}
-
-// Puts the temporary in place under its final name, replacing a file of that name or, when
-// not `replaces`, never doing so; the error number or 0.
-int PutInPlace(int at, const std::string& temporary, const std::string& final, bool replaces)
-{
-    if (replaces)
-        return ::renameat(at, temporary.c_str(), at, final.c_str()) == 0 ? 0 : errno;
-    if (::renameat2(at, temporary.c_str(), at, final.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL)
-        return errno;
-    // A file system that cannot rename so (NFS) can still link a new name only where none is.
-    if (::linkat(at, temporary.c_str(), at, final.c_str(), 0) != 0)
-        return errno;
-    ::unlinkat(at, temporary.c_str(), 0);
-    return 0;
 }
 
 // The temporary file, removed unless it has been renamed into place. Its folder is held

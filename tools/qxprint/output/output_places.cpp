@@ -233,10 +233,10 @@ std::optional<std::string> PlaceChanged(const Port& port)
         return "the port " + Quoted(port.path) + " was removed after it was checked" + again;
     if (!judged.judged)
         return "a " + KindOf(now) + " was put at " + Quoted(port.path) +
-               " after the port was checked, perhaps by another user, and is left as it is" + again;
+               " after the port was checked, perhaps by another job or user, and is left as it is" + again;
     const bool sameKind = (now.st_mode & S_IFMT) == (judged.judged->st_mode & S_IFMT);
     return "the port " + Quoted(port.path) + " was replaced by " + (sameKind ? "another " : "a ") + KindOf(now) +
-           " after it was checked, perhaps by another user" + again;
+           " after it was checked, perhaps by another job or user" + again;
 }
 
 bool ReaderWentAway(const Port& port)
@@ -393,6 +393,12 @@ std::string PortRefusal(DWORD error, const std::filesystem::path& port, const qx
         return "no space left for the job at " + Quoted(port);
     case ERROR_NOT_READY:
         return NoPrinterAnswers(port);
+    case ERROR_SHARING_VIOLATION:
+        return "another job is printing to the port " + Quoted(port) +
+               " and will replace it: print again once that job is done, or " + kPortElsewhere;
+    case ERROR_LOCK_VIOLATION:
+        return "another program holds the port " + Quoted(port) +
+               " locked and has not let go: try again when it has, or print to another place";
     case ERROR_BUSY:
         return "another program holds the folder " + Quoted(IsFolder(port, judged) ? port : ParentOf(port)) +
                " and has not let go: try again when it has, or print to another place";

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/win/put_in_place.h"
 #include "platform/win/shared_folder.h"
 
 namespace qx::print {
@@ -29,7 +30,7 @@ void SetWriteProbeHookForTests(std::function<void()> hook)
 int WriteProbe(int folder)
 {
     // Unlinkable too (O_EXCL): nothing can give it a name.
-    const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = qx::OpenNamelessFile(folder, O_WRONLY | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
         WhileMade();
         ::close(fd);
