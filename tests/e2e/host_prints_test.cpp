@@ -13,9 +13,15 @@
 
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
+#include "tests/support/named_faces.h"
 #include "tools/qxprint/document/rgb_image.h"
 
 namespace {
+
+// The host in this program links faces from those ./dev installs alone, whatever else the
+// machine has.
+[[maybe_unused]] const testing::Environment* const kFaces =
+    testing::AddGlobalTestEnvironment(new qx::test::NamedFaces(qx::test::DevFaces()));
 
 using qx::e2e::FileBytes;
 using qx::e2e::HostRun;
@@ -410,7 +416,8 @@ bool SameInk(const qx::test::Ink& a, const qx::test::Ink& b)
 // Characters the text face (Liberation Mono) lacks print in an installed face that has them:
 // CJK from Droid Sans Fallback, a full em wide, and Hebrew from DejaVu, in the text and in a
 // watermark alike. Printed as the face's missing-character boxes, they would ink exactly as
-// a line of characters no face has; those still print as boxes and are named on standard
+// a line of characters none of the faces seen has (U+0378, which Unifont has, but the program
+// sees only the faces ./dev installs); those still print as boxes and are named on standard
 // error, an emoji among them (the driver draws one UTF-16 unit at a time).
 TEST_F(HostPrints, CharactersTheFaceLacksPrintFromAFaceThatHasThem)
 {
