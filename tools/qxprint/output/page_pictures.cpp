@@ -437,7 +437,8 @@ std::string WhatToDoAbout(int folder, const std::string& name, const struct stat
         return kPicturesElsewhere;
     const std::string aside = more == 0 ? "move it elsewhere or remove it" : "move them elsewhere or remove them";
     if (::faccessat(folder, name.c_str(), R_OK, AT_EACCESS) != 0)
-        return "let yourself read it (chmod u+r), " + aside + ", or " + kPicturesElsewhere;
+        return std::string(more == 0 ? "let yourself read it" : "let yourself read them") + " (chmod u+r), " + aside +
+               ", or " + kPicturesElsewhere;
     return aside + ", or " + kPicturesElsewhere;
 }
 
