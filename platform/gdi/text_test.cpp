@@ -6,6 +6,7 @@
 #include "platform/gdi/rect_math.h"
 #include "platform/gdi/string_object.h"
 #include "platform/gdi/surface.h"
+#include "tests/support/named_faces.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,10 @@
 
 namespace qx::gdi {
 namespace {
+
+// Faces are linked from those ./dev installs alone, whatever else the machine has.
+[[maybe_unused]] const testing::Environment* const kFaces =
+    testing::AddGlobalTestEnvironment(new qx::test::NamedFaces(qx::test::DevFaces()));
 
 std::unique_ptr<Font> MakeFont(std::u16string family, LONG em = 40, LONG escapement = 0)
 {
@@ -282,8 +287,9 @@ size_t InkedDots(const GLYPHBITS& bits)
 }
 
 // Where the face lacks a character, an installed face that has it draws it (CJK from Droid
-// Sans Fallback, Hebrew from DejaVu), at the font's size and angle; a character no face has
-// is the face's missing-character box.
+// Sans Fallback, Hebrew from DejaVu), at the font's size and angle; a character none of the
+// faces seen has (U+0378, which Unifont has, but the program sees only the faces ./dev
+// installs) is the face's missing-character box.
 TEST(Fonts, ALinkedFaceDrawsWhatTheFaceLacks)
 {
     for (const LONG escapement : {0, 450}) {

@@ -2,8 +2,8 @@
 // it, under a font configuration of the test's own. The text face (Liberation Mono, for
 // Courier New) has no combining marks: fontconfig links them from the first face that has
 // them, here the face of the kind tried, DejaVu Sans Mono, which gives a mark a place of its
-// own, or Noto Sans Mono, which gives it none. Beside it only Debian's Liberation, DejaVu and
-// Droid faces are seen, so which characters print is the same on every machine.
+// own, or Noto Sans Mono, which gives it none. Beside it only the faces ./dev installs are
+// seen, so which characters print is the same on every machine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
+#include "tests/support/named_faces.h"
 #include "tools/qxprint/job/page_drawing.h"
 
 namespace {
@@ -129,27 +130,9 @@ protected:
     {
         if (!qx::gdi::InstalledFontFile(GetParam().file))
             GTEST_SKIP() << GetParam().family << " (" << GetParam().file << ") is not installed: ./dev installs it";
-        const std::set<std::string> seen{"liberation", "dejavu", "droid"};
-        std::string folders;
-        for (const std::string& folder : seen)
-            folders += "  <dir>/usr/share/fonts/truetype/" + folder + "</dir>\n";
-        // A kind's folder of its own holds other packages' faces too (fonts-noto-core's
-        // Devanagari, say): of it, only the kind's face is seen.
-        const std::string kind = std::string("/usr/share/fonts/truetype/") + GetParam().folder;
-        std::string only;
-        if (!seen.contains(GetParam().folder))
-            only = "  <dir>" + kind + "</dir>\n  <selectfont><rejectfont><glob>" + kind +
-                   "/*</glob></rejectfont><acceptfont><glob>" + kind + "/" + GetParam().file +
-                   "</glob></acceptfont></selectfont>\n";
-        config_ = dir_.File("fonts.conf", "<?xml version=\"1.0\"?>\n"
-                                          "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                                          "<fontconfig>\n" + folders +
-                                              "  <cachedir>/var/cache/fontconfig</cachedir>\n" +
-                                              only +
-                                              "  <match target=\"pattern\">\n"
-                                              "    <edit name=\"family\" mode=\"prepend_first\" binding=\"strong\">"
-                                              "<string>" + GetParam().family + "</string></edit>\n"
-                                              "  </match>\n</fontconfig>\n");
+        qx::test::FontFiles faces = qx::test::DevFaces();
+        faces.push_back(std::string(GetParam().folder) + "/" + GetParam().file);
+        config_ = dir_.File("fonts.conf", qx::test::NamedFacesConfig(faces, GetParam().family));
     }
 
     qx::e2e::ProcessRun Print(std::vector<std::string> arguments)

@@ -91,8 +91,9 @@ protected:
 };
 
 // The driver collates the copies of a job printed on both sides whatever was asked: the job is
-// the collated one, and --no-collate with --duplex or --booklet is told so; one-sided, or of
-// one copy, where collating means nothing, it is not.
+// the collated one, and --no-collate with --duplex or --booklet is told so; one-sided, of one
+// copy, or of one page (a booklet of one prints on one side), where collating means nothing,
+// it is not.
 TEST_F(HostNotes, NoCollateOnBothSidesPrintsCollatedWithANote)
 {
     const std::string text = Pages(3);
@@ -114,8 +115,10 @@ TEST_F(HostNotes, NoCollateOnBothSidesPrintsCollatedWithANote)
     }
     const HostRun oneSided = Run(Card({"--copies", "2", "--no-collate", text}));
     EXPECT_EQ(oneSided.err.find(note), std::string::npos) << oneSided.err;
+    const std::string onePage = dir_.File("one.txt", "one page\n");
     for (const std::vector<std::string_view>& oneCopy :
-         {Card({"--no-collate", "--duplex", "long-edge", text}), Card({"--copies", "1", "--no-collate", "--booklet", text})}) {
+         {Card({"--no-collate", "--duplex", "long-edge", text}), Card({"--copies", "1", "--no-collate", "--booklet", text}),
+          Card({"--copies", "2", "--no-collate", "--booklet", onePage})}) {
         const HostRun run = Run(oneCopy);
         EXPECT_EQ(run.err.find(note), std::string::npos) << run.err;
     }

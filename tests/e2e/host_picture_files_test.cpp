@@ -34,6 +34,12 @@ using qx::e2e::RunHost;
 
 constexpr uid_t kOtherUser = 65534;
 
+// Why a file of a picture's name that is no earlier picture of the person's keeps the pictures
+// out of the folder, between what it is and what to do.
+const std::string kOnlyEarlierPictures =
+    ": page pictures are written only where every file of such a name is a picture of an earlier job, which the job "
+    "removes: ";
+
 // A page picture's bytes without the text chunk that marks it, as the host wrote its pictures
 // before it marked them.
 std::vector<uint8_t> WithoutMark(const std::vector<uint8_t>& picture)
@@ -164,8 +170,9 @@ TEST_F(HostPictureFiles, AnotherUsersFileUnderAPicturesNameIsRefusedBeforePrinti
         const HostRun run = PrintWithPictures((dir_ / "job.prn").string(), shared);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "qxprint: the page pictures would replace " + (shared / name).string() +
-                               ", a file of another user: give --png-pages another folder\n");
+        EXPECT_EQ(run.err, "qxprint: " + (shared / name).string() +
+                               " has a page picture's name, and is a file of another user" + kOnlyEarlierPictures +
+                               "give --png-pages another folder\n");
         EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
         EXPECT_EQ(Contents(shared), before);
         fs::remove(shared / name);
@@ -192,8 +199,8 @@ TEST_F(HostPictureFiles, ALinkOrAFolderUnderAPicturesNameIsRefusedBeforePrinting
         const HostRun run = PrintWithPictures((dir_ / "job.prn").string(), pages);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "qxprint: the page pictures would replace " + (pages / c.name).string() + ", " + c.what +
-                               ": give --png-pages another folder\n");
+        EXPECT_EQ(run.err, "qxprint: " + (pages / c.name).string() + " has a page picture's name, and is " + c.what +
+                               kOnlyEarlierPictures + "give --png-pages another folder\n");
         EXPECT_EQ(FileNamesIn(pages), std::set<std::string>{c.name});
         fs::remove(pages / c.name);
     }
@@ -217,12 +224,12 @@ TEST_F(HostPictureFiles, FilesNotMarkedAsPicturesAreKeptAndTheJobRefused)
     ASSERT_LT(unmarked.size(), picture.size());
     const std::string scan = dir_.Png("scan.png", qx::print::RgbImage{16, 8, std::vector<uint8_t>(16 * 8 * 3, 90)});
     const auto notMarked = [](const fs::path& file, const char* more) {
-        return "qxprint: the page pictures would replace " + file.string() +
-               ", a file qxprint did not mark as its page picture (yours, such as a scan, or a picture of an earlier "
-               "qxprint, which marked none)" +
+        return "qxprint: " + file.string() +
+               " has a page picture's name, and is a file qxprint did not mark as its page picture (yours, such as a "
+               "scan, or a picture of an earlier qxprint, which marked none)" +
                more;
     };
-    const std::string itAlone = ": move it elsewhere or remove it, or give --png-pages another folder\n";
+    const std::string itAlone = kOnlyEarlierPictures + "move it elsewhere or remove it, or give --png-pages another folder\n";
     const struct {
         const char* what;
         std::function<void(const fs::path&)> make;
@@ -233,8 +240,8 @@ TEST_F(HostPictureFiles, FilesNotMarkedAsPicturesAreKeptAndTheJobRefused)
              for (int page = 1; page <= 12; ++page)
                  fs::copy_file(scan, pages / ("page" + std::to_string(page) + ".png"));
          },
-         ", and 11 more files of pictures' names there: move them elsewhere or remove them, or give --png-pages "
-         "another folder\n"},
+         ", and 11 more files of pictures' names there" + kOnlyEarlierPictures +
+             "move them elsewhere or remove them, or give --png-pages another folder\n"},
         {"an unmarked picture of the host",
          [&](const fs::path& pages) { dir_.File(fs::relative(pages / "page2.png", dir_.Path()).string(),
                                                 std::string(unmarked.begin(), unmarked.end())); },
@@ -290,8 +297,9 @@ TEST_F(HostPictureFiles, AFifoUnderAPicturesNameIsRefusedWithoutWaiting)
     ASSERT_EQ(::mkfifo((pages / "page1.png").c_str(), 0600), 0);
     const HostRun run = PrintWithPictures((dir_ / "job.prn").string(), pages);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "qxprint: the page pictures would replace " + (pages / "page1.png").string() +
-                           ", which is not a file: give --png-pages another folder\n");
+    EXPECT_EQ(run.err, "qxprint: " + (pages / "page1.png").string() +
+                           " has a page picture's name, and is neither a file nor a folder" + kOnlyEarlierPictures +
+                           "give --png-pages another folder\n");
     EXPECT_TRUE(fs::is_fifo(pages / "page1.png"));
 }
 

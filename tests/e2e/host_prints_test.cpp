@@ -13,9 +13,15 @@
 
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
+#include "tests/support/named_faces.h"
 #include "tools/qxprint/document/rgb_image.h"
 
 namespace {
+
+// The host in this program links faces from those ./dev installs alone, whatever else the
+// machine has.
+[[maybe_unused]] const testing::Environment* const kFaces =
+    testing::AddGlobalTestEnvironment(new qx::test::NamedFaces(qx::test::DevFaces()));
 
 using qx::e2e::FileBytes;
 using qx::e2e::HostRun;
@@ -410,8 +416,9 @@ bool SameInk(const qx::test::Ink& a, const qx::test::Ink& b)
 // Characters the text face (Liberation Mono) lacks print in an installed face that has them:
 // CJK from Droid Sans Fallback, a full em wide, and Hebrew from DejaVu, in the text and in a
 // watermark alike. Printed as the face's missing-character boxes, they would ink exactly as
-// a line of characters no face has; those still print as boxes and are named on standard
-// error, an emoji among them (the driver draws one UTF-16 unit at a time).
+// a line of characters none of the faces seen has (U+0378, which Unifont has, but the program
+// sees only the faces ./dev installs); those still print as boxes and are named on standard error, and an emoji is named apart as
+// two boxes (the driver draws one UTF-16 unit at a time).
 TEST_F(HostPrints, CharactersTheFaceLacksPrintFromAFaceThatHasThem)
 {
     const std::string cjk = "\u4E2D\u6587\u5B57\u4E2D\u6587\u5B57\n";
@@ -431,8 +438,11 @@ TEST_F(HostPrints, CharactersTheFaceLacksPrintFromAFaceThatHasThem)
     EXPECT_FALSE(SameInk(TextInk("x\n", {"--watermark", "\u6C34\u5370\u6C34"}), boxedMark)) << "a CJK watermark as boxes";
 
     TextInk("smile \xF0\x9F\x98\x80 and \u0378\n", {"--watermark", "\u0378"});
-    EXPECT_NE(last_.err.find("of " + (dir_ / "line.txt").string() +
-                             ", which print as empty boxes (two for each past U+FFFF): U+1F600, U+0378\n"),
+    EXPECT_NE(last_.err.find("no installed font has this character of " + (dir_ / "line.txt").string() +
+                             ", which prints as an empty box: U+0378\n"),
+              std::string::npos)
+        << last_.err;
+    EXPECT_NE(last_.err.find("this character of " + (dir_ / "line.txt").string() + " prints as two empty boxes"),
               std::string::npos)
         << last_.err;
     EXPECT_NE(last_.err.find("this character of the watermark, which prints as an empty box: U+0378\n"), std::string::npos)

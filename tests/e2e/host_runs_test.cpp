@@ -35,6 +35,7 @@ namespace fs = std::filesystem;
 
 using qx::e2e::AwaitFile;
 using qx::e2e::Command;
+using qx::e2e::FileNamesIn;
 using qx::e2e::FilesUnder;
 using qx::e2e::Input;
 using qx::e2e::kStoppingSignals;
@@ -150,8 +151,33 @@ TEST_F(HostRuns, EveryFailureIsOneLineInWords)
     const Says cases[] = {
         {"a bad netpbm header names its file", {"bad.ppm"}, {{"bad.ppm", "P6\nx 2\n255\n"}}, 1,
          "bad.ppm: bad PPM header"},
+        {"a bad PGM header is named as a PGM's", {"bad.pgm"}, {{"bad.pgm", "P5\n4 x\n255\n"}}, 1,
+         "bad.pgm: bad PGM header: its width, height and maximum value must be whole numbers"},
         {"cut short names its file", {"short.pgm"}, {{"short.pgm", "P5\n4 4\n255\nab"}}, 1,
-         "short.pgm: netpbm pixel data is cut short"},
+         "short.pgm: the PGM file is cut short: it ends before the last of the pixels its header gives"},
+        {"a PPM cut short is named as a PPM", {"short.ppm"}, {{"short.ppm", "P3\n2 2\n255\n1 2 3\n"}}, 1,
+         "short.ppm: the PPM file is cut short"},
+        {"a folder", {"."}, {}, 1, "cannot print .: it is a folder: name the files in it to print"},
+        {"standard input by a name", {"/dev/stdin"}, {}, 1,
+         "cannot print /dev/stdin: it is standard input, and files are not read from standard input"},
+        {"an SVG under another name, a long comment before its root", {"drawing.txt"},
+         {{"drawing.txt", "<?xml version=\"1.0\"?>\n<!-- " + std::string(3000, 'x') +
+                              " -->\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n"}},
+         1, "drawing.txt: SVG is not supported; convert it to PNG"},
+        {"an SVG under another name, its root's name prefixed", {"drawing.xml"},
+         {{"drawing.xml", "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:rect/></s:svg>\n"}}, 1,
+         "drawing.xml: SVG is not supported; convert it to PNG"},
+        {"a booklet on one-sided media, uncollated", {"--booklet", "--media", "Greeting Card Paper", "--copies", "2",
+                                                      "--no-collate", "two.txt"},
+         {{"two.txt", "one\n\ftwo\n"}}, 2,
+         "--booklet prints on both sides of its folded sheets, and two-sided printing takes Plain Paper or Photo Paper "
+         "on the QX7, not Greeting Card Paper"},
+        {"a file of a picture's name that this job would not write", {"--port", "job.prn", "--png-pages", "pages", "one.txt"},
+         {{"one.txt", "one page\n"}, {"pages/page5.png", "a scan"}}, 1,
+         "pages/page5.png has a page picture's name, and is a file qxprint did not mark as its page picture (yours, "
+         "such as a scan, or a picture of an earlier qxprint, which marked none): page pictures are written only where "
+         "every file of such a name is a picture of an earlier job, which the job removes: move it elsewhere or remove "
+         "it, or give --png-pages another folder"},
         {"16-bit netpbm", {"deep.ppm"}, {{"deep.ppm", deep}}, 1, "deep.ppm: 16-bit PPM and PGM images are not read"},
         {"a plain sample past the maximum names its file", {"big.ppm"}, {{"big.ppm", "P3\n2 1\n7\n1 2 3 4 5 9\n"}}, 1,
          "big.ppm: netpbm sample greater than the maximum value"},
@@ -179,8 +205,10 @@ TEST_F(HostRuns, EveryFailureIsOneLineInWords)
     };
     for (const Says& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& [name, bytes] : c.files)
+        for (const auto& [name, bytes] : c.files) {
+            fs::create_directories((dir_ / name).parent_path());
             dir_.File(name, bytes);
+        }
         const Ended run = RunProcess(Host(Small(c.arguments)));
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.err.find(c.words), std::string::npos) << run.err;
@@ -466,6 +494,64 @@ TEST_F(HostRuns, AFullDiskIsNamed)
         EXPECT_NE(run.err.find("/small/root\", has too little room for the job ("), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
+}
+
+// A place that would keep no job file is refused before anything prints, in words that name
+// why, and is left as it was: a folder that takes new files but lets none be renamed or removed
+// (append-only, which root alone may make one), where a job's file and its pictures are put in
+// place by a rename or a link, and a file system that makes files but keeps no bytes in them (a
+// message-queue mount, in a namespace of the test's own where the system lets one be made).
+TEST_F(HostRuns, APlaceThatWouldKeepNoJobFileSaysWhy)
+{
+    dir_.File("notes.txt", "text\n");
+    const fs::path appending = dir_ / "appending";
+    fs::create_directories(appending);
+    const bool appendOnly = RunProcess(Command({"chattr", "+a", appending.string()}, dir_.Path(), root_)).status == 0;
+    const bool queues = RunProcess(Command({"unshare", "-rim", "true"}, dir_.Path(), root_)).status == 0;
+    if (!appendOnly && !queues)
+        GTEST_SKIP() << "neither an append-only folder nor a message-queue mount can be made here";
+    const std::string inAppending = "in \"" + appending.string() +
+                                    "\": the folder is append-only (chattr +a), so a file made there can be neither "
+                                    "renamed nor removed";
+    const std::string noBytes = "cannot write the job in \"" + (dir_ / "queues").string() +
+                                "\": its file system is one of the system's own that keeps no files' bytes (as a "
+                                "message-queue mount is): give --port another place";
+    const struct {
+        bool possible;
+        std::vector<std::string> arguments;
+        std::string words;
+    } cases[] = {
+        {appendOnly, {"--port", "appending/new.prn"}, "cannot write the job " + inAppending},
+        {appendOnly, {"--port", "appending"}, "cannot write the job " + inAppending},
+        {appendOnly, {"--port", "job.prn", "--png-pages", "appending"}, "cannot write page pictures " + inAppending},
+        {queues, {"--port", "queues/new.prn"}, noBytes},
+        {queues, {"--port", "queues"}, noBytes},
+    };
+    fs::create_directories(dir_ / "queues");
+    for (const auto& c : cases) {
+        if (!c.possible)
+            continue;
+        SCOPED_TRACE(c.arguments[1]);
+        std::vector<std::string> arguments = Small(c.arguments);
+        arguments.push_back("notes.txt");
+        const bool mounted = c.words == noBytes;
+        if (mounted)
+            arguments.insert(arguments.begin(), {"unshare", "-rim", "sh", "-c",
+                                                 "mount -t mqueue none queues && exec \"$@\"", "sh", QX_PRINT_HOST});
+        else
+            arguments.insert(arguments.begin(), QX_PRINT_HOST);
+        const Ended run = RunProcess(Command(arguments, dir_.Path(), root_));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.words), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.out, "");
+        if (!mounted) {
+            EXPECT_EQ(FileNamesIn(appending), std::set<std::string>{}) << "a file left in the append-only folder";
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
+    }
+    if (appendOnly)
+        RunProcess(Command({"chattr", "-a", appending.string()}, dir_.Path(), root_));
 }
 
 // A file-size limit (ulimit -f) the job's file reaches: the process is not ended by the signal

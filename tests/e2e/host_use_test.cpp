@@ -378,8 +378,8 @@ TEST_F(HostUse, FilesAreToldByTheirBytesAndRefusedInWords)
 }
 
 // Text that does not print as it reads still prints, with a word on standard error: a
-// character no font has prints as an empty box (two past 16 bits, a UTF-16 unit at a time),
-// and right-to-left text prints left to right as stored.
+// character past 16 bits prints as two empty boxes, a UTF-16 unit at a time, though a font
+// has it (DejaVu Sans has U+1F600), and right-to-left text prints left to right as stored.
 TEST_F(HostUse, TextThatDoesNotPrintAsItReadsIsToldOf)
 {
     struct Case {
@@ -392,7 +392,9 @@ TEST_F(HostUse, TextThatDoesNotPrintAsItReadsIsToldOf)
     const std::string hebrew = dir_.File("hebrew.txt", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D\n");
     const std::string plain = dir_.File("plain.txt", "plain\n");
     const Case cases[] = {
-        {"an emoji", emoji, {}, "this character of " + emoji + ", which prints as two empty boxes: U+1F600\n"},
+        {"an emoji", emoji, {},
+         "this character of " + emoji + " prints as two empty boxes, as every character past U+FFFF does here (the "
+         "driver draws text a UTF-16 unit at a time), whatever the installed fonts have: U+1F600\n"},
         {"Hebrew", hebrew, {}, hebrew + " has Hebrew text, which is written right to left but prints left to right"},
         {"an Arabic watermark", plain, {"--watermark", "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85"},
          "the watermark has Arabic text, which is written right to left"},

@@ -255,6 +255,33 @@ TEST_F(HostWords, APortYouMayNotWriteSaysWhichFolder)
     }
 }
 
+// A picture an earlier job marked, which the person may no longer read, is named as such,
+// with the way to let it be read: whether it carries the mark cannot be seen, and it stays.
+TEST_F(HostWords, APictureYouMayNotReadSaysSo)
+{
+    const bool asNobody = ::geteuid() == 0;
+    const fs::path pictures = dir_ / "pictures";
+    fs::create_directories(pictures);
+    qx::e2e::WriteEarlierPicture(pictures / "page1.png");
+    ASSERT_EQ(::chmod((pictures / "page1.png").c_str(), 0), 0);
+    if (asNobody) {
+        for (const fs::path& theirs : {root_, pictures, pictures / "page1.png"})
+            ASSERT_EQ(::chown(theirs.c_str(), kNobody, kNobody), 0);
+    }
+    const std::string text = dir_.File("notes.txt", "text\n");
+    const Ran run =
+        RunAlone({"--paper", "A6 Card", text, "--port", "pictures/job.prn", "--png-pages", "pictures"}, asNobody);
+    if (run.status == 126)
+        GTEST_SKIP() << "cannot run as another user";
+    EXPECT_EQ(run.status, qx::print::kFailed);
+    EXPECT_EQ(run.said, "qxprint: pictures/page1.png has a page picture's name, and is a file of yours that you may "
+                        "not read, so whether qxprint marked it as its page picture cannot be seen: page pictures are "
+                        "written only where every file of such a name is a picture of an earlier job, which the job "
+                        "removes: let yourself read it (chmod u+r), move it elsewhere or remove it, or give --png-pages "
+                        "another folder\n");
+    EXPECT_EQ(Names(pictures), std::vector<std::string>{"page1.png"});
+}
+
 // A home where the machine's files cannot be kept says why in words, and what to do: a folder
 // of the system's own that takes no new ones, a file where a folder must be.
 TEST_F(HostWords, AHomeWhereNoFolderCanBeMadeSaysWhatToDo)

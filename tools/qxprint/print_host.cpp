@@ -296,25 +296,31 @@ NamedTexts TextsOf(const HostOptions& options, const std::vector<InputFile>& inp
     return texts;
 }
 
-// Characters no installed face has print as empty boxes, two for one past 16 bits; the job
-// still prints, and the person learns which they were.
+// Characters no installed face has print as empty boxes, and so does every character past
+// U+FFFF, whatever the faces have: the driver draws text a UTF-16 unit at a time, a box for
+// each of the two. The job still prints, and the person learns which they were, and why.
 void TellOfUnprintable(const NamedTexts& texts, std::ostream& err)
 {
     if (texts.empty())
         return;
     TextMeasure measure(kCheckingFace, kCheckingResolution);
     for (const auto& [name, text] : texts) {
-        const std::vector<char32_t> missing = UnprintableCharacters(text, measure);
-        if (missing.empty())
-            continue;
-        const bool twoBoxes = std::any_of(missing.begin(), missing.end(), [](char32_t c) { return c > 0xFFFF; });
-        err << "qxprint: warning: no installed font has ";
-        if (missing.size() == 1)
-            err << "this character of " << name << ", which prints as " << (twoBoxes ? "two empty boxes" : "an empty box");
-        else
-            err << "these characters of " << name << ", which print as empty boxes"
-                << (twoBoxes ? " (two for each past U+FFFF)" : "");
-        err << ": " << CharacterList(missing) << std::endl;
+        std::vector<char32_t> missing;
+        std::vector<char32_t> wide;
+        for (const char32_t c : UnprintableCharacters(text, measure))
+            (c > 0xFFFF ? wide : missing).push_back(c);
+        if (!missing.empty())
+            err << "qxprint: warning: no installed font has "
+                << (missing.size() == 1 ? "this character of " + name + ", which prints as an empty box"
+                                        : "these characters of " + name + ", which print as empty boxes")
+                << ": " << CharacterList(missing) << std::endl;
+        if (!wide.empty())
+            err << "qxprint: warning: "
+                << (wide.size() == 1 ? "this character of " + name + " prints as two empty boxes"
+                                     : "these characters of " + name + " print as two empty boxes each")
+                << ", as every character past U+FFFF does here (the driver draws text a UTF-16 unit at a time), "
+                   "whatever the installed fonts have: "
+                << CharacterList(wide) << std::endl;
     }
 }
 
@@ -419,7 +425,6 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
         throw Stop{kBadCommandLine, *refusal};
     if (const std::optional<std::string> refusal = OversizeRefusal(options.job, *record, model.choices))
         throw Stop{kBadCommandLine, *refusal};
-    TellOfCollation(options.job, err);
     const std::optional<SheetToLoad> sheet = SheetOf(model, *record);
     const std::optional<PAPERFORMAT> pictured =
         options.pngPages ? std::optional<PAPERFORMAT>(PicturedSheet(printer, *record, sheet)) : std::nullopt;
@@ -428,6 +433,7 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
     const LayOut layOut = [&](const PageArea& area) {
         Document document = options.files.empty() ? SampleDocument(area) : LayOutFiles(inputs, area);
         CheckBookletSides(model, *record, document);
+        TellOfCollation(options.job, document.pages.size(), err);
         if (sheet)
             err << "qxprint: note: " << sheet->note << std::endl;
         TellOfPoster(options, document, err);

@@ -1,6 +1,7 @@
 #include "tools/qxprint/document/file_kind.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -11,14 +12,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/spool/port_target.h"
 #include "tools/qxprint/output/refused_path.h"
 
 namespace qx::print {
 namespace {
 
-// Enough for an SVG's prologue (the XML declaration, a comment, its document type) before
-// its root element.
-constexpr size_t kHeadBytes = 1024;
+// Enough for an SVG's prologue before its root element: the XML declaration, comments (a
+// licence, an editor's notes) and its document type. A prologue longer still is read as text.
+constexpr size_t kHeadBytes = 64 * 1024;
 
 // A format the host does not read, by the first bytes and the file name endings that give
 // it away, and what to do instead.
@@ -74,9 +76,10 @@ std::string_view After(std::string_view text, std::string_view end)
     return at == std::string_view::npos ? std::string_view() : text.substr(at + end.size());
 }
 
-// An XML document whose root element is <svg>, after a byte-order mark and what may come
-// before the root: white space, the XML declaration and other processing instructions,
-// comments and the document type (with its internal subset). Any other XML is text.
+// An XML document whose root element is <svg>, or <s:svg> with a namespace's prefix, after a
+// byte-order mark and what may come before the root: white space, the XML declaration and
+// other processing instructions, comments and the document type (with its internal subset).
+// Any other XML is text.
 bool SvgRoot(std::string_view head)
 {
     if (head.starts_with("\xEF\xBB\xBF"))
@@ -94,12 +97,20 @@ bool SvgRoot(std::string_view head)
         else
             break;
     }
-    for (const std::string_view root : {"<svg", "<svg:svg"})
-        if (head.starts_with(root) && head.size() > root.size() &&
-            (std::isspace(static_cast<unsigned char>(head[root.size()])) || head[root.size()] == '>' ||
-             head[root.size()] == '/'))
-            return true;
-    return false;
+    if (!head.starts_with("<"))
+        return false;
+    // The root's name, "svg" with or without a namespace prefix ("<s:svg").
+    size_t end = 1;
+    while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) || head[end] == '_' ||
+                                 head[end] == '-' || head[end] == '.' || static_cast<unsigned char>(head[end]) >= 0x80))
+        ++end;
+    std::string_view name = head.substr(1, end - 1);
+    if (end < head.size() && head[end] == ':' && !name.empty()) {
+        name = head.substr(end + 1, 3);
+        end += 4;
+    }
+    return name == "svg" && end < head.size() &&
+           (std::isspace(static_cast<unsigned char>(head[end])) || head[end] == '>' || head[end] == '/');
 }
 
 bool NetpbmMagic(std::string_view head)
@@ -123,8 +134,17 @@ std::string Head(const std::filesystem::path& path)
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         RefuseRead(path, errno);
-    if (!S_ISREG(info.st_mode))
+    if (S_ISDIR(info.st_mode))
+        throw InputError("cannot print " + path.string() + ": it is a folder: name the files in it to print");
+    if (!S_ISREG(info.st_mode)) {
+        // /dev/stdin, /dev/fd/0: a name for the descriptor "-" would be.
+        qx::spool::PortTarget followed;
+        if (qx::spool::FollowPortLinks(path, followed) == 0 && followed.descriptor == STDIN_FILENO)
+            throw InputError("cannot print " + path.string() +
+                             ": it is standard input, and files are not read from standard input: save the document "
+                             "to a file and name that");
         throw InputError("cannot read " + path.string() + ": not a regular file");
+    }
     const std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (file == nullptr)
         RefuseRead(path, errno);

@@ -14,9 +14,9 @@ struct InputError : std::runtime_error {
 
 enum class FileKind { Png, Netpbm, Text };
 
-// Throws InputError for a file that cannot be read, is not a regular file, is empty, is of a
-// format the host does not read (by its bytes or its name), or whose name promises an image
-// its bytes are not.
+// Throws InputError for a file that cannot be read, is not a regular file (a folder, standard
+// input by a name of its own), is empty, is of a format the host does not read (by its bytes or
+// its name), or whose name promises an image its bytes are not.
 FileKind KindOfFile(const std::filesystem::path& path);
 
 } // namespace qx::print

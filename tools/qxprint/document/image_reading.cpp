@@ -16,8 +16,20 @@
 namespace qx::print::reading {
 namespace {
 
-// The next header number of a PPM, skipping white space and comments.
-uint64_t HeaderNumber(FILE* in)
+std::string BadHeader(const std::string& format)
+{
+    return "bad " + format + " header: its width, height and maximum value must be whole numbers, separated by "
+           "white space";
+}
+
+std::string CutShort(const std::string& format)
+{
+    return "the " + format + " file is cut short: it ends before the last of the pixels its header gives; save or "
+           "copy it again whole";
+}
+
+// The next header number of a PPM or PGM (`format`), skipping white space and comments.
+uint64_t HeaderNumber(FILE* in, const std::string& format)
 {
     int c = std::getc(in);
     while (c == '#' || std::isspace(c)) {
@@ -27,22 +39,23 @@ uint64_t HeaderNumber(FILE* in)
         c = std::getc(in);
     }
     if (c < '0' || c > '9')
-        throw ImageError("bad PPM header");
+        throw ImageError(BadHeader(format));
     uint64_t value = 0;
     while (c >= '0' && c <= '9') {
         value = value * 10 + static_cast<uint64_t>(c - '0');
         if (value > 1'000'000'000)
-            throw ImageError("PPM header number too large");
+            throw ImageError(format + " header number too large");
         c = std::getc(in);
     }
     if (!std::isspace(c))
-        throw ImageError("bad PPM header");
+        throw ImageError(BadHeader(format));
     return value;
 }
 
 // The next sample of a plain netpbm image, which is no greater than the maximum value.
-uint32_t PlainSample(FILE* in, uint32_t maxValue)
+uint32_t PlainSample(FILE* in, const PpmHeader& header)
 {
+    const uint32_t maxValue = header.maxValue;
     int c = getc_unlocked(in);
     while (c == '#' || std::isspace(c)) {
         if (c == '#')
@@ -51,7 +64,7 @@ uint32_t PlainSample(FILE* in, uint32_t maxValue)
         c = getc_unlocked(in);
     }
     if (c < '0' || c > '9')
-        throw ImageError(c == EOF ? "netpbm pixel data is cut short" : "bad sample in plain netpbm pixel data");
+        throw ImageError(c == EOF ? CutShort(header.Format()) : "bad sample in plain netpbm pixel data");
     uint32_t value = 0;
     while (c >= '0' && c <= '9') {
         value = value * 10 + static_cast<uint32_t>(c - '0');
@@ -66,7 +79,7 @@ uint32_t PlainSample(FILE* in, uint32_t maxValue)
     return value;
 }
 
-void ReadBytesAt(FILE* file, uint64_t offset, uint8_t* to, size_t size)
+void ReadBytesAt(FILE* file, const PpmHeader& header, uint64_t offset, uint8_t* to, size_t size)
 {
     const int fd = ::fileno(file);
     while (size > 0) {
@@ -74,7 +87,7 @@ void ReadBytesAt(FILE* file, uint64_t offset, uint8_t* to, size_t size)
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            throw ImageError("netpbm pixel data is cut short");
+            throw ImageError(CutShort(header.Format()));
         to += got;
         offset += static_cast<uint64_t>(got);
         size -= static_cast<size_t>(got);
@@ -287,9 +300,10 @@ void ReadPpmHeaderNumbers(FILE* file, PpmHeader& header, int magic)
 {
     header.channels = magic == '3' || magic == '6' ? 3 : 1;
     header.plain = magic == '2' || magic == '3';
-    const uint64_t width = HeaderNumber(file);
-    const uint64_t height = HeaderNumber(file);
-    const uint64_t maxValue = HeaderNumber(file);
+    const std::string format = header.Format();
+    const uint64_t width = HeaderNumber(file, format);
+    const uint64_t height = HeaderNumber(file, format);
+    const uint64_t maxValue = HeaderNumber(file, format);
     CheckImageSize(width, height);
     if (maxValue > 255 && maxValue <= 65535)
         throw ImageError("16-bit PPM and PGM images are not read; convert it to PNG (16-bit PNG is read) or to 8 bits");
@@ -300,7 +314,7 @@ void ReadPpmHeaderNumbers(FILE* file, PpmHeader& header, int magic)
     const uint64_t samples = width * height * header.channels;
     const uint64_t needed = header.plain ? 2 * samples - 1 : samples;
     if (dataStart < 0 || FileSize(file) < static_cast<uint64_t>(dataStart) + needed)
-        throw ImageError("netpbm pixel data is cut short");
+        throw ImageError(CutShort(format));
     header.width = static_cast<uint32_t>(width);
     header.height = static_cast<uint32_t>(height);
     header.maxValue = static_cast<uint32_t>(maxValue);
@@ -356,10 +370,10 @@ void ReadPpmRows(FILE* file, const PpmHeader& header, uint32_t top, uint32_t row
     const size_t samples = pixels * header.channels;
     if (header.plain) {
         for (size_t i = 0; i < samples; ++i)
-            rgb[i] = static_cast<uint8_t>(PlainSample(file, header.maxValue));
+            rgb[i] = static_cast<uint8_t>(PlainSample(file, header));
     } else {
         const uint64_t rowSamples = uint64_t{header.width} * header.channels;
-        ReadBytesAt(file, header.dataOffset + top * rowSamples, rgb, samples);
+        ReadBytesAt(file, header, header.dataOffset + top * rowSamples, rgb, samples);
     }
     ScaleSamples(rgb, samples, header.maxValue);
     if (header.channels == 1)

@@ -34,6 +34,8 @@ struct PpmHeader {
     uint64_t dataOffset = 0;
 
     size_t RgbRowBytes() const { return size_t{width} * 3; }
+    // "PPM" or "PGM", as the file is named to a person.
+    const char* Format() const { return channels == 3 ? "PPM" : "PGM"; }
 };
 
 // Reads a netpbm header and holds it against the limits and the bytes that follow it; the

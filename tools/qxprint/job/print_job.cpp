@@ -5,6 +5,7 @@
 #include "platform/spool/winspool.h"
 #include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
+#include "platform/win/machine_root.h"
 #include "tools/qxprint/job/printer_setup.h"
 #include "tools/qxprint/output/output_places.h"
 #include "tools/qxprint/telling/job_failure.h"
@@ -23,6 +24,7 @@ public:
             throw JobError("cannot open the printer (error " + std::to_string(GetLastError()) + ")");
         if (target.port)
             output_ = std::filesystem::absolute(*target.port).u16string();
+        judged_ = target.judged;
         if (!output_.empty() && target.judged)
             qx::spool::HandJudgedPort(printer_, Utf16ToUtf8(output_), qx::spool::CopyOf(*target.judged));
         WCHAR type[] = u"RAW";
@@ -47,8 +49,12 @@ public:
     std::filesystem::path End()
     {
         ended_ = true;
-        if (!EndDocPrinter(printer_))
-            throw JobError("the spooler could not finish the job (error " + std::to_string(GetLastError()) + ")");
+        if (!EndDocPrinter(printer_)) {
+            const DWORD error = GetLastError();
+            throw JobError(JobNotPutInPlace(error, output_.empty() ? qx::MachineDirectory("spool") / "jobs"
+                                                                   : std::filesystem::path(Utf16ToUtf8(output_)),
+                                            judged_.get()));
+        }
         const auto path = qx::spool::JobFilePath(jobId_);
         if (!path)
             throw JobError("the spooler lost the job");
@@ -64,6 +70,7 @@ public:
 private:
     std::u16string name_;
     std::u16string output_;
+    std::shared_ptr<const qx::spool::PortTarget> judged_;
     HANDLE printer_ = nullptr;
     DWORD jobId_ = 0;
     bool ended_ = false;

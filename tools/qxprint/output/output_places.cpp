@@ -61,7 +61,17 @@ OpenedFolder LastFolder(const qx::spool::PortTarget& followed)
 std::shared_ptr<const qx::OwnedDescriptor> WritableFolder(OpenedFolder opened, const std::filesystem::path& directory,
                                                           const std::string& what, const char* elsewhere)
 {
+    // Looked at before the probe, whose file would stay in such a folder where it has a name.
+    if (opened.error == 0 && AppendOnly(opened.folder.Get()))
+        Refuse("cannot write " + what + " in " + Quoted(directory) +
+               ": the folder is append-only (chattr +a), so a file made there can be neither renamed nor removed, "
+               "and each file qxprint writes is made under a temporary name, then renamed or linked into place: "
+               "clear the attribute (chattr -a), or " + elsewhere);
     const int error = opened.error != 0 ? opened.error : WriteProbe(opened.folder.Get());
+    if (error == EINVAL)
+        Refuse("cannot write " + what + " in " + Quoted(directory) +
+               ": its file system is one of the system's own that keeps no files' bytes (as a message-queue mount "
+               "is): " + elsewhere);
     if (error != 0)
         Refuse("cannot write " + what + " in " + Quoted(directory) + ": " + WhyNotWritten(error, directory, elsewhere));
     return std::make_shared<const qx::OwnedDescriptor>(std::move(opened.folder));
@@ -78,9 +88,12 @@ std::filesystem::path ParentOf(const std::filesystem::path& path)
 // where they go has run out of it. After the failure its temporaries are gone again.
 constexpr uint64_t kRoomForAJob = uint64_t{64} << 20;
 
-// The room left on a disk, when it is too little for a job.
+// The room left on a disk, when it is too little for a job. A file system that counts no
+// blocks at all (the system's own, as a message-queue mount) is no disk short of room.
 std::optional<uint64_t> TooLittleRoom(const struct statvfs& info)
 {
+    if (info.f_blocks == 0)
+        return std::nullopt;
     const uint64_t room = uint64_t{info.f_bavail} * info.f_frsize;
     return room < kRoomForAJob ? std::optional(room) : std::nullopt;
 }
@@ -404,6 +417,36 @@ std::string PortRefusal(DWORD error, const std::filesystem::path& port, const qx
                " and has not let go: try again when it has, or print to another place";
     default:
         return "cannot write the job to " + Quoted(port);
+    }
+}
+
+std::string JobNotPutInPlace(DWORD error, const std::filesystem::path& place, const qx::spool::PortTarget* judged)
+{
+    const bool folder = IsFolder(place, judged);
+    switch (error) {
+    case ERROR_FILE_INVALID:
+        return (judged ? "the port " : "") + Quoted(place) +
+               " was changed while the job was being put in its place, perhaps by another user, and is left as it is: "
+               "the job was not written: print again, or give --port a place that only you may change";
+    case ERROR_ACCESS_DENIED:
+        return "you were no longer allowed to put the job in its place in " +
+               Quoted(folder ? place : ParentOf(place)) +
+               " (its permissions or attributes changed while the job was being made): " + kPortElsewhere;
+    case ERROR_FILE_EXISTS:
+        return "the folder " + Quoted(place) +
+               " holds a file of every name this job's file may take there: remove earlier jobs' files, or " +
+               kPortElsewhere;
+    case ERROR_PATH_NOT_FOUND:
+        return "the folder " + Quoted(folder ? place : ParentOf(place)) +
+               " was removed while the job was being made: make the folder again and print again, or " + kPortElsewhere;
+    case ERROR_DISK_FULL:
+        return "no space was left for the job at " + Quoted(place) + ": make room there, or " + kPortElsewhere;
+    case ERROR_NOT_ENOUGH_MEMORY:
+        return "the computer ran out of memory";
+    case ERROR_NOT_READY:
+        return NoPrinterAnswers(place);
+    default:
+        return "the system refused to finish the job at " + Quoted(place) + ": print again, or " + kPortElsewhere;
     }
 }
 

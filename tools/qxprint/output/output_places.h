@@ -61,6 +61,11 @@ std::string PlantedLinkRefusal(const qx::spool::PlantedLink& planted, const std:
 // The spooler's refusal of a port, in words; `judged`, where given, is what the port was judged.
 std::string PortRefusal(DWORD error, const std::filesystem::path& port, const qx::spool::PortTarget* judged = nullptr);
 
+// Why the spooler could not put the finished job in its place (`place`: the port, or the
+// spool's folder of jobs), in words; `judged`, where given, is what the port was judged.
+std::string JobNotPutInPlace(DWORD error, const std::filesystem::path& place,
+                             const qx::spool::PortTarget* judged = nullptr);
+
 // What became of the port's place since it was judged (its entry replaced, removed or made,
 // its folder removed), in words; nothing while it is as judged.
 std::optional<std::string> PlaceChanged(const Port& port);

@@ -424,20 +424,26 @@ std::string NotAnEarlierPicture(int folder, const std::string& name, const struc
     if (S_ISDIR(info.st_mode))
         return "a folder";
     if (!S_ISREG(info.st_mode))
-        return "which is not a file";
+        return "neither a file nor a folder";
     if (CarriesPagePictureMark(folder, name))
         return "a picture of an earlier job that could not be removed";
+    if (::faccessat(folder, name.c_str(), R_OK, AT_EACCESS) != 0)
+        return "a file of yours that you may not read, so whether qxprint marked it as its page picture cannot be seen";
     return "a file qxprint did not mark as its page picture (yours, such as a scan, or a picture of an earlier "
            "qxprint, which marked none)";
 }
 
-// What to do about it: the person's own file, unmarked, may be moved aside.
-std::string WhatToDoAbout(const struct stat& info, size_t more)
+// What to do about it: the person's own file, unmarked, may be moved aside, and one they may
+// not read let be read.
+std::string WhatToDoAbout(int folder, const std::string& name, const struct stat& info, size_t more)
 {
     if (info.st_uid != ::geteuid() || !S_ISREG(info.st_mode))
         return kPicturesElsewhere;
-    return std::string(more == 0 ? "move it elsewhere or remove it" : "move them elsewhere or remove them") + ", or " +
-           kPicturesElsewhere;
+    const std::string aside = more == 0 ? "move it elsewhere or remove it" : "move them elsewhere or remove them";
+    if (::faccessat(folder, name.c_str(), R_OK, AT_EACCESS) != 0)
+        return std::string(more == 0 ? "let yourself read it" : "let yourself read them") + " (chmod u+r), " + aside +
+               ", or " + kPicturesElsewhere;
+    return aside + ", or " + kPicturesElsewhere;
 }
 
 // The lowest page's name first: "page2.png" before "page10.png" and "page2-cyan.png".
@@ -691,10 +697,12 @@ void PictureFolder::RefuseAllBut(const std::function<bool(int folder, const std:
         if (::fstatat(taken_.At(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // gone meanwhile
         const size_t more = refused.size() - 1;
-        throw PictureError("the page pictures would replace " + (directory_ / name).string() + ", " +
+        throw PictureError((directory_ / name).string() + " has a page picture's name, and is " +
                            NotAnEarlierPicture(taken_.At(), name, info) +
                            (more == 0 ? "" : ", and " + std::to_string(more) + " more files of pictures' names there") +
-                           ": " + WhatToDoAbout(info, more));
+                           ": page pictures are written only where every file of such a name is a picture of an "
+                           "earlier job, which the job removes: " +
+                           WhatToDoAbout(taken_.At(), name, info, more));
     }
 }
 

@@ -1,11 +1,14 @@
 #include "tools/qxprint/output/write_probe.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
+#include "platform/win/owned_descriptor.h"
 #include "platform/win/put_in_place.h"
 #include "platform/win/shared_folder.h"
 
@@ -18,6 +21,14 @@ void WhileMade()
 {
     if (probeHook)
         probeHook();
+}
+
+// 0, or why a byte could not be written into the file made: some file systems make files but
+// take no bytes into them (a message-queue mount makes a queue of the name).
+int ByteWritten(int fd)
+{
+    const char byte = 0;
+    return ::write(fd, &byte, 1) == 1 ? 0 : errno;
 }
 
 } // namespace
@@ -33,13 +44,23 @@ int WriteProbe(int folder)
     const int fd = qx::OpenNamelessFile(folder, O_WRONLY | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
         WhileMade();
+        const int error = ByteWritten(fd);
         ::close(fd);
-        return 0;
+        return error;
     }
     // A file system that has no files without a name, or a system older than them.
     if (errno == EOPNOTSUPP || errno == EISDIR)
         return NamedWriteProbe(folder);
     return errno;
+}
+
+bool AppendOnly(int folder)
+{
+    // The attributes are read through a descriptor opened to read, which a folder held only
+    // to be found is not.
+    const qx::OwnedDescriptor opened(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    int flags = 0;
+    return opened.Get() >= 0 && ::ioctl(opened.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
 }
 
 int NamedWriteProbe(int folder)
@@ -49,9 +70,10 @@ int NamedWriteProbe(int folder)
     if (fd < 0)
         return errno;
     WhileMade();
+    const int error = ByteWritten(fd);
     ::close(fd);
     ::unlinkat(folder, name.c_str(), 0);
-    return 0;
+    return error;
 }
 
 } // namespace qx::print

@@ -1,12 +1,13 @@
 #pragma once
-// Whether a file can be made in a folder, learnt by making one and removing it again: the one
-// test of writing in a folder that holds for every user, root included, and every file
-// system, /proc included.
+// Whether a file can be made and written in a folder, learnt by making one and removing it
+// again: the one test of writing in a folder that holds for every user, root included, and
+// every file system, /proc included.
 #include <functional>
 
 namespace qx::print {
 
-// 0, or the error number that making a file in the folder (a descriptor) failed with. The file
+// 0, or the error number that making a file in the folder (a descriptor), or writing a byte
+// into it, failed with. The file
 // has no name where the folder's file system makes files without one; elsewhere it is made as
 // NamedWriteProbe makes it.
 int WriteProbe(int folder);
@@ -14,6 +15,11 @@ int WriteProbe(int folder);
 // The same with a file named as a job's temporary (".qx-job0-XXXXXX.tmp"): should the process
 // be killed before it removes it, the next job that writes into the folder sweeps it.
 int NamedWriteProbe(int folder);
+
+// Whether the folder (a descriptor) is append-only (chattr +a): a file may be made in it, but
+// none renamed or removed, as every file qxprint writes is once whole. False where the file
+// system keeps no such attribute.
+bool AppendOnly(int folder);
 
 // Called while the file is in the folder, before it is removed; a test stops the process
 // there. Empty: nothing is called.

@@ -32,9 +32,9 @@ void TellOfRemovedPictures(const PictureFolder& folder, std::ostream& err)
 
 // The driver collates the copies of every job printed on both sides, a booklet's too: a
 // person who asked otherwise for more than one copy is told.
-void TellOfCollation(const JobOptions& job, std::ostream& err)
+void TellOfCollation(const JobOptions& job, size_t pages, std::ostream& err)
 {
-    if (!job.collate || *job.collate || job.copies.value_or(1) < 2 || (!job.duplex && !job.booklet))
+    if (!job.collate || *job.collate || job.copies.value_or(1) < 2 || pages < 2 || (!job.duplex && !job.booklet))
         return;
     err << "qxprint: note: --no-collate does not apply to "
         << (job.booklet ? "a booklet, which prints on both sides" : "two-sided printing (--duplex)")

@@ -18,9 +18,10 @@ void TellOfRunRoot(std::ostream& err);
 // A note of how many pictures of an earlier job RemoveEarlierPictures removed, if any.
 void TellOfRemovedPictures(const PictureFolder& folder, std::ostream& err);
 
-// A note when --no-collate is given for more than one copy of a job printed on both sides,
-// whose copies the driver collates.
-void TellOfCollation(const JobOptions& job, std::ostream& err);
+// A note when --no-collate is given for more than one copy of a job of `pages` pages printed
+// on both sides, whose copies the driver collates; none for one page, whose copies come out
+// the same either way.
+void TellOfCollation(const JobOptions& job, size_t pages, std::ostream& err);
 
 // " (6 sheets)", " (2 sheets, both sides)": the sheets a job prints on, where the line that
 // says it printed names another number, `said` (its pages, or a poster's sheets), or where
