@@ -62,15 +62,20 @@ void SetTables(const ILWorld& world, ILPlaneState& p, int slot)
     p.distanceRow = world.band.distanceAt[slot];
 }
 
+// Bytes of bit row b per byte of dots: the first two rows are replicated.
+int32_t RowScale(const ILWorld& world, bool black, int b)
+{
+    return b < 2 ? (black ? world.geometry.kReplication : world.geometry.cReplication) : 1;
+}
+
 // The output rows of a plane: the extent of its dots in bytes, written into its row
 // descriptors, and the bit-row pointers at the first byte.
 void SetOutput(const ILWorld& world, ILPlaneState& p, ILOutputRowDesc* rows, int count, bool black)
 {
-    const int32_t replication = black ? world.geometry.kReplication : world.geometry.cReplication;
     for (int b = 0; b < 3; ++b)
         p.bitRows[b] = nullptr;
     for (int b = 0; b < count && b < 3; ++b) {
-        const int32_t scale = b < 2 ? replication : 1;
+        const int32_t scale = RowScale(world, black, b);
         rows[b].firstByte = static_cast<uint16_t>(scale * p.firstDot / 8);
         rows[b].byteCount = static_cast<uint16_t>(scale * p.dotCount / 8);
         p.bitRows[b] = rows[b].row + rows[b].firstByte;
@@ -188,6 +193,14 @@ int HTRowsOfPlane(const ILPlaneDesc& plane, const KVRaster& raster)
 int HTDescribedRowsOfPlane(const ILPlaneDesc& plane, const KVRaster& raster)
 {
     return std::min(HTRowsOfPlane(plane, raster), 3);
+}
+
+uint32_t HTBitRowReach(const ILWorld& world, const ILPlaneDesc& plane, int bitRow)
+{
+    const bool black = InkSlotOf(plane.ink) == kSlotK;
+    const uint32_t factor = black ? world.geometry.kTotalXFactor : world.geometry.cTotalXFactor;
+    const uint32_t wholeBytes = (factor * world.config.rowWidth + 7) / 8;
+    return static_cast<uint32_t>(RowScale(world, black, bitRow)) * wholeBytes;
 }
 
 namespace {

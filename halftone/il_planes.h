@@ -15,6 +15,10 @@ bool HTPartnerWritesPlane(const ILWorld& world, const ILPlaneDesc& plane);
 // at twice the raster's row rate; the first (at most 3) are the ones set up and written.
 int HTRowsOfPlane(const ILPlaneDesc& plane, const KVRaster& raster);
 int HTDescribedRowsOfPlane(const ILPlaneDesc& plane, const KVRaster& raster);
+// The bytes from the start of a plane's bit row that its routines may write on a row of the
+// configuration's width: whole bytes of dots, so one past the raster row's length where the
+// width ends part-way through a byte.
+uint32_t HTBitRowReach(const ILWorld& world, const ILPlaneDesc& plane, int bitRow);
 
 // A plane whose rows come at twice the raster's rate runs its routine twice per row.
 bool HTRunsTwice(const ILWorld& world, uint16_t plane);

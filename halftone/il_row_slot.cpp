@@ -60,7 +60,7 @@ bool SameSizes(const ILRowLayout& a, const ILRowLayout& b)
 {
     return a.planeCount == b.planeCount && a.usedRows == b.usedRows &&
            std::equal(a.inkWidths, a.inkWidths + a.planeCount, b.inkWidths) &&
-           std::equal(a.lengths, a.lengths + a.usedRows, b.lengths);
+           std::equal(a.rooms, a.rooms + a.usedRows, b.rooms);
 }
 
 // ORs `count` bytes of `from` into `into` a word at a time: the bytes are read through the
@@ -124,8 +124,13 @@ bool ILRowLayout::Learn(const ILWorld& world, const KVRaster& raster)
     if (rows > rowCount)
         return false; // the planes do not fit: every row fails on the caller's thread
     usedRows = static_cast<uint16_t>(rows);
-    for (int r = 0; r < rows; ++r)
-        lengths[r] = raster.rows[r].length;
+    for (uint16_t i = 0; i < planeCount; ++i) {
+        for (int b = 0; b < HTRowsOfPlane(planes[i], raster); ++b) {
+            const int r = firstRow[i] + b;
+            lengths[r] = raster.rows[r].length;
+            rooms[r] = static_cast<uint16_t>(std::max<uint32_t>(lengths[r], HTBitRowReach(world, planes[i], b)));
+        }
+    }
     return true;
 }
 
@@ -161,7 +166,7 @@ bool ILRowRing::Prepare(const ILRowLayout& layout)
         for (uint16_t i = 0; i < layout.planeCount; ++i)
             perSlot += layout.inkWidths[i];
         for (uint16_t r = 0; r < layout.usedRows; ++r)
-            perSlot += layout.lengths[r];
+            perSlot += layout.rooms[r];
         try {
             storage_.assign(perSlot * kSlots + 1, 0); // never empty once prepared
         } catch (const std::bad_alloc&) {
@@ -179,7 +184,7 @@ bool ILRowRing::Prepare(const ILRowLayout& layout)
         }
         for (uint16_t r = 0; r < layout.usedRows; ++r) {
             slot.rows[r] = {at, layout.lengths[r], 0, 0, 0};
-            at += layout.lengths[r];
+            at += layout.rooms[r];
         }
         slot.raster = {layout_.planes, slot.rows, layout.rowCount, layout.planeCount, layout.xResolution,
                        layout.yResolution};
@@ -236,13 +241,15 @@ void ILDeliverSlot(const ILRowLayout& layout, ILRowSlot& slot, KVRaster& raster)
         const ILOutputRowDesc& own = slot.rows[r];
         out.firstByte = own.firstByte;
         out.byteCount = own.byteCount;
-        OrBytes(out.row, own.row, own.length);
+        // Up to the last byte the routines wrote, in the raster's room as on one thread.
+        const size_t written = std::max<size_t>(own.length, size_t{own.firstByte} + own.byteCount);
+        OrBytes(out.row, own.row, std::min<size_t>(written, layout.rooms[r]));
     });
     ILClearSlot(layout, slot);
 }
 
 void ILClearSlot(const ILRowLayout& layout, ILRowSlot& slot)
 {
-    ForEachWrittenRow(layout, slot, [&](uint16_t r) { std::memset(slot.rows[r].row, 0, slot.rows[r].length); });
+    ForEachWrittenRow(layout, slot, [&](uint16_t r) { std::memset(slot.rows[r].row, 0, layout.rooms[r]); });
     slot.planesSet = 0;
 }

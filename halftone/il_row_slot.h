@@ -24,6 +24,10 @@ struct ILRowLayout {
     uint16_t yResolution;
     uint16_t usedRows; // the bit rows the planes take, from the first
     uint16_t lengths[kILMaxRasterRows];
+    // The bytes each private bit row takes: its length, and the last partial byte of dots
+    // past it, which would otherwise land in the next row (another plane group's) or in the
+    // next slot's converted rows.
+    uint16_t rooms[kILMaxRasterRows];
     uint16_t firstRow[kMaxPlanes];   // by plane
     uint16_t describedRows[kMaxPlanes]; // the rows of a plane its set-up describes
     uint8_t twice[kMaxPlanes];        // by plane: its routine runs twice per row

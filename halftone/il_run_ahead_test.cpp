@@ -1,8 +1,9 @@
 // Halftoning run ahead on worker threads against the loop on the caller's thread: every
 // method the print modes select, both printers' planes and the finer layouts, pages with
 // blank rows, runs that move and shrink, white space skipped between bands, a band of one
-// row, rows a few pixels wide, and a host that asks for a yield every few rows. The bytes,
-// the row descriptors, the codes and the order of the rows must not move.
+// row, rows a few pixels wide, a host that asks for a yield every few rows, and the rows of
+// a poster sheet run after run. The bytes, the row descriptors, the codes and the order of
+// the rows must not move.
 #include "halftone/il_world.h"
 #include "halftone/photo_rows.h"
 #include "halftone/test_host.h"
@@ -77,8 +78,9 @@ struct Outcome {
     std::vector<OutputRow> rows;
 };
 
+// The host asks for a yield every `yieldEvery` rows (0: never).
 Outcome HalftonePage(const Library& library, const char* threads, const PlaneLayout& layout, ILConfiguration c,
-                     const std::vector<Band>& page)
+                     const std::vector<Band>& page, int yieldEvery = 3)
 {
     const HalftoneThreads count(threads);
     Host host(library);
@@ -87,7 +89,7 @@ Outcome HalftonePage(const Library& library, const char* threads, const PlaneLay
         return outcome;
     for (uint16_t i = 0; i < 256; ++i)
         host.palette[i] = PaletteColour(i);
-    host.yieldEvery = 3;
+    host.yieldEvery = yieldEvery;
     outcome.codes.push_back(host.Configure(c, layout.planes));
     if (outcome.codes.back() != kILOk)
         return outcome;
@@ -211,6 +213,73 @@ TEST(RunAhead, TogglingQualitiesGiveTheBytesOfOneThread)
         }
     }
     EXPECT_EQ(run, (std::set<uint32_t>{0, 3}));
+}
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QX_THREAD_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(QX_THREAD_SANITIZER)
+constexpr int kRunsOfEachCount = 1; // the sanitizer sees a race on any run, at many times the cost
+#else
+constexpr int kRunsOfEachCount = 3; // a race shows on some runs only
+#endif
+
+// A row of one colour in three channel rows.
+InputRow FlatChunkyRow(uint16_t width, uint8_t r, uint8_t g, uint8_t b)
+{
+    InputRow row;
+    for (const uint8_t value : {r, g, b})
+        row.bytes.insert(row.bytes.end(), width, value);
+    return row;
+}
+
+// The sheets of an A2 poster are A3 sheets, 3306 pixels wide at 300 dpi: a width that ends
+// part-way through a byte of dots, whose last byte lies past each bit row's length. A flat
+// colour and the photograph, at normal and best quality, in colour and grey, as the printers
+// set them up, in two bands of more rows than the ring holds: every count of threads gives
+// the bytes of one thread, run after run.
+TEST(RunAhead, PosterSheetRowsGiveTheBytesOfOneThreadOnEveryRun)
+{
+    constexpr uint16_t kSheetWidth = 3306;
+    constexpr int kRows = 40;
+    static const Library library;
+    struct Quality {
+        const char* name;
+        uint32_t quality;
+        std::vector<ILPlaneDesc> colour, grey;
+    };
+    const Quality qualities[] = {
+        {"normal", 1, Kcmy(300, 300, 300, 300, 4, 4), {Plane(kInkBlack, 4, 300, 300)}},
+        {"best", 0, Kcmy(600, 600, 300, 300, 2, 4), Kcmy(600, 600, 300, 300, 2, 4)},
+    };
+    std::vector<Band> flat(2), photo(2);
+    for (int r = 0; r < kRows; ++r) {
+        for (Band& band : flat)
+            band.rows.push_back(FlatChunkyRow(kSheetWidth, 200, 150, 100));
+        photo[0].rows.push_back(PhotoRow(kInputChunkyRow, r, kSheetWidth, kSheetWidth));
+        photo[1].rows.push_back(PhotoRow(kInputChunkyRow, kRows + r, kSheetWidth, kSheetWidth));
+    }
+    for (const Quality& quality : qualities) {
+        for (const bool grey : {false, true}) {
+            for (const auto& [name, page] : {std::pair{"flat", &flat}, std::pair{"photo", &photo}}) {
+                const PlaneLayout layout{name, 300, grey ? quality.grey : quality.colour};
+                ILConfiguration c = RgbConfiguration(20, 0, quality.quality, layout.input, kSheetWidth);
+                c.inputFormat = kInputChunkyRow;
+                c.grey = grey;
+                const Outcome one = HalftonePage(library, "1", layout, c, *page, 0);
+                ASSERT_EQ(one.rows.size(), 2u * kRows);
+                const std::string what =
+                    std::string(name) + " " + quality.name + (grey ? " grey" : " colour") + " on ";
+                for (const char* threads : {"1", "2", "3", "4", "5"}) {
+                    for (int run = 0; run < kRunsOfEachCount; ++run)
+                        ExpectSameRows(one, HalftonePage(library, threads, layout, c, *page, 0),
+                                       what + threads + " threads, run " + std::to_string(run + 1));
+                }
+            }
+        }
+    }
 }
 
 // A band of photo rows in one chunky row each, and the default print mode's set-up for it.

@@ -133,7 +133,9 @@ int32_t Host::EndJob()
 }
 
 // Bit rows plane by plane, as the engine lays them out: bit planes, twice over for a
-// plane whose rows come at twice the raster's rate.
+// plane whose rows come at twice the raster's rate. A row's length counts its whole bytes
+// of dots; where the width ends part-way through a byte, that last byte lies past the
+// length, in the row's room, which the bytes collected take along.
 void Host::LayOutRaster()
 {
     uint16_t rowResolution = configuration_.inputYResolution;
@@ -147,10 +149,10 @@ void Host::LayOutRaster()
     for (const ILPlaneDesc& plane : planes_) {
         const int rows = BitPlanes(plane.levels) * (plane.yResolution > rowResolution ? 2 : 1);
         const size_t dots = size_t{configuration_.rowWidth} * plane.xResolution / configuration_.inputXResolution;
-        const size_t bytes = (dots + 7) / 8 + 1;
+        const size_t room = (dots + 7) / 8 + 1;
         for (int r = 0; r < rows; ++r) {
-            rowBuffers_.emplace_back(bytes, 0);
-            rowDescs_.push_back({nullptr, static_cast<uint16_t>(bytes), 0, 0, 0});
+            rowBuffers_.emplace_back(room, 0);
+            rowDescs_.push_back({nullptr, static_cast<uint16_t>(dots / 8), 0, 0, 0});
         }
     }
     raster_ = {planes_.data(), rowDescs_.data(), static_cast<uint16_t>(rowDescs_.size()),
