@@ -80,7 +80,7 @@ TEST_F(FailedPage, AFullDiskFailsTheJobWithOneLineAndLeavesNothing)
     for (const Failing failing :
          {Failing{1, "page 1 did not print: the disk is full"}, Failing{2, "page 1 did not print: the disk is full"},
           Failing{writes / 2, "the disk is full"}, Failing{writes - 1, "page 2 did not print: the disk is full"},
-          Failing{writes, "could not end the document"}}) {
+          Failing{writes, "the driver could not end the document: the disk is full"}}) {
         SCOPED_TRACE("write " + std::to_string(failing.write) + " of " + std::to_string(writes));
         qx::spool::SetWriteBehaviourForTests({.failCall = failing.write, .failError = ERROR_DISK_FULL});
         const HostRun run = Print({});
@@ -127,7 +127,7 @@ TEST_F(FailedPage, ASpooledJobFailingInItsReplayLeavesNothing)
             qx::print::PrintDocument(target, *record, u"spooled", layOut);
             ADD_FAILURE() << "the job printed";
         } catch (const qx::print::JobError& error) {
-            EXPECT_NE(std::string(error.what()).find("could not end the document"), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find("could not end the document: the disk is full"), std::string::npos) << error.what();
         }
         EXPECT_TRUE(FileNamesIn(dir_ / "out").empty());
     }

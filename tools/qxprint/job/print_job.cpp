@@ -21,7 +21,7 @@ public:
     {
         std::u16string printer = target.printer;
         if (!OpenPrinterW(printer.c_str(), &printer_, nullptr))
-            throw JobError("cannot open the printer (error " + std::to_string(GetLastError()) + ")");
+            throw JobError(StepFailure("cannot open the printer", GetLastError()));
         if (target.port)
             output_ = std::filesystem::absolute(*target.port).u16string();
         judged_ = target.judged;
@@ -33,7 +33,7 @@ public:
         if (jobId_ == 0) {
             const DWORD error = GetLastError();
             ClosePrinter(printer_);
-            throw JobError(output_.empty() ? "the spooler refused the job (error " + std::to_string(error) + ")"
+            throw JobError(output_.empty() ? StepFailure("the spooler refused the job", error)
                                            : PortRefusal(error, Utf16ToUtf8(output_), target.judged.get()));
         }
     }
@@ -85,7 +85,7 @@ private:
 void PrintPages(qx::host::Job& job, const Document& document, const PageProgress& progress)
 {
     if (!job.StartDoc())
-        throw JobError("the driver refused to start the document (error " + std::to_string(GetLastError()) + ")");
+        throw JobError(StepFailure("the driver refused to start the document", GetLastError()));
     for (size_t page = 0; page < document.pages.size(); ++page) {
         if (progress)
             progress(page + 1, document.pages.size());
@@ -97,7 +97,7 @@ void PrintPages(qx::host::Job& job, const Document& document, const PageProgress
             ThrowPageFailure(page + 1);
     }
     if (!job.EndDoc())
-        throw JobError("the driver could not end the document (error " + std::to_string(GetLastError()) + ")");
+        throw JobError(StepFailure("the driver could not end the document", GetLastError()));
 }
 
 } // namespace

@@ -2,7 +2,12 @@
 
 #include "inc/backend_failure.h"
 #include "platform/store/eventlog.h"
+#include "platform/win/error_text.h"
 #include "platform/win/last_error.h"
+
+#include <cctype>
+#include <optional>
+#include <string>
 
 namespace qx::print {
 namespace {
@@ -39,6 +44,22 @@ void Log(const std::string& message, DWORD lastError)
     DeregisterEventSource(source);
 }
 
+// The system's text for a code, as a cause within a line: "access is denied".
+std::optional<std::string> SystemCause(DWORD code)
+{
+    char text[256];
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                        text, sizeof text, nullptr);
+    if (length == 0)
+        return std::nullopt;
+    std::string cause(text, length);
+    while (!cause.empty() && (cause.back() == '\n' || cause.back() == '\r' || cause.back() == '.'))
+        cause.pop_back();
+    if (!cause.empty())
+        cause[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(cause[0])));
+    return cause;
+}
+
 } // namespace
 
 std::string FailureInWords(DWORD lastError)
@@ -49,15 +70,20 @@ std::string FailureInWords(DWORD lastError)
     case ERROR_DISK_FULL: return "the disk is full";
     case ERROR_CANCELLED: return "the job was cancelled";
     case ERROR_NOT_ENOUGH_MEMORY: return "the computer ran out of memory";
-    default: return "the driver could not print it";
+    default: return SystemCause(lastError).value_or("the driver could not print it");
     }
+}
+
+std::string StepFailure(const std::string& step, DWORD lastError)
+{
+    const std::string message = step + ": " + FailureInWords(lastError);
+    Log(message, lastError);
+    return message;
 }
 
 std::string PageFailure(size_t page, DWORD lastError)
 {
-    const std::string message = "page " + std::to_string(page) + " did not print: " + FailureInWords(lastError);
-    Log(message, lastError);
-    return message;
+    return StepFailure("page " + std::to_string(page) + " did not print", lastError);
 }
 
 } // namespace qx::print

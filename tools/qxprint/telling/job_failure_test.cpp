@@ -26,6 +26,8 @@ TEST(JobFailure, EachCauseInWords)
         {BackEndFailureCode(-3), "the computer ran out of memory"},
         {BackEndFailureCode(-16), "the driver could not print it"},
         {ERROR_WRITE_FAULT, "the driver could not print it"},
+        {ERROR_ACCESS_DENIED, "access is denied"},
+        {ERROR_INVALID_PRINTER_NAME, "the printer name is invalid"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(qx::print::FailureInWords(c.lastError), c.words) << c.lastError;
