@@ -253,7 +253,9 @@ std::string JobFile::InFolder(const std::filesystem::path& path) const
 }
 
 // A file the job replaces keeps its permissions and ACL, and its owner where this user may give
-// it, rather than taking the temporary's; never its set-id bits.
+// it, rather than taking the temporary's; never its set-id bits. The ACL comes first: a mode
+// given while the temporary still holds what its folder's default ACL gave it would open that
+// ACL's named users to the job, through the mask the group's bits set.
 void JobFile::KeepReplacedFileMode()
 {
     struct stat replaced {};
@@ -261,8 +263,8 @@ void JobFile::KeepReplacedFileMode()
         return;
     if (::fchown(fd_, replaced.st_uid, replaced.st_gid) != 0)
         (void)::fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid);
-    (void)::fchmod(fd_, replaced.st_mode & 0777);
     CopyAccessAcl(replaced_.Get(), fd_);
+    (void)::fchmod(fd_, replaced.st_mode & 0777);
 }
 
 LONG JobFile::Write(const BYTE* data, DWORD size, DWORD& written)
