@@ -1,7 +1,7 @@
 #pragma once
 // Waits a person may wonder about (for a program to read a FIFO, for another to let go of a
-// folder or of a port file): told to the program once one has lasted past a second, for it to say in words what
-// the job waits for.
+// folder or of a port file): told to the program once one has lasted past a second, for it to
+// say in words what the job waits for.
 #include <chrono>
 #include <filesystem>
 #include <functional>

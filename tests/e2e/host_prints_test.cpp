@@ -415,10 +415,10 @@ bool SameInk(const qx::test::Ink& a, const qx::test::Ink& b)
 
 // Characters the text face (Liberation Mono) lacks print in an installed face that has them:
 // CJK from Droid Sans Fallback, a full em wide, and Hebrew from DejaVu, in the text and in a
-// watermark alike. Printed as the face's missing-character boxes, they would ink exactly as
-// a line of characters none of the faces seen has (U+0378, which Unifont has, but the program
-// sees only the faces ./dev installs); those still print as boxes and are named on standard error, and an emoji is named apart as
-// two boxes (the driver draws one UTF-16 unit at a time).
+// watermark alike. Printed as the face's missing-character boxes, they would ink exactly as a
+// line of characters none of the faces seen has (U+0378, which Unifont has, but the program
+// sees only the faces ./dev installs); those still print as boxes and are named on standard
+// error, and an emoji is named apart as two boxes (the driver draws one UTF-16 unit at a time).
 TEST_F(HostPrints, CharactersTheFaceLacksPrintFromAFaceThatHasThem)
 {
     const std::string cjk = "\u4E2D\u6587\u5B57\u4E2D\u6587\u5B57\n";

@@ -426,7 +426,7 @@ std::string JobNotPutInPlace(DWORD error, const std::filesystem::path& place, co
     switch (error) {
     case ERROR_FILE_INVALID:
         return (judged ? "the port " : "") + Quoted(place) +
-               " was changed while the job was being put in its place, perhaps by another user, and is left as it is: "
+               " was changed while the job was being put in its place, perhaps by another job or user, and is left as it is: "
                "the job was not written: print again, or give --port a place that only you may change";
     case ERROR_ACCESS_DENIED:
         return "you were no longer allowed to put the job in its place in " +
