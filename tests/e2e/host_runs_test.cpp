@@ -1266,6 +1266,50 @@ TEST_F(HostRuns, DevPrintsFromWhereThePersonStandsWithTheJobAlone)
         << "standard output holds the job and nothing else";
 }
 
+// Two ./dev in one clone build one at a time: the second waits for the first's build, saying so,
+// and the hold ends before the program built runs, so that two prints run side by side.
+TEST_F(HostRuns, DevBuildsOneAtATimeAndLetsGoBeforePrinting)
+{
+    const fs::path source = QX_SOURCE_DIR;
+    if (fs::path(QX_PRINT_HOST) != source / "build" / "default" / "bin" / "qxprint")
+        GTEST_SKIP() << "the host under test is not the one ./dev print builds";
+    const fs::path hold = source / "build" / ".dev-build.lock";
+    const int held = ::open(hold.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0) << hold;
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const auto fifo = dir_ / "port";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    dir_.File("notes.txt", "printed once the build is let go\n");
+    Launch dev = Command({(source / "dev").string(), "print", "notes.txt", "--paper", "A6 Card", "--port", fifo.string()},
+                         dir_.Path(), root_);
+    dev.environment = {{"QX_WERROR", QX_WERROR_SETTING}};
+    const pid_t running = qx::e2e::Start(dev);
+    ASSERT_GT(running, 0);
+    // Once built, qxprint waits for a reader of the FIFO, as the same process.
+    const fs::path exe = "/proc/" + std::to_string(running) + "/exe";
+    const auto printing = [&] {
+        std::error_code ignored;
+        return fs::read_symlink(exe, ignored) == fs::path(QX_PRINT_HOST);
+    };
+    const auto told = [&] { return Read(dir_ / ".run-err").find("waiting for its build to end") != std::string::npos; };
+    while (!told() && !printing() && Running(running))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(told()) << Read(dir_ / ".run-err");
+    EXPECT_FALSE(printing()) << "./dev went on to print while another held the build";
+    ::close(held);
+    while (Running(running) && !printing())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(Running(running)) << Read(dir_ / ".run-err");
+    const int again = ::open(hold.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(::flock(again, LOCK_EX | LOCK_NB), 0) << "the print still holds the build";
+    ::close(again);
+    const std::string job = Read(fifo);
+    const int status = qx::e2e::Ended(running, std::chrono::seconds(120));
+    EXPECT_TRUE(qx::e2e::ExitedWith(status, 0)) << Read(dir_ / ".run-err");
+    EXPECT_NE(job.find("\x1b%-12345X@PJL"), std::string::npos) << "the job reached the FIFO's reader";
+}
+
 TEST_F(HostRuns, DevBuildWithoutAPresetSaysHowToCallIt)
 {
     const Ended run = RunProcess(Command({(fs::path(QX_SOURCE_DIR) / "dev").string(), "build"}, dir_.Path(), root_));
