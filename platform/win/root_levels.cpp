@@ -72,8 +72,7 @@ bool MakeDirectory(const std::filesystem::path& dir)
 }
 
 // Makes the entry `name` of the held folder a directory 0700, whatever the umask, when it is
-// missing. None but this user or root may write in the folder, so none other can put a link in
-// the new directory's place before it is given its mode.
+// missing.
 bool MakeDirectoryIn(int folder, const std::string& name)
 {
     if (::mkdirat(folder, name.c_str(), 0700) == 0)
