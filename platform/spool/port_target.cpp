@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -260,17 +259,6 @@ void SetPortJudgedHookForTests(std::function<void(const std::filesystem::path&)>
 {
     const std::lock_guard lock(judgedHookLock);
     judgedHook = std::move(hook);
-}
-
-std::string UserName(uid_t user)
-{
-    passwd entry{};
-    passwd* found = nullptr;
-    std::vector<char> scratch(16384);
-    if (::getpwuid_r(user, &entry, scratch.data(), scratch.size(), &found) == 0 && found && found->pw_name &&
-        *found->pw_name)
-        return found->pw_name;
-    return "uid " + std::to_string(user);
 }
 
 int FollowPortLinks(const std::filesystem::path& port, PortTarget& target)

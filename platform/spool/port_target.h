@@ -102,7 +102,4 @@ void SetPortJudgedHookForTests(std::function<void(const std::filesystem::path&)>
 // folder is removed) when the place is no longer as judged. One judgement holds for both.
 void HandJudgedPort(HANDLE printer, const std::filesystem::path& port, PortTarget judged);
 
-// A user by name where the system knows one, else "uid N".
-std::string UserName(uid_t user);
-
 } // namespace qx::spool

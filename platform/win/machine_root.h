@@ -16,10 +16,12 @@ bool MachineRootIsThisProcessOnly();
 
 // A private subdirectory of the root: "store", "spool", "temp", "locks", "logs". Every level
 // below the environment's directory (the root's parent for $QX_ROOT) is created 0700 when
-// missing; a link of this user's or root's in a folder no other user may write in is followed.
-// When a level is another user's than this one's or root's, or writable by others, or a link of
-// another user's or in a folder others may write in, the answer is a path under which nothing
-// can be created, so that the caller's files fail rather than land there.
+// missing; a link of this user's or root's in a folder no other user may write in is followed,
+// and so is every link met in what it names, judged the same way. When a level is another
+// user's than this one's or root's, or writable by others, or a link of another user's or in a
+// folder others may write in, or leads through such a link or round a loop of links, the answer
+// is a path under which nothing can be created, so that the caller's files fail rather than
+// land there. The path answered led, once all was judged, to the directory judged.
 std::filesystem::path MachineDirectory(const char* name);
 
 // Whether the root is there already, with every level of it below the environment's directory,

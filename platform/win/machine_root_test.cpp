@@ -232,13 +232,16 @@ TEST_F(MachineRootTest, ALevelThatIsALinkAnotherUsersOrOpenToOthersIsNotUsed)
     }
 }
 
-// Run as another user than root (nobody), whose home's ~/.local is a link: followed when it is
-// theirs or root's, and refused, nothing made where it leads, when it is a third user's.
+// Run as another user than root (nobody), whose home's ~/.local is a link, to a folder of theirs
+// straight or through more links: followed when every link on the way is theirs or root's, and
+// refused, nothing made where it leads, when one is a third user's (wherever it lies: the
+// system's guard of shared folders may be off) or the links go round.
 TEST_F(MachineRootTest, ALinkIsFollowedForItsOwnerOrWhenRootsAndForNoOtherUser)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give links to other users, and run as nobody";
     constexpr uid_t kNobody = 65534;
+    constexpr uid_t kThird = 1;
     // Outside the scratch folder, which is root's alone: nobody reaches this one.
     char made[] = "/tmp/qx-machine-root-XXXXXX";
     ASSERT_NE(::mkdtemp(made), nullptr);
@@ -246,27 +249,84 @@ TEST_F(MachineRootTest, ALinkIsFollowedForItsOwnerOrWhenRootsAndForNoOtherUser)
     ASSERT_EQ(::chmod(made, 0755), 0);
     const fs::path home = base / "home";
     const fs::path local = base / "local";
-    for (const fs::path& folder : {home, local}) {
-        fs::create_directory(folder);
-        ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
-    }
+    // A folder of `owner`'s with this mode, whatever the umask.
+    const auto folder = [](const fs::path& at, uid_t owner, mode_t mode) {
+        fs::create_directory(at);
+        EXPECT_EQ(::chown(at.c_str(), owner, owner), 0) << at;
+        EXPECT_EQ(::chmod(at.c_str(), mode), 0) << at;
+    };
+    // A link of `owner`'s.
+    const auto link = [](const fs::path& target, const fs::path& at, uid_t owner) {
+        fs::create_directory_symlink(target, at);
+        EXPECT_EQ(::lchown(at.c_str(), owner, owner), 0) << at;
+    };
+    folder(home, kNobody, 0755);
+    folder(local, kNobody, 0755);
+    const fs::path theirs = base / "theirs"; // a third user's
+    const fs::path shared = base / "shared"; // sticky, everyone may write it, as /tmp
+    const fs::path roots = base / "roots";
+    const fs::path hops = base / "hops"; // nobody's
     const ScopedVariable qxRoot("QX_ROOT", std::nullopt);
     const ScopedVariable state("XDG_STATE_HOME", std::nullopt);
     const ScopedVariable homeVariable("HOME", home.string());
     const struct {
         const char* what;
-        uid_t owner;
+        std::function<void()> prepare; // makes ~/.local and the links it leads through
         bool followed;
     } cases[] = {
-        {"their own link", kNobody, true},
-        {"root's link", 0, true},
-        {"a third user's link", 1, false},
+        {"their own link", [&] { link(local, home / ".local", kNobody); }, true},
+        {"root's link", [&] { link(local, home / ".local", 0); }, true},
+        {"a third user's link", [&] { link(local, home / ".local", kThird); }, false},
+        {"their link to a third user's link in that user's folder",
+         [&] {
+             folder(theirs, kThird, 0755);
+             link(local, theirs / "local", kThird);
+             link(theirs / "local", home / ".local", kNobody);
+         },
+         false},
+        {"their link to a third user's link in a sticky folder everyone may write",
+         [&] {
+             folder(shared, 0, 01777);
+             link(local, shared / "local", kThird);
+             link(shared / "local", home / ".local", kNobody);
+         },
+         false},
+        {"their link through a third user's link to a folder on its way",
+         [&] {
+             folder(theirs, kThird, 0755);
+             link(base, theirs / "up", kThird);
+             link(theirs / "up" / "local", home / ".local", kNobody);
+         },
+         false},
+        {"their link to root's link",
+         [&] {
+             folder(roots, 0, 0755);
+             link(local, roots / "local", 0);
+             link(roots / "local", home / ".local", kNobody);
+         },
+         true},
+        {"a chain of their own relative links",
+         [&] {
+             folder(hops, kNobody, 0755);
+             link("../local", hops / "next", kNobody);
+             link("../hops/next", home / ".local", kNobody);
+         },
+         true},
+        {"their links that go round",
+         [&] {
+             folder(hops, kNobody, 0755);
+             link("b", hops / "a", kNobody);
+             link("a", hops / "b", kNobody);
+             link(hops / "a", home / ".local", kNobody);
+         },
+         false},
     };
     for (const auto& c : cases) {
         fs::remove(home / ".local");
         fs::remove_all(local / "state");
-        fs::create_directory_symlink(local, home / ".local");
-        ASSERT_EQ(::lchown((home / ".local").c_str(), c.owner, c.owner), 0);
+        for (const fs::path& ofCase : {theirs, shared, roots, hops})
+            fs::remove_all(ofCase);
+        c.prepare();
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -274,7 +334,9 @@ TEST_F(MachineRootTest, ALinkIsFollowedForItsOwnerOrWhenRootsAndForNoOtherUser)
                 ::setresuid(kNobody, kNobody, kNobody) != 0)
                 ::_exit(2);
             std::error_code unknown;
-            ::_exit(fs::is_directory(qx::MachineDirectory("store"), unknown) ? 0 : 1);
+            const bool store = fs::is_directory(qx::MachineDirectory("store"), unknown);
+            // Whether the root is there to be used is judged as it was made.
+            ::_exit(store != qx::MachineRootIsMade() ? 3 : store ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

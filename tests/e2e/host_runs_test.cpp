@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -404,6 +405,42 @@ TEST_F(HostRuns, ABadMachineRootSaysWhy)
             << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
+}
+
+// A machine root that is the person's link to another user's link: refused in words that name
+// that link and its owner, though it leads to a folder of the person's, and nothing is made
+// there, for the other user could have it lead anywhere.
+TEST_F(HostRuns, AMachineRootThroughAnotherUsersLinkNamesTheLink)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give links to other users, and run as nobody";
+    constexpr uid_t kThird = 1;
+    const passwd* third = ::getpwuid(kThird);
+    const std::string thirdName = third != nullptr ? third->pw_name : "uid " + std::to_string(kThird);
+    dir_.File("notes.txt", "text\n");
+    ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
+    const fs::path theirs = dir_ / "theirs";
+    fs::create_directories(theirs);
+    ASSERT_EQ(::chmod(theirs.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(theirs.c_str(), kThird, kThird), 0);
+    ASSERT_EQ(::chmod((dir_ / "elsewhere").c_str(), 0700), 0);
+    ASSERT_EQ(::chown((dir_ / "elsewhere").c_str(), qx::e2e::kNobody, qx::e2e::kNobody), 0);
+    fs::create_directory_symlink(dir_ / "elsewhere", theirs / "link");
+    ASSERT_EQ(::lchown((theirs / "link").c_str(), kThird, kThird), 0);
+    const fs::path root = dir_ / "linked-root";
+    fs::create_directory_symlink("theirs/link", root);
+    ASSERT_EQ(::lchown(root.c_str(), qx::e2e::kNobody, qx::e2e::kNobody), 0);
+    Launch launch = Host(Small({"--port", "job.prn", "notes.txt"}));
+    launch.root = root;
+    launch.asNobody = true;
+    const Ended run = RunProcess(launch);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "qxprint: cannot keep the machine's files in QX_ROOT, \"" + root.string() +
+                           "\": it is a symbolic link that leads through \"" + (theirs / "link").string() +
+                           "\", which is a symbolic link of another user (" + thirdName +
+                           "); set QX_ROOT to a directory of your own\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
 }
 
 // A machine root whose level of temporary files or spool cannot be used: refused as a bad root

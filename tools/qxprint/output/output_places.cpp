@@ -13,6 +13,7 @@
 #include "platform/spool/screen_terminal.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
+#include "platform/win/user_name.h"
 #include "tools/qxprint/document/text_file.h"
 #include "tools/qxprint/job/job_sheets.h"
 #include "tools/qxprint/output/device_port.h"
@@ -221,7 +222,7 @@ std::string KindOf(const struct stat& info)
 
 std::string PlantedLinkRefusal(const qx::spool::PlantedLink& planted, const std::string& option)
 {
-    return "the link " + Quoted(planted.link) + " is another user's (" + qx::spool::UserName(planted.owner) + ") in " +
+    return "the link " + Quoted(planted.link) + " is another user's (" + qx::UserName(planted.owner) + ") in " +
            Quoted(planted.link.parent_path()) +
            ", a sticky folder everyone may write, where a link is followed only for its owner or the folder's: give " +
            option + " the place meant by its own name, or another name";

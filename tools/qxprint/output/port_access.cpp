@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/win/standard_descriptors.h"
+#include "platform/win/user_name.h"
 #include "tools/qxprint/output/output_places.h"
 #include "tools/qxprint/output/refused_path.h"
 
@@ -39,7 +40,7 @@ void RefuseFileNotWritable(const qx::spool::PortTarget& followed)
                           "), so the job does not replace it: let it be written (chmod u+w) to print over it, or " +
                           kPortElsewhere);
     if (error == EACCES)
-        throw OutputError("the port " + port + " is " + qx::spool::UserName(file.st_uid) +
+        throw OutputError("the port " + port + " is " + qx::UserName(file.st_uid) +
                           "'s file, which you are not allowed to write, so the job does not replace it: ask its owner "
                           "to let you, or " +
                           kPortElsewhere);
