@@ -260,6 +260,7 @@ std::string JobFile::InFolder(const std::filesystem::path& path) const
 LONG JobFile::KeepReplacedFileMode()
 {
     struct stat replaced {};
+    // Unseen, the file leaves the job the temporary's mode, the user's alone.
     if (::fstat(replaced_.Get(), &replaced) != 0)
         return ERROR_SUCCESS;
     if (::fchown(fd_, replaced.st_uid, replaced.st_gid) != 0)

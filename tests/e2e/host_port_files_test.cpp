@@ -149,8 +149,8 @@ protected:
 
     // The host as a process of its own, as nobody when the test runs as root, printing the note
     // to `port` under the creation mask 022, which opens to others what the folders' default
-    // ACLs here keep from them; `before`, where given, a script the shell runs first ("$@" the
-    // host and its arguments).
+    // ACLs here keep from them. `before`, where given, is a script the shell runs first, as the
+    // test's user, which then starts the host ("$@": the host and its arguments) as nobody.
     qx::e2e::ProcessRun PrintAsThePerson(const fs::path& port, const std::string& before = {}) const
     {
         EXPECT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
