@@ -255,16 +255,20 @@ std::string JobFile::InFolder(const std::filesystem::path& path) const
 // A file the job replaces keeps its permissions and ACL, and its owner where this user may give
 // it, rather than taking the temporary's; never its set-id bits. The ACL comes first: a mode
 // given while the temporary still holds what its folder's default ACL gave it would open that
-// ACL's named users to the job, through the mask the group's bits set.
-void JobFile::KeepReplacedFileMode()
+// ACL's named users to the job, through the mask the group's bits set. An ACL the job cannot
+// take fails it: the mode alone could let in whom the ACL keeps out.
+LONG JobFile::KeepReplacedFileMode()
 {
     struct stat replaced {};
+    // Unseen, the file leaves the job the temporary's mode, the user's alone.
     if (::fstat(replaced_.Get(), &replaced) != 0)
-        return;
+        return ERROR_SUCCESS;
     if (::fchown(fd_, replaced.st_uid, replaced.st_gid) != 0)
         (void)::fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid);
-    CopyAccessAcl(replaced_.Get(), fd_);
+    if (!CopyAccessAcl(replaced_.Get(), fd_))
+        return ERROR_INVALID_SECURITY_DESCR;
     (void)::fchmod(fd_, replaced.st_mode & 0777);
+    return ERROR_SUCCESS;
 }
 
 LONG JobFile::Write(const BYTE* data, DWORD size, DWORD& written)
@@ -299,20 +303,25 @@ LONG JobFile::KeepToRead(OwnedDescriptor& file, OwnedDescriptor& folder) const
 
 // The job takes its final mode as it is committed, and a port file's place only while it is
 // as judged: a file replaced keeps its own mode, a new one gets what the folder's default ACL
-// gives, or else the creation mask. Where the mask cannot be read, a new file keeps the
-// temporary's mode, the user's alone.
+// gives, or else the creation mask. Where either cannot be read, a new file keeps the
+// temporary's mode, the user's alone; where its ACL is refused, the job fails.
 LONG JobFile::SetFinalMode()
 {
     if (kind_ == Kind::File) {
         if (!EntryAsJudged(writing_->At(), InFolder(final_), judged_))
             return ERROR_FILE_INVALID;
-        if (judged_) {
-            KeepReplacedFileMode();
-            return ERROR_SUCCESS;
-        }
+        if (judged_)
+            return KeepReplacedFileMode();
     }
-    if (GiveDefaultAcl(writing_->At(), fd_, newMode_))
+    switch (GiveDefaultAcl(writing_->At(), fd_, newMode_)) {
+    case FolderDefault::Given:
+    case FolderDefault::Unread:
         return ERROR_SUCCESS;
+    case FolderDefault::Refused:
+        return ERROR_INVALID_SECURITY_DESCR;
+    case FolderDefault::None:
+        break;
+    }
     if (const std::optional<mode_t> mask = CreationMask())
         (void)::fchmod(fd_, newMode_ & ~*mask);
     return ERROR_SUCCESS;

@@ -2,10 +2,12 @@
 
 #include <sys/xattr.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace qx {
@@ -23,23 +25,61 @@ constexpr uint16_t kGroupObj = 0x04;
 constexpr uint16_t kMask = 0x10;
 constexpr uint16_t kOther = 0x20;
 
-std::optional<std::vector<char>> Attribute(int file, const char* name)
+std::atomic<bool> refusingForTests{false};
+
+// fgetxattr answers EBADF for a descriptor that only finds its file (O_PATH): the system's link
+// to the descriptor reads the same file's attribute, where /proc shows it.
+ssize_t GetAttribute(int file, const char* name, char* value, size_t size)
+{
+    const ssize_t got = ::fgetxattr(file, name, value, size);
+    if (got >= 0 || errno != EBADF)
+        return got;
+    const std::string own = "/proc/self/fd/" + std::to_string(file);
+    return ::getxattr(own.c_str(), name, value, size);
+}
+
+// 0 with the attribute's value, or the error number: ENODATA where the file has none.
+int ReadAttribute(int file, const char* name, std::vector<char>& value)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const ssize_t size = ::fgetxattr(file, name, nullptr, 0);
+        const ssize_t size = GetAttribute(file, name, nullptr, 0);
         if (size < 0)
-            return std::nullopt;
-        std::vector<char> value(static_cast<size_t>(size));
-        const ssize_t got = ::fgetxattr(file, name, value.data(), value.size());
+            return errno;
+        value.resize(static_cast<size_t>(size));
+        const ssize_t got = GetAttribute(file, name, value.data(), value.size());
         if (got >= 0) {
             value.resize(static_cast<size_t>(got));
-            return value;
+            return 0;
         }
         // Changed between the two calls: asked again.
         if (errno != ERANGE)
-            return std::nullopt;
+            return errno;
     }
-    return std::nullopt;
+    return ERANGE;
+}
+
+// Whether the error says the file has no such ACL, or could have none (ENOTSUP is EOPNOTSUPP).
+bool NoAcl(int error)
+{
+    return error == ENODATA || error == EOPNOTSUPP;
+}
+
+int SetAttribute(int file, const char* name, const std::vector<char>& value)
+{
+    if (refusingForTests) {
+        errno = EPERM;
+        return -1;
+    }
+    return ::fsetxattr(file, name, value.data(), value.size(), 0);
+}
+
+int RemoveAttribute(int file, const char* name)
+{
+    if (refusingForTests && ::fgetxattr(file, name, nullptr, 0) >= 0) {
+        errno = EPERM;
+        return -1;
+    }
+    return ::fremovexattr(file, name);
 }
 
 uint16_t TagAt(const std::vector<char>& acl, size_t at)
@@ -82,22 +122,34 @@ void MaskByMode(std::vector<char>& acl, mode_t mode)
 
 } // namespace
 
-void CopyAccessAcl(int from, int to)
+bool CopyAccessAcl(int from, int to)
 {
-    if (const std::optional<std::vector<char>> acl = Attribute(from, kAccess))
-        (void)::fsetxattr(to, kAccess, acl->data(), acl->size(), 0);
-    else
-        (void)::fremovexattr(to, kAccess);
+    std::vector<char> acl;
+    const int error = ReadAttribute(from, kAccess, acl);
+    if (error == 0)
+        return SetAttribute(to, kAccess, acl) == 0;
+    if (!NoAcl(error)) {
+        errno = error;
+        return false;
+    }
+    return RemoveAttribute(to, kAccess) == 0 || NoAcl(errno);
 }
 
-bool GiveDefaultAcl(int folder, int file, mode_t mode)
+FolderDefault GiveDefaultAcl(int folder, int file, mode_t mode)
 {
-    std::optional<std::vector<char>> acl = Attribute(folder, kDefault);
-    if (!acl || acl->size() < kHeader + kEntry || (acl->size() - kHeader) % kEntry != 0)
-        return false;
-    MaskByMode(*acl, mode);
+    std::vector<char> acl;
+    if (const int error = ReadAttribute(folder, kDefault, acl); error != 0)
+        return NoAcl(error) ? FolderDefault::None : FolderDefault::Unread;
+    if (acl.size() < kHeader + kEntry || (acl.size() - kHeader) % kEntry != 0)
+        return FolderDefault::Unread;
+    MaskByMode(acl, mode);
     // The system sets the file's mode from the ACL, and keeps no ACL that the mode says whole.
-    return ::fsetxattr(file, kAccess, acl->data(), acl->size(), 0) == 0;
+    return SetAttribute(file, kAccess, acl) == 0 ? FolderDefault::Given : FolderDefault::Refused;
+}
+
+void ActAsAclRefusingFileSystemForTests(bool refusing)
+{
+    refusingForTests = refusing;
 }
 
 } // namespace qx

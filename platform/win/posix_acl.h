@@ -8,12 +8,30 @@ namespace qx {
 
 // Gives the file `to` the access ACL of the file `from`, or none where `from` has none (its
 // mode alone then speaks). Both are descriptors open to read or write; `to` is this user's.
-void CopyAccessAcl(int from, int to);
+// False, errno set, where `from`'s ACL cannot be read or `to` cannot be given it: `to` may
+// then still hold an ACL of its own.
+bool CopyAccessAcl(int from, int to);
 
-// Where the folder `folder` has a default ACL, gives the file `file` the access ACL a file
-// made there with `mode` gets from it (the creation mask unused, as the system does) and
-// the mode that ACL implies: true. False, and the file left as it is, where the folder has none
-// or it cannot be read.
-bool GiveDefaultAcl(int folder, int file, mode_t mode);
+// What a new file got from its folder's default ACL.
+enum class FolderDefault {
+    // The access ACL, and the mode, a file made there with the mode gets.
+    Given,
+    // Nothing: the folder has no default ACL, or its file system keeps no ACLs.
+    None,
+    // Nothing: the folder has one that cannot be read (a folder this user may not list, with
+    // /proc hidden), so what a file made there gets is not known.
+    Unread,
+    // Nothing: the system refused the ACL (errno set); the file is left as it was.
+    Refused,
+};
+
+// Where the folder `folder` (a descriptor, also one that only finds it: O_PATH) has a default
+// ACL, gives the file `file` the access ACL a file made there with `mode` gets from it (the
+// creation mask unused, as the system does) and the mode that ACL implies.
+FolderDefault GiveDefaultAcl(int folder, int file, mode_t mode);
+
+// From now on this process is answered as a file system that refuses every ACL it is given
+// (EPERM) answers it, the ACLs it holds read as ever; with false, as its file systems answer.
+void ActAsAclRefusingFileSystemForTests(bool refusing);
 
 } // namespace qx

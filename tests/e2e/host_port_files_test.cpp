@@ -1,6 +1,7 @@
 // A port file as a person's network or shared machine has it: on a file system whose rename
 // takes no flags and that makes no file without a name (NFS, many FUSE mounts), wanted by two
-// jobs at once, and with a POSIX ACL of its own or of its folder's.
+// jobs at once, and with a POSIX ACL of its own or of its folder's, in a folder the person
+// may list or only write in, on a file system that takes the ACL or refuses it.
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
@@ -21,10 +22,12 @@
 #include <vector>
 
 #include "platform/spool/job_file.h"
+#include "platform/win/posix_acl.h"
 #include "platform/win/put_in_place.h"
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
+#include "tests/support/creation_mask.h"
 #include "tools/qxprint/print_host.h"
 
 namespace {
@@ -34,6 +37,7 @@ namespace fs = std::filesystem;
 using qx::e2e::FileBytes;
 using qx::e2e::FileNamesIn;
 using qx::e2e::HostRun;
+using qx::e2e::kNobody;
 
 // An ACL in the form the system keeps it in an attribute: entries of tag, permissions and id.
 struct AclEntry {
@@ -64,6 +68,12 @@ std::vector<char> AclBytes(const std::vector<AclEntry>& entries)
     return bytes;
 }
 
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+constexpr const char* kDefaultAcl = "system.posix_acl_default";
+
+// A user no file here belongs to, whom an ACL names.
+constexpr uint32_t kNamed = 4242;
+
 // The attribute's bytes; nothing when the file has none.
 std::optional<std::vector<char>> Attribute(const fs::path& path, const char* name)
 {
@@ -82,9 +92,44 @@ mode_t ModeOf(const fs::path& path)
     return info.st_mode & 07777;
 }
 
+// The file a run said it wrote the job to; empty where it said none.
+fs::path JobFileOf(const std::string& out)
+{
+    const std::string told = "Job file: ";
+    const size_t at = out.find(told);
+    if (at == std::string::npos)
+        return {};
+    const size_t from = at + told.size();
+    return out.substr(from, out.find('\n', from) - from);
+}
+
+// A new file as the shell's ">" makes it in the folder.
+fs::path ShellsFile(const fs::path& folder)
+{
+    const fs::path file = folder / "shells.prn";
+    const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    EXPECT_GE(made, 0) << file << ": " << std::strerror(errno);
+    ::close(made);
+    return file;
+}
+
+// /bin/cat of the file as nobody: how it ended and what it said.
+qx::e2e::ProcessRun ReadAsNobody(const fs::path& file, const fs::path& directory)
+{
+    qx::e2e::Launch launch = qx::e2e::Command({"/bin/cat", file.string()}, directory, directory / "root");
+    launch.asNobody = true;
+    return qx::e2e::RunProcess(launch);
+}
+
 class HostPortFiles : public testing::Test {
 protected:
     static void SetUpTestSuite() { qx::e2e::DrawTextAsGlyphs(); }
+    // A folder its owner may not list is one they may not empty either.
+    void TearDown() override
+    {
+        for (const fs::path& folder : unlisted_)
+            ::chmod(folder.c_str(), 0755);
+    }
 
     HostRun Print(const fs::path& port) const
     {
@@ -102,9 +147,50 @@ protected:
         EXPECT_EQ(qx::e2e::PagesOf(FileBytes(file)).size(), 1u);
     }
 
+    // The host as a process of its own, as nobody when the test runs as root, printing the note
+    // to `port` under the creation mask 022, which opens to others what the folders' default
+    // ACLs here keep from them. `before`, where given, is a script the shell runs first, as the
+    // test's user, which then starts the host ("$@": the host and its arguments) as nobody.
+    qx::e2e::ProcessRun PrintAsThePerson(const fs::path& port, const std::string& before = {}) const
+    {
+        EXPECT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
+        EXPECT_EQ(::chmod(text_.c_str(), 0644), 0);
+        fs::create_directories(personsRoot_);
+        if (::geteuid() == 0) {
+            EXPECT_EQ(::chown(personsRoot_.c_str(), kNobody, kNobody), 0);
+        }
+        std::vector<std::string> argv{QX_PRINT_HOST};
+        if (!before.empty())
+            argv = {"/bin/sh", "-c", before, "sh", QX_PRINT_HOST};
+        argv.insert(argv.end(), std::begin(qx::e2e::kSmallPage), std::end(qx::e2e::kSmallPage));
+        argv.insert(argv.end(), {text_, "--port", port.string()});
+        qx::e2e::Launch launch = qx::e2e::Command(argv, dir_.Path(), personsRoot_);
+        launch.asNobody = before.empty();
+        const qx::test::ScopedCreationMask masked(022);
+        return qx::e2e::RunProcess(launch);
+    }
+
+    // A folder with this default ACL that the person may write in but not list: another's
+    // (0733) where the person is nobody, else their own without the right to read it (0333).
+    // False where the file system keeps no ACLs.
+    bool UnlistedFolder(const fs::path& folder, const std::vector<AclEntry>& defaults)
+    {
+        fs::create_directories(folder);
+        const std::vector<char> bytes = AclBytes(defaults);
+        if (::setxattr(folder.c_str(), kDefaultAcl, bytes.data(), bytes.size(), 0) != 0) {
+            EXPECT_EQ(errno, EOPNOTSUPP) << std::strerror(errno);
+            return false;
+        }
+        EXPECT_EQ(::chmod(folder.c_str(), ::geteuid() == 0 ? 0733 : 0333), 0);
+        unlisted_.push_back(folder);
+        return true;
+    }
+
     qx::e2e::HostDirectory dir_{"port-files"};
     const std::string text_ = dir_.File("note.txt", "a note\n");
     const fs::path out_ = dir_ / "out";
+    const fs::path personsRoot_ = dir_ / "persons-root";
+    std::vector<fs::path> unlisted_;
 };
 
 // Where a rename takes no flags and no file is made without a name, a new port file, a
@@ -170,40 +256,171 @@ TEST_F(HostPortFiles, APortFileKeepsItsAclAndANewOneTakesItsFoldersDefault)
     ASSERT_EQ(::chmod(port.c_str(), 0644), 0);
     const std::vector<char> denying = AclBytes({{acl::kUserObj, 6}, {acl::kUser, 0, qx::e2e::kNobody},
                                                  {acl::kGroupObj, 4}, {acl::kMask, 4}, {acl::kOther, 4}});
-    if (::setxattr(port.c_str(), "system.posix_acl_access", denying.data(), denying.size(), 0) != 0 &&
+    if (::setxattr(port.c_str(), kAccessAcl, denying.data(), denying.size(), 0) != 0 &&
         errno == EOPNOTSUPP)
         GTEST_SKIP() << "the file system of " << dir_.Path() << " keeps no POSIX ACLs";
     const fs::path shared = dir_ / "shared";
     fs::create_directories(shared);
     const std::vector<char> defaults = AclBytes({{acl::kUserObj, 7}, {acl::kUser, 6, qx::e2e::kNobody},
                                                  {acl::kGroupObj, 4}, {acl::kMask, 6}, {acl::kOther, 0}});
-    ASSERT_EQ(::setxattr(shared.c_str(), "system.posix_acl_default", defaults.data(), defaults.size(), 0), 0);
-    const fs::path shells = shared / "shells.prn";
-    ::close(::open(shells.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    ASSERT_EQ(::setxattr(shared.c_str(), kDefaultAcl, defaults.data(), defaults.size(), 0), 0);
+    const fs::path shells = ShellsFile(shared);
     ASSERT_EQ(ModeOf(shells), 0660u) << "the system made the shell's file otherwise";
 
     PrintedTo(Print(port), port);
     EXPECT_EQ(ModeOf(port), 0644u);
-    EXPECT_EQ(Attribute(port, "system.posix_acl_access"), denying);
+    EXPECT_EQ(Attribute(port, kAccessAcl), denying);
     PrintedTo(Print(shared / "new.prn"), shared / "new.prn");
     const HostRun intoFolder = Print(shared);
     EXPECT_EQ(intoFolder.status, qx::print::kPrinted) << intoFolder.err;
     for (const std::string& name : FileNamesIn(shared)) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ModeOf(shared / name), 0660u);
-        EXPECT_EQ(Attribute(shared / name, "system.posix_acl_access"), Attribute(shells, "system.posix_acl_access"));
+        EXPECT_EQ(Attribute(shared / name, kAccessAcl), Attribute(shells, kAccessAcl));
     }
     if (::geteuid() != 0)
         return;
-    // The user the ACL denies reads the job no more than the file it replaced.
-    ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
-    const qx::e2e::ProcessRun asNobody = [&] {
-        qx::e2e::Launch launch = qx::e2e::Command({"/bin/cat", port.string()}, dir_.Path(), dir_ / "root");
-        launch.asNobody = true;
-        return qx::e2e::RunProcess(launch);
-    }();
-    EXPECT_NE(asNobody.status, 0) << "nobody read the job";
-    EXPECT_NE(asNobody.err.find("Permission denied"), std::string::npos) << asNobody.err;
+    // The user the ACL denies reads the job no more than the file it replaced, while a file
+    // beside it that others may read, it reads: every folder on the way lets it through, and
+    // the job's own ACL keeps it out.
+    for (const fs::path& folder : {dir_.Path(), out_})
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const std::string readable = dir_.File("out/readable.prn", "for anyone");
+    ASSERT_EQ(::chmod(readable.c_str(), 0644), 0);
+    const qx::e2e::ProcessRun allowed = ReadAsNobody(readable, dir_.Path());
+    ASSERT_EQ(allowed.status, 0) << "nobody cannot reach " << out_ << ": " << allowed.err;
+    EXPECT_EQ(allowed.out, "for anyone");
+    const qx::e2e::ProcessRun denied = ReadAsNobody(port, dir_.Path());
+    EXPECT_NE(denied.status, 0) << "nobody read the job";
+    EXPECT_NE(denied.err.find("Permission denied"), std::string::npos) << denied.err;
+}
+
+// In a folder the person may write in but not list, a new port file and a job in the folder
+// get what the shell's ">" gets there from the folder's default ACL, the creation mask unused,
+// as in any folder: the ACL is read through the folder the job holds.
+TEST_F(HostPortFiles, InAFolderYouMayNotListANewJobTakesItsFoldersDefault)
+{
+    const std::vector<AclEntry> defaults[] = {
+        {{acl::kUserObj, 6}, {acl::kGroupObj, 0}, {acl::kOther, 0}},
+        {{acl::kUserObj, 6}, {acl::kUser, 6, kNamed}, {acl::kGroupObj, 0}, {acl::kMask, 6}, {acl::kOther, 0}},
+    };
+    for (size_t at = 0; at < std::size(defaults); ++at) {
+        const fs::path folder = dir_ / ("unlisted" + std::to_string(at));
+        SCOPED_TRACE(folder);
+        if (!UnlistedFolder(folder, defaults[at]))
+            GTEST_SKIP() << "the file system of " << dir_.Path() << " keeps no POSIX ACLs";
+        const fs::path shells = ShellsFile(folder);
+        for (const fs::path& port : {folder / "new.prn", folder}) {
+            SCOPED_TRACE(port);
+            const qx::e2e::ProcessRun run = PrintAsThePerson(port);
+            if (run.status == 126)
+                GTEST_SKIP() << "cannot run as another user";
+            ASSERT_EQ(run.status, qx::print::kPrinted) << run.err;
+            const fs::path job = JobFileOf(run.out);
+            EXPECT_EQ(port == folder ? job.parent_path() : job, port) << run.out;
+            EXPECT_EQ(qx::e2e::PagesOf(FileBytes(job)).size(), 1u);
+            EXPECT_EQ(ModeOf(job), ModeOf(shells));
+            EXPECT_EQ(Attribute(job, kAccessAcl), Attribute(shells, kAccessAcl));
+        }
+    }
+}
+
+// With /proc hidden as well, the default ACL of a folder the person may not list cannot be
+// read: the job stays theirs alone, its ACL's named user kept out by its mask, rather than
+// opened to others on a guess.
+TEST_F(HostPortFiles, WithProcHiddenAJobInAFolderYouMayNotListStaysYoursAlone)
+{
+#ifdef QX_SANITIZED_HOST
+    GTEST_SKIP() << "the sanitizers' runtime needs /proc, and a host run without it says more than its own words";
+#endif
+    if (::geteuid() != 0 || std::system("unshare -m sh -c 'mount -t tmpfs qx-hidden /proc' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no mount namespace may be made here to hide /proc (unshare -m and mount need root)";
+    const fs::path folder = dir_ / "unlisted";
+    if (!UnlistedFolder(folder, {{acl::kUserObj, 6}, {acl::kUser, 6, kNamed}, {acl::kGroupObj, 0}, {acl::kMask, 6},
+                                 {acl::kOther, 0}}))
+        GTEST_SKIP() << "the file system of " << dir_.Path() << " keeps no POSIX ACLs";
+    ASSERT_EQ(ModeOf(ShellsFile(folder)), 0660u) << "the system made the shell's file otherwise";
+    // Without /proc the loader finds the host's libraries only by the search path; the host
+    // runs as nobody once /proc is hidden.
+    const std::string nobody = std::to_string(kNobody);
+    const std::string hidden = "exec unshare -m sh -c 'mount -t tmpfs qx-hidden /proc && "
+                               "LD_LIBRARY_PATH=\"${1%/*}/../driver\" exec setpriv --reuid=" + nobody +
+                               " --regid=" + nobody + " --clear-groups \"$@\"' sh \"$@\"";
+    for (const fs::path& port : {folder / "new.prn", folder}) {
+        SCOPED_TRACE(port);
+        const qx::e2e::ProcessRun run = PrintAsThePerson(port, hidden);
+        ASSERT_EQ(run.status, qx::print::kPrinted) << run.err;
+        const fs::path job = JobFileOf(run.out);
+        EXPECT_EQ(port == folder ? job.parent_path() : job, port) << run.out;
+        EXPECT_EQ(ModeOf(job), 0600u);
+    }
+}
+
+// Where the file system refuses the job an ACL it must have (the one of the file it replaces,
+// the one its folder's default gives new files, or none in place of the one the temporary got
+// from its folder), the job fails in words and leaves nothing: no file wider than it should be,
+// no temporary, and the file it would replace as it was. Where no ACL is to be given, it prints.
+TEST_F(HostPortFiles, AnAclTheFileSystemRefusesFailsTheJobInWords)
+{
+    fs::create_directories(out_);
+    const fs::path withAcl = out_ / "with-acl.prn";
+    std::ofstream(withAcl) << "an earlier job";
+    ASSERT_EQ(::chmod(withAcl.c_str(), 0644), 0);
+    const std::vector<char> denying = AclBytes({{acl::kUserObj, 6}, {acl::kUser, 0, kNamed}, {acl::kGroupObj, 4},
+                                                 {acl::kMask, 4}, {acl::kOther, 4}});
+    if (::setxattr(withAcl.c_str(), kAccessAcl, denying.data(), denying.size(), 0) != 0 && errno == EOPNOTSUPP)
+        GTEST_SKIP() << "the file system of " << dir_.Path() << " keeps no POSIX ACLs";
+    const fs::path shared = dir_ / "shared";
+    fs::create_directories(shared);
+    const std::vector<char> defaults = AclBytes({{acl::kUserObj, 7}, {acl::kUser, 6, kNamed}, {acl::kGroupObj, 4},
+                                                 {acl::kMask, 6}, {acl::kOther, 0}});
+    ASSERT_EQ(::setxattr(shared.c_str(), kDefaultAcl, defaults.data(), defaults.size(), 0), 0);
+    const fs::path withoutAcl = shared / "without-acl.prn";
+    std::ofstream(withoutAcl) << "an earlier job";
+    ASSERT_EQ(::removexattr(withoutAcl.c_str(), kAccessAcl), 0);
+    ASSERT_EQ(::chmod(withoutAcl.c_str(), 0644), 0);
+    std::ofstream(out_ / "plain.prn") << "an earlier job";
+
+    struct Case {
+        fs::path port;
+        fs::path folder;
+        bool refused;
+    };
+    const Case cases[] = {
+        {withAcl, out_, true},
+        {withoutAcl, shared, true},
+        {shared / "new.prn", shared, true},
+        {shared, shared, true},
+        {out_ / "plain.prn", out_, false},
+        {out_ / "new.prn", out_, false},
+        {out_, out_, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        const std::set<std::string> names = FileNamesIn(c.folder);
+        const bool replaces = fs::is_regular_file(c.port);
+        const std::vector<uint8_t> bytes = replaces ? FileBytes(c.port) : std::vector<uint8_t>{};
+        const mode_t mode = replaces ? ModeOf(c.port) : 0;
+        const std::optional<std::vector<char>> ownAcl = Attribute(c.port, kAccessAcl);
+        qx::ActAsAclRefusingFileSystemForTests(true);
+        const HostRun run = Print(c.port);
+        qx::ActAsAclRefusingFileSystemForTests(false);
+        if (!c.refused) {
+            EXPECT_EQ(run.status, qx::print::kPrinted) << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.status, qx::print::kFailed);
+        EXPECT_EQ(run.err, "qxprint: the job failed: the system refused the job the access list (ACL) it must have "
+                           "at \"" + c.port.string() + "\" (the one of the file it replaces, or the one its folder "
+                           "gives new files), so it was not written, lest others read it: print again, or give "
+                           "--port another place\n");
+        EXPECT_EQ(FileNamesIn(c.folder), names);
+        if (replaces) {
+            EXPECT_EQ(FileBytes(c.port), bytes);
+            EXPECT_EQ(ModeOf(c.port), mode);
+            EXPECT_EQ(Attribute(c.port, kAccessAcl), ownAcl);
+        }
+    }
 }
 
 } // namespace

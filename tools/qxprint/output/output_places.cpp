@@ -446,6 +446,10 @@ std::string JobNotPutInPlace(DWORD error, const std::filesystem::path& place, co
         return "the computer ran out of memory";
     case ERROR_NOT_READY:
         return NoPrinterAnswers(place);
+    case ERROR_INVALID_SECURITY_DESCR:
+        return "the system refused the job the access list (ACL) it must have at " + Quoted(place) +
+               " (the one of the file it replaces, or the one its folder gives new files), so it was not written, "
+               "lest others read it: print again, or " + kPortElsewhere;
     default:
         return "the system refused to finish the job at " + Quoted(place) + ": print again, or " + kPortElsewhere;
     }
