@@ -651,6 +651,54 @@ TEST_F(JobTest, OfTwoJobsToOnePortFileOneIsRefused)
     }
 }
 
+// Two jobs to one FIFO or device at once: the second is refused as it begins, before it
+// writes a byte, so the reader gets the first job alone, and the port takes a job again once
+// the first is done. /dev/urandom stands for a serial line, which takes bytes from any number
+// of writers; /dev/null, which keeps none, takes both.
+TEST_F(JobTest, OfTwoJobsToOneFifoOrDeviceTheSecondIsRefused)
+{
+    const std::filesystem::path fifo = root_.path() / "printer.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::filesystem::path port;
+        DWORD second;
+    } cases[] = {
+        {fifo, ERROR_SHARING_VIOLATION},
+        {"/dev/urandom", ERROR_SHARING_VIOLATION},
+        {"/dev/null", ERROR_SUCCESS},
+    };
+    // The reader is there first, so neither job waits for one.
+    const qx::OwnedDescriptor reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_GE(reader.Get(), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        HANDLE first = Open();
+        HANDLE second = Open();
+        ASSERT_NE(StartTo(first, c.port), 0u) << GetLastError();
+        ASSERT_TRUE(WriteAll(first, "the first job"));
+        const DWORD secondId = StartTo(second, c.port);
+        EXPECT_EQ(secondId != 0 ? static_cast<DWORD>(ERROR_SUCCESS) : GetLastError(), c.second);
+        if (secondId != 0) {
+            EXPECT_TRUE(WriteAll(second, "the second job"));
+            EXPECT_TRUE(EndDocPrinter(second));
+        }
+        EXPECT_TRUE(EndDocPrinter(first)) << GetLastError();
+        ClosePrinter(second);
+        HANDLE next = Open();
+        ASSERT_NE(StartTo(next, c.port), 0u) << "the port is still held: " << GetLastError();
+        ASSERT_TRUE(WriteAll(next, ", then the next"));
+        EXPECT_TRUE(EndDocPrinter(next));
+        ClosePrinter(next);
+        ClosePrinter(first);
+        if (c.port != fifo)
+            continue;
+        std::string read(64, '\0');
+        const ssize_t got = ::read(reader.Get(), read.data(), read.size());
+        read.resize(got > 0 ? static_cast<size_t>(got) : 0);
+        EXPECT_EQ(read, "the first job, then the next");
+    }
+}
+
 TEST_F(JobTest, PartialWritesAreReportedAndContinued)
 {
     SetWriteBehaviourForTests({.maxBytesPerCall = 5});
