@@ -601,6 +601,49 @@ TEST_F(JobTest, APortOnAFileSystemWhoseRenameTakesNoFlagsTakesItsJob)
     ActAsFlaglessFileSystemForTests(false);
 }
 
+// Where a file system has neither links nor a rename that keeps a file already there, a new
+// port file or a job in a folder could take its name only by replacing whatever had it by then:
+// such a job is refused as it begins, before a byte is written, or, where the file system
+// changed under it, as it ends; it leaves nothing. A file replaced takes its job as anywhere.
+TEST_F(JobTest, APortOnAFileSystemWithoutLinksTakesNoNewFile)
+{
+    const std::filesystem::path out = root_.path() / "out";
+    const struct {
+        const char* what;
+        std::filesystem::path port;
+        const char* before;
+        bool fromTheStart;
+        DWORD refused;
+    } cases[] = {
+        {"a new file", out / "new.prn", nullptr, true, ERROR_CALL_NOT_IMPLEMENTED},
+        {"the folder", out, nullptr, true, ERROR_CALL_NOT_IMPLEMENTED},
+        {"a new file, as it ends", out / "new.prn", nullptr, false, ERROR_CALL_NOT_IMPLEMENTED},
+        {"the folder, as it ends", out, nullptr, false, ERROR_CALL_NOT_IMPLEMENTED},
+        {"a file replaced", out / "old.prn", "an earlier job", true, ERROR_SUCCESS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveAll({out});
+        std::filesystem::create_directories(out);
+        if (c.before)
+            std::ofstream(c.port) << c.before;
+        ActAsFlaglessFileSystemForTests(c.fromTheStart, c.fromTheStart);
+        HANDLE printer = Open();
+        const DWORD id = StartTo(printer, c.port);
+        ActAsFlaglessFileSystemForTests(true, true);
+        const bool ended = id != 0 && WriteAll(printer, "the job") && EndDocPrinter(printer);
+        ActAsFlaglessFileSystemForTests(false);
+        EXPECT_EQ(ended ? static_cast<DWORD>(ERROR_SUCCESS) : GetLastError(), c.refused);
+        EXPECT_EQ(id != 0, !c.fromTheStart || c.refused == ERROR_SUCCESS) << "refused only once the job was made";
+        ClosePrinter(printer);
+        if (ended) {
+            EXPECT_EQ(ReadFile(c.port), "the job");
+        }
+        EXPECT_EQ(Entries(out), c.before ? std::vector<std::string>{c.port.filename().string()}
+                                         : std::vector<std::string>{});
+    }
+}
+
 // Two jobs to one port file at once, never both taking it: of an existing file, the second is
 // refused as it begins (the first holds the file until its own takes the place); of a new one,
 // the one that ends second is refused. No temporary stays.
