@@ -7,11 +7,10 @@
 // creation mask, or what the folder's default ACL gives), while a file replaced keeps its
 // permissions and ACL, and its owner where the user may give it. A character device or a FIFO
 // is written directly, by one job at a time, but for a terminal that shows what it is given on
-// a screen. A port that
-// is a link is written to what the link names. The port's folder, or the device, is opened once
-// as its name was judged (here, or by the program that prints, which hands the place on), and
-// all is done through it; a port file is replaced only while its entry is as judged, and by one
-// job at a time.
+// a screen. A port that is a link is written to what the link names. The port's folder, or the
+// device, is opened once as its name was judged (here, or by the program that prints, which
+// hands the place on), and all is done through it; a port file is replaced only while its
+// entry is as judged, and by one job at a time.
 #include <sys/stat.h>
 #include <sys/types.h>
 

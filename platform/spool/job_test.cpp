@@ -604,22 +604,36 @@ TEST_F(JobTest, APortOnAFileSystemWhoseRenameTakesNoFlagsTakesItsJob)
 // Where a file system has neither links nor a rename that keeps a file already there, a new
 // port file or a job in a folder could take its name only by replacing whatever had it by then:
 // such a job is refused as it begins, before a byte is written, or, where the file system
-// changed under it, as it ends; it leaves nothing. A file replaced takes its job as anywhere.
+// changed under it, as it ends; it leaves nothing. A file replaced takes its job as anywhere,
+// and where links alone are refused (vfat), a rename that keeps what is there places every job.
 TEST_F(JobTest, APortOnAFileSystemWithoutLinksTakesNoNewFile)
 {
     const std::filesystem::path out = root_.path() / "out";
+    struct Answers {
+        bool flagless;
+        bool linkless;
+    };
+    constexpr Answers kAsAnywhere{false, false};
+    constexpr Answers kNeither{true, true};
+    constexpr Answers kNoLinks{false, true};
     const struct {
         const char* what;
         std::filesystem::path port;
         const char* before;
-        bool fromTheStart;
-        DWORD refused;
+        Answers atStart;
+        Answers atEnd;
+        DWORD started;
+        DWORD ended;
     } cases[] = {
-        {"a new file", out / "new.prn", nullptr, true, ERROR_CALL_NOT_IMPLEMENTED},
-        {"the folder", out, nullptr, true, ERROR_CALL_NOT_IMPLEMENTED},
-        {"a new file, as it ends", out / "new.prn", nullptr, false, ERROR_CALL_NOT_IMPLEMENTED},
-        {"the folder, as it ends", out, nullptr, false, ERROR_CALL_NOT_IMPLEMENTED},
-        {"a file replaced", out / "old.prn", "an earlier job", true, ERROR_SUCCESS},
+        {"a new file", out / "new.prn", nullptr, kNeither, kNeither, ERROR_CALL_NOT_IMPLEMENTED, 0},
+        {"the folder", out, nullptr, kNeither, kNeither, ERROR_CALL_NOT_IMPLEMENTED, 0},
+        {"a new file, as it ends", out / "new.prn", nullptr, kAsAnywhere, kNeither, ERROR_SUCCESS,
+         ERROR_CALL_NOT_IMPLEMENTED},
+        {"the folder, as it ends", out, nullptr, kAsAnywhere, kNeither, ERROR_SUCCESS, ERROR_CALL_NOT_IMPLEMENTED},
+        {"a file replaced", out / "old.prn", "an earlier job", kNeither, kNeither, ERROR_SUCCESS, ERROR_SUCCESS},
+        {"a new file, links alone refused", out / "new.prn", nullptr, kNoLinks, kNoLinks, ERROR_SUCCESS,
+         ERROR_SUCCESS},
+        {"the folder, links alone refused", out, nullptr, kNoLinks, kNoLinks, ERROR_SUCCESS, ERROR_SUCCESS},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -627,20 +641,23 @@ TEST_F(JobTest, APortOnAFileSystemWithoutLinksTakesNoNewFile)
         std::filesystem::create_directories(out);
         if (c.before)
             std::ofstream(c.port) << c.before;
-        ActAsFlaglessFileSystemForTests(c.fromTheStart, c.fromTheStart);
+        ActAsFlaglessFileSystemForTests(c.atStart.flagless, c.atStart.linkless);
         HANDLE printer = Open();
         const DWORD id = StartTo(printer, c.port);
-        ActAsFlaglessFileSystemForTests(true, true);
-        const bool ended = id != 0 && WriteAll(printer, "the job") && EndDocPrinter(printer);
-        ActAsFlaglessFileSystemForTests(false);
-        EXPECT_EQ(ended ? static_cast<DWORD>(ERROR_SUCCESS) : GetLastError(), c.refused);
-        EXPECT_EQ(id != 0, !c.fromTheStart || c.refused == ERROR_SUCCESS) << "refused only once the job was made";
-        ClosePrinter(printer);
-        if (ended) {
-            EXPECT_EQ(ReadFile(c.port), "the job");
+        EXPECT_EQ(id != 0 ? static_cast<DWORD>(ERROR_SUCCESS) : GetLastError(), c.started);
+        ActAsFlaglessFileSystemForTests(c.atEnd.flagless, c.atEnd.linkless);
+        if (id != 0) {
+            ASSERT_TRUE(WriteAll(printer, "the job"));
+            EXPECT_EQ(EndDocPrinter(printer) ? static_cast<DWORD>(ERROR_SUCCESS) : GetLastError(), c.ended);
         }
-        EXPECT_EQ(Entries(out), c.before ? std::vector<std::string>{c.port.filename().string()}
-                                         : std::vector<std::string>{});
+        ActAsFlaglessFileSystemForTests(false);
+        ClosePrinter(printer);
+        const bool placed = id != 0 && c.ended == ERROR_SUCCESS;
+        const std::string name = c.port == out ? "job" + std::to_string(id) + ".prn" : c.port.filename().string();
+        EXPECT_EQ(Entries(out), placed || c.before ? std::vector<std::string>{name} : std::vector<std::string>{});
+        if (placed) {
+            EXPECT_EQ(ReadFile(out / name), "the job");
+        }
     }
 }
 

@@ -83,7 +83,7 @@ int OpenNamelessFile(int folder, int flags, mode_t mode)
 void ActAsFlaglessFileSystemForTests(bool flagless, bool linkless)
 {
     flaglessForTests = flagless;
-    linklessForTests = flagless && linkless;
+    linklessForTests = linkless;
 }
 
 } // namespace qx

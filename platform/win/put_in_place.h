@@ -26,10 +26,10 @@ int ProbePutInPlace(int at, const std::string& temporary, const std::string& pro
 // set (EOPNOTSUPP where the file system makes none).
 int OpenNamelessFile(int folder, int flags, mode_t mode);
 
-// From now on this process is answered as NFS and many FUSE mounts answer it: a rename that
-// takes flags is refused (EINVAL), and no file is made without a name (EOPNOTSUPP); with
-// `linkless` too, as FUSE mounts without links answer: a link is refused (EPERM). With false,
-// as its file systems answer.
+// From now on this process is answered, where `flagless`, as NFS and many FUSE mounts answer
+// it: a rename that takes flags is refused (EINVAL), and no file is made without a name
+// (EOPNOTSUPP); where `linkless`, as file systems without links (vfat, some FUSE mounts)
+// answer it: a link is refused (EPERM). With false, as its file systems answer.
 void ActAsFlaglessFileSystemForTests(bool flagless, bool linkless = false);
 
 } // namespace qx

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/win/owned_descriptor.h"
 #include "platform/win/standard_descriptors.h"
 #include "tools/qxprint/output/output_places.h"
 #include "tools/qxprint/output/refused_path.h"
@@ -30,11 +31,13 @@ std::string PermissionsOf(mode_t mode)
     return shown;
 }
 
+// Whether the process holds the capability in its effective set.
 bool HasCapability(unsigned capability)
 {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-    return ::syscall(SYS_capget, &header, data) == 0 && (data[capability / 32].effective & (1u << (capability % 32))) != 0;
+    return ::syscall(SYS_capget, &header, data) == 0 &&
+           (data[capability / 32].effective & (1u << (capability % 32))) != 0;
 }
 
 // Whether this process's user namespace knows the id (its map, "/proc/self/uid_map" or
@@ -68,13 +71,9 @@ bool OverridesStickyFolder(const struct stat& file)
 // its attributes are read through a descriptor opened to read.
 bool AppendOnlyFile(const qx::spool::PortTarget& followed)
 {
-    const int opened = qx::spool::OpenJudged(followed, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-    if (opened < 0)
-        return false;
+    const qx::OwnedDescriptor opened(qx::spool::OpenJudged(followed, O_RDONLY | O_NONBLOCK | O_NOCTTY));
     int flags = 0;
-    const bool appendOnly = ::ioctl(opened, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
-    ::close(opened);
-    return appendOnly;
+    return opened.Get() >= 0 && ::ioctl(opened.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
 }
 
 } // namespace
@@ -84,8 +83,8 @@ void RefuseFileNotReplaceable(const qx::spool::PortTarget& followed)
     const std::string port = Quoted(followed.path);
     const struct stat& file = *followed.judged;
     struct stat folder {};
-    if (::fstat(followed.folder.Get(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 && file.st_uid != ::geteuid() &&
-        folder.st_uid != ::geteuid() && !OverridesStickyFolder(file)) {
+    const bool sticky = ::fstat(followed.folder.Get(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0;
+    if (sticky && file.st_uid != ::geteuid() && folder.st_uid != ::geteuid() && !OverridesStickyFolder(file)) {
         const std::string owner = qx::spool::UserName(file.st_uid);
         throw OutputError("the port " + port + " is " + owner + "'s file in " + Quoted(followed.path.parent_path()) +
                           ", a sticky folder (as /tmp is), where only a file's owner or the folder's may replace it, "

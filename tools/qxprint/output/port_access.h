@@ -12,11 +12,10 @@ namespace qx::print {
 // job would replace it whole, so it is kept as it is. `followed` ended at a file.
 void RefuseFileNotWritable(const qx::spool::PortTarget& followed);
 
-// Refuses, in words (OutputError), a port file the person may write but no job may replace,
-// which the system would refuse only once the whole job was made: another user's file in a
-// sticky folder (as /tmp) that is neither the person's nor theirs to give, kept there by the
-// system's guard of such folders, and an append-only file (chattr +a). `followed` ended at a
-// file.
+// Refuses, in words (OutputError), a port file the person may write but the job may not
+// replace, which the system would refuse only once the whole job was made: another user's file
+// in a sticky folder (as /tmp) that is not the person's either, which the system's guard of
+// such folders keeps, and an append-only file (chattr +a). `followed` ended at a file.
 void RefuseFileNotReplaceable(const qx::spool::PortTarget& followed);
 
 // Refuses, in words (OutputError), a port that names one of the program's descriptors
