@@ -512,7 +512,8 @@ TEST_F(HostRuns, AFailureOnASmallDiskSaysItsOwnCause)
     launch.environment = {{"QX_FOLDER_WAIT_MS", "200"}};
     const Ended run = RunProcess(launch);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "qxprint: the job failed: another program holds the port \"" + (dir_ / "small" / "held.prn").string() +
+    const fs::path held = dir_ / "small" / "held.prn";
+    EXPECT_EQ(run.err, "qxprint: the job failed: another program holds the port \"" + held.string() +
                            "\" locked and has not let go: try again when it has, or print to another place\n");
 }
 
