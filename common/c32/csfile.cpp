@@ -1,6 +1,7 @@
 #include "common/c32/csfile.h"
 
 #include "common/c32/file_path.h"
+#include "platform/win/last_error.h"
 #include "platform/win/process_temporaries.h"
 
 #include <algorithm>
@@ -271,6 +272,9 @@ DWORD CSFile::WriteTheFile(LPCVOID data, DWORD size)
         const ssize_t written = ::write(fd_, bytes + total, size - total);
         if (written < 0 && errno == EINTR)
             continue;
+        // As the system's own write does, a failure names its cause (a full disk) as the last error.
+        if (written < 0)
+            SetLastError(qx::WinErrorFromErrno(errno));
         if (written <= 0)
             break;
         total += static_cast<DWORD>(written);

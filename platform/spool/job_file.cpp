@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "platform/win/code_page.h"
 #include "platform/win/creation_mask.h"
 #include "platform/win/last_error.h"
+#include "platform/win/long_wait.h"
 #include "platform/win/machine_root.h"
 #include "platform/win/posix_acl.h"
 #include "platform/win/process_temporaries.h"
@@ -27,6 +29,8 @@ namespace {
 
 // Names tried in a directory before giving up when earlier jobs hold them.
 constexpr int kNameAttempts = 1000;
+// The major number of the system's memory devices, /dev/null among them.
+constexpr unsigned kMemoryDevices = 1;
 
 LONG ErrorFromErrno(int error)
 {
@@ -53,6 +57,12 @@ LONG ErrorFromErrno(int error)
     default:
         return ERROR_WRITE_FAULT;
     }
+}
+
+// Why a file was not put in place without replacing one, as PutInPlace and its probe tell it.
+LONG PlacingError(int error)
+{
+    return error == EOPNOTSUPP ? ERROR_CALL_NOT_IMPLEMENTED : ErrorFromErrno(error);
 }
 
 std::string JobFileName(DWORD jobId, int attempt)
@@ -97,6 +107,16 @@ struct stat IdentityByName(int at, const std::string& name, int file)
                            named.st_size == own.st_size && named.st_mtim.tv_sec == own.st_mtim.tv_sec &&
                            named.st_mtim.tv_nsec == own.st_mtim.tv_nsec;
     return showsFile ? named : own;
+}
+
+// The system's sinks, /dev/null, /dev/zero and /dev/full, which keep no byte they are given.
+bool KeepsNoByte(int device)
+{
+    struct stat info {};
+    if (::fstat(device, &info) != 0 || !S_ISCHR(info.st_mode) || major(info.st_rdev) != kMemoryDevices)
+        return false;
+    const unsigned which = minor(info.st_rdev);
+    return which == 3 || which == 5 || which == 7;
 }
 
 } // namespace
@@ -178,6 +198,7 @@ LONG JobFile::AimAt(const std::filesystem::path& port, std::optional<PortTarget>
             return ErrorFromErrno(errno);
         if (IsScreenTerminal(fd_))
             return ERROR_BAD_DEV_TYPE;
+        return HoldDevice(followed.path);
     } else if (followed.descriptor) {
         // A file a reader holds open by its descriptor is never swapped for another.
         return ERROR_NOT_SUPPORTED;
@@ -226,6 +247,21 @@ LONG JobFile::HoldReplaced(const PortTarget& target)
     return holder == FolderHolder::OtherProgram ? ERROR_LOCK_VIOLATION : ERROR_SHARING_VIOLATION;
 }
 
+// A FIFO or a device takes one job at a time: of two jobs, the second is refused before it
+// writes a byte, and never mixes its bytes into the first's. The hold is taken on what the job
+// opened to write (opened to read, a FIFO would have the job for its own reader), and waited
+// for only while another program holds it, as a port file's. A device the system keeps to one
+// writer refuses a second open itself; its sinks, which keep no byte, take any number of jobs.
+LONG JobFile::HoldDevice(const std::filesystem::path& port)
+{
+    if (KeepsNoByte(fd_))
+        return ERROR_SUCCESS;
+    FolderHolder holder{};
+    if (TakeFileAlone(port, fd_, holder, LongWait::For::Device) != EWOULDBLOCK)
+        return ERROR_SUCCESS;
+    return holder == FolderHolder::OtherProgram ? ERROR_LOCK_VIOLATION : ERROR_SHARING_VIOLATION;
+}
+
 LONG JobFile::CreateTemporary()
 {
     writing_.emplace(directory_, std::move(folder_));
@@ -244,7 +280,23 @@ LONG JobFile::CreateTemporary()
         writing_.reset();
         return ErrorFromErrno(error);
     }
-    return ERROR_SUCCESS;
+    return kind_ == Kind::Directory || !judged_ ? CheckPlacing() : ERROR_SUCCESS;
+}
+
+// A new file's place (a new port file, a job in a folder) is taken only while no file has it,
+// which a file system with neither links nor a rename that keeps what is there cannot do: that
+// is asked with the temporary before the job is written, so such a job is refused before it
+// prints. The probe's name is a job temporary's, swept as one should the job be killed.
+LONG JobFile::CheckPlacing() const
+{
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string probe = ".qx-job" + std::to_string(jobId_) + "-XXXXXX.tmp";
+        ChooseLetters(probe, 4);
+        const int error = ProbePutInPlace(writing_->At(), InFolder(temporary_), writing_->Entry(probe));
+        if (error != EEXIST)
+            return error == 0 ? ERROR_SUCCESS : PlacingError(error);
+    }
+    return ERROR_FILE_EXISTS;
 }
 
 std::string JobFile::InFolder(const std::filesystem::path& path) const
@@ -350,12 +402,12 @@ LONG JobFile::Commit()
             // (by another user, say) is refused, never replaced.
             const int error = PutInPlace(at, InFolder(temporary), InFolder(final_), judged_.has_value());
             if (error != 0) {
-                status = ErrorFromErrno(error);
+                status = PlacingError(error);
                 ::unlinkat(at, InFolder(temporary).c_str(), 0);
             }
         });
     } else if (status == ERROR_SUCCESS && kind_ == Kind::Directory) {
-        status = LinkIntoDirectory();
+        status = PlaceInDirectory();
     }
     if (status == ERROR_SUCCESS && kind_ != Kind::Device) {
         const struct stat named = IdentityByName(writing_->At(), InFolder(final_), file.Get());
@@ -375,22 +427,28 @@ LONG JobFile::Close()
     return closed != 0 ? ErrorFromErrno(errno) : ERROR_SUCCESS;
 }
 
-// A hard link never replaces a file already there: a name that an earlier job (of
-// another machine root, say) holds is passed over for the next one. The temporary
-// name goes with Discard.
-LONG JobFile::LinkIntoDirectory()
+// A job's file never replaces a file already there: a name that an earlier job (of another
+// machine root, say) holds is passed over for the next one.
+LONG JobFile::PlaceInDirectory()
 {
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string name = JobFileName(jobId_, attempt);
+    const std::string temporary = std::exchange(temporary_, {}).string();
+    LONG status = ERROR_FILE_EXISTS;
+    EndTemporary(temporary, [&] {
         const int at = writing_->At();
-        if (::linkat(at, InFolder(temporary_).c_str(), at, writing_->Entry(name).c_str(), 0) == 0) {
-            final_ = directory_ / name;
-            return ERROR_SUCCESS;
+        for (int attempt = 0; attempt < kNameAttempts && status == ERROR_FILE_EXISTS; ++attempt) {
+            const std::string name = JobFileName(jobId_, attempt);
+            const int error = PutInPlace(at, InFolder(temporary), writing_->Entry(name), false);
+            if (error == 0) {
+                final_ = directory_ / name;
+                status = ERROR_SUCCESS;
+            } else if (error != EEXIST) {
+                status = PlacingError(error);
+            }
         }
-        if (errno != EEXIST)
-            return ErrorFromErrno(errno);
-    }
-    return ERROR_FILE_EXISTS;
+        if (status != ERROR_SUCCESS)
+            ::unlinkat(at, InFolder(temporary).c_str(), 0);
+    });
+    return status;
 }
 
 void JobFile::Discard()

@@ -6,11 +6,11 @@
 // output, it is given at the commit the mode any new file of theirs gets (0666 less the
 // creation mask, or what the folder's default ACL gives), while a file replaced keeps its
 // permissions and ACL, and its owner where the user may give it; a job the system refuses that
-// ACL is not committed. A character device or a FIFO is written directly, but for a terminal
-// that shows what it is given on a screen. A port that is a link is written to what the link
-// names. The port's folder, or the device, is opened once as its name was judged (here, or by
-// the program that prints, which hands the place on), and all is done through it; a port file
-// is replaced only while its entry is as judged, and by one job at a time.
+// ACL is not committed. A character device or a FIFO is written directly, by one job at a time,
+// but for a terminal that shows what it is given on a screen. A port that is a link is written
+// to what the link names. The port's folder, or the device, is opened once as its name was
+// judged (here, or by the program that prints, which hands the place on), and all is done
+// through it; a port file is replaced only while its entry is as judged, and by one job at a time.
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -62,9 +62,11 @@ private:
     LONG AimAtSpoolDirectory();
     LONG AimAt(const std::filesystem::path& target, std::optional<PortTarget> judged);
     LONG HoldReplaced(const PortTarget& target);
+    LONG HoldDevice(const std::filesystem::path& port);
     LONG CreateTemporary();
+    LONG CheckPlacing() const;
     LONG Close();
-    LONG LinkIntoDirectory();
+    LONG PlaceInDirectory();
     LONG KeepToRead(OwnedDescriptor& file, OwnedDescriptor& folder) const;
     LONG SetFinalMode();
     LONG KeepReplacedFileMode();

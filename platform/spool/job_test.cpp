@@ -601,6 +601,66 @@ TEST_F(JobTest, APortOnAFileSystemWhoseRenameTakesNoFlagsTakesItsJob)
     ActAsFlaglessFileSystemForTests(false);
 }
 
+// Where a file system has neither links nor a rename that keeps a file already there, a new
+// port file or a job in a folder could take its name only by replacing whatever had it by then:
+// such a job is refused as it begins, before a byte is written, or, where the file system
+// changed under it, as it ends; it leaves nothing. A file replaced takes its job as anywhere,
+// and where links alone are refused (vfat), a rename that keeps what is there places every job.
+TEST_F(JobTest, APortOnAFileSystemWithoutLinksTakesNoNewFile)
+{
+    const std::filesystem::path out = root_.path() / "out";
+    struct Answers {
+        bool flagless;
+        bool linkless;
+    };
+    constexpr Answers kAsAnywhere{false, false};
+    constexpr Answers kNeither{true, true};
+    constexpr Answers kNoLinks{false, true};
+    const struct {
+        const char* what;
+        std::filesystem::path port;
+        const char* before;
+        Answers atStart;
+        Answers atEnd;
+        DWORD started;
+        DWORD ended;
+    } cases[] = {
+        {"a new file", out / "new.prn", nullptr, kNeither, kNeither, ERROR_CALL_NOT_IMPLEMENTED, 0},
+        {"the folder", out, nullptr, kNeither, kNeither, ERROR_CALL_NOT_IMPLEMENTED, 0},
+        {"a new file, as it ends", out / "new.prn", nullptr, kAsAnywhere, kNeither, ERROR_SUCCESS,
+         ERROR_CALL_NOT_IMPLEMENTED},
+        {"the folder, as it ends", out, nullptr, kAsAnywhere, kNeither, ERROR_SUCCESS, ERROR_CALL_NOT_IMPLEMENTED},
+        {"a file replaced", out / "old.prn", "an earlier job", kNeither, kNeither, ERROR_SUCCESS, ERROR_SUCCESS},
+        {"a new file, links alone refused", out / "new.prn", nullptr, kNoLinks, kNoLinks, ERROR_SUCCESS,
+         ERROR_SUCCESS},
+        {"the folder, links alone refused", out, nullptr, kNoLinks, kNoLinks, ERROR_SUCCESS, ERROR_SUCCESS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveAll({out});
+        std::filesystem::create_directories(out);
+        if (c.before)
+            std::ofstream(c.port) << c.before;
+        ActAsFlaglessFileSystemForTests(c.atStart.flagless, c.atStart.linkless);
+        HANDLE printer = Open();
+        const DWORD id = StartTo(printer, c.port);
+        EXPECT_EQ(id != 0 ? static_cast<DWORD>(ERROR_SUCCESS) : GetLastError(), c.started);
+        ActAsFlaglessFileSystemForTests(c.atEnd.flagless, c.atEnd.linkless);
+        if (id != 0) {
+            ASSERT_TRUE(WriteAll(printer, "the job"));
+            EXPECT_EQ(EndDocPrinter(printer) ? static_cast<DWORD>(ERROR_SUCCESS) : GetLastError(), c.ended);
+        }
+        ActAsFlaglessFileSystemForTests(false);
+        ClosePrinter(printer);
+        const bool placed = id != 0 && c.ended == ERROR_SUCCESS;
+        const std::string name = c.port == out ? "job" + std::to_string(id) + ".prn" : c.port.filename().string();
+        EXPECT_EQ(Entries(out), placed || c.before ? std::vector<std::string>{name} : std::vector<std::string>{});
+        if (placed) {
+            EXPECT_EQ(ReadFile(out / name), "the job");
+        }
+    }
+}
+
 // Two jobs to one port file at once, never both taking it: of an existing file, the second is
 // refused as it begins (the first holds the file until its own takes the place); of a new one,
 // the one that ends second is refused. No temporary stays.
@@ -648,6 +708,54 @@ TEST_F(JobTest, OfTwoJobsToOnePortFileOneIsRefused)
         ClosePrinter(first);
         EXPECT_EQ(ReadFile(port), c.holds);
         EXPECT_EQ(Entries(out), std::vector<std::string>{"two.prn"});
+    }
+}
+
+// Two jobs to one FIFO or device at once: the second is refused as it begins, before it
+// writes a byte, so the reader gets the first job alone, and the port takes a job again once
+// the first is done. /dev/urandom stands for a serial line, which takes bytes from any number
+// of writers; /dev/null, which keeps none, takes both.
+TEST_F(JobTest, OfTwoJobsToOneFifoOrDeviceTheSecondIsRefused)
+{
+    const std::filesystem::path fifo = root_.path() / "printer.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::filesystem::path port;
+        DWORD second;
+    } cases[] = {
+        {fifo, ERROR_SHARING_VIOLATION},
+        {"/dev/urandom", ERROR_SHARING_VIOLATION},
+        {"/dev/null", ERROR_SUCCESS},
+    };
+    // The reader is there first, so neither job waits for one.
+    const qx::OwnedDescriptor reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_GE(reader.Get(), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        HANDLE first = Open();
+        HANDLE second = Open();
+        ASSERT_NE(StartTo(first, c.port), 0u) << GetLastError();
+        ASSERT_TRUE(WriteAll(first, "the first job"));
+        const DWORD secondId = StartTo(second, c.port);
+        EXPECT_EQ(secondId != 0 ? static_cast<DWORD>(ERROR_SUCCESS) : GetLastError(), c.second);
+        if (secondId != 0) {
+            EXPECT_TRUE(WriteAll(second, "the second job"));
+            EXPECT_TRUE(EndDocPrinter(second));
+        }
+        EXPECT_TRUE(EndDocPrinter(first)) << GetLastError();
+        ClosePrinter(second);
+        HANDLE next = Open();
+        ASSERT_NE(StartTo(next, c.port), 0u) << "the port is still held: " << GetLastError();
+        ASSERT_TRUE(WriteAll(next, ", then the next"));
+        EXPECT_TRUE(EndDocPrinter(next));
+        ClosePrinter(next);
+        ClosePrinter(first);
+        if (c.port != fifo)
+            continue;
+        std::string read(64, '\0');
+        const ssize_t got = ::read(reader.Get(), read.data(), read.size());
+        read.resize(got > 0 ? static_cast<size_t>(got) : 0);
+        EXPECT_EQ(read, "the first job, then the next");
     }
 }
 

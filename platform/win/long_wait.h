@@ -1,7 +1,7 @@
 #pragma once
 // Waits a person may wonder about (for a program to read a FIFO, for another to let go of a
-// folder or of a port file): told to the program once one has lasted past a second, for it to
-// say in words what the job waits for.
+// folder, of a port file, or of a FIFO or device port): told to the program once one has
+// lasted past a second, for it to say in words what the job waits for.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -9,9 +9,9 @@
 namespace qx {
 
 struct LongWait {
-    enum class For { Reader, Folder, File };
+    enum class For { Reader, Folder, File, Device };
     For what = For::Reader;
-    // The FIFO no program reads, or the folder or file another holds.
+    // The FIFO no program reads, or the folder, file, FIFO or device another holds.
     std::filesystem::path path;
     // A folder's: held by another job of this program rather than another program, and the
     // longest the wait lasts.

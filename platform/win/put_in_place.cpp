@@ -11,6 +11,7 @@ namespace qx {
 namespace {
 
 std::atomic<bool> flaglessForTests{false};
+std::atomic<bool> linklessForTests{false};
 
 int RenameWithoutReplacing(int at, const std::string& temporary, const std::string& final)
 {
@@ -19,6 +20,21 @@ int RenameWithoutReplacing(int at, const std::string& temporary, const std::stri
         return -1;
     }
     return ::renameat2(at, temporary.c_str(), at, final.c_str(), RENAME_NOREPLACE);
+}
+
+int Link(int at, const std::string& file, const std::string& name)
+{
+    if (linklessForTests) {
+        errno = EPERM;
+        return -1;
+    }
+    return ::linkat(at, file.c_str(), at, name.c_str(), 0);
+}
+
+// A file system without links answers a link of the process's own file so (FUSE's, vfat).
+bool LinksRefused(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP;
 }
 
 } // namespace
@@ -32,10 +48,27 @@ int PutInPlace(int at, const std::string& temporary, const std::string& final, b
     if (errno != EINVAL)
         return errno;
     // A link never replaces a file: it is made only where no name is.
-    if (::linkat(at, temporary.c_str(), at, final.c_str(), 0) != 0)
-        return errno;
+    if (Link(at, temporary, final) != 0)
+        return LinksRefused(errno) ? EOPNOTSUPP : errno;
     ::unlinkat(at, temporary.c_str(), 0);
     return 0;
+}
+
+int ProbePutInPlace(int at, const std::string& temporary, const std::string& probe)
+{
+    if (Link(at, temporary, probe) == 0) {
+        ::unlinkat(at, probe.c_str(), 0);
+        return 0;
+    }
+    if (!LinksRefused(errno))
+        return errno;
+    if (RenameWithoutReplacing(at, temporary, probe) != 0)
+        return errno == EINVAL ? EOPNOTSUPP : errno;
+    if (RenameWithoutReplacing(at, probe, temporary) == 0)
+        return 0;
+    const int error = errno;
+    ::unlinkat(at, probe.c_str(), 0);
+    return error;
 }
 
 int OpenNamelessFile(int folder, int flags, mode_t mode)
@@ -47,9 +80,10 @@ int OpenNamelessFile(int folder, int flags, mode_t mode)
     return ::openat(folder, ".", O_TMPFILE | flags, mode);
 }
 
-void ActAsFlaglessFileSystemForTests(bool flagless)
+void ActAsFlaglessFileSystemForTests(bool flagless, bool linkless)
 {
     flaglessForTests = flagless;
+    linklessForTests = linkless;
 }
 
 } // namespace qx

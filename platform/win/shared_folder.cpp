@@ -62,10 +62,16 @@ struct flock MarkLock(short type, off_t mark)
     return lock;
 }
 
+// A read lock needs a descriptor open to be read. One open only to be written (a FIFO, a
+// device, a file the user may only write) marks with a write lock, which, as its holder holds
+// the flock alone, meets no other.
 void Mark(int fd, off_t mark)
 {
     struct flock lock = MarkLock(F_RDLCK, mark);
-    ::fcntl(fd, F_OFD_SETLK, &lock);
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0 && errno == EBADF) {
+        lock.l_type = F_WRLCK;
+        ::fcntl(fd, F_OFD_SETLK, &lock);
+    }
 }
 
 bool MarkedByAnother(int fd, off_t mark)
@@ -202,23 +208,30 @@ int FolderWriting::CreateUnique(std::string& name, size_t kept, mode_t mode) con
     return fd;
 }
 
+bool ChooseLetters(std::string& name, size_t kept)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    constexpr size_t kUniqueChars = 6;
+    if (name.size() < kept + kUniqueChars)
+        return false;
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+    const size_t first = name.size() - kept - kUniqueChars;
+    for (size_t at = first; at < first + kUniqueChars; ++at)
+        name[at] = kLetters[pick(random)];
+    return true;
+}
+
 // The kernel gives the file the mode any new file of the person's gets: `mode` less the
 // creation mask, which is never read, since reading it means setting it for a moment for
 // every thread.
 int CreateUniqueFile(int folder, std::string& name, size_t kept, mode_t mode)
 {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    constexpr size_t kUniqueChars = 6;
-    if (name.size() < kept + kUniqueChars) {
-        errno = EINVAL;
-        return -1;
-    }
-    thread_local std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-    const size_t first = name.size() - kept - kUniqueChars;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        for (size_t at = first; at < first + kUniqueChars; ++at)
-            name[at] = kLetters[pick(random)];
+        if (!ChooseLetters(name, kept)) {
+            errno = EINVAL;
+            return -1;
+        }
         const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -227,10 +240,9 @@ int CreateUniqueFile(int folder, std::string& name, size_t kept, mode_t mode)
 }
 
 // Another job's hold ends in its file put in this one's place: it is never waited for.
-int TakeFileAlone(const std::filesystem::path& file, int fd, FolderHolder& holder)
+int TakeFileAlone(const std::filesystem::path& file, int fd, FolderHolder& holder, LongWait::For what)
 {
-    return Hold(file, fd, LOCK_EX, [](FolderHolder by) { return by == FolderHolder::OtherProgram; }, holder,
-                LongWait::For::File);
+    return Hold(file, fd, LOCK_EX, [](FolderHolder by) { return by == FolderHolder::OtherProgram; }, holder, what);
 }
 
 void SweepFolder(int folder, const std::function<bool(const std::string&)>& isLeftover)

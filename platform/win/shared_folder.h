@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/long_wait.h"
 #include "platform/win/owned_descriptor.h"
 
 namespace qx {
@@ -65,16 +66,22 @@ private:
     int error_ = 0;
 };
 
+// Gives the six characters of `name` before its last `kept` ones letters chosen at random;
+// false where the name has no room for them.
+bool ChooseLetters(std::string& name, size_t kept);
+
 // Creates the file `name` in the folder `folder` (a descriptor for the *at calls), new and
 // open for writing, its six characters before the last `kept` ones chosen until no file has
 // the name; the descriptor, or -1 with errno set. `name` is left as the file's name.
 int CreateUniqueFile(int folder, std::string& name, size_t kept, mode_t mode);
 
-// Takes the flock of a file a job replaces (`fd`, open to read or write) for that job alone:
-// waits while another program holds it, as a writer waits for a folder, but never for another
-// job, whose file would take its place. 0, EWOULDBLOCK with `holder` set, or why it cannot be
-// taken. The hold goes with the descriptor.
-int TakeFileAlone(const std::filesystem::path& file, int fd, FolderHolder& holder);
+// Takes the flock of a file a job replaces, or of a FIFO or device it writes (`fd`, open to
+// read or write), for that job alone: waits while another program holds it, as a writer waits
+// for a folder, telling the wait as `what`, but never for another job, whose file would take
+// its place or whose bytes its own would mix with. 0, EWOULDBLOCK with `holder` set, or why it
+// cannot be taken. The hold goes with the descriptor.
+int TakeFileAlone(const std::filesystem::path& file, int fd, FolderHolder& holder,
+                  LongWait::For what = LongWait::For::File);
 
 // Removes the regular files of the folder `folder` holds (its descriptor, opened anew for a
 // hold of the sweep's own) that belong to this process's user and whose names `isLeftover`

@@ -245,6 +245,56 @@ TEST_F(HostPortFiles, APortFileInUseIsRefusedInWords)
     EXPECT_EQ(FileNamesIn(out_), std::set<std::string>{"two.prn"});
 }
 
+// A FIFO another job is writing takes no second job: that one is refused in words before it
+// writes a byte, and the reader gets nothing of it.
+TEST_F(HostPortFiles, AFifoAnotherJobWritesIsRefusedInWords)
+{
+    fs::create_directories(out_);
+    const fs::path fifo = out_ / "printer.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    HostRun run;
+    {
+        qx::spool::JobFile another;
+        ASSERT_EQ(qx::spool::JobFile::Open(fifo.u16string(), 1, another), ERROR_SUCCESS);
+        run = Print(fifo);
+    }
+    char byte = 0;
+    const ssize_t got = ::read(reader, &byte, 1);
+    ::close(reader);
+    EXPECT_EQ(got, 0) << "bytes of the second job reached the reader";
+    EXPECT_EQ(run.status, qx::print::kFailed);
+    EXPECT_EQ(run.err, "qxprint: the job failed: another job is printing to the port \"" + fifo.string() +
+                           "\", which takes one job at a time: print again once that job is done, or give --port "
+                           "another place\n");
+}
+
+// Where a file system has neither links nor a rename that keeps a file already there (FUSE
+// mounts without links), no new file can take its name without perhaps replacing one put
+// there meanwhile: a new port file and a folder are refused in words, nothing left there, and a
+// file already there is replaced as anywhere.
+TEST_F(HostPortFiles, OnAFileSystemWithoutLinksOnlyAFileThereAlreadyTakesTheJob)
+{
+    fs::create_directories(out_);
+    std::ofstream(out_ / "old.prn") << "an earlier job";
+    qx::ActAsFlaglessFileSystemForTests(true, true);
+    const HostRun newFile = Print(out_ / "new.prn");
+    const HostRun folder = Print(out_);
+    const HostRun replaced = Print(out_ / "old.prn");
+    qx::ActAsFlaglessFileSystemForTests(false);
+    const std::string refused = "qxprint: the job failed: the file system of \"" + out_.string() +
+                                "\" has neither links nor a rename that keeps a file already there, so a new file put "
+                                "there could replace one made there meanwhile: give --port a file that is there "
+                                "already (the job replaces it whole), or give --port another place\n";
+    for (const HostRun* run : {&newFile, &folder}) {
+        EXPECT_EQ(run->status, qx::print::kFailed);
+        EXPECT_EQ(run->err, refused);
+    }
+    PrintedTo(replaced, out_ / "old.prn");
+    EXPECT_EQ(FileNamesIn(out_), std::set<std::string>{"old.prn"});
+}
+
 // A port file replaced keeps its mode and ACL (a named user denied, the group's bits its
 // mask), and a new one in a folder with a default ACL gets what the shell's ">" gets there,
 // the creation mask unused: as a file, and as a job in the folder.

@@ -175,6 +175,53 @@ TEST_F(HostPorts, AFileYouMayNotWriteIsKept)
     EXPECT_EQ(fs::status(folder / "read-only.prn").permissions(), static_cast<fs::perms>(0444));
 }
 
+// A port file the person may write (through its group) but the system's guard of a sticky
+// folder keeps from them: another user's, in a sticky folder that is not the person's either.
+// It is refused before anything is printed, and kept; in a sticky folder of the person's own it
+// is replaced. Root in a user namespace that knows neither the file's owner nor the folder's is
+// kept from it too.
+TEST_F(HostPorts, AFileAStickyFolderKeepsIsRefusedBeforePrinting)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give files and folders to others, and run as nobody";
+    const fs::path shared = NobodysFolder();
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path nobodys = dir_ / "nobodys";
+    fs::create_directories(nobodys);
+    ASSERT_EQ(::chown(nobodys.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(nobodys.c_str(), 01777), 0);
+    const auto portFile = [](const fs::path& port, uid_t owner, mode_t mode) {
+        std::ofstream(port) << "kept";
+        EXPECT_EQ(::chown(port.c_str(), owner, kNobody), 0);
+        EXPECT_EQ(::chmod(port.c_str(), mode), 0);
+    };
+    const std::string kept = "a sticky folder (as /tmp is), where only a file's owner or the folder's may replace it, "
+                             "and the job replaces its port file whole: ask ";
+    const fs::path roots = shared / "roots.prn";
+    portFile(roots, 0, 0664);
+    const qx::e2e::ProcessRun refused = RunByShell("exec \"$@\"", roots.string(), true);
+    RefusedSaying(refused.status, refused.err,
+                  "the port \"" + roots.string() + "\" is root's file in \"" + shared.string() + "\", " + kept +
+                      "root to remove it, or give --port another name or place");
+    EXPECT_EQ(Read(roots), "kept");
+    EXPECT_EQ(NamesIn(shared), std::set<std::string>{"roots.prn"});
+
+    const fs::path inOwnFolder = nobodys / "roots.prn";
+    portFile(inOwnFolder, 0, 0664);
+    const qx::e2e::ProcessRun replaced = RunByShell("exec \"$@\"", inOwnFolder.string(), true);
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_GT(Read(inOwnFolder).size(), 1000u);
+
+    if (RunByShell("exec unshare -r true", "").status != 0)
+        return;
+    const fs::path anothers = nobodys / "anothers.prn";
+    portFile(anothers, 1234, 0666);
+    const qx::e2e::ProcessRun namespaced = RunByShell("exec unshare -r \"$@\"", anothers.string());
+    RefusedSaying(namespaced.status, namespaced.err,
+                  "the port \"" + anothers.string() + "\" is nobody's file in \"" + nobodys.string() + "\", " + kept);
+    EXPECT_EQ(Read(anothers), "kept");
+}
+
 // A name among the system's devices that is no device takes no job, and nothing is made
 // there: a printer not attached, one in a folder the system has not made, a link to one, the
 // devices' folder itself, a file an earlier job left. A file system mounted below it is

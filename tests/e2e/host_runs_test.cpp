@@ -533,17 +533,41 @@ TEST_F(HostRuns, AFullDiskIsNamed)
     }
 }
 
+// On a disk with little room left (a small file system of its own, as above), a job that
+// fails for another cause says that cause: a port file another program holds is told as held.
+TEST_F(HostRuns, AFailureOnASmallDiskSaysItsOwnCause)
+{
+    if (RunProcess(Command({"unshare", "-rm", "true"}, dir_.Path(), root_)).status != 0)
+        GTEST_SKIP() << "no user namespaces here";
+    dir_.File("notes.txt", "text\n");
+    fs::create_directories(dir_ / "small");
+    // The shell holds the port file locked, and its job does not.
+    const std::string script = "mount -t tmpfs -o size=16m tmpfs small && export QX_ROOT=$PWD/small/root && "
+                               "echo earlier >small/held.prn && exec 9<small/held.prn && flock 9 && "
+                               "\"$@\" --port small/held.prn notes.txt 9<&-";
+    Launch launch = Command({"unshare", "-rm", "sh", "-c", script, "sh", QX_PRINT_HOST}, dir_.Path(), root_);
+    launch.environment = {{"QX_FOLDER_WAIT_MS", "200"}};
+    const Ended run = RunProcess(launch);
+    EXPECT_EQ(run.status, 1);
+    const fs::path held = dir_ / "small" / "held.prn";
+    EXPECT_EQ(run.err, "qxprint: the job failed: another program holds the port \"" + held.string() +
+                           "\" locked and has not let go: try again when it has, or print to another place\n");
+}
+
 // A place that would keep no job file is refused before anything prints, in words that name
 // why, and is left as it was: a folder that takes new files but lets none be renamed or removed
 // (append-only, which root alone may make one), where a job's file and its pictures are put in
-// place by a rename or a link, and a file system that makes files but keeps no bytes in them (a
-// message-queue mount, in a namespace of the test's own where the system lets one be made).
+// place by a rename or a link, a port file that may be added to but not replaced (append-only
+// too), and a file system that makes files but keeps no bytes in them (a message-queue mount,
+// in a namespace of the test's own where the system lets one be made).
 TEST_F(HostRuns, APlaceThatWouldKeepNoJobFileSaysWhy)
 {
     dir_.File("notes.txt", "text\n");
     const fs::path appending = dir_ / "appending";
     fs::create_directories(appending);
-    const bool appendOnly = RunProcess(Command({"chattr", "+a", appending.string()}, dir_.Path(), root_)).status == 0;
+    const fs::path appended = dir_.File("appended.prn", "an earlier job");
+    const bool appendOnly = RunProcess(Command({"chattr", "+a", appending.string(), appended.string()}, dir_.Path(),
+                                               root_)).status == 0;
     const bool queues = RunProcess(Command({"unshare", "-rim", "true"}, dir_.Path(), root_)).status == 0;
     if (!appendOnly && !queues)
         GTEST_SKIP() << "neither an append-only folder nor a message-queue mount can be made here";
@@ -561,6 +585,9 @@ TEST_F(HostRuns, APlaceThatWouldKeepNoJobFileSaysWhy)
         {appendOnly, {"--port", "appending/new.prn"}, "cannot write the job " + inAppending},
         {appendOnly, {"--port", "appending"}, "cannot write the job " + inAppending},
         {appendOnly, {"--port", "job.prn", "--png-pages", "appending"}, "cannot write page pictures " + inAppending},
+        {appendOnly, {"--port", "appended.prn"},
+         "the port \"" + appended.string() + "\" is append-only (chattr +a), so it may be added to but never replaced, "
+         "and the job replaces its port file whole: clear the attribute (chattr -a), or give --port another place"},
         {queues, {"--port", "queues/new.prn"}, noBytes},
         {queues, {"--port", "queues"}, noBytes},
     };
@@ -587,8 +614,10 @@ TEST_F(HostRuns, APlaceThatWouldKeepNoJobFileSaysWhy)
         }
         EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
     }
-    if (appendOnly)
-        RunProcess(Command({"chattr", "-a", appending.string()}, dir_.Path(), root_));
+    if (appendOnly) {
+        EXPECT_EQ(Read(appended), "an earlier job");
+        RunProcess(Command({"chattr", "-a", appending.string(), appended.string()}, dir_.Path(), root_));
+    }
 }
 
 // A file-size limit (ulimit -f) the job's file reaches: the process is not ended by the signal

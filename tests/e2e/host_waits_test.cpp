@@ -4,6 +4,7 @@
 // but never for another job's pictures.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -163,6 +164,35 @@ TEST_F(HostWaits, AFifoNoProgramReadsIsNamedWhileTheJobWaits)
     EXPECT_TRUE(ExitedWith(Ended(Start(Small({"--port", "job.prn", "notes.txt"}), {}, -1, "file"), 60s), 0));
     EXPECT_TRUE(job == Read(dir_ / "job.prn")) << "the job through the FIFO is not the job";
     EXPECT_TRUE(Out().starts_with("Printed 1 page")) << Out();
+}
+
+// A FIFO another program holds locked is waited for, as a port file is: after a second the
+// job says so, and once the hold ends the reader gets the job whole.
+TEST_F(HostWaits, AFifoAnotherProgramHoldsIsWaitedFor)
+{
+    const fs::path fifo = dir_ / "printer.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const int holder = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const pid_t host = Start(Small({"--port", "printer.fifo", "notes.txt"}));
+    const std::string note = "qxprint: note: another program holds the port \"" + fifo.string() +
+                             "\": waiting at most 10 seconds for it to let go\n";
+    EXPECT_TRUE(AwaitErr(note, host)) << Err();
+    EXPECT_TRUE(Running(host)) << "refused at once: " << Err();
+    ::close(holder);
+    ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0);
+    std::string job;
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
+        job.append(buffer, static_cast<size_t>(got));
+    ::close(reader);
+    EXPECT_TRUE(ExitedWith(Ended(host, 60s), 0)) << Err();
+    EXPECT_EQ(Err(), note);
+    EXPECT_TRUE(ExitedWith(Ended(Start(Small({"--port", "job.prn", "notes.txt"}), {}, -1, "file"), 60s), 0));
+    EXPECT_TRUE(job == Read(dir_ / "job.prn")) << "the job through the FIFO is not the job";
 }
 
 // Pictures wait for a job writing its file in their folder, as any writer waits for a hold

@@ -170,8 +170,11 @@ std::string JobFailure(const JobError& error, const Port& port)
         return "the job failed: the program reading " + port.path.string() + " went away before the job was whole";
     if (port.kind == PortKind::Stream && error.lastError == ERROR_DISK_FULL)
         return "the job failed: cannot write it to the port \"" + port.path.string() + "\": no space left on the device";
-    if (const std::optional<std::string> full = FullDisk(port))
-        return "the job failed: " + *full;
+    // The room left is told only where the want of it failed the job: a job fails on a nearly
+    // full disk for every other cause as it does anywhere.
+    if (error.cause == ERROR_DISK_FULL)
+        if (const std::optional<std::string> full = FullDisk(port))
+            return "the job failed: " + *full;
     return std::string("the job failed: ") + error.what();
 }
 

@@ -13,6 +13,13 @@
 namespace qx::print {
 namespace {
 
+// A step of the job that failed, with the code it left.
+JobError StepError(const std::string& step)
+{
+    const DWORD error = GetLastError();
+    return JobError(StepFailure(step, error), 0, error);
+}
+
 // The spooler's side of the job: a RAW document on the printer, ended when the driver has
 // written it all, aborted (and its bytes dropped) on any other way out.
 class SpoolerDocument {
@@ -21,7 +28,7 @@ public:
     {
         std::u16string printer = target.printer;
         if (!OpenPrinterW(printer.c_str(), &printer_, nullptr))
-            throw JobError(StepFailure("cannot open the printer", GetLastError()));
+            throw StepError("cannot open the printer");
         if (target.port)
             output_ = std::filesystem::absolute(*target.port).u16string();
         judged_ = target.judged;
@@ -34,7 +41,8 @@ public:
             const DWORD error = GetLastError();
             ClosePrinter(printer_);
             throw JobError(output_.empty() ? StepFailure("the spooler refused the job", error)
-                                           : PortRefusal(error, Utf16ToUtf8(output_), target.judged.get()));
+                                           : PortRefusal(error, Utf16ToUtf8(output_), target.judged.get()),
+                           0, error);
         }
     }
     ~SpoolerDocument()
@@ -53,7 +61,8 @@ public:
             const DWORD error = GetLastError();
             throw JobError(JobNotPutInPlace(error, output_.empty() ? qx::MachineDirectory("spool") / "jobs"
                                                                    : std::filesystem::path(Utf16ToUtf8(output_)),
-                                            judged_.get()));
+                                            judged_.get()),
+                           0, error);
         }
         const auto path = qx::spool::JobFilePath(jobId_);
         if (!path)
@@ -85,7 +94,7 @@ private:
 void PrintPages(qx::host::Job& job, const Document& document, const PageProgress& progress)
 {
     if (!job.StartDoc())
-        throw JobError(StepFailure("the driver refused to start the document", GetLastError()));
+        throw StepError("the driver refused to start the document");
     for (size_t page = 0; page < document.pages.size(); ++page) {
         if (progress)
             progress(page + 1, document.pages.size());
@@ -97,7 +106,7 @@ void PrintPages(qx::host::Job& job, const Document& document, const PageProgress
             ThrowPageFailure(page + 1);
     }
     if (!job.EndDoc())
-        throw JobError(StepFailure("the driver could not end the document", GetLastError()));
+        throw StepError("the driver could not end the document");
 }
 
 } // namespace

@@ -19,9 +19,16 @@ namespace qx::print {
 
 // A job that failed; nothing of it is left that looks printed.
 struct JobError : std::runtime_error {
-    explicit JobError(const std::string& what, DWORD lastError = 0) : std::runtime_error(what), lastError(lastError) {}
+    explicit JobError(const std::string& what, DWORD lastError = 0) : JobError(what, lastError, lastError) {}
+    JobError(const std::string& what, DWORD lastError, DWORD cause)
+        : std::runtime_error(what), lastError(lastError), cause(cause)
+    {
+    }
     // The last error the driver left when a page failed, 0 otherwise.
     DWORD lastError;
+    // The code the job failed with, a page's, a step's or the spooler's refusal; 0 where none
+    // is known.
+    DWORD cause;
 };
 
 struct JobTarget {

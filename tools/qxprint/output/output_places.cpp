@@ -198,6 +198,22 @@ bool IsFolder(const std::filesystem::path& port, const qx::spool::PortTarget* ju
     return judged ? judged->judged && S_ISDIR(judged->judged->st_mode) : std::filesystem::is_directory(port, unknown);
 }
 
+// Whether the port is a FIFO or a device, as judged where it was.
+bool IsStream(const qx::spool::PortTarget* judged)
+{
+    return judged && judged->judged && (S_ISFIFO(judged->judged->st_mode) || S_ISCHR(judged->judged->st_mode));
+}
+
+// A folder on a file system that can give a new file its name only by a rename that replaces
+// whatever has it by then (FUSE mounts without links): a job is never put there so.
+std::string NoSafePlacing(const std::filesystem::path& folder)
+{
+    return "the file system of " + Quoted(folder) +
+           " has neither links nor a rename that keeps a file already there, so a new file put there could replace "
+           "one made there meanwhile: give --port a file that is there already (the job replaces it whole), or " +
+           kPortElsewhere;
+}
+
 // What stands at a port's place, in a word.
 std::string KindOf(const struct stat& info)
 {
@@ -332,6 +348,7 @@ Port CheckPort(const std::optional<std::filesystem::path>& port)
         Refuse("the port " + Quoted(given) + " is not a file, a directory, a device or a FIFO");
     // The job replaces the file whole: written beside it, then renamed over it.
     RefuseFileNotWritable(followed);
+    RefuseFileNotReplaceable(followed);
     return SpoolerTakes(
         {PortKind::File, path, WritableFolder(LastFolder(followed), ParentOf(path), "the job", kPortElsewhere), judged});
 }
@@ -407,9 +424,12 @@ std::string PortRefusal(DWORD error, const std::filesystem::path& port, const qx
         return "no space left for the job at " + Quoted(port);
     case ERROR_NOT_READY:
         return NoPrinterAnswers(port);
+    case ERROR_CALL_NOT_IMPLEMENTED:
+        return NoSafePlacing(IsFolder(port, judged) ? port : ParentOf(port));
     case ERROR_SHARING_VIOLATION:
         return "another job is printing to the port " + Quoted(port) +
-               " and will replace it: print again once that job is done, or " + kPortElsewhere;
+               (IsStream(judged) ? ", which takes one job at a time" : " and will replace it") +
+               ": print again once that job is done, or " + kPortElsewhere;
     case ERROR_LOCK_VIOLATION:
         return "another program holds the port " + Quoted(port) +
                " locked and has not let go: try again when it has, or print to another place";
@@ -450,6 +470,8 @@ std::string JobNotPutInPlace(DWORD error, const std::filesystem::path& place, co
         return "the system refused the job the access list (ACL) it must have at " + Quoted(place) +
                " (the one of the file it replaces, or the one its folder gives new files), so it was not written, "
                "lest others read it: print again, or " + kPortElsewhere;
+    case ERROR_CALL_NOT_IMPLEMENTED:
+        return NoSafePlacing(folder ? place : ParentOf(place));
     default:
         return "the system refused to finish the job at " + Quoted(place) + ": print again, or " + kPortElsewhere;
     }

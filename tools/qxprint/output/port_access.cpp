@@ -1,12 +1,19 @@
 #include "tools/qxprint/output/port_access.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "platform/win/owned_descriptor.h"
 #include "platform/win/standard_descriptors.h"
 #include "platform/win/user_name.h"
 #include "tools/qxprint/output/output_places.h"
@@ -25,7 +32,72 @@ std::string PermissionsOf(mode_t mode)
     return shown;
 }
 
+// Whether the process holds the capability in its effective set.
+bool HasCapability(unsigned capability)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    return ::syscall(SYS_capget, &header, data) == 0 &&
+           (data[capability / 32].effective & (1u << (capability % 32))) != 0;
+}
+
+// Whether this process's user namespace knows the id (its map, "/proc/self/uid_map" or
+// "gid_map", has it among the ids inside): one it does not know shows as the overflow id. A
+// map that cannot be read is the first namespace's, which knows every id.
+bool KnownId(const char* map, unsigned id)
+{
+    std::ifstream ranges(map);
+    if (!ranges)
+        return true;
+    for (std::string line; std::getline(ranges, line);) {
+        std::istringstream range(line);
+        unsigned long long inside = 0;
+        unsigned long long outside = 0;
+        unsigned long long count = 0;
+        if (range >> inside >> outside >> count && id >= inside && id - inside < count)
+            return true;
+    }
+    return false;
+}
+
+// Whether the system lets this process replace another's file in a sticky folder: with
+// CAP_FOWNER, over a file whose owner and group its user namespace knows.
+bool OverridesStickyFolder(const struct stat& file)
+{
+    return HasCapability(CAP_FOWNER) && KnownId("/proc/self/uid_map", file.st_uid) &&
+           KnownId("/proc/self/gid_map", file.st_gid);
+}
+
+// Whether the file the name ended at is append-only (chattr +a), as far as it may be read;
+// its attributes are read through a descriptor opened to read.
+bool AppendOnlyFile(const qx::spool::PortTarget& followed)
+{
+    const qx::OwnedDescriptor opened(qx::spool::OpenJudged(followed, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    int flags = 0;
+    return opened.Get() >= 0 && ::ioctl(opened.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+}
+
 } // namespace
+
+void RefuseFileNotReplaceable(const qx::spool::PortTarget& followed)
+{
+    const std::string port = Quoted(followed.path);
+    const struct stat& file = *followed.judged;
+    struct stat folder {};
+    const bool sticky = ::fstat(followed.folder.Get(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0;
+    if (sticky && file.st_uid != ::geteuid() && folder.st_uid != ::geteuid() && !OverridesStickyFolder(file)) {
+        const std::string owner = qx::spool::UserName(file.st_uid);
+        throw OutputError("the port " + port + " is " + owner + "'s file in " + Quoted(followed.path.parent_path()) +
+                          ", a sticky folder (as /tmp is), where only a file's owner or the folder's may replace it, "
+                          "and the job replaces its port file whole: ask " + owner +
+                          " to remove it, or give --port another name or place");
+    }
+    if (AppendOnlyFile(followed))
+        throw OutputError("the port " + port +
+                          " is append-only (chattr +a), so it may be added to but never replaced, and the job "
+                          "replaces its port file whole: clear the attribute (chattr -a), or " +
+                          kPortElsewhere);
+}
 
 void RefuseFileNotWritable(const qx::spool::PortTarget& followed)
 {

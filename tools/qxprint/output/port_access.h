@@ -12,6 +12,12 @@ namespace qx::print {
 // job would replace it whole, so it is kept as it is. `followed` ended at a file.
 void RefuseFileNotWritable(const qx::spool::PortTarget& followed);
 
+// Refuses, in words (OutputError), a port file the person may write but the job may not
+// replace, which the system would refuse only once the whole job was made: another user's file
+// in a sticky folder (as /tmp) that is not the person's either, which the system's guard of
+// such folders keeps, and an append-only file (chattr +a). `followed` ended at a file.
+void RefuseFileNotReplaceable(const qx::spool::PortTarget& followed);
+
 // Refuses, in words (OutputError), a port that names one of the program's descriptors
 // (/dev/fd/N, /proc/self/fd/N) that whoever started it did not give it to be written: one not
 // open as it started (the program's own, opened since), or one open only to be read, which a

@@ -39,6 +39,8 @@ std::string NoteOf(const qx::LongWait& wait)
     const std::string most = "waiting at most " + InWords(wait.most);
     if (wait.what == qx::LongWait::For::File)
         return "another program holds the port file " + Quoted(wait.path) + ": " + most + " for it to let go";
+    if (wait.what == qx::LongWait::For::Device)
+        return "another program holds the port " + Quoted(wait.path) + ": " + most + " for it to let go";
     if (wait.heldByJob)
         return "another job is writing in the folder " + Quoted(wait.path) + ": " + most + " for it to finish";
     return "another program holds the folder " + Quoted(wait.path) + ": " + most + " for it to let go";
