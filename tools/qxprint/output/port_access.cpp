@@ -86,7 +86,7 @@ void RefuseFileNotReplaceable(const qx::spool::PortTarget& followed)
     struct stat folder {};
     const bool sticky = ::fstat(followed.folder.Get(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0;
     if (sticky && file.st_uid != ::geteuid() && folder.st_uid != ::geteuid() && !OverridesStickyFolder(file)) {
-        const std::string owner = qx::spool::UserName(file.st_uid);
+        const std::string owner = qx::UserName(file.st_uid);
         throw OutputError("the port " + port + " is " + owner + "'s file in " + Quoted(followed.path.parent_path()) +
                           ", a sticky folder (as /tmp is), where only a file's owner or the folder's may replace it, "
                           "and the job replaces its port file whole: ask " + owner +
