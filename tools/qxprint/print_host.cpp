@@ -299,8 +299,7 @@ NamedTexts TextsOf(const HostOptions& options, const std::vector<InputFile>& inp
 
 // Characters no installed face has print as empty boxes, and so does every character past
 // U+FFFF, whatever the faces have: the driver draws text a UTF-16 unit at a time, a box for
-// each of the two. The job still prints, and the person learns which they were, and why, in
-// words that need no knowing of UTF-16.
+// each of the two. The job still prints, and the person learns which they were, and why.
 void TellOfUnprintable(const NamedTexts& texts, std::ostream& err)
 {
     if (texts.empty())

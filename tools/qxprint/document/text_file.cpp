@@ -67,7 +67,7 @@ std::string NotUtf8(std::string_view bytes, const std::string& name)
         return std::any_of(bytes.begin(), bytes.end(), [&](char c) { return holds(static_cast<unsigned char>(c)); });
     };
     if (byteIn([](unsigned char c) { return (c < 0x20 || c == 0x7F) && !AllowedControl(c); }))
-        return name + " is neither UTF-8 text nor a PNG, PPM or PGM image";
+        return name + " is neither UTF-8 text nor a PNG, PPM or PGM image: print it from the program that made it";
     // Windows-1252 has letters and punctuation (curly quotes, the euro sign) where Latin-1 has
     // control characters that no text holds.
     const bool windows = byteIn([](unsigned char c) { return c >= 0x80 && c <= 0x9F; });

@@ -160,6 +160,7 @@ void RemovePlaced(std::vector<PlacedFile>& files)
     files.clear();
 }
 
+// All of `text`, or what the terminal takes of it before a write fails.
 void WriteAll(int terminal, const std::string& text)
 {
     for (size_t at = 0; at < text.size();) {
@@ -217,16 +218,18 @@ void StopAsByDefault()
 
 // A stop from the terminal (Ctrl-Z) leaves no progress line behind for the shell's word on the
 // stopped job, and the line the person saw is drawn again once the job goes on. No telling
-// begins meanwhile; one under way is waited for as an interrupt waits for it, and while one is,
-// the line is left as it is.
+// begins meanwhile; where a line has been shown, one under way is waited for as an interrupt
+// waits for it, and while one is, the line is left as it is. Elsewhere the stop waits for
+// nothing.
 void StopWithTheLineBlank()
 {
     Ending& ending = TheEnding();
     std::unique_lock lock(ending.lock);
     ending.stopping = true;
-    const bool quiet = ending.toldOf.wait_until(lock, std::chrono::steady_clock::now() + kTellingWait,
-                                                [&] { return ending.tellings == 0; });
-    const bool blanked = quiet && !ending.line.empty();
+    const bool blanked = ending.terminal >= 0 &&
+                         ending.toldOf.wait_until(lock, std::chrono::steady_clock::now() + kTellingWait,
+                                                  [&] { return ending.tellings == 0; }) &&
+                         !ending.line.empty();
     if (blanked)
         BlankTerminal(ending, lock, std::chrono::steady_clock::now() + kTellingWait);
     StopAsByDefault();
