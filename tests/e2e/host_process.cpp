@@ -199,6 +199,53 @@ pid_t StartOnTerminal(const Launch& launch, int& terminal)
     return child;
 }
 
+pid_t StartAsForegroundJob(const Launch& launch, int& terminal)
+{
+    const Program program(launch);
+    const pid_t shell = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (shell < 0)
+        ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+    if (shell != 0)
+        return shell;
+    // The session's leader, as a shell: the job starts once the terminal is its, and the
+    // leader then ends as the job did. Only calls safe in a forked child of a threaded test.
+    int started[2] = {-1, -1};
+    if (::pipe(started) != 0)
+        ::_exit(126);
+    const pid_t job = ::fork();
+    if (job == 0) {
+        ::setpgid(0, 0);
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        ::sigaction(SIGTSTP, &byDefault, nullptr);
+        ::close(started[1]);
+        char nothing = 0;
+        while (::read(started[0], &nothing, 1) < 0 && errno == EINTR) {
+        }
+        ::close(started[0]);
+        program.Become(-1, kKeep, kKeep);
+    }
+    if (job < 0)
+        ::_exit(126);
+    ::setpgid(job, job);
+    ::tcsetpgrp(STDOUT_FILENO, job);
+    ::close(started[0]);
+    ::close(started[1]);
+    int status = 0;
+    while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) {
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        ::sigaction(WTERMSIG(status), &byDefault, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::kill(::getpid(), WTERMSIG(status));
+    }
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+}
+
 ProcessRun RunProcess(const Launch& launch)
 {
     const fs::path inFile = launch.directory / ".run-in";

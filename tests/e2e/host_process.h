@@ -81,6 +81,13 @@ pid_t Start(const Launch& launch);
 // controlling side `terminal` becomes; -1, a failure, when it cannot.
 pid_t StartOnTerminal(const Launch& launch, int& terminal);
 
+// Starts the process as a shell with job control starts a command: on a new pseudo-terminal
+// (its controlling side `terminal`), in a process group of its own that the terminal takes
+// as its foreground one, under a parent in the terminal's session that waits for it and then
+// ends as it ended. The terminal's keys (Ctrl-Z, Ctrl-C) then reach it as they reach a job a
+// person runs: a stop it takes stops it. The parent's id; -1, a failure, when it cannot.
+pid_t StartAsForegroundJob(const Launch& launch, int& terminal);
+
 // Runs the process to its end.
 ProcessRun RunProcess(const Launch& launch);
 // Runs the process to its end with its standard output and error on a terminal: `out` is all

@@ -203,6 +203,24 @@ TEST_F(HostRuns, EveryFailureIsOneLineInWords)
         {"a missing file", {"gone.txt"}, {}, 1, "cannot read gone.txt: no such file"},
         {"pictures without a folder", {"--png-pages", ""}, {}, 2,
          "--png-pages needs the path of a folder for the page pictures"},
+        {"Latin-1 text", {"latin.txt"}, {{"latin.txt", "caf\xE9 cr\xE8me br\xFBl\xE9" "e\n"}}, 1,
+         "latin.txt is not UTF-8 text, and text is printed from UTF-8: it is probably Latin-1 (Western European) "
+         "text; convert it, as with iconv -f latin1 -t utf-8 latin.txt > latin-utf8.txt, and print the new file"},
+        {"Windows text with its curly quotes", {"my notes.txt"}, {{"my notes.txt", "\x93quoted\x94 \x80 5\r\n"}}, 1,
+         "it is probably Windows-1252 (Western European) text; convert it, as with iconv -f windows-1252 -t utf-8 "
+         "'my notes.txt' > 'my notes-utf8.txt', and print the new file"},
+        {"UTF-16 text", {"wide.txt"}, {{"wide.txt", std::string("\xFF\xFEh\0i\0\n\0", 8)}}, 1,
+         "wide.txt is UTF-16 text (it begins with UTF-16's byte-order mark), and text is printed from UTF-8: convert "
+         "it, as with iconv -f utf-16 -t utf-8 wide.txt > wide-utf8.txt, and print the new file"},
+        {"a value forgotten before the next option", {"--duplex", "--port", "job.prn", "one.txt"},
+         {{"one.txt", "one page\n"}}, 2, "qxprint: --duplex needs a value: long-edge or short-edge\n"},
+        {"a number forgotten", {"--copies", "--grey", "one.txt"}, {{"one.txt", "one page\n"}}, 2,
+         "qxprint: --copies needs a value: a number from 1 to 999\n"},
+        {"a text forgotten", {"--watermark", "--watermark-first-page", "one.txt"}, {{"one.txt", "one page\n"}}, 2,
+         "qxprint: --watermark needs a value: one line of text (a text that begins with -- goes after =, as in "
+         "--watermark=--DRAFT--)\n"},
+        {"a value forgotten at the end", {"one.txt", "--orientation"}, {{"one.txt", "one page\n"}}, 2,
+         "qxprint: --orientation needs a value: portrait or landscape\n"},
     };
     for (const Says& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1384,7 +1402,8 @@ TEST_F(HostRuns, DevBuildWithoutAPresetSaysHowToCallIt)
 }
 
 // ./dev reads its help from its own folder, whatever name it was run by: here a relative one
-// that leads to it only from the folder above the clone, as `clone/dev help` does.
+// that leads to it only from the folder above the clone, as `clone/dev help` does. The help is
+// the script's opening comment, said without its comment marks.
 TEST_F(HostRuns, DevSaysItsCommandsWhereverItRunsFrom)
 {
     const fs::path source = fs::canonical(QX_SOURCE_DIR);
@@ -1394,8 +1413,8 @@ TEST_F(HostRuns, DevSaysItsCommandsWhereverItRunsFrom)
         int status;
         std::string begins;
     } cases[] = {
-        {{"help"}, 0, "# One entry point for people and CI"},
-        {{}, 0, "# One entry point for people and CI"},
+        {{"help"}, 0, "One entry point for people and CI"},
+        {{}, 0, "One entry point for people and CI"},
         {{"nonsense"}, 2, "./dev: unknown command \"nonsense\""},
     };
     for (const auto& c : cases) {
@@ -1408,7 +1427,8 @@ TEST_F(HostRuns, DevSaysItsCommandsWhereverItRunsFrom)
             EXPECT_EQ(run.status, c.status) << run.err;
             const std::string& said = c.status == 0 ? run.out : run.err;
             EXPECT_TRUE(said.starts_with(c.begins)) << said;
-            EXPECT_NE(said.find("./dev print"), std::string::npos) << said;
+            EXPECT_NE(said.find("\n  ./dev print [args]"), std::string::npos) << said;
+            EXPECT_EQ(said.find("#"), std::string::npos) << "the script's comment marks are shown: " << said;
             EXPECT_EQ(c.status == 0 ? run.err : run.out, "");
         }
     }

@@ -1,8 +1,9 @@
 // What the print host says while a signal may end it, and what it refuses before it waits: a
 // picture's line waiting on a pipe no one reads never keeps an interrupt from ending the job,
-// and the pictures kept are those listed; an interrupt clears the progress line on a terminal;
-// a picture folder another holds is not waited for to refuse what needs no folder; a picture
-// folder that cannot be made or read is named in the host's words.
+// and the pictures kept are those listed; an interrupt clears the progress line on a terminal,
+// and so does a stop from it until the job goes on; a picture folder another holds is not
+// waited for to refuse what needs no folder; a picture folder that cannot be made or read is
+// named in the host's words.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -132,14 +133,13 @@ protected:
     // A job's temporaries anywhere under the test's folder.
     std::vector<std::string> Temporaries() const { return qx::e2e::Temporaries(dir_.Path()); }
 
-    qx::e2e::HostDirectory dir_{"telling"};
-    fs::path root_ = dir_ / "root";
-
-private:
     Launch Host(std::vector<std::string> arguments) const
     {
         return qx::e2e::Command(QX_PRINT_HOST, std::move(arguments), dir_.Path(), root_);
     }
+
+    qx::e2e::HostDirectory dir_{"telling"};
+    fs::path root_ = dir_ / "root";
 };
 
 // A picture's line waiting on a pipe its reader no longer reads: a signal still ends the job,
@@ -223,6 +223,78 @@ TEST_F(HostTelling, AnInterruptClearsTheProgressLine)
         }
         EXPECT_EQ(Temporaries(), std::vector<std::string>{});
     }
+}
+
+// Whether the process is stopped (by a stop signal), as /proc tells.
+bool Stopped(pid_t process)
+{
+    const std::string stat = Read("/proc/" + std::to_string(process) + "/stat");
+    const size_t name = stat.rfind(')');
+    return name != std::string::npos && stat.compare(name, 3, ") T") == 0;
+}
+
+// Ctrl-Z stops a job with its progress line blank, the "^Z" the terminal echoes after it too,
+// so that the shell's word on the stopped job starts on a clean line; once the job goes on (as
+// fg has it), the line it showed is drawn again, and the job goes on printing.
+TEST_F(HostTelling, AStopFromTheTerminalClearsTheProgressLineUntilTheJobGoesOn)
+{
+    Launch launch = Host({"--quality", "best", "--port", "job.prn", Pages(100, 60)});
+    launch.environment = {{"TERM", "dumb"}};
+    int terminal = -1;
+    const pid_t shell = qx::e2e::StartAsForegroundJob(launch, terminal);
+    ASSERT_GT(shell, 0);
+    std::string shown;
+    // Reads what the terminal shows until `done` holds; false once the job's side is closed, or
+    // after a minute.
+    const auto readUntil = [&](const std::function<bool()>& done) {
+        const auto until = std::chrono::steady_clock::now() + 60s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            pollfd ready{terminal, POLLIN, 0};
+            if (::poll(&ready, 1, 10) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            shown.append(buffer, static_cast<size_t>(got));
+        }
+        return true;
+    };
+    const auto key = [&](char pressed) { EXPECT_EQ(::write(terminal, &pressed, 1), 1); };
+
+    ASSERT_TRUE(readUntil([&] { return shown.find("\rpage 2 of ") != std::string::npos; })) << shown;
+    const pid_t job = ::tcgetpgrp(terminal);
+    ASSERT_GT(job, 0);
+    key('\x1a');
+    ASSERT_TRUE(readUntil([&] { return Stopped(job); })) << shown;
+    // All the job wrote before it stopped is there to be read.
+    readUntil([&] {
+        pollfd ready{terminal, POLLIN, 0};
+        return ::poll(&ready, 1, 0) == 0;
+    });
+    EXPECT_NE(shown.find("^Z"), std::string::npos) << shown;
+    EXPECT_EQ(Screen(shown), std::vector<std::string>{""}) << shown;
+    // "\rpage 7 of 120", the line shown when the job stopped.
+    const size_t line = shown.rfind("\rpage ");
+    const size_t of = shown.find(" of ", line);
+    ASSERT_NE(of, std::string::npos) << shown;
+    const std::string stoppedOn = shown.substr(line, shown.find_first_not_of("0123456789", of + 4) - line);
+
+    const size_t stoppedAt = shown.size();
+    ASSERT_EQ(::kill(-job, SIGCONT), 0);
+    ASSERT_TRUE(readUntil([&] { return shown.find(" of ", stoppedAt) != std::string::npos; })) << shown;
+    EXPECT_TRUE(shown.substr(stoppedAt).starts_with(stoppedOn)) << "the line was not drawn again: " << shown;
+    key('\x03');
+    readUntil([] { return false; });
+    ::close(terminal);
+    const int status = Ended(shell, 10s);
+    EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status << " " << shown;
+    EXPECT_EQ(Screen(shown), std::vector<std::string>{""}) << shown;
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
 }
 
 // A file to print, or the job's file, under a picture's name in the pictures' folder is

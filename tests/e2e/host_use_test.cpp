@@ -359,7 +359,8 @@ TEST_F(HostUse, FilesAreToldByTheirBytesAndRefusedInWords)
         {"drawing.xml", "<?xml version=\"1.0\"?>\n<svg width=\"10\" height=\"10\"/>\n",
          "SVG is not supported; convert it to PNG"},
         {"scan.tif", std::string("II*\0\x08\0\0\0", 8), "TIFF is not supported"},
-        {"noise", std::string("\x13\x9a\xfe\x01\xc7\x80\x80\x02", 8), "neither UTF-8 text nor"},
+        {"noise", std::string("\x13\x9a\xfe\x01\xc7\x80\x80\x02", 8),
+         "neither UTF-8 text nor a PNG, PPM or PGM image: print it from the program that made it"},
         {"fake.png", "just some words\n", "is not a PNG image"},
         {"fake.ppm", "just some words\n", "is not a PPM or PGM image"},
         {"short.pgm", "P5\n4 4\n255\nab", "cut short"},
@@ -378,8 +379,9 @@ TEST_F(HostUse, FilesAreToldByTheirBytesAndRefusedInWords)
 }
 
 // Text that does not print as it reads still prints, with a word on standard error: a
-// character past 16 bits prints as two empty boxes, a UTF-16 unit at a time, though a font
-// has it (DejaVu Sans has U+1F600), and right-to-left text prints left to right as stored.
+// character past 16 bits prints as two empty boxes, though a font has it (DejaVu Sans has
+// U+1F600); right-to-left text prints left to right as stored, and the scripts whose signs
+// are placed around their letters or joined print letter by letter as stored.
 TEST_F(HostUse, TextThatDoesNotPrintAsItReadsIsToldOf)
 {
     struct Case {
@@ -391,13 +393,22 @@ TEST_F(HostUse, TextThatDoesNotPrintAsItReadsIsToldOf)
     const std::string emoji = dir_.File("emoji.txt", "smile \xF0\x9F\x98\x80\n");
     const std::string hebrew = dir_.File("hebrew.txt", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D\n");
     const std::string plain = dir_.File("plain.txt", "plain\n");
+    const std::string hindi = dir_.File("hindi.txt", "\u0915\u093F \u0939\u093F\u0928\u094D\u0926\u0940\n");
+    const std::string shaped = " text, which prints letter by letter in the order it is stored rather than as the "
+                               "script is written: vowel signs stand after their letter, letters that join stand "
+                               "apart, and marks that stack overlap\n";
     const Case cases[] = {
         {"an emoji", emoji, {},
-         "this character of " + emoji + " prints as two empty boxes, as every character past U+FFFF does here (the "
-         "driver draws text a UTF-16 unit at a time), whatever the installed fonts have: U+1F600\n"},
+         "this character of " + emoji + " prints as two empty boxes: the printer's driver cannot draw characters "
+         "beyond the basic range of Unicode (past U+FFFF, such as emoji), whatever fonts are installed: U+1F600\n"},
         {"Hebrew", hebrew, {}, hebrew + " has Hebrew text, which is written right to left but prints left to right"},
         {"an Arabic watermark", plain, {"--watermark", "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85"},
          "the watermark has Arabic text, which is written right to left"},
+        {"Devanagari", hindi, {}, hindi + " has Devanagari" + shaped},
+        {"a Bengali watermark beside Hebrew text", hebrew, {"--watermark", "\u0995\u09BF"},
+         "the watermark has Bengali" + shaped},
+        {"Thai marks stacked on a letter", plain, {"--watermark", "\u0E19\u0E35\u0E49"},
+         "the watermark has Thai" + shaped},
     };
     const std::string port = (dir_ / "job.prn").string();
     for (const Case& c : cases) {

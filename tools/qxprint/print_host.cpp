@@ -12,6 +12,7 @@
 #include "tools/qxprint/document/document.h"
 #include "tools/qxprint/document/file_kind.h"
 #include "tools/qxprint/document/sample_document.h"
+#include "tools/qxprint/document/shaped_scripts.h"
 #include "tools/qxprint/document/text_direction.h"
 #include "tools/qxprint/document/text_file.h"
 #include "tools/qxprint/document/text_layout.h"
@@ -321,26 +322,39 @@ void TellOfUnprintable(const NamedTexts& texts, std::ostream& err)
             err << "qxprint: warning: "
                 << (wide.size() == 1 ? "this character of " + name + " prints as two empty boxes"
                                      : "these characters of " + name + " print as two empty boxes each")
-                << ", as every character past U+FFFF does here (the driver draws text a UTF-16 unit at a time), "
-                   "whatever the installed fonts have: "
+                << ": the printer's driver cannot draw characters beyond the basic range of Unicode (past U+FFFF, "
+                   "such as emoji), whatever fonts are installed: "
                 << CharacterList(wide) << std::endl;
     }
 }
 
-// Text is laid out left to right in the order it is stored: a right-to-left script prints
-// with its letters and words the wrong way round for its reader. The job still prints.
-void TellOfRightToLeft(const NamedTexts& texts, std::ostream& err)
+// "Hebrew", "Hebrew and Arabic", "Bengali, Tamil and Thai".
+std::string ScriptNames(const std::vector<const char*>& scripts)
+{
+    std::string names;
+    for (size_t i = 0; i < scripts.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == scripts.size() ? " and " : ", ") + std::string(scripts[i]);
+    return names;
+}
+
+// Text is laid out left to right in the order it is stored, a character at a time: a
+// right-to-left script prints with its letters and words the wrong way round for its reader,
+// and a script whose signs go before or around their letter, join letters or stack prints
+// them as stored, unshaped. The job still prints.
+void TellOfScriptsAsStored(const NamedTexts& texts, std::ostream& err)
 {
     for (const auto& [name, text] : texts) {
-        const std::vector<const char*> scripts = RightToLeftScripts(text);
-        if (scripts.empty())
-            continue;
-        err << "qxprint: warning: " << name << " has ";
-        for (size_t i = 0; i < scripts.size(); ++i)
-            err << (i == 0 ? "" : i + 1 == scripts.size() ? " and " : ", ") << scripts[i];
-        err << " text, which is written right to left but prints left to right in the order it is stored,"
-               " so it reads backwards"
-            << std::endl;
+        if (const std::vector<const char*> scripts = RightToLeftScripts(text); !scripts.empty())
+            err << "qxprint: warning: " << name << " has " << ScriptNames(scripts)
+                << " text, which is written right to left but prints left to right in the order it is stored,"
+                   " so it reads backwards"
+                << std::endl;
+        if (const std::vector<const char*> scripts = UnshapedScripts(text); !scripts.empty())
+            err << "qxprint: warning: " << name << " has " << ScriptNames(scripts)
+                << " text, which prints letter by letter in the order it is stored rather than as the script is "
+                   "written: vowel signs stand after their letter, letters that join stand apart, and marks that "
+                   "stack overlap"
+                << std::endl;
     }
 }
 
@@ -420,7 +434,7 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
     const NamedTexts texts = TextsOf(options, inputs);
     TellOfUnprintable(texts, err);
     TellOfInvisible(options.job, err);
-    TellOfRightToLeft(texts, err);
+    TellOfScriptsAsStored(texts, err);
     const auto record = PrepareJobRecord(printer, choose);
     if (!record)
         throw Stop{kFailed, "the driver refused the job's settings"};

@@ -23,6 +23,11 @@ constexpr WORD kDefaultMedia = 0x0C00; // plain paper, the record's default
 constexpr size_t kWatermarkUnits = 44;  // the watermark editors' limit, in UTF-16 units
 constexpr char16_t kByteOrderMark = 0xFEFF;
 
+// The places a job and its pictures go, in words.
+constexpr std::string_view kPortValue = "a file, a directory, a device, a FIFO or - for standard output (a name that "
+                                        "begins with -- goes after =, as in --port=--job.prn)";
+constexpr std::string_view kPicturesValue = "the path of a folder for the page pictures, such as --png-pages pages/";
+
 // Pages per sheet to the record's code.
 constexpr std::array<std::pair<int, BYTE>, 6> kPagesPerSheet = {{{2, 1}, {4, 2}, {8, 3}, {6, 4}, {9, 5}, {16, 6}}};
 
@@ -97,11 +102,14 @@ private:
             name = argument.substr(0, equals);
             inlineValue = argument.substr(equals + 1);
         }
-        const auto value = [&]() -> std::string_view {
+        // A value forgotten lets the next option stand in its place: an argument that begins
+        // with "--" is taken as that, and a value that does so goes after "=". `what` says in
+        // words what the value is, for one who forgot it.
+        const auto value = [&](std::string_view what) -> std::string_view {
             if (inlineValue)
                 return *inlineValue;
-            if (next_ >= arguments_.size())
-                Refuse(std::string(name) + " needs a value");
+            if (next_ >= arguments_.size() || arguments_[next_].starts_with("--"))
+                Refuse(std::string(name) + " needs a value: " + std::string(what));
             return arguments_[next_++];
         };
         const auto flag = [&]() {
@@ -119,48 +127,49 @@ private:
         Once(name);
         JobOptions& job = options_.job;
         if (name == "--model") {
-            job.model = OneOf<Model>(name, value(), {{"QX7", Model::Qx7}, {"QX5", Model::Qx5}});
+            job.model = OneOf<Model>(name, value("QX7 or QX5"), {{"QX7", Model::Qx7}, {"QX5", Model::Qx5}});
         } else if (name == "--paper") {
-            job.paper = value();
+            job.paper = value("the name of a paper of the model (see --help)");
         } else if (name == "--grey" || name == "--colour") {
             flag();
             job.colour = name == "--colour" ? kColour : kMonochrome;
         } else if (name == "--orientation") {
-            job.orientation = OneOf<WORD>(name, value(), {{"portrait", 1}, {"landscape", 2}});
+            job.orientation = OneOf<WORD>(name, value("portrait or landscape"), {{"portrait", 1}, {"landscape", 2}});
         } else if (name == "--media") {
-            job.media = value();
+            job.media = value("the name of a media type of the model (see --help)");
         } else if (name == "--quality") {
-            job.quality = OneOf<WORD>(name, value(), {{"best", 0}, {"normal", 1}, {"draft", 2}});
+            job.quality = OneOf<WORD>(name, value("best, normal or draft"), {{"best", 0}, {"normal", 1}, {"draft", 2}});
         } else if (name == "--copies") {
-            job.copies = static_cast<WORD>(Number(name, value(), 1, 999));
+            job.copies = static_cast<WORD>(Number(name, value("a number from 1 to 999"), 1, 999));
         } else if (name == "--collate" || name == "--no-collate") {
             flag();
             job.collate = name == "--collate";
         } else if (name == "--pages-per-sheet") {
-            job.pagesPerSheet = PagesPerSheetCode(value());
+            job.pagesPerSheet = PagesPerSheetCode(value("2, 4, 6, 8, 9 or 16"));
         } else if (name == "--poster") {
-            job.posterSize = static_cast<WORD>(Number(name, value(), 2, 5));
+            job.posterSize = static_cast<WORD>(Number(name, value("a number from 2 to 5"), 2, 5));
         } else if (name == "--booklet") {
             flag();
             job.booklet = true;
         } else if (name == "--scale") {
-            job.scale = static_cast<WORD>(Number(name, value(), 25, 400));
+            job.scale = static_cast<WORD>(Number(name, value("a number from 25 to 400"), 25, 400));
         } else if (name == "--duplex") {
-            job.duplex = OneOf<WORD>(name, value(), {{"long-edge", 2}, {"short-edge", 3}});
+            job.duplex = OneOf<WORD>(name, value("long-edge or short-edge"), {{"long-edge", 2}, {"short-edge", 3}});
         } else if (name == "--watermark") {
-            job.watermark = WatermarkText(value());
+            job.watermark = WatermarkText(
+                value("one line of text (a text that begins with -- goes after =, as in --watermark=--DRAFT--)"));
         } else if (name == "--watermark-first-page") {
             flag();
             job.watermarkFirstPageOnly = true;
         } else if (name == "--port") {
-            const std::string_view port = value();
+            const std::string_view port = value(kPortValue);
             if (port.empty())
-                Refuse("--port needs a path: a file, a directory, a device, a FIFO or - for standard output");
+                Refuse("--port needs a path: " + std::string(kPortValue));
             options_.port = std::filesystem::path(port);
         } else if (name == "--png-pages") {
-            const std::string_view pictures = value();
+            const std::string_view pictures = value(kPicturesValue);
             if (pictures.empty())
-                Refuse("--png-pages needs the path of a folder for the page pictures, such as --png-pages pages/");
+                Refuse("--png-pages needs " + std::string(kPicturesValue));
             options_.pngPages = std::filesystem::path(pictures);
         } else {
             Refuse("unknown option " + std::string(name) + " (see --help)");

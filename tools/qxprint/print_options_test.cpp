@@ -88,6 +88,25 @@ TEST(PrintOptions, BadCommandLinesAreRefusedWithOneLine)
     }
 }
 
+// A value forgotten lets the next option stand in its place: every option that takes a value
+// says it is missing, whether another option or nothing follows, rather than refusing the next
+// option as its value. Given after "=", a value may begin with "--".
+TEST(PrintOptions, AForgottenValueIsSaidToBeMissing)
+{
+    for (const std::string_view option : {"--model", "--paper", "--orientation", "--media", "--quality", "--copies",
+                                          "--pages-per-sheet", "--poster", "--scale", "--duplex", "--watermark",
+                                          "--port", "--png-pages"}) {
+        SCOPED_TRACE(option);
+        const std::string missing = std::string(option) + " needs a value: ";
+        EXPECT_TRUE(Refusal({option, "--grey", "x.png"}).starts_with(missing)) << Refusal({option, "--grey", "x.png"});
+        EXPECT_TRUE(Refusal({option, "--", "x.png"}).starts_with(missing)) << Refusal({option, "--", "x.png"});
+        EXPECT_TRUE(Refusal({"x.png", option}).starts_with(missing)) << Refusal({"x.png", option});
+    }
+    EXPECT_EQ(Parse({"--port", "-", "x.png"}).port, std::filesystem::path("-"));
+    EXPECT_EQ(Parse({"--port=--job.prn", "x.png"}).port, std::filesystem::path("--job.prn"));
+    EXPECT_EQ(*Parse({"--watermark=--DRAFT--", "x.png"}).job.watermark, u"--DRAFT--");
+}
+
 TEST(PrintOptions, EachOptionReachesItsRecordField)
 {
     EXPECT_EQ(Record({"--paper", "a4"}).dm.dmPaperSize, 9);

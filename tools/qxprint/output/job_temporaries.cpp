@@ -96,7 +96,7 @@ void RemoveLeftEmpty(std::vector<MadeFolder>& folders)
 // Whether an interrupt is being handled, whether the job is being told whole, and whether
 // the process has begun to end on its own: the watcher never works while the statics it uses
 // are destroyed. What is being told, the files put in place and not yet told of, and the line
-// on a terminal that the interrupt blanks. Never destroyed itself.
+// on a terminal that an interrupt or a stop blanks. Never destroyed itself.
 struct Ending {
     std::mutex lock;
     std::condition_variable toldOf; // a telling has ended
@@ -108,7 +108,8 @@ struct Ending {
     std::vector<PlacedFile> beingTold;
     std::vector<MadeFolder> madeFolders;
     int terminal = -1;
-    size_t shown = 0; // the characters standing on the terminal's line
+    std::string line; // what stands on the terminal's line
+    bool stopping = false; // a stop blanks the line: no telling begins until the process goes on
 };
 
 Ending& TheEnding()
@@ -159,24 +160,30 @@ void RemovePlaced(std::vector<PlacedFile>& files)
     files.clear();
 }
 
-// Blanks the terminal's line from a thread of its own, waited for until `until`: a terminal
-// held by flow control keeps a write waiting until it is let go, and the process ends anyway.
-// Two characters more cover the terminal's echo of the interrupt key ("^C") after the line.
-void BlankTerminal(Ending& ending, std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point until)
+// All of `text`, or what the terminal takes of it before a write fails.
+void WriteAll(int terminal, const std::string& text)
 {
-    const std::string blank = "\r" + std::string(ending.shown + 2, ' ') + "\r";
+    for (size_t at = 0; at < text.size();) {
+        const ssize_t written = ::write(terminal, text.data() + at, text.size() - at);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        at += static_cast<size_t>(written);
+    }
+}
+
+// Writes on the terminal from a thread of its own, waited for until `until`: a terminal held
+// by flow control keeps a write waiting until it is let go, and the process ends, or stops,
+// anyway.
+void WriteOnTerminal(Ending& ending, std::unique_lock<std::mutex>& lock, const std::string& text,
+                     std::chrono::steady_clock::time_point until)
+{
     const int terminal = ending.terminal;
     ++ending.tellings;
     try {
-        std::thread([&ending, blank, terminal] {
-            for (size_t at = 0; at < blank.size();) {
-                const ssize_t written = ::write(terminal, blank.data() + at, blank.size() - at);
-                if (written < 0 && errno == EINTR)
-                    continue;
-                if (written <= 0)
-                    break;
-                at += static_cast<size_t>(written);
-            }
+        std::thread([&ending, text, terminal] {
+            WriteAll(terminal, text);
             {
                 const std::lock_guard done(ending.lock);
                 --ending.tellings;
@@ -184,17 +191,67 @@ void BlankTerminal(Ending& ending, std::unique_lock<std::mutex>& lock, std::chro
             ending.toldOf.notify_all();
         }).detach();
     } catch (const std::system_error&) {
-        --ending.tellings; // no thread to spare: the line stays
+        --ending.tellings; // no thread to spare: the line stays as it is
         return;
     }
     ending.toldOf.wait_until(lock, until, [&] { return ending.tellings == 0; });
 }
 
-void AwaitInterrupt(sigset_t interrupts)
+// Two characters more cover the terminal's echo of the key ("^C", "^Z") after the line.
+void BlankTerminal(Ending& ending, std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point until)
+{
+    WriteOnTerminal(ending, lock, "\r" + std::string(ending.line.size() + 2, ' ') + "\r", until);
+}
+
+// Stops the process as a stop from the terminal does by default, from the watcher, where the
+// signal is blocked: raised, it waits on this thread until let through, and then stops every
+// thread at once. The process goes on from here when it is continued.
+void StopAsByDefault()
+{
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    std::raise(SIGTSTP);
+    pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+}
+
+// A stop from the terminal (Ctrl-Z) leaves no progress line behind for the shell's word on the
+// stopped job, and the line the person saw is drawn again once the job goes on. No telling
+// begins meanwhile; where a line has been shown, one under way is waited for as an interrupt
+// waits for it, and while one is, the line is left as it is. Elsewhere the stop waits for
+// nothing.
+void StopWithTheLineBlank()
+{
+    Ending& ending = TheEnding();
+    std::unique_lock lock(ending.lock);
+    ending.stopping = true;
+    const bool blanked = ending.terminal >= 0 &&
+                         ending.toldOf.wait_until(lock, std::chrono::steady_clock::now() + kTellingWait,
+                                                  [&] { return ending.tellings == 0; }) &&
+                         !ending.line.empty();
+    if (blanked)
+        BlankTerminal(ending, lock, std::chrono::steady_clock::now() + kTellingWait);
+    StopAsByDefault();
+    if (blanked)
+        WriteOnTerminal(ending, lock, "\r" + ending.line, std::chrono::steady_clock::now() + kTellingWait);
+    ending.stopping = false;
+    lock.unlock();
+    ending.toldOf.notify_all();
+}
+
+void AwaitInterrupt(sigset_t watched)
 {
     int signal = 0;
-    while (sigwait(&interrupts, &signal) != 0) {
+    for (;;) {
+        while (sigwait(&watched, &signal) != 0) {
+        }
+        if (signal != SIGTSTP)
+            break;
+        StopWithTheLineBlank();
     }
+    sigset_t interrupts = watched;
+    sigdelset(&interrupts, SIGTSTP);
     bool whole = false;
     std::vector<MadeFolder> madeFolders;
     {
@@ -211,7 +268,7 @@ void AwaitInterrupt(sigset_t interrupts)
         const auto until = std::chrono::steady_clock::now() + kTellingWait;
         if (!ending.toldOf.wait_until(lock, until, [&] { return ending.tellings == 0; }))
             RemovePlaced(ending.beingTold);
-        else if (ending.shown > 0)
+        else if (!ending.line.empty())
             BlankTerminal(ending, lock, until);
     }
     // No temporary is made or renamed from here on.
@@ -242,6 +299,7 @@ void Tell(const std::function<void()>& say, const std::function<void(Ending&)>& 
     Ending& ending = TheEnding();
     {
         std::unique_lock lock(ending.lock);
+        ending.toldOf.wait(lock, [&] { return !ending.stopping; });
         if (ending.interrupted) {
             lock.unlock();
             AwaitTheEnd();
@@ -335,14 +393,22 @@ void TellOfPlaced(int folder, const std::string& name, const std::function<void(
         [&](Ending& ending) { std::erase(ending.beingTold, file); });
 }
 
-void ShowOnTerminal(int terminal, const std::function<size_t()>& show)
+void ShowOnTerminal(int terminal, const std::string& line)
 {
-    size_t shown = 0;
-    Tell([&] { shown = show(); }, {},
-         [&](Ending& ending) {
-             ending.terminal = terminal;
-             ending.shown = shown;
-         });
+    std::string before;
+    Tell(
+        [&] {
+            // A line shorter than the one before is spaced over its end.
+            std::string text = "\r" + line;
+            if (before.size() > line.size())
+                text += std::string(before.size() - line.size(), ' ') + "\r" + line;
+            WriteAll(terminal, text);
+        },
+        [&](Ending& ending) {
+            ending.terminal = terminal;
+            before = ending.line;
+        },
+        [&](Ending& ending) { ending.line = line; });
 }
 
 void EndUnlessInterrupted()
@@ -360,12 +426,14 @@ void EndUnlessInterrupted()
 
 void RemoveTemporariesWhenInterrupted()
 {
-    const sigset_t interrupts = Interrupts();
-    if (sigisemptyset(&interrupts))
+    sigset_t watched = Interrupts();
+    if (AtDefaultAtStart(SIGTSTP))
+        sigaddset(&watched, SIGTSTP);
+    if (sigisemptyset(&watched))
         return;
-    // Every thread started later inherits the mask: the interrupt reaches only the watcher.
-    pthread_sigmask(SIG_BLOCK, &interrupts, nullptr);
-    std::thread(AwaitInterrupt, interrupts).detach();
+    // Every thread started later inherits the mask: the signal reaches only the watcher.
+    pthread_sigmask(SIG_BLOCK, &watched, nullptr);
+    std::thread(AwaitInterrupt, watched).detach();
 }
 
 } // namespace qx::print

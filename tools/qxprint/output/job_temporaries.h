@@ -24,7 +24,9 @@ void SweepPersonsFolders(const std::vector<int>& folders);
 // From the first call on, a signal that would end the process (SIGHUP, SIGINT, SIGTERM and
 // the like, each only while it still had its default action at the first call, neither
 // ignored nor handled; not a fault's) removes the temporaries this process has made and then
-// ends it as the signal would. Call before any thread is started.
+// ends it as the signal would; a stop from the terminal (SIGTSTP, as long as it too had its
+// default action) blanks the line ShowOnTerminal shows, stops the process as the signal would,
+// and shows the line again when the process goes on. Call before any thread is started.
 void RemoveTemporariesWhenInterrupted();
 
 // What the host says while an interrupt may end it goes out without the watcher's lock: a
@@ -66,10 +68,10 @@ void RemoveFoldersLeftEmpty();
 // then those told of.
 void TellOfPlaced(int folder, const std::string& name, const std::function<void()>& tell);
 
-// Runs `show`, which writes on the terminal `terminal` a line the next one replaces and
-// returns how many characters then stand on it: an interrupt that ends the process blanks
-// them, so that the shell's prompt starts on a clean line.
-void ShowOnTerminal(int terminal, const std::function<size_t()>& show);
+// Writes `line` on the terminal `terminal` in place of the line shown before (none: blanks
+// it), as a telling: an interrupt that ends the process blanks it, so that the shell's prompt
+// starts on a clean line, and so does a stop from the terminal until the process goes on.
+void ShowOnTerminal(int terminal, const std::string& line);
 
 // Called as the process is about to end on its own: returns at once, unless an interrupt is
 // being handled, which then ends the process; an interrupt after this call is ignored.

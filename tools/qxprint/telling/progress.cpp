@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <string>
+
 #include "tools/qxprint/output/job_temporaries.h"
 
 namespace qx::print {
@@ -15,28 +17,21 @@ TerminalProgress::TerminalProgress(FILE* out)
 // them.
 TerminalProgress::~TerminalProgress()
 {
-    if (out_ == nullptr || shown_ == 0)
+    if (out_ == nullptr || !shown_)
         return;
-    ShowOnTerminal(::fileno(out_), [&] {
-        std::fprintf(out_, "\r%*s\r", shown_, "");
-        std::fflush(out_);
-        return size_t{0};
-    });
+    std::fflush(out_);
+    ShowOnTerminal(::fileno(out_), "");
 }
 
 std::function<void(size_t page, size_t pages)> TerminalProgress::Reporter()
 {
     if (out_ == nullptr)
         return {};
-    // A page's line is never shorter than the one before it, which it covers whole.
     return [this](size_t page, size_t pages) {
-        ShowOnTerminal(::fileno(out_), [&] {
-            const int written = std::fprintf(out_, "\rpage %zu of %zu", page, pages);
-            if (written > 1)
-                shown_ = written - 1;
-            std::fflush(out_);
-            return static_cast<size_t>(shown_);
-        });
+        // What the stream holds goes before the line, which is written past it.
+        std::fflush(out_);
+        ShowOnTerminal(::fileno(out_), "page " + std::to_string(page) + " of " + std::to_string(pages));
+        shown_ = true;
     };
 }
 

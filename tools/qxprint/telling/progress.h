@@ -1,7 +1,8 @@
 #pragma once
 // Page progress for a person watching: "page 3 of 12" on one line that each page rewrites,
 // only on a terminal, and cleared when the pages are done or an interrupt ends the job, so
-// that what is said next, or the shell's prompt, starts on a clean line.
+// that what is said next, or the shell's prompt, starts on a clean line; blank too while the
+// job is stopped from the terminal (Ctrl-Z), and drawn again when it goes on.
 #include <cstddef>
 #include <cstdio>
 #include <functional>
@@ -21,7 +22,7 @@ public:
 
 private:
     FILE* out_ = nullptr;
-    int shown_ = 0; // the characters on the line
+    bool shown_ = false; // a page's line has been shown
 };
 
 } // namespace qx::print
