@@ -1,5 +1,6 @@
 #include "tests/e2e/host_run.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,16 @@ HostDirectory::~HostDirectory()
 {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+OpenToOthers::OpenToOthers(const HostDirectory& folder) : mask_(::umask(022))
+{
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms(0755));
+}
+
+OpenToOthers::~OpenToOthers()
+{
+    ::umask(mask_);
 }
 
 std::string HostDirectory::File(const std::string& name, std::string_view bytes) const

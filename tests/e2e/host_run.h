@@ -45,6 +45,20 @@ private:
     std::filesystem::path path_;
 };
 
+// While it lives, the folder is open to others and what the test makes is made as under a
+// umask of 022, whatever the person's: a test whose runs as another user must reach what it
+// made is then refused only what each case closes to that user.
+class OpenToOthers {
+public:
+    explicit OpenToOthers(const HostDirectory& folder);
+    ~OpenToOthers();
+    OpenToOthers(const OpenToOthers&) = delete;
+    OpenToOthers& operator=(const OpenToOthers&) = delete;
+
+private:
+    unsigned mask_;
+};
+
 // An 8-bit RGBA PNG.
 void WriteRgbaPng(const std::filesystem::path& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba);
 

@@ -139,6 +139,7 @@ protected:
     }
 
     qx::e2e::HostDirectory dir_{"telling"};
+    qx::e2e::OpenToOthers open_{dir_};
     fs::path root_ = dir_ / "root";
 };
 

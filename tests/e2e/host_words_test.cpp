@@ -62,13 +62,8 @@ void SaysInOneLine(const HostRun& run, const std::string& words)
 
 class HostWords : public testing::Test {
 protected:
-    // What the test makes is made as under a umask of 022, whatever the person's: its runs as
-    // nobody must reach the folder and read the files, so that what they are refused is only
-    // what each case closes to them.
     void SetUp() override
     {
-        umask_ = ::umask(022);
-        ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
         fs::create_directories(root_);
         fs::create_directories(dir_ / "locked");
         fs::create_directories(dir_ / "shut");
@@ -82,7 +77,6 @@ protected:
     {
         ::chmod((dir_ / "locked").c_str(), 0755);
         ::chmod((dir_ / "shut").c_str(), 0755);
-        ::umask(umask_);
     }
 
     // A folder no one but its owner may enter, and one no one but its owner may write in:
@@ -140,10 +134,10 @@ protected:
     }
 
     qx::e2e::HostDirectory dir_{"words"};
+    qx::e2e::OpenToOthers open_{dir_};
     fs::path root_ = dir_ / "root";
 
 private:
-    mode_t umask_ = 0;
     Launch Host(std::vector<std::string> arguments) const
     {
         Launch launch = qx::e2e::Command(QX_PRINT_HOST, std::move(arguments), dir_.Path(), root_);
