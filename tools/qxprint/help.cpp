@@ -61,7 +61,7 @@ ModelChoices ChoicesOf(Model model)
     const PrinterSetUp printer = SetUpPrinter(model);
     std::optional<ModelChoices> choices = printer.name.empty() ? std::nullopt : LoadModelChoices(printer.name);
     if (!choices)
-        throw std::runtime_error(WhyNoPrinter(printer.refusal));
+        throw std::runtime_error(WhyNoPrinter(printer.refusal, "set TMPDIR to a folder on another disk"));
     return std::move(*choices);
 }
 

@@ -62,7 +62,7 @@ ModelPrinter PrinterOf(Model model)
         // The room left is told only where the want of it refused the printer: its setup fails
         // on a nearly full disk for every other cause as it does anywhere.
         const std::optional<std::string> full = printer.refusal == ERROR_DISK_FULL ? FullDisk({}) : std::nullopt;
-        throw Stop{kFailed, full ? *full : WhyNoPrinter(printer.refusal)};
+        throw Stop{kFailed, full ? *full : WhyNoPrinter(printer.refusal, "set QX_ROOT to a directory on another disk")};
     }
     return {std::move(printer.name), std::move(*choices)};
 }

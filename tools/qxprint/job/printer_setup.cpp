@@ -47,12 +47,12 @@ std::u16string EnsurePrinter(Model model)
     return SetUpPrinter(model).name;
 }
 
-std::string WhyNoPrinter(LONG refusal)
+std::string WhyNoPrinter(LONG refusal, const std::string& elsewhere)
 {
     if (refusal == ERROR_DISK_FULL)
         return "the disk holding the printer's files, " + Quoted(qx::MachineRoot()) +
-               ", has no room left for them (it is full, or your share of it is used up): make room there, or set "
-               "QX_ROOT to a directory on another disk";
+               ", has no room left for them (it is full, or your share of it is used up): make room there, or " +
+               elsewhere;
     if (!qx::store::db::StoreIsDamaged())
         return "cannot install the printer's driver from " + DriverDirectory().string();
     const std::filesystem::path store = qx::store::db::StoreFile();

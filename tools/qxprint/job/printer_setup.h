@@ -32,9 +32,10 @@ std::u16string EnsurePrinter(Model model);
 
 // Why a printer could not be set up, in words, from the code the spooler refused it with
 // (ERROR_SUCCESS where it was set up, but what it offers could not be read): the disk of the
-// machine's files without room, its store damaged (with how to start it afresh), else its
-// driver not installed from the driver directory.
-std::string WhyNoPrinter(LONG refusal);
+// machine's files without room (`elsewhere`: how to keep them on another, such as "set
+// QX_ROOT to a directory on another disk"), its store damaged (with how to start it afresh),
+// else its driver not installed from the driver directory.
+std::string WhyNoPrinter(LONG refusal, const std::string& elsewhere);
 
 // Holds the driver modules that a job loads and frees again and again (the user interface
 // module for each settings call, the imaging modules per job) for as long as it lives, as the

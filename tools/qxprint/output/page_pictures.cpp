@@ -417,11 +417,10 @@ qx::OwnedDescriptor FolderReplacingNoFileOfTheJob(const std::filesystem::path& d
 
 // A picture takes its name only while no file has it, which a file system with neither links
 // nor a rename that keeps a file already there cannot do: asked before the job prints, of a
-// file named as a page's partial picture, which a later job sweeps should this one be killed
-// meanwhile.
+// file named as the write probe's are, never as a picture under way.
 void RefuseUnsafePlacing(int folder, const std::filesystem::path& directory)
 {
-    const int error = PlacingProbe(folder, ".qx-page1.png-XXXXXX", 0);
+    const int error = PlacingProbe(folder, ".qx-job0-XXXXXX.tmp", 4);
     if (error == EOPNOTSUPP)
         throw PictureError(NoSafePlacing(Quoted(directory), "give --png-pages a folder on another file system"));
     if (error != 0)
