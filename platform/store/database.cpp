@@ -1,5 +1,6 @@
 #include "platform/store/database.h"
 
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -25,7 +26,13 @@ constexpr int kBusyTimeoutMs = 10000;
 
 [[noreturn]] void Fail(sqlite3* db, int code)
 {
-    throw DbError(code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    throw DbError(code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code), db ? sqlite3_system_errno(db) : 0);
+}
+
+// What a failed transaction gives its caller.
+LONG FailureStatus(const DbError& error)
+{
+    return error.ForWantOfRoom() ? ERROR_DISK_FULL : ERROR_REGISTRY_IO_FAILED;
 }
 
 void Check(sqlite3* db, int code)
@@ -213,6 +220,15 @@ LONG RunInTransaction(sqlite3* db, Mode mode, const std::function<LONG(Session&)
 
 } // namespace
 
+bool DbError::ForWantOfRoom() const
+{
+    // SQLite tells a write that found no room as full; a file it could not make or grow for
+    // want of room (its log, its shared index) as an I/O failure of the system's ENOSPC.
+    const int primary = code_ & 0xff;
+    const bool noRoom = systemError_ == ENOSPC || systemError_ == EDQUOT;
+    return primary == SQLITE_FULL || ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && noRoom);
+}
+
 Statement::~Statement()
 {
     sqlite3_reset(stmt_);
@@ -294,8 +310,8 @@ LONG Run(Mode mode, const std::function<LONG(Session&)>& work)
             return RunJoined(joined, mode, work);
         std::lock_guard lock(ConnectionMutex());
         return RunInTransaction(Connect(), mode, work);
-    } catch (const DbError&) {
-        return ERROR_REGISTRY_IO_FAILED;
+    } catch (const DbError& error) {
+        return FailureStatus(error);
     } catch (const std::bad_alloc&) {
         return ERROR_NOT_ENOUGH_MEMORY;
     }
@@ -312,8 +328,8 @@ LONG RunTogether(const std::function<LONG()>& work)
             const Joining joining(db);
             return work();
         });
-    } catch (const DbError&) {
-        return ERROR_REGISTRY_IO_FAILED;
+    } catch (const DbError& error) {
+        return FailureStatus(error);
     } catch (const std::bad_alloc&) {
         return ERROR_NOT_ENOUGH_MEMORY;
     }

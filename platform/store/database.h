@@ -23,11 +23,19 @@ namespace qx::store::db {
 // A failed SQLite call; Run turns it into a Windows error code.
 class DbError : public std::runtime_error {
 public:
-    DbError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+    // `systemError`: the system's error number of the call that failed, where one did.
+    DbError(int code, const std::string& what, int systemError = 0)
+        : std::runtime_error(what), code_(code), systemError_(systemError)
+    {
+    }
     int code() const { return code_; }
+    // Whether the call failed for want of room on the store's disk: full, or the user's share
+    // of it used up.
+    bool ForWantOfRoom() const;
 
 private:
     int code_;
+    int systemError_;
 };
 
 // One prepared statement, borrowed from the connection's cache and reset when done.
@@ -70,7 +78,8 @@ enum class Mode { Read, Write };
 
 // Runs `work` in one transaction (a write transaction takes the write lock at once).
 // A result other than ERROR_SUCCESS rolls a write back. Database failures give
-// ERROR_REGISTRY_IO_FAILED, exhausted memory ERROR_NOT_ENOUGH_MEMORY.
+// ERROR_REGISTRY_IO_FAILED, those for want of room on its disk ERROR_DISK_FULL, exhausted
+// memory ERROR_NOT_ENOUGH_MEMORY.
 LONG Run(Mode mode, const std::function<LONG(Session&)>& work);
 
 // Runs `work` in one write transaction that every Run of this thread joins meanwhile: their

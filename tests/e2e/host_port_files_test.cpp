@@ -273,16 +273,35 @@ TEST_F(HostPortFiles, AFifoAnotherJobWritesIsRefusedInWords)
 // Where a file system has neither links nor a rename that keeps a file already there (FUSE
 // mounts without links), no new file can take its name without perhaps replacing one put
 // there meanwhile: a new port file and a folder are refused in words, nothing left there, and a
-// file already there is replaced as anywhere.
+// file already there is replaced as anywhere. A job to the spool, whose folder is then the
+// machine root's, is refused so, and so are page pictures, before anything is printed: the
+// port file is kept, and no folder made for the pictures is left.
 TEST_F(HostPortFiles, OnAFileSystemWithoutLinksOnlyAFileThereAlreadyTakesTheJob)
 {
     fs::create_directories(out_);
     std::ofstream(out_ / "old.prn") << "an earlier job";
+    const std::set<std::string> spooled = qx::e2e::FileNamesIn(qx::e2e::SpoolJobs());
+    const fs::path pages = out_ / "pages";
     qx::ActAsFlaglessFileSystemForTests(true, true);
     const HostRun newFile = Print(out_ / "new.prn");
     const HostRun folder = Print(out_);
+    const HostRun spool = qx::e2e::RunHost({"--paper", "A6 Card", "--quality", "draft", text_});
+    const HostRun pictured = qx::e2e::RunHost({"--paper", "A6 Card", "--quality", "draft", text_, "--port",
+                                               (out_ / "old.prn").string(), "--png-pages", pages.string()});
+    EXPECT_EQ(qx::e2e::Read(out_ / "old.prn"), "an earlier job");
     const HostRun replaced = Print(out_ / "old.prn");
     qx::ActAsFlaglessFileSystemForTests(false);
+    const std::string neither = " has neither links nor a rename that keeps a file already there, so a new file put "
+                                "there could replace one made there meanwhile: ";
+    EXPECT_EQ(spool.status, qx::print::kFailed);
+    EXPECT_EQ(spool.err, "qxprint: the job failed: the file system of the printer's spool folder, \"" +
+                             qx::e2e::SpoolJobs().string() + "\"," + neither +
+                             "set QX_ROOT to a folder on another file system\n");
+    EXPECT_EQ(qx::e2e::FileNamesIn(qx::e2e::SpoolJobs()), spooled);
+    EXPECT_EQ(pictured.status, qx::print::kFailed);
+    EXPECT_EQ(pictured.err, "qxprint: the file system of \"" + pages.string() + "\"" + neither +
+                                "give --png-pages a folder on another file system\n");
+    EXPECT_EQ(pictured.out, "");
     const std::string refused = "qxprint: the job failed: the file system of \"" + out_.string() +
                                 "\" has neither links nor a rename that keeps a file already there, so a new file put "
                                 "there could replace one made there meanwhile: give --port a file that is there "

@@ -552,24 +552,46 @@ TEST_F(HostRuns, AFullDiskIsNamed)
 }
 
 // On a disk with little room left (a small file system of its own, as above), a job that
-// fails for another cause says that cause: a port file another program holds is told as held.
+// fails for another cause says that cause: a port file another program holds is told as held,
+// and a store overwritten once the printers were set up as damaged.
 TEST_F(HostRuns, AFailureOnASmallDiskSaysItsOwnCause)
 {
     if (RunProcess(Command({"unshare", "-rm", "true"}, dir_.Path(), root_)).status != 0)
         GTEST_SKIP() << "no user namespaces here";
     dir_.File("notes.txt", "text\n");
     fs::create_directories(dir_ / "small");
-    // The shell holds the port file locked, and its job does not.
-    const std::string script = "mount -t tmpfs -o size=16m tmpfs small && export QX_ROOT=$PWD/small/root && "
-                               "echo earlier >small/held.prn && exec 9<small/held.prn && flock 9 && "
-                               "\"$@\" --port small/held.prn notes.txt 9<&-";
-    Launch launch = Command({"unshare", "-rm", "sh", "-c", script, "sh", QX_PRINT_HOST}, dir_.Path(), root_);
-    launch.environment = {{"QX_FOLDER_WAIT_MS", "200"}};
-    const Ended run = RunProcess(launch);
-    EXPECT_EQ(run.status, 1);
+    const std::string mount = "mount -t tmpfs -o size=16m tmpfs small && export QX_ROOT=$PWD/small/root && ";
     const fs::path held = dir_ / "small" / "held.prn";
-    EXPECT_EQ(run.err, "qxprint: the job failed: another program holds the port \"" + held.string() +
-                           "\" locked and has not let go: try again when it has, or print to another place\n");
+    const fs::path store = dir_ / "small" / "root" / "store";
+    const std::string storeFile = "small/root/store/machine.db";
+    const struct {
+        const char* what;
+        std::string script;
+        std::string says;
+    } cases[] = {
+        // The shell holds the port file locked, and its job does not.
+        {"a port file held",
+         mount + "echo earlier >small/held.prn && exec 9<small/held.prn && flock 9 && "
+                 "\"$@\" --port small/held.prn notes.txt 9<&-",
+         "the job failed: another program holds the port \"" + held.string() +
+             "\" locked and has not let go: try again when it has, or print to another place"},
+        // The store is overwritten, and its log gone, after a job has set the printers up.
+        {"a damaged store",
+         mount + "\"$@\" --port /dev/null notes.txt >/dev/null && yes overwritten | head -c 8192 >" + storeFile +
+                 " && rm -f " + storeFile + "-wal " + storeFile + "-shm && exec \"$@\" --port /dev/null notes.txt",
+         "the machine's store \"" + (store / "machine.db").string() +
+             "\" is damaged (cut short or overwritten), so the printers cannot be set up: remove its folder (rm -r \"" +
+             store.string() + "\") and print again; the printers are then set up afresh, and the settings kept for "
+                              "them are forgotten"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Launch launch = Command({"unshare", "-rm", "sh", "-c", c.script, "sh", QX_PRINT_HOST}, dir_.Path(), root_);
+        launch.environment = {{"QX_FOLDER_WAIT_MS", "200"}};
+        const Ended run = RunProcess(launch);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "qxprint: " + c.says + "\n");
+    }
 }
 
 // A place that would keep no job file is refused before anything prints, in words that name

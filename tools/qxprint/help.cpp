@@ -58,10 +58,10 @@ private:
 
 ModelChoices ChoicesOf(Model model)
 {
-    const std::u16string printer = EnsurePrinter(model);
-    std::optional<ModelChoices> choices = printer.empty() ? std::nullopt : LoadModelChoices(printer);
+    const PrinterSetUp printer = SetUpPrinter(model);
+    std::optional<ModelChoices> choices = printer.name.empty() ? std::nullopt : LoadModelChoices(printer.name);
     if (!choices)
-        throw std::runtime_error(WhyNoPrinter());
+        throw std::runtime_error(WhyNoPrinter(printer.refusal, "set TMPDIR to a folder on another disk"));
     return std::move(*choices);
 }
 

@@ -56,13 +56,15 @@ struct ModelPrinter {
 
 ModelPrinter PrinterOf(Model model)
 {
-    std::u16string printer = EnsurePrinter(model);
-    auto choices = printer.empty() ? std::nullopt : LoadModelChoices(printer);
+    PrinterSetUp printer = SetUpPrinter(model);
+    auto choices = printer.name.empty() ? std::nullopt : LoadModelChoices(printer.name);
     if (!choices) {
-        const std::optional<std::string> full = FullDisk({});
-        throw Stop{kFailed, full ? *full : WhyNoPrinter()};
+        // The room left is told only where the want of it refused the printer: its setup fails
+        // on a nearly full disk for every other cause as it does anywhere.
+        const std::optional<std::string> full = printer.refusal == ERROR_DISK_FULL ? FullDisk({}) : std::nullopt;
+        throw Stop{kFailed, full ? *full : WhyNoPrinter(printer.refusal, "set QX_ROOT to a directory on another disk")};
     }
-    return {std::move(printer), std::move(*choices)};
+    return {std::move(printer.name), std::move(*choices)};
 }
 
 std::vector<InputFile> ReadInputs(const HostOptions& options)

@@ -20,6 +20,32 @@ JobError StepError(const std::string& step)
     return JobError(StepFailure(step, error), 0, error);
 }
 
+// The spooler's own folder of jobs, in the machine root, which takes a job without a port.
+std::filesystem::path SpoolJobs()
+{
+    return qx::MachineDirectory("spool") / "jobs";
+}
+
+// Why the spooler refused to begin a job in its own folder of jobs: a file system there that
+// cannot place a job safely is the machine root's to change; any other cause is the step's.
+std::string SpoolRefusal(DWORD error)
+{
+    if (error == ERROR_CALL_NOT_IMPLEMENTED)
+        return NoSafePlacingInSpool(SpoolJobs());
+    return StepFailure("the spooler refused the job", error);
+}
+
+// Why the spooler could not put the finished job in its place: the port, or its own folder of
+// jobs.
+std::string NotPutInPlace(DWORD error, const std::u16string& output, const qx::spool::PortTarget* judged)
+{
+    if (!output.empty())
+        return JobNotPutInPlace(error, Utf16ToUtf8(output), judged);
+    if (error == ERROR_CALL_NOT_IMPLEMENTED)
+        return NoSafePlacingInSpool(SpoolJobs());
+    return JobNotPutInPlace(error, SpoolJobs());
+}
+
 // The spooler's side of the job: a RAW document on the printer, ended when the driver has
 // written it all, aborted (and its bytes dropped) on any other way out.
 class SpoolerDocument {
@@ -40,7 +66,7 @@ public:
         if (jobId_ == 0) {
             const DWORD error = GetLastError();
             ClosePrinter(printer_);
-            throw JobError(output_.empty() ? StepFailure("the spooler refused the job", error)
+            throw JobError(output_.empty() ? SpoolRefusal(error)
                                            : PortRefusal(error, Utf16ToUtf8(output_), target.judged.get()),
                            0, error);
         }
@@ -59,10 +85,7 @@ public:
         ended_ = true;
         if (!EndDocPrinter(printer_)) {
             const DWORD error = GetLastError();
-            throw JobError(JobNotPutInPlace(error, output_.empty() ? qx::MachineDirectory("spool") / "jobs"
-                                                                   : std::filesystem::path(Utf16ToUtf8(output_)),
-                                            judged_.get()),
-                           0, error);
+            throw JobError(NotPutInPlace(error, output_, judged_.get()), 0, error);
         }
         const auto path = qx::spool::JobFilePath(jobId_);
         if (!path)

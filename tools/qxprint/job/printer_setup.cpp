@@ -7,6 +7,8 @@
 #include "platform/spool/spool_admin.h"
 #include "platform/store/database.h"
 #include "platform/win/code_page.h"
+#include "platform/win/last_error.h"
+#include "platform/win/machine_root.h"
 #include "tools/qxprint/output/refused_path.h"
 
 namespace qx::print {
@@ -22,7 +24,7 @@ std::filesystem::path DriverDirectory()
     return (error ? module : real).parent_path();
 }
 
-std::u16string EnsurePrinter(Model model)
+PrinterSetUp SetUpPrinter(Model model)
 {
     const std::u16string driverName = model == Model::Qx7 ? u"KV QX7 Series Printer" : u"KV QX5 Printer";
     const std::u16string printer = model == Model::Qx7 ? u"QX7" : u"QX5";
@@ -32,14 +34,25 @@ std::u16string EnsurePrinter(Model model)
     driver.driverPath = u"libqeltakmd.so";
     driver.dataFile = u"libqeltamon.so";
     driver.configFile = u"libqeltagui.so";
-    if (qx::spool::InstallDriver(driver) != ERROR_SUCCESS)
-        return {};
+    if (const LONG status = qx::spool::InstallDriver(driver); status != ERROR_SUCCESS)
+        return {{}, status};
     const LONG status = qx::spool::AddPrinter(printer, driverName, u"LPT1:", PRINTER_ATTRIBUTE_LOCAL);
-    return status == ERROR_SUCCESS || status == ERROR_PRINTER_ALREADY_EXISTS ? printer : std::u16string{};
+    if (status != ERROR_SUCCESS && status != ERROR_PRINTER_ALREADY_EXISTS)
+        return {{}, status};
+    return {printer, ERROR_SUCCESS};
 }
 
-std::string WhyNoPrinter()
+std::u16string EnsurePrinter(Model model)
 {
+    return SetUpPrinter(model).name;
+}
+
+std::string WhyNoPrinter(LONG refusal, const std::string& elsewhere)
+{
+    if (refusal == ERROR_DISK_FULL)
+        return "the disk holding the printer's files, " + Quoted(qx::MachineRoot()) +
+               ", has no room left for them (it is full, or your share of it is used up): make room there, or " +
+               elsewhere;
     if (!qx::store::db::StoreIsDamaged())
         return "cannot install the printer's driver from " + DriverDirectory().string();
     const std::filesystem::path store = qx::store::db::StoreFile();

@@ -204,14 +204,13 @@ bool IsStream(const qx::spool::PortTarget* judged)
     return judged && judged->judged && (S_ISFIFO(judged->judged->st_mode) || S_ISCHR(judged->judged->st_mode));
 }
 
-// A folder on a file system that can give a new file its name only by a rename that replaces
-// whatever has it by then (FUSE mounts without links): a job is never put there so.
-std::string NoSafePlacing(const std::filesystem::path& folder)
+// A port's folder on a file system that can give a new file its name only by a rename that
+// replaces whatever has it by then: a job is never put there so, but it may replace a file.
+std::string NoSafePlacingForPort(const std::filesystem::path& folder)
 {
-    return "the file system of " + Quoted(folder) +
-           " has neither links nor a rename that keeps a file already there, so a new file put there could replace "
-           "one made there meanwhile: give --port a file that is there already (the job replaces it whole), or " +
-           kPortElsewhere;
+    return NoSafePlacing(Quoted(folder),
+                         std::string("give --port a file that is there already (the job replaces it whole), or ") +
+                             kPortElsewhere);
 }
 
 // What stands at a port's place, in a word.
@@ -404,6 +403,12 @@ void CheckPictureDirectory(const std::filesystem::path& directory, const Port& p
     WritableFolder(std::move(held), existing, "page pictures", kPicturesElsewhere);
 }
 
+std::string NoSafePlacingInSpool(const std::filesystem::path& jobs)
+{
+    return NoSafePlacing("the printer's spool folder, " + Quoted(jobs) + ",",
+                         "set QX_ROOT to a folder on another file system");
+}
+
 std::string PortRefusal(DWORD error, const std::filesystem::path& port, const qx::spool::PortTarget* judged)
 {
     switch (error) {
@@ -425,7 +430,7 @@ std::string PortRefusal(DWORD error, const std::filesystem::path& port, const qx
     case ERROR_NOT_READY:
         return NoPrinterAnswers(port);
     case ERROR_CALL_NOT_IMPLEMENTED:
-        return NoSafePlacing(IsFolder(port, judged) ? port : ParentOf(port));
+        return NoSafePlacingForPort(IsFolder(port, judged) ? port : ParentOf(port));
     case ERROR_SHARING_VIOLATION:
         return "another job is printing to the port " + Quoted(port) +
                (IsStream(judged) ? ", which takes one job at a time" : " and will replace it") +
@@ -471,7 +476,7 @@ std::string JobNotPutInPlace(DWORD error, const std::filesystem::path& place, co
                " (the one of the file it replaces, or the one its folder gives new files), so it was not written, "
                "lest others read it: print again, or " + kPortElsewhere;
     case ERROR_CALL_NOT_IMPLEMENTED:
-        return NoSafePlacing(folder ? place : ParentOf(place));
+        return NoSafePlacingForPort(folder ? place : ParentOf(place));
     default:
         return "the system refused to finish the job at " + Quoted(place) + ": print again, or " + kPortElsewhere;
     }

@@ -66,6 +66,11 @@ std::string PortRefusal(DWORD error, const std::filesystem::path& port, const qx
 std::string JobNotPutInPlace(DWORD error, const std::filesystem::path& place,
                              const qx::spool::PortTarget* judged = nullptr);
 
+// The spooler's own folder of jobs, `jobs` (in the machine root), on a file system that cannot
+// place a new job there safely (the spooler's ERROR_CALL_NOT_IMPLEMENTED), in words: its
+// machine root is to be moved.
+std::string NoSafePlacingInSpool(const std::filesystem::path& jobs);
+
 // What became of the port's place since it was judged (its entry replaced, removed or made,
 // its folder removed), in words; nothing while it is as judged.
 std::optional<std::string> PlaceChanged(const Port& port);

@@ -32,6 +32,7 @@
 #include "tools/qxprint/output/output_places.h"
 #include "tools/qxprint/output/picture_mark.h"
 #include "tools/qxprint/output/refused_path.h"
+#include "tools/qxprint/output/write_probe.h"
 
 namespace qx::print {
 namespace {
@@ -414,6 +415,19 @@ qx::OwnedDescriptor FolderReplacingNoFileOfTheJob(const std::filesystem::path& d
     return made;
 }
 
+// A picture takes its name only while no file has it, which a file system with neither links
+// nor a rename that keeps a file already there cannot do: asked before the job prints, of a
+// file named as the write probe's are, never as a picture under way.
+void RefuseUnsafePlacing(int folder, const std::filesystem::path& directory)
+{
+    const int error = PlacingProbe(folder, ".qx-job0-XXXXXX.tmp", 4);
+    if (error == EOPNOTSUPP)
+        throw PictureError(NoSafePlacing(Quoted(directory), "give --png-pages a folder on another file system"));
+    if (error != 0)
+        throw PictureError("cannot write page pictures in " + Quoted(directory) + ": " +
+                           WhyNotWritten(error, directory, kPicturesElsewhere));
+}
+
 // What holds a picture's name in the folder that is not a picture the job may remove, in
 // words: a picture never replaces it.
 std::string NotAnEarlierPicture(int folder, const std::string& name, const struct stat& info)
@@ -669,6 +683,7 @@ PictureFolder::PictureFolder(const std::filesystem::path& directory, const std::
         throw PictureError("cannot read the folder " + Quoted(directory_) + " for the page pictures: " +
                            WhyFolderNotRead(taken_.Error(), directory_, kPicturesElsewhere));
     RefuseAllBut(CarriesPagePictureMark);
+    RefuseUnsafePlacing(taken_.At(), directory_);
     taken_.Share();
 }
 

@@ -45,7 +45,9 @@ bool IsPagePictureName(const std::string& name);
 // picture's name (both before it waits for the folder); when another job writes its pictures
 // in the folder, when another job or program holds it for longer than a writer waits, when a
 // picture's name there holds what is not a picture this program marked as its own (the
-// person's scan, another user's file, a link, a folder), or when the folder cannot be read.
+// person's scan, another user's file, a link, a folder), when the folder cannot be read, or
+// when its file system cannot give a picture its name without perhaps replacing a file put
+// there meanwhile (neither links nor a rename that keeps a file already there).
 // Each folder it makes, on the way and the folder itself, is made through `making` when given.
 class PictureFolder {
 public:

@@ -141,6 +141,13 @@ std::string WhyNotWritten(int error, const std::filesystem::path& place, const s
     }
 }
 
+std::string NoSafePlacing(const std::string& folder, const std::string& whatToDo)
+{
+    return "the file system of " + folder +
+           " has neither links nor a rename that keeps a file already there, so a new file put there could replace "
+           "one made there meanwhile: " + whatToDo;
+}
+
 std::string WhyFolderNotRead(int error, const std::filesystem::path& folder, const std::string& elsewhere)
 {
     if (const std::optional<std::string> so = WhatIsSo(error, folder)) {

@@ -24,6 +24,12 @@ std::string WhyNotRead(int error, const std::filesystem::path& path);
 // written in. `elsewhere` is the other way open, such as "give --port another place".
 std::string WhyNotWritten(int error, const std::filesystem::path& place, const std::string& elsewhere);
 
+// For a folder on a file system with neither links nor a rename that keeps a file already
+// there (some FUSE mounts), where a new file could take its name only by a rename that replaces
+// whatever has it by then: "the file system of <folder> has ...: <what to do>". `folder` is
+// named as the person knows it, quoted.
+std::string NoSafePlacing(const std::string& folder, const std::string& whatToDo);
+
 // For a folder whose entries the job must read: "<what is so>: <what to do>", `elsewhere`
 // the other way open, such as "give --png-pages another folder".
 std::string WhyFolderNotRead(int error, const std::filesystem::path& folder, const std::string& elsewhere);

@@ -17,6 +17,9 @@ namespace {
 
 std::function<void()> probeHook;
 
+// Free names tried for the second name before giving up.
+constexpr int kNameAttempts = 100;
+
 void WhileMade()
 {
     if (probeHook)
@@ -73,6 +76,23 @@ int NamedWriteProbe(int folder)
     const int error = ByteWritten(fd);
     ::close(fd);
     ::unlinkat(folder, name.c_str(), 0);
+    return error;
+}
+
+int PlacingProbe(int folder, const std::string& name, size_t kept)
+{
+    std::string made = name;
+    const int fd = qx::CreateUniqueFile(folder, made, kept, 0600);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    int error = EEXIST;
+    for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
+        std::string free = name;
+        qx::ChooseLetters(free, kept);
+        error = qx::ProbePutInPlace(folder, made, free);
+    }
+    ::unlinkat(folder, made.c_str(), 0);
     return error;
 }
 

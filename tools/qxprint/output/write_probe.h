@@ -1,8 +1,10 @@
 #pragma once
-// Whether a file can be made and written in a folder, learnt by making one and removing it
-// again: the one test of writing in a folder that holds for every user, root included, and
-// every file system, /proc included.
+// Whether a file can be made and written in a folder, or put in place there, learnt by making
+// one and removing it again: the one test of writing in a folder that holds for every user,
+// root included, and every file system, /proc included.
+#include <cstddef>
 #include <functional>
+#include <string>
 
 namespace qx::print {
 
@@ -15,6 +17,13 @@ int WriteProbe(int folder);
 // The same with a file named as a job's temporary (".qx-job0-XXXXXX.tmp"): should the process
 // be killed before it removes it, the next job that writes into the folder sweeps it.
 int NamedWriteProbe(int folder);
+
+// 0, or why a new file in the folder (a descriptor) could not take a name no file has there
+// without perhaps replacing one put there meanwhile: EOPNOTSUPP where the folder's file system
+// has neither links nor a rename that keeps a file already there. The file is made, and given a
+// second name, as `name` is with its six characters before the last `kept` chosen; both go
+// again.
+int PlacingProbe(int folder, const std::string& name, size_t kept);
 
 // Whether the folder (a descriptor) is append-only (chattr +a): a file may be made in it, but
 // none renamed or removed, as every file qxprint writes is once whole. False where the file
