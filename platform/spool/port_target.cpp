@@ -1,7 +1,6 @@
 #include "platform/spool/port_target.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/win/link_text.h"
 
 namespace qx::spool {
 namespace {
@@ -68,20 +69,6 @@ std::deque<std::string> PartsOf(const std::filesystem::path& name)
     for (const std::filesystem::path& part : name.relative_path())
         parts.push_back(part.string());
     return parts;
-}
-
-// What the link the descriptor holds names. Its size is no guide: the system's own links
-// (/proc, /dev/fd) give 0 or 64 whatever they name.
-int ReadLink(int link, std::string& named)
-{
-    std::vector<char> text(PATH_MAX + 1);
-    const ssize_t length = ::readlinkat(link, "", text.data(), text.size());
-    if (length < 0)
-        return errno;
-    if (static_cast<size_t>(length) >= text.size())
-        return ENAMETOOLONG;
-    named.assign(text.data(), static_cast<size_t>(length));
-    return 0;
 }
 
 // The held folder opened to be read where it may be: the same folder, whatever its name now

@@ -1,7 +1,6 @@
 #include "platform/win/root_levels.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win/link_text.h"
 #include "platform/win/owned_descriptor.h"
 #include "platform/win/user_name.h"
 
@@ -144,19 +144,6 @@ int Reach(int folder, const std::string& entry, std::filesystem::path name, Reac
     if (held.Get() < 0 || ::fstat(held.Get(), &info) != 0)
         return errno;
     reached = Reached{std::move(held), info, std::move(name)};
-    return 0;
-}
-
-// What the link the descriptor holds names.
-int ReadLink(int link, std::string& named)
-{
-    std::vector<char> text(PATH_MAX + 1);
-    const ssize_t length = ::readlinkat(link, "", text.data(), text.size());
-    if (length < 0)
-        return errno;
-    if (static_cast<size_t>(length) >= text.size())
-        return ENAMETOOLONG;
-    named.assign(text.data(), static_cast<size_t>(length));
     return 0;
 }
 
