@@ -49,6 +49,7 @@ using qx::e2e::Running;
 using qx::e2e::Screen;
 using qx::e2e::ShortPipe;
 using qx::e2e::Small;
+using qx::e2e::StopAndAwait;
 using qx::e2e::WritesToStandardOutput;
 
 std::vector<std::string> Lines(const std::string& text)
@@ -170,11 +171,19 @@ TEST_F(HostTelling, ALineOfPicturesWaitingOnAFullPipeEndsWithThePicturesListed)
             std::this_thread::sleep_for(10ms);
         }
         ASSERT_TRUE(waits) << "never came to wait on the full pipe: " << Err();
+        // The reader reads what the pipe holds once the signal came and before the host goes
+        // on: the waiting line then needs no more of the reader's time, however busy the
+        // machine, only the host's own to finish it.
+        if (reads) {
+            ASSERT_TRUE(StopAndAwait(host)) << Err();
+        }
         ::kill(host, signal);
         std::string taken;
         if (reads) {
+            taken = pipe.Taken();
             pipe.CloseWriter();
-            taken = pipe.Taken(20s);
+            ::kill(host, SIGCONT);
+            taken += pipe.Taken(20s);
         }
         const int status = Ended(host, 10s);
         if (!reads)
