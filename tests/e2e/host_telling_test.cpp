@@ -61,6 +61,18 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+// Whether one of the process's threads waits in a write to its standard error.
+bool WritesToStandardError(pid_t process)
+{
+    const std::string writing = std::to_string(SYS_write) + " 0x2 ";
+    std::error_code error;
+    for (fs::directory_iterator task("/proc/" + std::to_string(process) + "/task", error), end; !error && task != end;
+         task.increment(error))
+        if (Read(task->path() / "syscall").starts_with(writing))
+            return true;
+    return false;
+}
+
 // The names of the pictures the lines list, by their file names.
 std::set<std::string> Listed(const std::vector<std::string>& lines)
 {
@@ -220,7 +232,9 @@ TEST_F(HostTelling, AnInterruptClearsTheProgressLine)
                 if (holding) {
                     const char stop = '\x13';
                     EXPECT_EQ(::write(terminal, &stop, 1), 1);
-                    std::this_thread::sleep_for(200ms);
+                    // Until the progress waits on the held terminal.
+                    while (!WritesToStandardError(host) && Running(host))
+                        std::this_thread::sleep_for(10ms);
                 }
                 ::kill(host, ending);
                 return true;
