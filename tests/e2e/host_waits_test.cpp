@@ -34,7 +34,6 @@ using qx::e2e::Read;
 using qx::e2e::Running;
 using qx::e2e::ShortPipe;
 using qx::e2e::Small;
-using qx::e2e::StopAndAwait;
 using qx::e2e::WritesToStandardOutput;
 
 class HostWaits : public testing::Test {
@@ -203,22 +202,26 @@ TEST_F(HostWaits, PicturesWaitForAJobWritingItsFileInTheirFolder)
 }
 
 // Another job's pictures take as long as that job prints: a second job's pictures in the same
-// folder are refused at once, however long a writer may wait. The first job is held stopped
-// with the folder for its pictures taken, so that it holds the folder for as long as the
-// second takes; the second would wait a day.
+// folder are refused at once, however long a writer may wait. The first job, its pictures'
+// folder taken, is held at the line that says it printed, on a pipe no one reads, so that it
+// holds the folder for as long as the second takes; the second would wait a day.
 TEST_F(HostWaits, PicturesBesideAnotherJobsPicturesAreRefusedAtOnce)
 {
     std::vector<std::string> longJob = LongJob();
     longJob.insert(longJob.begin(), {"--png-pages", "pics"});
-    const pid_t first = Start(longJob, {}, -1, "first");
-    ASSERT_TRUE(AwaitFile(root_ / "spool" / "jobs", ".qx-job", first)) << Err("first");
-    ASSERT_TRUE(StopAndAwait(first)) << Err("first");
+    const ShortPipe pipe(0);
+    const pid_t first = Start(longJob, {}, pipe.Writer(), "first");
+    bool waits = false;
+    for (int tries = 0; tries < 6000 && !waits && Running(first); ++tries) {
+        waits = WritesToStandardOutput(first);
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(waits) << "never came to write on the full pipe: " << Err("first");
     const pid_t second = Start(Small({"--png-pages", "pics", "notes.txt"}), {{"QX_FOLDER_WAIT_MS", "86400000"}});
     EXPECT_TRUE(ExitedWith(Ended(second, 60s), 1));
     EXPECT_EQ(Err(), "qxprint: another job is writing its page pictures in pics: give --png-pages another folder, "
                      "or print again when that job is done\n");
     ::kill(first, SIGTERM);
-    ::kill(first, SIGCONT);
     Ended(first, 60s);
 }
 
