@@ -3,11 +3,13 @@
 // (also against a job that a second process holds).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -554,7 +556,8 @@ std::string PortOf(HANDLE job)
     return std::string(port.begin(), port.end());
 }
 
-// The other process of the test below: holds a job on the pooled printer until told to end.
+// The other process of the test below: holds a job on the pooled printer until told to end,
+// by a byte on its standard input or that input's end (the test gone).
 TEST(PooledPrinter, HeldByAnotherProcessChild)
 {
     const char* root = std::getenv("QX_POOL_ROOT");
@@ -567,8 +570,9 @@ TEST(PooledPrinter, HeldByAnotherProcessChild)
     const std::filesystem::path dir(root);
     { std::ofstream(dir / "child-port.tmp") << PortOf(job); }
     std::filesystem::rename(dir / "child-port.tmp", dir / "child-port");
-    for (int i = 0; i < 1000 && !std::filesystem::exists(dir / "child-release"); ++i)
-        usleep(10000);
+    char release = 0;
+    while (::read(STDIN_FILENO, &release, 1) < 0 && errno == EINTR) {
+    }
     DrvSplEndDoc(job);
     DrvSplClose(job);
     ClosePrinter(printer);
@@ -584,13 +588,24 @@ TEST(PooledPrinter, PortsHeldByAnotherProcessAreInUse)
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string filter = "--gtest_filter=PooledPrinter.HeldByAnotherProcessChild";
     char* argv[] = {self.data(), filter.data(), nullptr};
+    // The child holds its job until this end of its standard input is written to or closed.
+    int release[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, release[0], STDIN_FILENO);
     setenv("QX_POOL_ROOT", root.c_str(), 1);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ);
+    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
     unsetenv("QX_POOL_ROOT");
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(release[0]);
     ASSERT_EQ(spawned, 0);
-    for (int i = 0; i < 1000 && !std::filesystem::exists(root / "child-port"); ++i)
-        usleep(10000);
+    // Until the child has taken its port, or has ended without one.
+    siginfo_t ended{};
+    while (!std::filesystem::exists(root / "child-port") &&
+           ::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0)
+        usleep(1000);
     std::string childPort;
     std::ifstream(root / "child-port") >> childPort;
     HANDLE printer = nullptr;
@@ -599,7 +614,7 @@ TEST(PooledPrinter, PortsHeldByAnotherProcessAreInUse)
     HANDLE third = StartPooledJob(printer, 902);
     const std::string secondPort = PortOf(second);
     const std::string thirdPort = PortOf(third);
-    std::ofstream(root / "child-release") << 1;
+    ::close(release[1]);
     int exit = -1;
     waitpid(child, &exit, 0);
     HANDLE after = StartPooledJob(printer, 903);

@@ -105,20 +105,27 @@ TEST_F(RegistryTest, BusyMarkAndCancelWordsAcrossThreads)
 
     std::atomic<bool> sawBusy{false};
     std::atomic<int32_t> seenReplayWord{-1};
+    // Set once the cancel word is written, or has failed to be: the poller looks until it sees
+    // the word, or until it has looked once more after a failed write.
+    std::atomic<bool> setDone{false};
     std::thread poller([&] {
         const auto own = OpenPrinter(RegistryPrinter(5));
         sawBusy = VPIsVPBusy(own.get()) != FALSE;
         int32_t value = 0;
-        for (int i = 0; i < 2000 && value == 0; ++i) {
+        for (bool last = false; value == 0 && !last;) {
+            last = setDone;
             JvxGetCancelState(own.get(), 0, &value);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (value == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         int32_t replay = -1;
         JvxGetCancelState(own.get(), 1, &replay);
         seenReplayWord = value != 0 ? replay : -2;
     });
-    ASSERT_EQ(JvxSetCancelState(printer.get(), 0, 1), 0);
+    const int32_t set = JvxSetCancelState(printer.get(), 0, 1);
+    setDone = true;
     poller.join();
+    ASSERT_EQ(set, 0);
     EXPECT_TRUE(sawBusy);
     EXPECT_EQ(seenReplayWord, 0);
 

@@ -18,12 +18,11 @@
 
 namespace {
 
+// The viewer runs on its own and puts what it saw in place whole, under its name, once written.
 std::string ReadWhenWritten(const std::filesystem::path& path)
 {
-    // The viewer runs on its own; it is given plenty of time to write what it saw.
     for (int attempt = 0; attempt < 500 && !std::filesystem::exists(path); ++attempt)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -37,7 +36,8 @@ TEST(HelpViewerTest, TheHelpFileIsTheViewersOneArgumentAndNothingIsInherited)
     const int open = ::open("/dev/null", O_RDONLY); // without O_CLOEXEC on purpose
     ASSERT_GE(open, 3);
     std::ofstream(viewer) << "#!/bin/sh\n{ echo \"$#\"; echo \"$1\"; [ -e /proc/$$/fd/" << open
-                          << " ] && echo inherited; } > '" << seen.string() << "'\n";
+                          << " ] && echo inherited; } > '" << seen.string() << ".part'; mv '" << seen.string()
+                          << ".part' '" << seen.string() << "'\n";
     ::chmod(viewer.c_str(), 0700);
 
     const std::u16string helpFile = qx::Utf8ToUtf16((root.path() / "a b; $(x) `y`.HLP").string());

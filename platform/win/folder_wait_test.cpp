@@ -97,28 +97,58 @@ TEST(FolderWait, IsACountOfMillisecondsAtMostADay)
 }
 
 // A wait too long for the clock's deadline still waits, and says once, after a second, who
-// holds which folder for how long at most.
+// holds which folder for how long at most. The holder lets go half a second after the wait is
+// told, time for a second telling to show.
 TEST(FolderWait, AWriterWaitingPastASecondTellsItOnce)
 {
     qx::test::ScopedMachineRoot root;
     const fs::path folder = root.path() / "held";
     fs::create_directories(folder);
-    std::vector<qx::LongWait> told;
-    qx::TellLongWaitsTo([&](const qx::LongWait& wait) { told.push_back(wait); });
     const ScopedFolderWait wait("9223372036854775807");
     {
         OtherHolder other(folder, LOCK_EX);
-        other.LetGoAfter(1500ms);
+        std::vector<qx::LongWait> told;
+        qx::TellLongWaitsTo([&](const qx::LongWait& said) {
+            told.push_back(said);
+            if (told.size() == 1)
+                other.LetGoAfter(500ms);
+        });
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(qx::FolderWriting(folder).Error(), 0);
         EXPECT_GE(Since(start), 1400ms);
+        qx::TellLongWaitsTo({});
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].what, qx::LongWait::For::Folder);
+        EXPECT_EQ(told[0].path, folder);
+        EXPECT_FALSE(told[0].heldByJob);
+        EXPECT_EQ(told[0].most, 24h);
     }
-    qx::TellLongWaitsTo({});
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].what, qx::LongWait::For::Folder);
-    EXPECT_EQ(told[0].path, folder);
-    EXPECT_FALSE(told[0].heldByJob);
-    EXPECT_EQ(told[0].most, 24h);
+}
+
+// A wait that may last a second and runs out is told before it ends, however late its last
+// look at the folder comes; one that may not last a second never is.
+TEST(FolderWait, AWaitThatRunsOutIsToldWhenItMayLastASecond)
+{
+    qx::test::ScopedMachineRoot root;
+    const fs::path folder = root.path() / "held";
+    fs::create_directories(folder);
+    const OtherHolder other(folder, LOCK_EX);
+    const struct {
+        const char* wait;
+        bool told;
+    } cases[] = {{"999", false}, {"1000", true}, {"1200", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wait);
+        const ScopedFolderWait wait(c.wait);
+        std::vector<qx::LongWait> told;
+        qx::TellLongWaitsTo([&](const qx::LongWait& said) { told.push_back(said); });
+        EXPECT_EQ(qx::FolderWriting(folder).Error(), EWOULDBLOCK);
+        qx::TellLongWaitsTo({});
+        ASSERT_EQ(told.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(told[0].most, qx::FolderWait());
+        }
+    }
 }
 
 // Pictures wait for whoever holds their folder, a writer of a job's file or another program,

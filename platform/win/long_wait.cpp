@@ -29,15 +29,18 @@ void TellLongWaitsTo(LongWaitTeller teller)
     the.tell = std::move(teller);
 }
 
-void WaitWatch::Check(const std::function<LongWait()>& what)
+bool WaitWatch::Check(const std::function<LongWait()>& what)
 {
-    if (told_ || std::chrono::steady_clock::now() - start_ < kLongWait)
-        return;
-    told_ = true;
-    Teller& the = TheTeller();
-    const std::lock_guard lock(the.lock);
-    if (the.tell)
-        the.tell(what());
+    // One look at the clock for both: a wait is never over past a second without being told.
+    const auto lasted = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
+    if (!told_ && lasted >= kLongWait && most_ >= kLongWait) {
+        told_ = true;
+        Teller& the = TheTeller();
+        const std::lock_guard lock(the.lock);
+        if (the.tell)
+            the.tell(what());
+    }
+    return lasted >= most_;
 }
 
 } // namespace qx

@@ -25,14 +25,20 @@ using LongWaitTeller = std::function<void(const LongWait&)>;
 // an empty teller tells no one (as at the start).
 void TellLongWaitsTo(LongWaitTeller teller);
 
-// One wait, from its construction: Check it each time round the wait.
+// One wait, from its construction, that lasts `most` at the longest: Check it each time round
+// the wait.
 class WaitWatch {
 public:
-    // Tells the wait `what` describes, once, when it has lasted past a second.
-    void Check(const std::function<LongWait()>& what);
+    explicit WaitWatch(std::chrono::milliseconds most = std::chrono::milliseconds::max()) : most_(most) {}
+
+    // Tells the wait `what` describes, once, when it has lasted a second and may last that
+    // long; whether it has lasted `most`. A wait that ends there is told first, however late
+    // this look comes: one that may last a second is always told, one that may not never is.
+    bool Check(const std::function<LongWait()>& what);
 
 private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::chrono::milliseconds most_;
     bool told_ = false;
 };
 

@@ -103,17 +103,16 @@ int Hold(const std::filesystem::path& place, int fd, int how, const std::functio
          FolderHolder& holder, LongWait::For what = LongWait::For::Folder)
 {
     const std::chrono::milliseconds most = FolderWait();
-    const auto until = std::chrono::steady_clock::now() + most;
-    WaitWatch watch;
+    WaitWatch watch(most);
     while (::flock(fd, how | LOCK_NB) != 0) {
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK)
             return errno;
         holder = HolderOf(fd);
-        if (!waitsFor(holder) || std::chrono::steady_clock::now() >= until)
+        if (!waitsFor(holder) ||
+            watch.Check([&] { return LongWait{what, place, holder != FolderHolder::OtherProgram, most}; }))
             return EWOULDBLOCK;
-        watch.Check([&] { return LongWait{what, place, holder != FolderHolder::OtherProgram, most}; });
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     Mark(fd, kJobMark);

@@ -291,13 +291,15 @@ class HostNotesRun : public HostNotes {
 protected:
     using Ended = qx::e2e::ProcessRun;
 
-    // Standard output and error to files; `meanwhile` runs while the process does.
+    // Standard output and error to files, or standard output to `out` (a pipe's writing end);
+    // `meanwhile` runs while the process does.
     Ended RunProcess(std::vector<std::string> arguments, const qx::e2e::Environment& environment = {},
-                     const std::function<void(pid_t)>& meanwhile = {})
+                     const std::function<void(pid_t)>& meanwhile = {}, int out = -1)
     {
         Launch launch = Host(std::move(arguments));
         launch.environment = environment;
         launch.meanwhile = meanwhile;
+        launch.outPipe = out;
         return qx::e2e::RunProcess(launch);
     }
 
@@ -348,13 +350,18 @@ TEST_F(HostNotesRun, PicturesAreListedAsEachPagesAreWritten)
 
     // A picture is in place a moment before its line is written, and one whose line is not yet
     // written when the job is stopped is removed: the first page's are all listed once the
-    // second page's first is in place.
-    const Ended stopped = RunProcess({"--paper", "A6 Card", "--quality", "draft", "--png-pages", "pictures", text}, {},
-                                     [&](pid_t running) {
-                                         while (!fs::exists(dir_ / "pictures" / "page2.png") && Running(running))
-                                             std::this_thread::sleep_for(std::chrono::microseconds(200));
-                                         ::kill(running, SIGINT);
-                                     });
+    // second page's first is in place. The lines go into a pipe read once the job has ended,
+    // with room for a few pages' lines and far from all: however late the stop comes, the job
+    // waits for it before its last pictures.
+    qx::e2e::ShortPipe out(qx::e2e::ShortPipe::kPage / 2);
+    Ended stopped = RunProcess({"--paper", "A6 Card", "--quality", "draft", "--png-pages", "pictures", text}, {},
+                               [&](pid_t running) {
+                                   while (!fs::exists(dir_ / "pictures" / "page2.png") && Running(running))
+                                       std::this_thread::sleep_for(std::chrono::microseconds(200));
+                                   ::kill(running, SIGINT);
+                               },
+                               out.Writer());
+    stopped.out = out.Taken();
     EXPECT_EQ(stopped.signal, 0);
     EXPECT_EQ(stopped.status, 0) << stopped.err;
     const std::vector<std::string> listed = Listed(stopped.out);

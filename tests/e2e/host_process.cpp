@@ -335,6 +335,17 @@ bool WritesToStandardOutput(pid_t process)
     return false;
 }
 
+bool StopAndAwait(pid_t process)
+{
+    if (::kill(process, SIGSTOP) != 0)
+        return false;
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(process), &info, WSTOPPED | WEXITED | WNOWAIT) != 0)
+        if (errno != EINTR)
+            return false;
+    return info.si_code == CLD_STOPPED;
+}
+
 bool AwaitFile(const fs::path& folder, const std::string& part, pid_t running)
 {
     const auto until = std::chrono::steady_clock::now() + 1min;

@@ -46,6 +46,7 @@ using qx::e2e::Read;
 using qx::e2e::Running;
 using qx::e2e::RunProcess;
 using qx::e2e::Small;
+using qx::e2e::StopAndAwait;
 using qx::e2e::Stream;
 using qx::e2e::Temporaries;
 
@@ -1064,7 +1065,7 @@ TEST_F(HostRuns, APrivatePortFileIsNeverOpenToOthersWhileWritten)
     Launch job = Host(Small({"--port", "port/job.prn", ManyPages(20)}));
     job.meanwhile = [&](pid_t running) {
         ASSERT_TRUE(AwaitFile(folder, ".tmp", running));
-        ::kill(running, SIGSTOP);
+        ASSERT_TRUE(StopAndAwait(running));
         for (const std::string& name : NamesWith(folder, ".tmp")) {
             struct stat info {};
             EXPECT_EQ(::stat((folder / name).c_str(), &info), 0);
@@ -1093,7 +1094,7 @@ TEST_F(HostRuns, APortFolderRemovedUnderTheJobIsSaid)
     Launch job = Host(Small({"--port", "gone/job.prn", ManyPages(20)}));
     job.meanwhile = [&](pid_t running) {
         ASSERT_TRUE(AwaitFile(folder, ".tmp", running));
-        ::kill(running, SIGSTOP);
+        ASSERT_TRUE(StopAndAwait(running));
         fs::remove_all(folder);
         ::kill(running, SIGCONT);
     };

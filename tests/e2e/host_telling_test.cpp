@@ -50,6 +50,7 @@ using qx::e2e::Running;
 using qx::e2e::Screen;
 using qx::e2e::ShortPipe;
 using qx::e2e::Small;
+using qx::e2e::StopAndAwait;
 using qx::e2e::WritesToStandardOutput;
 
 std::vector<std::string> Lines(const std::string& text)
@@ -59,6 +60,18 @@ std::vector<std::string> Lines(const std::string& text)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+// Whether one of the process's threads waits in a write to its standard error.
+bool WritesToStandardError(pid_t process)
+{
+    const std::string writing = std::to_string(SYS_write) + " 0x2 ";
+    std::error_code error;
+    for (fs::directory_iterator task("/proc/" + std::to_string(process) + "/task", error), end; !error && task != end;
+         task.increment(error))
+        if (Read(task->path() / "syscall").starts_with(writing))
+            return true;
+    return false;
 }
 
 // The names of the pictures the lines list, by their file names.
@@ -171,11 +184,19 @@ TEST_F(HostTelling, ALineOfPicturesWaitingOnAFullPipeEndsWithThePicturesListed)
             std::this_thread::sleep_for(10ms);
         }
         ASSERT_TRUE(waits) << "never came to wait on the full pipe: " << Err();
+        // The reader reads what the pipe holds once the signal came and before the host goes
+        // on: the waiting line then needs no more of the reader's time, however busy the
+        // machine, only the host's own to finish it.
+        if (reads) {
+            ASSERT_TRUE(StopAndAwait(host)) << Err();
+        }
         ::kill(host, signal);
         std::string taken;
         if (reads) {
+            taken = pipe.Taken();
             pipe.CloseWriter();
-            taken = pipe.Taken(20s);
+            ::kill(host, SIGCONT);
+            taken += pipe.Taken(20s);
         }
         const int status = Ended(host, 10s);
         if (!reads)
@@ -212,7 +233,9 @@ TEST_F(HostTelling, AnInterruptClearsTheProgressLine)
                 if (holding) {
                     const char stop = '\x13';
                     EXPECT_EQ(::write(terminal, &stop, 1), 1);
-                    std::this_thread::sleep_for(200ms);
+                    // Until the progress waits on the held terminal.
+                    while (!WritesToStandardError(host) && Running(host))
+                        std::this_thread::sleep_for(10ms);
                 }
                 ::kill(host, ending);
                 return true;

@@ -196,14 +196,16 @@ TEST_F(HostWaits, AFifoAnotherProgramHoldsIsWaitedFor)
 }
 
 // Pictures wait for a job writing its file in their folder, as any writer waits for a hold
-// there: a lock held as a writer holds it, and a real job's.
+// there: a lock held as a writer holds it, and a real job's. Each wait is set to a day, so
+// that the hold ends while the pictures wait however late the test comes to let go.
 TEST_F(HostWaits, PicturesWaitForAJobWritingItsFileInTheirFolder)
 {
     fs::create_directories(dir_ / "pics");
     {
         FolderLock writer(dir_ / "pics", LOCK_SH);
-        const pid_t pictures = Start(Small({"--port", "job.prn", "--png-pages", "pics", "notes.txt"}));
-        EXPECT_TRUE(AwaitErr("qxprint: note: another program holds the folder \"pics\": waiting at most 10 seconds "
+        const pid_t pictures = Start(Small({"--port", "job.prn", "--png-pages", "pics", "notes.txt"}),
+                                     {{"QX_FOLDER_WAIT_MS", "86400000"}});
+        EXPECT_TRUE(AwaitErr("qxprint: note: another program holds the folder \"pics\": waiting at most 24 hours "
                              "for it to let go\n",
                              pictures))
             << Err();
@@ -220,7 +222,7 @@ TEST_F(HostWaits, PicturesWaitForAJobWritingItsFileInTheirFolder)
     const pid_t writer = Start(longJob, {}, -1, "writer");
     ASSERT_TRUE(AwaitFile(dir_ / "pics", ".qx-job", writer)) << Err("writer");
     const pid_t pictures =
-        Start(Small({"--port", "job.prn", "--png-pages", "pics", "notes.txt"}), {{"QX_FOLDER_WAIT_MS", "120000"}});
+        Start(Small({"--port", "job.prn", "--png-pages", "pics", "notes.txt"}), {{"QX_FOLDER_WAIT_MS", "86400000"}});
     const int pictured = Ended(pictures, 150s);
     EXPECT_TRUE(fs::is_regular_file(dir_ / "pics" / "long.prn")) << "pictures begun while the job wrote its file";
     EXPECT_TRUE(ExitedWith(pictured, 0)) << Err();
@@ -230,15 +232,23 @@ TEST_F(HostWaits, PicturesWaitForAJobWritingItsFileInTheirFolder)
 }
 
 // Another job's pictures take as long as that job prints: a second job's pictures in the same
-// folder are refused at once, however long a writer may wait.
+// folder are refused at once, however long a writer may wait. The first job, its pictures'
+// folder taken, is held at the line that says it printed, on a pipe no one reads, so that it
+// holds the folder for as long as the second takes; the second would wait a day.
 TEST_F(HostWaits, PicturesBesideAnotherJobsPicturesAreRefusedAtOnce)
 {
     std::vector<std::string> longJob = LongJob();
     longJob.insert(longJob.begin(), {"--png-pages", "pics"});
-    const pid_t first = Start(longJob, {}, -1, "first");
-    ASSERT_TRUE(AwaitFile(root_ / "spool" / "jobs", ".qx-job", first)) << Err("first");
-    const pid_t second = Start(Small({"--png-pages", "pics", "notes.txt"}), {{"QX_FOLDER_WAIT_MS", "120000"}});
-    EXPECT_TRUE(ExitedWith(Ended(second, 10s), 1));
+    const ShortPipe pipe(0);
+    const pid_t first = Start(longJob, {}, pipe.Writer(), "first");
+    bool waits = false;
+    for (int tries = 0; tries < 6000 && !waits && Running(first); ++tries) {
+        waits = WritesToStandardOutput(first);
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(waits) << "never came to write on the full pipe: " << Err("first");
+    const pid_t second = Start(Small({"--png-pages", "pics", "notes.txt"}), {{"QX_FOLDER_WAIT_MS", "86400000"}});
+    EXPECT_TRUE(ExitedWith(Ended(second, 60s), 1));
     EXPECT_EQ(Err(), "qxprint: another job is writing its page pictures in pics: give --png-pages another folder, "
                      "or print again when that job is done\n");
     ::kill(first, SIGTERM);
