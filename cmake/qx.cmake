@@ -38,11 +38,18 @@ if(QX_SANITIZE OR QX_FUZZ)
 endif()
 if(QX_FUZZ)
   # Coverage for the fuzzer in everything but the test programs, which one build serves as well:
-  # the sanitizer runtime stands in for libFuzzer's coverage hooks there.
+  # the sanitizer runtime stands in for libFuzzer's coverage hooks there. Code no fuzz target
+  # runs (qx_not_fuzzed) goes without it too: its hooks would only slow the sanitizer tests.
   target_compile_options(qx_options INTERFACE
-                         $<IF:$<BOOL:$<TARGET_PROPERTY:QX_TEST_CODE>>,,-fsanitize=fuzzer-no-link>)
+                         $<IF:$<OR:$<BOOL:$<TARGET_PROPERTY:QX_TEST_CODE>>,$<BOOL:$<TARGET_PROPERTY:QX_NOT_FUZZED>>>,,-fsanitize=fuzzer-no-link>)
   add_custom_target(qx_fuzz_targets)
 endif()
+
+# qx_not_fuzzed(<target>...): code that no fuzz target links or loads, compiled without the
+# fuzzer's coverage. A fuzz target that comes to link or depend on one fails to configure.
+function(qx_not_fuzzed)
+  set_target_properties(${ARGN} PROPERTIES QX_NOT_FUZZED ON)
+endfunction()
 
 # qx_bind_own_functions(<target>): a shared library calls its own functions directly, without
 # a dynamic symbol lookup for each when it loads. Data stays shared by name across modules,
@@ -179,6 +186,35 @@ function(qx_fuzz target)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   add_dependencies(qx_fuzz_targets ${target})
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL
+                            qx_check_fuzzed [[${target}]] [[${target}]])")
+endfunction()
+
+# qx_check_fuzzed(<fuzz target> <target>): fails where <target>, or what it links or depends on,
+# is marked qx_not_fuzzed, so that code a fuzz target runs never goes without coverage.
+function(qx_check_fuzzed fuzz target)
+  get_property(checked GLOBAL PROPERTY QX_FUZZ_CHECKED_${fuzz})
+  if(NOT TARGET ${target} OR target IN_LIST checked)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QX_FUZZ_CHECKED_${fuzz} ${target})
+  get_target_property(not_fuzzed ${target} QX_NOT_FUZZED)
+  if(not_fuzzed)
+    message(FATAL_ERROR "The fuzz target ${fuzz} links or loads ${target}, which is compiled without the "
+                        "fuzzer's coverage: remove its qx_not_fuzzed.")
+  endif()
+  set(next)
+  foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES MANUALLY_ADDED_DEPENDENCIES)
+    get_target_property(items ${target} ${property})
+    if(items)
+      list(APPEND next ${items})
+    endif()
+  endforeach()
+  foreach(item IN LISTS next)
+    # $<LINK_LIBRARY:WHOLE_ARCHIVE,name> and $<LINK_ONLY:name> name a target too.
+    string(REGEX REPLACE "^\\$<(LINK_LIBRARY:[A-Z_]+,|LINK_ONLY:)(.+)>$" "\\2" item "${item}")
+    qx_check_fuzzed(${fuzz} ${item})
+  endforeach()
 endfunction()
 
 if(QX_TESTS)
