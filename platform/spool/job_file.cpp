@@ -292,7 +292,9 @@ LONG JobFile::CheckPlacing() const
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string probe = ".qx-job" + std::to_string(jobId_) + "-XXXXXX.tmp";
         ChooseLetters(probe, 4);
-        const int error = ProbePutInPlace(writing_->At(), InFolder(temporary_), writing_->Entry(probe));
+        int error = 0;
+        WithTemporariesHeld(
+            [&] { error = ProbePutInPlace(writing_->At(), InFolder(temporary_), writing_->Entry(probe)); });
         if (error != EEXIST)
             return error == 0 ? ERROR_SUCCESS : PlacingError(error);
     }

@@ -44,6 +44,12 @@ void EndTemporary(const std::string& path, const std::function<void()>& end)
     temporaries.paths.erase(path);
 }
 
+void WithTemporariesHeld(const std::function<void()>& act)
+{
+    const std::lock_guard held(TheTemporaries().lock);
+    act();
+}
+
 void RemoveTemporariesForGood()
 {
     Temporaries& temporaries = TheTemporaries();

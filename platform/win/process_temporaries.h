@@ -20,6 +20,11 @@ std::string MakeTemporary(const std::function<std::string()>& make, int folder =
 // never kept is no fault).
 void EndTemporary(const std::string& path, const std::function<void()>& end);
 
+// Runs `act`, which makes a file and removes it again before it returns (a probe of what a
+// folder takes, a temporary given a second name for a moment), while no interrupt removes this
+// process's temporaries: an interrupt meanwhile waits until it is done, so no such file stays.
+void WithTemporariesHeld(const std::function<void()>& act);
+
 // Removes every temporary of this process. From then on none is made or ended: a thread
 // that tries waits for ever, for the process is about to end.
 void RemoveTemporariesForGood();

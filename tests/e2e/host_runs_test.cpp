@@ -1126,7 +1126,16 @@ TEST_F(HostRuns, TheNextRunSweepsWhatAKilledJobLeft)
     fs::create_directories(dir_ / "port");
     Launch toPort = Host(Small({"--port", "port/job.prn", ManyPages()}));
     toPort.meanwhile = [&](pid_t running) {
-        EXPECT_TRUE(AwaitFile(dir_ / "port", ".tmp", running));
+        // Once the job writes into its temporary: before that, the check that its name can be
+        // taken safely gives it a second name for a moment.
+        const auto writing = [&] {
+            const std::vector<std::string> names = NamesWith(dir_ / "port", ".tmp");
+            std::error_code unknown;
+            return names.size() == 1 && fs::file_size(dir_ / "port" / names[0], unknown) > 0 && !unknown;
+        };
+        while (!writing() && Running(running))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(writing());
         ::kill(running, SIGKILL);
     };
     EXPECT_EQ(RunProcess(toPort).signal, SIGKILL);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/win/owned_descriptor.h"
+#include "platform/win/process_temporaries.h"
 #include "platform/win/put_in_place.h"
 #include "platform/win/shared_folder.h"
 
@@ -66,33 +67,44 @@ bool AppendOnly(int folder)
     return opened.Get() >= 0 && ::ioctl(opened.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
 }
 
+// The named probes are made and removed while no interrupt removes the temporaries, so that a
+// job stopped meanwhile leaves none of them.
 int NamedWriteProbe(int folder)
 {
-    std::string name = ".qx-job0-XXXXXX.tmp";
-    const int fd = qx::CreateUniqueFile(folder, name, 4, 0600);
-    if (fd < 0)
-        return errno;
-    WhileMade();
-    const int error = ByteWritten(fd);
-    ::close(fd);
-    ::unlinkat(folder, name.c_str(), 0);
+    int error = 0;
+    qx::WithTemporariesHeld([&] {
+        std::string name = ".qx-job0-XXXXXX.tmp";
+        const int fd = qx::CreateUniqueFile(folder, name, 4, 0600);
+        if (fd < 0) {
+            error = errno;
+            return;
+        }
+        WhileMade();
+        error = ByteWritten(fd);
+        ::close(fd);
+        ::unlinkat(folder, name.c_str(), 0);
+    });
     return error;
 }
 
 int PlacingProbe(int folder, const std::string& name, size_t kept)
 {
-    std::string made = name;
-    const int fd = qx::CreateUniqueFile(folder, made, kept, 0600);
-    if (fd < 0)
-        return errno;
-    ::close(fd);
     int error = EEXIST;
-    for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
-        std::string free = name;
-        qx::ChooseLetters(free, kept);
-        error = qx::ProbePutInPlace(folder, made, free);
-    }
-    ::unlinkat(folder, made.c_str(), 0);
+    qx::WithTemporariesHeld([&] {
+        std::string made = name;
+        const int fd = qx::CreateUniqueFile(folder, made, kept, 0600);
+        if (fd < 0) {
+            error = errno;
+            return;
+        }
+        ::close(fd);
+        for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
+            std::string free = name;
+            qx::ChooseLetters(free, kept);
+            error = qx::ProbePutInPlace(folder, made, free);
+        }
+        ::unlinkat(folder, made.c_str(), 0);
+    });
     return error;
 }
 
