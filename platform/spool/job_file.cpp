@@ -289,16 +289,12 @@ LONG JobFile::CreateTemporary()
 // prints. The probe's name is a job temporary's, swept as one should the job be killed.
 LONG JobFile::CheckPlacing() const
 {
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string probe = ".qx-job" + std::to_string(jobId_) + "-XXXXXX.tmp";
-        ChooseLetters(probe, 4);
-        int error = 0;
-        WithTemporariesHeld(
-            [&] { error = ProbePutInPlace(writing_->At(), InFolder(temporary_), writing_->Entry(probe)); });
-        if (error != EEXIST)
-            return error == 0 ? ERROR_SUCCESS : PlacingError(error);
-    }
-    return ERROR_FILE_EXISTS;
+    const std::string probe = writing_->Entry(".qx-job" + std::to_string(jobId_) + "-XXXXXX.tmp");
+    int error = 0;
+    WithTemporariesHeld([&] { error = ProbePutInPlace(writing_->At(), InFolder(temporary_), probe, 4); });
+    if (error == EEXIST)
+        return ERROR_FILE_EXISTS;
+    return error == 0 ? ERROR_SUCCESS : PlacingError(error);
 }
 
 std::string JobFile::InFolder(const std::filesystem::path& path) const

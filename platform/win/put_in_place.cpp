@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/win/shared_folder.h"
+
 namespace qx {
 namespace {
 
@@ -37,6 +39,27 @@ bool LinksRefused(int error)
     return error == EPERM || error == EOPNOTSUPP;
 }
 
+// Free names tried for the probe before giving up.
+constexpr int kProbeNames = 100;
+
+// The probe with one name: see ProbePutInPlace.
+int ProbeName(int at, const std::string& temporary, const std::string& probe)
+{
+    if (Link(at, temporary, probe) == 0) {
+        ::unlinkat(at, probe.c_str(), 0);
+        return 0;
+    }
+    if (!LinksRefused(errno))
+        return errno;
+    if (RenameWithoutReplacing(at, temporary, probe) != 0)
+        return errno == EINVAL ? EOPNOTSUPP : errno;
+    if (RenameWithoutReplacing(at, probe, temporary) == 0)
+        return 0;
+    const int error = errno;
+    ::unlinkat(at, probe.c_str(), 0);
+    return error;
+}
+
 } // namespace
 
 int PutInPlace(int at, const std::string& temporary, const std::string& final, bool replaces)
@@ -54,20 +77,15 @@ int PutInPlace(int at, const std::string& temporary, const std::string& final, b
     return 0;
 }
 
-int ProbePutInPlace(int at, const std::string& temporary, const std::string& probe)
+int ProbePutInPlace(int at, const std::string& temporary, const std::string& pattern, size_t kept)
 {
-    if (Link(at, temporary, probe) == 0) {
-        ::unlinkat(at, probe.c_str(), 0);
-        return 0;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < kProbeNames && error == EEXIST; ++attempt) {
+        std::string probe = pattern;
+        if (!ChooseLetters(probe, kept))
+            return EINVAL;
+        error = ProbeName(at, temporary, probe);
     }
-    if (!LinksRefused(errno))
-        return errno;
-    if (RenameWithoutReplacing(at, temporary, probe) != 0)
-        return errno == EINVAL ? EOPNOTSUPP : errno;
-    if (RenameWithoutReplacing(at, probe, temporary) == 0)
-        return 0;
-    const int error = errno;
-    ::unlinkat(at, probe.c_str(), 0);
     return error;
 }
 

@@ -5,6 +5,8 @@
 // with neither (FUSE mounts without links) can put no new file in place safely.
 #include <sys/types.h>
 
+#include <cstddef>
+
 #include <string>
 
 namespace qx {
@@ -16,11 +18,12 @@ namespace qx {
 int PutInPlace(int at, const std::string& temporary, const std::string& final, bool replaces);
 
 // Whether PutInPlace can give the file `temporary` of the folder `at` a name no file has,
-// asked before anything is written to it: it is given the free name `probe` too (a link, or
-// else a rename that keeps what is there, and back), which is taken away again. 0; EEXIST where
-// a file has `probe`; EOPNOTSUPP where the file system has neither; or the error number of the
-// call that failed (the temporary then perhaps gone from its name).
-int ProbePutInPlace(int at, const std::string& temporary, const std::string& probe);
+// asked before anything is written to it: it is given a free name too, `pattern` with the six
+// characters before its last `kept` ones chosen (a link, or else a rename that keeps what is
+// there, and back), which is taken away again. 0; EEXIST where no free name was found;
+// EOPNOTSUPP where the file system has neither; or the error number of the call that failed
+// (the temporary then perhaps gone from its name).
+int ProbePutInPlace(int at, const std::string& temporary, const std::string& pattern, size_t kept);
 
 // Opens a new file that has no name in the folder `folder`: the descriptor, or -1 with errno
 // set (EOPNOTSUPP where the file system makes none).

@@ -63,16 +63,8 @@ std::string WhyNotMade(int error, const std::filesystem::path& level)
     }
 }
 
-// Makes `dir` 0700, whatever the umask, when it is missing.
-bool MakeDirectory(const std::filesystem::path& dir)
-{
-    if (::mkdir(dir.c_str(), 0700) == 0)
-        return ::chmod(dir.c_str(), 0700) == 0;
-    return errno == EEXIST;
-}
-
-// Makes the entry `name` of the held folder a directory 0700, whatever the umask, when it is
-// missing.
+// Makes the entry `name` of the held folder (or, with AT_FDCWD, the path) a directory 0700,
+// whatever the umask, when it is missing.
 bool MakeDirectoryIn(int folder, const std::string& name)
 {
     if (::mkdirat(folder, name.c_str(), 0700) == 0)
@@ -260,7 +252,7 @@ std::optional<LevelRefusal> RefusedLevel(const std::filesystem::path& base, cons
     std::filesystem::path at;
     if (make)
         for (const std::filesystem::path& part : base)
-            if (!MakeDirectory(at /= part))
+            if (!MakeDirectoryIn(AT_FDCWD, (at /= part).string()))
                 return LevelRefusal{at, "cannot be made: " + WhyNotMade(errno, at)};
     // The base is the environment's: its name is followed as the system follows it.
     Reached folder{OwnedDescriptor(::open(base.empty() ? "." : base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), {},

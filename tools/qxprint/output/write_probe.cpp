@@ -18,9 +18,6 @@ namespace {
 
 std::function<void()> probeHook;
 
-// Free names tried for the second name before giving up.
-constexpr int kNameAttempts = 100;
-
 void WhileMade()
 {
     if (probeHook)
@@ -89,7 +86,7 @@ int NamedWriteProbe(int folder)
 
 int PlacingProbe(int folder, const std::string& name, size_t kept)
 {
-    int error = EEXIST;
+    int error = 0;
     qx::WithTemporariesHeld([&] {
         std::string made = name;
         const int fd = qx::CreateUniqueFile(folder, made, kept, 0600);
@@ -98,11 +95,7 @@ int PlacingProbe(int folder, const std::string& name, size_t kept)
             return;
         }
         ::close(fd);
-        for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
-            std::string free = name;
-            qx::ChooseLetters(free, kept);
-            error = qx::ProbePutInPlace(folder, made, free);
-        }
+        error = qx::ProbePutInPlace(folder, made, name, kept);
         ::unlinkat(folder, made.c_str(), 0);
     });
     return error;
