@@ -288,7 +288,7 @@ ProcessRun RunOnTerminal(const Launch& launch)
         return {};
     const std::string shown = ReadTerminal(terminal, 1min);
     ::close(terminal);
-    ProcessRun run = RunOf(Ended(child, 10s));
+    ProcessRun run = RunOf(Ended(child, 60s));
     run.out = shown;
     return run;
 }

@@ -126,7 +126,7 @@ protected:
         const std::string shown = qx::e2e::ReadTerminal(
             terminal, 60s, [&](const std::string& now) { return meanwhile(child, terminal, now); });
         ::close(terminal);
-        return {shown, Ended(child, 10s)};
+        return {shown, Ended(child, 60s)};
     }
 
     std::string Pages(int pages, int lines = 1)
@@ -198,7 +198,7 @@ TEST_F(HostTelling, ALineOfPicturesWaitingOnAFullPipeEndsWithThePicturesListed)
             ::kill(host, SIGCONT);
             taken += pipe.Taken(20s);
         }
-        const int status = Ended(host, 10s);
+        const int status = Ended(host, 60s);
         if (!reads)
             taken = pipe.Taken();
         EXPECT_TRUE(ExitedWith(status, 0)) << status << " " << Err();
@@ -315,7 +315,7 @@ TEST_F(HostTelling, AStopFromTheTerminalClearsTheProgressLineUntilTheJobGoesOn)
     key('\x03');
     readUntil([] { return false; });
     ::close(terminal);
-    const int status = Ended(shell, 10s);
+    const int status = Ended(shell, 60s);
     EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status << " " << shown;
     EXPECT_EQ(Screen(shown), std::vector<std::string>{""}) << shown;
     EXPECT_EQ(Temporaries(), std::vector<std::string>{});

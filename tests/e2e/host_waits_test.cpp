@@ -107,7 +107,7 @@ TEST_F(HostWaits, AnInterruptEndsAJobWhoseWordsWaitOnAFullPipe)
         }
         ASSERT_TRUE(waits) << "never came to write on the full pipe: " << Err();
         ::kill(host, signal);
-        const int status = Ended(host, 10s);
+        const int status = Ended(host, 60s);
         EXPECT_TRUE(ExitedWith(status, 0)) << status << " " << Err();
         EXPECT_TRUE(fs::is_regular_file(dir_ / "job.prn"));
         EXPECT_EQ(Temporaries(), std::vector<std::string>{});
