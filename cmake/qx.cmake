@@ -222,11 +222,13 @@ if(QX_TESTS)
 endif()
 
 # The standard library's headers are most of what one of our files costs to compile. The test code
-# shares one precompiled header with GoogleTest's. Under clang, which reads a precompiled header
-# lazily, every other target of several translation units parses them once, into a precompiled
-# header of its own (own flags, so always valid); g++ loads a precompiled header whole, which costs
-# about what parsing those headers does. Configure with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to
-# check that each file names what it includes.
+# shares one precompiled header with GoogleTest's. The libraries and modules of the code, compiled
+# with one set of flags, share one of the standard headers (qx_std_headers): each of their files
+# then parses none of them. A target compiled with flags of its own (the programs, code without the
+# fuzzer's coverage) cannot take that one: under clang, which reads a precompiled header lazily,
+# such a target of several translation units parses them once, into a precompiled header of its own;
+# g++ loads a precompiled header whole, which for one or two files costs about what parsing does.
+# Configure with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to check that each file names what it includes.
 set(QX_STD_HEADERS <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <mutex> <optional>
                    <span> <string> <string_view> <vector>)
 set(QX_PCH_MIN_UNITS 3)
@@ -280,15 +282,44 @@ function(qx_finish_target target)
   get_target_property(test_code ${target} QX_TEST_CODE)
   get_target_property(own ${target} PRECOMPILE_HEADERS)
   get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
-  if(test_code OR own OR reused OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  get_target_property(not_fuzzed ${target} QX_NOT_FUZZED)
+  get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
+  get_target_property(inlines_hidden ${target} VISIBILITY_INLINES_HIDDEN)
+  if(test_code OR own OR reused OR target MATCHES "^qx_std_headers" OR units EQUAL 0)
     return()
   endif()
-  if(units GREATER_EQUAL QX_PCH_MIN_UNITS)
-    list(TRANSFORM QX_STD_HEADERS REPLACE "^<(.+)>$" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>"
-                   OUTPUT_VARIABLE headers)
-    target_precompile_headers(${target} PRIVATE ${headers})
+  set(owner)
+  if(type MATCHES "LIBRARY$" AND NOT (QX_FUZZ AND not_fuzzed))
+    if(NOT visibility AND NOT inlines_hidden)
+      set(owner qx_std_headers)
+    elseif(visibility STREQUAL "hidden" AND inlines_hidden)
+      set(owner qx_std_headers_hidden)
+    endif()
+  endif()
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND units GREATER_EQUAL QX_PCH_MIN_UNITS)
+    qx_std_precompiled_header(${target})
   endif()
 endfunction()
+
+function(qx_std_precompiled_header target)
+  list(TRANSFORM QX_STD_HEADERS REPLACE "^<(.+)>$" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>"
+                 OUTPUT_VARIABLE headers)
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# The owners of the standard headers' precompiled header that the code's libraries share: each
+# compiled as they are (position-independent, the build's flags and qx_options'), of one empty file;
+# one for the libraries that export all they define, one for those that hide all they do not export.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/qx_std_headers.cpp CONTENT "")
+add_library(qx_std_headers STATIC ${CMAKE_BINARY_DIR}/qx_std_headers.cpp)
+add_library(qx_std_headers_hidden STATIC ${CMAKE_BINARY_DIR}/qx_std_headers.cpp)
+set_target_properties(qx_std_headers_hidden PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+foreach(owner qx_std_headers qx_std_headers_hidden)
+  target_link_libraries(${owner} PRIVATE qx_options)
+  qx_std_precompiled_header(${owner})
+endforeach()
 
 # Called once every folder is declared: batches each target of the project and gives it its
 # precompiled header.
