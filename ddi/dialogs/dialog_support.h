@@ -14,6 +14,9 @@ inline constexpr INT_PTR kDialogPrint = 10;
 inline constexpr INT_PTR kDialogCancel = 20;
 inline constexpr WORD kGreyColourFlags = 2;
 inline constexpr DWORD kPrinterNameChars = 257;
+inline constexpr DWORD kPortChars = 256;
+// The caption of the dialogs' notices.
+inline constexpr WORD kNoticeCaption = 2085;
 
 struct HelpTopic {
     int control;
