@@ -15,11 +15,7 @@
 
 namespace {
 
-constexpr int kBlackPenOn = 4142;
-constexpr int kBlackPenOff = 4143;
 constexpr int kKeepWarning = 4127;
-constexpr int kPrinterHelp = 3130;
-constexpr int kPenPicture = 3338;
 constexpr int kPrinterPicture = 4149;
 constexpr WORD kPenBitmap = 2768;
 constexpr WORD kPrinterBitmap = 2804;
