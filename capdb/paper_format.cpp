@@ -21,7 +21,6 @@ constexpr WORD kFirstUserPaper = 36;
 constexpr WORD kLastUserPaper = 50;
 constexpr WORD kFallbackWidth = 2550;  // Letter, 1/300 inch
 constexpr WORD kFallbackHeight = 3300;
-constexpr int64_t kStoredUnitsPer300 = 8;
 constexpr int64_t kPrintableAlignment = 8;
 constexpr SHORT kTurnedLeft = 90;
 constexpr SHORT kTurnedRight = 270;

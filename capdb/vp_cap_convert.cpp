@@ -13,15 +13,6 @@ namespace {
 constexpr int kPaperConversionLine = 3333;
 constexpr int kBinConversionLine = 3554;
 
-enum ConversionKind : WORD {
-    kCapabilityToDevMode = 5,
-    kDevModeToCapability = 6,
-    kCapabilityToString = 7,
-    kStringToDevMode = 8,
-    kDevModeToString = 9,
-    kStringToCapability = 10,
-};
-
 enum class Scheme { Capability, DevMode, String };
 
 struct SchemePair {
@@ -31,6 +22,7 @@ struct SchemePair {
 
 std::optional<SchemePair> SchemesOf(WORD kind)
 {
+    using enum VPCapabilities::ConversionKind;
     switch (kind) {
     case kCapabilityToDevMode:
         return SchemePair{Scheme::Capability, Scheme::DevMode};

@@ -18,6 +18,12 @@ inline constexpr LONG kInvalidData = -805;
 inline constexpr DWORD kUICustomSizes = 0x08000000;
 inline constexpr DWORD kUILargeLayoutPapers = 0x04000000;
 
+// A media id with this bit may have its quality raised.
+inline constexpr WORD kMediaMayRaise = 0x8000;
+
+// The paper table keeps lengths in 1/2400 inch: 8 to the 1/300 inch.
+inline constexpr int64_t kStoredUnitsPer300 = 8;
+
 inline constexpr WORD kPaperTable = 0;
 inline constexpr WORD kMediaTable = 1;
 inline constexpr WORD kPrintModeTable = 2;

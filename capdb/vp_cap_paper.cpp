@@ -15,7 +15,6 @@ namespace {
 constexpr int kCustomRangeLine = 2034;
 constexpr WORD kDefaultRenderListScale = 10;
 constexpr WORD kNoScale = 0xFFFC;
-constexpr DWORD kStoredUnitsPer300 = 8; // 1/2400 inch per 1/300 inch
 
 } // namespace
 

@@ -10,7 +10,6 @@ constexpr WORD kPrintModeQualityCount = 3;
 constexpr WORD kBestQuality = 2;
 
 // Media id bits.
-constexpr WORD kMediaMayRaise = 0x8000;
 constexpr WORD kMediaBlackOnly = 0x0800;
 
 // Job flag bits.

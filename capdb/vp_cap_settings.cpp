@@ -15,7 +15,6 @@ constexpr WORD kA4 = 9;
 constexpr DWORD kUnreadableCountry = 1;
 constexpr DWORD kCountryBytes = 10;
 
-constexpr WORD kMediaMayRaise = 0x8000;
 constexpr WORD kMediaForcedRaise = 0x4000;
 
 struct CountryRange {
@@ -72,7 +71,7 @@ WORD VPCapabilities::DefaultPaperSize()
 int VPCapabilities::Is_Report6x6(WORD mediaId, WORD quality, int flag)
 {
     return qx::CatchToLastError(0, [&] {
-        if (!(mediaId & kMediaMayRaise) || quality != 0)
+        if (!(mediaId & qx::capdb::kMediaMayRaise) || quality != 0)
             return 0;
         if ((mediaId & kMediaForcedRaise) && flag)
             return 1;

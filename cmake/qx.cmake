@@ -85,7 +85,7 @@ endfunction()
 # -DQX_UNITY_CODE=OFF the code of the libraries, modules and programs.
 option(QX_UNITY_TESTS "Compile test code in batches of files" ON)
 option(QX_UNITY_CODE "Compile library, module and program code in batches of files" ON)
-set(QX_UNITY_BATCH_SIZE 8)
+set(QX_UNITY_BATCH_SIZE 16)
 set(QX_UNITY_ALONE ddi/draw/unpackers.cpp
                    # In a batch clang flags two fields of its class that are only ever set.
                    engine/winnt/ntdcomm.cpp

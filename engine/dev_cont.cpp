@@ -17,10 +17,6 @@ namespace qx::engine {
 namespace {
 
 constexpr WCHAR kSource[] = u"dev_cont";
-constexpr int32_t kNoMemory = -3;
-constexpr int32_t kBadArgument = -4;
-constexpr int32_t kUnusableRequest = -5;
-constexpr int32_t kGuardFault = -16;
 constexpr DWORD kMemBLimit = 1000000;
 constexpr DWORD kRebuildClearedFlags = 0x0004 | 0x0020 | 0x0040 | 0x0080 | 0x0200 | 0x0400 | 0x4000;
 

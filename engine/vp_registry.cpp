@@ -8,6 +8,7 @@
 #include "common/c32/csmutex.h"
 #include "common/c32/csperprinter.h"
 #include "common/csstring.h"
+#include "engine/engine_log.h"
 #include "engine/vp.h"
 #include "inc/device_context.h"
 #include "platform/sync/mutex.h"
@@ -16,8 +17,6 @@
 namespace qx::engine {
 namespace {
 
-constexpr int32_t kBadArgument = -4;
-constexpr int32_t kGuardFault = -16;
 constexpr int32_t kSelectors = 2;
 
 struct VPRegistryEntry {

@@ -209,7 +209,7 @@ void ScanPair(PairRow& row)
         scan.RightToLeft();
 }
 
-void Run(PairRow row)
+void DiffusePairRow(PairRow row)
 {
     if (row.count <= 0)
         return;
@@ -225,16 +225,16 @@ void Run(PairRow row)
 
 void HTRowDiffusePair(ILPlaneState* planes, uint16_t, const uint16_t* inkIndex)
 {
-    Run(PairRowOf(planes[inkIndex[kSlotC]], planes[inkIndex[kSlotM]], 1, 0));
+    DiffusePairRow(PairRowOf(planes[inkIndex[kSlotC]], planes[inkIndex[kSlotM]], 1, 0));
 }
 
 void HTRowDiffusePairMulti(ILPlaneState* planes, uint16_t index, const uint16_t*)
 {
     const ILPlaneState& cyan = planes[index];
-    Run(PairRowOf(cyan, planes[cyan.partner], 2, 1));
+    DiffusePairRow(PairRowOf(cyan, planes[cyan.partner], 2, 1));
 }
 
 void HTRowDiffusePairMulti8(ILPlaneState* planes, uint16_t, const uint16_t* inkIndex)
 {
-    Run(PairRowOf(planes[inkIndex[kSlotC]], planes[inkIndex[kSlotM]], 3, 2));
+    DiffusePairRow(PairRowOf(planes[inkIndex[kSlotC]], planes[inkIndex[kSlotM]], 3, 2));
 }

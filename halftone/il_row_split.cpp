@@ -3,12 +3,6 @@
 #include <memory>
 #include <new>
 
-namespace {
-
-constexpr uint64_t kStop = uint64_t{1} << 63;
-
-} // namespace
-
 ILRowSplit* ILRowSplit::Create(int32_t minimumPixels) noexcept
 {
     std::unique_ptr<ILRowSplit> split(new (std::nothrow) ILRowSplit(minimumPixels));
@@ -26,7 +20,7 @@ ILRowSplit::~ILRowSplit()
 {
     if (!thread_.joinable())
         return;
-    posted_.Publish(posted_.value.load(std::memory_order_relaxed) | kStop);
+    posted_.Publish(posted_.value.load(std::memory_order_relaxed) | ILCounter::kStop);
     posted_.value.notify_all();
     thread_.join();
 }
@@ -53,7 +47,7 @@ void ILRowSplit::Loop()
     uint64_t seen = 0;
     for (;;) {
         seen = posted_.Await(seen);
-        if (seen & kStop)
+        if (seen & ILCounter::kStop)
             return;
         // A part posted while this thread slept may have been done by the caller already.
         uint64_t unclaimed = seen - 1;

@@ -14,7 +14,6 @@ namespace {
 // the thread count was asked for, as tests do, down to parts of a group of four).
 constexpr int32_t kSplitPixels = 512;
 constexpr int32_t kAlwaysSplitPixels = 8;
-constexpr uint64_t kStop = uint64_t{1} << 63;
 
 // A sleeping thread is woken for a batch of rows, not for each: in a virtual machine a
 // wake-up costs about as much as halftoning a plane group of a row. The ring holds several
@@ -99,7 +98,7 @@ bool ILRunAhead::StartWorkers() noexcept
         return true;
     } catch (...) {
         startFailed_ = true;
-        produced_.Publish(kStop);
+        produced_.Publish(ILCounter::kStop);
         for (std::thread& t : threads_)
             t.join();
         threads_.clear();
@@ -109,7 +108,7 @@ bool ILRunAhead::StartWorkers() noexcept
 
 ILRunAhead::~ILRunAhead()
 {
-    produced_.Publish(produced_.value.load(std::memory_order_relaxed) | kStop);
+    produced_.Publish(produced_.value.load(std::memory_order_relaxed) | ILCounter::kStop);
     produced_.value.notify_all();
     for (std::thread& t : threads_)
         t.join();
@@ -122,7 +121,7 @@ void ILRunAhead::Loop(int worker)
         // The caller may wait on a row of the batch not yet woken for.
         done_[worker].Wake();
         const uint64_t produced = produced_.Await(next);
-        if (produced & kStop)
+        if (produced & ILCounter::kStop)
             return;
         for (; next < produced; ++next) {
             ILRowSlot& slot = ring_[next];

@@ -9,6 +9,9 @@
 #include <cstdint>
 
 struct alignas(64) ILCounter {
+    // Set in the value when the publisher shuts down.
+    static constexpr uint64_t kStop = uint64_t{1} << 63;
+
     std::atomic<uint64_t> value{0};
     std::atomic<int> sleepers{0};
 

@@ -92,7 +92,15 @@ public:
     DWORD GetBinaryResourceSize(WORD id);
     HGLOBAL LoadBinaryResource(WORD id, DWORD size);
 
-    // Conversions between capability ids, DEVMODE codes and string ids.
+    // Conversions between capability ids, DEVMODE codes and string ids, by kind.
+    enum ConversionKind : WORD {
+        kCapabilityToDevMode = 5,
+        kDevModeToCapability = 6,
+        kCapabilityToString = 7,
+        kStringToDevMode = 8,
+        kDevModeToString = 9,
+        kStringToCapability = 10,
+    };
     LONG ConvertPaperSizes(WORD kind, WORD value, WORD* out);
     LONG ConvertPaperTypes(WORD kind, WORD value, WORD* out);
     LONG ConvertPaperBins(WORD kind, DWORD value, DWORD* out);

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr ULONG kBlack = 0;
-constexpr ULONG kWhite = 0xFFFFFF;
-
 bool IsSolid(const BRUSHOBJ* brush)
 {
     return brush->iSolidColor != kNotSolidColor;
@@ -28,7 +25,7 @@ struct HatchColours {
 // A hatch of a two-colour source takes its two colours; anything else is black on white.
 HatchColours ColoursOf(XLATEOBJ* xlate)
 {
-    const HatchColours blackOnWhite{kBlack, kWhite};
+    const HatchColours blackOnWhite{kKMBlack, kKMWhite};
     if (xlate == nullptr)
         return blackOnWhite;
     const bool indexed = (xlate->iSrcType & PAL_INDEXED) != 0;

@@ -13,3 +13,7 @@ KMBrushColor KMGetBrushColor(BRUSHOBJ* brush);
 
 // The engine's colour (blue in the low byte) in COLORREF order (red in the low byte).
 DWORD KMSwapRedBlue(ULONG colour);
+
+// Black and white as the engine's colours.
+inline constexpr ULONG kKMBlack = 0;
+inline constexpr ULONG kKMWhite = 0xFFFFFF;

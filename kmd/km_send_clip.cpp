@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr ULONG kEnumLimit = 0x0FFFFFFF;
-
 // What CLIPOBJ_bEnum fills: a count and up to one batch of rectangles.
 struct RectBatch {
     ULONG c;
@@ -29,7 +27,7 @@ int32_t SendRects(KMPDEV* pdev, const CLIPOBJ* clip, const RECTL* rects, DWORD c
 // A region goes out in batches of at most 20 rectangles, one chunk each.
 int32_t SendRegion(KMPDEV* pdev, CLIPOBJ* clip, DWORD remaining)
 {
-    CLIPOBJ_cEnumStart(clip, FALSE, CT_RECTANGLES, CD_ANY, kEnumLimit);
+    CLIPOBJ_cEnumStart(clip, FALSE, CT_RECTANGLES, CD_ANY, kKMClipEnumLimit);
     RectBatch batch;
     BOOL more = TRUE;
     while (more) {

@@ -9,6 +9,9 @@ inline constexpr int32_t kKMPathCancelled = 1;
 
 int32_t KMSendClip(KMPDEV* pdev, CLIPOBJ* clip, DWORD remaining);
 
+// The count limit the module enumerates a clip region's rectangles with.
+inline constexpr ULONG kKMClipEnumLimit = 0x0FFFFFFF;
+
 // 1 when the path holds Bézier curves: the group is then cancelled, and the engine is to
 // call again with the path flattened.
 int32_t KMSendPath(KMPDEV* pdev, PATHOBJ* path, CLIPOBJ* clip, SURFOBJ* target, LINEATTRS* lineAttrs,

@@ -7,15 +7,13 @@
 #include <new>
 
 #include "kmd/km_brush.h"
+#include "kmd/km_senders.h"
 #include "kmd/km_text.h"
 #include "kmd/km_writer.h"
 #include "platform/win/last_error.h"
 
 namespace {
 
-constexpr ULONG kEnumLimit = 0x0FFFFFFF;
-constexpr ULONG kBlack = 0;
-constexpr ULONG kWhite = 0xFFFFFF;
 constexpr BYTE kWhiteBits = 0xFF;
 
 struct StripClip {
@@ -108,8 +106,8 @@ bool RenderStrip(KMPDEV* pdev, const KMTextCall& call, const RECTL& strip)
     clip->iFComplexity = FC_RECT;
     clip->iMode = TC_RECTANGLES;
     clip->fjOptions = OC_BANK_CLIP;
-    BRUSHOBJ black{kBlack, nullptr, 0};
-    BRUSHOBJ white{kWhite, nullptr, 0};
+    BRUSHOBJ black{kKMBlack, nullptr, 0};
+    BRUSHOBJ white{kKMWhite, nullptr, 0};
     if (!EngTextOut(call.target, call.string, call.font, clip, call.extraRects, call.opaqueRect, &black, &white,
                     call.origin, call.mix))
         return false;
@@ -143,7 +141,7 @@ bool RenderRegion(KMPDEV* pdev, const KMTextCall& call, const RECTL& background)
         RECTL rect;
     } batch;
     static_assert(sizeof batch == 20);
-    CLIPOBJ_cEnumStart(call.clip, FALSE, CT_RECTANGLES, CD_ANY, kEnumLimit);
+    CLIPOBJ_cEnumStart(call.clip, FALSE, CT_RECTANGLES, CD_ANY, kKMClipEnumLimit);
     BOOL more = TRUE;
     while (more) {
         batch.c = 0;

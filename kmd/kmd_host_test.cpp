@@ -11,7 +11,7 @@
 namespace kmdtest {
 namespace {
 
-using qx::host::Brush;
+using HostBrush = qx::host::Brush;
 using qx::host::ClipSpec;
 using qx::host::JobSettings;
 using qx::host::PathSpec;
@@ -88,7 +88,7 @@ TEST_F(HostedJob, LetterPageWithALineUnderARectangularClip)
     const PRIVDEVMODE record = LetterRecord();
     auto job = Open(record);
     ASSERT_TRUE(job->StartPage());
-    job->LineTo({10, 20}, {300, 400}, Brush::Solid(Rgb(0x11, 0x22, 0x33)), ClipSpec::Rect({100, 200, 900, 800}));
+    job->LineTo({10, 20}, {300, 400}, HostBrush::Solid(Rgb(0x11, 0x22, 0x33)), ClipSpec::Rect({100, 200, 900, 800}));
     const qx::host::PageOutcome outcome = job->EndPage();
     EXPECT_TRUE(outcome.completed);
     EXPECT_EQ(outcome.bands, 2u);
@@ -116,7 +116,7 @@ TEST_F(HostedJob, OnePassPageWhenTheBackEndAsks)
     answers.singlePass = true;
     auto job = Open(LetterRecord(), answers);
     ASSERT_TRUE(job->StartPage());
-    job->LineTo({10, 20}, {300, 400}, Brush::Solid(0), ClipSpec::Rect({0, 0, 500, 500}));
+    job->LineTo({10, 20}, {300, 400}, HostBrush::Solid(0), ClipSpec::Rect({0, 0, 500, 500}));
     EXPECT_EQ(job->EndPage().bands, 1u);
     ASSERT_TRUE(job->EndDoc());
     EXPECT_EQ(GroupTypes(), (std::vector<DWORD>{KM_STARTDOC, KM_STARTPAGE, KM_STARTBANDING, KM_LINETO, KM_NEXTBAND}));
@@ -136,7 +136,7 @@ TEST_F(HostedJob, PosterOfTwoByTwoTilesThenTheFirstPageOnly)
     auto job = Open(record);
     for (int page = 0; page < 2; ++page) {
         ASSERT_TRUE(job->StartPage());
-        job->Paint(ClipSpec::Rect({0, 0, 2400, 3138}), Brush::Solid(Rgb(0, 0, 0xFF)));
+        job->Paint(ClipSpec::Rect({0, 0, 2400, 3138}), HostBrush::Solid(Rgb(0, 0, 0xFF)));
         EXPECT_TRUE(job->EndPage().completed);
     }
     ASSERT_TRUE(job->EndDoc());
@@ -158,11 +158,11 @@ TEST_F(HostedJob, ResetDCInsideADocumentRestartsTheJob)
     second.dm.dmOrientation = 2;
     auto job = Open(first);
     ASSERT_TRUE(job->StartPage());
-    job->LineTo({1, 1}, {50, 50}, Brush::Solid(0), ClipSpec::Rect({0, 0, 100, 100}));
+    job->LineTo({1, 1}, {50, 50}, HostBrush::Solid(0), ClipSpec::Rect({0, 0, 100, 100}));
     job->EndPage();
     ASSERT_TRUE(job->ResetDC(RecordBytes(second)));
     ASSERT_TRUE(job->StartPage());
-    job->LineTo({1, 1}, {50, 50}, Brush::Solid(0), ClipSpec::Rect({0, 0, 100, 100}));
+    job->LineTo({1, 1}, {50, 50}, HostBrush::Solid(0), ClipSpec::Rect({0, 0, 100, 100}));
     job->EndPage();
     ASSERT_TRUE(job->EndDoc());
 
@@ -195,7 +195,7 @@ TEST_F(HostedJob, BezierStrokeIsCancelledAndRetriedFlattened)
     PathSpec curve;
     curve.MoveTo(qx::host::Fix(100, 100)).BezierTo(qx::host::Fix(200, 0), qx::host::Fix(300, 200),
                                                     qx::host::Fix(400, 100));
-    job->StrokePath(curve, Brush::Solid(0));
+    job->StrokePath(curve, HostBrush::Solid(0));
     job->EndPage();
     ASSERT_TRUE(job->EndDoc());
     const std::vector<std::vector<BYTE>>& writes = backEnd_.Log().writes;

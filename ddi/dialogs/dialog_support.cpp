@@ -12,7 +12,6 @@ constexpr WORD kPrinterHelpLink = 31;
 constexpr SHORT kHelpKeyCommand = 12;
 constexpr SHORT kContextMenuCommand = 10;
 constexpr DWORD kIdentityChars = 64;
-constexpr DWORD kPortChars = 256;
 constexpr int kTextChars = 512;
 
 } // namespace

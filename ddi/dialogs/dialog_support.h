@@ -14,6 +14,17 @@ inline constexpr INT_PTR kDialogPrint = 10;
 inline constexpr INT_PTR kDialogCancel = 20;
 inline constexpr WORD kGreyColourFlags = 2;
 inline constexpr DWORD kPrinterNameChars = 257;
+inline constexpr DWORD kPortChars = 256;
+
+// Controls both dialogs have: the printer's help button, the pen picture and the black pen's
+// two choices.
+inline constexpr int kPrinterHelp = 3130;
+inline constexpr int kPenPicture = 3338;
+inline constexpr int kBlackPenOn = 4142;
+inline constexpr int kBlackPenOff = 4143;
+
+// The caption of the dialogs' notices.
+inline constexpr WORD kNoticeCaption = 2085;
 
 struct HelpTopic {
     int control;

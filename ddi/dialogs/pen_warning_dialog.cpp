@@ -15,17 +15,12 @@
 
 namespace {
 
-constexpr int kBlackPenOn = 4142;
-constexpr int kBlackPenOff = 4143;
 constexpr int kKeepWarning = 4127;
-constexpr int kPrinterHelp = 3130;
-constexpr int kPenPicture = 3338;
 constexpr int kPrinterPicture = 4149;
 constexpr WORD kPenBitmap = 2768;
 constexpr WORD kPrinterBitmap = 2804;
 constexpr WORD kNoticeText = 2092;
 constexpr WORD kNoticeArgument = 2093;
-constexpr WORD kNoticeCaption = 2085;
 constexpr HelpTopic kHelpTopics[] = {
     {IDOK, 1219},         {IDCANCEL, 1212},    {kPrinterHelp, 672},
     {kKeepWarning, 1220}, {kBlackPenOn, 1217}, {kBlackPenOff, 1218},

@@ -25,15 +25,13 @@ constexpr WORD kOneCopyText = 1405;
 constexpr WORD kCopiesText = 1244;
 constexpr WORD kTitleText = 2080;
 constexpr WORD kDocumentFormat = 2081;
-constexpr WORD kNoticeText = 2086;
-constexpr WORD kNoticeArgument = 2089;
-constexpr WORD kNoticeCaption = 2085;
-constexpr DWORD kPortChars = 256;
+constexpr WORD kKeepDialogNoticeText = 2086;
+constexpr WORD kKeepDialogNoticeArgument = 2089;
 constexpr WORD kReportJobFlag = 0x100;
 constexpr WORD kPrintWithoutDialog = 1;
 constexpr WORD kBitmapIds[kBitmapCount] = {2768, 2800, 2801, 2802, 2803};
 
-constexpr HelpTopic kHelpTopics[] = {
+constexpr HelpTopic kPrintTimeHelpTopics[] = {
     {IDOK, 1210},           {IDCANCEL, 1212},       {kPrinterHelp, 672},      {kCopiesEdit, 1209},
     {kCopiesBar, 1209},     {kCopiesUnit, 1209},    {kMediaBox, 1204},        {kDocumentText, 1216},
     {kQualityBest, 1201},   {kQualityNormal, 1202}, {kQualityDraft, 1203},    {kTwoSidedLabel, 1205},
@@ -284,7 +282,7 @@ void ChangeSetting(HWND dialog, State& state, int control, int notification)
         break;
     case kKeepDialog:
         if (!IsChecked(dialog, kKeepDialog))
-            ShowNotice(dialog, kNoticeText, kNoticeArgument, kNoticeCaption);
+            ShowNotice(dialog, kKeepDialogNoticeText, kKeepDialogNoticeArgument, kNoticeCaption);
         break;
     default:
         return;
@@ -347,7 +345,7 @@ extern "C" INT_PTR PrintTimeDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
         return TRUE;
     case WM_HELP:
     case WM_CONTEXTMENU:
-        AnswerHelpMessage(dialog, message, wParam, lParam, kHelpTopics, state->printerName);
+        AnswerHelpMessage(dialog, message, wParam, lParam, kPrintTimeHelpTopics, state->printerName);
         return TRUE;
     default:
         return FALSE;

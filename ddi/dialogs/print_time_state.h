@@ -12,8 +12,6 @@ class VPCapabilities;
 
 namespace print_time {
 
-inline constexpr int kPrinterHelp = 3130;
-inline constexpr int kPenPicture = 3338;
 inline constexpr int kCopiesLabel = 3710;
 inline constexpr int kCopiesEdit = 3711;
 inline constexpr int kCopiesBar = 3712;
@@ -34,8 +32,6 @@ inline constexpr int kTwoSided = 4138;
 inline constexpr int kBindingBook = 4139;
 inline constexpr int kBindingTablet = 4140;
 inline constexpr int kBindingLabel = 4141;
-inline constexpr int kBlackPenOn = 4142;
-inline constexpr int kBlackPenOff = 4143;
 inline constexpr int kPenPictures = 4144;
 inline constexpr int kPenText = 4146;
 inline constexpr int kBothSides = 4147;

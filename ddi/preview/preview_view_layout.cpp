@@ -12,7 +12,7 @@ constexpr LONG kMaxDialogWidth = 1000;
 constexpr UINT kKeepLeft = 0x01, kKeepRightGap = 0x02, kKeepTop = 0x04, kKeepBottomGap = 0x08;
 constexpr UINT kFixedWidth = 0x10, kFixedHeight = 0x20;
 
-LONG Scale(LONG value, LONG numerator, LONG denominator)
+LONG ScaleOrKeep(LONG value, LONG numerator, LONG denominator)
 {
     return denominator == 0 ? value : static_cast<LONG>(int64_t{value} * numerator / denominator);
 }
@@ -33,14 +33,14 @@ void PlaceAxis(bool fixed, std::optional<LONG> near, std::optional<LONG> far, LO
         } else if (far) {
             near = *far - size;
         } else {
-            near = Scale(nearEdge, newExtent, oldExtent);
+            near = ScaleOrKeep(nearEdge, newExtent, oldExtent);
             far = *near + size;
         }
     } else {
         if (!near)
-            near = Scale(nearEdge, newExtent, oldExtent);
+            near = ScaleOrKeep(nearEdge, newExtent, oldExtent);
         if (!far)
-            far = newExtent - Scale(farGap, newExtent, oldExtent);
+            far = newExtent - ScaleOrKeep(farGap, newExtent, oldExtent);
     }
     outNear = *near;
     outFar = *far;
@@ -64,10 +64,10 @@ DialogPlacement PlaceDialog(LONG screenWidth, LONG screenHeight, const RECT& tem
     const LONG templateWidth = templateWindow.right - templateWindow.left;
     const LONG templateHeight = templateWindow.bottom - templateWindow.top;
     LONG height = screenHeight * (screenHeight > 480 ? 75 : 90) / 100;
-    LONG width = Scale(height, templateWidth, templateHeight);
+    LONG width = ScaleOrKeep(height, templateWidth, templateHeight);
     if (width > kMaxDialogWidth) {
         width = kMaxDialogWidth;
-        height = Scale(templateHeight, kMaxDialogWidth, templateWidth);
+        height = ScaleOrKeep(templateHeight, kMaxDialogWidth, templateWidth);
     }
     return {(screenWidth - width) / 2, (screenHeight - height) / 2, width, height};
 }

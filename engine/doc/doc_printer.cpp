@@ -1,5 +1,6 @@
 #include "engine/doc/doc_printer.h"
 
+#include "engine/engine_log.h"
 #include "inc/capability_records.h"
 #include "inc/device_context.h"
 #include "inc/jvx_error.h"
@@ -9,7 +10,6 @@ namespace {
 
 // A model whose first basic word is 1 has no way to turn the sheets over by hand.
 constexpr SHORT kNoManualDuplex = 1;
-constexpr int32_t kUnusableRequest = -5;
 
 } // namespace
 
@@ -44,6 +44,6 @@ bool DocVPRefusesManualDuplex(VirtualPrinter* vp, DeviceContext* dc)
     VPCapabilities* caps = vp->Capabilities();
     if (caps == nullptr || caps->GetBasicInfo(&basic) < 0 || basic.sBasicWord1 != kNoManualDuplex)
         return false;
-    JvxHandleError(kUnusableRequest, dc->pPrinter);
+    JvxHandleError(qx::engine::kUnusableRequest, dc->pPrinter);
     return true;
 }

@@ -17,23 +17,23 @@
 namespace {
 
 using namespace qx::engine::test;
-using Bytes = std::vector<BYTE>;
+using JobBytes = std::vector<BYTE>;
 
 constexpr char16_t kPrinter[] = u"Path QX7";
 
-Bytes ReadJob(DWORD jobId)
+JobBytes ReadJob(DWORD jobId)
 {
     const auto path = qx::spool::JobFilePath(jobId);
     if (!path) {
         return {};
     }
     std::ifstream file(*path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return JobBytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-Bytes Counting(size_t length, BYTE first = 0)
+JobBytes Ascending(size_t length, BYTE first = 0)
 {
-    Bytes bytes(length);
+    JobBytes bytes(length);
     std::iota(bytes.begin(), bytes.end(), first);
     return bytes;
 }
@@ -76,7 +76,7 @@ protected:
         return path;
     }
 
-    Bytes FinishJob()
+    JobBytes FinishJob()
     {
         EndDocPrinter(handle_);
         return ReadJob(jobId_);
@@ -91,9 +91,9 @@ protected:
 TEST_F(DataCommPathTest, GathersWritesAndKeepsTheirOrderAcrossFlushesAndDirectWrites)
 {
     auto path = OpenedPath();
-    const Bytes small = Counting(100, 1);
-    const Bytes fill = Counting(kPathBufferSize - 100, 7);
-    const Bytes large = Counting(kPathBufferSize + 10, 3);
+    const JobBytes small = Ascending(100, 1);
+    const JobBytes fill = Ascending(kPathBufferSize - 100, 7);
+    const JobBytes large = Ascending(kPathBufferSize + 10, 3);
     size_t written = 0;
     ASSERT_EQ(path->WritePath(nullptr, small.data(), small.size(), &written), 0);
     EXPECT_EQ(written, small.size());
@@ -103,7 +103,7 @@ TEST_F(DataCommPathTest, GathersWritesAndKeepsTheirOrderAcrossFlushesAndDirectWr
     ASSERT_EQ(path->WritePath(nullptr, small.data(), small.size(), nullptr), 0);
     ASSERT_EQ(path->ClosePath(nullptr), 0);
 
-    Bytes expected = small;
+    JobBytes expected = small;
     expected.insert(expected.end(), fill.begin(), fill.end());
     expected.insert(expected.end(), large.begin(), large.end());
     expected.insert(expected.end(), small.begin(), small.end());
@@ -114,12 +114,12 @@ TEST_F(DataCommPathTest, PartialAcceptsAreRetriedInOrderBeforeADirectWrite)
 {
     qx::spool::SetWriteBehaviourForTests({.maxBytesPerCall = 1000});
     auto path = OpenedPath();
-    const Bytes first = Counting(5000, 11);
-    const Bytes large = Counting(kPathBufferSize * 2, 5);
+    const JobBytes first = Ascending(5000, 11);
+    const JobBytes large = Ascending(kPathBufferSize * 2, 5);
     ASSERT_EQ(path->WritePath(nullptr, first.data(), first.size(), nullptr), 0);
     ASSERT_EQ(path->WritePath(nullptr, large.data(), large.size(), nullptr), 0);
     ASSERT_EQ(path->ClosePath(nullptr), 0);
-    Bytes expected = first;
+    JobBytes expected = first;
     expected.insert(expected.end(), large.begin(), large.end());
     EXPECT_EQ(FinishJob(), expected);
 }
@@ -134,9 +134,9 @@ TEST_F(DataCommPathTest, SpoolerCancelErrorsDrainAndOtherErrorsEndInCancel)
         DWORD error;
         LONG expected;
     };
-    const Bytes buffered = Counting(100, 1);
-    const Bytes direct = Counting(kPathBufferSize + 1, 9);
-    const Bytes tail = {0x1B, 'E'};
+    const JobBytes buffered = Ascending(100, 1);
+    const JobBytes direct = Ascending(kPathBufferSize + 1, 9);
+    const JobBytes tail = {0x1B, 'E'};
     for (const Case c : {Case{ERROR_CANCELLED, 0}, Case{ERROR_PRINT_CANCELLED, 0}, Case{ERROR_OPERATION_ABORTED, 0},
                          Case{ERROR_WRITE_FAULT, -6}}) {
         SCOPED_TRACE(c.error);
@@ -150,7 +150,7 @@ TEST_F(DataCommPathTest, SpoolerCancelErrorsDrainAndOtherErrorsEndInCancel)
         qx::spool::SetWriteBehaviourForTests({});
         ASSERT_EQ(path->WritePath(nullptr, tail.data(), tail.size(), nullptr), 0);
         ASSERT_EQ(path->ClosePath(nullptr), 0);
-        Bytes expected = c.expected == 0 ? direct : Bytes{};
+        JobBytes expected = c.expected == 0 ? direct : JobBytes{};
         expected.insert(expected.end(), tail.begin(), tail.end());
         EXPECT_EQ(FinishJob(), expected);
         ASSERT_NO_FATAL_FAILURE(StartDocument());
@@ -184,13 +184,13 @@ protected:
     VirtualPrinter* vp_ = nullptr;
     DeviceContext dc_{};
     std::unique_ptr<DataCommPath> path_;
-    const Bytes before_ = Counting(100, 1);
+    const JobBytes before_ = Ascending(100, 1);
 };
 
 TEST_F(CancelledJobTest, StopsBeforeItsNextSpoolerCallAndTheAbortedPathWritesOn)
 {
-    const Bytes direct = Counting(kPathBufferSize + 1, 2);
-    const Bytes after = Counting(50, 9);
+    const JobBytes direct = Ascending(kPathBufferSize + 1, 2);
+    const JobBytes after = Ascending(50, 9);
     size_t written = 0;
     EXPECT_EQ(path_->WritePath(&dc_, direct.data(), direct.size(), &written), kJobCancelled);
     EXPECT_EQ(written, 0u);
@@ -206,7 +206,7 @@ TEST_F(CancelledJobTest, AFlushDropsTheBufferedBytes)
     EXPECT_EQ(path_->SendBufferedData(&dc_), kJobCancelled);
     EXPECT_EQ(path_->DataInOutputBuffer(), 0);
     ASSERT_EQ(path_->ClosePath(&dc_), 0);
-    EXPECT_EQ(FinishJob(), Bytes{});
+    EXPECT_EQ(FinishJob(), JobBytes{});
 }
 
 TEST_F(DataCommPathTest, WritesNeedAStartedPathAndEmptyWritesChangeNothing)
@@ -238,7 +238,7 @@ TEST_F(DataCommPathTest, WithoutAHandleOpensItsOwnRawJob)
     auto path = std::make_unique<DataCommPath>(nullptr, caps_, 0, &status, kPrinter, 0);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(path->OpenPath(), 0);
-    const Bytes data = Counting(300);
+    const JobBytes data = Ascending(300);
     ASSERT_EQ(path->WritePath(nullptr, data.data(), data.size(), nullptr), 0);
     ASSERT_EQ(path->ClosePath(nullptr), 0);
     path.reset();

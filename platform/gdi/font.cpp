@@ -17,7 +17,7 @@
 namespace qx::gdi {
 namespace {
 
-std::atomic<ULONG> nextUniq{1};
+std::atomic<ULONG> nextFontUniq{1};
 
 // A glyph handle holds its face's number above the glyph index: 0 for the font's own face,
 // from 1 for the linked faces. Glyph indices are 16-bit.
@@ -110,7 +110,7 @@ Font::Font(std::unique_ptr<Face> face, const FontRequest& request, FontKind kind
     const float cs = static_cast<float>(c) * scale, sn = static_cast<float>(s) * scale;
     xform_ = std::make_unique<Xform>(XFORML{cs, -sn, sn, cs, 0, 0});
 
-    iUniq = nextUniq++;
+    iUniq = nextFontUniq++;
     iFace = iUniq;
     cxMax = static_cast<ULONG>(ft->size->metrics.max_advance >> 6);
     flFontType = TRUETYPE_FONTTYPE;

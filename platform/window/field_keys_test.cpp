@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kTemplate[] = R"(DIALOG 0 0 160 90
+constexpr char kFieldKeysTemplate[] = R"(DIALOG 0 0 160 90
 STYLE WS_POPUP|WS_CAPTION|WS_SYSMENU|DS_MODALFRAME
 CAPTION "Fields"
 FONT 8 "MS Shell Dlg"
@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         qx::window::ResetForTest();
-        dialog_ = CreateDialogIndirectParamW(nullptr, kTemplate, nullptr, RecordingProc,
+        dialog_ = CreateDialogIndirectParamW(nullptr, kFieldKeysTemplate, nullptr, RecordingProc,
                                              reinterpret_cast<LPARAM>(&commands_));
         ASSERT_TRUE(dialog_);
         ShowWindow(dialog_, SW_SHOW);

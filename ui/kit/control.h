@@ -19,6 +19,10 @@ enum ControlCommand : short {
     kCommandClick = 9,
 };
 
+// The visible and enabled flags Init takes.
+inline constexpr int kShown = 1;
+inline constexpr int kHidden = 0;
+
 class CControl : public CWndObject {
 public:
     CControl();

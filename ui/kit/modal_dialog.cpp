@@ -9,7 +9,6 @@
 namespace {
 
 constexpr short kClassicUILevel = 310;
-constexpr WORD kCloseHelpTopic = 37;
 
 } // namespace
 

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr WORD kCloseHelpTopic = 37;
 constexpr int kSharedBufferSize = 512;
 
 WCHAR* SharedBuffer()

@@ -3,6 +3,9 @@
 // templates of the resource library, help for the current printer, the hidden menu.
 #include "platform/win/types.h"
 
+// The help topic that closes the help window.
+inline constexpr WORD kCloseHelpTopic = 37;
+
 class CMonitorClient {
 public:
     CMonitorClient(const WCHAR* contextName, const WCHAR* printerName, const WCHAR* secondIdentity,

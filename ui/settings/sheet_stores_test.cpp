@@ -25,8 +25,6 @@
 namespace qx::settings::test {
 namespace {
 
-constexpr int kWatermarkChoice = 3426;
-
 class SheetStoresTest : public NamedSettingsTest {
 protected:
     void SetUp() override

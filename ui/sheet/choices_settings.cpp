@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr size_t kWatermarkTextChars = sizeof(SHEETPRIVATE::pdmWatermarkText) / sizeof(WCHAR);
+constexpr size_t kImageWatermarkTextChars = sizeof(SHEETPRIVATE::pdmWatermarkText) / sizeof(WCHAR);
 
 constexpr short kResetLists[] = {9052, 9051, 9523, 9506, 9489, 9542, 9466, 9449, 9054, 9057, 9058, 9055, 9056, 9060,
                                  9059, 9051, 9061, 9524, 9507, 9490, 9543, 9215, 9562, 9563, 9217, 9218, 9216, 9221};
@@ -83,7 +83,7 @@ void CSettingsSheet::ChoicesFromSettings(int reset)
     static constexpr int kOrderChoice[] = {0, 2, 1, 0, 2, 1};
     c.pageOrderChoice9216.SetValue(order <= 5 ? kOrderChoice[order] : 0);
     // The text sits unaligned in the image: it is compared from an aligned copy.
-    WCHAR text[kWatermarkTextChars] = {};
+    WCHAR text[kImageWatermarkTextChars] = {};
     std::memcpy(text, s.priv.pdmWatermarkText, sizeof text - sizeof(WCHAR));
     const bool watermark = (s.priv.pdmFlags & sheet_flags::kWatermark) != 0;
     c.watermark9221.SetValue(watermark ? c.watermark9221.FindIndexOfText(text) : 0);

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int kShown = 1;
-constexpr int kHidden = 0;
-
 // The ink controls are read and written on class (0,5) alone: elsewhere they would change nothing.
 int InkControlsShown(CSettingsSheet& sheet)
 {

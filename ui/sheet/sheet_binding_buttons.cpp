@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int kButtonShown = 1;
-constexpr int kHidden = 0;
 constexpr short kInfoCaption = 1792;
 constexpr short kInfoImage = 2800;
 constexpr short kInfoImageTurned = 2801;
@@ -73,28 +71,28 @@ CControl* CSettingsSheet::ControlOfKey(short key)
 void CSettingsSheet::BindButtons()
 {
     SheetControls& c = controls_;
-    c.watermarkButton9213.Init(this, -1, 9213, 3428, 0, 641, kButtonShown, kButtonShown);
+    c.watermarkButton9213.Init(this, -1, 9213, 3428, 0, 641, kShown, kShown);
     c.watermarkButton9213.SetPartners(&optionLists_, &c.portrait9209, &c.watermark9221, &c.watermarkFirst9235);
-    c.colourDialog9083.Init(this, -1, 9083, 3614, 0, 607, kButtonShown, kButtonShown, &c.colorOption9080);
-    c.tiles9487.Init(this, -1, 9487, 3437, 0, 577, kButtonShown, kButtonShown);
+    c.colourDialog9083.Init(this, -1, 9083, 3614, 0, 607, kShown, kShown, &c.colorOption9080);
+    c.tiles9487.Init(this, -1, 9487, 3437, 0, 577, kShown, kShown);
     c.tiles9487.SetPartners(&optionLists_, &c.portrait9209, &c.posterChoice9218);
     c.layoutGroup9420.SetTileButton(&c.tiles9487);
     // "Printer status..." opens nothing on any printer: it stays hidden, and its information button with it.
     c.button9148.Init(this, -1, 9148, 4508, 0, 0, kHidden, kHidden);
     const bool services = !IsClass(0, 2);
-    c.services9149.Init(this, -1, 9149, 3721, 0, 620, services ? kButtonShown : kHidden, services ? kButtonShown : kHidden);
-    c.version9150.Init(this, -1, 9150, 3720, 0, 622, kButtonShown, kButtonShown);
+    c.services9149.Init(this, -1, 9149, 3721, 0, 620, services ? kShown : kHidden, services ? kShown : kHidden);
+    c.version9150.Init(this, -1, 9150, 3720, 0, 622, kShown, kShown);
     if (IsClass(0, 0))
-        c.machineOptions9151.Init(this, -1, 9151, 3719, 0, 621, kButtonShown, kButtonShown);
+        c.machineOptions9151.Init(this, -1, 9151, 3719, 0, 621, kShown, kShown);
     if (HasUIFeature(this, kFeatureCustomPaper)) {
-        c.customPaper11121.Init(this, -1, 11121, 3341, 0, 677, kButtonShown, kButtonShown);
+        c.customPaper11121.Init(this, -1, 11121, 3341, 0, 677, kShown, kShown);
         c.customPaper11121.SetPaperChoice(&c.paper9052);
     }
     if (IsClass(0, 1)) {
         c.options9204.Init(this, -1, 9204, 3334, 0, 515, kHidden, kHidden);
         c.options9204.SetPartners(nullptr, &c.layoutChoice9403, &c.watermark9221);
     } else if (!IsClass(0, 2)) {
-        c.options9204.Init(this, -1, 9204, 3334, 0, 515, kButtonShown, kButtonShown);
+        c.options9204.Init(this, -1, 9204, 3334, 0, 515, kShown, kShown);
         c.options9204.SetPartners(&layoutCoordinator_, &c.layoutChoice9403, &c.watermark9221);
     }
     BindInfoButtons();
@@ -126,12 +124,12 @@ void CSettingsSheet::BindInfoButtons()
         const bool turned = row.turned != (rightToLeft_ != 0);
         const short partner = classOneOnly && row.partnerOfClassOne != 0 ? row.partnerOfClassOne : row.partner;
         controls_.info[next++].Init(this, -1, classOneOnly ? row.keyOfClassOne : row.key, row.item, 0,
-                                    classOneOnly ? row.messageOfClassOne : row.message, kInfoCaption, kButtonShown, kButtonShown,
+                                    classOneOnly ? row.messageOfClassOne : row.message, kInfoCaption, kShown, kShown,
                                     turned ? kInfoImageTurned : kInfoImage, ControlOfKey(partner));
     }
     // The layout list's button keeps its picture, except right to left beside class (0,1).
     const short layoutImage = rightToLeft_ && !IsClass(0, 1) ? kInfoImage : kInfoImageTurned;
-    controls_.info[next++].Init(this, -1, 12121, 4620, 0, 1815, kInfoCaption, kButtonShown, kButtonShown, layoutImage,
+    controls_.info[next++].Init(this, -1, 12121, 4620, 0, 1815, kInfoCaption, kShown, kShown, layoutImage,
                                 &controls_.layoutChoice9403);
     if (classZero)
         controls_.info[next++].Init(this, -1, 12102, 4602, 0, 1795, kInfoCaption, kHidden, kHidden,
@@ -144,7 +142,7 @@ int CSettingsSheet::BindPrinterPictures()
     if (!printerPictures_)
         return 0;
     for (short page = 0; page < pageCount_; ++page)
-        printerPictures_[page].Init(this, page, 9124, 3338, 0, 0, kButtonShown, kButtonShown, kPrinterImage);
+        printerPictures_[page].Init(this, page, 9124, 3338, 0, 0, kShown, kShown, kPrinterImage);
     return 1;
 }
 
@@ -176,8 +174,8 @@ int CSettingsSheet::BindSettingPictures()
     for (int kind = 0; kind < kPictureKinds; ++kind) {
         for (short page = 0; page < pageCount_; ++page) {
             CSettingPicture& picture = kind == kPhotographPicture ? photographs_[page] : pictures_[kind][page];
-            picture.Init(this, page, static_cast<short>(9801 + kind), static_cast<short>(4071 + kind), 0, 0, kButtonShown,
-                         kButtonShown, 0);
+            picture.Init(this, page, static_cast<short>(9801 + kind), static_cast<short>(4071 + kind), 0, 0, kShown,
+                         kShown, 0);
             picture.Configure(kPictureRows[kind].drawFlag, kPictureRows[kind].click, kPictureRows[kind].cursor);
         }
         pictureArrays_[kind] = kind == kPhotographPicture ? nullptr : pictures_[kind].get();

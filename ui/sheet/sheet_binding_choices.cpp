@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr int kShown = 1;
 constexpr short kCombo = 1;
 constexpr short kListBox = 2;
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kShown = 1;
-
 struct LabelRow {
     short key;
     short item;

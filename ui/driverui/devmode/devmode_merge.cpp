@@ -18,8 +18,6 @@ constexpr SHORT kFirstUserPaper = 304;
 constexpr SHORT kLastUserPaper = 318;
 constexpr DWORD kFeatureCustomSizes = 0x8000000;
 constexpr DWORD kClassZero = 0x1;
-constexpr WORD kConvertCapabilityToDevmode = 5;
-constexpr WORD kConvertDevmodeToCapability = 6;
 constexpr WORD kUserResolution = 300;
 constexpr SHORT kMaxCopies = 999;
 
@@ -40,7 +38,8 @@ SHORT ModelDefaultBin(VPCapabilities& caps)
 {
     PAPERBININFO bins{};
     DWORD bin = 0;
-    if (caps.GetPaperBinInfo(&bins) < 0 || caps.ConvertPaperBins(kConvertCapabilityToDevmode, bins.dwDefaultBin, &bin) != 0)
+    if (caps.GetPaperBinInfo(&bins) < 0 ||
+        caps.ConvertPaperBins(VPCapabilities::kCapabilityToDevMode, bins.dwDefaultBin, &bin) != 0)
         return 0;
     return static_cast<SHORT>(bin);
 }
@@ -59,7 +58,7 @@ void MergePaperSize(MergeContext& m)
     dm.dmFields &= ~DM_FORMNAME;
     WORD converted = 0;
     SHORT paper = in.dmPaperSize;
-    if (m.caps.ConvertPaperSizes(kConvertDevmodeToCapability, static_cast<WORD>(paper), &converted) != 0) {
+    if (m.caps.ConvertPaperSizes(VPCapabilities::kDevModeToCapability, static_cast<WORD>(paper), &converted) != 0) {
         const bool userPaper = paper >= kFirstUserPaper && paper <= kLastUserPaper;
         paper = CustomSizesAllowed(m.ui) && userPaper ? kCustomPaper : static_cast<SHORT>(VPCapabilities::DefaultPaperSize());
     }
@@ -136,7 +135,7 @@ void MergeUserPaperSize(MergeContext& m)
     const SHORT paper = dm.dm.dmPaperSize;
     WORD paperId = 0;
     if (!CustomSizesAllowed(m.ui) || paper < kFirstUserPaper || paper > kLastUserPaper ||
-        m.caps.ConvertPaperSizes(kConvertDevmodeToCapability, static_cast<WORD>(paper), &paperId) != 0)
+        m.caps.ConvertPaperSizes(VPCapabilities::kDevModeToCapability, static_cast<WORD>(paper), &paperId) != 0)
         return;
     PAPERFORMAT format{};
     const WORD orientation = static_cast<WORD>(m.copy.dm.dmOrientation);

@@ -29,6 +29,10 @@ void SetDefaultDevmode(DEVMODEW* dm, const WCHAR* printerName);
 // From the user's country: false for 1, 2, 50..59 and 500..599 and when it cannot be read.
 bool IsMetricCountry();
 
+// The application fix bit that has jobs print at the low resolution, and that resolution.
+inline constexpr DWORD kFixLowResolution = 0x80;
+inline constexpr SHORT kLowResolution = 75;
+
 // The application fields and the resolution words for the record's media, quality and
 // layout. 0, or a negative status when the capabilities cannot be had (the public
 // resolution fields then stay as they were).

@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr DWORD kFixLowResolution = 0x80;
-constexpr SHORT kLowResolution = 75;
-
 // Layouts whose page the engine draws at a quarter of the print resolution.
 bool IsQuarterResolutionLayout(WORD layout)
 {

@@ -21,9 +21,6 @@ constexpr DWORD kFixSheetPapers = 0x80000;
 constexpr WORD kAllPapers = 0;
 constexpr WORD kSheetPapers = 0x300;
 constexpr WORD kPaperClassWord = 7;
-constexpr WORD kPaperToDevmode = 5;
-constexpr WORD kPaperToString = 7;
-constexpr WORD kConvertDevmodeToCapability = 6;
 constexpr size_t kPaperNameChars = 64;
 constexpr size_t kBinNameChars = 24;
 constexpr WORD kDefaultResolution = 300;
@@ -168,7 +165,7 @@ private:
     {
         WORD converted = 0;
         if (index == DC_PAPERS) {
-            caps_->ConvertPaperSizes(kPaperToDevmode, paperId, &converted);
+            caps_->ConvertPaperSizes(VPCapabilities::kCapabilityToDevMode, paperId, &converted);
             static_cast<WORD*>(output)[slot] = converted;
         } else if (index == DC_PAPERSIZE) {
             PAPERFORMAT format{};
@@ -177,7 +174,7 @@ private:
             static_cast<POINT*>(output)[slot] = POINT{TenthsOfMillimetre(static_cast<LONG>(format.dwWidth), resolution.x),
                                                       TenthsOfMillimetre(static_cast<LONG>(format.dwHeight), resolution.y)};
         } else {
-            caps_->ConvertPaperSizes(kPaperToString, paperId, &converted);
+            caps_->ConvertPaperSizes(VPCapabilities::kCapabilityToString, paperId, &converted);
             WCHAR* name = static_cast<WCHAR*>(output) + size_t{slot} * kPaperNameChars;
             Monitor::MonLoadPrinterString(identity_.GetCStr(CSPerPrinterFriendlyName), converted, name, static_cast<SHORT>(kPaperNameChars));
         }
@@ -210,10 +207,10 @@ private:
             if (output != nullptr) {
                 DWORD converted = 0;
                 if (index == DC_BINS) {
-                    caps_->ConvertPaperBins(kPaperToDevmode, mask, &converted);
+                    caps_->ConvertPaperBins(VPCapabilities::kCapabilityToDevMode, mask, &converted);
                     static_cast<WORD*>(output)[count] = static_cast<WORD>(converted);
                 } else {
-                    caps_->ConvertPaperBins(kPaperToString, mask, &converted);
+                    caps_->ConvertPaperBins(VPCapabilities::kCapabilityToString, mask, &converted);
                     WCHAR* name = static_cast<WCHAR*>(output) + size_t{count} * kBinNameChars;
                     Monitor::MonLoadString(static_cast<WORD>(converted), name, static_cast<SHORT>(kBinNameChars));
                 }
@@ -240,7 +237,8 @@ private:
         WORD paperId = 0;
         PAPERFORMAT format{};
         if (caps_ == nullptr ||
-            caps_->ConvertPaperSizes(kConvertDevmodeToCapability, static_cast<WORD>(record_.dm.dmPaperSize), &paperId) != 0 ||
+            caps_->ConvertPaperSizes(VPCapabilities::kDevModeToCapability, static_cast<WORD>(record_.dm.dmPaperSize),
+                                     &paperId) != 0 ||
             !Format(format, paperId, ConversionResolution(), static_cast<WORD>(record_.dm.dmOrientation)))
             return kNoAnswer;
         return static_cast<DWORD>(((360 - format.sLandscapeRotation) % 360 + 360) % 360);

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr DWORD kFixLowResolution = 0x80;
-constexpr SHORT kLowResolution = 75;
-
 // The merged and prepared job record, allocated for the spooler to free; null on failure.
 DEVMODEW* PrepareJob(HANDLE printerHandle, const DEVMODEW* application)
 {

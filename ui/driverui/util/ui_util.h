@@ -25,6 +25,7 @@ void ProvideBitmapTable();
 // Layout ids 3461..3468. Rule bits: 1 the control exists (is attached), 2 visible, 4 enabled.
 inline constexpr WORD kFirstLayoutId = 3461;
 inline constexpr WORD kLastLayoutId = 3468;
+inline constexpr WORD kTwoSidedLayout = 3466;
 inline constexpr BYTE kRuleExists = 1;
 inline constexpr BYTE kRuleVisible = 2;
 inline constexpr BYTE kRuleEnabled = 4;

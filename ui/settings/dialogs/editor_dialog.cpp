@@ -1,11 +1,5 @@
 #include "ui/settings/dialogs/editor_dialog.h"
 
-namespace {
-
-constexpr int kShown = 1;
-
-} // namespace
-
 CEditorDialog::CEditorDialog(HWND parent, HINSTANCE instance, SHEETSETTINGS* settings, CCapabilityAccess* capabilities,
                              CMonitorClient* monitor, short helpTopic, WORD templateId, DLGPROC procedure)
     : CModalDialog(parent, instance, settings, capabilities, monitor, helpTopic)

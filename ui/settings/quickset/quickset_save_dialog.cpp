@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr short kShown = 1;
 constexpr short kPictureBitmap = 2751;
 
 } // namespace

@@ -12,14 +12,13 @@
 #include "ui/settings/packed_text.h"
 #include "ui/settings/quickset/quickset_save_dialog.h"
 #include "ui/settings/quickset/quickset_store.h"
+#include "ui/settings/testing/dialog_script.h"
 #include "ui/settings/testing/settings_fixture.h"
 #include "ui/sheet/lists/option_lists.h"
 #include "tests/support/machine_root.h"
 
 namespace qx::settings::test {
 namespace {
-
-const std::filesystem::path kSnapshots = QX_SNAPSHOT_DIR;
 
 struct Answers {
     int bindToApp = -1;
@@ -77,8 +76,6 @@ protected:
     std::unique_ptr<CMonitorClient> monitor_;
     HMODULE gui_ = nullptr;
 };
-
-void Click(HWND dialog, int item) { qx::window::Click(GetDlgItem(dialog, item)); }
 
 TEST_F(QuickSetSaveDialogTest, AnAdministratorMayMakeANewSetPublic)
 {

@@ -12,6 +12,9 @@ using qx::driverui::test::PressOk;
 using qx::driverui::test::ShowPage;
 using qx::driverui::test::Step;
 
+// The watermark choice on the finishing page.
+inline constexpr int kWatermarkChoice = 3426;
+
 // Opens the sheet of the printer on `input`; each idle turn runs the next step.
 inline LONG RunSheet(const PRIVDEVMODE& input, PRIVDEVMODE& output, std::vector<Step> steps)
 {

@@ -16,6 +16,7 @@
 #include "ui/driverui/driverui_test_support.h"
 #include "ui/kit/monitor_client.h"
 #include "ui/settings/packed_text.h"
+#include "ui/settings/testing/dialog_script.h"
 #include "ui/settings/testing/settings_fixture.h"
 #include "ui/settings/testing/sheet_run.h"
 #include "ui/settings/watermark/watermark_dialog.h"
@@ -26,8 +27,6 @@
 namespace qx::settings::test {
 namespace {
 
-const std::filesystem::path kSnapshots = QX_SNAPSHOT_DIR;
-constexpr int kWatermarkChoice = 3426;
 constexpr int kEditButton = 3428;
 using Dialog = CWatermarkDialog;
 
@@ -48,8 +47,6 @@ LRESULT Selected(HWND dialog, int item)
     const HWND box = GetDlgItem(dialog, item);
     return SendMessageW(box, item == Dialog::kListItem ? LB_GETCURSEL : CB_GETCURSEL, 0, 0);
 }
-
-void Click(HWND dialog, int item) { qx::window::Click(GetDlgItem(dialog, item)); }
 
 // Opens the finishing page, then the watermark dialog; `inDialog` act on the dialog, and the
 // sheet is closed with OK.

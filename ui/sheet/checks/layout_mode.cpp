@@ -5,9 +5,6 @@
 
 namespace {
 
-// The booklet layout offers both modes whatever the mode check says.
-constexpr WORD kBookletLayout = 3466;
-
 void ClearControl(CControl* control)
 {
     control->SetValue(0);
@@ -103,7 +100,8 @@ void CLayoutRadioGroup::OnLayoutChanged(WORD layoutId, int phase)
         KeepMode();
     else
         ResetMode();
-    if (layoutId == kBookletLayout) {
+    // The two-sided layout offers both modes whatever the mode check says.
+    if (layoutId == kTwoSidedLayout) {
         firstBox_->SetEnabled(1);
         secondBox_->SetEnabled(1);
     }

@@ -13,7 +13,6 @@ namespace {
 constexpr WORD kFittedLayout = 3462;
 constexpr WORD kPosterLayout = 3464;
 constexpr WORD kBookletLayout = 3465;
-constexpr WORD kTwoSidedLayout = 3466;
 constexpr WORD kBannerLayout = 3468;
 
 } // namespace
