@@ -245,17 +245,41 @@ private:
             else if (!paper_)
                 std::fill(inks_[ink].begin(), inks_[ink].end(), uint8_t{255}); // off the page's rows
         paper_ = !row;
-        for (uint32_t x = 0; x < width_; ++x) {
-            const unsigned black = inks_[0][x];
+        const std::array<const uint8_t*, 4> shades = {inks_[0].data(), inks_[1].data(), inks_[2].data(),
+                                                      inks_[3].data()};
+        for (uint32_t x = 0; x < width_; x += kRun) {
+            const uint32_t count = std::min(kRun, width_ - x);
             uint8_t* pixel = colour_.data() + size_t{x} * 3;
-            // Paper, most of a page, needs no arithmetic.
-            if ((black & inks_[1][x] & inks_[2][x] & inks_[3][x]) == 255) {
-                pixel[0] = pixel[1] = pixel[2] = 255;
+            // Paper, most of a page, needs no arithmetic: a run of it is one comparison.
+            if (count == kRun && PaperRun(shades, x)) {
+                std::memset(pixel, 255, size_t{kRun} * 3);
                 continue;
             }
-            for (size_t c = 0; c < 3; ++c)
-                pixel[c] = static_cast<uint8_t>((inks_[c + 1][x] * black + 127) / 255);
+            for (uint32_t i = x; i < x + count; ++i, pixel += 3) {
+                const unsigned black = shades[0][i];
+                if ((black & shades[1][i] & shades[2][i] & shades[3][i]) == 255) {
+                    pixel[0] = pixel[1] = pixel[2] = 255;
+                    continue;
+                }
+                for (size_t c = 0; c < 3; ++c)
+                    pixel[c] = static_cast<uint8_t>((shades[c + 1][i] * black + 127) / 255);
+            }
         }
+    }
+
+    // Dots of a row taken together where they may all be paper: a word of each ink's shades.
+    static constexpr uint32_t kRun = 8;
+
+    // Whether every ink is paper (255) over the run of dots from x.
+    static bool PaperRun(const std::array<const uint8_t*, 4>& shades, uint32_t x)
+    {
+        uint64_t all = ~uint64_t{0};
+        for (const uint8_t* ink : shades) {
+            uint64_t run = 0;
+            std::memcpy(&run, ink + x, sizeof run);
+            all &= run;
+        }
+        return all == ~uint64_t{0};
     }
 
     const qx::test::InkLevels& levels_;
