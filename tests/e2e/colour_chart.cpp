@@ -78,14 +78,6 @@ Patch PatchAt(uint32_t x, uint32_t y)
                              : Patch{row, static_cast<int>(x / kChartHues)};
 }
 
-bool Interior(uint32_t x, uint32_t y)
-{
-    const uint32_t width = y / kPatchHeight < kChartSteps ? kChartGreys : kChartHues;
-    const uint32_t px = x % width;
-    const uint32_t py = y % kPatchHeight;
-    return px >= kInset && px + kInset < width && py >= kInset && py + kInset < kPatchHeight;
-}
-
 PatchInk InkOfSums(const std::array<double, 5>& sum)
 {
     PatchInk patch;
@@ -137,16 +129,38 @@ qx::print::RgbImage ColourChart()
 ChartInk MeasureChart(const qx::test::InkLevels& page, const ChartPlace& place)
 {
     std::array<std::array<std::array<double, 5>, kChartHues>, kRows> sums{}; // K C M Y, dots
+    // A row's levels of each ink are read at once, and its dots walked through pointers: the
+    // sanitizers' build keeps every call a call. A dot's coverage is its level over the full
+    // level, none past the page's width.
+    const uint32_t width = page.Width();
+    std::vector<unsigned> levels(size_t{4} * width);
+    std::vector<uint32_t> imageColumns(place.width);
+    uint32_t* imageColumn = imageColumns.data();
+    for (uint32_t x = 0; x < place.width; ++x)
+        imageColumn[x] = static_cast<uint32_t>(uint64_t{x} * kWidth / place.width);
     for (uint32_t y = 0; y < place.height; ++y) {
         const auto iy = static_cast<uint32_t>(uint64_t{y} * kHeight / place.height);
+        // Only the interior of a patch, kInset pixels in from each of its edges, is measured.
+        const uint32_t py = iy % kPatchHeight;
+        if (py < kInset || py + kInset >= kPatchHeight)
+            continue;
+        const int row = static_cast<int>(iy / kPatchHeight);
+        const uint32_t patchWidth = row < kChartSteps ? kChartGreys : kChartHues;
+        std::array<const unsigned*, 4> level{};
+        std::array<double, 4> full{};
+        for (size_t ink = 0; ink < 4; ++ink) {
+            level[ink] = levels.data() + ink * width;
+            full[ink] = page.LevelRow(static_cast<int>(ink), place.top + y, levels.data() + ink * width, width);
+        }
         for (uint32_t x = 0; x < place.width; ++x) {
-            const auto ix = static_cast<uint32_t>(uint64_t{x} * kWidth / place.width);
-            if (!Interior(ix, iy))
+            const uint32_t ix = imageColumn[x];
+            const uint32_t px = ix % patchWidth;
+            if (px < kInset || px + kInset >= patchWidth)
                 continue;
-            const Patch p = PatchAt(ix, iy);
-            auto& sum = sums[p.row][p.index];
-            for (int ink = 0; ink < 4; ++ink)
-                sum[ink] += page.Coverage(ink, place.left + x, place.top + y);
+            std::array<double, 5>& sum = sums[static_cast<size_t>(row)][ix / patchWidth];
+            const uint32_t at = place.left + x;
+            for (size_t ink = 0; ink < 4; ++ink)
+                sum[ink] += at < width ? double(level[ink][at]) / full[ink] : 0.0;
             sum[4] += 1;
         }
     }
