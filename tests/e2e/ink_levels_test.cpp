@@ -194,6 +194,9 @@ TEST(InkLevels, RowsReadAsTheirDotsOneByOne)
                             ASSERT_EQ(blocks[b], inked ? 1 : before[b]) << "block " << b;
                         }
                     }
+                    // No dots asked for: no buffer needed (an empty vector's).
+                    ASSERT_EQ(levels.LevelRow(ink, y, nullptr, 0), full);
+                    levels.ShadeRow(ink, y, nullptr, 0);
                 }
                 // A black-alone raster has no colour ink at all.
                 EXPECT_EQ(levels.Lays(ink), lays);

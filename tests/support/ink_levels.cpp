@@ -57,10 +57,11 @@ unsigned InkedBits(std::span<const uint8_t> row, size_t from, size_t count)
 }
 
 // Levels of no ink: zero bytes, set in one go (the sanitizers' build keeps a loop a store at a
-// time).
+// time). A caller asking for no levels may give no buffer.
 void NoInk(unsigned* levels, size_t count)
 {
-    std::memset(levels, 0, count * sizeof(unsigned));
+    if (count != 0)
+        std::memset(levels, 0, count * sizeof(unsigned));
 }
 
 // Colour dots are read in groups of 64, a word of each bit row: most groups of a page have no
