@@ -64,6 +64,20 @@ void NoInk(unsigned* levels, size_t count)
         std::memset(levels, 0, count * sizeof(unsigned));
 }
 
+// Calls each(i) for the dots [0, count) of a block, count at most eight: a whole block's
+// loop unrolls, with no comparison a dot (which the sanitizers' build makes a call).
+template <class Each>
+void EachDotOfBlock(uint32_t count, Each each)
+{
+    if (count == 8) {
+        for (uint32_t i = 0; i < 8; ++i)
+            each(i);
+    } else {
+        for (uint32_t i = 0; i < count; ++i)
+            each(i);
+    }
+}
+
 // Colour dots are read in groups of 64, a word of each bit row: most groups of a page have no
 // ink, and are passed over a word at a time.
 constexpr uint32_t kGroupDots = 64;
@@ -87,8 +101,7 @@ void GrayLevels(std::span<const uint8_t> first, std::span<const uint8_t> high, u
             if ((lowBits | highBits) != 0 && inkedBlocks != nullptr)
                 inkedBlocks[(x - from) / 8] = 1;
             const uint64_t lanes = kSpreadBits[lowBits] | kSpreadBits[highBits] << 1;
-            for (uint32_t i = 0; i < count; ++i)
-                level[i] = static_cast<unsigned>(lanes >> (8 * i)) & 3u;
+            EachDotOfBlock(count, [&](uint32_t i) { level[i] = static_cast<unsigned>(lanes >> (8 * i)) & 3u; });
         }
     }
 }
@@ -116,8 +129,9 @@ void AddCountedRow(std::span<const uint8_t> row, size_t perDot, uint32_t from, u
                 for (size_t i = 0; i < perDot; ++i)
                     bits = bits << 8 | ByteAt(row, at + i);
                 bits <<= 64 - 8 * perDot;
-                for (uint32_t i = 0; i < count; ++i, bits <<= perDot)
-                    level[i] += static_cast<unsigned>(std::popcount(bits >> (64 - perDot)));
+                EachDotOfBlock(count, [&](uint32_t i) {
+                    level[i] += static_cast<unsigned>(std::popcount(bits << (perDot * i) >> (64 - perDot)));
+                });
             } else {
                 for (uint32_t i = 0; i < count; ++i)
                     level[i] += InkedBits(row, (size_t{x} + i) * perDot, perDot);
@@ -219,8 +233,11 @@ void InkLevels::ShadeRow(int ink, uint32_t y, uint8_t* shades, uint32_t width) c
         for (uint32_t x = from; x < to; x += 8) {
             if (inkedBlocks[(x - from) / 8] == 0)
                 continue;
-            for (uint32_t i = x; i < std::min(to, x + 8); ++i)
-                shades[i] = static_cast<uint8_t>((255 * (full - levels[i - from]) + full / 2) / full);
+            uint8_t* shade = shades + x;
+            const unsigned* level = levels.data() + (x - from);
+            EachDotOfBlock(std::min(8u, to - x), [&](uint32_t i) {
+                shade[i] = static_cast<uint8_t>((255 * (full - level[i]) + full / 2) / full);
+            });
         }
     }
 }
