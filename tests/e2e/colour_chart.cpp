@@ -128,10 +128,12 @@ qx::print::RgbImage ColourChart()
 
 ChartInk MeasureChart(const qx::test::InkLevels& page, const ChartPlace& place)
 {
-    std::array<std::array<std::array<double, 5>, kChartHues>, kRows> sums{}; // K C M Y, dots
-    // A row's levels of each ink are read at once, and its dots walked through pointers: the
-    // sanitizers' build keeps every call a call. A dot's coverage is its level over the full
-    // level, none past the page's width.
+    // Per patch (row by row of kChartHues patches): K C M Y, dots.
+    constexpr size_t kSums = 5;
+    std::vector<double> sums(size_t{kRows} * kChartHues * kSums, 0.0);
+    // A row's levels of each ink are read at once, and its dots walked through pointers and
+    // plain arrays: the sanitizers' build keeps every call a call. A dot's coverage is its
+    // level over the full level, none past the page's width.
     const uint32_t width = page.Width();
     std::vector<unsigned> levels(size_t{4} * width);
     std::vector<uint32_t> imageColumns(place.width);
@@ -144,10 +146,11 @@ ChartInk MeasureChart(const qx::test::InkLevels& page, const ChartPlace& place)
         const uint32_t py = iy % kPatchHeight;
         if (py < kInset || py + kInset >= kPatchHeight)
             continue;
-        const int row = static_cast<int>(iy / kPatchHeight);
+        const uint32_t row = iy / kPatchHeight;
         const uint32_t patchWidth = row < kChartSteps ? kChartGreys : kChartHues;
-        std::array<const unsigned*, 4> level{};
-        std::array<double, 4> full{};
+        double* rowSums = sums.data() + size_t{row} * kChartHues * kSums;
+        const unsigned* level[4];
+        double full[4];
         for (size_t ink = 0; ink < 4; ++ink) {
             level[ink] = levels.data() + ink * width;
             full[ink] = page.LevelRow(static_cast<int>(ink), place.top + y, levels.data() + ink * width, width);
@@ -157,19 +160,24 @@ ChartInk MeasureChart(const qx::test::InkLevels& page, const ChartPlace& place)
             const uint32_t px = ix % patchWidth;
             if (px < kInset || px + kInset >= patchWidth)
                 continue;
-            std::array<double, 5>& sum = sums[static_cast<size_t>(row)][ix / patchWidth];
+            double* sum = rowSums + ix / patchWidth * kSums;
             const uint32_t at = place.left + x;
             for (size_t ink = 0; ink < 4; ++ink)
                 sum[ink] += at < width ? double(level[ink][at]) / full[ink] : 0.0;
             sum[4] += 1;
         }
     }
+    const auto patch = [&](size_t row, size_t index) {
+        std::array<double, kSums> sum{};
+        std::copy_n(sums.data() + (row * kChartHues + index) * kSums, kSums, sum.begin());
+        return InkOfSums(sum);
+    };
     ChartInk chart;
     for (int step = 0; step < kChartSteps; ++step)
         for (int hue = 0; hue < kChartHues; ++hue)
-            chart.hue[step][hue] = InkOfSums(sums[step][hue]);
+            chart.hue[step][hue] = patch(size_t(step), size_t(hue));
     for (int g = 0; g < kChartGreys; ++g)
-        chart.grey[g] = InkOfSums(sums[kChartSteps][g]);
+        chart.grey[g] = patch(kChartSteps, size_t(g));
     return chart;
 }
 
