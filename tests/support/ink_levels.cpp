@@ -13,12 +13,16 @@ constexpr size_t kComponentBytes = 6; // x, y (big-endian), 0, level count
 constexpr uint8_t kFormatOfComponents = 2;
 
 // Eight dots' bits spread a byte each over a word, the first (highest) bit in the lowest byte:
-// the levels of eight dots are made a word at a time.
-constexpr std::array<uint64_t, 256> kSpreadBits = [] {
-    std::array<uint64_t, 256> spread{};
+// the levels of eight dots are made a word at a time. A plain array: the sanitizers' build
+// keeps a std::array's index a call.
+struct SpreadBits {
+    uint64_t of[256];
+};
+constexpr SpreadBits kSpreadBits = [] {
+    SpreadBits spread{};
     for (unsigned byte = 0; byte < 256; ++byte)
         for (unsigned bit = 0; bit < 8; ++bit)
-            spread[byte] |= uint64_t{(byte >> (7 - bit)) & 1u} << (8 * bit);
+            spread.of[byte] |= uint64_t{(byte >> (7 - bit)) & 1u} << (8 * bit);
     return spread;
 }();
 
@@ -100,7 +104,7 @@ void GrayLevels(std::span<const uint8_t> first, std::span<const uint8_t> high, u
             const unsigned lowBits = ByteAt(first, x / 8) ^ highBits;
             if ((lowBits | highBits) != 0 && inkedBlocks != nullptr)
                 inkedBlocks[(x - from) / 8] = 1;
-            const uint64_t lanes = kSpreadBits[lowBits] | kSpreadBits[highBits] << 1;
+            const uint64_t lanes = kSpreadBits.of[lowBits] | kSpreadBits.of[highBits] << 1;
             EachDotOfBlock(count, [&](uint32_t i) { level[i] = static_cast<unsigned>(lanes >> (8 * i)) & 3u; });
         }
     }
@@ -220,24 +224,22 @@ unsigned InkLevels::Levels(int ink, uint32_t y, uint32_t from, uint32_t to, unsi
 
 void InkLevels::ShadeRow(int ink, uint32_t y, uint8_t* shades, uint32_t width) const
 {
-    // A stretch of the row at a time, its levels on the stack: paper stays 255.
+    // A stretch of the row at a time, its levels on the stack (plain arrays: the sanitizers'
+    // build keeps a std::array's index a call); paper stays 255.
     constexpr uint32_t kStretch = 512;
-    std::array<unsigned, kStretch> levels;
-    std::array<uint8_t, kStretch / 8> inkedBlocks;
+    unsigned levels[kStretch];
+    uint8_t inkedBlocks[kStretch / 8];
     width = std::min(width, Width());
     for (uint32_t from = 0; from < width; from += kStretch) {
         const uint32_t to = width - from > kStretch ? from + kStretch : width;
-        inkedBlocks.fill(0);
-        const unsigned full = Levels(ink, y, from, to, levels.data(), inkedBlocks.data());
-        std::fill(shades + from, shades + to, uint8_t{255});
+        std::memset(inkedBlocks, 0, sizeof inkedBlocks);
+        const unsigned full = Levels(ink, y, from, to, levels, inkedBlocks);
+        std::memset(shades + from, 255, to - from);
         for (uint32_t x = from; x < to; x += 8) {
             if (inkedBlocks[(x - from) / 8] == 0)
                 continue;
-            uint8_t* shade = shades + x;
-            const unsigned* level = levels.data() + (x - from);
-            EachDotOfBlock(std::min(8u, to - x), [&](uint32_t i) {
-                shade[i] = static_cast<uint8_t>((255 * (full - level[i]) + full / 2) / full);
-            });
+            for (uint32_t i = x, end = std::min(to, x + 8); i < end; ++i)
+                shades[i] = static_cast<uint8_t>((255 * (full - levels[i - from]) + full / 2) / full);
         }
     }
 }
@@ -280,18 +282,19 @@ Ink InkOf(const InkLevels& page)
     Ink ink;
     const uint32_t width = page.Width();
     std::vector<unsigned> levels(size_t{4} * width);
-    const std::array<const unsigned*, 4> row = {levels.data(), levels.data() + width, levels.data() + 2 * width,
-                                                levels.data() + 3 * width};
     const uint32_t blockCount = (width + 7) / 8;
     std::vector<uint8_t> inkedBlocks(blockCount);
-    const uint8_t* inked = inkedBlocks.data();
-    std::array<double, 4> sum{};
+    uint8_t* inked = inkedBlocks.data();
+    // Plain arrays: the sanitizers' build keeps a std::array's index a call.
+    const unsigned* row[4];
+    double sum[4] = {};
+    for (size_t i = 0; i < 4; ++i)
+        row[i] = levels.data() + i * width;
     for (uint32_t y = 0; y < page.Height(); ++y) {
-        std::fill(inkedBlocks.begin(), inkedBlocks.end(), uint8_t{0});
-        std::array<double, 4> full{};
-        for (int i = 0; i < 4; ++i)
-            full[static_cast<size_t>(i)] =
-                page.LevelRow(i, y, levels.data() + static_cast<size_t>(i) * width, width, inkedBlocks.data());
+        std::fill_n(inked, blockCount, uint8_t{0});
+        double full[4];
+        for (size_t i = 0; i < 4; ++i)
+            full[i] = page.LevelRow(static_cast<int>(i), y, levels.data() + i * width, width, inked);
         // Only the blocks of eight dots some ink marks hold a dot with ink; eight blocks without
         // any, most of a row, are passed over at once.
         for (uint32_t group = 0; group < blockCount; group += 8) {
@@ -316,17 +319,18 @@ Ink InkOf(const InkLevels& page)
             }
         }
     }
-    ink.amount = sum;
+    ink.amount = {sum[0], sum[1], sum[2], sum[3]};
     return ink;
 }
 
 bool AnyInked(const uint8_t* bytes, size_t count)
 {
-    // Words at a time: paper, most of a page, costs a comparison per 32 bytes.
+    // Words at a time: paper, most of a page, costs a comparison per 32 bytes. A plain array:
+    // the sanitizers' build keeps a std::array's index a call.
     size_t at = 0;
     for (; count - at >= 32; at += 32) {
-        std::array<uint64_t, 4> words;
-        std::memcpy(words.data(), bytes + at, 32);
+        uint64_t words[4];
+        std::memcpy(words, bytes + at, sizeof words);
         if ((words[0] | words[1] | words[2] | words[3]) != 0)
             return true;
     }
