@@ -67,9 +67,10 @@ struct Placement {
         for (WORD r = 0; r < desc.bmHeight && top + r < height; ++r) {
             band.SelectRow(r);
             const uint32_t sy = static_cast<uint32_t>(uint64_t{top + r} * image.height / height);
-            // The row's source pixels and its three planes, found once a row.
+            // The row's source pixels and its three planes, found once a row (a plain array: the
+            // sanitizers' build keeps a std::array's index a call).
             const uint8_t* source = image.Pixel(0, sy);
-            const std::array<BYTE*, 3> planes = {band.GetRow(0), band.GetRow(1), band.GetRow(2)};
+            BYTE* const planes[3] = {band.GetRow(0), band.GetRow(1), band.GetRow(2)};
             for (uint32_t x = 0; x < width && x < desc.bmWidth; ++x) {
                 const uint8_t* pixel = source + size_t{static_cast<uint32_t>(uint64_t{x} * image.width / width)} * 3;
                 for (size_t c = 0; c < 3; ++c)

@@ -207,7 +207,8 @@ private:
         const uint32_t whole = width_ / kPerByte;
         uint8_t* packed = packed_.data();
         for (uint32_t at = 0; at < whole;) {
-            if (const uint32_t paper = PaperDots<1>({shades}, at * kPerByte, whole * kPerByte) / kPerByte; paper != 0) {
+            const uint8_t* const ink[1] = {shades};
+            if (const uint32_t paper = PaperDots(ink, at * kPerByte, whole * kPerByte) / kPerByte; paper != 0) {
                 std::memset(packed + at, 0xFF, paper);
                 at += paper;
             }
@@ -246,11 +247,11 @@ private:
             else if (!paper_)
                 std::fill(inks_[ink].begin(), inks_[ink].end(), uint8_t{255}); // off the page's rows
         paper_ = !row;
-        const std::array<const uint8_t*, 4> shades = {inks_[0].data(), inks_[1].data(), inks_[2].data(),
-                                                      inks_[3].data()};
+        // A plain array: the sanitizers' build keeps a std::array's index a call.
+        const uint8_t* const shades[4] = {inks_[0].data(), inks_[1].data(), inks_[2].data(), inks_[3].data()};
         uint8_t* colour = colour_.data();
         for (uint32_t x = 0; x < width_;) {
-            if (const uint32_t paper = PaperDots<4>(shades, x, width_); paper != 0) {
+            if (const uint32_t paper = PaperDots(shades, x, width_); paper != 0) {
                 std::memset(colour + size_t{x} * 3, 255, size_t{paper} * 3);
                 x += paper;
             }
@@ -274,14 +275,14 @@ private:
     // How many dots from x on, whole words of them short of `end`, are paper (255) in every
     // one of the inks' shades.
     template <size_t Inks>
-    static uint32_t PaperDots(const std::array<const uint8_t*, Inks>& inks, uint32_t x, uint32_t end)
+    static uint32_t PaperDots(const uint8_t* const (&inks)[Inks], uint32_t x, uint32_t end)
     {
         uint32_t at = x;
         for (; end - at >= kRun; at += kRun) {
             uint64_t all = ~uint64_t{0};
-            for (const uint8_t* ink : inks) {
+            for (size_t ink = 0; ink < Inks; ++ink) {
                 uint64_t run = 0;
-                std::memcpy(&run, ink + at, sizeof run);
+                std::memcpy(&run, inks[ink] + at, sizeof run);
                 all &= run;
             }
             if (all != ~uint64_t{0})
