@@ -145,14 +145,19 @@ PageCheck Check(const RgbImage& image, const qx::print::PrintResult& result)
                                                                                        : nullptr;
         }
     Coverage* const* classOf = classes.data();
+    // Each page column's image column, found once.
+    std::vector<uint32_t> imageColumns(result.placedWidth);
+    uint32_t* imageColumn = imageColumns.data();
+    for (uint32_t x = 0; x < result.placedWidth; ++x)
+        imageColumn[x] = static_cast<uint32_t>(uint64_t{x} * image.width / result.placedWidth);
     std::vector<uint8_t> inks;
     for (uint32_t y = 0; y < result.placedHeight; ++y) {
         page.Row(y, result.placedWidth, inks);
         const uint8_t* dot = inks.data();
         const uint32_t iy = static_cast<uint32_t>(uint64_t{y} * image.height / result.placedHeight);
+        Coverage* const* rowClass = classOf + size_t{iy} * image.width;
         for (uint32_t x = 0; x < result.placedWidth; ++x) {
-            const uint32_t ix = static_cast<uint32_t>(uint64_t{x} * image.width / result.placedWidth);
-            Coverage* cls = classOf[size_t{iy} * image.width + ix];
+            Coverage* cls = rowClass[imageColumn[x]];
             if (cls == nullptr)
                 continue;
             ++cls->dots;
