@@ -288,13 +288,19 @@ Ink InkOf(const InkLevels& page)
     // Plain arrays: the sanitizers' build keeps a std::array's index a call.
     const unsigned* row[4];
     double sum[4] = {};
-    for (size_t i = 0; i < 4; ++i)
+    double full[4];
+    // An ink the page never lays keeps its levels zero, unread: a page of text is black alone.
+    bool lays[4];
+    for (size_t i = 0; i < 4; ++i) {
         row[i] = levels.data() + i * width;
+        full[i] = page.LevelCount(static_cast<int>(i)) - 1;
+        lays[i] = page.Lays(static_cast<int>(i));
+    }
     for (uint32_t y = 0; y < page.Height(); ++y) {
         std::fill_n(inked, blockCount, uint8_t{0});
-        double full[4];
         for (size_t i = 0; i < 4; ++i)
-            full[i] = page.LevelRow(static_cast<int>(i), y, levels.data() + i * width, width, inked);
+            if (lays[i])
+                page.LevelRow(static_cast<int>(i), y, levels.data() + i * width, width, inked);
         // Only the blocks of eight dots some ink marks hold a dot with ink; eight blocks without
         // any, most of a row, are passed over at once.
         for (uint32_t group = 0; group < blockCount; group += 8) {
