@@ -46,59 +46,26 @@ bool Counted(const Layout& layout, int ink)
     return ink == 0 && layout.blackBits == 1;
 }
 
-// The bits (plane, first bit, count) that make an ink's level at dot x.
-struct DotBits {
-    size_t plane;
-    size_t first;
-    size_t count;
-};
-
-std::vector<DotBits> BitsOfDot(const Layout& layout, int ink, size_t x)
-{
-    std::vector<DotBits> bits;
-    if (Counted(layout, ink)) {
-        for (size_t r = 0; r < layout.blackRows; ++r)
-            bits.push_back({r, x * layout.blackFactor, layout.blackFactor});
-        return bits;
-    }
-    const size_t first = ink == 0 ? 0 : layout.blackRows + size_t(ink - 1) * layout.colourBits;
-    const size_t rows = ink == 0 ? layout.blackBits : layout.colourBits;
-    bits.push_back({first, x, 1});
-    if (rows > 1)
-        bits.push_back({first + 1, x, 1});
-    return bits;
-}
-
 unsigned LevelOf(const DecodedPage& page, const Layout& layout, int ink, size_t x, size_t y)
 {
-    const std::vector<DotBits> bits = BitsOfDot(layout, ink, x);
     if (Counted(layout, ink)) {
         unsigned dots = 0;
-        for (const DotBits& b : bits)
-            for (size_t i = 0; i < b.count; ++i)
-                dots += BitOf(page, b.plane, y, b.first + i);
+        for (size_t r = 0; r < layout.blackRows; ++r)
+            for (size_t i = 0; i < layout.blackFactor; ++i)
+                dots += BitOf(page, r, y, x * layout.blackFactor + i);
         return dots;
     }
     // Two bit rows come Gray-coded: the first holds low ^ high.
-    const unsigned high = bits.size() > 1 ? BitOf(page, bits[1].plane, y, x) : 0;
-    return (BitOf(page, bits[0].plane, y, x) ^ high) | high << 1;
+    const size_t first = ink == 0 ? 0 : layout.blackRows + size_t(ink - 1) * layout.colourBits;
+    const size_t rows = ink == 0 ? layout.blackBits : layout.colourBits;
+    const unsigned high = rows > 1 ? BitOf(page, first + 1, y, x) : 0;
+    return (BitOf(page, first, y, x) ^ high) | high << 1;
 }
 
 unsigned FullOf(const Layout& layout, int ink)
 {
     return Counted(layout, ink) ? unsigned(layout.blackRows * layout.blackFactor)
                                 : (1u << (ink == 0 ? layout.blackBits : layout.colourBits)) - 1;
-}
-
-// Whether the bytes of a block of eight colour dots hold any of the ink's bits.
-bool BlockInked(const DecodedPage& page, const Layout& layout, int ink, size_t block, size_t y)
-{
-    for (size_t x = block * 8; x < block * 8 + 8; ++x)
-        for (const DotBits& b : BitsOfDot(layout, ink, x))
-            for (size_t i = 0; i < b.count; ++i)
-                if (BitOf(page, b.plane, y, b.first + i) != 0)
-                    return true;
-    return false;
 }
 
 // Random rows: blank ones, sparse ones, dense ones and solid ones; some planes lack rows, and
@@ -167,9 +134,13 @@ TEST(InkLevels, RowsReadAsTheirDotsOneByOne)
                         lays = lays || expected[x] != 0;
                         ASSERT_EQ(levels.Coverage(ink, x, y), double(expected[x]) / double(full)) << x;
                     }
+                    // A block of eight dots holds ink where one of its dots does: its bytes hold
+                    // the bits of its dots alone.
                     std::vector<bool> expectedBlocks(width / 8);
                     for (size_t b = 0; b < expectedBlocks.size(); ++b)
-                        expectedBlocks[b] = BlockInked(page, layout, ink, b, y);
+                        expectedBlocks[b] = std::any_of(expected.begin() + std::ptrdiff_t(b * 8),
+                                                        expected.begin() + std::ptrdiff_t(b * 8 + 8),
+                                                        [](unsigned level) { return level != 0; });
                     for (const uint32_t asked : {width, width - 3, 13u, 64u, 71u, width + 9}) {
                         SCOPED_TRACE(asked);
                         const uint32_t read = std::min(asked, width);
