@@ -1,7 +1,6 @@
 #include "tests/support/ink_levels.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 #include <string_view>

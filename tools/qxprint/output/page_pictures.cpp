@@ -206,8 +206,8 @@ private:
         constexpr uint32_t kPerByte = 8 / Depth;
         const uint32_t whole = width_ / kPerByte;
         uint8_t* packed = packed_.data();
+        const uint8_t* const ink[1] = {shades};
         for (uint32_t at = 0; at < whole;) {
-            const uint8_t* const ink[1] = {shades};
             if (const uint32_t paper = PaperDots(ink, at * kPerByte, whole * kPerByte) / kPerByte; paper != 0) {
                 std::memset(packed + at, 0xFF, paper);
                 at += paper;
