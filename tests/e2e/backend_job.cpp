@@ -13,6 +13,7 @@
 #include "platform/spool/spool_admin.h"
 #include "platform/spool/winspool.h"
 #include "tests/e2e/e2e_job.h"
+#include "tests/support/ink_levels.h"
 
 namespace qx::e2e {
 namespace {
@@ -80,10 +81,18 @@ std::vector<size_t> InkPerPage(const qx::test::DecodedJob& job)
 {
     std::vector<size_t> ink;
     for (const qx::test::DecodedPage& page : job.pages) {
+        // Rows are walked through pointers, and a row of paper passed over at once: the
+        // sanitizers' build keeps every step of an iterator a call.
         size_t inked = 0;
         for (const qx::test::PlaneImage& plane : page.planes)
-            for (const auto& row : plane.rows)
-                inked += static_cast<size_t>(std::count_if(row.begin(), row.end(), [](uint8_t b) { return b != 0; }));
+            for (const std::vector<uint8_t>& row : plane.rows) {
+                const uint8_t* bytes = row.data();
+                const size_t size = row.size();
+                if (!qx::test::AnyInked(bytes, size))
+                    continue;
+                for (size_t i = 0; i < size; ++i)
+                    inked += bytes[i] != 0 ? 1 : 0;
+            }
         ink.push_back(inked);
     }
     return ink;

@@ -78,14 +78,6 @@ Patch PatchAt(uint32_t x, uint32_t y)
                              : Patch{row, static_cast<int>(x / kChartHues)};
 }
 
-bool Interior(uint32_t x, uint32_t y)
-{
-    const uint32_t width = y / kPatchHeight < kChartSteps ? kChartGreys : kChartHues;
-    const uint32_t px = x % width;
-    const uint32_t py = y % kPatchHeight;
-    return px >= kInset && px + kInset < width && py >= kInset && py + kInset < kPatchHeight;
-}
-
 PatchInk InkOfSums(const std::array<double, 5>& sum)
 {
     PatchInk patch;
@@ -136,26 +128,56 @@ qx::print::RgbImage ColourChart()
 
 ChartInk MeasureChart(const qx::test::InkLevels& page, const ChartPlace& place)
 {
-    std::array<std::array<std::array<double, 5>, kChartHues>, kRows> sums{}; // K C M Y, dots
+    // Per patch (row by row of kChartHues patches): K C M Y, dots.
+    constexpr size_t kSums = 5;
+    std::vector<double> sums(size_t{kRows} * kChartHues * kSums, 0.0);
+    // A row's levels of each ink are read at once, and its dots walked through pointers and
+    // plain arrays: the sanitizers' build keeps every call a call. A dot's coverage is its
+    // level over the full level, none past the page's width.
+    const uint32_t width = page.Width();
+    std::vector<unsigned> levels(size_t{4} * width);
+    std::vector<uint32_t> imageColumns(place.width);
+    uint32_t* imageColumn = imageColumns.data();
+    for (uint32_t x = 0; x < place.width; ++x)
+        imageColumn[x] = static_cast<uint32_t>(uint64_t{x} * kWidth / place.width);
     for (uint32_t y = 0; y < place.height; ++y) {
         const auto iy = static_cast<uint32_t>(uint64_t{y} * kHeight / place.height);
+        // Only the interior of a patch, kInset pixels in from each of its edges, is measured.
+        const uint32_t py = iy % kPatchHeight;
+        if (py < kInset || py + kInset >= kPatchHeight)
+            continue;
+        const uint32_t row = iy / kPatchHeight;
+        const uint32_t patchWidth = row < kChartSteps ? kChartGreys : kChartHues;
+        double* rowSums = sums.data() + size_t{row} * kChartHues * kSums;
+        const unsigned* level[4];
+        double full[4];
+        for (size_t ink = 0; ink < 4; ++ink) {
+            level[ink] = levels.data() + ink * width;
+            full[ink] = page.LevelRow(static_cast<int>(ink), place.top + y, levels.data() + ink * width, width);
+        }
         for (uint32_t x = 0; x < place.width; ++x) {
-            const auto ix = static_cast<uint32_t>(uint64_t{x} * kWidth / place.width);
-            if (!Interior(ix, iy))
+            const uint32_t ix = imageColumn[x];
+            const uint32_t px = ix % patchWidth;
+            if (px < kInset || px + kInset >= patchWidth)
                 continue;
-            const Patch p = PatchAt(ix, iy);
-            auto& sum = sums[p.row][p.index];
-            for (int ink = 0; ink < 4; ++ink)
-                sum[ink] += page.Coverage(ink, place.left + x, place.top + y);
+            double* sum = rowSums + ix / patchWidth * kSums;
+            const uint32_t at = place.left + x;
+            for (size_t ink = 0; ink < 4; ++ink)
+                sum[ink] += at < width ? double(level[ink][at]) / full[ink] : 0.0;
             sum[4] += 1;
         }
     }
+    const auto patch = [&](size_t row, size_t index) {
+        std::array<double, kSums> sum{};
+        std::copy_n(sums.data() + (row * kChartHues + index) * kSums, kSums, sum.begin());
+        return InkOfSums(sum);
+    };
     ChartInk chart;
     for (int step = 0; step < kChartSteps; ++step)
         for (int hue = 0; hue < kChartHues; ++hue)
-            chart.hue[step][hue] = InkOfSums(sums[step][hue]);
+            chart.hue[step][hue] = patch(size_t(step), size_t(hue));
     for (int g = 0; g < kChartGreys; ++g)
-        chart.grey[g] = InkOfSums(sums[kChartSteps][g]);
+        chart.grey[g] = patch(kChartSteps, size_t(g));
     return chart;
 }
 

@@ -308,26 +308,35 @@ InkCounts InkCountsOf(const qx::test::DecodedPage& sheet)
 {
     InkCounts counts;
     counts.perRow.assign(sheet.rowCount, 0);
-    // Rows are walked through pointers: the sanitizers' build keeps every vector index a call.
+    // Rows are walked through pointers, and a row of paper passed over at once: the
+    // sanitizers' build keeps every vector index a call.
     std::vector<uint8_t> inked;
     for (size_t r = 0; r < sheet.rowCount; ++r) {
-        inked.clear();
+        size_t width = 0;
+        bool any = false;
+        for (const qx::test::PlaneImage& plane : sheet.planes)
+            if (r < plane.rows.size()) {
+                const std::vector<uint8_t>& row = plane.rows[r];
+                width = std::max(width, row.size());
+                any = any || qx::test::AnyInked(row.data(), row.size());
+            }
+        counts.perDot.resize(std::max(counts.perDot.size(), width * 8), 0);
+        if (!any)
+            continue;
+        inked.assign(width, 0);
+        uint8_t* into = inked.data();
         for (const qx::test::PlaneImage& plane : sheet.planes) {
             if (r >= plane.rows.size())
                 continue;
-            const std::vector<uint8_t>& row = plane.rows[r];
-            inked.resize(std::max(inked.size(), row.size()), 0);
-            uint8_t* into = inked.data();
-            const uint8_t* from = row.data();
-            for (size_t byte = 0; byte < row.size(); ++byte)
+            const uint8_t* from = plane.rows[r].data();
+            const size_t size = plane.rows[r].size();
+            for (size_t byte = 0; byte < size; ++byte)
                 into[byte] |= from[byte];
         }
-        counts.perDot.resize(std::max(counts.perDot.size(), inked.size() * 8), 0);
         size_t* perDot = counts.perDot.data();
-        const uint8_t* bytes = inked.data();
         size_t rowDots = 0;
-        for (size_t byte = 0; byte < inked.size(); ++byte) {
-            const uint8_t b = bytes[byte];
+        for (size_t byte = 0; byte < width; ++byte) {
+            const uint8_t b = into[byte];
             if (b == 0)
                 continue;
             rowDots += static_cast<size_t>(std::popcount(b));
@@ -458,10 +467,12 @@ size_t EnclosedWhiteAreas(const qx::test::DecodedPage& sheet)
     const size_t size = blocks.size();
     for (const qx::test::PlaneImage& plane : sheet.planes)
         for (size_t r = 0; r < plane.rows.size() && r < sheet.rowCount; ++r) {
-            const std::vector<uint8_t>& row = plane.rows[r];
-            const uint8_t* bytes = row.data();
+            const uint8_t* bytes = plane.rows[r].data();
+            const size_t count = plane.rows[r].size();
+            if (!qx::test::AnyInked(bytes, count))
+                continue;
             uint8_t* blockRow = ink + (r / kBlock + 1) * width + 1;
-            for (size_t byte = 0; byte < row.size(); ++byte) {
+            for (size_t byte = 0; byte < count; ++byte) {
                 const uint8_t b = bytes[byte];
                 if (b == 0)
                     continue;
@@ -470,17 +481,20 @@ size_t EnclosedWhiteAreas(const qx::test::DecodedPage& sheet)
                         blockRow[(byte * 8 + bit) / kBlock] = 1;
             }
         }
-    std::vector<size_t> todo;
+    // A block is marked as it is put on the stack, so the stack never holds more than every block.
+    std::vector<size_t> stack(size);
+    size_t* const todo = stack.data();
     const auto fill = [&](size_t start) {
-        todo.assign(1, start);
+        size_t pending = 0;
+        todo[pending++] = start;
         ink[start] = 2;
-        while (!todo.empty()) {
-            const size_t at = todo.back();
-            todo.pop_back();
-            for (const size_t next : {at - 1, at + 1, at - width, at + width})
-                if (next < size && ink[next] == 0) {
-                    ink[next] = 2;
-                    todo.push_back(next);
+        while (pending > 0) {
+            const size_t at = todo[--pending];
+            const size_t next[] = {at - 1, at + 1, at - width, at + width};
+            for (size_t n = 0; n < 4; ++n)
+                if (next[n] < size && ink[next[n]] == 0) {
+                    ink[next[n]] = 2;
+                    todo[pending++] = next[n];
                 }
         }
     };

@@ -12,6 +12,7 @@
 #include <array>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <set>
@@ -46,13 +47,21 @@ RgbImage RedAndBlue()
     return image;
 }
 
-// Pixels are walked through pointers: the sanitizers' build keeps every vector index a call.
+// Pixels are walked through pointers, and a row of paper (white, most of a page) passed over
+// by one comparison: the sanitizers' build keeps every vector index a call. Paper adds nothing.
 double InkInPicture(const RgbImage& picture)
 {
     double sum = 0;
+    const size_t rowBytes = size_t{picture.width} * 3;
+    const std::vector<uint8_t> paper(rowBytes, 255);
     const uint8_t* rgb = picture.rgb.data();
-    for (size_t i = 0; i < picture.rgb.size(); i += 3)
-        sum += (255 - rgb[i]) / 255.0;
+    for (uint32_t y = 0; y < picture.height; ++y, rgb += rowBytes) {
+        if (std::memcmp(rgb, paper.data(), rowBytes) == 0)
+            continue;
+        for (size_t i = 0; i < rowBytes; i += 3)
+            if (rgb[i] != 255)
+                sum += (255 - rgb[i]) / 255.0;
+    }
     return sum;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <span>
@@ -36,17 +37,27 @@ struct Placement {
 qx::e2e::Ink InkOfPicture(const RgbImage& picture)
 {
     qx::e2e::Ink ink;
-    // Pixels are walked through a pointer: the sanitizers' build keeps every call a call.
-    const uint8_t* pixel = picture.rgb.data();
-    for (uint32_t y = 0; y < picture.height; ++y)
-        for (uint32_t x = 0; x < picture.width; ++x, pixel += 3) {
-            if (pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 255)
-                continue;
-            ink.left = std::min(ink.left, x);
-            ink.top = std::min(ink.top, y);
-            ink.right = std::max(ink.right, x + 1);
-            ink.bottom = std::max(ink.bottom, y + 1);
-        }
+    // Pixels are walked through a pointer, a white row (most of a sheet) passed over by one
+    // comparison and an inked one read from each end to its first ink: the sanitizers' build
+    // keeps every call a call.
+    const size_t rowBytes = size_t{picture.width} * 3;
+    const std::vector<uint8_t> paper(rowBytes, 255);
+    const auto white = [](const uint8_t* pixel) { return pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 255; };
+    const uint8_t* row = picture.rgb.data();
+    for (uint32_t y = 0; y < picture.height; ++y, row += rowBytes) {
+        if (std::memcmp(row, paper.data(), rowBytes) == 0)
+            continue;
+        uint32_t first = 0;
+        while (white(row + size_t{first} * 3))
+            ++first;
+        uint32_t last = picture.width - 1;
+        while (white(row + size_t{last} * 3))
+            --last;
+        ink.left = std::min(ink.left, first);
+        ink.top = std::min(ink.top, y);
+        ink.right = std::max(ink.right, last + 1);
+        ink.bottom = std::max(ink.bottom, y + 1);
+    }
     return ink;
 }
 

@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/engine_test_support.h"
 #include "kmd/default_record.h"
 #include "tests/e2e/backend_job.h"
+#include "tests/support/ink_levels.h"
 
 namespace {
 
@@ -49,9 +52,41 @@ struct Blob {
     double y = 0;
 };
 
-bool Inked(const PlaneImage& plane, size_t row, size_t dot)
+// Rows are read through pointers, and paper passed over a word at a time (AnyInked): the
+// sanitizers' build keeps every vector index a call.
+unsigned DotOf(const uint8_t* bytes, size_t dot)
 {
-    return ((plane.rows[row][dot / 8] >> (7 - dot % 8)) & 1) != 0;
+    return (bytes[dot / 8] >> (7 - dot % 8)) & 1u;
+}
+
+// How many dots of a row's bytes among [from, to) are inked: whole bytes by their count.
+size_t InkedDots(const uint8_t* bytes, size_t from, size_t to)
+{
+    size_t dots = 0;
+    for (size_t dot = from; dot < to;) {
+        if (dot % 8 == 0 && to - dot >= 8) {
+            dots += static_cast<size_t>(std::popcount(bytes[dot / 8]));
+            dot += 8;
+        } else {
+            dots += DotOf(bytes, dot++);
+        }
+    }
+    return dots;
+}
+
+// The first and last inked dots of a row, none for a row of paper.
+std::optional<std::pair<size_t, size_t>> InkedEnds(const std::vector<uint8_t>& row)
+{
+    const uint8_t* bytes = row.data();
+    if (!qx::test::AnyInked(bytes, row.size()))
+        return std::nullopt;
+    size_t first = 0, last = row.size() - 1;
+    while (bytes[first] == 0)
+        ++first;
+    while (bytes[last] == 0)
+        --last;
+    return std::pair{first * 8 + static_cast<size_t>(std::countl_zero(bytes[first])),
+                     last * 8 + 7 - static_cast<size_t>(std::countr_zero(bytes[last]))};
 }
 
 // The plane in squares of kSquare rows by 8 dots (one byte), 1 where a square has ink.
@@ -67,9 +102,14 @@ InkSquares SquaresOf(const PlaneImage& plane)
     squares.rows = (plane.rows.size() + kSquare - 1) / kSquare;
     squares.columns = plane.rows.empty() ? 0 : plane.rows.front().size();
     squares.marks.assign(squares.rows * squares.columns, 0);
-    for (size_t r = 0; r < plane.rows.size(); ++r)
+    for (size_t r = 0; r < plane.rows.size(); ++r) {
+        const uint8_t* bytes = plane.rows[r].data();
+        if (!qx::test::AnyInked(bytes, squares.columns))
+            continue;
+        uint8_t* marks = squares.marks.data() + r / kSquare * squares.columns;
         for (size_t c = 0; c < squares.columns; ++c)
-            squares.marks[r / kSquare * squares.columns + c] |= plane.rows[r][c] != 0 ? 1 : 0;
+            marks[c] |= bytes[c] != 0 ? 1 : 0;
+    }
     return squares;
 }
 
@@ -328,14 +368,17 @@ FullLines FullLinesIn(const PlaneImage& plane, const Box& box)
 {
     FullLines lines;
     const size_t bottom = std::min(box.bottom, plane.rows.size());
-    std::vector<size_t> perColumn(box.right - box.left, 0);
+    std::vector<size_t> columns(box.right - box.left, 0);
+    size_t* perColumn = columns.data();
     for (size_t row = box.top; row < bottom; ++row) {
+        const uint8_t* bytes = plane.rows[row].data();
         size_t dots = 0;
-        for (size_t dot = box.left; dot < box.right; ++dot) {
-            const bool ink = Inked(plane, row, dot);
-            dots += ink ? 1 : 0;
-            perColumn[dot - box.left] += ink ? 1 : 0;
-        }
+        if (qx::test::AnyInked(bytes + box.left / 8, (box.right + 7) / 8 - box.left / 8))
+            for (size_t dot = box.left; dot < box.right; ++dot) {
+                const unsigned ink = DotOf(bytes, dot);
+                dots += ink;
+                perColumn[dot - box.left] += ink;
+            }
         lines.inked += dots;
         if (dots * 10 >= (box.right - box.left) * 9)
             lines.rows.push_back(row);
@@ -393,9 +436,15 @@ void ExpectFrame(const PlaneImage& plane, const Box& box, bool framed)
 size_t InkOutside(const PlaneImage& plane, const Box& box)
 {
     size_t outside = 0;
-    for (size_t row = 0; row < plane.rows.size(); ++row)
-        for (size_t dot = 0; dot < plane.rows[row].size() * 8; ++dot)
-            outside += !box.Holds(double(dot), double(row)) && Inked(plane, row, dot) ? 1 : 0;
+    for (size_t row = 0; row < plane.rows.size(); ++row) {
+        const uint8_t* bytes = plane.rows[row].data();
+        const size_t dots = plane.rows[row].size() * 8;
+        if (!qx::test::AnyInked(bytes, dots / 8))
+            continue;
+        outside += InkedDots(bytes, 0, dots);
+        if (row >= box.top && row < box.bottom)
+            outside -= InkedDots(bytes, std::min(box.left, dots), std::min(box.right, dots));
+    }
     return outside;
 }
 
@@ -522,13 +571,12 @@ std::vector<InkedHalf> InkedHalves(const qx::test::DecodedJob& job)
             const size_t end = h + 1 < starts.size() ? starts[h + 1].first : plane.rows.size();
             size_t top = SIZE_MAX, bottom = 0, left = SIZE_MAX, right = 0;
             for (size_t row = begin; row < end && row < plane.rows.size(); ++row)
-                for (size_t dot = 0; dot < plane.rows[row].size() * 8; ++dot)
-                    if (Inked(plane, row, dot)) {
-                        top = std::min(top, row);
-                        bottom = std::max(bottom, row);
-                        left = std::min(left, dot);
-                        right = std::max(right, dot);
-                    }
+                if (const auto ends = InkedEnds(plane.rows[row])) {
+                    top = std::min(top, row);
+                    bottom = std::max(bottom, row);
+                    left = std::min(left, ends->first);
+                    right = std::max(right, ends->second);
+                }
             if (top != SIZE_MAX)
                 halves.push_back({top - begin, left, bottom - top + 1, right - left + 1, starts[h].second});
         }

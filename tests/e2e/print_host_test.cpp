@@ -7,7 +7,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <new>
 
@@ -22,6 +24,7 @@
 #include "platform/spool/winspool.h"
 #include "platform/win/machine_root.h"
 #include "tests/e2e/e2e_job.h"
+#include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
 #include "tools/qxprint/document/bitmap_file.h"
 #include "tools/qxprint/job/page_drawing.h"
@@ -53,31 +56,38 @@ public:
 
     size_t PlaneCount() const { return page_.planes.size(); }
 
-    bool Black(uint32_t x, uint32_t y) const
+    // Which inks the colour dots [0, width) of row y got: bit 0 black, bits 1 to 3 C, M and Y.
+    void Row(uint32_t y, uint32_t width, std::vector<uint8_t>& inks) const
     {
-        for (size_t p = 0; p < blackRows_; ++p)
-            for (size_t dx = 0; dx < factor_; ++dx)
-                if (Bit(p, y, x * factor_ + dx))
-                    return true;
-        return false;
-    }
-
-    // ink 0 C, 1 M, 2 Y
-    bool Colour(int ink, uint32_t x, uint32_t y) const
-    {
-        for (size_t k = 0; k < colourBits_; ++k)
-            if (Bit(blackRows_ + ink * colourBits_ + k, y, x))
-                return true;
-        return false;
+        inks.assign(width, 0);
+        for (size_t p = 0; factor_ > 0 && p < blackRows_; ++p)
+            Mark(p, y, factor_, 1, inks);
+        for (size_t ink = 0; ink < 3; ++ink)
+            for (size_t k = 0; k < colourBits_; ++k)
+                Mark(blackRows_ + ink * colourBits_ + k, y, 1, static_cast<uint8_t>(2 << ink), inks);
     }
 
 private:
-    bool Bit(size_t plane, size_t row, size_t x) const
+    // Adds `mark` to the dots any of whose `perDot` bits in the plane's row y is set. Rows are
+    // read through pointers, and paper passed over a word at a time: the sanitizers' build
+    // keeps every vector index a call.
+    void Mark(size_t plane, size_t y, size_t perDot, uint8_t mark, std::vector<uint8_t>& inks) const
     {
-        if (plane >= page_.planes.size() || row >= page_.planes[plane].rows.size())
-            return false;
-        const auto& bytes = page_.planes[plane].rows[row];
-        return x / 8 < bytes.size() && (bytes[x / 8] & (0x80 >> (x % 8))) != 0;
+        if (plane >= page_.planes.size() || y >= page_.planes[plane].rows.size())
+            return;
+        const uint8_t* bytes = page_.planes[plane].rows[y].data();
+        const size_t size = std::min(page_.planes[plane].rows[y].size(), (inks.size() * perDot + 7) / 8);
+        if (!qx::test::AnyInked(bytes, size))
+            return;
+        uint8_t* into = inks.data();
+        const size_t dots = inks.size();
+        for (size_t byte = 0; byte < size; ++byte) {
+            if (bytes[byte] == 0)
+                continue;
+            for (size_t bit = byte * 8; bit < byte * 8 + 8 && bit / perDot < dots; ++bit)
+                if ((bytes[byte] & (0x80 >> (bit % 8))) != 0)
+                    into[bit / perDot] |= mark;
+        }
     }
 
     qx::test::DecodedPage page_;
@@ -98,13 +108,14 @@ bool Near(const uint8_t* p, int r, int g, int b, int tolerance)
     return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
 }
 
-// True when the pixel and its neighbours within 2 image pixels all are white: error
-// diffusion may put a dot just past the edge of an inked area.
-bool WhiteAround(const RgbImage& image, uint32_t x, uint32_t y)
+// True when the pixel and its neighbours within 2 image pixels all are white (`white` holds
+// each pixel's whiteness): error diffusion may put a dot just past the edge of an inked area.
+bool WhiteAround(const RgbImage& image, const std::vector<uint8_t>& white, uint32_t x, uint32_t y)
 {
+    const uint8_t* isWhite = white.data();
     for (uint32_t yy = y > 2 ? y - 2 : 0; yy <= y + 2 && yy < image.height; ++yy)
         for (uint32_t xx = x > 2 ? x - 2 : 0; xx <= x + 2 && xx < image.width; ++xx)
-            if (!Near(image.Pixel(xx, yy), 255, 255, 255, 0))
+            if (isWhite[size_t{yy} * image.width + xx] == 0)
                 return false;
     return true;
 }
@@ -117,24 +128,44 @@ PageCheck Check(const RgbImage& image, const qx::print::PrintResult& result)
 {
     const InkedPage page(result);
     PageCheck check;
-    for (uint32_t y = 0; y < result.placedHeight; ++y)
-        for (uint32_t x = 0; x < result.placedWidth; ++x) {
-            const uint32_t ix = static_cast<uint32_t>(uint64_t{x} * image.width / result.placedWidth);
-            const uint32_t iy = static_cast<uint32_t>(uint64_t{y} * image.height / result.placedHeight);
+    // Each image pixel is classed once; every page dot takes the class of its pixel.
+    const size_t pixels = size_t{image.width} * image.height;
+    std::vector<uint8_t> white(pixels);
+    for (size_t i = 0; i < pixels; ++i)
+        white[i] = Near(image.rgb.data() + i * 3, 255, 255, 255, 0) ? 1 : 0;
+    std::vector<Coverage*> classes(pixels);
+    for (uint32_t iy = 0; iy < image.height; ++iy)
+        for (uint32_t ix = 0; ix < image.width; ++ix) {
             const uint8_t* p = image.Pixel(ix, iy);
-            Coverage* cls = WhiteAround(image, ix, iy)      ? &check.white
-                            : Near(p, 0, 0, 0, 0)           ? &check.black
-                            : Near(p, 255, 0, 0, 40)        ? &check.red
-                            : Near(p, 0, 255, 0, 40)        ? &check.green
-                            : Near(p, 0, 0, 255, 40)        ? &check.blue
-                                                            : nullptr;
+            classes[size_t{iy} * image.width + ix] = WhiteAround(image, white, ix, iy) ? &check.white
+                                                     : Near(p, 0, 0, 0, 0)             ? &check.black
+                                                     : Near(p, 255, 0, 0, 40)          ? &check.red
+                                                     : Near(p, 0, 255, 0, 40)          ? &check.green
+                                                     : Near(p, 0, 0, 255, 40)          ? &check.blue
+                                                                                       : nullptr;
+        }
+    Coverage* const* classOf = classes.data();
+    // Each page column's image column, found once.
+    std::vector<uint32_t> imageColumns(result.placedWidth);
+    uint32_t* imageColumn = imageColumns.data();
+    for (uint32_t x = 0; x < result.placedWidth; ++x)
+        imageColumn[x] = static_cast<uint32_t>(uint64_t{x} * image.width / result.placedWidth);
+    std::vector<uint8_t> inks;
+    for (uint32_t y = 0; y < result.placedHeight; ++y) {
+        page.Row(y, result.placedWidth, inks);
+        const uint8_t* dot = inks.data();
+        const uint32_t iy = static_cast<uint32_t>(uint64_t{y} * image.height / result.placedHeight);
+        Coverage* const* rowClass = classOf + size_t{iy} * image.width;
+        for (uint32_t x = 0; x < result.placedWidth; ++x) {
+            Coverage* cls = rowClass[imageColumn[x]];
             if (cls == nullptr)
                 continue;
             ++cls->dots;
-            cls->black += page.Black(x, y);
-            for (int ink = 0; ink < 3; ++ink)
-                cls->ink[ink] += page.Colour(ink, x, y);
+            cls->black += dot[x] & 1u;
+            for (size_t ink = 0; ink < 3; ++ink)
+                cls->ink[ink] += (dot[x] >> (ink + 1)) & 1u;
         }
+    }
     return check;
 }
 
@@ -195,10 +226,13 @@ TEST_F(PrintHost, ATextPageIsBlackInkOnly)
         EXPECT_EQ(c.white.black, 0u);
         const InkedPage page(result);
         size_t colour = 0;
-        for (uint32_t y = 0; y < result.placedHeight; ++y)
+        std::vector<uint8_t> inks;
+        for (uint32_t y = 0; y < result.placedHeight; ++y) {
+            page.Row(y, result.placedWidth, inks);
+            const uint8_t* dot = inks.data();
             for (uint32_t x = 0; x < result.placedWidth; ++x)
-                for (int ink = 0; ink < 3; ++ink)
-                    colour += page.Colour(ink, x, y);
+                colour += static_cast<size_t>(std::popcount(static_cast<unsigned>(dot[x] >> 1)));
+        }
         EXPECT_EQ(colour, 0u);
     }
 }

@@ -56,13 +56,25 @@ struct Mask {
 Mask InkMask(const qx::test::InkLevels& page)
 {
     Mask mask(int(page.Width()), int(page.Height()));
-    for (uint32_t y = 0; y < page.Height(); ++y)
-        for (uint32_t x = 0; x < page.Width(); ++x)
-            for (int ink = 0; ink < 4; ++ink)
-                if (page.Coverage(ink, x, y) > 0) {
-                    mask.Set(int(x), int(y));
-                    break;
-                }
+    // A row of each ink at a time, only its blocks of eight dots with ink looked at, through
+    // pointers: the sanitizers' build keeps every call a call.
+    const uint32_t width = page.Width();
+    std::vector<unsigned> levels(width);
+    const uint32_t blocks = (width + 7) / 8;
+    std::vector<uint8_t> inkedBlocks(blocks);
+    const unsigned* level = levels.data();
+    uint8_t* inked = inkedBlocks.data();
+    for (uint32_t y = 0; y < page.Height(); ++y) {
+        uint8_t* on = mask.on.data() + size_t{y} * width;
+        for (int ink = 0; ink < 4; ++ink) {
+            std::fill(inkedBlocks.begin(), inkedBlocks.end(), uint8_t{0});
+            page.LevelRow(ink, y, levels.data(), width, inked);
+            for (uint32_t block = 0; block < blocks; ++block)
+                if (inked[block] != 0)
+                    for (uint32_t x = block * 8; x < width && x < block * 8 + 8; ++x)
+                        on[x] |= level[x] > 0 ? 1 : 0;
+        }
+    }
     return mask;
 }
 

@@ -56,13 +56,19 @@ struct Darkness {
     explicit Darkness(const qx::test::InkLevels& page)
         : columns(page.InkedWidth() / kBlock), rows(page.Height() / kBlock), blocks(size_t(columns) * rows, 0.0)
     {
+        // Rows are walked through pointers, and paper (255) adds nothing: the sanitizers' build
+        // keeps every vector index a call.
         std::vector<uint8_t> shades(size_t(columns) * kBlock);
-        for (uint32_t y = 0; y < rows * kBlock; ++y)
+        const uint8_t* shade = shades.data();
+        for (uint32_t y = 0; y < rows * kBlock; ++y) {
+            double* row = blocks.data() + size_t(y / kBlock) * columns;
             for (int ink = 0; ink < 4; ++ink) {
                 page.ShadeRow(ink, y, shades.data(), columns * kBlock);
                 for (uint32_t x = 0; x < columns * kBlock; ++x)
-                    blocks[size_t(y / kBlock) * columns + x / kBlock] += (255 - shades[x]) / 255.0;
+                    if (shade[x] != 255)
+                        row[x / kBlock] += (255 - shade[x]) / 255.0;
             }
+        }
         for (double& block : blocks)
             block /= double(kBlock * kBlock);
     }
@@ -99,13 +105,17 @@ qx::window::Picture PictureOf(const qx::test::InkLevels& page)
     const uint32_t width = page.InkedWidth() / kSquare, height = page.Height() / kSquare;
     qx::window::Picture picture{int(width), int(height), {}};
     std::vector<double> sums(size_t(width) * height * 3, 0.0);
-    std::vector<uint8_t> black(size_t(width) * kSquare), colour(black.size());
+    std::vector<uint8_t> blackShades(size_t(width) * kSquare), colourShades(blackShades.size());
+    // Rows are walked through pointers: the sanitizers' build keeps every vector index a call.
+    const uint8_t* black = blackShades.data();
+    const uint8_t* colour = colourShades.data();
     for (uint32_t y = 0; y < height * kSquare; ++y) {
-        page.ShadeRow(0, y, black.data(), width * kSquare);
+        page.ShadeRow(0, y, blackShades.data(), width * kSquare);
+        double* row = sums.data() + size_t(y / kSquare) * width * 3;
         for (int channel = 0; channel < 3; ++channel) {
-            page.ShadeRow(channel + 1, y, colour.data(), width * kSquare);
+            page.ShadeRow(channel + 1, y, colourShades.data(), width * kSquare);
             for (uint32_t x = 0; x < width * kSquare; ++x)
-                sums[(size_t(y / kSquare) * width + x / kSquare) * 3 + size_t(channel)] += black[x] * colour[x] / 255.0;
+                row[x / kSquare * 3 + size_t(channel)] += black[x] * colour[x] / 255.0;
         }
     }
     picture.rgb.resize(sums.size());

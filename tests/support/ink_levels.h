@@ -44,9 +44,11 @@ public:
     uint32_t Height() const { return static_cast<uint32_t>(page_.rowCount); }
 
 private:
-    int Level(size_t first, size_t bits, uint32_t x, uint32_t y) const;
-    int Bit(size_t plane, size_t row, size_t x) const;
-    const uint8_t* RowBytes(size_t plane, size_t row) const;
+    // LevelRow for colour dots [from, to), `from` a multiple of eight: levels[0] and
+    // inkedBlocks[0] are those of dot `from` and its block.
+    unsigned Levels(int ink, uint32_t y, uint32_t from, uint32_t to, unsigned* levels, uint8_t* inkedBlocks) const;
+    // Bit row `row` of plane row index `plane`, empty where the page has none.
+    std::span<const uint8_t> RowBytes(size_t plane, size_t row) const;
 
     DecodedPage page_;
     size_t colourBytes_ = 1;

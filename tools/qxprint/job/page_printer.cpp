@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "common/c32/csperprinter.h"
 #include "inc/cpp_bitmap.h"
@@ -64,13 +65,23 @@ struct Placement {
     {
         const BITMAP_DESC& desc = *band.pDesc;
         band.Fill(0xFF);
+        // Each printed column's source pixel, found once a band.
+        const uint32_t columns = std::min<uint32_t>(width, desc.bmWidth);
+        std::vector<size_t> sourceColumns(columns);
+        size_t* sourceColumn = sourceColumns.data();
+        for (uint32_t x = 0; x < columns; ++x)
+            sourceColumn[x] = size_t{static_cast<uint32_t>(uint64_t{x} * image.width / width)} * 3;
         for (WORD r = 0; r < desc.bmHeight && top + r < height; ++r) {
             band.SelectRow(r);
             const uint32_t sy = static_cast<uint32_t>(uint64_t{top + r} * image.height / height);
-            for (uint32_t x = 0; x < width && x < desc.bmWidth; ++x) {
-                const uint8_t* pixel = image.Pixel(static_cast<uint32_t>(uint64_t{x} * image.width / width), sy);
-                for (BYTE c = 0; c < 3; ++c)
-                    band.GetRow(c)[x] = pixel[c];
+            // The row's source pixels and its three planes, found once a row (a plain array: the
+            // sanitizers' build keeps a std::array's index a call).
+            const uint8_t* source = image.Pixel(0, sy);
+            BYTE* const planes[3] = {band.GetRow(0), band.GetRow(1), band.GetRow(2)};
+            for (uint32_t x = 0; x < columns; ++x) {
+                const uint8_t* pixel = source + sourceColumn[x];
+                for (size_t c = 0; c < 3; ++c)
+                    planes[c][x] = pixel[c];
             }
         }
     }

@@ -198,33 +198,35 @@ private:
         }
     }
 
-    // A depth known when compiled lets the inner loop unroll; a byte's worth of paper, most of
-    // a row, is one comparison.
+    // A depth known when compiled lets the inner loop unroll; a run of paper, most of a row,
+    // is found a word at a time and packed at once.
     template <int Depth>
     const uint8_t* Pack(const uint8_t* shades)
     {
         constexpr uint32_t kPerByte = 8 / Depth;
-        constexpr uint64_t kPaper = ~uint64_t{0} >> (64 - 8 * kPerByte);
         const uint32_t whole = width_ / kPerByte;
-        for (uint32_t at = 0; at < whole; ++at, shades += kPerByte) {
-            uint64_t run = 0;
-            std::memcpy(&run, shades, kPerByte);
-            if (run == kPaper) {
-                packed_[at] = 0xFF;
-                continue;
+        uint8_t* packed = packed_.data();
+        const uint8_t* const ink[1] = {shades};
+        for (uint32_t at = 0; at < whole;) {
+            if (const uint32_t paper = PaperDots(ink, at * kPerByte, whole * kPerByte) / kPerByte; paper != 0) {
+                std::memset(packed + at, 0xFF, paper);
+                at += paper;
             }
-            unsigned byte = 0;
-            for (uint32_t i = 0; i < kPerByte; ++i)
-                byte = byte << Depth | static_cast<unsigned>(shades[i] >> (8 - Depth));
-            packed_[at] = static_cast<uint8_t>(byte);
+            // The bytes of the word that is not all paper.
+            for (const uint32_t end = std::min(whole, at + kRun / kPerByte); at < end; ++at) {
+                unsigned byte = 0;
+                for (uint32_t i = 0; i < kPerByte; ++i)
+                    byte = byte << Depth | static_cast<unsigned>(shades[at * kPerByte + i] >> (8 - Depth));
+                packed[at] = static_cast<uint8_t>(byte);
+            }
         }
         if (const uint32_t rest = width_ % kPerByte; rest != 0) {
             unsigned byte = 0;
             for (uint32_t i = 0; i < rest; ++i)
-                byte = byte << Depth | static_cast<unsigned>(shades[i] >> (8 - Depth));
-            packed_[whole] = static_cast<uint8_t>(byte << (Depth * (kPerByte - rest)));
+                byte = byte << Depth | static_cast<unsigned>(shades[whole * kPerByte + i] >> (8 - Depth));
+            packed[whole] = static_cast<uint8_t>(byte << (Depth * (kPerByte - rest)));
         }
-        return packed_.data();
+        return packed;
     }
 
     // The page's row printed at picture row y, if any.
@@ -245,17 +247,48 @@ private:
             else if (!paper_)
                 std::fill(inks_[ink].begin(), inks_[ink].end(), uint8_t{255}); // off the page's rows
         paper_ = !row;
-        for (uint32_t x = 0; x < width_; ++x) {
-            const unsigned black = inks_[0][x];
-            uint8_t* pixel = colour_.data() + size_t{x} * 3;
-            // Paper, most of a page, needs no arithmetic.
-            if ((black & inks_[1][x] & inks_[2][x] & inks_[3][x]) == 255) {
-                pixel[0] = pixel[1] = pixel[2] = 255;
-                continue;
+        // A plain array: the sanitizers' build keeps a std::array's index a call.
+        const uint8_t* const shades[4] = {inks_[0].data(), inks_[1].data(), inks_[2].data(), inks_[3].data()};
+        uint8_t* colour = colour_.data();
+        for (uint32_t x = 0; x < width_;) {
+            if (const uint32_t paper = PaperDots(shades, x, width_); paper != 0) {
+                std::memset(colour + size_t{x} * 3, 255, size_t{paper} * 3);
+                x += paper;
             }
-            for (size_t c = 0; c < 3; ++c)
-                pixel[c] = static_cast<uint8_t>((inks_[c + 1][x] * black + 127) / 255);
+            // The dots of the word that is not all paper.
+            for (const uint32_t end = std::min(width_, x + kRun); x < end; ++x) {
+                uint8_t* pixel = colour + size_t{x} * 3;
+                const unsigned black = shades[0][x];
+                if ((black & shades[1][x] & shades[2][x] & shades[3][x]) == 255) {
+                    pixel[0] = pixel[1] = pixel[2] = 255;
+                    continue;
+                }
+                for (size_t c = 0; c < 3; ++c)
+                    pixel[c] = static_cast<uint8_t>((shades[c + 1][x] * black + 127) / 255);
+            }
         }
+    }
+
+    // Paper, most of a page, needs no arithmetic: it is found a word of shades at a time.
+    static constexpr uint32_t kRun = 8;
+
+    // How many dots from x on, whole words of them short of `end`, are paper (255) in every
+    // one of the inks' shades.
+    template <size_t Inks>
+    static uint32_t PaperDots(const uint8_t* const (&inks)[Inks], uint32_t x, uint32_t end)
+    {
+        uint32_t at = x;
+        for (; end - at >= kRun; at += kRun) {
+            uint64_t all = ~uint64_t{0};
+            for (size_t ink = 0; ink < Inks; ++ink) {
+                uint64_t run = 0;
+                std::memcpy(&run, inks[ink] + at, sizeof run);
+                all &= run;
+            }
+            if (all != ~uint64_t{0})
+                break;
+        }
+        return at - x;
     }
 
     const qx::test::InkLevels& levels_;
