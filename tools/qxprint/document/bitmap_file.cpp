@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tools/qxprint/document/image_reading.h"
+#include "tools/qxprint/document/rgb_image.h"
 
 namespace qx::print {
 namespace {

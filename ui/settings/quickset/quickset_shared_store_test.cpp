@@ -2,6 +2,7 @@
 // never loses, mixes up or overwrites.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
