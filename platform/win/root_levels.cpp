@@ -79,15 +79,29 @@ bool OfThisUserOrRoot(const struct stat& info)
     return info.st_uid == ::geteuid() || info.st_uid == 0;
 }
 
+// What keeps a folder from holding the files: what it is, whose it is, who may write in it.
+enum class FolderFlaw { None, NotADirectory, AnotherUsers, OthersWrite };
+
+FolderFlaw FlawOf(const struct stat& info)
+{
+    if (!S_ISDIR(info.st_mode))
+        return FolderFlaw::NotADirectory;
+    if (!OfThisUserOrRoot(info))
+        return FolderFlaw::AnotherUsers;
+    if ((info.st_mode & S_IWOTH) != 0)
+        return FolderFlaw::OthersWrite;
+    return FolderFlaw::None;
+}
+
 // Why a level that is no link may not hold the files. Empty when it may.
 std::string UnsafeDirectory(const struct stat& info)
 {
-    if (!S_ISDIR(info.st_mode))
-        return "is not a directory";
-    if (!OfThisUserOrRoot(info))
-        return "belongs to another user";
-    if ((info.st_mode & S_IWOTH) != 0)
-        return "may be written in by other users";
+    switch (FlawOf(info)) {
+    case FolderFlaw::NotADirectory: return "is not a directory";
+    case FolderFlaw::AnotherUsers: return "belongs to another user";
+    case FolderFlaw::OthersWrite: return "may be written in by other users";
+    case FolderFlaw::None: break;
+    }
     return {};
 }
 
@@ -106,12 +120,12 @@ std::string UnsafeLink(const struct stat& link, const struct stat& folder)
 // Why what a link leads to may not hold the files. Empty when it may.
 std::string UnsafeTarget(const struct stat& info)
 {
-    if (!S_ISDIR(info.st_mode))
-        return "is a symbolic link to what is not a directory";
-    if (!OfThisUserOrRoot(info))
-        return "is a symbolic link to a directory of another user";
-    if ((info.st_mode & S_IWOTH) != 0)
-        return "is a symbolic link to a directory other users may write in";
+    switch (FlawOf(info)) {
+    case FolderFlaw::NotADirectory: return "is a symbolic link to what is not a directory";
+    case FolderFlaw::AnotherUsers: return "is a symbolic link to a directory of another user";
+    case FolderFlaw::OthersWrite: return "is a symbolic link to a directory other users may write in";
+    case FolderFlaw::None: break;
+    }
     return {};
 }
 
