@@ -30,7 +30,9 @@ struct Layout {
     size_t colourBits;
 };
 
-constexpr size_t kColourBytes = 23; // 184 dots: groups of 64 and a part group
+// 648 dots: groups of 64 and a part group, and past the shade rows' 512-dot stretch into a part
+// stretch.
+constexpr size_t kColourBytes = 81;
 
 // The reference: one bit at a time, none where the page has no such plane, row or byte.
 unsigned BitOf(const DecodedPage& page, size_t plane, size_t row, size_t bit)
@@ -141,7 +143,7 @@ TEST(InkLevels, RowsReadAsTheirDotsOneByOne)
                         expectedBlocks[b] = std::any_of(expected.begin() + std::ptrdiff_t(b * 8),
                                                         expected.begin() + std::ptrdiff_t(b * 8 + 8),
                                                         [](unsigned level) { return level != 0; });
-                    for (const uint32_t asked : {width, width - 3, 13u, 64u, 71u, width + 9}) {
+                    for (const uint32_t asked : {width, width - 3, 13u, 64u, 71u, 512u, 517u, width + 9}) {
                         SCOPED_TRACE(asked);
                         const uint32_t read = std::min(asked, width);
                         // Past the dots asked for, nothing is written.
