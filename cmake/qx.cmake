@@ -5,12 +5,6 @@ target_include_directories(qx_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(qx_options INTERFACE -Wall -Wextra -ffp-contract=off)
 if(QX_WERROR)
   target_compile_options(qx_options INTERFACE -Werror)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # g++ 12's flow-based buffer warnings misfire on inlined std::string and std::vector code at -O2;
-    # they stay visible as warnings, and the sanitizer build checks the real bounds.
-    target_compile_options(qx_options INTERFACE -Wno-error=restrict -Wno-error=stringop-overflow
-                           -Wno-error=array-bounds -Wno-error=stringop-overread)
-  endif()
 endif()
 # ccache takes files compiled with a precompiled header only when told that the header's macros
 # and time stamps may be taken as they are.

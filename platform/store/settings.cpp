@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/store/key_tree.h"
 #include "platform/store/registry_guard.h"
@@ -29,7 +30,10 @@ LONG WithKey(const SettingsKey& settings, bool create, Work&& work)
 
 SettingsKey StoreKey(Scope scope, std::u16string_view rest)
 {
-    return SettingsKey(scope, std::u16string(kSettingsKeyPath) + u"\\" + std::u16string(rest));
+    std::u16string path;
+    path.reserve(kSettingsKeyPath.size() + 1 + rest.size());
+    path.append(kSettingsKeyPath).append(1, u'\\').append(rest);
+    return SettingsKey(scope, std::move(path));
 }
 
 } // namespace
