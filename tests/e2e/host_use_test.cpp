@@ -409,6 +409,8 @@ TEST_F(HostUse, TextThatDoesNotPrintAsItReadsIsToldOf)
          "the watermark has Bengali" + shaped},
         {"Thai marks stacked on a letter", plain, {"--watermark", "\u0E19\u0E35\u0E49"},
          "the watermark has Thai" + shaped},
+        {"a Lao tone mark over SARA AM's circle", plain, {"--watermark", "\u0E99\u0EC9\u0EB3"},
+         "the watermark has Lao" + shaped},
     };
     const std::string port = (dir_ / "job.prn").string();
     for (const Case& c : cases) {
