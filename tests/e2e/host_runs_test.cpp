@@ -213,6 +213,19 @@ TEST_F(HostRuns, EveryFailureIsOneLineInWords)
         {"UTF-16 text", {"wide.txt"}, {{"wide.txt", std::string("\xFF\xFEh\0i\0\n\0", 8)}}, 1,
          "wide.txt is UTF-16 text (it begins with UTF-16's byte-order mark), and text is printed from UTF-8: convert "
          "it, as with iconv -f utf-16 -t utf-8 wide.txt > wide-utf8.txt, and print the new file"},
+        {"UTF-16 text without its byte-order mark", {"bare.txt"}, {{"bare.txt", std::string("h\0i\0\n\0", 6)}}, 1,
+         "bare.txt is not UTF-8 text, and text is printed from UTF-8: it is probably UTF-16 (little-endian) text "
+         "without a byte-order mark; convert it, as with iconv -f utf-16le -t utf-8 bare.txt > bare-utf8.txt, and "
+         "print the new file"},
+        {"Russian in Windows-1251", {"ru.txt"}, {{"ru.txt", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0\n"}}, 1,
+         "ru.txt is not UTF-8 text, and text is printed from UTF-8: its encoding is not known (its bytes are not those "
+         "of Western European Latin-1 or Windows-1252 text; the program that made it can say which it is); once "
+         "known, convert it, as with iconv -f ENCODING -t utf-8 ru.txt > ru-utf8.txt (iconv -l lists the names of "
+         "encodings), and print the new file"},
+        {"UTF-8 with a stray byte", {"stray.txt"},
+         {{"stray.txt", "Z\xC3\xBCrich, Stra\xC3\x9F" "e\nPrice: 5 \xA3\n"}}, 1,
+         "stray.txt is UTF-8 text but for a byte that is not (at line 2, character 10): correct it in an editor, or "
+         "save the text as UTF-8 again from the program that made it, and print it again"},
         {"a value forgotten before the next option", {"--duplex", "--port", "job.prn", "one.txt"},
          {{"one.txt", "one page\n"}}, 2, "qxprint: --duplex needs a value: long-edge or short-edge\n"},
         {"a number forgotten", {"--copies", "--grey", "one.txt"}, {{"one.txt", "one page\n"}}, 2,

@@ -5,19 +5,14 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <utility>
 
 #include "platform/win/code_page.h"
 #include "tools/qxprint/document/combining_marks.h"
+#include "tools/qxprint/document/text_encoding.h"
 #include "tools/qxprint/output/refused_path.h"
 
 namespace qx::print {
 namespace {
-
-bool AllowedControl(char16_t c)
-{
-    return c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-}
 
 // The name as a shell takes it as one word: quoted where it holds anything but letters,
 // digits and . / _ - +.
@@ -43,37 +38,42 @@ std::string Conversion(const std::string& encoding, const std::string& name)
     return "iconv -f " + encoding + " -t utf-8 " + ShellWord(path.string()) + " > " + ShellWord(converted.string());
 }
 
-// Text in a Unicode encoding other than UTF-8, as its byte-order mark tells: the encoding's
-// name, and iconv's.
-std::optional<std::pair<const char*, const char*>> UnicodeByMark(std::string_view bytes)
+// Text in UTF-16 or UTF-32, told by its byte-order mark or its zero bytes.
+std::string InOtherUnicode(const UnicodeText& unicode, const std::string& name)
 {
-    if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) || bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
-        return std::pair{"UTF-32", "utf-32"};
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
-        return std::pair{"UTF-16", "utf-16"};
-    return std::nullopt;
+    const std::string convert =
+        "convert it, as with " + Conversion(unicode.encoding.iconvName, name) + ", and print the new file";
+    if (unicode.byteOrder == nullptr)
+        return name + " is " + unicode.encoding.name + " text (it begins with " + unicode.encoding.name +
+               "'s byte-order mark), and text is printed from UTF-8: " + convert;
+    return name + " is not UTF-8 text, and text is printed from UTF-8: it is probably " + unicode.encoding.name +
+           " (" + unicode.byteOrder + ") text without a byte-order mark; " + convert;
 }
 
-// Bytes that are not UTF-8, told by what they probably are: text of another encoding, which
-// iconv converts (UTF-16 or UTF-32 by its byte-order mark, else an older one-byte encoding of
-// Western Europe where no byte is a control character), or no text at all.
+// Bytes that are not UTF-8, told by what they are: no text at all, UTF-8 but for a few
+// bytes, Western European text in an older encoding that iconv converts, or text in an
+// encoding the bytes do not tell.
 std::string NotUtf8(std::string_view bytes, const std::string& name)
 {
-    if (const auto unicode = UnicodeByMark(bytes))
-        return name + " is " + unicode->first + " text (it begins with " + unicode->first +
-               "'s byte-order mark), and text is printed from UTF-8: convert it, as with " +
-               Conversion(unicode->second, name) + ", and print the new file";
-    const auto byteIn = [&](const auto& holds) {
-        return std::any_of(bytes.begin(), bytes.end(), [&](char c) { return holds(static_cast<unsigned char>(c)); });
-    };
-    if (byteIn([](unsigned char c) { return (c < 0x20 || c == 0x7F) && !AllowedControl(c); }))
+    if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return NotInText(static_cast<unsigned char>(c)); }))
         return name + " is neither UTF-8 text nor a PNG, PPM or PGM image: print it from the program that made it";
-    // Windows-1252 has letters and punctuation (curly quotes, the euro sign) where Latin-1 has
-    // control characters that no text holds.
-    const bool windows = byteIn([](unsigned char c) { return c >= 0x80 && c <= 0x9F; });
-    return name + " is not UTF-8 text, and text is printed from UTF-8: it is probably " +
-           (windows ? "Windows-1252" : "Latin-1") + " (Western European) text; convert it, as with " +
-           Conversion(windows ? "windows-1252" : "latin1", name) + ", and print the new file";
+    if (const auto strays = Utf8WithStrayBytes(bytes)) {
+        const std::string where = "line " + std::to_string(strays->line) + ", character " +
+                                  std::to_string(strays->character);
+        const std::string fix = " in an editor, or save the text as UTF-8 again from the program that made it, and "
+                                "print it again";
+        if (strays->count == 1)
+            return name + " is UTF-8 text but for a byte that is not (at " + where + "): correct it" + fix;
+        return name + " is UTF-8 text but for " + std::to_string(strays->count) + " bytes that are not (the first at " +
+               where + "): correct them" + fix;
+    }
+    const std::string says = name + " is not UTF-8 text, and text is printed from UTF-8: ";
+    if (const auto western = WesternEncoding(bytes))
+        return says + "it is probably " + western->name + " (Western European) text; convert it, as with " +
+               Conversion(western->iconvName, name) + ", and print the new file";
+    return says + "its encoding is not known (its bytes are not those of Western European Latin-1 or Windows-1252 "
+                  "text; the program that made it can say which it is); once known, convert it, as with " +
+           Conversion("ENCODING", name) + " (iconv -l lists the names of encodings), and print the new file";
 }
 
 } // namespace
@@ -89,6 +89,10 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes)
 
 std::u16string DecodeText(std::string_view bytes, const std::string& name)
 {
+    // Never UTF-8 text that prints: UTF-16's and UTF-32's marks are no UTF-8, and their
+    // zero bytes are NULs.
+    if (const auto unicode = OtherUnicode(bytes))
+        throw TextError(InOtherUnicode(*unicode, name));
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
     const std::optional<std::u16string> utf16 = DecodeUtf8(bytes);
@@ -105,7 +109,7 @@ std::u16string DecodeText(std::string_view bytes, const std::string& name)
         const char16_t c = decoded[i];
         if (c < 0xDC00 || c > 0xDFFF)
             ++column;
-        if ((c < 0x20 || c == 0x7F) && !AllowedControl(c))
+        if (NotInText(c))
             throw TextError(name + " is not text (control character " + std::to_string(c) + " at line " +
                             std::to_string(line) + ", character " + std::to_string(column) +
                             "): print it from the program that made it, or remove that character");

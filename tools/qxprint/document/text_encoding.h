@@ -1,0 +1,41 @@
+#pragma once
+// What the bytes of a text file that is not UTF-8 are, as far as the bytes alone tell: an
+// encoding is named only where converting the whole file from it gives the text back.
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace qx::print {
+
+// A character no text holds: a control character other than tab, line feed, carriage return
+// and form feed.
+bool NotInText(char32_t c);
+
+// An encoding as a person knows it ("UTF-16", "Latin-1") and as iconv names it.
+struct Encoding {
+    const char* name;
+    const char* iconvName;
+};
+
+// Text in UTF-16 or UTF-32: told by its byte-order mark (`byteOrder` null, iconv reading the
+// mark), or without one by its zero bytes (`byteOrder` "little-endian" or "big-endian").
+struct UnicodeText {
+    Encoding encoding;
+    const char* byteOrder;
+};
+std::optional<UnicodeText> OtherUnicode(std::string_view bytes);
+
+// UTF-8 text but for a few bytes that are not: how many, and where the first stands (its line
+// and its place in the line, both from 1, in characters).
+struct StrayBytes {
+    size_t count;
+    size_t line;
+    size_t character;
+};
+std::optional<StrayBytes> Utf8WithStrayBytes(std::string_view bytes);
+
+// Western European text in Latin-1 or in Windows-1252, for bytes that are not UTF-8 and hold
+// no control characters.
+std::optional<Encoding> WesternEncoding(std::string_view bytes);
+
+} // namespace qx::print
