@@ -153,8 +153,8 @@ TEST_F(HostPorts, AFileYouMayNotWriteIsKept)
          "may only be read (its permissions are r--r--r--), so the job does not replace it: let it be written (chmod "
          "u+w) to print over it, or give --port another place"},
         {"roots.prn", 0, 0644,
-         "is root's file, which you are not allowed to write, so the job does not replace it: ask its owner to let "
-         "you, or give --port another place"},
+         "is a file of the user \"root\", which you are not allowed to write, so the job does not replace it: ask its "
+         "owner to let you, or give --port another place"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,8 +201,8 @@ TEST_F(HostPorts, AFileAStickyFolderKeepsIsRefusedBeforePrinting)
     portFile(roots, 0, 0664);
     const qx::e2e::ProcessRun refused = RunByShell("exec \"$@\"", roots.string(), true);
     RefusedSaying(refused.status, refused.err,
-                  "the port \"" + roots.string() + "\" is root's file in \"" + shared.string() + "\", " + kept +
-                      "root to remove it, or give --port another name or place");
+                  "the port \"" + roots.string() + "\" is a file of the user \"root\" in \"" + shared.string() +
+                      "\", " + kept + "the user \"root\" to remove it, or give --port another name or place");
     EXPECT_EQ(Read(roots), "kept");
     EXPECT_EQ(NamesIn(shared), std::set<std::string>{"roots.prn"});
 
@@ -218,7 +218,8 @@ TEST_F(HostPorts, AFileAStickyFolderKeepsIsRefusedBeforePrinting)
     portFile(anothers, 1234, 0666);
     const qx::e2e::ProcessRun namespaced = RunByShell("exec unshare -r \"$@\"", anothers.string());
     RefusedSaying(namespaced.status, namespaced.err,
-                  "the port \"" + anothers.string() + "\" is nobody's file in \"" + nobodys.string() + "\", " + kept);
+                  "the port \"" + anothers.string() + "\" is a file of the user \"nobody\" in \"" + nobodys.string() +
+                      "\", " + kept + "the user \"nobody\" to remove it");
     EXPECT_EQ(Read(anothers), "kept");
 }
 

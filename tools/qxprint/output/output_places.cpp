@@ -237,8 +237,8 @@ std::string KindOf(const struct stat& info)
 
 std::string PlantedLinkRefusal(const qx::spool::PlantedLink& planted, const std::string& option)
 {
-    return "the link " + Quoted(planted.link) + " is another user's (" + qx::UserName(planted.owner) + ") in " +
-           Quoted(planted.link.parent_path()) +
+    return "the link " + Quoted(planted.link) + " belongs to another user, " + qx::UserInWords(planted.owner) +
+           ", and is in " + Quoted(planted.link.parent_path()) +
            ", a sticky folder everyone may write, where a link is followed only for its owner or the folder's: give " +
            option + " the place meant by its own name, or another name";
 }

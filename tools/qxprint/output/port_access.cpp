@@ -86,8 +86,8 @@ void RefuseFileNotReplaceable(const qx::spool::PortTarget& followed)
     struct stat folder {};
     const bool sticky = ::fstat(followed.folder.Get(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0;
     if (sticky && file.st_uid != ::geteuid() && folder.st_uid != ::geteuid() && !OverridesStickyFolder(file)) {
-        const std::string owner = qx::UserName(file.st_uid);
-        throw OutputError("the port " + port + " is " + owner + "'s file in " + Quoted(followed.path.parent_path()) +
+        const std::string owner = qx::UserInWords(file.st_uid);
+        throw OutputError("the port " + port + " is a file of " + owner + " in " + Quoted(followed.path.parent_path()) +
                           ", a sticky folder (as /tmp is), where only a file's owner or the folder's may replace it, "
                           "and the job replaces its port file whole: ask " + owner +
                           " to remove it, or give --port another name or place");
@@ -112,8 +112,8 @@ void RefuseFileNotWritable(const qx::spool::PortTarget& followed)
                           "), so the job does not replace it: let it be written (chmod u+w) to print over it, or " +
                           kPortElsewhere);
     if (error == EACCES)
-        throw OutputError("the port " + port + " is " + qx::UserName(file.st_uid) +
-                          "'s file, which you are not allowed to write, so the job does not replace it: ask its owner "
+        throw OutputError("the port " + port + " is a file of " + qx::UserInWords(file.st_uid) +
+                          ", which you are not allowed to write, so the job does not replace it: ask its owner "
                           "to let you, or " +
                           kPortElsewhere);
     throw OutputError("cannot write the job to " + port + ": " + WhyNotWritten(error, followed.path, kPortElsewhere));
