@@ -136,43 +136,71 @@ protected:
 };
 
 // A port file the person may not write, as the shell's ">" would not: their own made read-only,
-// another user's; the file is kept as it was, nothing is made beside it, and the words say why
-// and what to do. Root may write any file, and replaces a read-only one as the shell would.
+// another user's, one immutable (chattr +i); nor one they may only add to, append-only (chattr
+// +a), whatever its permissions let them read. The file is kept as it was, nothing is made
+// beside it, and the words say why and what to do. Root may write any file, and replaces a
+// read-only one as the shell would.
 TEST_F(HostPorts, AFileYouMayNotWriteIsKept)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give files to nobody, and run as nobody";
     const fs::path folder = NobodysFolder();
+    const std::string appendOnly = "is append-only (chattr +a), so it may be added to but never replaced, and the job "
+                                   "replaces its port file whole: clear the attribute (chattr -a), or give --port "
+                                   "another place";
     const struct {
         const char* name;
         uid_t owner;
         mode_t mode;
+        const char* attribute; // set by chattr once the file is made
         std::string says;
     } cases[] = {
-        {"read-only.prn", kNobody, 0444,
+        {"read-only.prn", kNobody, 0444, nullptr,
          "may only be read (its permissions are r--r--r--), so the job does not replace it: let it be written (chmod "
          "u+w) to print over it, or give --port another place"},
-        {"roots.prn", 0, 0644,
+        {"roots.prn", 0, 0644, nullptr,
          "is a file of the user \"root\", which you are not allowed to write, so the job does not replace it: ask its "
          "owner to let you, or give --port another place"},
+        {"write-only.prn", kNobody, 0200, "a", appendOnly},
+        {"roots-appended.prn", 0, 0622, "a", appendOnly},
+        {"immutable.prn", kNobody, 0644, "i",
+         "is immutable (chattr +i), so no one may change, replace or remove it, root neither, and the job replaces its "
+         "port file whole: have root clear the attribute (chattr -i), or give --port another place"},
     };
+    const auto chattr = [&](const char* how, const char* attribute, const fs::path& port) {
+        const std::string change = how + std::string(attribute);
+        return qx::e2e::RunProcess(qx::e2e::Command({"chattr", change, port.string()}, dir_.Path(), root_)).status == 0;
+    };
+    std::set<std::string> kept;
+    std::string untried;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path port = folder / c.name;
         std::ofstream(port) << "kept";
         ASSERT_EQ(::chown(port.c_str(), c.owner, c.owner), 0);
         ASSERT_EQ(::chmod(port.c_str(), c.mode), 0);
+        if (c.attribute && !chattr("+", c.attribute, port)) {
+            untried += std::string(untried.empty() ? "" : ", ") + c.name;
+            fs::remove(port);
+            continue;
+        }
         const qx::e2e::ProcessRun run = RunByShell("exec \"$@\"", port.string(), true);
         RefusedSaying(run.status, run.err, "the port \"" + port.string() + "\" " + c.says);
         EXPECT_EQ(Read(port), "kept");
         EXPECT_EQ(fs::status(port).permissions(), static_cast<fs::perms>(c.mode));
+        if (c.attribute) {
+            EXPECT_TRUE(chattr("-", c.attribute, port));
+        }
+        kept.insert(c.name);
     }
-    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"read-only.prn", "roots.prn"}));
+    EXPECT_EQ(NamesIn(folder), kept);
 
     const HostRun asRoot = Print((folder / "read-only.prn").string());
     EXPECT_EQ(asRoot.status, 0) << asRoot.err;
     EXPECT_GT(Read(folder / "read-only.prn").size(), 1000u);
     EXPECT_EQ(fs::status(folder / "read-only.prn").permissions(), static_cast<fs::perms>(0444));
+    if (!untried.empty())
+        GTEST_SKIP() << "chattr is refused here (the file system keeps no such attributes): untried " << untried;
 }
 
 // A port file the person may write (through its group) but the system's guard of a sticky

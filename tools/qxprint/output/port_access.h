@@ -8,8 +8,9 @@
 namespace qx::print {
 
 // Refuses, in words (OutputError), a port file the person may not write, as the system judges
-// a write for them (the shell's ">" and cp refuse it the same): read-only, another user's. The
-// job would replace it whole, so it is kept as it is. `followed` ended at a file.
+// a write for them (the shell's ">" and cp refuse it the same): read-only, another user's,
+// immutable (chattr +i). The job would replace it whole, so it is kept as it is. `followed`
+// ended at a file.
 void RefuseFileNotWritable(const qx::spool::PortTarget& followed);
 
 // Refuses, in words (OutputError), a port file the person may write but the job may not
