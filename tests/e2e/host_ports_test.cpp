@@ -1,8 +1,8 @@
 // Ports the person may not use, refused before anything is printed and kept as they are: a
-// file they may not write, a name among the system's devices that is no device, a descriptor
-// the host was not given to write, a file deleted behind a /proc link; a device with nothing
-// behind it told as no printer answering; and the write probe, which leaves no name behind
-// even when the host is killed in the middle of it.
+// file they may not write, another user's FIFO in a shared folder, a name among the system's
+// devices that is no device, a descriptor the host was not given to write, a file deleted
+// behind a /proc link; a device with nothing behind it told as no printer answering; and the
+// write probe, which leaves no name behind even when the host is killed in the middle of it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -249,6 +249,64 @@ TEST_F(HostPorts, AFileAStickyFolderKeepsIsRefusedBeforePrinting)
                   "the port \"" + anothers.string() + "\" is a file of the user \"nobody\" in \"" + nobodys.string() +
                       "\", " + kept + "the user \"nobody\" to remove it");
     EXPECT_EQ(Read(anothers), "kept");
+}
+
+// Another user's FIFO at the port's name in a shared folder (sticky, everyone may write it, as
+// /tmp), not the folder owner's either: the system's guard of such folders keeps the shell's ">"
+// from it, root's too, and the host refuses it so before anything is printed, whoever runs the
+// job, without opening it: its reader gets nothing. The person's own FIFO there, the folder
+// owner's, and another user's in a folder that is not sticky take the job.
+TEST_F(HostPorts, AnotherUsersFifoInASharedFolderIsRefusedBeforePrinting)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give FIFOs and folders to others, and run as nobody";
+    const fs::path everyones = NobodysFolder();
+    const fs::path shared = dir_ / "sticky";
+    fs::create_directories(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    constexpr uid_t kAnother = 1234;
+    const std::string another = qx::e2e::UserInWords(kAnother);
+    const struct {
+        const char* what;
+        fs::path folder;
+        uid_t owner;
+        bool asNobody;
+        bool refused;
+    } cases[] = {
+        {"another user's FIFO in a shared folder, for the person", shared, kAnother, true, true},
+        {"another user's FIFO in a shared folder, for root", shared, kAnother, false, true},
+        {"the person's own FIFO there", shared, kNobody, true, false},
+        {"the folder owner's FIFO there", shared, 0, true, false},
+        {"another user's FIFO in a folder everyone may write, not sticky", everyones, kAnother, true, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path fifo = c.folder / ("job" + std::to_string(n++) + ".prn");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+        ASSERT_EQ(::chown(fifo.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(fifo.c_str(), 0666), 0);
+        // Its owner's program reads it, with room for the whole job.
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        ASSERT_GE(::fcntl(reader, F_SETPIPE_SZ, 1 << 20), 1 << 19);
+        const qx::e2e::ProcessRun run = RunByShell("exec \"$@\"", fifo.string(), c.asNobody);
+        std::string job(1 << 20, '\0');
+        const ssize_t got = ::read(reader, job.data(), job.size());
+        ::close(reader);
+        if (c.refused) {
+            RefusedSaying(run.status, run.err,
+                          "the port \"" + fifo.string() + "\" is a FIFO of " + another + " in \"" + shared.string() +
+                              "\", a sticky folder everyone may write (as /tmp is), where a FIFO is written by its "
+                              "name only for its owner or the folder's, lest another user's program take the job: "
+                              "ask " +
+                              another + " to remove it, or give --port another name or place");
+            EXPECT_LE(got, 0) << "the job went into the FIFO";
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_GT(got, 1000) << "the job did not reach the FIFO's reader";
+        }
+    }
 }
 
 // A name among the system's devices that is no device takes no job, and nothing is made

@@ -337,6 +337,8 @@ Port CheckPort(const std::optional<std::filesystem::path>& port)
             {PortKind::Directory, path, WritableFolder(std::move(held), path, "the job", kPortElsewhere), judged});
     }
     if (S_ISCHR(info->st_mode) || S_ISFIFO(info->st_mode)) {
+        if (S_ISFIFO(info->st_mode))
+            RefuseOthersFifoInSharedFolder(followed);
         if (::faccessat(followed.folder.Get(), followed.entry.c_str(), W_OK,
                         AT_EACCESS | (followed.descriptor ? 0 : AT_SYMLINK_NOFOLLOW)) != 0)
             Refuse("cannot write the job to " + Quoted(given) + ": " + WhyNotWritten(errno, path, kPortElsewhere));

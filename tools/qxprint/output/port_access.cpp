@@ -133,6 +133,20 @@ void RefuseFileNotWritable(const qx::spool::PortTarget& followed)
     throw OutputError("cannot write the job to " + port + ": " + WhyNotWritten(error, followed.path, kPortElsewhere));
 }
 
+void RefuseOthersFifoInSharedFolder(const qx::spool::PortTarget& followed)
+{
+    const struct stat& fifo = *followed.judged;
+    struct stat folder {};
+    if (::fstat(followed.folder.Get(), &folder) != 0 || !qx::spool::SharedFolderKeeps(fifo, folder))
+        return;
+    const std::string owner = qx::UserInWords(fifo.st_uid);
+    throw OutputError("the port " + Quoted(followed.path) + " is a FIFO of " + owner + " in " +
+                      Quoted(followed.path.parent_path()) +
+                      ", a sticky folder everyone may write (as /tmp is), where a FIFO is written by its name only "
+                      "for its owner or the folder's, lest another user's program take the job: ask " +
+                      owner + " to remove it, or give --port another name or place");
+}
+
 void RefuseDescriptorNotGiven(int descriptor, const std::filesystem::path& given)
 {
     const std::string named = "the port " + Quoted(given) + " names descriptor " + std::to_string(descriptor);

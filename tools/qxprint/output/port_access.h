@@ -19,6 +19,12 @@ void RefuseFileNotWritable(const qx::spool::PortTarget& followed);
 // such folders keeps, and an append-only file (chattr +a). `followed` ended at a file.
 void RefuseFileNotReplaceable(const qx::spool::PortTarget& followed);
 
+// Refuses, in words (OutputError), another user's FIFO in a shared folder (sticky, and everyone
+// may write it, as /tmp) that is not the folder owner's either, which the system's guard of such
+// folders keeps from every other user's ">", root's too: its owner's program would read the job.
+// It is refused without being opened, which would wake its reader. `followed` ended at a FIFO.
+void RefuseOthersFifoInSharedFolder(const qx::spool::PortTarget& followed);
+
 // Refuses, in words (OutputError), a port that names one of the program's descriptors
 // (/dev/fd/N, /proc/self/fd/N) that whoever started it did not give it to be written: one not
 // open as it started (the program's own, opened since), or one open only to be read, which a
