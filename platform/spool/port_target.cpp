@@ -53,15 +53,6 @@ std::optional<int> DescriptorNumber(const std::string& name)
     return number;
 }
 
-// Whether the system's guard of shared folders keeps this process from following the link:
-// neither this user's link nor its folder owner's, in a folder that is sticky and that everyone
-// may write.
-bool IsPlanted(const struct stat& link, const struct stat& folder)
-{
-    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    return shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
-}
-
 // The parts of a name after its root; an empty part last stands for a closing slash.
 std::deque<std::string> PartsOf(const std::filesystem::path& name)
 {
@@ -187,7 +178,7 @@ private:
         struct stat held {};
         if (::fstat(folder_.Get(), &held) != 0)
             return errno;
-        if (IsPlanted(info, held)) {
+        if (SharedFolderKeeps(info, held)) {
             target_.planted = PlantedLink{way_ / name, info.st_uid};
             return EACCES;
         }
@@ -241,6 +232,12 @@ private:
 };
 
 } // namespace
+
+bool SharedFolderKeeps(const struct stat& entry, const struct stat& folder)
+{
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return shared && entry.st_uid != ::geteuid() && entry.st_uid != folder.st_uid;
+}
 
 void SetPortJudgedHookForTests(std::function<void(const std::filesystem::path&)> hook)
 {

@@ -27,6 +27,12 @@ struct PlantedLink {
     uid_t owner = 0;
 };
 
+// Whether the system's guard of shared folders keeps this process from the entry of the folder:
+// in a folder that is sticky and that everyone may write, one neither this user's nor the
+// folder owner's. Such a link is not followed, and such a FIFO not written by its name (root's
+// write neither), where the system guards shared folders at all.
+bool SharedFolderKeeps(const struct stat& entry, const struct stat& folder);
+
 struct PortTarget {
     // The name the links end at: a file, a directory, a device, or a name not yet taken. A link
     // at the name's end gives way to what it names; links on the way stay as named.

@@ -111,7 +111,7 @@ std::string UnsafeDirectory(const struct stat& info)
 std::string UnsafeLink(const struct stat& link, const struct stat& folder)
 {
     if (!OfThisUserOrRoot(link))
-        return "is a symbolic link of another user (" + UserName(link.st_uid) + ")";
+        return "is a symbolic link of another user, " + UserInWords(link.st_uid);
     if ((folder.st_mode & S_IWOTH) != 0)
         return "is a symbolic link in a folder other users may write in";
     return {};

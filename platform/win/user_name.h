@@ -6,7 +6,8 @@
 
 namespace qx {
 
-// The user's name where the system knows one, else "uid N".
-std::string UserName(uid_t user);
+// The user as a sentence names one: the user "nobody", its name quoted so that it never reads
+// as a word of the sentence; the user with uid 1234 where the system knows no name for it.
+std::string UserInWords(uid_t user);
 
 } // namespace qx

@@ -188,7 +188,7 @@ TEST_F(HostLinkSwaps, AFolderOnTheWaySwappedOnceJudgedKeepsWhatIsMadeInIt)
             ExpectMineUntouched();
             if (pictures && c.judging == kChecked) {
                 EXPECT_EQ(run.status, qx::print::kFailed);
-                EXPECT_NE(run.err.find("is another user's"), std::string::npos) << run.err;
+                EXPECT_NE(run.err.find("belongs to another user"), std::string::npos) << run.err;
                 EXPECT_TRUE(FileNamesIn(judged).empty());
             } else if (pictures) {
                 // Made where it was judged, and removed from there as the job ends without pictures.

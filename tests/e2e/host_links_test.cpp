@@ -3,7 +3,6 @@
 // machine's setting, as a port and as the pictures' folder.
 #include <gtest/gtest.h>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,12 +22,6 @@ using qx::e2e::RunHost;
 
 // The user the planted links belong to, who neither runs the tests nor owns their folders.
 constexpr uid_t kOther = 65534;
-
-std::string OtherUserName()
-{
-    const passwd* entry = ::getpwuid(kOther);
-    return entry != nullptr ? entry->pw_name : "uid " + std::to_string(kOther);
-}
 
 std::string Contents(const fs::path& path)
 {
@@ -93,7 +86,8 @@ protected:
         EXPECT_EQ(run.status, qx::print::kFailed);
         EXPECT_TRUE(run.out.empty()) << run.out;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        EXPECT_NE(run.err.find("\"" + link.string() + "\" is another user's (" + OtherUserName() + ")"),
+        EXPECT_NE(run.err.find("\"" + link.string() + "\" belongs to another user, " + qx::e2e::UserInWords(kOther) +
+                               ", and is in"),
                   std::string::npos)
             << run.err;
     }

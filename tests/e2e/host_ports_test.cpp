@@ -1,8 +1,8 @@
 // Ports the person may not use, refused before anything is printed and kept as they are: a
-// file they may not write, a name among the system's devices that is no device, a descriptor
-// the host was not given to write, a file deleted behind a /proc link; a device with nothing
-// behind it told as no printer answering; and the write probe, which leaves no name behind
-// even when the host is killed in the middle of it.
+// file they may not write, another user's FIFO in a shared folder, a name among the system's
+// devices that is no device, a descriptor the host was not given to write, a file deleted
+// behind a /proc link; a device with nothing behind it told as no printer answering; and the
+// write probe, which leaves no name behind even when the host is killed in the middle of it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -136,43 +136,71 @@ protected:
 };
 
 // A port file the person may not write, as the shell's ">" would not: their own made read-only,
-// another user's; the file is kept as it was, nothing is made beside it, and the words say why
-// and what to do. Root may write any file, and replaces a read-only one as the shell would.
+// another user's, one immutable (chattr +i); nor one they may only add to, append-only (chattr
+// +a), whatever its permissions let them read. The file is kept as it was, nothing is made
+// beside it, and the words say why and what to do. Root may write any file, and replaces a
+// read-only one as the shell would.
 TEST_F(HostPorts, AFileYouMayNotWriteIsKept)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give files to nobody, and run as nobody";
     const fs::path folder = NobodysFolder();
+    const std::string appendOnly = "is append-only (chattr +a), so it may be added to but never replaced, and the job "
+                                   "replaces its port file whole: clear the attribute (chattr -a), or give --port "
+                                   "another place";
     const struct {
         const char* name;
         uid_t owner;
         mode_t mode;
+        const char* attribute; // set by chattr once the file is made
         std::string says;
     } cases[] = {
-        {"read-only.prn", kNobody, 0444,
+        {"read-only.prn", kNobody, 0444, nullptr,
          "may only be read (its permissions are r--r--r--), so the job does not replace it: let it be written (chmod "
          "u+w) to print over it, or give --port another place"},
-        {"roots.prn", 0, 0644,
-         "is root's file, which you are not allowed to write, so the job does not replace it: ask its owner to let "
-         "you, or give --port another place"},
+        {"roots.prn", 0, 0644, nullptr,
+         "is a file of the user \"root\", which you are not allowed to write, so the job does not replace it: ask its "
+         "owner to let you, or give --port another place"},
+        {"write-only.prn", kNobody, 0200, "a", appendOnly},
+        {"roots-appended.prn", 0, 0622, "a", appendOnly},
+        {"immutable.prn", kNobody, 0644, "i",
+         "is immutable (chattr +i), so no one may change, replace or remove it, root neither, and the job replaces its "
+         "port file whole: have root clear the attribute (chattr -i), or give --port another place"},
     };
+    const auto chattr = [&](const char* how, const char* attribute, const fs::path& port) {
+        const std::string change = how + std::string(attribute);
+        return qx::e2e::RunProcess(qx::e2e::Command({"chattr", change, port.string()}, dir_.Path(), root_)).status == 0;
+    };
+    std::set<std::string> kept;
+    std::string untried;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path port = folder / c.name;
         std::ofstream(port) << "kept";
         ASSERT_EQ(::chown(port.c_str(), c.owner, c.owner), 0);
         ASSERT_EQ(::chmod(port.c_str(), c.mode), 0);
+        if (c.attribute && !chattr("+", c.attribute, port)) {
+            untried += std::string(untried.empty() ? "" : ", ") + c.name;
+            fs::remove(port);
+            continue;
+        }
         const qx::e2e::ProcessRun run = RunByShell("exec \"$@\"", port.string(), true);
         RefusedSaying(run.status, run.err, "the port \"" + port.string() + "\" " + c.says);
         EXPECT_EQ(Read(port), "kept");
         EXPECT_EQ(fs::status(port).permissions(), static_cast<fs::perms>(c.mode));
+        if (c.attribute) {
+            EXPECT_TRUE(chattr("-", c.attribute, port));
+        }
+        kept.insert(c.name);
     }
-    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"read-only.prn", "roots.prn"}));
+    EXPECT_EQ(NamesIn(folder), kept);
 
     const HostRun asRoot = Print((folder / "read-only.prn").string());
     EXPECT_EQ(asRoot.status, 0) << asRoot.err;
     EXPECT_GT(Read(folder / "read-only.prn").size(), 1000u);
     EXPECT_EQ(fs::status(folder / "read-only.prn").permissions(), static_cast<fs::perms>(0444));
+    if (!untried.empty())
+        GTEST_SKIP() << "chattr is refused here (the file system keeps no such attributes): untried " << untried;
 }
 
 // A port file the person may write (through its group) but the system's guard of a sticky
@@ -201,8 +229,8 @@ TEST_F(HostPorts, AFileAStickyFolderKeepsIsRefusedBeforePrinting)
     portFile(roots, 0, 0664);
     const qx::e2e::ProcessRun refused = RunByShell("exec \"$@\"", roots.string(), true);
     RefusedSaying(refused.status, refused.err,
-                  "the port \"" + roots.string() + "\" is root's file in \"" + shared.string() + "\", " + kept +
-                      "root to remove it, or give --port another name or place");
+                  "the port \"" + roots.string() + "\" is a file of the user \"root\" in \"" + shared.string() +
+                      "\", " + kept + "the user \"root\" to remove it, or give --port another name or place");
     EXPECT_EQ(Read(roots), "kept");
     EXPECT_EQ(NamesIn(shared), std::set<std::string>{"roots.prn"});
 
@@ -218,8 +246,67 @@ TEST_F(HostPorts, AFileAStickyFolderKeepsIsRefusedBeforePrinting)
     portFile(anothers, 1234, 0666);
     const qx::e2e::ProcessRun namespaced = RunByShell("exec unshare -r \"$@\"", anothers.string());
     RefusedSaying(namespaced.status, namespaced.err,
-                  "the port \"" + anothers.string() + "\" is nobody's file in \"" + nobodys.string() + "\", " + kept);
+                  "the port \"" + anothers.string() + "\" is a file of the user \"nobody\" in \"" + nobodys.string() +
+                      "\", " + kept + "the user \"nobody\" to remove it");
     EXPECT_EQ(Read(anothers), "kept");
+}
+
+// Another user's FIFO at the port's name in a shared folder (sticky, everyone may write it, as
+// /tmp), not the folder owner's either: the system's guard of such folders keeps the shell's ">"
+// from it, root's too, and the host refuses it so before anything is printed, whoever runs the
+// job, without opening it: its reader gets nothing. The person's own FIFO there, the folder
+// owner's, and another user's in a folder that is not sticky take the job.
+TEST_F(HostPorts, AnotherUsersFifoInASharedFolderIsRefusedBeforePrinting)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give FIFOs and folders to others, and run as nobody";
+    const fs::path everyones = NobodysFolder();
+    const fs::path shared = dir_ / "sticky";
+    fs::create_directories(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    constexpr uid_t kAnother = 1234;
+    const std::string another = qx::e2e::UserInWords(kAnother);
+    const struct {
+        const char* what;
+        fs::path folder;
+        uid_t owner;
+        bool asNobody;
+        bool refused;
+    } cases[] = {
+        {"another user's FIFO in a shared folder, for the person", shared, kAnother, true, true},
+        {"another user's FIFO in a shared folder, for root", shared, kAnother, false, true},
+        {"the person's own FIFO there", shared, kNobody, true, false},
+        {"the folder owner's FIFO there", shared, 0, true, false},
+        {"another user's FIFO in a folder everyone may write, not sticky", everyones, kAnother, true, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path fifo = c.folder / ("job" + std::to_string(n++) + ".prn");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+        ASSERT_EQ(::chown(fifo.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(fifo.c_str(), 0666), 0);
+        // Its owner's program reads it, with room for the whole job.
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        ASSERT_GE(::fcntl(reader, F_SETPIPE_SZ, 1 << 20), 1 << 19);
+        const qx::e2e::ProcessRun run = RunByShell("exec \"$@\"", fifo.string(), c.asNobody);
+        std::string job(1 << 20, '\0');
+        const ssize_t got = ::read(reader, job.data(), job.size());
+        ::close(reader);
+        if (c.refused) {
+            RefusedSaying(run.status, run.err,
+                          "the port \"" + fifo.string() + "\" is a FIFO of " + another + " in \"" + shared.string() +
+                              "\", a sticky folder everyone may write (as /tmp is), where a FIFO is written by its "
+                              "name only for its owner or the folder's, lest another user's program take the job: "
+                              "ask " +
+                              another + " to remove it, or give --port another name or place");
+            EXPECT_LE(got, 0) << "the job went into the FIFO";
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_GT(got, 1000) << "the job did not reach the FIFO's reader";
+        }
+    }
 }
 
 // A name among the system's devices that is no device takes no job, and nothing is made

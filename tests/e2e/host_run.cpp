@@ -1,5 +1,6 @@
 #include "tests/e2e/host_run.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,6 +154,13 @@ void DrawTextAsGlyphs()
 std::filesystem::path SpoolJobs()
 {
     return qx::MachineDirectory("spool") / "jobs";
+}
+
+std::string UserInWords(uid_t user)
+{
+    const passwd* entry = ::getpwuid(user);
+    return entry != nullptr ? "the user \"" + std::string(entry->pw_name) + "\""
+                            : "the user with uid " + std::to_string(user);
 }
 
 } // namespace qx::e2e

@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -447,8 +446,6 @@ TEST_F(HostRuns, AMachineRootThroughAnotherUsersLinkNamesTheLink)
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give links to other users, and run as nobody";
     constexpr uid_t kThird = 1;
-    const passwd* third = ::getpwuid(kThird);
-    const std::string thirdName = third != nullptr ? third->pw_name : "uid " + std::to_string(kThird);
     dir_.File("notes.txt", "text\n");
     ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
     const fs::path theirs = dir_ / "theirs";
@@ -469,8 +466,8 @@ TEST_F(HostRuns, AMachineRootThroughAnotherUsersLinkNamesTheLink)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "qxprint: cannot keep the machine's files in QX_ROOT, \"" + root.string() +
                            "\": it is a symbolic link that leads through \"" + (theirs / "link").string() +
-                           "\", which is a symbolic link of another user (" + thirdName +
-                           "); set QX_ROOT to a directory of your own\n");
+                           "\", which is a symbolic link of another user, " + qx::e2e::UserInWords(kThird) +
+                           "; set QX_ROOT to a directory of your own\n");
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
 }

@@ -237,8 +237,8 @@ std::string KindOf(const struct stat& info)
 
 std::string PlantedLinkRefusal(const qx::spool::PlantedLink& planted, const std::string& option)
 {
-    return "the link " + Quoted(planted.link) + " is another user's (" + qx::UserName(planted.owner) + ") in " +
-           Quoted(planted.link.parent_path()) +
+    return "the link " + Quoted(planted.link) + " belongs to another user, " + qx::UserInWords(planted.owner) +
+           ", and is in " + Quoted(planted.link.parent_path()) +
            ", a sticky folder everyone may write, where a link is followed only for its owner or the folder's: give " +
            option + " the place meant by its own name, or another name";
 }
@@ -337,6 +337,8 @@ Port CheckPort(const std::optional<std::filesystem::path>& port)
             {PortKind::Directory, path, WritableFolder(std::move(held), path, "the job", kPortElsewhere), judged});
     }
     if (S_ISCHR(info->st_mode) || S_ISFIFO(info->st_mode)) {
+        if (S_ISFIFO(info->st_mode))
+            RefuseOthersFifoInSharedFolder(followed);
         if (::faccessat(followed.folder.Get(), followed.entry.c_str(), W_OK,
                         AT_EACCESS | (followed.descriptor ? 0 : AT_SYMLINK_NOFOLLOW)) != 0)
             Refuse("cannot write the job to " + Quoted(given) + ": " + WhyNotWritten(errno, path, kPortElsewhere));

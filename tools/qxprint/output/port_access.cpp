@@ -2,18 +2,16 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "platform/win/owned_descriptor.h"
 #include "platform/win/standard_descriptors.h"
 #include "platform/win/user_name.h"
 #include "tools/qxprint/output/output_places.h"
@@ -68,13 +66,24 @@ bool OverridesStickyFolder(const struct stat& file)
            KnownId("/proc/self/gid_map", file.st_gid);
 }
 
-// Whether the file the name ended at is append-only (chattr +a), as far as it may be read;
-// its attributes are read through a descriptor opened to read.
-bool AppendOnlyFile(const qx::spool::PortTarget& followed)
+// The file's attributes (chattr) that keep the job from it.
+struct Attributes {
+    bool appendOnly = false;
+    bool immutable = false;
+};
+
+// The attributes of the file the name ended at, as the system tells them without opening it:
+// whatever the file's permissions let the person do with it.
+Attributes AttributesOf(const qx::spool::PortTarget& followed)
 {
-    const qx::OwnedDescriptor opened(qx::spool::OpenJudged(followed, O_RDONLY | O_NONBLOCK | O_NOCTTY));
-    int flags = 0;
-    return opened.Get() >= 0 && ::ioctl(opened.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+    struct statx file {};
+    if (::statx(followed.folder.Get(), followed.entry.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, 0,
+                &file) != 0)
+        return {};
+    const auto set = [&file](uint64_t attribute) {
+        return (file.stx_attributes_mask & attribute) != 0 && (file.stx_attributes & attribute) != 0;
+    };
+    return {set(STATX_ATTR_APPEND), set(STATX_ATTR_IMMUTABLE)};
 }
 
 } // namespace
@@ -86,13 +95,13 @@ void RefuseFileNotReplaceable(const qx::spool::PortTarget& followed)
     struct stat folder {};
     const bool sticky = ::fstat(followed.folder.Get(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0;
     if (sticky && file.st_uid != ::geteuid() && folder.st_uid != ::geteuid() && !OverridesStickyFolder(file)) {
-        const std::string owner = qx::UserName(file.st_uid);
-        throw OutputError("the port " + port + " is " + owner + "'s file in " + Quoted(followed.path.parent_path()) +
+        const std::string owner = qx::UserInWords(file.st_uid);
+        throw OutputError("the port " + port + " is a file of " + owner + " in " + Quoted(followed.path.parent_path()) +
                           ", a sticky folder (as /tmp is), where only a file's owner or the folder's may replace it, "
                           "and the job replaces its port file whole: ask " + owner +
                           " to remove it, or give --port another name or place");
     }
-    if (AppendOnlyFile(followed))
+    if (AttributesOf(followed).appendOnly)
         throw OutputError("the port " + port +
                           " is append-only (chattr +a), so it may be added to but never replaced, and the job "
                           "replaces its port file whole: clear the attribute (chattr -a), or " +
@@ -105,6 +114,11 @@ void RefuseFileNotWritable(const qx::spool::PortTarget& followed)
         return;
     const int error = errno;
     const std::string port = Quoted(followed.path);
+    if (AttributesOf(followed).immutable)
+        throw OutputError("the port " + port +
+                          " is immutable (chattr +i), so no one may change, replace or remove it, root neither, and "
+                          "the job replaces its port file whole: have root clear the attribute (chattr -i), or " +
+                          kPortElsewhere);
     const struct stat& file = *followed.judged;
     if (error == EACCES && file.st_uid == ::geteuid())
         throw OutputError("the port " + port + " may only be read (its permissions are " +
@@ -112,11 +126,25 @@ void RefuseFileNotWritable(const qx::spool::PortTarget& followed)
                           "), so the job does not replace it: let it be written (chmod u+w) to print over it, or " +
                           kPortElsewhere);
     if (error == EACCES)
-        throw OutputError("the port " + port + " is " + qx::UserName(file.st_uid) +
-                          "'s file, which you are not allowed to write, so the job does not replace it: ask its owner "
+        throw OutputError("the port " + port + " is a file of " + qx::UserInWords(file.st_uid) +
+                          ", which you are not allowed to write, so the job does not replace it: ask its owner "
                           "to let you, or " +
                           kPortElsewhere);
     throw OutputError("cannot write the job to " + port + ": " + WhyNotWritten(error, followed.path, kPortElsewhere));
+}
+
+void RefuseOthersFifoInSharedFolder(const qx::spool::PortTarget& followed)
+{
+    const struct stat& fifo = *followed.judged;
+    struct stat folder {};
+    if (::fstat(followed.folder.Get(), &folder) != 0 || !qx::spool::SharedFolderKeeps(fifo, folder))
+        return;
+    const std::string owner = qx::UserInWords(fifo.st_uid);
+    throw OutputError("the port " + Quoted(followed.path) + " is a FIFO of " + owner + " in " +
+                      Quoted(followed.path.parent_path()) +
+                      ", a sticky folder everyone may write (as /tmp is), where a FIFO is written by its name only "
+                      "for its owner or the folder's, lest another user's program take the job: ask " +
+                      owner + " to remove it, or give --port another name or place");
 }
 
 void RefuseDescriptorNotGiven(int descriptor, const std::filesystem::path& given)

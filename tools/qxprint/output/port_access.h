@@ -8,8 +8,9 @@
 namespace qx::print {
 
 // Refuses, in words (OutputError), a port file the person may not write, as the system judges
-// a write for them (the shell's ">" and cp refuse it the same): read-only, another user's. The
-// job would replace it whole, so it is kept as it is. `followed` ended at a file.
+// a write for them (the shell's ">" and cp refuse it the same): read-only, another user's,
+// immutable (chattr +i). The job would replace it whole, so it is kept as it is. `followed`
+// ended at a file.
 void RefuseFileNotWritable(const qx::spool::PortTarget& followed);
 
 // Refuses, in words (OutputError), a port file the person may write but the job may not
@@ -17,6 +18,12 @@ void RefuseFileNotWritable(const qx::spool::PortTarget& followed);
 // in a sticky folder (as /tmp) that is not the person's either, which the system's guard of
 // such folders keeps, and an append-only file (chattr +a). `followed` ended at a file.
 void RefuseFileNotReplaceable(const qx::spool::PortTarget& followed);
+
+// Refuses, in words (OutputError), another user's FIFO in a shared folder (sticky, and everyone
+// may write it, as /tmp) that is not the folder owner's either, which the system's guard of such
+// folders keeps from every other user's ">", root's too: its owner's program would read the job.
+// It is refused without being opened, which would wake its reader. `followed` ended at a FIFO.
+void RefuseOthersFifoInSharedFolder(const qx::spool::PortTarget& followed);
 
 // Refuses, in words (OutputError), a port that names one of the program's descriptors
 // (/dev/fd/N, /proc/self/fd/N) that whoever started it did not give it to be written: one not
