@@ -17,6 +17,7 @@
 #include "tools/qxprint/document/text_file.h"
 #include "tools/qxprint/job/job_sheets.h"
 #include "tools/qxprint/output/device_port.h"
+#include "tools/qxprint/output/file_attributes.h"
 #include "tools/qxprint/output/port_access.h"
 #include "tools/qxprint/output/refused_path.h"
 #include "tools/qxprint/output/standard_streams.h"
@@ -63,7 +64,7 @@ std::shared_ptr<const qx::OwnedDescriptor> WritableFolder(OpenedFolder opened, c
                                                           const std::string& what, const char* elsewhere)
 {
     // Looked at before the probe, whose file would stay in such a folder where it has a name.
-    if (opened.error == 0 && AppendOnly(opened.folder.Get()))
+    if (opened.error == 0 && AttributesOf(opened.folder.Get(), "").appendOnly)
         Refuse("cannot write " + what + " in " + Quoted(directory) +
                ": the folder is append-only (chattr +a), so a file made there can be neither renamed nor removed, "
                "and each file qxprint writes is made under a temporary name, then renamed or linked into place: "

@@ -14,6 +14,7 @@
 
 #include "platform/win/standard_descriptors.h"
 #include "platform/win/user_name.h"
+#include "tools/qxprint/output/file_attributes.h"
 #include "tools/qxprint/output/output_places.h"
 #include "tools/qxprint/output/refused_path.h"
 
@@ -66,26 +67,6 @@ bool OverridesStickyFolder(const struct stat& file)
            KnownId("/proc/self/gid_map", file.st_gid);
 }
 
-// The file's attributes (chattr) that keep the job from it.
-struct Attributes {
-    bool appendOnly = false;
-    bool immutable = false;
-};
-
-// The attributes of the file the name ended at, as the system tells them without opening it:
-// whatever the file's permissions let the person do with it.
-Attributes AttributesOf(const qx::spool::PortTarget& followed)
-{
-    struct statx file {};
-    if (::statx(followed.folder.Get(), followed.entry.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, 0,
-                &file) != 0)
-        return {};
-    const auto set = [&file](uint64_t attribute) {
-        return (file.stx_attributes_mask & attribute) != 0 && (file.stx_attributes & attribute) != 0;
-    };
-    return {set(STATX_ATTR_APPEND), set(STATX_ATTR_IMMUTABLE)};
-}
-
 } // namespace
 
 void RefuseFileNotReplaceable(const qx::spool::PortTarget& followed)
@@ -101,7 +82,7 @@ void RefuseFileNotReplaceable(const qx::spool::PortTarget& followed)
                           "and the job replaces its port file whole: ask " + owner +
                           " to remove it, or give --port another name or place");
     }
-    if (AttributesOf(followed).appendOnly)
+    if (AttributesOf(followed.folder.Get(), followed.entry.c_str()).appendOnly)
         throw OutputError("the port " + port +
                           " is append-only (chattr +a), so it may be added to but never replaced, and the job "
                           "replaces its port file whole: clear the attribute (chattr -a), or " +
@@ -114,7 +95,7 @@ void RefuseFileNotWritable(const qx::spool::PortTarget& followed)
         return;
     const int error = errno;
     const std::string port = Quoted(followed.path);
-    if (AttributesOf(followed).immutable)
+    if (AttributesOf(followed.folder.Get(), followed.entry.c_str()).immutable)
         throw OutputError("the port " + port +
                           " is immutable (chattr +i), so no one may change, replace or remove it, root neither, and "
                           "the job replaces its port file whole: have root clear the attribute (chattr -i), or " +

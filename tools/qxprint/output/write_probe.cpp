@@ -1,8 +1,6 @@
 #include "tools/qxprint/output/write_probe.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,15 +51,6 @@ int WriteProbe(int folder)
     if (errno == EOPNOTSUPP || errno == EISDIR)
         return NamedWriteProbe(folder);
     return errno;
-}
-
-bool AppendOnly(int folder)
-{
-    // The attributes are read through a descriptor opened to read, which a folder held only
-    // to be found is not.
-    const qx::OwnedDescriptor opened(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
-    int flags = 0;
-    return opened.Get() >= 0 && ::ioctl(opened.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
 }
 
 // The named probes are made and removed while no interrupt removes the temporaries, so that a

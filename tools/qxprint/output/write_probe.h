@@ -25,11 +25,6 @@ int NamedWriteProbe(int folder);
 // again.
 int PlacingProbe(int folder, const std::string& name, size_t kept);
 
-// Whether the folder (a descriptor) is append-only (chattr +a): a file may be made in it, but
-// none renamed or removed, as every file qxprint writes is once whole. False where the file
-// system keeps no such attribute.
-bool AppendOnly(int folder);
-
 // Called while the file is in the folder, before it is removed; a test stops the process
 // there. Empty: nothing is called.
 void SetWriteProbeHookForTests(std::function<void()> hook);
