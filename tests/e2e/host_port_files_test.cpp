@@ -2,7 +2,7 @@
 // takes no flags and that makes no file without a name (NFS, many FUSE mounts), wanted by two
 // jobs at once, and with a POSIX ACL of its own or of its folder's, in a folder the person
 // may list or only write in, on a file system that takes the ACL, refuses it, or lets no
-// attribute be changed.
+// attribute be changed; and another user's, replaced by root with or without CAP_FOWNER.
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
@@ -556,6 +556,48 @@ TEST_F(HostPortFiles, WhereAttributesMayNotBeChangedOnlyAJobThatMustHaveAnAclIsR
     EXPECT_EQ(qx::e2e::Read(real / "with-acl.prn"), "an earlier job");
     EXPECT_EQ(Attribute(real / "with-acl.prn", kAccessAcl), denying);
     EXPECT_EQ(FileNamesIn(real), (std::set<std::string>{"new.prn", "plain.prn", "with-acl.prn"}));
+}
+
+// Root replaces another user's port file keeping it as it was, its owner, group, mode and ACL,
+// with every capability and as a service run without CAP_FOWNER, which may give a file away but
+// change the mode and ACL only of its own.
+TEST_F(HostPortFiles, RootKeepsAnotherUsersPortFileAsItWasWithOrWithoutCapFowner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give the job to another user";
+    const std::vector<std::string> withoutFowner{"setpriv", "--inh-caps=-fowner", "--bounding-set=-fowner"};
+    if (std::system("setpriv --inh-caps=-fowner --bounding-set=-fowner true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "setpriv is missing, or may not drop CAP_FOWNER here";
+    fs::create_directories(out_);
+    const std::vector<char> reading = AclBytes({{acl::kUserObj, 6}, {acl::kUser, 4, kNamed}, {acl::kGroupObj, 0},
+                                                {acl::kMask, 4}, {acl::kOther, 0}});
+    for (const std::vector<std::string>& launcher : {std::vector<std::string>{}, withoutFowner}) {
+        for (const bool withAcl : {false, true}) {
+            const fs::path port = out_ / (std::string(launcher.empty() ? "all" : "no-fowner") +
+                                          (withAcl ? "-with-acl.prn" : ".prn"));
+            SCOPED_TRACE(port);
+            std::ofstream(port) << "an earlier job";
+            ASSERT_EQ(::chmod(port.c_str(), 0640), 0);
+            ASSERT_EQ(::chown(port.c_str(), kNobody, kNobody), 0);
+            if (withAcl && ::setxattr(port.c_str(), kAccessAcl, reading.data(), reading.size(), 0) != 0) {
+                EXPECT_EQ(errno, EOPNOTSUPP) << std::strerror(errno);
+                continue;
+            }
+            std::vector<std::string> argv = launcher;
+            argv.push_back(QX_PRINT_HOST);
+            argv.insert(argv.end(), std::begin(qx::e2e::kSmallPage), std::end(qx::e2e::kSmallPage));
+            argv.insert(argv.end(), {text_, "--port", port.string()});
+            const qx::e2e::ProcessRun run = qx::e2e::RunProcess(qx::e2e::Command(argv, dir_.Path(), dir_ / "root"));
+            ASSERT_EQ(run.status, qx::print::kPrinted) << run.err;
+            EXPECT_EQ(qx::e2e::PagesOf(FileBytes(port)).size(), 1u);
+            struct stat info {};
+            ASSERT_EQ(::stat(port.c_str(), &info), 0);
+            EXPECT_EQ(info.st_uid, kNobody);
+            EXPECT_EQ(info.st_gid, kNobody);
+            EXPECT_EQ(info.st_mode & 07777, 0640u);
+            EXPECT_EQ(Attribute(port, kAccessAcl), withAcl ? std::optional(reading) : std::nullopt);
+        }
+    }
 }
 
 } // namespace
