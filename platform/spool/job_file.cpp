@@ -306,18 +306,21 @@ std::string JobFile::InFolder(const std::filesystem::path& path) const
 // it, rather than taking the temporary's; never its set-id bits. The ACL comes first: a mode
 // given while the temporary still holds what its folder's default ACL gave it would open that
 // ACL's named users to the job, through the mask the group's bits set. An ACL the job cannot
-// take fails it: the mode alone could let in whom the ACL keeps out.
+// take fails it: the mode alone could let in whom the ACL keeps out. The group is given first,
+// so that the group's bits never open the job to another group; the owner last, as root
+// without CAP_FOWNER (a service with its capabilities dropped) may give a file away but sets
+// the ACL and mode only of its own. Having no set-id bits, the file loses none to the chown.
 LONG JobFile::KeepReplacedFileMode()
 {
     struct stat replaced {};
     // Unseen, the file leaves the job the temporary's mode, the user's alone.
     if (::fstat(replaced_.Get(), &replaced) != 0)
         return ERROR_SUCCESS;
-    if (::fchown(fd_, replaced.st_uid, replaced.st_gid) != 0)
-        (void)::fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid);
+    (void)::fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid);
     if (!CopyAccessAcl(replaced_.Get(), fd_))
         return ERROR_INVALID_SECURITY_DESCR;
     (void)::fchmod(fd_, replaced.st_mode & 0777);
+    (void)::fchown(fd_, replaced.st_uid, static_cast<gid_t>(-1));
     return ERROR_SUCCESS;
 }
 

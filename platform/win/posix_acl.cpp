@@ -75,7 +75,7 @@ int SetAttribute(int file, const char* name, const std::vector<char>& value)
 
 int RemoveAttribute(int file, const char* name)
 {
-    if (refusingForTests && ::fgetxattr(file, name, nullptr, 0) >= 0) {
+    if (refusingForTests) {
         errno = EPERM;
         return -1;
     }
@@ -99,6 +99,28 @@ uint16_t PermissionsAt(const std::vector<char>& acl, size_t at)
 void SetPermissionsAt(std::vector<char>& acl, size_t at, uint16_t permissions)
 {
     std::memcpy(acl.data() + at + 2, &permissions, sizeof permissions);
+}
+
+// Whether the ACL grants only what the mode bits show: the owner's, the owning group's and
+// others' entries, and no other.
+bool OnlyModeBits(const std::vector<char>& acl)
+{
+    for (size_t at = kHeader; at + kEntry <= acl.size(); at += kEntry) {
+        const uint16_t tag = TagAt(acl, at);
+        if (tag != kUserObj && tag != kGroupObj && tag != kOther)
+            return false;
+    }
+    return true;
+}
+
+// 0 with the file's access ACL where it has one beyond its mode bits, else ENODATA, or the
+// error that kept it from being read.
+int ReadExtendedAcl(int file, std::vector<char>& acl)
+{
+    const int error = ReadAttribute(file, kAccess, acl);
+    if (NoAcl(error) || (error == 0 && OnlyModeBits(acl)))
+        return ENODATA;
+    return error;
 }
 
 // The default ACL as a file made with `mode` inherits it: the owner's and others' entries
@@ -125,14 +147,20 @@ void MaskByMode(std::vector<char>& acl, mode_t mode)
 bool CopyAccessAcl(int from, int to)
 {
     std::vector<char> acl;
-    const int error = ReadAttribute(from, kAccess, acl);
+    int error = ReadExtendedAcl(from, acl);
     if (error == 0)
         return SetAttribute(to, kAccess, acl) == 0;
-    if (!NoAcl(error)) {
-        errno = error;
-        return false;
+    if (error == ENODATA) {
+        // Nothing to copy: the temporary loses an ACL its folder's default gave it, and nothing
+        // is asked where it has none, as a file system may refuse every change to attributes.
+        error = ReadExtendedAcl(to, acl);
+        if (error == ENODATA)
+            return true;
+        if (error == 0)
+            return RemoveAttribute(to, kAccess) == 0 || NoAcl(errno);
     }
-    return RemoveAttribute(to, kAccess) == 0 || NoAcl(errno);
+    errno = error;
+    return false;
 }
 
 FolderDefault GiveDefaultAcl(int folder, int file, mode_t mode)

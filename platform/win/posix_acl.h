@@ -6,8 +6,9 @@
 
 namespace qx {
 
-// Gives the file `to` the access ACL of the file `from`, or none where `from` has none (its
-// mode alone then speaks). Both are descriptors open to read or write; `to` is this user's.
+// Gives the file `to` the access ACL of the file `from`, or none where `from` has none beyond
+// its mode bits (its mode alone then speaks); a `to` without one is left untouched. Both are
+// descriptors open to read or write; `to` is this user's.
 // False, errno set, where `from`'s ACL cannot be read or `to` cannot be given it: `to` may
 // then still hold an ACL of its own.
 bool CopyAccessAcl(int from, int to);
@@ -30,8 +31,9 @@ enum class FolderDefault {
 // creation mask unused, as the system does) and the mode that ACL implies.
 FolderDefault GiveDefaultAcl(int folder, int file, mode_t mode);
 
-// From now on this process is answered as a file system that refuses every ACL it is given
-// (EPERM) answers it, the ACLs it holds read as ever; with false, as its file systems answer.
+// From now on this process is answered as a file system that refuses every change to an ACL
+// (EPERM), to give one or to remove one, whether the file has one or not, answers it; the
+// ACLs it holds read as ever. With false, as its file systems answer.
 void ActAsAclRefusingFileSystemForTests(bool refusing);
 
 } // namespace qx

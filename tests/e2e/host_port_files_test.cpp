@@ -1,7 +1,8 @@
 // A port file as a person's network or shared machine has it: on a file system whose rename
 // takes no flags and that makes no file without a name (NFS, many FUSE mounts), wanted by two
 // jobs at once, and with a POSIX ACL of its own or of its folder's, in a folder the person
-// may list or only write in, on a file system that takes the ACL or refuses it.
+// may list or only write in, on a file system that takes the ACL, refuses it, or lets no
+// attribute be changed; and another user's, replaced by root with or without CAP_FOWNER.
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
@@ -120,6 +121,32 @@ qx::e2e::ProcessRun ReadAsNobody(const fs::path& file, const fs::path& directory
     launch.asNobody = true;
     return qx::e2e::RunProcess(launch);
 }
+
+// A view of a folder whose extended attributes may be read but never changed (bindfs
+// --xattr-ro), there while this lives; not there where bindfs or FUSE is missing.
+class AttributesReadOnlyView {
+public:
+    AttributesReadOnlyView(const fs::path& folder, const fs::path& view) : view_(view)
+    {
+        fs::create_directories(view);
+        const std::string mount = "bindfs --xattr-ro '" + folder.string() + "' '" + view.string() + "' >/dev/null 2>&1";
+        mounted_ = std::system(mount.c_str()) == 0;
+    }
+    ~AttributesReadOnlyView()
+    {
+        if (mounted_) {
+            EXPECT_EQ(std::system(("fusermount -u '" + view_.string() + "'").c_str()), 0) << view_;
+        }
+    }
+    AttributesReadOnlyView(const AttributesReadOnlyView&) = delete;
+    AttributesReadOnlyView& operator=(const AttributesReadOnlyView&) = delete;
+
+    bool Mounted() const { return mounted_; }
+
+private:
+    fs::path view_;
+    bool mounted_ = false;
+};
 
 class HostPortFiles : public testing::Test {
 protected:
@@ -488,6 +515,87 @@ TEST_F(HostPortFiles, AnAclTheFileSystemRefusesFailsTheJobInWords)
             EXPECT_EQ(FileBytes(c.port), bytes);
             EXPECT_EQ(ModeOf(c.port), mode);
             EXPECT_EQ(Attribute(c.port, kAccessAcl), ownAcl);
+        }
+    }
+}
+
+// Where attributes may be read but not changed (a read-only view of them, where the shell's ">"
+// writes as anywhere), a port file replaced and a new one print, their modes as ever, when no
+// ACL is to be given; a file with an ACL of its own, which the job must have, is refused in
+// words and kept as it is.
+TEST_F(HostPortFiles, WhereAttributesMayNotBeChangedOnlyAJobThatMustHaveAnAclIsRefused)
+{
+    if (std::system("command -v bindfs >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "bindfs is not installed (./dev installs it), so no view of read-only attributes can be made";
+    const fs::path real = dir_ / "real";
+    fs::create_directories(real);
+    std::ofstream(real / "plain.prn") << "an earlier job";
+    ASSERT_EQ(::chmod((real / "plain.prn").c_str(), 0640), 0);
+    std::ofstream(real / "with-acl.prn") << "an earlier job";
+    const std::vector<char> denying = AclBytes({{acl::kUserObj, 6}, {acl::kUser, 0, kNamed}, {acl::kGroupObj, 4},
+                                                 {acl::kMask, 4}, {acl::kOther, 4}});
+    const bool acls = ::setxattr((real / "with-acl.prn").c_str(), kAccessAcl, denying.data(), denying.size(), 0) == 0;
+    const fs::path view = dir_ / "view";
+    const AttributesReadOnlyView mounted(real, view);
+    if (!mounted.Mounted())
+        GTEST_SKIP() << "bindfs could not mount a view here (FUSE needs /dev/fuse, and root or fusermount)";
+    ASSERT_NE(::removexattr((view / "plain.prn").c_str(), kAccessAcl), 0);
+    ASSERT_NE(errno, ENODATA) << "the view lets attributes be changed";
+
+    PrintedTo(Print(view / "plain.prn"), view / "plain.prn");
+    EXPECT_EQ(ModeOf(real / "plain.prn"), 0640u);
+    PrintedTo(Print(view / "new.prn"), view / "new.prn");
+    if (!acls)
+        return;
+    const HostRun refused = Print(view / "with-acl.prn");
+    EXPECT_EQ(refused.status, qx::print::kFailed);
+    EXPECT_EQ(refused.err, "qxprint: the job failed: the system refused the job the access list (ACL) it must have at \"" +
+                               (view / "with-acl.prn").string() + "\" (the one of the file it replaces, or the one its "
+                               "folder gives new files), so it was not written, lest others read it: print again, or "
+                               "give --port another place\n");
+    EXPECT_EQ(qx::e2e::Read(real / "with-acl.prn"), "an earlier job");
+    EXPECT_EQ(Attribute(real / "with-acl.prn", kAccessAcl), denying);
+    EXPECT_EQ(FileNamesIn(real), (std::set<std::string>{"new.prn", "plain.prn", "with-acl.prn"}));
+}
+
+// Root replaces another user's port file keeping it as it was, its owner, group, mode and ACL,
+// with every capability and as a service run without CAP_FOWNER, which may give a file away but
+// change the mode and ACL only of its own.
+TEST_F(HostPortFiles, RootKeepsAnotherUsersPortFileAsItWasWithOrWithoutCapFowner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give the job to another user";
+    const std::vector<std::string> withoutFowner{"setpriv", "--inh-caps=-fowner", "--bounding-set=-fowner"};
+    if (std::system("setpriv --inh-caps=-fowner --bounding-set=-fowner true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "setpriv is missing, or may not drop CAP_FOWNER here";
+    fs::create_directories(out_);
+    const std::vector<char> reading = AclBytes({{acl::kUserObj, 6}, {acl::kUser, 4, kNamed}, {acl::kGroupObj, 0},
+                                                {acl::kMask, 4}, {acl::kOther, 0}});
+    for (const std::vector<std::string>& launcher : {std::vector<std::string>{}, withoutFowner}) {
+        for (const bool withAcl : {false, true}) {
+            const fs::path port = out_ / (std::string(launcher.empty() ? "all" : "no-fowner") +
+                                          (withAcl ? "-with-acl.prn" : ".prn"));
+            SCOPED_TRACE(port);
+            std::ofstream(port) << "an earlier job";
+            ASSERT_EQ(::chmod(port.c_str(), 0640), 0);
+            ASSERT_EQ(::chown(port.c_str(), kNobody, kNobody), 0);
+            if (withAcl && ::setxattr(port.c_str(), kAccessAcl, reading.data(), reading.size(), 0) != 0) {
+                EXPECT_EQ(errno, EOPNOTSUPP) << std::strerror(errno);
+                continue;
+            }
+            std::vector<std::string> argv = launcher;
+            argv.push_back(QX_PRINT_HOST);
+            argv.insert(argv.end(), std::begin(qx::e2e::kSmallPage), std::end(qx::e2e::kSmallPage));
+            argv.insert(argv.end(), {text_, "--port", port.string()});
+            const qx::e2e::ProcessRun run = qx::e2e::RunProcess(qx::e2e::Command(argv, dir_.Path(), dir_ / "root"));
+            ASSERT_EQ(run.status, qx::print::kPrinted) << run.err;
+            EXPECT_EQ(qx::e2e::PagesOf(FileBytes(port)).size(), 1u);
+            struct stat info {};
+            ASSERT_EQ(::stat(port.c_str(), &info), 0);
+            EXPECT_EQ(info.st_uid, kNobody);
+            EXPECT_EQ(info.st_gid, kNobody);
+            EXPECT_EQ(info.st_mode & 07777, 0640u);
+            EXPECT_EQ(Attribute(port, kAccessAcl), withAcl ? std::optional(reading) : std::nullopt);
         }
     }
 }

@@ -4,20 +4,27 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -744,6 +751,55 @@ TEST_F(HostRuns, AFifoReaderThatGoesAwayIsSaid)
     reader.join();
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("the program reading " + fifo.string() + " went away"), std::string::npos) << run.err;
+}
+
+// A network printer that resets the connection before the job is whole, as standard output
+// (`--port - > /dev/tcp/printer/9100`): said in words whether the write that meets the reset is
+// the first after it (ECONNRESET) or a later one (EPIPE), and no job is left in the spool.
+TEST_F(HostRuns, AConnectionTheOtherEndResetIsSaid)
+{
+    dir_.File("notes.txt", "text\n");
+    for (const bool resetTakenBefore : {false, true}) {
+        SCOPED_TRACE(resetTakenBefore ? "EPIPE" : "ECONNRESET");
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        const auto* named = reinterpret_cast<sockaddr*>(&address);
+        if (listener < 0 || ::bind(listener, named, length) != 0 || ::listen(listener, 1) != 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            const int error = errno;
+            ::close(listener);
+            GTEST_SKIP() << "no TCP socket may listen on the loopback here: " << std::strerror(error);
+        }
+        const int printer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::connect(printer, named, length), 0) << std::strerror(errno);
+        const int accepted = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        ASSERT_GE(accepted, 0) << std::strerror(errno);
+        // Closed at once with no lingering, the other end resets the connection.
+        const linger reset{1, 0};
+        ASSERT_EQ(::setsockopt(accepted, SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
+        ::close(accepted);
+        ::close(listener);
+        pollfd reached{printer, 0, 0};
+        ASSERT_EQ(::poll(&reached, 1, -1), 1);
+        ASSERT_NE(reached.revents & POLLERR, 0) << "the reset did not arrive";
+        if (resetTakenBefore) {
+            int error = 0;
+            socklen_t size = sizeof error;
+            ASSERT_EQ(::getsockopt(printer, SOL_SOCKET, SO_ERROR, &error, &size), 0);
+            ASSERT_EQ(error, ECONNRESET);
+        }
+        Launch launch = Host(Small({"notes.txt", "--port", "-"}));
+        launch.outPipe = printer;
+        const Ended run = RunProcess(launch);
+        ::close(printer);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "qxprint: the printer (or the program at the other end) closed the connection before the job "
+                           "was whole: check that the printer is on and ready, and print again\n");
+        EXPECT_EQ(FileNamesIn(root_ / "spool" / "jobs"), std::set<std::string>{});
+    }
 }
 
 // A device that takes nothing for want of room, as the port or as standard output: the

@@ -123,6 +123,10 @@ std::string StandardOutputName()
 // Why the job did not all reach standard output, from the error of the write that failed.
 std::string StandardOutputFailure(int error)
 {
+    // A socket whose other end closed or reset the connection answers ECONNRESET, then EPIPE.
+    if ((error == EPIPE || error == ECONNRESET) && StandardOutputIsSocket())
+        return "the printer (or the program at the other end) closed the connection before the job was whole: check "
+               "that the printer is on and ready, and print again";
     if (error == EPIPE)
         return "the program reading standard output went away before the job was whole";
     const std::string name = StandardOutputName();

@@ -17,6 +17,12 @@ bool StandardOutputWritable()
     return flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
 }
 
+bool StandardOutputIsSocket()
+{
+    struct stat info {};
+    return ::fstat(STDOUT_FILENO, &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
 StandardInput WhatStandardInputBrings(std::chrono::milliseconds wait)
 {
     struct stat info {};

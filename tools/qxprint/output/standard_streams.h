@@ -7,6 +7,9 @@ namespace qx::print {
 // Whether standard output is open for writing.
 bool StandardOutputWritable();
 
+// Whether standard output is a socket: a connection to a printer on the network, say.
+bool StandardOutputIsSocket();
+
 // What standard input brings: nothing (a terminal, /dev/null, an empty or closed input, a
 // pipe whose writer ended without writing), data (a file with bytes left, a pipe or socket
 // with bytes waiting), or nothing yet from a pipe or socket still open after the wait, which
