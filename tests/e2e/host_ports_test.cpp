@@ -203,6 +203,28 @@ TEST_F(HostPorts, AFileYouMayNotWriteIsKept)
         GTEST_SKIP() << "chattr is refused here (the file system keeps no such attributes): untried " << untried;
 }
 
+// An append-only folder the person may write in but not list is told as append-only before
+// printing, as one they may list is, and keeps nothing of the job.
+TEST_F(HostPorts, AnAppendOnlyFolderYouMayNotListIsToldAsSuch)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give folders to nobody, and run as nobody";
+    const fs::path folder = NobodysFolder() / "appending";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0300), 0);
+    if (qx::e2e::RunProcess(qx::e2e::Command({"chattr", "+a", folder.string()}, dir_.Path(), root_)).status != 0)
+        GTEST_SKIP() << "chattr is refused here (the file system keeps no such attributes)";
+    const qx::e2e::ProcessRun run = RunByShell("exec \"$@\"", (folder / "new.prn").string(), true);
+    RefusedSaying(run.status, run.err,
+                  "cannot write the job in \"" + folder.string() +
+                      "\": the folder is append-only (chattr +a), so a file made there can be neither renamed nor "
+                      "removed");
+    EXPECT_EQ(qx::e2e::RunProcess(qx::e2e::Command({"chattr", "-a", folder.string()}, dir_.Path(), root_)).status, 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    EXPECT_EQ(NamesIn(folder), std::set<std::string>{});
+}
+
 // A port file the person may write (through its group) but the system's guard of a sticky
 // folder keeps from them: another user's, in a sticky folder that is not the person's either.
 // It is refused before anything is printed, and kept; in a sticky folder of the person's own it
