@@ -135,6 +135,7 @@ TEST_F(MachineRootTest, ALevelThatIsALinkOfTheUsersOwnIsFollowed)
         const ScopedVariable qxRoot("QX_ROOT", c.prepare().string());
         const fs::path store = qx::MachineDirectory("store");
         ASSERT_TRUE(fs::is_directory(store)) << c.what << ": " << store;
+        EXPECT_FALSE(qx::IsRefusedMachineDirectory(store)) << c.what;
         EXPECT_TRUE(fs::equivalent(store, c.store)) << c.what;
     }
 }
@@ -228,6 +229,7 @@ TEST_F(MachineRootTest, ALevelThatIsALinkAnotherUsersOrOpenToOthersIsNotUsed)
         const ScopedVariable qxRoot("QX_ROOT", c.prepare().string());
         const fs::path store = qx::MachineDirectory("store");
         EXPECT_FALSE(fs::is_directory(store)) << c.what << ": " << store;
+        EXPECT_TRUE(qx::IsRefusedMachineDirectory(store)) << c.what << ": " << store;
         EXPECT_FALSE(fs::exists(elsewhere / "store")) << c.what;
     }
 }
