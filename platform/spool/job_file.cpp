@@ -164,9 +164,7 @@ LONG JobFile::Open(std::u16string_view destination, DWORD jobId, JobFile& out, s
 
 LONG JobFile::AimAtSpoolDirectory()
 {
-    directory_ = MachineDirectory("spool") / "jobs";
-    if (::mkdir(directory_.c_str(), 0700) != 0 && errno != EEXIST)
-        return ErrorFromErrno(errno);
+    directory_ = MachineDirectory("spool/jobs");
     folder_ = OwnedDescriptor(::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder_.Get() < 0)
         return ErrorFromErrno(errno);

@@ -49,10 +49,7 @@ std::optional<std::filesystem::path> DriverDirectory(std::u16string_view environ
     const Environment* found = FindEnvironment(environment);
     if (!found)
         return std::nullopt;
-    std::filesystem::path directory = MachineDirectory("spool") / "drivers" / found->folder;
-    std::error_code ignored;
-    std::filesystem::create_directories(directory, ignored);
-    return directory;
+    return MachineDirectory(std::filesystem::path("spool") / "drivers" / found->folder);
 }
 
 LONG InstallDriver(const DriverInstall& driver)

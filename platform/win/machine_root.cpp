@@ -115,6 +115,13 @@ void ReportRefused(const RootPlace& place, const LevelRefusal& refusal)
                  program_invocation_short_name, where.c_str(), level.c_str(), refusal.reason.c_str());
 }
 
+// Where a folder refused is answered: nothing can be made under a file, so every later open
+// there fails instead of trusting the place another user could have prepared.
+std::filesystem::path RefusedPlace()
+{
+    return "/dev/null";
+}
+
 } // namespace
 
 std::filesystem::path MachineRoot()
@@ -128,17 +135,21 @@ bool MachineRootIsThisProcessOnly()
     return place.ofThisProcess && !place.root.empty();
 }
 
-std::filesystem::path MachineDirectory(const char* name)
+std::filesystem::path MachineDirectory(const std::filesystem::path& below)
 {
     const RootPlace place = Place();
-    const std::filesystem::path dir = place.root / name;
+    const std::filesystem::path dir = place.root / below;
     const std::optional<LevelRefusal> refused = place.root.empty() ? std::nullopt : RefusedRootLevel(place, dir);
     if (!refused)
         return dir;
     ReportRefused(place, *refused);
-    // Nothing can be made under a file: every later open there fails instead of trusting the
-    // place another user could have prepared.
-    return std::filesystem::path("/dev/null") / name;
+    return RefusedPlace() / below;
+}
+
+bool IsRefusedMachineDirectory(const std::filesystem::path& answer)
+{
+    const std::filesystem::path refused = RefusedPlace();
+    return std::mismatch(refused.begin(), refused.end(), answer.begin(), answer.end()).first == refused.end();
 }
 
 bool MachineRootIsMade()

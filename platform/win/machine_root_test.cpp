@@ -135,6 +135,7 @@ TEST_F(MachineRootTest, ALevelThatIsALinkOfTheUsersOwnIsFollowed)
         const ScopedVariable qxRoot("QX_ROOT", c.prepare().string());
         const fs::path store = qx::MachineDirectory("store");
         ASSERT_TRUE(fs::is_directory(store)) << c.what << ": " << store;
+        EXPECT_FALSE(qx::IsRefusedMachineDirectory(store)) << c.what;
         EXPECT_TRUE(fs::equivalent(store, c.store)) << c.what;
     }
 }
@@ -228,6 +229,7 @@ TEST_F(MachineRootTest, ALevelThatIsALinkAnotherUsersOrOpenToOthersIsNotUsed)
         const ScopedVariable qxRoot("QX_ROOT", c.prepare().string());
         const fs::path store = qx::MachineDirectory("store");
         EXPECT_FALSE(fs::is_directory(store)) << c.what << ": " << store;
+        EXPECT_TRUE(qx::IsRefusedMachineDirectory(store)) << c.what << ": " << store;
         EXPECT_FALSE(fs::exists(elsewhere / "store")) << c.what;
     }
 }
@@ -284,9 +286,11 @@ TEST_F(MachineRootTest, ALinkIsFollowedForItsOwnerOrWhenRootsAndForNoOtherUser)
              link(theirs / "local", home / ".local", kNobody);
          },
          false},
-        {"their link to a third user's link in a sticky folder everyone may write",
+        // The folder is the third user's: the system's guard of shared folders follows a link of
+        // the folder's owner whatever its setting, so only the program's own judgement refuses it.
+        {"their link to a third user's link in that user's sticky folder everyone may write",
          [&] {
-             folder(shared, 0, 01777);
+             folder(shared, kThird, 01777);
              link(local, shared / "local", kThird);
              link(shared / "local", home / ".local", kNobody);
          },

@@ -522,6 +522,69 @@ TEST_F(HostRuns, ARefusedTemporaryOrSpoolLevelRefusesTheJob)
     }
 }
 
+// A link at a folder the job makes below the machine root's levels (the spool's folders of jobs
+// and of drivers), or at its locks, is judged as a level is: another user's is refused in the
+// one line that refuses a level, whatever the port, and nothing lands where it leads, for that
+// user could have it lead anywhere; the person's own is followed, as at a level.
+TEST_F(HostRuns, ALinkBelowTheMachineRootsLevelsIsJudgedAsALevelIs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a link to another user";
+    dir_.File("notes.txt", "text\n");
+    struct Case {
+        const char* folder;
+        uid_t linkOwner;
+        bool toPort;
+        // What the job leaves where the link leads, when it is followed.
+        const char* landed;
+    } const cases[] = {
+        {"spool/jobs", qx::e2e::kNobody, false, nullptr},
+        {"spool/jobs", qx::e2e::kNobody, true, nullptr},
+        {"spool/drivers", qx::e2e::kNobody, true, nullptr},
+        {"spool/drivers/x64", qx::e2e::kNobody, true, nullptr},
+        {"locks", qx::e2e::kNobody, true, nullptr},
+        {"spool/jobs", 0, false, "job1.prn"},
+        {"spool/drivers", 0, true, "x64"},
+    };
+    const passwd* other = ::getpwuid(qx::e2e::kNobody);
+    const std::string otherName = other != nullptr ? other->pw_name : "uid " + std::to_string(qx::e2e::kNobody);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + (c.linkOwner == 0 ? ", the person's own link" : ", another user's link") +
+                     (c.toPort ? ", to a port" : ", to the spool"));
+        const std::string id = std::to_string(n++);
+        const fs::path root = dir_ / ("root" + id);
+        const fs::path leadsTo = dir_ / ("leads-to" + id);
+        const fs::path link = root / c.folder;
+        fs::create_directories(link.parent_path());
+        fs::create_directories(leadsTo);
+        fs::create_directory_symlink(leadsTo, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        const fs::path port = dir_ / ("job" + id + ".prn");
+        Launch launch = Host(Small(c.toPort ? std::vector<std::string>{"--port", port.string(), "notes.txt"}
+                                            : std::vector<std::string>{"notes.txt"}));
+        launch.root = root;
+        const Ended run = RunProcess(launch);
+        EXPECT_TRUE(fs::is_symlink(link));
+        if (c.landed) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(fs::exists(leadsTo / c.landed));
+            continue;
+        }
+        // The link and its owner named as at a level, in whatever words a user is named.
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.starts_with("qxprint: cannot keep the machine's files in QX_ROOT, \"" + root.string() +
+                                        "\": \"" + link.string() + "\" is a symbolic link of "))
+            << run.err;
+        EXPECT_NE(run.err.find(otherName), std::string::npos) << run.err;
+        EXPECT_TRUE(run.err.ends_with("; set QX_ROOT to a directory of your own\n")) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(port));
+        EXPECT_TRUE(fs::is_empty(leadsTo));
+    }
+}
+
 // A store cut short (a disk that failed, a copy broken off) is named, under the machine root
 // in use, with how to start it afresh; the driver directory, which is sound, is not blamed.
 TEST_F(HostRuns, ADamagedStoreIsNamedWithTheWayToStartItAfresh)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/spool/spool_admin.h"
 #include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
@@ -107,14 +108,17 @@ std::optional<std::filesystem::path> SpoolerPort(const Port& port)
 
 // A machine root that cannot be used has been told of by the platform, in one line. Its
 // temporary level is needed as much as its store: without it the render buffer's swap files
-// would go where no later run sweeps them. Its spool level too, which every job sweeps and
-// installs its printer's driver in, whatever its port: one that others may write is that line
-// alone, the whole refusal, for any job.
+// would go where no later run sweeps them. Its spool's folders of jobs and of drivers too,
+// which every job sweeps and installs its printer's driver in, whatever its port, and its
+// locks, which the printer's driver takes as it is set up: one that may not be used is that
+// line alone, the whole refusal, for any job, not followed by what failed for want of it.
 void CheckMachineRoot()
 {
-    for (const char* level : {"store", "temp", "spool"})
-        if (qx::MachineDirectory(level).parent_path() != qx::MachineRoot())
+    for (const char* folder : {"store", "temp", "spool/jobs", "locks"})
+        if (qx::IsRefusedMachineDirectory(qx::MachineDirectory(folder)))
             throw Stop{kFailed, ""};
+    if (qx::IsRefusedMachineDirectory(*qx::spool::DriverDirectory(qx::spool::LocalEnvironment())))
+        throw Stop{kFailed, ""};
 }
 
 // Without files the sample document prints, but only where standard input brings nothing: a

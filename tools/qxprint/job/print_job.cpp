@@ -23,7 +23,7 @@ JobError StepError(const std::string& step)
 // The spooler's own folder of jobs, in the machine root, which takes a job without a port.
 std::filesystem::path SpoolJobs()
 {
-    return qx::MachineDirectory("spool") / "jobs";
+    return qx::MachineDirectory("spool/jobs");
 }
 
 // Why the spooler refused to begin a job in its own folder of jobs: a file system there that

@@ -323,7 +323,7 @@ void Tell(const std::function<void()>& say, const std::function<void(Ending&)>& 
 void SweepLeftovers()
 {
     qx::module::WhileNoModulesInUse([&] {
-        RemoveTemporariesIn(qx::MachineDirectory("spool") / "jobs", qx::spool::IsJobTemporaryName);
+        RemoveTemporariesIn(qx::MachineDirectory("spool/jobs"), qx::spool::IsJobTemporaryName);
         RemoveTemporariesIn(qx::MachineDirectory("temp"), IsRoadTemporary);
     });
 }
