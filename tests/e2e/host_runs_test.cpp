@@ -546,8 +546,7 @@ TEST_F(HostRuns, ALinkBelowTheMachineRootsLevelsIsJudgedAsALevelIs)
         {"spool/jobs", 0, false, "job1.prn"},
         {"spool/drivers", 0, true, "x64"},
     };
-    const passwd* other = ::getpwuid(qx::e2e::kNobody);
-    const std::string otherName = other != nullptr ? other->pw_name : "uid " + std::to_string(qx::e2e::kNobody);
+    const std::string other = qx::e2e::UserInWords(qx::e2e::kNobody);
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + (c.linkOwner == 0 ? ", the person's own link" : ", another user's link") +
@@ -571,14 +570,11 @@ TEST_F(HostRuns, ALinkBelowTheMachineRootsLevelsIsJudgedAsALevelIs)
             EXPECT_TRUE(fs::exists(leadsTo / c.landed));
             continue;
         }
-        // The link and its owner named as at a level, in whatever words a user is named.
+        // The link and its owner named as at a level.
         EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(run.err.starts_with("qxprint: cannot keep the machine's files in QX_ROOT, \"" + root.string() +
-                                        "\": \"" + link.string() + "\" is a symbolic link of "))
-            << run.err;
-        EXPECT_NE(run.err.find(otherName), std::string::npos) << run.err;
-        EXPECT_TRUE(run.err.ends_with("; set QX_ROOT to a directory of your own\n")) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err, "qxprint: cannot keep the machine's files in QX_ROOT, \"" + root.string() + "\": \"" +
+                               link.string() + "\" is a symbolic link of another user, " + other +
+                               "; set QX_ROOT to a directory of your own\n");
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(port));
         EXPECT_TRUE(fs::is_empty(leadsTo));
