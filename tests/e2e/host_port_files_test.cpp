@@ -27,6 +27,7 @@
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
+#include "tests/e2e/program_for_others.h"
 #include "tests/support/creation_mask.h"
 #include "tools/qxprint/print_host.h"
 
@@ -159,9 +160,10 @@ protected:
         if (::geteuid() == 0) {
             EXPECT_EQ(::chown(personsRoot_.c_str(), kNobody, kNobody), 0);
         }
-        std::vector<std::string> argv{QX_PRINT_HOST};
+        const std::string host = qx::e2e::ForOthers(QX_PRINT_HOST).path;
+        std::vector<std::string> argv{host};
         if (!before.empty())
-            argv = {"/bin/sh", "-c", before, "sh", QX_PRINT_HOST};
+            argv = {"/bin/sh", "-c", before, "sh", host};
         argv.insert(argv.end(), std::begin(qx::e2e::kSmallPage), std::end(qx::e2e::kSmallPage));
         argv.insert(argv.end(), {text_, "--port", port.string()});
         qx::e2e::Launch launch = qx::e2e::Command(argv, dir_.Path(), personsRoot_);
@@ -369,6 +371,8 @@ TEST_F(HostPortFiles, APortFileKeepsItsAclAndANewOneTakesItsFoldersDefault)
 // as in any folder: the ACL is read through the folder the job holds.
 TEST_F(HostPortFiles, InAFolderYouMayNotListANewJobTakesItsFoldersDefault)
 {
+    if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
+        GTEST_SKIP() << host.whyNot;
     const std::vector<AclEntry> defaults[] = {
         {{acl::kUserObj, 6}, {acl::kGroupObj, 0}, {acl::kOther, 0}},
         {{acl::kUserObj, 6}, {acl::kUser, 6, kNamed}, {acl::kGroupObj, 0}, {acl::kMask, 6}, {acl::kOther, 0}},
@@ -404,6 +408,8 @@ TEST_F(HostPortFiles, WithProcHiddenAJobInAFolderYouMayNotListStaysYoursAlone)
 #endif
     if (::geteuid() != 0 || std::system("unshare -m sh -c 'mount -t tmpfs qx-hidden /proc' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no mount namespace may be made here to hide /proc (unshare -m and mount need root)";
+    if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
+        GTEST_SKIP() << host.whyNot;
     const fs::path folder = dir_ / "unlisted";
     if (!UnlistedFolder(folder, {{acl::kUserObj, 6}, {acl::kUser, 6, kNamed}, {acl::kGroupObj, 0}, {acl::kMask, 6},
                                  {acl::kOther, 0}}))

@@ -23,6 +23,7 @@
 
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
+#include "tests/e2e/program_for_others.h"
 #include "tools/qxprint/output/write_probe.h"
 #include "tools/qxprint/print_host.h"
 
@@ -109,7 +110,8 @@ protected:
     // "$@" is the host and its arguments), as nobody when asked and the test runs as root.
     qx::e2e::ProcessRun RunByShell(const std::string& script, const std::string& port, bool asNobody = false)
     {
-        std::vector<std::string> argv{"/bin/sh", "-c", script, "sh", QX_PRINT_HOST};
+        std::vector<std::string> argv{"/bin/sh", "-c", script, "sh",
+                                      asNobody ? qx::e2e::ForOthers(QX_PRINT_HOST).path : QX_PRINT_HOST};
         for (const std::string_view argument : qx::e2e::kSmallPage)
             argv.emplace_back(argument);
         argv.insert(argv.end(), {text_, "--port", port});
@@ -142,6 +144,8 @@ TEST_F(HostPorts, AFileYouMayNotWriteIsKept)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give files to nobody, and run as nobody";
+    if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
+        GTEST_SKIP() << host.whyNot;
     const fs::path folder = NobodysFolder();
     const struct {
         const char* name;
@@ -184,6 +188,8 @@ TEST_F(HostPorts, AFileAStickyFolderKeepsIsRefusedBeforePrinting)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give files and folders to others, and run as nobody";
+    if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
+        GTEST_SKIP() << host.whyNot;
     const fs::path shared = NobodysFolder();
     ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
     const fs::path nobodys = dir_ / "nobodys";

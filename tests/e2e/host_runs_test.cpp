@@ -28,6 +28,7 @@
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
+#include "tests/e2e/program_for_others.h"
 #include "tools/qxprint/document/rgb_image.h"
 
 namespace {
@@ -382,6 +383,10 @@ TEST_F(HostRuns, AnUnreadableFileSaysWhy)
     Launch launch = Host(Small({"secret.txt"}));
     if (::geteuid() == 0) {
         // Root reads every file: the run is made as nobody, with a machine root of its own.
+        const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST);
+        if (host.path.empty())
+            GTEST_SKIP() << host.whyNot;
+        launch.argv.front() = host.path;
         launch.asNobody = true;
         ::chmod(dir_.Path().c_str(), 0755);
         ASSERT_EQ(::chown(root_.c_str(), 65534, 65534), 0);
@@ -433,6 +438,9 @@ TEST_F(HostRuns, AMachineRootThroughAnotherUsersLinkNamesTheLink)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give links to other users, and run as nobody";
+    const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST);
+    if (host.path.empty())
+        GTEST_SKIP() << host.whyNot;
     constexpr uid_t kThird = 1;
     const passwd* third = ::getpwuid(kThird);
     const std::string thirdName = third != nullptr ? third->pw_name : "uid " + std::to_string(kThird);
@@ -451,6 +459,7 @@ TEST_F(HostRuns, AMachineRootThroughAnotherUsersLinkNamesTheLink)
     ASSERT_EQ(::lchown(root.c_str(), qx::e2e::kNobody, qx::e2e::kNobody), 0);
     Launch launch = Host(Small({"--port", "job.prn", "notes.txt"}));
     launch.root = root;
+    launch.argv.front() = host.path;
     launch.asNobody = true;
     const Ended run = RunProcess(launch);
     EXPECT_EQ(run.status, 1);
