@@ -219,7 +219,8 @@ TEST_F(HostPorts, AFileAStickyFolderKeepsIsRefusedBeforePrinting)
     EXPECT_GT(Read(inOwnFolder).size(), 1000u);
 
     if (RunByShell("exec unshare -r true", "").status != 0)
-        return;
+        GTEST_SKIP() << "no user namespace may be made here (unshare -r is refused), so root in one that knows "
+                        "neither the file's owner nor the folder's is not tried";
     const fs::path anothers = nobodys / "anothers.prn";
     portFile(anothers, 1234, 0666);
     const qx::e2e::ProcessRun namespaced = RunByShell("exec unshare -r \"$@\"", anothers.string());

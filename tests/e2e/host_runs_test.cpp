@@ -668,6 +668,12 @@ TEST_F(HostRuns, APlaceThatWouldKeepNoJobFileSaysWhy)
         EXPECT_EQ(Read(appended), "an earlier job");
         RunProcess(Command({"chattr", "-a", appending.string(), appended.string()}, dir_.Path(), root_));
     }
+    if (!appendOnly)
+        GTEST_SKIP() << "no folder or file may be made append-only here (chattr +a is refused), so those places are "
+                        "not tried";
+    if (!queues)
+        GTEST_SKIP() << "no message-queue mount may be made here (unshare -rim is refused), so a file system that "
+                        "keeps no bytes is not tried";
 }
 
 // A file-size limit (ulimit -f) the job's file reaches: the process is not ended by the signal
