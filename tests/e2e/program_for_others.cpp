@@ -120,11 +120,11 @@ private:
             copies_.push_back(folder);
             copy = CopyOpenToAll(built, folder);
         } catch (const fs::filesystem_error& error) {
-            return {{}, "the user nobody may not reach " + built.string() + " or its modules, and no copy of them can "
+            return {{}, "the user nobody cannot reach " + built.string() + " or its modules, and no copy of them can "
                         "be made for that user in " + folder.string() + ": " + error.what()};
         }
         if (NobodyReaches(copy) != Reach::Reached)
-            return {{}, "the user nobody may not reach " + built.string() + " or its modules, nor the copy of them "
+            return {{}, "the user nobody cannot reach " + built.string() + " or its modules, nor the copy of them "
                         "made in " + folder.string() + ": set TMPDIR to a folder every user may enter"};
         return {copy.string(), {}};
     }
