@@ -160,13 +160,14 @@ protected:
         if (::geteuid() == 0) {
             EXPECT_EQ(::chown(personsRoot_.c_str(), kNobody, kNobody), 0);
         }
-        const std::string host = qx::e2e::ForOthers(QX_PRINT_HOST).path;
-        std::vector<std::string> argv{host};
+        std::vector<std::string> argv{QX_PRINT_HOST};
         if (!before.empty())
-            argv = {"/bin/sh", "-c", before, "sh", host};
+            argv = {"/bin/sh", "-c", before, "sh", QX_PRINT_HOST};
         argv.insert(argv.end(), std::begin(qx::e2e::kSmallPage), std::end(qx::e2e::kSmallPage));
         argv.insert(argv.end(), {text_, "--port", port.string()});
         qx::e2e::Launch launch = qx::e2e::Command(argv, dir_.Path(), personsRoot_);
+        // The program nobody may run either way: the script, where given, switches to nobody itself.
+        qx::e2e::AsNobody(launch, QX_PRINT_HOST);
         launch.asNobody = before.empty();
         const qx::test::ScopedCreationMask masked(022);
         return qx::e2e::RunProcess(launch);

@@ -110,13 +110,13 @@ protected:
     // "$@" is the host and its arguments), as nobody when asked and the test runs as root.
     qx::e2e::ProcessRun RunByShell(const std::string& script, const std::string& port, bool asNobody = false)
     {
-        std::vector<std::string> argv{"/bin/sh", "-c", script, "sh",
-                                      asNobody ? qx::e2e::ForOthers(QX_PRINT_HOST).path : QX_PRINT_HOST};
+        std::vector<std::string> argv{"/bin/sh", "-c", script, "sh", QX_PRINT_HOST};
         for (const std::string_view argument : qx::e2e::kSmallPage)
             argv.emplace_back(argument);
         argv.insert(argv.end(), {text_, "--port", port});
         qx::e2e::Launch launch = qx::e2e::Command(argv, dir_.Path(), asNobody ? nobodysRoot_ : root_);
-        launch.asNobody = asNobody;
+        if (asNobody)
+            qx::e2e::AsNobody(launch, QX_PRINT_HOST);
         return qx::e2e::RunProcess(launch);
     }
 

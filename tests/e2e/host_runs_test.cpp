@@ -383,11 +383,9 @@ TEST_F(HostRuns, AnUnreadableFileSaysWhy)
     Launch launch = Host(Small({"secret.txt"}));
     if (::geteuid() == 0) {
         // Root reads every file: the run is made as nobody, with a machine root of its own.
-        const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST);
-        if (host.path.empty())
+        if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
             GTEST_SKIP() << host.whyNot;
-        launch.argv.front() = host.path;
-        launch.asNobody = true;
+        qx::e2e::AsNobody(launch, QX_PRINT_HOST);
         ::chmod(dir_.Path().c_str(), 0755);
         ASSERT_EQ(::chown(root_.c_str(), 65534, 65534), 0);
     }
@@ -438,8 +436,7 @@ TEST_F(HostRuns, AMachineRootThroughAnotherUsersLinkNamesTheLink)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give links to other users, and run as nobody";
-    const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST);
-    if (host.path.empty())
+    if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
         GTEST_SKIP() << host.whyNot;
     constexpr uid_t kThird = 1;
     const passwd* third = ::getpwuid(kThird);
@@ -459,8 +456,7 @@ TEST_F(HostRuns, AMachineRootThroughAnotherUsersLinkNamesTheLink)
     ASSERT_EQ(::lchown(root.c_str(), qx::e2e::kNobody, qx::e2e::kNobody), 0);
     Launch launch = Host(Small({"--port", "job.prn", "notes.txt"}));
     launch.root = root;
-    launch.argv.front() = host.path;
-    launch.asNobody = true;
+    qx::e2e::AsNobody(launch, QX_PRINT_HOST);
     const Ended run = RunProcess(launch);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "qxprint: cannot keep the machine's files in QX_ROOT, \"" + root.string() +

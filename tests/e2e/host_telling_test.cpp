@@ -110,8 +110,7 @@ protected:
         launch.environment = environment;
         launch.outPipe = out;
         if (asNobody)
-            launch.argv.front() = qx::e2e::ForOthers(QX_PRINT_HOST).path;
-        launch.asNobody = asNobody;
+            qx::e2e::AsNobody(launch, QX_PRINT_HOST);
         return qx::e2e::Start(launch);
     }
 

@@ -101,8 +101,7 @@ protected:
     {
         Launch launch = Host(std::move(arguments));
         if (asNobody)
-            launch.argv.front() = qx::e2e::ForOthers(QX_PRINT_HOST).path;
-        launch.asNobody = asNobody;
+            qx::e2e::AsNobody(launch, QX_PRINT_HOST);
         if (home)
             launch.environment = {{"QX_ROOT", std::nullopt},
                                   {"XDG_STATE_HOME", std::nullopt},
