@@ -28,6 +28,7 @@
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
+#include "tests/e2e/program_for_others.h"
 #include "tests/support/creation_mask.h"
 #include "tools/qxprint/print_host.h"
 
@@ -192,6 +193,8 @@ protected:
         argv.insert(argv.end(), std::begin(qx::e2e::kSmallPage), std::end(qx::e2e::kSmallPage));
         argv.insert(argv.end(), {text_, "--port", port.string()});
         qx::e2e::Launch launch = qx::e2e::Command(argv, dir_.Path(), personsRoot_);
+        // The program nobody may run either way: the script, where given, switches to nobody itself.
+        qx::e2e::AsNobody(launch, QX_PRINT_HOST);
         launch.asNobody = before.empty();
         const qx::test::ScopedCreationMask masked(022);
         return qx::e2e::RunProcess(launch);
@@ -396,6 +399,8 @@ TEST_F(HostPortFiles, APortFileKeepsItsAclAndANewOneTakesItsFoldersDefault)
 // as in any folder: the ACL is read through the folder the job holds.
 TEST_F(HostPortFiles, InAFolderYouMayNotListANewJobTakesItsFoldersDefault)
 {
+    if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
+        GTEST_SKIP() << host.whyNot;
     const std::vector<AclEntry> defaults[] = {
         {{acl::kUserObj, 6}, {acl::kGroupObj, 0}, {acl::kOther, 0}},
         {{acl::kUserObj, 6}, {acl::kUser, 6, kNamed}, {acl::kGroupObj, 0}, {acl::kMask, 6}, {acl::kOther, 0}},
@@ -431,6 +436,8 @@ TEST_F(HostPortFiles, WithProcHiddenAJobInAFolderYouMayNotListStaysYoursAlone)
 #endif
     if (::geteuid() != 0 || std::system("unshare -m sh -c 'mount -t tmpfs qx-hidden /proc' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no mount namespace may be made here to hide /proc (unshare -m and mount need root)";
+    if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
+        GTEST_SKIP() << host.whyNot;
     const fs::path folder = dir_ / "unlisted";
     if (!UnlistedFolder(folder, {{acl::kUserObj, 6}, {acl::kUser, 6, kNamed}, {acl::kGroupObj, 0}, {acl::kMask, 6},
                                  {acl::kOther, 0}}))

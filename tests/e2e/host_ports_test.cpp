@@ -23,6 +23,7 @@
 
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
+#include "tests/e2e/program_for_others.h"
 #include "tools/qxprint/output/write_probe.h"
 #include "tools/qxprint/print_host.h"
 
@@ -114,7 +115,8 @@ protected:
             argv.emplace_back(argument);
         argv.insert(argv.end(), {text_, "--port", port});
         qx::e2e::Launch launch = qx::e2e::Command(argv, dir_.Path(), asNobody ? nobodysRoot_ : root_);
-        launch.asNobody = asNobody;
+        if (asNobody)
+            qx::e2e::AsNobody(launch, QX_PRINT_HOST);
         return qx::e2e::RunProcess(launch);
     }
 
@@ -144,6 +146,8 @@ TEST_F(HostPorts, AFileYouMayNotWriteIsKept)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give files to nobody, and run as nobody";
+    if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
+        GTEST_SKIP() << host.whyNot;
     const fs::path folder = NobodysFolder();
     const std::string appendOnly = "is append-only (chattr +a), so it may be added to but never replaced, and the job "
                                    "replaces its port file whole: clear the attribute (chattr -a), or give --port "
@@ -234,6 +238,8 @@ TEST_F(HostPorts, AFileAStickyFolderKeepsIsRefusedBeforePrinting)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give files and folders to others, and run as nobody";
+    if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
+        GTEST_SKIP() << host.whyNot;
     const fs::path shared = NobodysFolder();
     ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
     const fs::path nobodys = dir_ / "nobodys";
@@ -263,7 +269,8 @@ TEST_F(HostPorts, AFileAStickyFolderKeepsIsRefusedBeforePrinting)
     EXPECT_GT(Read(inOwnFolder).size(), 1000u);
 
     if (RunByShell("exec unshare -r true", "").status != 0)
-        return;
+        GTEST_SKIP() << "no user namespace may be made here (unshare -r is refused), so root in one that knows "
+                        "neither the file's owner nor the folder's is not tried";
     const fs::path anothers = nobodys / "anothers.prn";
     portFile(anothers, 1234, 0666);
     const qx::e2e::ProcessRun namespaced = RunByShell("exec unshare -r \"$@\"", anothers.string());

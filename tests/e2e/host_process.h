@@ -53,7 +53,7 @@ struct Launch {
     Input in = Input::Null;
     std::string input;
     // As nobody, with no groups, when the test runs as root (where a refusal then is as it is to
-    // a person).
+    // a person). A program built here is made nobody's by AsNobody.
     bool asNobody = false;
     // Interrupts the process starts ignoring, as one started in the background by a shell.
     std::vector<int> ignoring;

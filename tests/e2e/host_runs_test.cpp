@@ -34,6 +34,7 @@
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
+#include "tests/e2e/program_for_others.h"
 #include "tools/qxprint/document/rgb_image.h"
 
 namespace {
@@ -401,7 +402,9 @@ TEST_F(HostRuns, AnUnreadableFileSaysWhy)
     Launch launch = Host(Small({"secret.txt"}));
     if (::geteuid() == 0) {
         // Root reads every file: the run is made as nobody, with a machine root of its own.
-        launch.asNobody = true;
+        if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
+            GTEST_SKIP() << host.whyNot;
+        qx::e2e::AsNobody(launch, QX_PRINT_HOST);
         ::chmod(dir_.Path().c_str(), 0755);
         ASSERT_EQ(::chown(root_.c_str(), 65534, 65534), 0);
     }
@@ -452,6 +455,8 @@ TEST_F(HostRuns, AMachineRootThroughAnotherUsersLinkNamesTheLink)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give links to other users, and run as nobody";
+    if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
+        GTEST_SKIP() << host.whyNot;
     constexpr uid_t kThird = 1;
     dir_.File("notes.txt", "text\n");
     ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
@@ -468,7 +473,7 @@ TEST_F(HostRuns, AMachineRootThroughAnotherUsersLinkNamesTheLink)
     ASSERT_EQ(::lchown(root.c_str(), qx::e2e::kNobody, qx::e2e::kNobody), 0);
     Launch launch = Host(Small({"--port", "job.prn", "notes.txt"}));
     launch.root = root;
-    launch.asNobody = true;
+    qx::e2e::AsNobody(launch, QX_PRINT_HOST);
     const Ended run = RunProcess(launch);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "qxprint: cannot keep the machine's files in QX_ROOT, \"" + root.string() +
@@ -735,6 +740,12 @@ TEST_F(HostRuns, APlaceThatWouldKeepNoJobFileSaysWhy)
         EXPECT_EQ(Read(appended), "an earlier job");
         RunProcess(Command({"chattr", "-a", appending.string(), appended.string()}, dir_.Path(), root_));
     }
+    if (!appendOnly)
+        GTEST_SKIP() << "no folder or file may be made append-only here (chattr +a is refused), so those places are "
+                        "not tried";
+    if (!queues)
+        GTEST_SKIP() << "no message-queue mount may be made here (unshare -rim is refused), so a file system that "
+                        "keeps no bytes is not tried";
 }
 
 // A file-size limit (ulimit -f) the job's file reaches: the process is not ended by the signal

@@ -32,6 +32,7 @@
 
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
+#include "tests/e2e/program_for_others.h"
 #include "tools/qxprint/document/rgb_image.h"
 
 namespace {
@@ -108,7 +109,8 @@ protected:
         Launch launch = Host(std::move(arguments));
         launch.environment = environment;
         launch.outPipe = out;
-        launch.asNobody = asNobody;
+        if (asNobody)
+            qx::e2e::AsNobody(launch, QX_PRINT_HOST);
         return qx::e2e::Start(launch);
     }
 
@@ -378,6 +380,8 @@ TEST_F(HostTelling, APictureFolderThatCannotBeMadeSaysWhatIsSo)
 // named in the host's words; as root the host runs as nobody, for whom it is so.
 TEST_F(HostTelling, APictureFolderThatCannotBeReadSaysWhatIsSo)
 {
+    if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
+        GTEST_SKIP() << host.whyNot;
     fs::create_directories(dir_ / "blind");
     fs::create_directories(dir_ / "mine");
     if (::geteuid() == 0) {

@@ -25,6 +25,7 @@
 
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
+#include "tests/e2e/program_for_others.h"
 #include "tools/qxprint/print_host.h"
 
 namespace {
@@ -99,7 +100,8 @@ protected:
                  const std::optional<std::string>& home = std::nullopt)
     {
         Launch launch = Host(std::move(arguments));
-        launch.asNobody = asNobody;
+        if (asNobody)
+            qx::e2e::AsNobody(launch, QX_PRINT_HOST);
         if (home)
             launch.environment = {{"QX_ROOT", std::nullopt},
                                   {"XDG_STATE_HOME", std::nullopt},
@@ -173,6 +175,8 @@ TEST_F(HostWords, AFileThatCannotBeReadSaysWhatIsSo)
 // whom to ask.
 TEST_F(HostWords, AFileYouMayNotReadSaysWhoToAsk)
 {
+    if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
+        GTEST_SKIP() << host.whyNot;
     CloseFolders();
     dir_.File("secret.txt", "not for you\n");
     ::chmod(Path("secret.txt").c_str(), 0);
@@ -236,6 +240,8 @@ TEST_F(HostWords, APortThatCannotBeWrittenSaysWhatIsSo)
 // A port in a folder the person may not enter, or may not write in, says which.
 TEST_F(HostWords, APortYouMayNotWriteSaysWhichFolder)
 {
+    if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
+        GTEST_SKIP() << host.whyNot;
     CloseFolders();
     const std::string text = dir_.File("notes.txt", "text\n");
     const std::pair<std::string, std::string> cases[] = {
@@ -260,6 +266,8 @@ TEST_F(HostWords, APortYouMayNotWriteSaysWhichFolder)
 // with the way to let it be read: whether it carries the mark cannot be seen, and it stays.
 TEST_F(HostWords, APictureYouMayNotReadSaysSo)
 {
+    if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
+        GTEST_SKIP() << host.whyNot;
     const bool asNobody = ::geteuid() == 0;
     const fs::path pictures = dir_ / "pictures";
     fs::create_directories(pictures);
