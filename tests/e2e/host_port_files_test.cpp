@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/spool/job_file.h"
+#include "platform/win/last_error.h"
 #include "platform/win/posix_acl.h"
 #include "platform/win/put_in_place.h"
 #include "tests/e2e/e2e_job.h"

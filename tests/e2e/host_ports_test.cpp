@@ -213,6 +213,8 @@ TEST_F(HostPorts, AnAppendOnlyFolderYouMayNotListIsToldAsSuch)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give folders to nobody, and run as nobody";
+    if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
+        GTEST_SKIP() << host.whyNot;
     const fs::path folder = NobodysFolder() / "appending";
     fs::create_directories(folder);
     ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
@@ -289,6 +291,8 @@ TEST_F(HostPorts, AnotherUsersFifoInASharedFolderIsRefusedBeforePrinting)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give FIFOs and folders to others, and run as nobody";
+    if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
+        GTEST_SKIP() << host.whyNot;
     const fs::path everyones = NobodysFolder();
     const fs::path shared = dir_ / "sticky";
     fs::create_directories(shared);

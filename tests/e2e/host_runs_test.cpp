@@ -1198,19 +1198,26 @@ TEST_F(HostRuns, APrivatePortFileIsNeverOpenToOthersWhileWritten)
     ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
     std::ofstream(folder / "job.prn") << "an earlier private job";
     ASSERT_EQ(::chmod((folder / "job.prn").c_str(), 0600), 0);
+    std::ofstream(folder / "open.txt") << "for all";
+    ASSERT_EQ(::chmod((folder / "open.txt").c_str(), 0644), 0);
     Launch job = Host(Small({"--port", "port/job.prn", ManyPages(20)}));
     job.meanwhile = [&](pid_t running) {
         ASSERT_TRUE(AwaitFile(folder, ".tmp", running));
         ASSERT_TRUE(StopAndAwait(running));
+        const auto peek = [&](const fs::path& file) {
+            Launch reading = Command({"head", "-c", "1", file.string()}, dir_.Path(), root_);
+            reading.asNobody = true;
+            reading.outFile = dir_ / ".peek-out";
+            reading.errFile = dir_ / ".peek-err";
+            return RunProcess(reading).status;
+        };
+        // Another user reads a file open to all beside it: a refusal below is the job's own.
+        ASSERT_EQ(peek(folder / "open.txt"), 0) << "another user cannot read a file open to all here";
         for (const std::string& name : NamesWith(folder, ".tmp")) {
             struct stat info {};
             EXPECT_EQ(::stat((folder / name).c_str(), &info), 0);
             EXPECT_EQ(info.st_mode & 077, 0u) << name;
-            Launch peek = Command({"head", "-c", "1", (folder / name).string()}, dir_.Path(), root_);
-            peek.asNobody = true;
-            peek.outFile = dir_ / ".peek-out";
-            peek.errFile = dir_ / ".peek-err";
-            EXPECT_NE(RunProcess(peek).status, 0) << name << " is open to another user while it is written";
+            EXPECT_NE(peek(folder / name), 0) << name << " is open to another user while it is written";
         }
         ::kill(running, SIGCONT);
     };
