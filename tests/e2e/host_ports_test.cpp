@@ -150,8 +150,8 @@ TEST_F(HostPorts, AFileYouMayNotWriteIsKept)
         GTEST_SKIP() << host.whyNot;
     const fs::path folder = NobodysFolder();
     const std::string appendOnly = "is append-only (chattr +a), so it may be added to but never replaced, and the job "
-                                   "replaces its port file whole: clear the attribute (chattr -a), or give --port "
-                                   "another place";
+                                   "replaces its port file whole: have root clear the attribute (chattr -a), or give "
+                                   "--port another place";
     const struct {
         const char* name;
         uid_t owner;

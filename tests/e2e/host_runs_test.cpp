@@ -709,7 +709,8 @@ TEST_F(HostRuns, APlaceThatWouldKeepNoJobFileSaysWhy)
         {appendOnly, {"--port", "job.prn", "--png-pages", "appending"}, "cannot write page pictures " + inAppending},
         {appendOnly, {"--port", "appended.prn"},
          "the port \"" + appended.string() + "\" is append-only (chattr +a), so it may be added to but never replaced, "
-         "and the job replaces its port file whole: clear the attribute (chattr -a), or give --port another place"},
+         "and the job replaces its port file whole: have root clear the attribute (chattr -a), or give --port another "
+         "place"},
         {queues, {"--port", "queues/new.prn"}, noBytes},
         {queues, {"--port", "queues"}, noBytes},
     };

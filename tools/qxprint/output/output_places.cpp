@@ -68,7 +68,7 @@ std::shared_ptr<const qx::OwnedDescriptor> WritableFolder(OpenedFolder opened, c
         Refuse("cannot write " + what + " in " + Quoted(directory) +
                ": the folder is append-only (chattr +a), so a file made there can be neither renamed nor removed, "
                "and each file qxprint writes is made under a temporary name, then renamed or linked into place: "
-               "clear the attribute (chattr -a), or " + elsewhere);
+               "have root clear the attribute (chattr -a), or " + elsewhere);
     const int error = opened.error != 0 ? opened.error : WriteProbe(opened.folder.Get());
     if (error == EINVAL)
         Refuse("cannot write " + what + " in " + Quoted(directory) +

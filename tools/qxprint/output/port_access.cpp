@@ -85,7 +85,7 @@ void RefuseFileNotReplaceable(const qx::spool::PortTarget& followed)
     if (AttributesOf(followed.folder.Get(), followed.entry.c_str()).appendOnly)
         throw OutputError("the port " + port +
                           " is append-only (chattr +a), so it may be added to but never replaced, and the job "
-                          "replaces its port file whole: clear the attribute (chattr -a), or " +
+                          "replaces its port file whole: have root clear the attribute (chattr -a), or " +
                           kPortElsewhere);
 }
 
