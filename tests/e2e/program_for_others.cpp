@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string_view>
 #include <system_error>
@@ -152,12 +155,17 @@ private:
         case Reach::Refused:
             break;
         }
-        const fs::path folder =
-            fs::temp_directory_path() / (built.filename().string() + "-for-others-" + std::to_string(maker_));
+        // A folder of a new name, made here: nothing another user prepared in the shared
+        // temporary folder is written through.
+        std::string pattern = (fs::temp_directory_path() / (built.filename().string() + "-for-others-XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return {{}, {}, "the user nobody cannot reach " + built.string() + " or a file it reads, and no folder "
+                            "for a copy of them can be made in " + fs::temp_directory_path().string() + ": " +
+                            std::strerror(errno)};
+        const fs::path folder = pattern;
+        copies_.push_back(folder);
         ProgramForOthers made;
         try {
-            copies_.push_back(folder);
-            fs::remove_all(folder);
             made.path = CopyWithModules(built, folder).string();
             reads = ModulesOf(made.path);
             for (const SuppressionSetting& setting : settings) {

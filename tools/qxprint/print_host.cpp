@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,7 +119,8 @@ void CheckMachineRoot()
     for (const char* folder : {"store", "temp", "spool/jobs", "locks"})
         if (qx::IsRefusedMachineDirectory(qx::MachineDirectory(folder)))
             throw Stop{kFailed, ""};
-    if (qx::IsRefusedMachineDirectory(*qx::spool::DriverDirectory(qx::spool::LocalEnvironment())))
+    const std::optional<std::filesystem::path> drivers = qx::spool::DriverDirectory(qx::spool::LocalEnvironment());
+    if (drivers && qx::IsRefusedMachineDirectory(*drivers))
         throw Stop{kFailed, ""};
 }
 
