@@ -1,6 +1,8 @@
 #include "tools/qxprint/document/text_encoding.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cctype>
 #include <utility>
 
@@ -115,6 +117,32 @@ bool WesternLetter(unsigned char c)
            c == 0x9C || c == 0x9E || c == 0x9F;
 }
 
+// A sign of Latin-1 where Latin-2 and Windows-1250 have a Central European letter (ą ł ś š ť
+// ž ż ...). Left out: ´ · ª º µ, which Western text writes among letters too ("don´t",
+// "col·lecció", "n.º").
+bool SignForCentralLetter(unsigned char c)
+{
+    constexpr unsigned char kSigns[] = {0xA1, 0xA3, 0xA5, 0xA6, 0xA9, 0xAB, 0xAC, 0xAE, 0xAF,
+                                        0xB1, 0xB3, 0xB6, 0xB9, 0xBB, 0xBC, 0xBE, 0xBF};
+    return std::find(std::begin(kSigns), std::end(kSigns), c) != std::end(kSigns);
+}
+
+// Whether the byte at `at` is written as part of a word: an ASCII or Western letter, or such a
+// sign.
+bool InWord(std::string_view bytes, size_t at)
+{
+    if (at >= bytes.size())
+        return false;
+    const unsigned char c = Byte(bytes, at);
+    return std::isalpha(c) || WesternLetter(c) || SignForCentralLetter(c);
+}
+
+// Such a sign within a word ("b³¹d", Polish "błąd" in Latin-2) is a Central European letter.
+bool CentralLetterAt(std::string_view bytes, size_t at)
+{
+    return SignForCentralLetter(Byte(bytes, at)) && at > 0 && InWord(bytes, at - 1) && InWord(bytes, at + 1);
+}
+
 } // namespace
 
 bool NotInText(char32_t c)
@@ -167,8 +195,9 @@ std::optional<Encoding> WesternEncoding(std::string_view bytes)
     // past ASCII, and the encodings of Chinese, Japanese and Korean every character in two
     // bytes. So the bytes are taken as Western where the runs of bytes past ASCII that hold a
     // letter and are three or more long, or two that make a word alone, are at most a tenth
-    // of the bytes past ASCII (a row of signs, "———", draws a line), and where every byte is
-    // defined in the encoding named.
+    // of the bytes past ASCII (a row of signs, "———", draws a line), where every byte is
+    // defined in the encoding named, and where no sign stands within a word as Central
+    // European encodings' letters do.
     size_t pastAscii = 0;
     size_t inForeignRuns = 0;
     bool windows = false;
@@ -177,7 +206,7 @@ std::optional<Encoding> WesternEncoding(std::string_view bytes)
         bool letter = false;
         for (; end < bytes.size() && Byte(bytes, end) >= 0x80; ++end) {
             const unsigned char c = Byte(bytes, end);
-            if (UndefinedInWindows1252(c))
+            if (UndefinedInWindows1252(c) || CentralLetterAt(bytes, end))
                 return std::nullopt;
             // Latin-1 has control characters here, which no text holds; Windows-1252 has
             // letters and punctuation (curly quotes, the euro sign).
