@@ -679,8 +679,8 @@ TEST_F(HostRuns, AFailureOnASmallDiskSaysItsOwnCause)
 // A place that would keep no job file is refused before anything prints, in words that name
 // why, and is left as it was: a folder that takes new files but lets none be renamed or removed
 // (append-only, which root alone may make one), where a job's file and its pictures are put in
-// place by a rename or a link, a port file that may be added to but not replaced (append-only
-// too), and a file system that makes files but keeps no bytes in them (a message-queue mount,
+// place by a rename or a link, a folder where no file may be made (immutable), a port file that
+// may be added to but not replaced (append-only too), and a file system that makes files but keeps no bytes in them (a message-queue mount,
 // in a namespace of the test's own where the system lets one be made).
 TEST_F(HostRuns, APlaceThatWouldKeepNoJobFileSaysWhy)
 {
@@ -690,12 +690,18 @@ TEST_F(HostRuns, APlaceThatWouldKeepNoJobFileSaysWhy)
     const fs::path appended = dir_.File("appended.prn", "an earlier job");
     const bool appendOnly = RunProcess(Command({"chattr", "+a", appending.string(), appended.string()}, dir_.Path(),
                                                root_)).status == 0;
+    const fs::path frozen = dir_ / "frozen";
+    fs::create_directories(frozen);
+    const bool immutable = RunProcess(Command({"chattr", "+i", frozen.string()}, dir_.Path(), root_)).status == 0;
     const bool queues = RunProcess(Command({"unshare", "-rim", "true"}, dir_.Path(), root_)).status == 0;
     if (!appendOnly && !queues)
         GTEST_SKIP() << "neither an append-only folder nor a message-queue mount can be made here";
     const std::string inAppending = "in \"" + appending.string() +
                                     "\": the folder is append-only (chattr +a), so a file made there can be neither "
                                     "renamed nor removed";
+    const std::string inFrozen = "in \"" + frozen.string() +
+                                 "\": the folder is immutable (chattr +i), so no file may be made in it, by root "
+                                 "neither: have root clear the attribute (chattr -i), or give ";
     const std::string noBytes = "cannot write the job in \"" + (dir_ / "queues").string() +
                                 "\": its file system is one of the system's own that keeps no files' bytes (as a "
                                 "message-queue mount is): give --port another place";
@@ -711,6 +717,10 @@ TEST_F(HostRuns, APlaceThatWouldKeepNoJobFileSaysWhy)
          "the port \"" + appended.string() + "\" is append-only (chattr +a), so it may be added to but never replaced, "
          "and the job replaces its port file whole: have root clear the attribute (chattr -a), or give --port another "
          "place"},
+        {immutable, {"--port", "frozen/new.prn"}, "cannot write the job " + inFrozen + "--port another place"},
+        {immutable, {"--port", "frozen"}, "cannot write the job " + inFrozen + "--port another place"},
+        {immutable, {"--port", "job.prn", "--png-pages", "frozen"},
+         "cannot write page pictures " + inFrozen + "--png-pages another folder"},
         {queues, {"--port", "queues/new.prn"}, noBytes},
         {queues, {"--port", "queues"}, noBytes},
     };
@@ -741,9 +751,13 @@ TEST_F(HostRuns, APlaceThatWouldKeepNoJobFileSaysWhy)
         EXPECT_EQ(Read(appended), "an earlier job");
         RunProcess(Command({"chattr", "-a", appending.string(), appended.string()}, dir_.Path(), root_));
     }
-    if (!appendOnly)
-        GTEST_SKIP() << "no folder or file may be made append-only here (chattr +a is refused), so those places are "
-                        "not tried";
+    if (immutable) {
+        EXPECT_EQ(RunProcess(Command({"chattr", "-i", frozen.string()}, dir_.Path(), root_)).status, 0);
+        EXPECT_EQ(FileNamesIn(frozen), std::set<std::string>{});
+    }
+    if (!appendOnly || !immutable)
+        GTEST_SKIP() << "no folder or file may be made append-only or immutable here (chattr is refused), so those "
+                        "places are not tried";
     if (!queues)
         GTEST_SKIP() << "no message-queue mount may be made here (unshare -rim is refused), so a file system that "
                         "keeps no bytes is not tried";

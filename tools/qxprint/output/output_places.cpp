@@ -64,7 +64,12 @@ std::shared_ptr<const qx::OwnedDescriptor> WritableFolder(OpenedFolder opened, c
                                                           const std::string& what, const char* elsewhere)
 {
     // Looked at before the probe, whose file would stay in such a folder where it has a name.
-    if (opened.error == 0 && AttributesOf(opened.folder.Get(), "").appendOnly)
+    const FileAttributes attributes = opened.error == 0 ? AttributesOf(opened.folder.Get(), "") : FileAttributes{};
+    if (attributes.immutable)
+        Refuse("cannot write " + what + " in " + Quoted(directory) +
+               ": the folder is immutable (chattr +i), so no file may be made in it, by root neither: have root "
+               "clear the attribute (chattr -i), or " + elsewhere);
+    if (attributes.appendOnly)
         Refuse("cannot write " + what + " in " + Quoted(directory) +
                ": the folder is append-only (chattr +a), so a file made there can be neither renamed nor removed, "
                "and each file qxprint writes is made under a temporary name, then renamed or linked into place: "
