@@ -89,15 +89,18 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes)
 
 std::u16string DecodeText(std::string_view bytes, const std::string& name)
 {
-    // Never UTF-8 text that prints: UTF-16's and UTF-32's marks are no UTF-8, and their
-    // zero bytes are NULs.
-    if (const auto unicode = OtherUnicode(bytes))
-        throw TextError(InOtherUnicode(*unicode, name));
+    // UTF-16 and UTF-32 are looked for only in bytes refused as they are: their marks are no
+    // UTF-8, and their zero bytes read as NULs.
+    const auto refused = [whole = bytes, &name](std::string words) {
+        if (const auto unicode = OtherUnicode(whole))
+            return TextError(InOtherUnicode(*unicode, name));
+        return TextError(words);
+    };
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
     const std::optional<std::u16string> utf16 = DecodeUtf8(bytes);
     if (!utf16)
-        throw TextError(NotUtf8(bytes, name));
+        throw refused(NotUtf8(bytes, name));
     const std::u16string& decoded = *utf16;
     std::u16string text;
     text.reserve(decoded.size());
@@ -110,7 +113,7 @@ std::u16string DecodeText(std::string_view bytes, const std::string& name)
         if (c < 0xDC00 || c > 0xDFFF)
             ++column;
         if (NotInText(c))
-            throw TextError(name + " is not text (control character " + std::to_string(c) + " at line " +
+            throw refused(name + " is not text (control character " + std::to_string(c) + " at line " +
                             std::to_string(line) + ", character " + std::to_string(column) +
                             "): print it from the program that made it, or remove that character");
         const bool crBeforeLf = c == u'\r' && i + 1 < decoded.size() && decoded[i + 1] == u'\n';
