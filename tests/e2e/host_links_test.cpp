@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "platform/win/user_name.h"
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
 #include "tools/qxprint/print_host.h"
@@ -86,7 +87,7 @@ protected:
         EXPECT_EQ(run.status, qx::print::kFailed);
         EXPECT_TRUE(run.out.empty()) << run.out;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        EXPECT_NE(run.err.find("\"" + link.string() + "\" belongs to another user, " + qx::e2e::UserInWords(kOther) +
+        EXPECT_NE(run.err.find("\"" + link.string() + "\" belongs to another user, " + qx::UserInWords(kOther) +
                                ", and is in"),
                   std::string::npos)
             << run.err;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/user_name.h"
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
 #include "tests/e2e/program_for_others.h"
@@ -298,7 +299,7 @@ TEST_F(HostPorts, AnotherUsersFifoInASharedFolderIsRefusedBeforePrinting)
     fs::create_directories(shared);
     ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
     constexpr uid_t kAnother = 1234;
-    const std::string another = qx::e2e::UserInWords(kAnother);
+    const std::string another = qx::UserInWords(kAnother);
     const struct {
         const char* what;
         fs::path folder;

@@ -1,6 +1,5 @@
 #include "tests/e2e/host_run.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,14 +152,7 @@ void DrawTextAsGlyphs()
 
 std::filesystem::path SpoolJobs()
 {
-    return qx::MachineDirectory("spool") / "jobs";
-}
-
-std::string UserInWords(uid_t user)
-{
-    const passwd* entry = ::getpwuid(user);
-    return entry != nullptr ? "the user \"" + std::string(entry->pw_name) + "\""
-                            : "the user with uid " + std::to_string(user);
+    return qx::MachineDirectory("spool/jobs");
 }
 
 } // namespace qx::e2e

@@ -1,8 +1,6 @@
 #pragma once
 // The print host's program run as a person runs it, in a directory of its own: what it
 // printed, what it said, and the job's pages read back.
-#include <sys/types.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -92,9 +90,5 @@ using qx::test::InkOf;
 
 // The spool's job directory, where jobs without a port go.
 std::filesystem::path SpoolJobs();
-
-// A user as the host's words name one: the user "nobody" where the system knows a name, else
-// the user with uid 1234.
-std::string UserInWords(uid_t user);
 
 } // namespace qx::e2e
