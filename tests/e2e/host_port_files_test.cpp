@@ -554,7 +554,7 @@ TEST_F(HostPortFiles, WhereAttributesMayNotBeChangedOnlyAJobThatMustHaveAnAclIsR
     EXPECT_EQ(ModeOf(real / "plain.prn"), 0640u);
     PrintedTo(Print(view / "new.prn"), view / "new.prn");
     if (!acls)
-        return;
+        GTEST_SKIP() << "the file system here takes no ACL, so a file that must keep one is not tried";
     const HostRun refused = Print(view / "with-acl.prn");
     EXPECT_EQ(refused.status, qx::print::kFailed);
     EXPECT_EQ(refused.err, "qxprint: the job failed: the system refused the job the access list (ACL) it must have at \"" +
@@ -579,6 +579,7 @@ TEST_F(HostPortFiles, RootKeepsAnotherUsersPortFileAsItWasWithOrWithoutCapFowner
     fs::create_directories(out_);
     const std::vector<char> reading = AclBytes({{acl::kUserObj, 6}, {acl::kUser, 4, kNamed}, {acl::kGroupObj, 0},
                                                 {acl::kMask, 4}, {acl::kOther, 0}});
+    bool aclsTaken = true;
     for (const std::vector<std::string>& launcher : {std::vector<std::string>{}, withoutFowner}) {
         for (const bool withAcl : {false, true}) {
             const fs::path port = out_ / (std::string(launcher.empty() ? "all" : "no-fowner") +
@@ -589,6 +590,7 @@ TEST_F(HostPortFiles, RootKeepsAnotherUsersPortFileAsItWasWithOrWithoutCapFowner
             ASSERT_EQ(::chown(port.c_str(), kNobody, kNobody), 0);
             if (withAcl && ::setxattr(port.c_str(), kAccessAcl, reading.data(), reading.size(), 0) != 0) {
                 EXPECT_EQ(errno, EOPNOTSUPP) << std::strerror(errno);
+                aclsTaken = false;
                 continue;
             }
             std::vector<std::string> argv = launcher;
@@ -606,6 +608,8 @@ TEST_F(HostPortFiles, RootKeepsAnotherUsersPortFileAsItWasWithOrWithoutCapFowner
             EXPECT_EQ(Attribute(port, kAccessAcl), withAcl ? std::optional(reading) : std::nullopt);
         }
     }
+    if (!aclsTaken)
+        GTEST_SKIP() << "the file system here takes no ACL, so a port file with one of its own is not tried";
 }
 
 } // namespace

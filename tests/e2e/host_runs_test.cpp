@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win/user_name.h"
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
@@ -478,7 +479,7 @@ TEST_F(HostRuns, AMachineRootThroughAnotherUsersLinkNamesTheLink)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "qxprint: cannot keep the machine's files in QX_ROOT, \"" + root.string() +
                            "\": it is a symbolic link that leads through \"" + (theirs / "link").string() +
-                           "\", which is a symbolic link of another user, " + qx::e2e::UserInWords(kThird) +
+                           "\", which is a symbolic link of another user, " + qx::UserInWords(kThird) +
                            "; set QX_ROOT to a directory of your own\n");
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
@@ -551,7 +552,7 @@ TEST_F(HostRuns, ALinkBelowTheMachineRootsLevelsIsJudgedAsALevelIs)
         {"spool/jobs", 0, false, "job1.prn"},
         {"spool/drivers", 0, true, "x64"},
     };
-    const std::string other = qx::e2e::UserInWords(qx::e2e::kNobody);
+    const std::string other = qx::UserInWords(qx::e2e::kNobody);
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + (c.linkOwner == 0 ? ", the person's own link" : ", another user's link") +
@@ -680,8 +681,9 @@ TEST_F(HostRuns, AFailureOnASmallDiskSaysItsOwnCause)
 // why, and is left as it was: a folder that takes new files but lets none be renamed or removed
 // (append-only, which root alone may make one), where a job's file and its pictures are put in
 // place by a rename or a link, a folder where no file may be made (immutable), a port file that
-// may be added to but not replaced (append-only too), and a file system that makes files but keeps no bytes in them (a message-queue mount,
-// in a namespace of the test's own where the system lets one be made).
+// may be added to but not replaced (append-only too), and a file system that makes files but
+// keeps no bytes in them (a message-queue mount, in a namespace of the test's own where the
+// system lets one be made).
 TEST_F(HostRuns, APlaceThatWouldKeepNoJobFileSaysWhy)
 {
     dir_.File("notes.txt", "text\n");
