@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -200,6 +202,8 @@ const ProgramForOthers& ForOthers(const fs::path& built)
 void AsNobody(Launch& launch, const fs::path& built)
 {
     const ProgramForOthers& program = ForOthers(built);
+    // A test skips, with ForOthers' reason, before it asks for a run nobody cannot make.
+    EXPECT_FALSE(program.path.empty()) << program.whyNot;
     std::ranges::replace(launch.argv, built.string(), program.path);
     launch.environment.insert(launch.environment.end(), program.environment.begin(), program.environment.end());
     launch.asNobody = true;
