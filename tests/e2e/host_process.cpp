@@ -359,6 +359,46 @@ bool AwaitFile(const fs::path& folder, const std::string& part, pid_t running)
     return false;
 }
 
+namespace {
+
+void Preload(Launch& launch, const std::string& library)
+{
+    for (auto& [name, value] : launch.environment)
+        if (name == "LD_PRELOAD" && value) {
+            *value += ":" + library;
+            return;
+        }
+    launch.environment.emplace_back("LD_PRELOAD", library);
+}
+
+void HoldAt(Launch& launch, const char* moment, const std::string& what, int nth)
+{
+    Preload(launch, QX_HOLD_AT);
+    launch.environment.emplace_back(moment, what);
+    launch.environment.emplace_back("QX_HOLD_NTH", std::to_string(nth));
+}
+
+} // namespace
+
+void HoldWhenNamed(Launch& launch, const std::string& part, int nth)
+{
+    HoldAt(launch, "QX_HOLD_NAMED", part, nth);
+}
+
+void HoldWhenWritten(Launch& launch, const std::string& text, int nth)
+{
+    HoldAt(launch, "QX_HOLD_WRITTEN", text, nth);
+}
+
+bool AwaitHeld(pid_t process)
+{
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(process), &info, WSTOPPED | WEXITED | WNOWAIT) != 0)
+        if (errno != EINTR)
+            return false;
+    return info.si_code == CLD_STOPPED && info.si_status == SIGSTOP;
+}
+
 ShortPipe::ShortPipe(size_t room)
 {
     EXPECT_EQ(::pipe2(ends_, O_CLOEXEC), 0);

@@ -109,6 +109,17 @@ bool StopAndAwait(pid_t process);
 // the process has ended.
 bool AwaitFile(const std::filesystem::path& folder, const std::string& part, pid_t running);
 
+// The launched program stops itself (SIGSTOP) right after it gives an entry (a file, link,
+// folder) a name holding `part`, the `nth` such name: the moment is the program's own, not one
+// the test happens to see. AwaitHeld returns once it is held there; SIGCONT lets it go on.
+void HoldWhenNamed(Launch& launch, const std::string& part, int nth = 1);
+// The same, right after the program writes bytes holding `text` (its stream flushed, so that
+// they are where they go).
+void HoldWhenWritten(Launch& launch, const std::string& text, int nth = 1);
+// Whether the process (a child of the test's) is held at its moment: waits until it stops
+// there, false when it ends first.
+bool AwaitHeld(pid_t process);
+
 // A pipe of one page with room for `room` bytes more (none: full from the start): the host's
 // lines join the page while they fit, whole (a line is one write), and the next one waits until
 // the test reads.

@@ -43,9 +43,11 @@ namespace {
 namespace fs = std::filesystem;
 
 using qx::e2e::AwaitFile;
+using qx::e2e::AwaitHeld;
 using qx::e2e::Command;
 using qx::e2e::FileNamesIn;
 using qx::e2e::FilesUnder;
+using qx::e2e::HoldWhenNamed;
 using qx::e2e::Input;
 using qx::e2e::kStoppingSignals;
 using qx::e2e::Launch;
@@ -1387,21 +1389,20 @@ TEST_F(HostRuns, OneJobAtATimeWritesPicturesIntoAFolder)
                                      "--png-pages", shared.string(), "notes.txt"},
                                     dir_ / "elsewhere", root);
             const fs::path watched = stage == ".qx-job" ? dir_.Path() : shared;
+            HoldWhenNamed(first, stage);
             Ended meanwhile;
-            bool stopped = false;
+            bool held = false;
             first.meanwhile = [&](pid_t running) {
-                while (!stopped && AwaitFile(watched, stage, running)) {
-                    ::kill(running, SIGSTOP);
-                    ::waitpid(running, nullptr, WUNTRACED);
-                    stopped = !NamesWith(watched, stage).empty() && !StoreBeingWritten(root_);
-                    if (!stopped)
-                        ::kill(running, SIGCONT);
+                held = AwaitHeld(running);
+                if (held) {
+                    EXPECT_EQ(NamesWith(watched, stage).size(), 1u);
+                    EXPECT_FALSE(StoreBeingWritten(root_));
+                    meanwhile = RunProcess(second);
                 }
-                meanwhile = RunProcess(second);
                 ::kill(running, SIGCONT);
             };
             const Ended ended = RunProcess(first);
-            ASSERT_TRUE(stopped);
+            ASSERT_TRUE(held) << ended.err;
             EXPECT_EQ(ended.status, 0) << ended.err;
             EXPECT_EQ(meanwhile.status, 1) << meanwhile.err;
             EXPECT_EQ(meanwhile.err, "qxprint: another job is writing its page pictures in " + shared.string() +
