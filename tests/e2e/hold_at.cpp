@@ -2,13 +2,15 @@
 // (SIGSTOP) right after the call that brings that moment, and the test, its parent, sees it
 // stopped there and acts while it is held, however busy the machine.
 //   QX_HOLD_NAMED=part    after the program gives an entry a name holding `part` (a file it
-//                         creates, a link, a rename, a folder, a symbolic link)
+//                         creates, a link, a rename, a folder, a symbolic link); `part` may be a
+//                         shell pattern (".qx-job[1-9]")
 //   QX_HOLD_WRITTEN=text  after the program writes bytes holding `text` (write, fwrite, fputs),
 //                         the stream flushed, so that they are where they go
 //   QX_HOLD_NTH=n         the n-th such moment rather than the first
 // The program holds once; a program it starts inherits no moment.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +25,7 @@
 namespace {
 
 struct Moment {
-    std::string named;
+    std::string named; // as a pattern for a whole name
     std::string written;
     int nth = 1;
     std::atomic<int> seen{0};
@@ -46,7 +48,8 @@ std::string Taken(const char* variable)
 __attribute__((constructor)) void ReadTheMoment()
 {
     Moment& moment = TheMoment();
-    moment.named = Taken("QX_HOLD_NAMED");
+    const std::string named = Taken("QX_HOLD_NAMED");
+    moment.named = named.empty() ? "" : "*" + named + "*";
     moment.written = Taken("QX_HOLD_WRITTEN");
     const std::string nth = Taken("QX_HOLD_NTH");
     moment.nth = nth.empty() ? 1 : std::atoi(nth.c_str());
@@ -61,11 +64,11 @@ void HoldOnce()
 
 void AfterNaming(bool made, const char* path)
 {
-    const std::string& part = TheMoment().named;
-    if (!made || part.empty() || path == nullptr)
+    const std::string& pattern = TheMoment().named;
+    if (!made || pattern.empty() || path == nullptr)
         return;
     const char* slash = std::strrchr(path, '/');
-    if (std::strstr(slash != nullptr ? slash + 1 : path, part.c_str()) != nullptr)
+    if (::fnmatch(pattern.c_str(), slash != nullptr ? slash + 1 : path, 0) == 0)
         HoldOnce();
 }
 
@@ -273,7 +276,7 @@ int fputs(const char* text, FILE* stream)
 {
     static const auto next = Next<int (*)(const char*, FILE*)>("fputs");
     const int result = next(text, stream);
-    AfterWriting(result >= 0, text, text != nullptr ? std::strlen(text) : 0, stream);
+    AfterWriting(result >= 0, text, std::strlen(text), stream);
     return result;
 }
 

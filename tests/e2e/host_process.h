@@ -110,7 +110,7 @@ bool StopAndAwait(pid_t process);
 bool AwaitFile(const std::filesystem::path& folder, const std::string& part, pid_t running);
 
 // The launched program stops itself (SIGSTOP) right after it gives an entry (a file, link,
-// folder) a name holding `part`, the `nth` such name: the moment is the program's own, not one
+// folder) a name holding `part` (which may be a shell pattern), the `nth` such name: the moment is the program's own, not one
 // the test happens to see. AwaitHeld returns once it is held there; SIGCONT lets it go on.
 void HoldWhenNamed(Launch& launch, const std::string& part, int nth = 1);
 // The same, right after the program writes bytes holding `text` (its stream flushed, so that

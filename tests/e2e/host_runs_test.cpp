@@ -1389,7 +1389,8 @@ TEST_F(HostRuns, OneJobAtATimeWritesPicturesIntoAFolder)
                                      "--png-pages", shared.string(), "notes.txt"},
                                     dir_ / "elsewhere", root);
             const fs::path watched = stage == ".qx-job" ? dir_.Path() : shared;
-            HoldWhenNamed(first, stage);
+            // The job's own temporary, not the check that its pictures' folder takes a file.
+            HoldWhenNamed(first, stage == ".qx-job" ? ".qx-job[1-9]" : stage);
             Ended meanwhile;
             bool held = false;
             first.meanwhile = [&](pid_t running) {
