@@ -1,7 +1,8 @@
 #pragma once
 // Waits a person may wonder about (for a program to read a FIFO, for another to let go of a
-// folder, of a port file, or of a FIFO or device port): told to the program once one has
-// lasted past a second, for it to say in words what the job waits for.
+// folder, of a port file, or of a FIFO or device port, for a printer at the other end of a
+// connection to close it once it took the job): told to the program once one has lasted past
+// a second, for it to say in words what the job waits for.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -9,9 +10,10 @@
 namespace qx {
 
 struct LongWait {
-    enum class For { Reader, Folder, File, Device };
+    enum class For { Reader, Folder, File, Device, Printer };
     For what = For::Reader;
-    // The FIFO no program reads, or the folder, file, FIFO or device another holds.
+    // The FIFO no program reads, or the folder, file, FIFO or device another holds; none for
+    // a printer's connection.
     std::filesystem::path path;
     // A folder's: held by another job of this program rather than another program, and the
     // longest the wait lasts.

@@ -143,7 +143,7 @@ pid_t Spawn(const Launch& launch, int in)
                          ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
                          : -1;
     const int out = launch.outPipe >= 0 ? launch.outPipe : StreamTo(launch.out, outFile, full);
-    const int err = StreamTo(launch.err, errFile, full);
+    const int err = launch.errPipe >= 0 ? launch.errPipe : StreamTo(launch.err, errFile, full);
     const pid_t child = ::fork();
     if (child == 0)
         program.Become(in, out, err);

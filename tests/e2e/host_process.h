@@ -47,6 +47,8 @@ struct Launch {
     // A descriptor of the test's (a pipe's writing end) that takes standard output in place of
     // the file.
     int outPipe = -1;
+    // The same for standard error.
+    int errPipe = -1;
     // The files that take standard output and error, in the directory unless a path.
     std::filesystem::path outFile = ".run-out";
     std::filesystem::path errFile = ".run-err";

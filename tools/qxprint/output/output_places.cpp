@@ -19,6 +19,7 @@
 #include "tools/qxprint/output/device_port.h"
 #include "tools/qxprint/output/file_attributes.h"
 #include "tools/qxprint/output/port_access.h"
+#include "tools/qxprint/output/printer_connection.h"
 #include "tools/qxprint/output/refused_path.h"
 #include "tools/qxprint/output/standard_streams.h"
 #include "tools/qxprint/output/write_probe.h"
@@ -516,6 +517,10 @@ bool HandOver(const qx::spool::WrittenFile& jobFile, std::ostream& out)
     const bool removed = jobFile.Remove();
     if (reader.Failed() || !out.good())
         Refuse(StandardOutputFailure(writeError));
+    // A connection takes the job into the system's buffers: the printer has it only once it says so.
+    if (StandardOutputIsSocket())
+        if (const int error = AwaitJobTaken(STDOUT_FILENO); error != 0)
+            Refuse(StandardOutputFailure(error));
     return removed;
 }
 

@@ -36,6 +36,9 @@ std::string NoteOf(const qx::LongWait& wait)
 {
     if (wait.what == qx::LongWait::For::Reader)
         return "no program reads the FIFO " + Quoted(wait.path) + " yet: the job waits until one opens it";
+    if (wait.what == qx::LongWait::For::Printer)
+        return "the job is sent, but the printer (or the program at the other end) has not yet closed the connection "
+               "to say it took the job whole: the job waits until it does";
     const std::string most = "waiting at most " + InWords(wait.most);
     if (wait.what == qx::LongWait::For::File)
         return "another program holds the port file " + Quoted(wait.path) + ": " + most + " for it to let go";

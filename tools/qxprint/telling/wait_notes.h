@@ -1,7 +1,7 @@
 #pragma once
 // What a job waits for, said on standard error: a wait that lasts past a second (for a program
-// to read a FIFO port, for another to let go of a folder), and a folder wait set in words the
-// host cannot count.
+// to read a FIFO port, for another to let go of a folder, for a printer to close the
+// connection the job went into), and a folder wait set in words the host cannot count.
 #include <ostream>
 
 namespace qx::print {
