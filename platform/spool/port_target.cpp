@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/win/link_text.h"
+#include "platform/win/user_namespace.h"
 
 namespace qx::spool {
 namespace {
@@ -236,7 +237,11 @@ private:
 bool SharedFolderKeeps(const struct stat& entry, const struct stat& folder)
 {
     const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    return shared && entry.st_uid != ::geteuid() && entry.st_uid != folder.st_uid;
+    if (!shared)
+        return false;
+    // An owner this user namespace cannot map shows as the overflow user, as the folder's may
+    // and this user's may: it could be anyone's.
+    return (entry.st_uid != ::geteuid() && entry.st_uid != folder.st_uid) || !NamespaceMapsUser(entry.st_uid);
 }
 
 void SetPortJudgedHookForTests(std::function<void(const std::filesystem::path&)> hook)

@@ -29,8 +29,9 @@ struct PlantedLink {
 
 // Whether the system's guard of shared folders keeps this process from the entry of the folder:
 // in a folder that is sticky and that everyone may write, one neither this user's nor the
-// folder owner's. Such a link is not followed, and such a FIFO not written by its name (root's
-// write neither), where the system guards shared folders at all.
+// folder owner's, or one whose owner this user namespace cannot map (it may be either only in
+// name). Such a link is not followed, and such a FIFO not written by its name (root's write
+// neither), where the system guards shared folders at all.
 bool SharedFolderKeeps(const struct stat& entry, const struct stat& folder);
 
 struct PortTarget {

@@ -21,7 +21,9 @@ constexpr const char* kDefault = "system.posix_acl_default";
 constexpr size_t kHeader = 4;
 constexpr size_t kEntry = 8;
 constexpr uint16_t kUserObj = 0x01;
+constexpr uint16_t kUser = 0x02;
 constexpr uint16_t kGroupObj = 0x04;
+constexpr uint16_t kGroup = 0x08;
 constexpr uint16_t kMask = 0x10;
 constexpr uint16_t kOther = 0x20;
 
@@ -96,6 +98,26 @@ uint16_t PermissionsAt(const std::vector<char>& acl, size_t at)
     return permissions;
 }
 
+uint32_t IdAt(const std::vector<char>& acl, size_t at)
+{
+    uint32_t id = 0;
+    std::memcpy(&id, acl.data() + at + 4, sizeof id);
+    return id;
+}
+
+std::optional<AclEntry::Names> NamesOf(uint16_t tag)
+{
+    switch (tag) {
+    case kUserObj: return AclEntry::Names::Owner;
+    case kUser: return AclEntry::Names::User;
+    case kGroupObj: return AclEntry::Names::OwningGroup;
+    case kGroup: return AclEntry::Names::Group;
+    case kMask: return AclEntry::Names::Mask;
+    case kOther: return AclEntry::Names::Others;
+    default: return std::nullopt;
+    }
+}
+
 void SetPermissionsAt(std::vector<char>& acl, size_t at, uint16_t permissions)
 {
     std::memcpy(acl.data() + at + 2, &permissions, sizeof permissions);
@@ -143,6 +165,23 @@ void MaskByMode(std::vector<char>& acl, mode_t mode)
 }
 
 } // namespace
+
+int ReadAccessAcl(int file, std::vector<AclEntry>& entries)
+{
+    std::vector<char> acl;
+    if (const int error = ReadExtendedAcl(file, acl); error != 0)
+        return error;
+    if (acl.size() < kHeader || (acl.size() - kHeader) % kEntry != 0)
+        return EINVAL;
+    entries.clear();
+    for (size_t at = kHeader; at < acl.size(); at += kEntry) {
+        const std::optional<AclEntry::Names> names = NamesOf(TagAt(acl, at));
+        if (!names)
+            return EINVAL;
+        entries.push_back(AclEntry{*names, IdAt(acl, at), PermissionsAt(acl, at)});
+    }
+    return 0;
+}
 
 bool CopyAccessAcl(int from, int to)
 {

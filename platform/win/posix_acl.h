@@ -4,7 +4,25 @@
 // file written whole under a temporary name ends as the shell's `>` would leave it.
 #include <sys/types.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace qx {
+
+// An entry of an ACL: whom it names, and what it grants them (read 4, write 2, search 1).
+struct AclEntry {
+    enum class Names { Owner, User, OwningGroup, Group, Mask, Others };
+    Names names = Names::Others;
+    // The user or group, for Names::User and Names::Group.
+    uint32_t id = 0;
+    uint16_t permissions = 0;
+};
+
+// 0 with the entries of the file's access ACL where it has one beyond its mode bits; ENODATA
+// where it has none, or its file system keeps none (its mode alone then speaks); else the
+// error that kept it from being read. `file` is a descriptor, also one that only finds the
+// file (O_PATH), which is then read where /proc shows it.
+int ReadAccessAcl(int file, std::vector<AclEntry>& entries);
 
 // Gives the file `to` the access ACL of the file `from`, or none where `from` has none beyond
 // its mode bits (its mode alone then speaks); a `to` without one is left untouched. Both are

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win/folder_writers.h"
 #include "platform/win/link_text.h"
 #include "platform/win/owned_descriptor.h"
 #include "platform/win/user_name.h"
@@ -80,26 +81,37 @@ bool OfThisUserOrRoot(const struct stat& info)
 }
 
 // What keeps a folder from holding the files: what it is, whose it is, who may write in it.
-enum class FolderFlaw { None, NotADirectory, AnotherUsers, OthersWrite };
+enum class FolderFlaw { None, NotADirectory, AnotherUsers, OthersWrite, Unread };
 
-FolderFlaw FlawOf(const struct stat& info)
+struct Flaw {
+    FolderFlaw flaw = FolderFlaw::None;
+    int error = 0; // why, for Unread
+};
+
+// `held`: a descriptor of the folder `info` shows.
+Flaw FlawOf(int held, const struct stat& info)
 {
     if (!S_ISDIR(info.st_mode))
-        return FolderFlaw::NotADirectory;
+        return {FolderFlaw::NotADirectory};
     if (!OfThisUserOrRoot(info))
-        return FolderFlaw::AnotherUsers;
-    if ((info.st_mode & S_IWOTH) != 0)
-        return FolderFlaw::OthersWrite;
-    return FolderFlaw::None;
+        return {FolderFlaw::AnotherUsers};
+    switch (OtherWritersOf(held, info)) {
+    case OtherWriters::Some: return {FolderFlaw::OthersWrite};
+    case OtherWriters::Unknown: return {FolderFlaw::Unread, errno};
+    case OtherWriters::None: break;
+    }
+    return {};
 }
 
 // Why a level that is no link may not hold the files. Empty when it may.
-std::string UnsafeDirectory(const struct stat& info)
+std::string UnsafeDirectory(int held, const struct stat& info)
 {
-    switch (FlawOf(info)) {
+    const Flaw found = FlawOf(held, info);
+    switch (found.flaw) {
     case FolderFlaw::NotADirectory: return "is not a directory";
     case FolderFlaw::AnotherUsers: return "belongs to another user";
     case FolderFlaw::OthersWrite: return "may be written in by other users";
+    case FolderFlaw::Unread: return "cannot be looked at (" + ErrorName(found.error) + ")";
     case FolderFlaw::None: break;
     }
     return {};
@@ -107,23 +119,30 @@ std::string UnsafeDirectory(const struct stat& info)
 
 // Why a link is not one to follow: another user than this one or root could have chosen where
 // it leads, having put it there or being able to put another in its place. Empty when it is
-// this user's or root's, in a folder no other user may write in.
-std::string UnsafeLink(const struct stat& link, const struct stat& folder)
+// this user's or root's, in a folder (`held`, which `folder` shows) no other user may write in.
+std::string UnsafeLink(const struct stat& link, int held, const struct stat& folder)
 {
     if (!OfThisUserOrRoot(link))
         return "is a symbolic link of another user, " + UserInWords(link.st_uid);
-    if ((folder.st_mode & S_IWOTH) != 0)
-        return "is a symbolic link in a folder other users may write in";
+    switch (OtherWritersOf(held, folder)) {
+    case OtherWriters::Some: return "is a symbolic link in a folder other users may write in";
+    case OtherWriters::Unknown:
+        return "is a symbolic link in a folder that cannot be looked at (" + ErrorName(errno) + ")";
+    case OtherWriters::None: break;
+    }
     return {};
 }
 
 // Why what a link leads to may not hold the files. Empty when it may.
-std::string UnsafeTarget(const struct stat& info)
+std::string UnsafeTarget(int held, const struct stat& info)
 {
-    switch (FlawOf(info)) {
+    const Flaw found = FlawOf(held, info);
+    switch (found.flaw) {
     case FolderFlaw::NotADirectory: return "is a symbolic link to what is not a directory";
     case FolderFlaw::AnotherUsers: return "is a symbolic link to a directory of another user";
     case FolderFlaw::OthersWrite: return "is a symbolic link to a directory other users may write in";
+    case FolderFlaw::Unread:
+        return "is a symbolic link to a directory that cannot be looked at (" + ErrorName(found.error) + ")";
     case FolderFlaw::None: break;
     }
     return {};
@@ -203,7 +222,7 @@ private:
     // walk, followed by the step that judges where it led.
     std::string Enter(const Reached& link, bool level)
     {
-        if (std::string reason = UnsafeLink(link.info, at_.info); !reason.empty())
+        if (std::string reason = UnsafeLink(link.info, at_.held.Get(), at_.info); !reason.empty())
             return Said(link.name, level, reason);
         if (++links_ > kLinkLimit)
             return "is a symbolic link that leads into a loop of symbolic links";
@@ -248,7 +267,7 @@ private:
     // Judges where the link `link` led: the folder held now.
     std::string Judged(const std::filesystem::path& link, bool level) const
     {
-        if (std::string reason = UnsafeTarget(at_.info); !reason.empty())
+        if (std::string reason = UnsafeTarget(at_.held.Get(), at_.info); !reason.empty())
             return Said(link, level, reason);
         return {};
     }
@@ -287,7 +306,7 @@ std::optional<LevelRefusal> RefusedLevel(const std::filesystem::path& base, cons
             folder.name = level;
             continue;
         }
-        if (std::string reason = UnsafeDirectory(reached.info); !reason.empty())
+        if (std::string reason = UnsafeDirectory(reached.held.Get(), reached.info); !reason.empty())
             return LevelRefusal{level, std::move(reason)};
         folder = std::move(reached);
     }

@@ -17,10 +17,10 @@ struct LevelRefusal {
 
 // Walks from `base` down each part of `below`. With `make`, what is missing of `base` is made,
 // and each missing level 0700 whatever the umask. A level may be a directory of this user's or
-// root's that no other user may write in, or a link of this user's or root's in a folder no
-// other user may write in, leading through no links but such ones to such a directory. Once
-// every level is judged, `base` / `below` must still name the directory the walk reached. The
-// first level refused; nothing when all may be used.
+// root's that no other user may write in (by its permissions, its group or its ACL), or a link
+// of this user's or root's in a folder no other user may write in, leading through no links
+// but such ones to such a directory. Once every level is judged, `base` / `below` must still
+// name the directory the walk reached. The first level refused; nothing when all may be used.
 std::optional<LevelRefusal> RefusedLevel(const std::filesystem::path& base, const std::filesystem::path& below,
                                          bool make);
 

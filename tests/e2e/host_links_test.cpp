@@ -1,6 +1,7 @@
 // Links another user planted in a shared folder (sticky, everyone may write it, as /tmp): the
 // print host follows them only where the system's guard of such folders would, whatever the
-// machine's setting, as a port and as the pictures' folder.
+// machine's setting, as a port and as the pictures' folder, and in a user namespace that cannot
+// map their owners.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 
 #include "platform/win/user_name.h"
 #include "tests/e2e/e2e_job.h"
+#include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
 #include "tools/qxprint/print_host.h"
 
@@ -162,6 +164,46 @@ TEST_F(HostLinks, APictureFolderLinkIsFollowedOnlyWhereTheSystemWouldFollowIt)
             EXPECT_EQ(qx::e2e::FileNamesIn(pictures), std::set<std::string>{"page2.png"});
             EXPECT_TRUE(FileBytes(pictures / "page2.png") == earlier) << "an earlier picture is replaced";
         }
+    }
+}
+
+// In a user namespace (a rootless container's, sharing the folder) that maps neither the link's
+// owner nor the folder's, both show as the overflow user, whoever they are: a link there is
+// taken for another user's, as it may be one, and neither followed nor the file it names
+// replaced. Root's own link there, which the namespace maps, is followed.
+TEST_F(HostLinks, InAUserNamespaceALinkWhoseOwnerItCannotMapIsNotFollowed)
+{
+    const fs::path root = dir_ / "root";
+    if (qx::e2e::RunProcess(qx::e2e::Command({"unshare", "-r", "true"}, dir_.Path(), root)).status != 0)
+        GTEST_SKIP() << "no user namespace may be made here (unshare -r is refused)";
+    constexpr uid_t kThird = 1234;
+    const Case cases[] = {
+        {"another user's link in a shared folder of a user the namespace cannot map either", 01777, kOther, kThird,
+         false},
+        {"the folder owner's link there, which the namespace cannot tell from another user's", 01777, kOther, kOther,
+         false},
+        {"root's own link there", 01777, kOther, 0, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = std::to_string(n++);
+        const fs::path target = dir_ / ("private" + id + ".prn");
+        dir_.File(target.filename().string(), "root's file");
+        const fs::path link = LinkIn("folder" + id, c, target);
+        std::vector<std::string> argv{"unshare", "-r", QX_PRINT_HOST};
+        for (const std::string& argument : qx::e2e::Small({text_, "--port", link.string()}))
+            argv.push_back(argument);
+        const qx::e2e::ProcessRun run = qx::e2e::RunProcess(qx::e2e::Command(argv, dir_.Path(), root));
+        EXPECT_TRUE(fs::is_symlink(link));
+        if (c.followed) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_GT(FileBytes(target).size(), 1000u);
+            continue;
+        }
+        // The namespace shows the owner it cannot map as the overflow user, kOther here.
+        ExpectRefused(HostRun{run.status, run.out, run.err}, link);
+        EXPECT_TRUE(Contents(target) == "root's file") << "the file the link names is replaced";
     }
 }
 

@@ -287,7 +287,9 @@ TEST_F(HostPorts, AFileAStickyFolderKeepsIsRefusedBeforePrinting)
 // /tmp), not the folder owner's either: the system's guard of such folders keeps the shell's ">"
 // from it, root's too, and the host refuses it so before anything is printed, whoever runs the
 // job, without opening it: its reader gets nothing. The person's own FIFO there, the folder
-// owner's, and another user's in a folder that is not sticky take the job.
+// owner's, and another user's in a folder that is not sticky take the job. In a user namespace
+// (a rootless container's, sharing the folder) that maps neither the FIFO's owner nor the
+// folder's, both show as the overflow user, and the FIFO is refused as another user's.
 TEST_F(HostPorts, AnotherUsersFifoInASharedFolderIsRefusedBeforePrinting)
 {
     if (::geteuid() != 0)
@@ -296,26 +298,38 @@ TEST_F(HostPorts, AnotherUsersFifoInASharedFolderIsRefusedBeforePrinting)
         GTEST_SKIP() << host.whyNot;
     const fs::path everyones = NobodysFolder();
     const fs::path shared = dir_ / "sticky";
+    const fs::path nobodysShared = dir_ / "nobodys-sticky";
     fs::create_directories(shared);
+    fs::create_directories(nobodysShared);
     ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chown(nobodysShared.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(nobodysShared.c_str(), 01777), 0);
     constexpr uid_t kAnother = 1234;
-    const std::string another = qx::UserInWords(kAnother);
+    // Who runs the job: the person (nobody), root, or root in a user namespace that maps root alone.
+    enum class By { Nobody, Root, RootInNamespace };
+    const bool namespaces = RunByShell("exec unshare -r true", "").status == 0;
     const struct {
         const char* what;
         fs::path folder;
         uid_t owner;
-        bool asNobody;
+        By by;
         bool refused;
     } cases[] = {
-        {"another user's FIFO in a shared folder, for the person", shared, kAnother, true, true},
-        {"another user's FIFO in a shared folder, for root", shared, kAnother, false, true},
-        {"the person's own FIFO there", shared, kNobody, true, false},
-        {"the folder owner's FIFO there", shared, 0, true, false},
-        {"another user's FIFO in a folder everyone may write, not sticky", everyones, kAnother, true, false},
+        {"another user's FIFO in a shared folder, for the person", shared, kAnother, By::Nobody, true},
+        {"another user's FIFO in a shared folder, for root", shared, kAnother, By::Root, true},
+        {"the person's own FIFO there", shared, kNobody, By::Nobody, false},
+        {"the folder owner's FIFO there", shared, 0, By::Nobody, false},
+        {"another user's FIFO in a folder everyone may write, not sticky", everyones, kAnother, By::Nobody, false},
+        {"another user's FIFO in a shared folder, for root in a namespace that maps neither them nor the folder's "
+         "owner",
+         nobodysShared, kAnother, By::RootInNamespace, true},
+        {"root's own FIFO there, in that namespace", nobodysShared, 0, By::RootInNamespace, false},
     };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.by == By::RootInNamespace && !namespaces)
+            continue;
         const fs::path fifo = c.folder / ("job" + std::to_string(n++) + ".prn");
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
         ASSERT_EQ(::chown(fifo.c_str(), c.owner, c.owner), 0);
@@ -324,23 +338,29 @@ TEST_F(HostPorts, AnotherUsersFifoInASharedFolderIsRefusedBeforePrinting)
         const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(reader, 0);
         ASSERT_GE(::fcntl(reader, F_SETPIPE_SZ, 1 << 20), 1 << 19);
-        const qx::e2e::ProcessRun run = RunByShell("exec \"$@\"", fifo.string(), c.asNobody);
+        const std::string start = c.by == By::RootInNamespace ? "exec unshare -r \"$@\"" : "exec \"$@\"";
+        const qx::e2e::ProcessRun run = RunByShell(start, fifo.string(), c.by == By::Nobody);
         std::string job(1 << 20, '\0');
         const ssize_t got = ::read(reader, job.data(), job.size());
         ::close(reader);
         if (c.refused) {
+            // The namespace shows the owner it cannot map as the overflow user.
+            const std::string owner = qx::UserInWords(c.by == By::RootInNamespace ? kNobody : kAnother);
             RefusedSaying(run.status, run.err,
-                          "the port \"" + fifo.string() + "\" is a FIFO of " + another + " in \"" + shared.string() +
+                          "the port \"" + fifo.string() + "\" is a FIFO of " + owner + " in \"" + c.folder.string() +
                               "\", a sticky folder everyone may write (as /tmp is), where a FIFO is written by its "
                               "name only for its owner or the folder's, lest another user's program take the job: "
                               "ask " +
-                              another + " to remove it, or give --port another name or place");
+                              owner + " to remove it, or give --port another name or place");
             EXPECT_LE(got, 0) << "the job went into the FIFO";
         } else {
             EXPECT_EQ(run.status, 0) << run.err;
             EXPECT_GT(got, 1000) << "the job did not reach the FIFO's reader";
         }
     }
+    if (!namespaces)
+        GTEST_SKIP() << "no user namespace may be made here (unshare -r is refused), so root in one that maps neither "
+                        "the FIFO's owner nor the folder's is not tried";
 }
 
 // A name among the system's devices that is no device takes no job, and nothing is made

@@ -8,12 +8,11 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/win/standard_descriptors.h"
 #include "platform/win/user_name.h"
+#include "platform/win/user_namespace.h"
 #include "tools/qxprint/output/file_attributes.h"
 #include "tools/qxprint/output/output_places.h"
 #include "tools/qxprint/output/refused_path.h"
@@ -40,31 +39,11 @@ bool HasCapability(unsigned capability)
            (data[capability / 32].effective & (1u << (capability % 32))) != 0;
 }
 
-// Whether this process's user namespace knows the id (its map, "/proc/self/uid_map" or
-// "gid_map", has it among the ids inside): one it does not know shows as the overflow id. A
-// map that cannot be read is the first namespace's, which knows every id.
-bool KnownId(const char* map, unsigned id)
-{
-    std::ifstream ranges(map);
-    if (!ranges)
-        return true;
-    for (std::string line; std::getline(ranges, line);) {
-        std::istringstream range(line);
-        unsigned long long inside = 0;
-        unsigned long long outside = 0;
-        unsigned long long count = 0;
-        if (range >> inside >> outside >> count && id >= inside && id - inside < count)
-            return true;
-    }
-    return false;
-}
-
 // Whether the system lets this process replace another's file in a sticky folder: with
 // CAP_FOWNER, over a file whose owner and group its user namespace knows.
 bool OverridesStickyFolder(const struct stat& file)
 {
-    return HasCapability(CAP_FOWNER) && KnownId("/proc/self/uid_map", file.st_uid) &&
-           KnownId("/proc/self/gid_map", file.st_gid);
+    return HasCapability(CAP_FOWNER) && qx::NamespaceMapsUser(file.st_uid) && qx::NamespaceMapsGroup(file.st_gid);
 }
 
 } // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// What this process's user namespace knows of the ids a file shows.
+#include <sys/types.h>
+
+namespace qx {
+
+// Whether this process's user namespace maps the user (its /proc/self/uid_map has it among the
+// ids inside): one it does not map shows as the overflow user, whoever it is outside. A map
+// that cannot be read is the first namespace's, which maps every id.
+bool NamespaceMapsUser(uid_t user);
+
+// The same of a group, by /proc/self/gid_map.
+bool NamespaceMapsGroup(gid_t group);
+
+} // namespace qx
