@@ -228,10 +228,9 @@ TEST_F(HostRuns, EveryFailureIsOneLineInWords)
          "without a byte-order mark; convert it, as with iconv -f utf-16le -t utf-8 bare.txt > bare-utf8.txt, and "
          "print the new file"},
         {"Russian in Windows-1251", {"ru.txt"}, {{"ru.txt", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0\n"}}, 1,
-         "ru.txt is not UTF-8 text, and text is printed from UTF-8: its encoding is not known (its bytes are not those "
-         "of Western European Latin-1 or Windows-1252 text; the program that made it can say which it is); once "
-         "known, convert it, as with iconv -f ENCODING -t utf-8 ru.txt > ru-utf8.txt (iconv -l lists the names of "
-         "encodings), and print the new file"},
+         "ru.txt is not UTF-8 text, and text is printed from UTF-8: its encoding is not known (its bytes do not tell "
+         "which it is; the program that made it can say); once known, convert it, as with iconv -f ENCODING -t utf-8 "
+         "ru.txt > ru-utf8.txt (iconv -l lists the names of encodings), and print the new file"},
         {"UTF-8 with a stray byte", {"stray.txt"},
          {{"stray.txt", "Z\xC3\xBCrich, Stra\xC3\x9F" "e\nPrice: 5 \xA3\n"}}, 1,
          "stray.txt is UTF-8 text but for a byte that is not (at line 2, character 10): correct it in an editor, or "

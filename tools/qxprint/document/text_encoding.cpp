@@ -1,10 +1,9 @@
 #include "tools/qxprint/document/text_encoding.h"
 
-#include <algorithm>
 #include <array>
-#include <iterator>
-#include <cctype>
 #include <utility>
+
+#include <utf8proc.h>
 
 namespace qx::print {
 namespace {
@@ -50,15 +49,28 @@ bool WholeText(std::string_view bytes, const Layout& layout)
     return !awaitingLowSurrogate;
 }
 
-// Units whose byte next to the lowest is zero, as in every character of Latin letters (below
-// U+0100).
-size_t UnitsOfLatinLetters(std::string_view bytes, const Layout& layout)
+// How many spaces and line breaks the bytes hold read in the layout, where they read as text in
+// it whole and every character is assigned and not for private use; nothing where they do not.
+// Each holds a zero byte, which no text in UTF-8 or in a one- or two-byte encoding of its own
+// does; text of another kind, or text read in the wrong byte order, soon gives a character no
+// text holds.
+std::optional<size_t> SpacesOfText(std::string_view bytes, const Layout& layout)
 {
-    const size_t nextToLowest = layout.bigEndian ? layout.width - 2 : 1;
-    size_t count = 0;
-    for (size_t at = 0; at + layout.width <= bytes.size(); at += layout.width)
-        count += Byte(bytes, at + nextToLowest) == 0;
-    return count;
+    if (!WholeText(bytes, layout))
+        return std::nullopt;
+    size_t spaces = 0;
+    for (size_t at = 0; at < bytes.size(); at += layout.width) {
+        char32_t c = Unit(bytes, at, layout);
+        if (layout.width == 2 && c >= 0xD800 && c <= 0xDBFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (Unit(bytes, at + 2, layout) - 0xDC00);
+            at += 2;
+        }
+        const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+        if (category == UTF8PROC_CATEGORY_CN || category == UTF8PROC_CATEGORY_CO)
+            return std::nullopt;
+        spaces += c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f';
+    }
+    return spaces;
 }
 
 constexpr Encoding kUtf16{"UTF-16", "utf-16"};
@@ -72,8 +84,9 @@ constexpr std::array<std::pair<std::string_view, Layout>, 4> kMarked = {{
     {"\xFE\xFF", {{kUtf16, nullptr}, 2, true}},
 }};
 
-// UTF-16 first: two characters of it can make one of UTF-32 ("a\n" as U+A0061), but UTF-32
-// read as UTF-16 holds a NUL or a control character in every other unit.
+// Each width's two byte orders side by side, UTF-16 first: two characters of it can make one of
+// UTF-32 ("a\n" as U+A0061), but UTF-32 read as UTF-16 holds a NUL or a control character in
+// every other unit.
 constexpr std::array<Layout, 4> kUnmarked = {{
     {{{"UTF-16", "utf-16le"}, "little-endian"}, 2, false},
     {{{"UTF-16", "utf-16be"}, "big-endian"}, 2, true},
@@ -104,45 +117,6 @@ size_t Utf8SequenceLength(std::string_view bytes)
     return length;
 }
 
-// Windows-1252 leaves these bytes undefined, and iconv stops at them.
-bool UndefinedInWindows1252(unsigned char c)
-{
-    return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
-}
-
-// A letter of Latin-1 or Windows-1252 past ASCII: À to ÿ but × and ÷, and Š Œ Ž š œ ž Ÿ.
-bool WesternLetter(unsigned char c)
-{
-    return (c >= 0xC0 && c != 0xD7 && c != 0xF7) || c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9A ||
-           c == 0x9C || c == 0x9E || c == 0x9F;
-}
-
-// A sign of Latin-1 where Latin-2 and Windows-1250 have a Central European letter (ą ł ś š ť
-// ž ż ...). Left out: ´ · ª º µ, which Western text writes among letters too ("don´t",
-// "col·lecció", "n.º").
-bool SignForCentralLetter(unsigned char c)
-{
-    constexpr unsigned char kSigns[] = {0xA1, 0xA3, 0xA5, 0xA6, 0xA9, 0xAB, 0xAC, 0xAE, 0xAF,
-                                        0xB1, 0xB3, 0xB6, 0xB9, 0xBB, 0xBC, 0xBE, 0xBF};
-    return std::find(std::begin(kSigns), std::end(kSigns), c) != std::end(kSigns);
-}
-
-// Whether the byte at `at` is written as part of a word: an ASCII or Western letter, or such a
-// sign.
-bool InWord(std::string_view bytes, size_t at)
-{
-    if (at >= bytes.size())
-        return false;
-    const unsigned char c = Byte(bytes, at);
-    return std::isalpha(c) || WesternLetter(c) || SignForCentralLetter(c);
-}
-
-// Such a sign within a word ("b³¹d", Polish "błąd" in Latin-2) is a Central European letter.
-bool CentralLetterAt(std::string_view bytes, size_t at)
-{
-    return SignForCentralLetter(Byte(bytes, at)) && at > 0 && InWord(bytes, at - 1) && InWord(bytes, at + 1);
-}
-
 } // namespace
 
 bool NotInText(char32_t c)
@@ -155,11 +129,15 @@ std::optional<UnicodeText> OtherUnicode(std::string_view bytes)
     for (const auto& [mark, layout] : kMarked)
         if (bytes.starts_with(mark) && WholeText(bytes.substr(mark.size()), layout))
             return layout.text;
-    // Without a mark, text is taken as UTF-16 or UTF-32 where most of its characters are
-    // Latin letters by their zero bytes: no text in UTF-8 or a one-byte encoding holds one.
-    for (const Layout& layout : kUnmarked)
-        if (UnitsOfLatinLetters(bytes, layout) * 2 > bytes.size() / layout.width && WholeText(bytes, layout))
-            return layout.text;
+    // Without a mark, in any script: the byte order read is the one in which the bytes are text
+    // with more spaces and line breaks than in the other: their zero bytes stand at the high end
+    // of units, and the other order reads them as U+2000, U+0A00 and the like, which are none.
+    for (size_t first = 0; first < kUnmarked.size(); first += 2) {
+        const size_t little = SpacesOfText(bytes, kUnmarked[first]).value_or(0);
+        const size_t big = SpacesOfText(bytes, kUnmarked[first + 1]).value_or(0);
+        if (little != big)
+            return (little > big ? kUnmarked[first] : kUnmarked[first + 1]).text;
+    }
     return std::nullopt;
 }
 
@@ -186,43 +164,6 @@ std::optional<StrayBytes> Utf8WithStrayBytes(std::string_view bytes)
     if (strays.count == 0 || sequences <= strays.count)
         return std::nullopt;
     return strays;
-}
-
-std::optional<Encoding> WesternEncoding(std::string_view bytes)
-{
-    // Western European text writes its letters past ASCII one or two at a time among ASCII
-    // ones ("été", "Straße", "ações", "à"); Cyrillic and Greek encodings write whole words
-    // past ASCII, and the encodings of Chinese, Japanese and Korean every character in two
-    // bytes. So the bytes are taken as Western where the runs of bytes past ASCII that hold a
-    // letter and are three or more long, or two that make a word alone, are at most a tenth
-    // of the bytes past ASCII (a row of signs, "———", draws a line), where every byte is
-    // defined in the encoding named, and where no sign stands within a word as Central
-    // European encodings' letters do.
-    size_t pastAscii = 0;
-    size_t inForeignRuns = 0;
-    bool windows = false;
-    for (size_t at = 0; at < bytes.size();) {
-        size_t end = at;
-        bool letter = false;
-        for (; end < bytes.size() && Byte(bytes, end) >= 0x80; ++end) {
-            const unsigned char c = Byte(bytes, end);
-            if (UndefinedInWindows1252(c) || CentralLetterAt(bytes, end))
-                return std::nullopt;
-            // Latin-1 has control characters here, which no text holds; Windows-1252 has
-            // letters and punctuation (curly quotes, the euro sign).
-            windows = windows || c <= 0x9F;
-            letter = letter || WesternLetter(c);
-        }
-        const bool word = (at == 0 || !std::isalpha(Byte(bytes, at - 1))) &&
-                          (end == bytes.size() || !std::isalpha(Byte(bytes, end)));
-        pastAscii += end - at;
-        if (letter && (end - at >= 3 || (end - at == 2 && word)))
-            inForeignRuns += end - at;
-        at = end == at ? at + 1 : end;
-    }
-    if (inForeignRuns * 10 > pastAscii)
-        return std::nullopt;
-    return windows ? Encoding{"Windows-1252", "windows-1252"} : Encoding{"Latin-1", "latin1"};
 }
 
 } // namespace qx::print

@@ -18,7 +18,8 @@ struct Encoding {
 };
 
 // Text in UTF-16 or UTF-32: told by its byte-order mark (`byteOrder` null, iconv reading the
-// mark), or without one by its zero bytes (`byteOrder` "little-endian" or "big-endian").
+// mark), or without one, in any script, by the zero bytes of its spaces and line breaks
+// (`byteOrder` "little-endian" or "big-endian").
 struct UnicodeText {
     Encoding encoding;
     const char* byteOrder;
@@ -33,9 +34,5 @@ struct StrayBytes {
     size_t character;
 };
 std::optional<StrayBytes> Utf8WithStrayBytes(std::string_view bytes);
-
-// Western European text in Latin-1 or in Windows-1252, for bytes that are not UTF-8 and hold
-// no control characters.
-std::optional<Encoding> WesternEncoding(std::string_view bytes);
 
 } // namespace qx::print

@@ -8,6 +8,7 @@
 
 #include "platform/win/code_page.h"
 #include "tools/qxprint/document/combining_marks.h"
+#include "tools/qxprint/document/latin_encoding.h"
 #include "tools/qxprint/document/text_encoding.h"
 #include "tools/qxprint/output/refused_path.h"
 
@@ -28,14 +29,18 @@ std::string ShellWord(const std::string& name)
     return quoted + "'";
 }
 
-// The iconv command that writes the file as UTF-8 beside it ("notes.txt" to "notes-utf8.txt").
-// A name that begins with "-" is given from its folder, as no option.
-std::string Conversion(const std::string& encoding, const std::string& name)
+// The iconv command that writes the file as UTF-8 beside it ("notes.txt" to "notes-utf8.txt"),
+// from after UTF-8's byte-order mark where `afterMark`. A name that begins with "-" is given
+// from its folder, as no option.
+std::string Conversion(const std::string& encoding, const std::string& name, bool afterMark = false)
 {
     const std::filesystem::path path(name.starts_with('-') ? "./" + name : name);
     const std::filesystem::path converted =
         path.parent_path() / (path.stem().string() + "-utf8" + path.extension().string());
-    return "iconv -f " + encoding + " -t utf-8 " + ShellWord(path.string()) + " > " + ShellWord(converted.string());
+    const std::string iconv = "iconv -f " + encoding + " -t utf-8 ";
+    if (afterMark)
+        return "tail -c +4 " + ShellWord(path.string()) + " | " + iconv + "> " + ShellWord(converted.string());
+    return iconv + ShellWord(path.string()) + " > " + ShellWord(converted.string());
 }
 
 // Text in UTF-16 or UTF-32, told by its byte-order mark or its zero bytes.
@@ -51,9 +56,10 @@ std::string InOtherUnicode(const UnicodeText& unicode, const std::string& name)
 }
 
 // Bytes that are not UTF-8, told by what they are: no text at all, UTF-8 but for a few
-// bytes, Western European text in an older encoding that iconv converts, or text in an
-// encoding the bytes do not tell.
-std::string NotUtf8(std::string_view bytes, const std::string& name)
+// bytes, text in a one-byte encoding of Latin script that iconv converts, or text in an
+// encoding the bytes do not tell. Bytes after UTF-8's byte-order mark are converted without
+// it: the mark would come back as three letters ("ï»¿").
+std::string NotUtf8(std::string_view bytes, const std::string& name, bool afterMark)
 {
     if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return NotInText(static_cast<unsigned char>(c)); }))
         return name + " is neither UTF-8 text nor a PNG, PPM or PGM image: print it from the program that made it";
@@ -67,13 +73,16 @@ std::string NotUtf8(std::string_view bytes, const std::string& name)
         return name + " is UTF-8 text but for " + std::to_string(strays->count) + " bytes that are not (the first at " +
                where + "): correct them" + fix;
     }
-    const std::string says = name + " is not UTF-8 text, and text is printed from UTF-8: ";
-    if (const auto western = WesternEncoding(bytes))
-        return says + "it is probably " + western->name + " (Western European) text; convert it, as with " +
-               Conversion(western->iconvName, name) + ", and print the new file";
-    return says + "its encoding is not known (its bytes are not those of Western European Latin-1 or Windows-1252 "
-                  "text; the program that made it can say which it is); once known, convert it, as with " +
-           Conversion("ENCODING", name) + " (iconv -l lists the names of encodings), and print the new file";
+    const std::string says = name + " is not UTF-8 text, and text is printed from UTF-8: " +
+                             (afterMark ? "it begins with UTF-8's byte-order mark, but " : "");
+    const std::string it = afterMark ? "the rest" : "it";
+    if (const auto latin = LatinEncodingOf(bytes))
+        return says + it + " is probably " + latin->name + " (" + latin->region +
+               ") text; convert " + it + ", as with " + Conversion(latin->iconvName, name, afterMark) +
+               ", and print the new file";
+    return says + "its encoding is not known (its bytes do not tell which it is; the program that made it can " +
+           "say); once known, convert " + it + ", as with " + Conversion("ENCODING", name, afterMark) +
+           " (iconv -l lists the names of encodings), and print the new file";
 }
 
 } // namespace
@@ -96,11 +105,12 @@ std::u16string DecodeText(std::string_view bytes, const std::string& name)
             return TextError(InOtherUnicode(*unicode, name));
         return TextError(words);
     };
-    if (bytes.starts_with("\xEF\xBB\xBF"))
+    const bool marked = bytes.starts_with("\xEF\xBB\xBF");
+    if (marked)
         bytes.remove_prefix(3);
     const std::optional<std::u16string> utf16 = DecodeUtf8(bytes);
     if (!utf16)
-        throw refused(NotUtf8(bytes, name));
+        throw refused(NotUtf8(bytes, name, marked));
     const std::u16string& decoded = *utf16;
     std::u16string text;
     text.reserve(decoded.size());

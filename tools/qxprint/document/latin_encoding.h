@@ -1,0 +1,23 @@
+#pragma once
+// Text in a one-byte encoding of Latin script, told by what its bytes read as in each: Latin-1,
+// Windows-1252, Latin-9, Latin-2, Windows-1250 and Latin-5 give many of the same bytes other
+// letters, and only the reading that is real text names the encoding.
+#include <optional>
+#include <string_view>
+
+namespace qx::print {
+
+// An encoding as a person knows it ("Latin-2"), as iconv names it, and where it is written
+// ("Central European").
+struct LatinEncoding {
+    const char* name;
+    const char* iconvName;
+    const char* region;
+};
+
+// The encoding the bytes are text in, for bytes that are not UTF-8 and hold no control
+// characters; nothing where they read as real text in none, or in several that give them
+// different letters ("Zamknięte okno" in Latin-2 reads as Latin-1's "Zamkniête okno").
+std::optional<LatinEncoding> LatinEncodingOf(std::string_view bytes);
+
+} // namespace qx::print

@@ -1,0 +1,73 @@
+#include "tools/qxprint/document/latin_languages.h"
+
+#include <array>
+
+namespace qx::print {
+namespace {
+
+using enum LatinFamily;
+
+// Danish, Norwegian and Swedish are one language here: their texts name one another's places
+// and people, and no encoding tells them apart.
+constexpr std::array kLanguages = std::to_array<LatinLanguage>({
+    // English, with the letters of the words it borrows (café, naïve, façade, über).
+    {Western, U"àâçéèêëïñôöüæœ",
+     U"the and of to in is it you that with for on are as be this was not at by from or have an but"},
+    // French
+    {Western, U"àâæçéèêëîïôœùûüÿ",
+     U"à où là très être été déjà ça çà le la les de des du un une et est en que qui pas pour dans il elle ne "
+     U"au aux sur avec ce cette mais nous vous je on bien merci"},
+    // German
+    {Western, U"äöüßé",
+     U"der die das und ist nicht ein eine zu den mit von sich auf für im dem des auch es ich sie wir über"},
+    // Spanish
+    {Western, U"áéíóúñü",
+     U"el la los las de del y que en un una es no por con para se lo su al como más pero sí muy ya qué está"},
+    // Portuguese
+    {Western, U"áâãàçéêíóôõúü",
+     U"o a os as de do da dos das e que em um uma é não à por com para se no na ao mais mas já são"},
+    // Italian
+    {Western, U"àèéìíîòóùú", U"il lo la gli le di del che e è un una per non in con si ma più"},
+    // Catalan
+    {Western, U"àçèéíïòóúü", U"el la els les de del i que en un una és no per amb als"},
+    // Dutch
+    {Western, U"áàéèëïóöüêô", U"de het een en van is dat niet op te in met voor zijn"},
+    // Danish, Norwegian and Swedish
+    {Western, U"åäæöøéüóô",
+     U"og i er det at en et til som på med for ikke den har jeg så och är att ett för inte jag du å ö ø"},
+    // Finnish
+    {Western, U"åäöšž", U"ja on ei se että oli hän ovat"},
+    // Icelandic: þ begins words, ð never does.
+    {Western, U"áðéíóúýþæö", U"og að er á í það ekki sem við hann þú ég um þá æ", U"", U"", U"ð", U"þ"},
+    // Faroese
+    {Western, U"áðíóúýæø", U"og at er á í tað ikki sum við hann tú eg um", U"", U"", U"ð"},
+    // Estonian
+    {Western, U"äöõüšž", U"ja on ei see et ka oli kas mis või"},
+    // Polish: before a vowel it writes "ci", "ni", "si", "zi" for ć, ń, ś, ź.
+    {CentralEuropean, U"ąćęłńóśźż",
+     U"i w z na nie do się to jest że o jak po co ale tak od za dla są już", U"ćńśź", U"aeiouyąęó"},
+    // Czech
+    {CentralEuropean, U"áčďéěíňóřšťúůýž", U"a je v se na to že s z o do ale jak by jsem jsou není při"},
+    // Slovak, less its rare ĺ and ŕ: Latin-2 has them where Latin-1 has å and à.
+    {CentralEuropean, U"áäčďéíľňóôšťúýž", U"a je v sa na to že s z o do ale ako by som nie"},
+    // Hungarian
+    {CentralEuropean, U"áéíóöőúüű", U"a az és hogy nem is egy van meg de ez csak mint volt ő"},
+    // Slovene, Croatian and Bosnian
+    {CentralEuropean, U"čćđšž", U"i in je u v se na da za su so ne od što"},
+    // Romanian, in the cedilla letters Latin-2 has
+    {CentralEuropean, U"ăâîşţ", U"şi în de la cu o un nu pe că este sunt să"},
+    // Turkish: ğ never begins a word.
+    {Turkish, U"çğıöşüâîû", U"bir ve bu da de için ile ne mi çok daha gibi değil", U"", U"", U"ğ"},
+});
+
+// Their encoding's reader keeps a language in a bit of a 32-bit word.
+static_assert(kLanguages.size() <= 32);
+
+} // namespace
+
+std::span<const LatinLanguage> LatinLanguages()
+{
+    return kLanguages;
+}
+
+} // namespace qx::print
