@@ -30,6 +30,16 @@ int ByteWritten(int fd)
     return ::write(fd, &byte, 1) == 1 ? 0 : errno;
 }
 
+// Removes a probe's file by its name: 0, or the error number, the file then noted as left.
+int Removed(int folder, const std::string& name)
+{
+    if (::unlinkat(folder, name.c_str(), 0) == 0)
+        return 0;
+    const int error = errno;
+    qx::NoteTemporaryLeft(folder, name, error);
+    return error;
+}
+
 } // namespace
 
 void SetWriteProbeHookForTests(std::function<void()> hook)
@@ -37,7 +47,7 @@ void SetWriteProbeHookForTests(std::function<void()> hook)
     probeHook = std::move(hook);
 }
 
-int WriteProbe(int folder)
+Probed WriteProbe(int folder)
 {
     // Unlinkable too (O_EXCL): nothing can give it a name.
     const int fd = qx::OpenNamelessFile(folder, O_WRONLY | O_EXCL | O_CLOEXEC, 0600);
@@ -45,32 +55,35 @@ int WriteProbe(int folder)
         WhileMade();
         const int error = ByteWritten(fd);
         ::close(fd);
-        return error;
+        return {error};
     }
     // A file system that has no files without a name, or a system older than them.
     if (errno == EOPNOTSUPP || errno == EISDIR)
         return NamedWriteProbe(folder);
-    return errno;
+    return {errno};
 }
 
 // The named probes are made and removed while no interrupt removes the temporaries, so that a
 // job stopped meanwhile leaves none of them.
-int NamedWriteProbe(int folder)
+Probed NamedWriteProbe(int folder)
 {
-    int error = 0;
+    Probed probed;
     qx::WithTemporariesHeld([&] {
         std::string name = ".qx-job0-XXXXXX.tmp";
         const int fd = qx::CreateUniqueFile(folder, name, 4, 0600);
         if (fd < 0) {
-            error = errno;
+            probed.error = errno;
             return;
         }
         WhileMade();
-        error = ByteWritten(fd);
+        probed.error = ByteWritten(fd);
         ::close(fd);
-        ::unlinkat(folder, name.c_str(), 0);
+        const int removal = Removed(folder, name);
+        probed.stays = removal != 0;
+        if (probed.error == 0)
+            probed.error = removal;
     });
-    return error;
+    return probed;
 }
 
 int PlacingProbe(int folder, const std::string& name, size_t kept)
@@ -85,7 +98,9 @@ int PlacingProbe(int folder, const std::string& name, size_t kept)
         }
         ::close(fd);
         error = qx::ProbePutInPlace(folder, made, name, kept);
-        ::unlinkat(folder, made.c_str(), 0);
+        const int removal = Removed(folder, made);
+        if (error == 0)
+            error = removal;
     });
     return error;
 }

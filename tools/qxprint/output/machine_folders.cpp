@@ -1,0 +1,34 @@
+#include "tools/qxprint/output/machine_folders.h"
+
+#include <fcntl.h>
+
+#include "platform/win/machine_root.h"
+#include "tools/qxprint/output/writable_folder.h"
+
+namespace qx::print {
+namespace {
+
+constexpr char kOtherRoot[] = "set QX_ROOT to another directory";
+
+void CheckMachineFolder(const char* below, const FolderUse& use)
+{
+    const std::filesystem::path folder = qx::MachineDirectory(below);
+    WritableFolder(Opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), folder, use);
+}
+
+} // namespace
+
+void CheckTemporaryFolder()
+{
+    CheckMachineFolder("temp", {"the job's temporary files", "the job removes them there once it is done with them",
+                                kOtherRoot});
+}
+
+void CheckSpoolJobsFolder(const Port& port)
+{
+    if (port.kind != PortKind::Spool && port.kind != PortKind::StandardOutput)
+        return;
+    CheckMachineFolder("spool/jobs", {"the job", kPlacedByName, std::string("give --port a file, or ") + kOtherRoot});
+}
+
+} // namespace qx::print
