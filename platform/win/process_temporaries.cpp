@@ -92,9 +92,16 @@ void EndTemporary(const std::string& path, const std::function<void()>& end)
     temporaries.paths.erase(kept);
 }
 
-void NoteTemporaryLeft(int folder, const std::string& name, int error)
+int RemoveOrNoteLeft(int folder, const std::string& name)
 {
+    if (::unlinkat(folder, name.c_str(), 0) == 0)
+        return 0;
+    const int error = errno;
+    struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return 0;
     NoteLeft(folder == AT_FDCWD ? name : (std::filesystem::path(FolderPath(folder)) / name).string(), error);
+    return error;
 }
 
 std::vector<LeftTemporary> TakeTemporariesLeft()

@@ -29,10 +29,11 @@ struct LeftTemporary {
     int error = 0;
 };
 
-// Notes the file `name` of the folder `folder` (a descriptor, or AT_FDCWD with `name` a path)
-// as left, its removal having failed with `error`: for a file made and removed outside
-// MakeTemporary and EndTemporary (a probe), which may be noted while WithTemporariesHeld runs.
-void NoteTemporaryLeft(int folder, const std::string& name, int error);
+// Removes the file `name` of the folder `folder` (a descriptor, or AT_FDCWD with `name` a path),
+// made and removed outside MakeTemporary and EndTemporary (a probe), and may be called while
+// WithTemporariesHeld runs: 0 once the name is gone (removed by another too); else the error
+// number, the file then noted as left.
+int RemoveOrNoteLeft(int folder, const std::string& name);
 
 // The files noted as left since the last call, which forgets them.
 std::vector<LeftTemporary> TakeTemporariesLeft();

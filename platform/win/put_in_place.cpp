@@ -43,22 +43,11 @@ bool LinksRefused(int error)
 // Free names tried for the probe before giving up.
 constexpr int kProbeNames = 100;
 
-// Removes the probe's name, which a folder that lets nothing be removed keeps: it is then noted
-// as left. 0, or the error number.
-int RemoveProbe(int at, const std::string& probe)
-{
-    if (::unlinkat(at, probe.c_str(), 0) == 0)
-        return 0;
-    const int error = errno;
-    NoteTemporaryLeft(at, probe, error);
-    return error;
-}
-
 // The probe with one name: see ProbePutInPlace.
 int ProbeName(int at, const std::string& temporary, const std::string& probe)
 {
     if (Link(at, temporary, probe) == 0)
-        return RemoveProbe(at, probe);
+        return RemoveOrNoteLeft(at, probe);
     if (!LinksRefused(errno))
         return errno;
     if (RenameWithoutReplacing(at, temporary, probe) != 0)
@@ -66,7 +55,7 @@ int ProbeName(int at, const std::string& temporary, const std::string& probe)
     if (RenameWithoutReplacing(at, probe, temporary) == 0)
         return 0;
     const int error = errno;
-    RemoveProbe(at, probe);
+    RemoveOrNoteLeft(at, probe);
     return error;
 }
 

@@ -158,8 +158,8 @@ private:
 // chattr run on the path; true where it took.
 bool Chattr(const std::string& change, const fs::path& path)
 {
-    return qx::e2e::RunProcess(qx::e2e::Command({"chattr", change, path.string()}, path.parent_path(), path.parent_path()))
-               .status == 0;
+    const fs::path folder = path.parent_path();
+    return qx::e2e::RunProcess(qx::e2e::Command({"chattr", change, path.string()}, folder, folder)).status == 0;
 }
 
 // An attribute (chattr's letter) set on a path while this lives, where the file system takes it.
@@ -806,8 +806,8 @@ TEST_F(HostPortFiles, RootThatCannotGiveAFileAwayKeepsAnotherUsersPortFileUntouc
     const bool namespaces = std::system("unshare -r true >/dev/null 2>&1") == 0;
     fs::create_directories(out_);
     const std::vector<std::string> withoutChown{"setpriv", "--inh-caps=-chown", "--bounding-set=-chown"};
-    const std::string replaced = ", and the job replaces its port file whole with a file of its own, which would become "
-                                 "yours: ";
+    const std::string replaced = ", and the job replaces its port file whole with a file of its own, which would "
+                                 "become yours: ";
     const std::string noChown = "is a file of " + qx::UserInWords(kNobody) + replaced +
                                 "root gives a file to another user only with the capability CAP_CHOWN, which this "
                                 "process lacks: print with CAP_CHOWN, or give --port another place";

@@ -803,8 +803,8 @@ TEST_F(HostRuns, AMachineFolderThatWouldKeepTheJobsFilesIsRefusedBeforeTheJob)
     for (const auto& c : cases) {
         const fs::path folder = root / c.folder;
         SCOPED_TRACE(std::string(c.folder) + " +" + c.attribute + " " + (c.port.empty() ? "" : c.port.back()));
-        if (RunProcess(Command({"chattr", std::string("+") + c.attribute, folder.string()}, dir_.Path(), root)).status !=
-            0)
+        const std::string change = std::string("+") + c.attribute;
+        if (RunProcess(Command({"chattr", change, folder.string()}, dir_.Path(), root)).status != 0)
             GTEST_SKIP() << "chattr is refused here (the file system keeps no such attributes)";
         const std::set<std::string> before = FileNamesIn(folder);
         const Ended run = host(c.port);
@@ -814,7 +814,8 @@ TEST_F(HostRuns, AMachineFolderThatWouldKeepTheJobsFilesIsRefusedBeforeTheJob)
         // The command as the words give it, run by a shell; the attribute cleared in any case.
         const size_t from = run.err.find("(chattr -") + 1;
         const std::string command = run.err.substr(from, run.err.find("), or ") - from);
-        const bool cleared = c.refused && RunProcess(Command({"/bin/sh", "-c", command}, dir_.Path(), root)).status == 0;
+        const bool cleared =
+            c.refused && RunProcess(Command({"/bin/sh", "-c", command}, dir_.Path(), root)).status == 0;
         const qx::print::FileAttributes left = qx::print::AttributesOf(AT_FDCWD, folder.c_str());
         RunProcess(Command({"chattr", std::string("-") + c.attribute, folder.string()}, dir_.Path(), root));
         EXPECT_EQ(after, before);

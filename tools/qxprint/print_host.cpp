@@ -540,8 +540,8 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
         } else {
             told << "Printed " << job.pages << (job.pages == 1 ? " page" : " pages");
         }
-        told << SheetsUnlessSaid(sheets, said) << " on the " << Utf16ToUtf8(printer) << WhereTheJobWent(port, job.file, named)
-             << std::endl;
+        told << SheetsUnlessSaid(sheets, said) << " on the " << Utf16ToUtf8(printer)
+             << WhereTheJobWent(port, job.file, named) << std::endl;
     });
     if (pictures) {
         RemoveEarlierPictures(*pictures, err);

@@ -26,9 +26,7 @@ FileAttributes AttributesOf(int folder, const char* name)
 
 std::string ClearingTheAttribute(char attribute, const std::filesystem::path& path)
 {
-    // A name that begins with "-" is given from its folder, as no option.
-    const std::string name = path.string().starts_with('-') ? "./" + path.string() : path.string();
-    const std::string command = "(chattr -" + std::string(1, attribute) + " " + ShellWord(name) + ")";
+    const std::string command = "(chattr -" + std::string(1, attribute) + " " + PathWord(path) + ")";
     if (HasCapability(CAP_LINUX_IMMUTABLE) && InFirstUserNamespace())
         return "clear the attribute " + command;
     return "have root clear the attribute " + command;

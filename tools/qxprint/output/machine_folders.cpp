@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include "platform/win/machine_root.h"
+#include "platform/win/owned_descriptor.h"
 #include "tools/qxprint/output/writable_folder.h"
 
 namespace qx::print {
@@ -10,10 +11,14 @@ namespace {
 
 constexpr char kOtherRoot[] = "set QX_ROOT to another directory";
 
+// Judged as levels of the root already: a folder that cannot be opened, or a disk short of room,
+// the job meets and tells.
 void CheckMachineFolder(const char* below, const FolderUse& use)
 {
     const std::filesystem::path folder = qx::MachineDirectory(below);
-    WritableFolder(Opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), folder, use);
+    const qx::OwnedDescriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (opened.Get() >= 0)
+        RefuseKeepingFolder(opened.Get(), folder, use);
 }
 
 } // namespace

@@ -140,7 +140,7 @@ void RefuseFileNotWritable(const qx::spool::PortTarget& followed)
         RefuseImmutable(followed, attributes);
     const struct stat& file = *followed.judged;
     const std::string letWrite = "so the job does not replace it: let it be written (chmod u+w " +
-                                 ShellWord(followed.path.string()) + ") to print over it, or " + kPortElsewhere;
+                                 PathWord(followed.path) + ") to print over it, or " + kPortElsewhere;
     if (error == EACCES && file.st_uid == ::geteuid() && (file.st_mode & S_IRUSR) != 0)
         throw OutputError("the port " + port + " may only be read (its permissions are " +
                           PermissionsOf(file.st_mode) + "), " + letWrite);

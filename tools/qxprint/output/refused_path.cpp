@@ -94,6 +94,11 @@ std::string ShellWord(const std::string& name)
     return quoted + "'";
 }
 
+std::string PathWord(const std::filesystem::path& path)
+{
+    return ShellWord(path.string().starts_with('-') ? "./" + path.string() : path.string());
+}
+
 std::string InMegabytes(uint64_t bytes)
 {
     const uint64_t tenths = bytes * 10 / (uint64_t{1} << 20);

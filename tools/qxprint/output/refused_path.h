@@ -18,6 +18,10 @@ std::string Quoted(const std::filesystem::path& path);
 // anything but letters, digits and . / _ - +.
 std::string ShellWord(const std::string& name);
 
+// A path as a command's argument in a message: a ShellWord, taken from its folder ("./") where
+// it begins with "-", so that no command takes it for an option.
+std::string PathWord(const std::filesystem::path& path);
+
 // A disk's room as a person reads it: megabytes to a tenth, rounded down ("2.0 MB").
 std::string InMegabytes(uint64_t bytes);
 

@@ -38,4 +38,10 @@ OpenedFolder Opened(int descriptor);
 std::shared_ptr<const qx::OwnedDescriptor> WritableFolder(OpenedFolder opened, const std::filesystem::path& directory,
                                                           const FolderUse& use);
 
+// Of the same, only what keeps files made in the folder (a descriptor): its attributes, or, where
+// its file system shows none, a file made there that could not be removed again. For a folder
+// whose every other want (room, permissions) the job meets and tells in words of its own. Throws
+// OutputError.
+void RefuseKeepingFolder(int folder, const std::filesystem::path& directory, const FolderUse& use);
+
 } // namespace qx::print

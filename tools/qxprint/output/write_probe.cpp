@@ -30,16 +30,6 @@ int ByteWritten(int fd)
     return ::write(fd, &byte, 1) == 1 ? 0 : errno;
 }
 
-// Removes a probe's file by its name: 0, or the error number, the file then noted as left.
-int Removed(int folder, const std::string& name)
-{
-    if (::unlinkat(folder, name.c_str(), 0) == 0)
-        return 0;
-    const int error = errno;
-    qx::NoteTemporaryLeft(folder, name, error);
-    return error;
-}
-
 } // namespace
 
 void SetWriteProbeHookForTests(std::function<void()> hook)
@@ -78,7 +68,7 @@ Probed NamedWriteProbe(int folder)
         WhileMade();
         probed.error = ByteWritten(fd);
         ::close(fd);
-        const int removal = Removed(folder, name);
+        const int removal = qx::RemoveOrNoteLeft(folder, name);
         probed.stays = removal != 0;
         if (probed.error == 0)
             probed.error = removal;
@@ -98,7 +88,7 @@ int PlacingProbe(int folder, const std::string& name, size_t kept)
         }
         ::close(fd);
         error = qx::ProbePutInPlace(folder, made, name, kept);
-        const int removal = Removed(folder, made);
+        const int removal = qx::RemoveOrNoteLeft(folder, made);
         if (error == 0)
             error = removal;
     });

@@ -10,7 +10,7 @@ namespace qx::print {
 
 // What a probe of a folder found: 0, or the error number that making a file there, writing a
 // byte into it or removing it again failed with; and whether the file stays, for it could not
-// be removed (it is then noted among the process's temporaries left, NoteTemporaryLeft).
+// be removed (it is then noted among the process's temporaries left, RemoveOrNoteLeft).
 struct Probed {
     int error = 0;
     bool stays = false;
