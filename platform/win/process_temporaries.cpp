@@ -1,10 +1,15 @@
 #include "platform/win/process_temporaries.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace qx {
 namespace {
@@ -24,6 +29,43 @@ Temporaries& TheTemporaries()
     return *temporaries;
 }
 
+// The files that could not be removed, under a lock of their own: a probe notes one while the
+// temporaries' lock is held.
+struct Left {
+    std::mutex lock;
+    std::vector<LeftTemporary> files;
+};
+
+Left& TheLeft()
+{
+    static Left* left = new Left;
+    return *left;
+}
+
+void NoteLeft(std::string path, int error)
+{
+    Left& left = TheLeft();
+    const std::lock_guard held(left.lock);
+    left.files.push_back({std::move(path), error});
+}
+
+// The folder's path as the system knows it now, through its descriptor.
+std::string FolderPath(int folder)
+{
+    std::array<char, 4096> path{};
+    const std::string link = "/proc/self/fd/" + std::to_string(folder);
+    const ssize_t length = ::readlink(link.c_str(), path.data(), path.size() - 1);
+    return length > 0 ? std::string(path.data(), static_cast<size_t>(length)) : std::string();
+}
+
+bool StillThere(int folder, const std::string& path)
+{
+    struct stat info {};
+    if (folder == AT_FDCWD)
+        return ::lstat(path.c_str(), &info) == 0;
+    return ::fstatat(folder, std::filesystem::path(path).filename().c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 } // namespace
 
 std::string MakeTemporary(const std::function<std::string()>& make, int folder)
@@ -41,7 +83,32 @@ void EndTemporary(const std::string& path, const std::function<void()>& end)
     Temporaries& temporaries = TheTemporaries();
     const std::lock_guard held(temporaries.lock);
     end();
-    temporaries.paths.erase(path);
+    const int error = errno;
+    const auto kept = temporaries.paths.find(path);
+    if (kept == temporaries.paths.end())
+        return;
+    if (StillThere(kept->second, path))
+        NoteLeft(path, error);
+    temporaries.paths.erase(kept);
+}
+
+int RemoveOrNoteLeft(int folder, const std::string& name)
+{
+    if (::unlinkat(folder, name.c_str(), 0) == 0)
+        return 0;
+    const int error = errno;
+    struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return 0;
+    NoteLeft(folder == AT_FDCWD ? name : (std::filesystem::path(FolderPath(folder)) / name).string(), error);
+    return error;
+}
+
+std::vector<LeftTemporary> TakeTemporariesLeft()
+{
+    Left& left = TheLeft();
+    const std::lock_guard held(left.lock);
+    return std::exchange(left.files, {});
 }
 
 void WithTemporariesHeld(const std::function<void()>& act)

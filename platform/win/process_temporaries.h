@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace qx {
 
@@ -17,8 +18,25 @@ namespace qx {
 std::string MakeTemporary(const std::function<std::string()>& make, int folder = AT_FDCWD);
 
 // Runs `end`, which removes the file or renames it into place, and forgets the path (a path
-// never kept is no fault).
+// never kept is no fault). A file whose name is still there once `end` has run could not be
+// removed: it is noted as left, with the error `end` left in errno.
 void EndTemporary(const std::string& path, const std::function<void()>& end);
+
+// A file this process made for a while only and could not remove: its path, and the error
+// number its removal failed with.
+struct LeftTemporary {
+    std::string path;
+    int error = 0;
+};
+
+// Removes the file `name` of the folder `folder` (a descriptor, or AT_FDCWD with `name` a path),
+// made and removed outside MakeTemporary and EndTemporary (a probe), and may be called while
+// WithTemporariesHeld runs: 0 once the name is gone (removed by another too); else the error
+// number, the file then noted as left.
+int RemoveOrNoteLeft(int folder, const std::string& name);
+
+// The files noted as left since the last call, which forgets them.
+std::vector<LeftTemporary> TakeTemporariesLeft();
 
 // Runs `act`, which makes a file and removes it again before it returns (a probe of what a
 // folder takes, a temporary given a second name for a moment), while no interrupt removes this

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/win/process_temporaries.h"
 #include "platform/win/shared_folder.h"
 
 namespace qx {
@@ -45,10 +46,8 @@ constexpr int kProbeNames = 100;
 // The probe with one name: see ProbePutInPlace.
 int ProbeName(int at, const std::string& temporary, const std::string& probe)
 {
-    if (Link(at, temporary, probe) == 0) {
-        ::unlinkat(at, probe.c_str(), 0);
-        return 0;
-    }
+    if (Link(at, temporary, probe) == 0)
+        return RemoveOrNoteLeft(at, probe);
     if (!LinksRefused(errno))
         return errno;
     if (RenameWithoutReplacing(at, temporary, probe) != 0)
@@ -56,7 +55,7 @@ int ProbeName(int at, const std::string& temporary, const std::string& probe)
     if (RenameWithoutReplacing(at, probe, temporary) == 0)
         return 0;
     const int error = errno;
-    ::unlinkat(at, probe.c_str(), 0);
+    RemoveOrNoteLeft(at, probe);
     return error;
 }
 

@@ -22,7 +22,8 @@ int PutInPlace(int at, const std::string& temporary, const std::string& final, b
 // characters before its last `kept` ones chosen (a link, or else a rename that keeps what is
 // there, and back), which is taken away again. 0; EEXIST where no free name was found;
 // EOPNOTSUPP where the file system has neither; or the error number of the call that failed
-// (the temporary then perhaps gone from its name).
+// (the temporary then perhaps gone from its name). A name given that could not be taken away
+// again is noted among the temporaries left (RemoveOrNoteLeft).
 int ProbePutInPlace(int at, const std::string& temporary, const std::string& pattern, size_t kept);
 
 // Opens a new file that has no name in the folder `folder`: the descriptor, or -1 with errno

@@ -2,7 +2,8 @@
 // takes no flags and that makes no file without a name (NFS, many FUSE mounts), wanted by two
 // jobs at once, and with a POSIX ACL of its own or of its folder's, in a folder the person
 // may list or only write in, on a file system that takes the ACL, refuses it, or lets no
-// attribute be changed; and another user's, replaced by root with or without CAP_FOWNER.
+// attribute be changed or that shows none; made append-only while the job is made; and another
+// user's, replaced by root with or without CAP_FOWNER or CAP_CHOWN.
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
@@ -23,14 +24,18 @@
 #include <vector>
 
 #include "platform/spool/job_file.h"
+#include "platform/spool/port_target.h"
 #include "platform/win/last_error.h"
+#include "platform/win/machine_root.h"
 #include "platform/win/posix_acl.h"
 #include "platform/win/put_in_place.h"
+#include "platform/win/user_name.h"
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
 #include "tests/e2e/program_for_others.h"
 #include "tests/support/creation_mask.h"
+#include "tools/qxprint/output/file_attributes.h"
 #include "tools/qxprint/print_host.h"
 
 namespace {
@@ -148,6 +153,37 @@ public:
 private:
     fs::path view_;
     bool mounted_ = false;
+};
+
+// chattr run on the path; true where it took.
+bool Chattr(const std::string& change, const fs::path& path)
+{
+    const fs::path folder = path.parent_path();
+    return qx::e2e::RunProcess(qx::e2e::Command({"chattr", change, path.string()}, folder, folder)).status == 0;
+}
+
+// An attribute (chattr's letter) set on a path while this lives, where the file system takes it.
+class Attributed {
+public:
+    Attributed(const fs::path& path, char attribute) : path_(path), attribute_(attribute)
+    {
+        set_ = Chattr(std::string("+") + attribute, path);
+    }
+    ~Attributed()
+    {
+        if (set_) {
+            EXPECT_TRUE(Chattr(std::string("-") + attribute_, path_)) << path_;
+        }
+    }
+    Attributed(const Attributed&) = delete;
+    Attributed& operator=(const Attributed&) = delete;
+
+    bool Set() const { return set_; }
+
+private:
+    fs::path path_;
+    char attribute_;
+    bool set_ = false;
 };
 
 class HostPortFiles : public testing::Test {
@@ -566,6 +602,151 @@ TEST_F(HostPortFiles, WhereAttributesMayNotBeChangedOnlyAJobThatMustHaveAnAclIsR
     EXPECT_EQ(FileNamesIn(real), (std::set<std::string>{"new.prn", "plain.prn", "with-acl.prn"}));
 }
 
+// Where the file system shows no attributes (a FUSE view of folders and files chattr marked),
+// an append-only or immutable port is still refused before printing, in the attribute's words:
+// a file is told so by opening it to write, and kept as it was; a folder by a file made there
+// that cannot be removed again, which stays and is named, and nothing else is made there.
+TEST_F(HostPortFiles, WhereAttributesAreNotShownAnAppendOnlyOrImmutablePortIsRefusedBeforePrinting)
+{
+    if (std::system("command -v bindfs >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "bindfs is not installed (./dev installs it), so no view without attributes can be made";
+    const fs::path real = dir_ / "real";
+    fs::create_directories(real / "appending");
+    for (const char* name : {"appending/kept.prn", "appended.prn", "frozen.prn"})
+        std::ofstream(real / name) << "an earlier job";
+    const Attributed folder(real / "appending", 'a');
+    const Attributed appended(real / "appended.prn", 'a');
+    const Attributed frozen(real / "frozen.prn", 'i');
+    if (!folder.Set() || !appended.Set() || !frozen.Set())
+        GTEST_SKIP() << "chattr is refused here (the file system keeps no such attributes)";
+    const fs::path view = dir_ / "view";
+    const AttributesReadOnlyView mounted(real, view);
+    if (!mounted.Mounted())
+        GTEST_SKIP() << "bindfs could not mount a view here (FUSE needs /dev/fuse, and root or fusermount)";
+    ASSERT_FALSE(qx::print::AttributesOf(AT_FDCWD, (view / "appended.prn").c_str()).shown)
+        << "the view shows attributes";
+
+    const std::string notShown = "its file system does not show attributes, so chattr does not reach it here: have "
+                                 "the attribute cleared where the file is kept, or give --port another place\n";
+    const std::string inFolder = "qxprint: cannot write the job in \"" + (view / "appending").string() +
+                                 "\": a file made there to try it could not be removed again, as from a folder that "
+                                 "is append-only (chattr +a), which its file system does not show, and each file "
+                                 "qxprint writes is made under a temporary name, then renamed or linked into place: "
+                                 "give --port another place\n";
+    const struct {
+        const char* port;
+        std::string says; // the whole of standard error, but for the file that stays
+        bool leaves;      // a file made to try the folder, named on a second line
+    } cases[] = {
+        {"appending", inFolder, true},
+        {"appending/new.prn", inFolder, true},
+        {"appending/kept.prn", inFolder, true},
+        {"appended.prn",
+         "qxprint: the port \"" + (view / "appended.prn").string() +
+             "\" is append-only (chattr +a), so it may be added to but never replaced, and the job replaces its port "
+             "file whole: " + notShown,
+         false},
+        {"frozen.prn",
+         "qxprint: the port \"" + (view / "frozen.prn").string() +
+             "\" is immutable (chattr +i), so no one may change, replace or remove it, root neither, and the job "
+             "replaces its port file whole: " + notShown,
+         false},
+    };
+    std::set<std::string> left;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        const std::set<std::string> before = FileNamesIn(real / "appending");
+        const HostRun run = Print(view / c.port);
+        EXPECT_EQ(run.status, qx::print::kFailed);
+        EXPECT_EQ(run.out, "");
+        std::set<std::string> made;
+        for (const std::string& name : FileNamesIn(real / "appending"))
+            if (!before.contains(name))
+                made.insert(name);
+        ASSERT_EQ(made.size(), c.leaves ? 1u : 0u) << testing::PrintToString(made);
+        std::string says = c.says;
+        if (c.leaves) {
+            const std::string stays = (view / "appending" / *made.begin()).string();
+            says += "qxprint: \"" + stays + "\", a file made for the job, could not be removed, and stays: the system "
+                    "lets no file in its folder be removed, as from a folder that is append-only (chattr +a), which "
+                    "its file system does not show: remove it once it may be\n";
+            left.insert(*made.begin());
+        }
+        EXPECT_EQ(run.err, says);
+    }
+    for (const char* name : {"appending/kept.prn", "appended.prn", "frozen.prn"})
+        EXPECT_EQ(qx::e2e::Read(real / name), "an earlier job") << name;
+    left.insert("kept.prn");
+    EXPECT_EQ(FileNamesIn(real / "appending"), left);
+}
+
+// A folder made append-only while the job is made (as the spooler takes up the port judged)
+// keeps what the job made there for a while: that file is named, with why and the command that
+// lets it be removed, and a job whole in its place is not told as printed. The temporary files'
+// folder keeps the swap file; the port's folder the job's file under its temporary name, the
+// port file kept as it was.
+TEST_F(HostPortFiles, AFileTheJobCouldNotRemoveIsToldAndNeverLeftUnderPrinted)
+{
+    fs::create_directories(out_);
+    const fs::path port = out_ / "kept.prn";
+    const fs::path temp = qx::MachineDirectory("temp");
+    const std::string clearTemp = "clear the attribute (chattr -a " + temp.string() + "), then remove it\n";
+    const std::string clearOut = "clear the attribute (chattr -a " + out_.string() + "), then remove it\n";
+    const struct {
+        const char* what;
+        fs::path attributed; // made append-only once the port is judged
+        std::string says;    // standard error, the file that stays written as "@"
+        bool whole;          // the job, in the port file
+    } cases[] = {
+        {"the temporary files' folder", temp,
+         "qxprint: the job was written whole to \"" + port.string() + "\", but \"@\", a file made for the job, could "
+         "not be removed, and stays: its folder is append-only (chattr +a), so no file in it may be removed: " +
+             clearTemp,
+         true},
+        {"the port's folder", out_,
+         "qxprint: the job failed: you were no longer allowed to put the job in its place in \"" + out_.string() +
+             "\" (its permissions or attributes changed while the job was being made): give --port another place\n"
+             "qxprint: \"@\", a file made for the job, could not be removed, and stays: its folder is append-only "
+             "(chattr +a), so no file in it may be removed: " + clearOut,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(port) << "an earlier job";
+        const std::set<std::string> before = FileNamesIn(c.attributed);
+        std::optional<Attributed> attributed;
+        int judged = 0;
+        // The second judging is the spooler's, once the host's checks are done.
+        qx::spool::SetPortJudgedHookForTests([&](const fs::path&) {
+            if (++judged == 2)
+                attributed.emplace(c.attributed, 'a');
+        });
+        const HostRun run = Print(port);
+        qx::spool::SetPortJudgedHookForTests({});
+        ASSERT_TRUE(attributed);
+        if (!attributed->Set())
+            GTEST_SKIP() << "chattr is refused here (the file system keeps no such attributes)";
+        EXPECT_EQ(run.status, qx::print::kFailed);
+        EXPECT_EQ(run.out, "");
+        std::set<std::string> made;
+        for (const std::string& name : FileNamesIn(c.attributed))
+            if (!before.contains(name))
+                made.insert(name);
+        ASSERT_EQ(made.size(), 1u) << testing::PrintToString(made);
+        const fs::path stays = c.attributed / *made.begin();
+        std::string says = c.says;
+        says.replace(says.find('@'), 1, stays.string());
+        EXPECT_EQ(run.err, says);
+        attributed.reset();
+        fs::remove(stays);
+        if (c.whole) {
+            EXPECT_EQ(qx::e2e::PagesOf(FileBytes(port)).size(), 1u);
+        } else {
+            EXPECT_EQ(qx::e2e::Read(port), "an earlier job");
+        }
+    }
+}
+
 // Root replaces another user's port file keeping it as it was, its owner, group, mode and ACL,
 // with every capability and as a service run without CAP_FOWNER, which may give a file away but
 // change the mode and ACL only of its own.
@@ -610,6 +791,76 @@ TEST_F(HostPortFiles, RootKeepsAnotherUsersPortFileAsItWasWithOrWithoutCapFowner
     }
     if (!aclsTaken)
         GTEST_SKIP() << "the file system here takes no ACL, so a port file with one of its own is not tried";
+}
+
+// Root that cannot give a file to another user, without CAP_CHOWN (a service run with its
+// capabilities dropped) or in a user namespace that does not know the file's owner, would make
+// another user's port file its own: that is refused before printing, in words that say why, and
+// the file kept as it was, its owner, group, mode and bytes. Root's own file prints.
+TEST_F(HostPortFiles, RootThatCannotGiveAFileAwayKeepsAnotherUsersPortFileUntouched)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give files to nobody";
+    if (std::system("setpriv --inh-caps=-chown,-fowner --bounding-set=-chown,-fowner true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "setpriv is missing, or may not drop CAP_CHOWN here";
+    const bool namespaces = std::system("unshare -r true >/dev/null 2>&1") == 0;
+    fs::create_directories(out_);
+    const std::vector<std::string> withoutChown{"setpriv", "--inh-caps=-chown", "--bounding-set=-chown"};
+    const std::string replaced = ", and the job replaces its port file whole with a file of its own, which would "
+                                 "become yours: ";
+    const std::string noChown = "is a file of " + qx::UserInWords(kNobody) + replaced +
+                                "root gives a file to another user only with the capability CAP_CHOWN, which this "
+                                "process lacks: print with CAP_CHOWN, or give --port another place";
+    const struct {
+        const char* name;
+        std::vector<std::string> launcher;
+        uid_t owner;
+        mode_t mode;
+        std::string says; // empty: it prints
+    } cases[] = {
+        {"without-chown.prn", withoutChown, kNobody, 0600, noChown},
+        {"without-chown-or-fowner.prn",
+         {"setpriv", "--inh-caps=-chown,-fowner", "--bounding-set=-chown,-fowner"},
+         kNobody,
+         0640,
+         noChown},
+        {"in-a-namespace.prn", {"unshare", "-r"}, kNobody, 0666,
+         "is a file of a user this user namespace does not know" + replaced +
+             "root here may give a file only to a user the namespace knows: print outside the namespace, or give "
+             "--port another place"},
+        {"roots.prn", withoutChown, 0, 0600, ""},
+    };
+    for (const auto& c : cases) {
+        const fs::path port = out_ / c.name;
+        SCOPED_TRACE(port);
+        if (c.launcher.front() == "unshare" && !namespaces)
+            continue;
+        std::ofstream(port) << "an earlier job";
+        ASSERT_EQ(::chown(port.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(port.c_str(), c.mode), 0);
+        std::vector<std::string> argv = c.launcher;
+        argv.push_back(QX_PRINT_HOST);
+        argv.insert(argv.end(), std::begin(qx::e2e::kSmallPage), std::end(qx::e2e::kSmallPage));
+        argv.insert(argv.end(), {text_, "--port", port.string()});
+        const qx::e2e::ProcessRun run = qx::e2e::RunProcess(qx::e2e::Command(argv, dir_.Path(), dir_ / "root"));
+        struct stat info {};
+        ASSERT_EQ(::stat(port.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, c.owner);
+        EXPECT_EQ(info.st_gid, c.owner);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        if (c.says.empty()) {
+            EXPECT_EQ(run.status, qx::print::kPrinted) << run.err;
+            EXPECT_EQ(qx::e2e::PagesOf(FileBytes(port)).size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(run.status, qx::print::kFailed);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "qxprint: the port \"" + port.string() + "\" " + c.says + "\n");
+        EXPECT_EQ(qx::e2e::Read(port), "an earlier job");
+    }
+    EXPECT_EQ(FileNamesIn(out_).size(), namespaces ? 4u : 3u) << "nothing made beside the ports";
+    if (!namespaces)
+        GTEST_SKIP() << "no user namespace may be made here (unshare -r is refused), so root in one is not tried";
 }
 
 } // namespace

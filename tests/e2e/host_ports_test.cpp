@@ -139,10 +139,11 @@ protected:
 };
 
 // A port file the person may not write, as the shell's ">" would not: their own made read-only,
-// another user's, one immutable (chattr +i); nor one they may only add to, append-only (chattr
-// +a), whatever its permissions let them read. The file is kept as it was, nothing is made
-// beside it, and the words say why and what to do. Root may write any file, and replaces a
-// read-only one as the shell would.
+// or closed to all, another user's, one immutable (chattr +i); nor one they may only add to,
+// append-only (chattr +a), whatever its permissions let them read. The file is kept as it was,
+// nothing is made beside it, and the words say why and what to do, with the command that lets
+// the job print there, the file named. Root may write any file, and replaces a read-only one as
+// the shell would.
 TEST_F(HostPorts, AFileYouMayNotWriteIsKept)
 {
     if (::geteuid() != 0)
@@ -150,9 +151,15 @@ TEST_F(HostPorts, AFileYouMayNotWriteIsKept)
     if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
         GTEST_SKIP() << host.whyNot;
     const fs::path folder = NobodysFolder();
-    const std::string appendOnly = "is append-only (chattr +a), so it may be added to but never replaced, and the job "
-                                   "replaces its port file whole: have root clear the attribute (chattr -a), or give "
-                                   "--port another place";
+    const auto appendOnly = [&](const char* name) {
+        return "is append-only (chattr +a), so it may be added to but never replaced, and the job replaces its port "
+               "file whole: have root clear the attribute (chattr -a " + (folder / name).string() + "), or give "
+               "--port another place";
+    };
+    const auto letWrite = [&](const char* name) {
+        return "so the job does not replace it: let it be written (chmod u+w " + (folder / name).string() +
+               ") to print over it, or give --port another place";
+    };
     const struct {
         const char* name;
         uid_t owner;
@@ -161,16 +168,18 @@ TEST_F(HostPorts, AFileYouMayNotWriteIsKept)
         std::string says;
     } cases[] = {
         {"read-only.prn", kNobody, 0444, nullptr,
-         "may only be read (its permissions are r--r--r--), so the job does not replace it: let it be written (chmod "
-         "u+w) to print over it, or give --port another place"},
+         "may only be read (its permissions are r--r--r--), " + letWrite("read-only.prn")},
+        {"closed.prn", kNobody, 0000, nullptr,
+         "is yours, but its permissions (---------) let you neither read nor write it, " + letWrite("closed.prn")},
         {"roots.prn", 0, 0644, nullptr,
          "is a file of the user \"root\", which you are not allowed to write, so the job does not replace it: ask its "
          "owner to let you, or give --port another place"},
-        {"write-only.prn", kNobody, 0200, "a", appendOnly},
-        {"roots-appended.prn", 0, 0622, "a", appendOnly},
+        {"write-only.prn", kNobody, 0200, "a", appendOnly("write-only.prn")},
+        {"roots-appended.prn", 0, 0622, "a", appendOnly("roots-appended.prn")},
         {"immutable.prn", kNobody, 0644, "i",
          "is immutable (chattr +i), so no one may change, replace or remove it, root neither, and the job replaces its "
-         "port file whole: have root clear the attribute (chattr -i), or give --port another place"},
+         "port file whole: have root clear the attribute (chattr -i " + (folder / "immutable.prn").string() +
+             "), or give --port another place"},
     };
     const auto chattr = [&](const char* how, const char* attribute, const fs::path& port) {
         const std::string change = how + std::string(attribute);
@@ -531,7 +540,7 @@ TEST_F(HostPorts, AWriteProbeKilledMidWayLeavesNoName)
 {
     const struct {
         const char* what;
-        int (*probe)(int);
+        qx::print::Probed (*probe)(int);
         bool leavesName;
     } probes[] = {
         {"a file without a name", qx::print::WriteProbe, false},
@@ -546,7 +555,7 @@ TEST_F(HostPorts, AWriteProbeKilledMidWayLeavesNoName)
         if (child == 0) {
             qx::print::SetWriteProbeHookForTests([] { ::raise(SIGKILL); });
             const int held = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            ::_exit(held >= 0 && p.probe(held) == 0 ? 0 : 1);
+            ::_exit(held >= 0 && p.probe(held).error == 0 ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

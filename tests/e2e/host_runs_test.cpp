@@ -37,6 +37,8 @@
 #include "tests/e2e/host_run.h"
 #include "tests/e2e/program_for_others.h"
 #include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/output/file_attributes.h"
+#include "tools/qxprint/output/refused_path.h"
 
 namespace {
 
@@ -296,7 +298,9 @@ TEST_F(HostRuns, HelpSaysWhatEachChoiceDoes)
 TEST_F(HostRuns, AnythingOnStandardInputIsRefusedNotLostBehindTheSample)
 {
     const std::string letter = "Dear reader,\nthis letter came through a pipe.\n";
-    const std::string sample = "to print the sample document, give qxprint no input (qxprint </dev/null)\n";
+    // The program named as it was started, which starts it again from where it was run.
+    const std::string sample = "to print the sample document, give qxprint no input (" +
+                               qx::print::ShellWord(QX_PRINT_HOST) + " </dev/null)\n";
     const std::pair<Input, std::string> refused[] = {
         {Input::Pipe, "qxprint: a document came on standard input, which is not read: save it to a file and name "
                       "that; " + sample},
@@ -704,7 +708,7 @@ TEST_F(HostRuns, APlaceThatWouldKeepNoJobFileSaysWhy)
                                     "renamed nor removed";
     const std::string inFrozen = "in \"" + frozen.string() +
                                  "\": the folder is immutable (chattr +i), so no file may be made in it, by root "
-                                 "neither: have root clear the attribute (chattr -i), or give ";
+                                 "neither: clear the attribute (chattr -i " + frozen.string() + "), or give ";
     const std::string noBytes = "cannot write the job in \"" + (dir_ / "queues").string() +
                                 "\": its file system is one of the system's own that keeps no files' bytes (as a "
                                 "message-queue mount is): give --port another place";
@@ -718,8 +722,8 @@ TEST_F(HostRuns, APlaceThatWouldKeepNoJobFileSaysWhy)
         {appendOnly, {"--port", "job.prn", "--png-pages", "appending"}, "cannot write page pictures " + inAppending},
         {appendOnly, {"--port", "appended.prn"},
          "the port \"" + appended.string() + "\" is append-only (chattr +a), so it may be added to but never replaced, "
-         "and the job replaces its port file whole: have root clear the attribute (chattr -a), or give --port another "
-         "place"},
+         "and the job replaces its port file whole: clear the attribute (chattr -a " + appended.string() + "), or give "
+         "--port another place"},
         {immutable, {"--port", "frozen/new.prn"}, "cannot write the job " + inFrozen + "--port another place"},
         {immutable, {"--port", "frozen"}, "cannot write the job " + inFrozen + "--port another place"},
         {immutable, {"--port", "job.prn", "--png-pages", "frozen"},
@@ -764,6 +768,82 @@ TEST_F(HostRuns, APlaceThatWouldKeepNoJobFileSaysWhy)
     if (!queues)
         GTEST_SKIP() << "no message-queue mount may be made here (unshare -rim is refused), so a file system that "
                         "keeps no bytes is not tried";
+}
+
+// The machine root's folders a job writes in are judged as a port's folder is, before anything
+// prints: the temporary files' folder for every job, the spool's folder of jobs for a job made
+// there (without a port, or for standard output). One append-only or immutable is refused in the
+// attribute's own words, nothing made or left there, with the command that clears it, which a
+// shell runs as printed (the root's name has a space and a quote in it); a job that makes
+// nothing in the folder prints as ever.
+TEST_F(HostRuns, AMachineFolderThatWouldKeepTheJobsFilesIsRefusedBeforeTheJob)
+{
+    dir_.File("notes.txt", "text\n");
+    const fs::path root = dir_ / "the printer's root";
+    const auto host = [&](std::vector<std::string> port) {
+        port.push_back("notes.txt");
+        return RunProcess(Command(QX_PRINT_HOST, Small(port), dir_.Path(), root));
+    };
+    ASSERT_EQ(host({"--port", "first.prn"}).status, 0) << "the root is made by a first job";
+    const struct {
+        const char* folder;
+        char attribute;
+        std::vector<std::string> port;
+        bool refused;
+    } cases[] = {
+        {"spool/jobs", 'a', {}, true},
+        {"spool/jobs", 'a', {"--port", "-"}, true},
+        {"spool/jobs", 'i', {}, true},
+        {"spool/jobs", 'i', {"--port", "-"}, true},
+        {"temp", 'a', {"--port", "job.prn"}, true},
+        {"temp", 'i', {"--port", "job.prn"}, true},
+        {"temp", 'a', {}, true},
+        {"spool/jobs", 'a', {"--port", "job.prn"}, false},
+        {"spool/jobs", 'i', {"--port", "job.prn"}, false},
+    };
+    for (const auto& c : cases) {
+        const fs::path folder = root / c.folder;
+        SCOPED_TRACE(std::string(c.folder) + " +" + c.attribute + " " + (c.port.empty() ? "" : c.port.back()));
+        const std::string change = std::string("+") + c.attribute;
+        if (RunProcess(Command({"chattr", change, folder.string()}, dir_.Path(), root)).status != 0)
+            GTEST_SKIP() << "chattr is refused here (the file system keeps no such attributes)";
+        const std::set<std::string> before = FileNamesIn(folder);
+        const Ended run = host(c.port);
+        const std::set<std::string> after = FileNamesIn(folder);
+        const std::string clear = std::string("chattr -") + c.attribute + " '" + dir_.Path().string() +
+                                  "/the printer'\\''s root/" + c.folder + "'";
+        // The command as the words give it, run by a shell; the attribute cleared in any case.
+        const size_t from = run.err.find("(chattr -") + 1;
+        const std::string command = run.err.substr(from, run.err.find("), or ") - from);
+        const bool cleared =
+            c.refused && RunProcess(Command({"/bin/sh", "-c", command}, dir_.Path(), root)).status == 0;
+        const qx::print::FileAttributes left = qx::print::AttributesOf(AT_FDCWD, folder.c_str());
+        RunProcess(Command({"chattr", std::string("-") + c.attribute, folder.string()}, dir_.Path(), root));
+        EXPECT_EQ(after, before);
+        if (!c.refused) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(run.out.starts_with("Printed 1 page")) << run.out;
+            continue;
+        }
+        const bool temp = std::string_view(c.folder) == "temp";
+        const std::string what = temp ? "the job's temporary files" : "the job";
+        const std::string needs = temp ? "the job removes them there once it is done with them"
+                                       : "each file qxprint writes is made under a temporary name, then renamed or "
+                                         "linked into place";
+        const std::string elsewhere = temp ? "set QX_ROOT to another directory"
+                                           : "give --port a file, or set QX_ROOT to another directory";
+        const std::string why = c.attribute == 'a'
+                                    ? "the folder is append-only (chattr +a), so a file made there can be neither "
+                                      "renamed nor removed, and " + needs
+                                    : "the folder is immutable (chattr +i), so no file may be made in it, by root "
+                                      "neither";
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "qxprint: cannot write " + what + " in \"" + folder.string() + "\": " + why +
+                               ": clear the attribute (" + clear + "), or " + elsewhere + "\n");
+        EXPECT_TRUE(cleared) << command;
+        EXPECT_FALSE(left.appendOnly || left.immutable) << command;
+    }
 }
 
 // A file-size limit (ulimit -f) the job's file reaches: the process is not ended by the signal

@@ -263,7 +263,8 @@ TEST_F(HostWords, APortYouMayNotWriteSaysWhichFolder)
 }
 
 // A picture an earlier job marked, which the person may no longer read, is named as such,
-// with the way to let it be read: whether it carries the mark cannot be seen, and it stays.
+// with the command that lets it be read, the file named: whether it carries the mark cannot be
+// seen, and it stays.
 TEST_F(HostWords, APictureYouMayNotReadSaysSo)
 {
     if (const qx::e2e::ProgramForOthers& host = qx::e2e::ForOthers(QX_PRINT_HOST); host.path.empty())
@@ -286,7 +287,8 @@ TEST_F(HostWords, APictureYouMayNotReadSaysSo)
     EXPECT_EQ(run.said, "qxprint: pictures/page1.png has a page picture's name, and is a file of yours that you may "
                         "not read, so whether qxprint marked it as its page picture cannot be seen: page pictures are "
                         "written only where every file of such a name is a picture of an earlier job, which the job "
-                        "removes: let yourself read it (chmod u+r), move it elsewhere or remove it, or give --png-pages "
+                        "removes: let yourself read it (chmod u+r pictures/page1.png), move it elsewhere or remove it, "
+                        "or give --png-pages "
                         "another folder\n");
     EXPECT_EQ(Names(pictures), std::vector<std::string>{"page1.png"});
 }

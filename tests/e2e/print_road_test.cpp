@@ -15,6 +15,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/spool/spool_admin.h"
@@ -428,19 +429,24 @@ TEST_F(PrintRoad, AJobFailingHalfWayLeavesNoFile)
     EXPECT_EQ(FileNamesIn(spool), spooled);
 }
 
-// A port may be a directory (a job file in it) or a device node (the bytes as they are).
+// A port may be a directory (a job file in it) or a device node (the bytes as they are). A job
+// file is named only where one stays: a device keeps none, and is named as where the job went.
 TEST_F(PrintRoad, PortsNameDirectoriesAndDevices)
 {
     const std::string text = dir_.File("note.txt", "port\n");
     std::vector<std::string_view> arguments(std::begin(kSmallPage), std::end(kSmallPage));
     const std::string directory = (dir_ / "out").string();
-    for (const std::string_view port : {std::string_view(directory), std::string_view("/dev/null")}) {
+    const std::pair<std::string_view, std::string> ports[] = {
+        {directory, "Printed 1 page on the QX7. Job file: " + directory + "/job"},
+        {"/dev/null", "Printed 1 page on the QX7 to /dev/null\n"},
+    };
+    for (const auto& [port, says] : ports) {
         SCOPED_TRACE(port);
         std::vector<std::string_view> call = arguments;
         call.insert(call.end(), {"--port", port, text});
         const HostRun run = RunHost(call);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.out.find(std::string(port)), std::string::npos) << run.out;
+        EXPECT_TRUE(run.out.starts_with(says)) << run.out;
     }
     EXPECT_EQ(FileNamesIn(dir_ / "out").size(), 1u);
 }

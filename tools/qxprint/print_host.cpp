@@ -1,6 +1,7 @@
 #include "tools/qxprint/print_host.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/win/code_page.h"
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
+#include "platform/win/process_temporaries.h"
 #include "tools/qxprint/document/document.h"
 #include "tools/qxprint/document/file_kind.h"
 #include "tools/qxprint/document/sample_document.h"
@@ -29,6 +31,7 @@
 #include "tools/qxprint/job/printer_setup.h"
 #include "tools/qxprint/job/two_sided.h"
 #include "tools/qxprint/output/job_temporaries.h"
+#include "tools/qxprint/output/machine_folders.h"
 #include "tools/qxprint/output/output_places.h"
 #include "tools/qxprint/output/page_pictures.h"
 #include "tools/qxprint/output/printed_sheet.h"
@@ -37,6 +40,7 @@
 #include "tools/qxprint/print_options.h"
 #include "tools/qxprint/telling/file_size_limit.h"
 #include "tools/qxprint/telling/job_notes.h"
+#include "tools/qxprint/telling/left_files.h"
 #include "tools/qxprint/telling/progress.h"
 #include "tools/qxprint/telling/unprintable.h"
 #include "tools/qxprint/telling/wait_notes.h"
@@ -92,6 +96,7 @@ Port CheckOutputs(const HostOptions& options)
 {
     try {
         const Port port = CheckPort(options.port);
+        CheckSpoolJobsFolder(port);
         CheckPortIsNoInput(port, options.files);
         if (options.pngPages)
             CheckPictureDirectory(*options.pngPages, port);
@@ -113,7 +118,8 @@ std::optional<std::filesystem::path> SpoolerPort(const Port& port)
 // would go where no later run sweeps them. Its spool's folders of jobs and of drivers too,
 // which every job sweeps and installs its printer's driver in, whatever its port, and its
 // locks, which the printer's driver takes as it is set up: one that may not be used is that
-// line alone, the whole refusal, for any job, not followed by what failed for want of it.
+// line alone, the whole refusal, for any job, not followed by what failed for want of it. The
+// temporary level is then judged as a folder the job writes in.
 void CheckMachineRoot()
 {
     for (const char* folder : {"store", "temp", "spool/jobs", "locks"})
@@ -122,6 +128,11 @@ void CheckMachineRoot()
     const std::optional<std::filesystem::path> drivers = qx::spool::DriverDirectory(qx::spool::LocalEnvironment());
     if (drivers && qx::IsRefusedMachineDirectory(*drivers))
         throw Stop{kFailed, ""};
+    try {
+        CheckTemporaryFolder();
+    } catch (const OutputError& error) {
+        throw Stop{kFailed, error.what()};
+    }
 }
 
 // Without files the sample document prints, but only where standard input brings nothing: a
@@ -131,15 +142,16 @@ void CheckStandardInput(const HostOptions& options)
 {
     if (!options.files.empty())
         return;
-    constexpr const char* kSample = "to print the sample document, give qxprint no input (qxprint </dev/null)";
+    // The program by the name it was started by, which starts it again from the same folder.
+    const std::string sample = "to print the sample document, give qxprint no input (" +
+                               ShellWord(program_invocation_name) + " </dev/null)";
     switch (WhatStandardInputBrings(std::chrono::seconds(1))) {
     case StandardInput::Data:
-        throw Stop{kBadCommandLine, std::string("a document came on standard input, which is not read: save it to a "
-                                                "file and name that; ") + kSample};
+        throw Stop{kBadCommandLine,
+                   "a document came on standard input, which is not read: save it to a file and name that; " + sample};
     case StandardInput::Quiet:
-        throw Stop{kBadCommandLine, std::string("standard input is open and brought nothing in a second, and it is "
-                                                "not read: to print a document, save it to a file and name that; ") +
-                                        kSample};
+        throw Stop{kBadCommandLine, "standard input is open and brought nothing in a second, and it is not read: to "
+                                    "print a document, save it to a file and name that; " + sample};
     case StandardInput::Nothing:
         break;
     }
@@ -238,6 +250,38 @@ std::string NameMovedOn(const std::filesystem::path& jobFile)
            " no longer leads to it: that file, or a folder on its way, was moved or replaced while the job was "
            "written, and what the name leads to now is left as it is: print again, and leave the port in place "
            "until the job is done";
+}
+
+// Where the job went, after "Printed ... on the QX7": standard output, a device or a FIFO,
+// which keep no file, or the file that holds it, named while its name leads to it.
+std::string WhereTheJobWent(const Port& port, const std::filesystem::path& jobFile, bool named)
+{
+    if (port.kind == PortKind::StandardOutput)
+        return " to standard output";
+    if (port.kind == PortKind::Stream)
+        return " to " + port.path.string();
+    return named ? ". Job file: " + jobFile.string() : ".";
+}
+
+// The files the job made for a while only, that it could not remove again, one to a line.
+std::string FilesLeftLines(const std::vector<std::string>& lines)
+{
+    std::string told;
+    for (const std::string& line : lines)
+        told += (told.empty() ? "" : "\nqxprint: ") + line;
+    return told;
+}
+
+// A job whole in its place is not told as printed while a file it made for a while stays.
+void RefuseFilesLeft(const Port& port, const std::filesystem::path& jobFile)
+{
+    const std::vector<std::string> left = LeftFilesInWords(qx::TakeTemporariesLeft());
+    if (left.empty())
+        return;
+    const std::string where = port.kind == PortKind::StandardOutput ? "standard output"
+                              : port.kind == PortKind::Stream       ? Quoted(port.path)
+                                                                    : Quoted(jobFile);
+    throw Stop{kFailed, "the job was written whole to " + where + ", but " + FilesLeftLines(left)};
 }
 
 // A poster is made of the document's first page; the driver drops the rest.
@@ -486,6 +530,7 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
         HandOverToStandardOutput(*job.written, out, err);
     // The name the job was given may lead elsewhere by now: it is not named as the job's.
     const bool named = onStandardOutput || !job.written || job.written->PathLeadsHere();
+    RefuseFilesLeft(port, job.file);
     TellJobWhole([&] {
         size_t said = job.pages;
         if (options.job.posterSize) {
@@ -496,8 +541,7 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
             told << "Printed " << job.pages << (job.pages == 1 ? " page" : " pages");
         }
         told << SheetsUnlessSaid(sheets, said) << " on the " << Utf16ToUtf8(printer)
-             << (onStandardOutput ? " to standard output" : named ? ". Job file: " + job.file.string() : ".")
-             << std::endl;
+             << WhereTheJobWent(port, job.file, named) << std::endl;
     });
     if (pictures) {
         RemoveEarlierPictures(*pictures, err);
@@ -545,7 +589,12 @@ int RunPrintHost(std::span<const std::string_view> arguments, std::ostream& out,
     const int status = Run(arguments, out, err, progress);
     // A job that ended without its pictures leaves no folder it made for them.
     RemoveFoldersLeftEmpty();
-    return status;
+    // Whatever ended the job, a file it could not remove is told.
+    const std::vector<std::string> left = LeftFilesInWords(qx::TakeTemporariesLeft());
+    if (left.empty())
+        return status;
+    err << "qxprint: " << FilesLeftLines(left) << std::endl;
+    return kFailed;
 }
 
 } // namespace qx::print

@@ -1,9 +1,7 @@
 #include "tools/qxprint/document/text_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 
 #include "platform/win/code_page.h"
@@ -14,20 +12,6 @@
 
 namespace qx::print {
 namespace {
-
-// The name as a shell takes it as one word: quoted where it holds anything but letters,
-// digits and . / _ - +.
-std::string ShellWord(const std::string& name)
-{
-    if (!name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
-            return std::isalnum(c) || std::strchr("./_-+", c) != nullptr;
-        }))
-        return name;
-    std::string quoted = "'";
-    for (const char c : name)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 // The iconv command that writes the file as UTF-8 beside it ("notes.txt" to "notes-utf8.txt"),
 // from after UTF-8's byte-order mark where `afterMark`. A name that begins with "-" is given

@@ -1,9 +1,13 @@
 #include "tools/qxprint/output/file_attributes.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
 
 #include <cstdint>
+
+#include "tools/qxprint/output/capabilities.h"
+#include "tools/qxprint/output/refused_path.h"
 
 namespace qx::print {
 
@@ -16,7 +20,16 @@ FileAttributes AttributesOf(int folder, const char* name)
     const auto set = [&file](uint64_t attribute) {
         return (file.stx_attributes_mask & attribute) != 0 && (file.stx_attributes & attribute) != 0;
     };
-    return {set(STATX_ATTR_APPEND), set(STATX_ATTR_IMMUTABLE)};
+    const uint64_t both = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+    return {set(STATX_ATTR_APPEND), set(STATX_ATTR_IMMUTABLE), (file.stx_attributes_mask & both) == both};
+}
+
+std::string ClearingTheAttribute(char attribute, const std::filesystem::path& path)
+{
+    const std::string command = "(chattr -" + std::string(1, attribute) + " " + PathWord(path) + ")";
+    if (HasCapability(CAP_LINUX_IMMUTABLE) && InFirstUserNamespace())
+        return "clear the attribute " + command;
+    return "have root clear the attribute " + command;
 }
 
 } // namespace qx::print

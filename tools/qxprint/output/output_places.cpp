@@ -17,12 +17,11 @@
 #include "tools/qxprint/document/text_file.h"
 #include "tools/qxprint/job/job_sheets.h"
 #include "tools/qxprint/output/device_port.h"
-#include "tools/qxprint/output/file_attributes.h"
 #include "tools/qxprint/output/port_access.h"
 #include "tools/qxprint/output/printer_connection.h"
 #include "tools/qxprint/output/refused_path.h"
 #include "tools/qxprint/output/standard_streams.h"
-#include "tools/qxprint/output/write_probe.h"
+#include "tools/qxprint/output/writable_folder.h"
 
 namespace qx::print {
 namespace {
@@ -40,18 +39,6 @@ std::optional<struct stat> StatOf(const std::filesystem::path& path)
     return info;
 }
 
-// A folder opened as its name was judged, or why it could not be.
-struct OpenedFolder {
-    qx::OwnedDescriptor folder;
-    int error = 0;
-};
-
-OpenedFolder Opened(int descriptor)
-{
-    const int error = descriptor < 0 ? errno : 0;
-    return {qx::OwnedDescriptor(descriptor), error};
-}
-
 // The folder the walk ended in, held since, through a descriptor of its own.
 OpenedFolder LastFolder(const qx::spool::PortTarget& followed)
 {
@@ -60,29 +47,15 @@ OpenedFolder LastFolder(const qx::spool::PortTarget& followed)
     return Opened(::fcntl(followed.folder.Get(), F_DUPFD_CLOEXEC, 0));
 }
 
-// The folder, held from here on once a file can be made in it.
-std::shared_ptr<const qx::OwnedDescriptor> WritableFolder(OpenedFolder opened, const std::filesystem::path& directory,
-                                                          const std::string& what, const char* elsewhere)
+// What the job and its pictures keep in the person's folders.
+FolderUse JobIn()
 {
-    // Looked at before the probe, whose file would stay in such a folder where it has a name.
-    const FileAttributes attributes = opened.error == 0 ? AttributesOf(opened.folder.Get(), "") : FileAttributes{};
-    if (attributes.immutable)
-        Refuse("cannot write " + what + " in " + Quoted(directory) +
-               ": the folder is immutable (chattr +i), so no file may be made in it, by root neither: have root "
-               "clear the attribute (chattr -i), or " + elsewhere);
-    if (attributes.appendOnly)
-        Refuse("cannot write " + what + " in " + Quoted(directory) +
-               ": the folder is append-only (chattr +a), so a file made there can be neither renamed nor removed, "
-               "and each file qxprint writes is made under a temporary name, then renamed or linked into place: "
-               "have root clear the attribute (chattr -a), or " + elsewhere);
-    const int error = opened.error != 0 ? opened.error : WriteProbe(opened.folder.Get());
-    if (error == EINVAL)
-        Refuse("cannot write " + what + " in " + Quoted(directory) +
-               ": its file system is one of the system's own that keeps no files' bytes (as a message-queue mount "
-               "is): " + elsewhere);
-    if (error != 0)
-        Refuse("cannot write " + what + " in " + Quoted(directory) + ": " + WhyNotWritten(error, directory, elsewhere));
-    return std::make_shared<const qx::OwnedDescriptor>(std::move(opened.folder));
+    return {"the job", kPlacedByName, kPortElsewhere};
+}
+
+FolderUse PicturesIn()
+{
+    return {"page pictures", kPlacedByName, kPicturesElsewhere};
 }
 
 std::filesystem::path ParentOf(const std::filesystem::path& path)
@@ -219,9 +192,8 @@ bool IsStream(const qx::spool::PortTarget* judged)
 // replaces whatever has it by then: a job is never put there so, but it may replace a file.
 std::string NoSafePlacingForPort(const std::filesystem::path& folder)
 {
-    return NoSafePlacing(Quoted(folder),
-                         std::string("give --port a file that is there already (the job replaces it whole), or ") +
-                             kPortElsewhere);
+    const std::string whatToDo = "give --port a file that is there already (the job replaces it whole), or ";
+    return NoSafePlacing(Quoted(folder), whatToDo + kPortElsewhere);
 }
 
 // What stands at a port's place, in a word.
@@ -340,12 +312,12 @@ Port CheckPort(const std::optional<std::filesystem::path>& port)
         if (followed.HeldFolder() < 0 || !path.has_filename())
             Refuse("the port's directory " + Quoted(parent) + " does not exist: make it, or " + kPortElsewhere);
         return SpoolerTakes(
-            {PortKind::File, path, WritableFolder(LastFolder(followed), parent, "the job", kPortElsewhere), judged});
+            {PortKind::File, path, WritableFolder(LastFolder(followed), parent, JobIn()), judged});
     }
     if (S_ISDIR(info->st_mode)) {
         OpenedFolder held = Opened(qx::spool::OpenJudgedFolder(followed));
         return SpoolerTakes(
-            {PortKind::Directory, path, WritableFolder(std::move(held), path, "the job", kPortElsewhere), judged});
+            {PortKind::Directory, path, WritableFolder(std::move(held), path, JobIn()), judged});
     }
     if (S_ISCHR(info->st_mode) || S_ISFIFO(info->st_mode)) {
         if (S_ISFIFO(info->st_mode))
@@ -362,7 +334,7 @@ Port CheckPort(const std::optional<std::filesystem::path>& port)
     RefuseFileNotWritable(followed);
     RefuseFileNotReplaceable(followed);
     return SpoolerTakes(
-        {PortKind::File, path, WritableFolder(LastFolder(followed), ParentOf(path), "the job", kPortElsewhere), judged});
+        {PortKind::File, path, WritableFolder(LastFolder(followed), ParentOf(path), JobIn()), judged});
 }
 
 void CheckPortIsNoInput(const Port& port, const std::vector<std::filesystem::path>& inputs)
@@ -413,7 +385,7 @@ void CheckPictureDirectory(const std::filesystem::path& directory, const Port& p
     if (error != 0)
         return;
     OpenedFolder held = followed.judged ? Opened(qx::spool::OpenJudgedFolder(followed)) : LastFolder(followed);
-    WritableFolder(std::move(held), existing, "page pictures", kPicturesElsewhere);
+    WritableFolder(std::move(held), existing, PicturesIn());
 }
 
 std::string NoSafePlacingInSpool(const std::filesystem::path& jobs)

@@ -482,15 +482,17 @@ std::string NotAnEarlierPicture(int folder, const std::string& name, const struc
 }
 
 // What to do about it: the person's own file, unmarked, may be moved aside, and one they may
-// not read let be read.
-std::string WhatToDoAbout(int folder, const std::string& name, const struct stat& info, size_t more)
+// not read let be read, by the command that names it (`path`, as the folder was given).
+std::string WhatToDoAbout(int folder, const std::filesystem::path& path, const struct stat& info, size_t more)
 {
     if (info.st_uid != ::geteuid() || !S_ISREG(info.st_mode))
         return kPicturesElsewhere;
     const std::string aside = more == 0 ? "move it elsewhere or remove it" : "move them elsewhere or remove them";
-    if (::faccessat(folder, name.c_str(), R_OK, AT_EACCESS) != 0)
-        return std::string(more == 0 ? "let yourself read it" : "let yourself read them") + " (chmod u+r), " + aside +
+    if (::faccessat(folder, path.filename().c_str(), R_OK, AT_EACCESS) != 0) {
+        const std::string command = "(chmod u+r " + PathWord(path) + (more == 0 ? ")" : ", and so for the others)");
+        return std::string(more == 0 ? "let yourself read it " : "let yourself read them ") + command + ", " + aside +
                ", or " + kPicturesElsewhere;
+    }
     return aside + ", or " + kPicturesElsewhere;
 }
 
@@ -751,7 +753,7 @@ void PictureFolder::RefuseAllBut(const std::function<bool(int folder, const std:
                            (more == 0 ? "" : ", and " + std::to_string(more) + " more files of pictures' names there") +
                            ": page pictures are written only where every file of such a name is a picture of an "
                            "earlier job, which the job removes: " +
-                           WhatToDoAbout(taken_.At(), name, info, more));
+                           WhatToDoAbout(taken_.At(), directory_ / name, info, more));
     }
 }
 

@@ -16,7 +16,10 @@ void RefuseFileNotWritable(const qx::spool::PortTarget& followed);
 // Refuses, in words (OutputError), a port file the person may write but the job may not
 // replace, which the system would refuse only once the whole job was made: another user's file
 // in a sticky folder (as /tmp) that is not the person's either, which the system's guard of
-// such folders keeps, and an append-only file (chattr +a). `followed` ended at a file.
+// such folders keeps, and an append-only file (chattr +a), or an immutable one its file system
+// does not show as such (FUSE), which the system lets write; and another user's file that root
+// would make its own, without the capability to give it back (CAP_CHOWN) or in a user
+// namespace that does not know its owner. `followed` ended at a file.
 void RefuseFileNotReplaceable(const qx::spool::PortTarget& followed);
 
 // Refuses, in words (OutputError), another user's FIFO in a shared folder (sticky, and everyone

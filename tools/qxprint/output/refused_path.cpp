@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -78,6 +80,23 @@ std::optional<std::string> WhatIsSo(int error, const std::filesystem::path& path
 std::string Quoted(const std::filesystem::path& path)
 {
     return "\"" + path.string() + "\"";
+}
+
+std::string ShellWord(const std::string& name)
+{
+    if (!name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+            return std::isalnum(c) || std::strchr("./_-+", c) != nullptr;
+        }))
+        return name;
+    std::string quoted = "'";
+    for (const char c : name)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string PathWord(const std::filesystem::path& path)
+{
+    return ShellWord(path.string().starts_with('-') ? "./" + path.string() : path.string());
 }
 
 std::string InMegabytes(uint64_t bytes)

@@ -14,6 +14,14 @@ inline constexpr char kPicturesElsewhere[] = "give --png-pages another folder";
 // A path in a message, in double quotes.
 std::string Quoted(const std::filesystem::path& path);
 
+// A name as a shell takes it as one word, in a command a message offers: quoted where it holds
+// anything but letters, digits and . / _ - +.
+std::string ShellWord(const std::string& name);
+
+// A path as a command's argument in a message: a ShellWord, taken from its folder ("./") where
+// it begins with "-", so that no command takes it for an option.
+std::string PathWord(const std::filesystem::path& path);
+
 // A disk's room as a person reads it: megabytes to a tenth, rounded down ("2.0 MB").
 std::string InMegabytes(uint64_t bytes);
 

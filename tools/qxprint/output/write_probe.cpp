@@ -37,7 +37,7 @@ void SetWriteProbeHookForTests(std::function<void()> hook)
     probeHook = std::move(hook);
 }
 
-int WriteProbe(int folder)
+Probed WriteProbe(int folder)
 {
     // Unlinkable too (O_EXCL): nothing can give it a name.
     const int fd = qx::OpenNamelessFile(folder, O_WRONLY | O_EXCL | O_CLOEXEC, 0600);
@@ -45,32 +45,35 @@ int WriteProbe(int folder)
         WhileMade();
         const int error = ByteWritten(fd);
         ::close(fd);
-        return error;
+        return {error};
     }
     // A file system that has no files without a name, or a system older than them.
     if (errno == EOPNOTSUPP || errno == EISDIR)
         return NamedWriteProbe(folder);
-    return errno;
+    return {errno};
 }
 
 // The named probes are made and removed while no interrupt removes the temporaries, so that a
 // job stopped meanwhile leaves none of them.
-int NamedWriteProbe(int folder)
+Probed NamedWriteProbe(int folder)
 {
-    int error = 0;
+    Probed probed;
     qx::WithTemporariesHeld([&] {
         std::string name = ".qx-job0-XXXXXX.tmp";
         const int fd = qx::CreateUniqueFile(folder, name, 4, 0600);
         if (fd < 0) {
-            error = errno;
+            probed.error = errno;
             return;
         }
         WhileMade();
-        error = ByteWritten(fd);
+        probed.error = ByteWritten(fd);
         ::close(fd);
-        ::unlinkat(folder, name.c_str(), 0);
+        const int removal = qx::RemoveOrNoteLeft(folder, name);
+        probed.stays = removal != 0;
+        if (probed.error == 0)
+            probed.error = removal;
     });
-    return error;
+    return probed;
 }
 
 int PlacingProbe(int folder, const std::string& name, size_t kept)
@@ -85,7 +88,9 @@ int PlacingProbe(int folder, const std::string& name, size_t kept)
         }
         ::close(fd);
         error = qx::ProbePutInPlace(folder, made, name, kept);
-        ::unlinkat(folder, made.c_str(), 0);
+        const int removal = qx::RemoveOrNoteLeft(folder, made);
+        if (error == 0)
+            error = removal;
     });
     return error;
 }
