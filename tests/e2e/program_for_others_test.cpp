@@ -143,7 +143,7 @@ TEST_F(CopiesForOthers, APlaceAnotherUserMayChangeIsNamed)
         GTEST_SKIP() << "the test's folder " << dir_.Path() << " is one another user may change, at " << *changeable
                      << ": set TMPDIR to a folder only you may write in";
     const fs::path mine = Folder("mine");
-    const fs::path sticky = Folder("sticky", fs::perms(01777));
+    Folder("sticky", fs::perms(01777));
     Folder("sticky/mine");
     const fs::path open = Folder("open", fs::perms(0777));
     const fs::path group = Folder("group", fs::perms(0775));
@@ -177,7 +177,7 @@ TEST_F(CopiesForOthers, AnotherUsersPlaceIsNamed)
         GTEST_SKIP() << "the test's folder " << dir_.Path() << " is one another user may change, at " << *changeable
                      << ": set TMPDIR to a folder only you may write in";
     const fs::path theirs = Folder("theirs");
-    const fs::path sticky = Folder("sticky", fs::perms(01777));
+    Folder("sticky", fs::perms(01777));
     const fs::path inSticky = Folder("sticky/theirs");
     const fs::path file = File("their-file");
     const fs::path link = dir_ / "their-link";
