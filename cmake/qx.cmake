@@ -131,12 +131,14 @@ function(qx_test target)
     math(EXPR cost "${M_COST} / ${M_SHARDS}")
     foreach(shard RANGE ${last})
       add_test(NAME ${target}_shard_${shard} COMMAND ${target})
-      set_tests_properties(${target}_shard_${shard} PROPERTIES COST ${cost} ENVIRONMENT
-        "QX_DRIVER_DIR=${QX_DRIVER_DIR};GTEST_TOTAL_SHARDS=${M_SHARDS};GTEST_SHARD_INDEX=${shard}")
+      set(environment QX_DRIVER_DIR=${QX_DRIVER_DIR} GTEST_TOTAL_SHARDS=${M_SHARDS} GTEST_SHARD_INDEX=${shard}
+                      QX_TEST_NAME=${target}_shard_${shard})
+      set_tests_properties(${target}_shard_${shard} PROPERTIES COST ${cost} ENVIRONMENT "${environment}")
     endforeach()
   elseif(QX_TEST_PER_PROGRAM)
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "QX_DRIVER_DIR=${QX_DRIVER_DIR}" COST ${M_COST})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "QX_DRIVER_DIR=${QX_DRIVER_DIR};QX_TEST_NAME=${target}"
+                         COST ${M_COST})
   else()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                          PROPERTIES ENVIRONMENT "QX_DRIVER_DIR=${QX_DRIVER_DIR}")

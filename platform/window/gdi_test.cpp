@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -17,6 +21,30 @@ class GdiTest : public testing::Test {
 protected:
     void SetUp() override { qx::window::ResetForTest(); }
     void TearDown() override { qx::window::ResetForTest(); }
+};
+
+// A folder of the test's own under the temporary folder, removed with all in it.
+class SnapshotFolder {
+public:
+    SnapshotFolder()
+    {
+        std::string made = (std::filesystem::temp_directory_path() / "qxgdi-XXXXXX").string();
+        if (::mkdtemp(made.data()) != nullptr)
+            path_ = made;
+    }
+    ~SnapshotFolder()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    SnapshotFolder(const SnapshotFolder&) = delete;
+    SnapshotFolder& operator=(const SnapshotFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
 };
 
 struct Surface {
@@ -184,9 +212,12 @@ TEST_F(GdiTest, SnapshotOfADialogIsStableAndWritesAPng)
     EXPECT_EQ(first.width, 156);
     EXPECT_GT(first.height, 40);
     EXPECT_EQ(qx::window::PictureHash(first), qx::window::PictureHash(second));
-    const auto path = std::filesystem::path(testing::TempDir()) / "snap.png";
+    const SnapshotFolder folder;
+    ASSERT_FALSE(folder.Path().empty()) << "no folder for the snapshot in " << std::filesystem::temp_directory_path();
+    const auto path = folder.Path() / "snap.png";
     EXPECT_TRUE(qx::window::WritePng(first, path));
-    EXPECT_GT(std::filesystem::file_size(path), 100u);
+    std::error_code missing;
+    EXPECT_GT(std::filesystem::file_size(path, missing), 100u) << missing.message();
     DestroyWindow(dialog);
 }
 

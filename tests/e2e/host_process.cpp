@@ -16,9 +16,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
+
+#include "tests/e2e/folders_of_runs.h"
 
 extern char** environ;
 
@@ -131,14 +135,72 @@ int StreamTo(Stream stream, int file, int full)
     return file;
 }
 
-// Starts the process with standard input `in` (/dev/null when -1). Its files for standard
-// output and error are made anew whatever it gets, so that what an earlier process said is
-// never read as this one's.
-pid_t Spawn(const Launch& launch, int in)
+// The folders the test made, and the folder of the test process's own for the files of a program
+// run elsewhere: made once, named for the process so that the next one removes it should this
+// one be killed outright, and removed as the process ends (not as a forked child of it does).
+class StreamFolders {
+public:
+    ~StreamFolders()
+    {
+        std::error_code ignored;
+        if (::getpid() == maker_ && !private_.empty())
+            fs::remove_all(private_, ignored);
+    }
+
+    void Own(const fs::path& folder)
+    {
+        const std::scoped_lock lock(mutex_);
+        own_.push_back(fs::absolute(folder).lexically_normal());
+    }
+    void Disown(const fs::path& folder)
+    {
+        const std::scoped_lock lock(mutex_);
+        if (const auto at = std::ranges::find(own_, fs::absolute(folder).lexically_normal()); at != own_.end())
+            own_.erase(at);
+    }
+
+    // Where the files of a program run in `directory` go.
+    fs::path For(const fs::path& directory)
+    {
+        const fs::path absolute = fs::absolute(directory).lexically_normal();
+        const std::scoped_lock lock(mutex_);
+        for (const fs::path& own : own_)
+            if (const fs::path below = absolute.lexically_relative(own); !below.empty() && *below.begin() != "..")
+                return directory;
+        if (private_.empty()) {
+            SweepFoldersOfEndedRuns(fs::temp_directory_path(), kPrivate);
+            private_ = MakeFolderOfThisRun(fs::temp_directory_path(), kPrivate);
+            if (private_.empty())
+                throw std::runtime_error("no folder can be made in " + fs::temp_directory_path().string() +
+                                         " for the output of a program run in " + directory.string() + ": " +
+                                         std::strerror(errno));
+        }
+        return private_;
+    }
+
+private:
+    static constexpr char kPrivate[] = "qx-test-output";
+
+    pid_t maker_ = ::getpid();
+    std::mutex mutex_;
+    std::vector<fs::path> own_;
+    fs::path private_;
+};
+
+StreamFolders& Folders()
+{
+    static StreamFolders folders;
+    return folders;
+}
+
+// Starts the process with standard input `in` (/dev/null when -1), its files for standard output
+// and error in `files`. They are made anew whatever it gets, so that what an earlier process
+// said is never read as this one's.
+pid_t Spawn(const Launch& launch, const fs::path& files, int in)
 {
     const Program program(launch);
-    const int outFile = OpenToWrite(launch.directory / launch.outFile);
-    const int errFile = OpenToWrite(launch.directory / launch.errFile);
+    const int outFile = OpenToWrite(files / launch.outFile);
+    const int errFile = OpenToWrite(files / launch.errFile);
     const int full = launch.out == Stream::Full || launch.err == Stream::Full
                          ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
                          : -1;
@@ -167,6 +229,16 @@ ProcessRun RunOf(int status)
 
 } // namespace
 
+void OwnFolder(const fs::path& folder)
+{
+    Folders().Own(folder);
+}
+
+void DisownFolder(const fs::path& folder)
+{
+    Folders().Disown(folder);
+}
+
 Launch Command(std::vector<std::string> argv, const fs::path& directory, const fs::path& root)
 {
     Launch launch;
@@ -185,7 +257,7 @@ Launch Command(const std::string& program, std::vector<std::string> arguments, c
 
 pid_t Start(const Launch& launch)
 {
-    return Spawn(launch, -1);
+    return Spawn(launch, Folders().For(launch.directory), -1);
 }
 
 pid_t StartOnTerminal(const Launch& launch, int& terminal)
@@ -248,7 +320,8 @@ pid_t StartAsForegroundJob(const Launch& launch, int& terminal)
 
 ProcessRun RunProcess(const Launch& launch)
 {
-    const fs::path inFile = launch.directory / ".run-in";
+    const fs::path files = Folders().For(launch.directory);
+    const fs::path inFile = files / ".run-in";
     int in = -1;
     int writer = -1;
     if (launch.in == Input::File) {
@@ -263,7 +336,7 @@ ProcessRun RunProcess(const Launch& launch)
         if (launch.in == Input::Pipe)
             ::close(std::exchange(writer, -1));
     }
-    const pid_t child = Spawn(launch, in);
+    const pid_t child = Spawn(launch, files, in);
     if (in >= 0)
         ::close(in);
     if (child > 0 && launch.meanwhile)
@@ -275,8 +348,8 @@ ProcessRun RunProcess(const Launch& launch)
         ::close(writer);
     fs::remove(inFile);
     ProcessRun run = RunOf(status);
-    run.out = Read(launch.directory / launch.outFile);
-    run.err = Read(launch.directory / launch.errFile);
+    run.out = Read(files / launch.outFile);
+    run.err = Read(files / launch.errFile);
     return run;
 }
 

@@ -49,7 +49,9 @@ struct Launch {
     int outPipe = -1;
     // The same for standard error.
     int errPipe = -1;
-    // The files that take standard output and error, in the directory unless a path.
+    // The files that take standard output and error, in the directory unless a path, where the
+    // directory is a folder the test made (OwnFolder); else in a folder of the test process's
+    // own, whence RunProcess reads them.
     std::filesystem::path outFile = ".run-out";
     std::filesystem::path errFile = ".run-err";
     Input in = Input::Null;
@@ -62,6 +64,12 @@ struct Launch {
     // Called by RunProcess while the process runs, with its id; may signal it.
     std::function<void(pid_t)> meanwhile;
 };
+
+// A folder the test made (as each HostDirectory is), and so one a program run in it or below it
+// may have its files for standard output and error (and RunProcess's input) in, until the test
+// disowns it: never one of a person's or of the clone's.
+void OwnFolder(const std::filesystem::path& folder);
+void DisownFolder(const std::filesystem::path& folder);
 
 Launch Command(std::vector<std::string> argv, const std::filesystem::path& directory,
                const std::filesystem::path& root);

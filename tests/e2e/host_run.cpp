@@ -13,6 +13,7 @@
 #include "platform/win/machine_root.h"
 #include "platform/win/shared_folder.h"
 #include "platform/window/png_file.h"
+#include "tests/e2e/host_process.h"
 #include "tools/qxprint/document/image_reading.h"
 #include "tools/qxprint/job/job_record.h"
 #include "tools/qxprint/job/model_choices.h"
@@ -28,10 +29,12 @@ HostDirectory::HostDirectory(const std::string& name)
 {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
+    OwnFolder(path_);
 }
 
 HostDirectory::~HostDirectory()
 {
+    DisownFolder(path_);
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }

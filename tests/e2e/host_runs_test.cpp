@@ -1675,11 +1675,15 @@ TEST_F(HostRuns, DevBuildWithoutAPresetSaysHowToCallIt)
 }
 
 // ./dev reads its help from its own folder, whatever name it was run by: here a relative one
-// that leads to it only from the folder above the clone, as `clone/dev help` does. The help is
-// the script's opening comment, said without its comment marks.
+// that leads to it only from a folder above the clone, as `clone/dev help` does (the test's own
+// folder, where the clone is by a link). The help is the script's opening comment, said without
+// its comment marks.
 TEST_F(HostRuns, DevSaysItsCommandsWhereverItRunsFrom)
 {
     const fs::path source = fs::canonical(QX_SOURCE_DIR);
+    const fs::path above = dir_ / "above";
+    fs::create_directories(above);
+    fs::create_directory_symlink(source, above / source.filename());
     const std::string relative = (source.filename() / "dev").string();
     const struct {
         std::vector<std::string> words;
@@ -1692,7 +1696,7 @@ TEST_F(HostRuns, DevSaysItsCommandsWhereverItRunsFrom)
     };
     for (const auto& c : cases) {
         for (const auto& [program, directory] : {std::pair{(source / "dev").string(), dir_.Path()},
-                                                 std::pair{relative, source.parent_path()}}) {
+                                                 std::pair{relative, above}}) {
             std::vector<std::string> argv{program};
             argv.insert(argv.end(), c.words.begin(), c.words.end());
             SCOPED_TRACE(program + (c.words.empty() ? "" : " " + c.words[0]));

@@ -11,9 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "tests/e2e/changeable_by_others.h"
+#include "tests/e2e/folders_of_runs.h"
 
 extern char** environ;
 
@@ -58,12 +62,13 @@ std::vector<SuppressionSetting> SuppressionSettings()
     return settings;
 }
 
-// The modules the program loads, in the driver folder beside its own.
+// The modules the program loads, in the driver folder beside its own, by paths without links to
+// their folder.
 std::vector<fs::path> ModulesOf(const fs::path& program)
 {
     std::vector<fs::path> modules;
     std::error_code error;
-    const fs::path driver = program.parent_path().parent_path() / "driver";
+    const fs::path driver = fs::canonical(program.parent_path().parent_path() / "driver", error);
     for (fs::directory_iterator entry(driver, error), end; !error && entry != end; entry.increment(error))
         if (!entry->is_directory())
             modules.push_back(entry->path());
@@ -102,6 +107,12 @@ void CopyOpenToAll(const fs::path& from, const fs::path& to)
         fs::permissions(to, kOpenToAll);
 }
 
+// The file by a path without links to its folder: the one judged is the one copied.
+fs::path WithoutLinks(const fs::path& file)
+{
+    return fs::canonical(file.parent_path()) / file.filename();
+}
+
 // Copies the program into `folder`, in a folder named as its own, and its modules into a driver
 // folder beside that one, all open to everyone. The copy's path.
 fs::path CopyWithModules(const fs::path& program, const fs::path& folder)
@@ -120,7 +131,8 @@ fs::path CopyWithModules(const fs::path& program, const fs::path& folder)
 }
 
 // The programs made ready for others, and the copies made of them, removed as the test process
-// ends (and not as a forked child of it does).
+// ends (and not as a forked child of it does). A copy that a process ended outright (killed,
+// timed out) leaves is removed by the next one to make a copy.
 class Programs {
 public:
     ~Programs()
@@ -157,22 +169,41 @@ private:
         case Reach::Refused:
             break;
         }
+        const std::string copies = built.filename().string() + "-for-others";
+        SweepFoldersOfEndedRuns(fs::temp_directory_path(), copies);
+        fs::path program;
+        std::vector<fs::path> suppressions;
+        try {
+            program = WithoutLinks(built);
+            std::vector<fs::path> sources = ModulesOf(program);
+            sources.push_back(program);
+            for (const SuppressionSetting& setting : settings)
+                sources.push_back(suppressions.emplace_back(WithoutLinks(setting.File())));
+            for (const fs::path& source : sources)
+                if (const std::optional<fs::path> changeable = ChangeableByOthers(source))
+                    return {{}, {}, "the user nobody cannot reach " + built.string() + " or a file it reads, and no "
+                                    "copy of them is taken for that user from " + changeable->string() + ", which "
+                                    "another user may change (it is theirs, or they may write in it): build where "
+                                    "only root may write"};
+        } catch (const fs::filesystem_error& error) {
+            return {{}, {}, "the user nobody cannot reach " + built.string() + " or a file it reads: " + error.what()};
+        }
         // A folder of a new name, made here: nothing another user prepared in the shared
         // temporary folder is written through.
-        std::string pattern = (fs::temp_directory_path() / (built.filename().string() + "-for-others-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr)
+        const fs::path folder = MakeFolderOfThisRun(fs::temp_directory_path(), copies);
+        if (folder.empty())
             return {{}, {}, "the user nobody cannot reach " + built.string() + " or a file it reads, and no folder "
                             "for a copy of them can be made in " + fs::temp_directory_path().string() + ": " +
                             std::strerror(errno)};
-        const fs::path folder = pattern;
         copies_.push_back(folder);
         ProgramForOthers made;
         try {
-            made.path = CopyWithModules(built, folder).string();
+            made.path = CopyWithModules(program, folder).string();
             reads = ModulesOf(made.path);
-            for (const SuppressionSetting& setting : settings) {
+            for (size_t n = 0; n < settings.size(); ++n) {
+                const SuppressionSetting& setting = settings[n];
                 const fs::path copy = folder / (setting.name + "-suppressions.txt");
-                CopyOpenToAll(setting.File(), copy);
+                CopyOpenToAll(suppressions[n], copy);
                 made.environment.emplace_back(setting.name, setting.Naming(copy));
                 reads.push_back(copy);
             }

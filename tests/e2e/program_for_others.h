@@ -22,7 +22,8 @@ struct ProgramForOthers {
 // build lays them out), as a run as nobody reaches it: where the test runs as root and nobody
 // may not reach the program, a module or a sanitizer's suppressions file, a copy of them all
 // that the test process makes once, in a folder of its own under the temporary folder, and
-// removes as it ends; else the program itself.
+// removes as it ends (or, killed outright, the next test process to make one does); else the
+// program itself. A copy is taken only where no other user may change what is copied.
 const ProgramForOthers& ForOthers(const std::filesystem::path& built);
 
 // Makes the launch a run as nobody (Launch::asNobody) of what ForOthers gives for `built`: that

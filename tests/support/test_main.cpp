@@ -1,11 +1,23 @@
-// Every test process runs in a machine root of its own, removed when it ends.
+// Every test process runs in a machine root of its own, removed when it ends. With QX_TEST_CASES
+// naming a folder, it reports there what became of each case (./dev test sums them up).
+#include "tests/support/case_report.h"
 #include "tests/support/machine_root.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    if (const char* folder = std::getenv("QX_TEST_CASES"); folder != nullptr && *folder != '\0') {
+        // The test as CTest names it (a program, or one of its shards), else the program.
+        const char* name = std::getenv("QX_TEST_NAME");
+        testing::UnitTest::GetInstance()->listeners().Append(new qx::test::CaseReport(
+            folder, name != nullptr && *name != '\0' ? name : std::filesystem::path(argv[0]).filename().string()));
+    }
     qx::test::ScopedMachineRoot root;
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,241 @@
+// The copies of a program made for runs as another user: what a test process killed outright
+// leaves is removed by the next, and nothing else is; a copy is taken only from where no other
+// user may change it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/changeable_by_others.h"
+#include "tests/e2e/folders_of_runs.h"
+#include "tests/e2e/host_process.h"
+#include "tests/e2e/host_run.h"
+#include "tests/e2e/program_for_others.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using qx::e2e::ChangeableByOthers;
+using qx::e2e::kNobody;
+using qx::e2e::MakeFolderOfThisRun;
+using qx::e2e::SweepFoldersOfEndedRuns;
+
+constexpr char kCopies[] = "qxprint-for-others";
+
+// A folder MakeFolderOfThisRun made, with a file in it, in a process then killed outright.
+fs::path LeftByAKilledRun(const fs::path& in, const std::string& prefix)
+{
+    int ends[2] = {-1, -1};
+    EXPECT_EQ(::pipe(ends), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const fs::path made = MakeFolderOfThisRun(in, prefix);
+        std::ofstream(made / "qxprint") << "a copy";
+        const std::string told = made.string();
+        if (::write(ends[1], told.data(), told.size()) != static_cast<ssize_t>(told.size()))
+            ::_exit(1);
+        ::raise(SIGKILL);
+    }
+    ::close(ends[1]);
+    std::string told;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, static_cast<size_t>(got));
+    ::close(ends[0]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_FALSE(told.empty()) << "the killed run made no folder";
+    return told;
+}
+
+class CopiesForOthers : public testing::Test {
+protected:
+    void SetUp() override { fs::permissions(dir_.Path(), fs::perms(0755)); }
+
+    fs::path Folder(const std::string& name, fs::perms mode = fs::perms(0755)) const
+    {
+        fs::create_directories(dir_ / name);
+        fs::permissions(dir_ / name, mode);
+        return dir_ / name;
+    }
+    fs::path File(const std::string& name, fs::perms mode = fs::perms(0644)) const
+    {
+        const fs::path file = dir_.File(name, "bytes");
+        fs::permissions(file, mode);
+        return file;
+    }
+
+    qx::e2e::HostDirectory dir_{"copies"};
+};
+
+// The sweep removes the copies of runs that ended, each whole and no further than itself; the
+// copy of a run still going, a folder named otherwise and what a link leads to stay.
+TEST_F(CopiesForOthers, ACopyLeftByARunKilledOutrightIsRemovedByTheNext)
+{
+    const fs::path killed = LeftByAKilledRun(dir_.Path(), kCopies);
+    ASSERT_TRUE(fs::exists(killed / "qxprint"));
+    const fs::path outside = File("outside.txt");
+    fs::create_directories(killed / "driver");
+    fs::create_symlink(outside, killed / "driver" / "link-out");
+    const fs::path running = MakeFolderOfThisRun(dir_.Path(), kCopies);
+    ASSERT_FALSE(running.empty());
+    std::ofstream(running / "qxprint") << "this run's copy";
+    // Process 1 is always there, started before any test: a name that gives it another start
+    // is a run that ended, its id taken since.
+    const fs::path reused = Folder(std::string(kCopies) + "-1-999999999999-abcdef");
+    std::ofstream(reused / "qxprint") << "a copy";
+    const fs::path kept = Folder("kept");
+    std::ofstream(kept / "file") << "kept";
+    const fs::path link = dir_ / (std::string(kCopies) + "-1-999999999998-ghijkl");
+    fs::create_directory_symlink(kept, link);
+    const fs::path otherNames[] = {Folder(std::string(kCopies) + "-abcdef"),
+                                   Folder("other-for-others-1-999999999999-abcdef"),
+                                   Folder(std::string(kCopies) + "-1-999999999999-abcdefg"),
+                                   Folder(std::string(kCopies) + "-1-99x-abcdef")};
+
+    SweepFoldersOfEndedRuns(dir_.Path(), kCopies);
+
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_FALSE(fs::exists(reused));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_EQ(qx::e2e::Read(running / "qxprint"), "this run's copy");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(qx::e2e::Read(kept / "file"), "kept");
+    for (const fs::path& other : otherNames)
+        EXPECT_TRUE(fs::exists(other)) << other;
+}
+
+// A copy left by a killed run keeps what another user put in it, and so the folders that
+// hold it; a folder named as a killed run's copy that is another user's stays whole.
+TEST_F(CopiesForOthers, TheSweepLeavesAnotherUsersFiles)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    const fs::path killed = LeftByAKilledRun(dir_.Path(), kCopies);
+    fs::create_directories(killed / "driver" / "theirs");
+    ASSERT_EQ(::chown((killed / "driver" / "theirs").c_str(), kNobody, kNobody), 0);
+    const fs::path theirs = LeftByAKilledRun(dir_.Path(), kCopies);
+    for (const fs::path& entry : {theirs, theirs / "qxprint"})
+        ASSERT_EQ(::chown(entry.c_str(), kNobody, kNobody), 0);
+
+    SweepFoldersOfEndedRuns(dir_.Path(), kCopies);
+
+    EXPECT_TRUE(fs::is_directory(killed / "driver" / "theirs"));
+    EXPECT_FALSE(fs::exists(killed / "qxprint"));
+    EXPECT_EQ(qx::e2e::Read(theirs / "qxprint"), "a copy");
+}
+
+// Whether another user may change a file, itself or on its way: the first place where they may
+// is named.
+TEST_F(CopiesForOthers, APlaceAnotherUserMayChangeIsNamed)
+{
+    if (const std::optional<fs::path> changeable = ChangeableByOthers(dir_.Path()))
+        GTEST_SKIP() << "the test's folder " << dir_.Path() << " is one another user may change, at " << *changeable
+                     << ": set TMPDIR to a folder only you may write in";
+    const fs::path mine = Folder("mine");
+    Folder("sticky", fs::perms(01777));
+    Folder("sticky/mine");
+    const fs::path open = Folder("open", fs::perms(0777));
+    const fs::path group = Folder("group", fs::perms(0775));
+    fs::create_directory_symlink(mine, dir_ / "linked");
+    fs::create_symlink(File("mine/file"), dir_ / "mine" / "link");
+    const struct {
+        fs::path entry;
+        std::optional<fs::path> named;
+    } cases[] = {
+        {mine / "file", std::nullopt},
+        {mine / "link", std::nullopt},
+        {File("sticky/mine/file"), std::nullopt},
+        {File("open/file"), open},
+        {File("group/file"), group},
+        {File("mine/written", fs::perms(0666)), mine / "written"},
+        {File("mine/group-written", fs::perms(0664)), mine / "group-written"},
+        {dir_ / "linked" / "file", dir_ / "linked"},
+        {mine / "missing", mine / "missing"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChangeableByOthers(c.entry), c.named) << c.entry;
+}
+
+// Another user's own folder, file or link, and theirs in a sticky folder, are places they may
+// change.
+TEST_F(CopiesForOthers, AnotherUsersPlaceIsNamed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    if (const std::optional<fs::path> changeable = ChangeableByOthers(dir_.Path()))
+        GTEST_SKIP() << "the test's folder " << dir_.Path() << " is one another user may change, at " << *changeable
+                     << ": set TMPDIR to a folder only you may write in";
+    const fs::path theirs = Folder("theirs");
+    Folder("sticky", fs::perms(01777));
+    const fs::path inSticky = Folder("sticky/theirs");
+    const fs::path file = File("their-file");
+    const fs::path link = dir_ / "their-link";
+    fs::create_symlink(File("mine"), link);
+    for (const fs::path& entry : {theirs, inSticky, file})
+        ASSERT_EQ(::chown(entry.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::lchown(link.c_str(), kNobody, kNobody), 0);
+    const struct {
+        fs::path entry;
+        fs::path named;
+    } cases[] = {
+        {File("theirs/file"), theirs},
+        {File("sticky/theirs/file"), inSticky},
+        {file, file},
+        {link, link},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChangeableByOthers(c.entry), c.named) << c.entry;
+}
+
+// As root, with a program nobody may reach: its copy for nobody is made in a folder named for
+// this run, once the copy a killed run left is removed; where another user may change what
+// would be copied, none is made, and the words say where.
+TEST_F(CopiesForOthers, ACopyIsMadeForThisRunFromWhereOnlyRootMayChangeIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "copies are made for another user only by root";
+    if (const std::optional<fs::path> changeable = ChangeableByOthers(dir_.Path()))
+        GTEST_SKIP() << "the test's folder " << dir_.Path() << " is one another user may change, at " << *changeable
+                     << ": set TMPDIR to a folder only you may write in";
+    const auto built = [&](const std::string& name, fs::perms driver) {
+        Folder(name, fs::perms(0700));
+        Folder(name + "/bin");
+        Folder(name + "/driver", driver);
+        File(name + "/driver/libmodule.so", fs::perms(0755));
+        fs::copy_file("/bin/true", dir_ / name / "bin" / "qxsweep");
+        return dir_ / name / "bin" / "qxsweep";
+    };
+    const fs::path temporary = fs::temp_directory_path();
+    const fs::path killed = LeftByAKilledRun(temporary, "qxsweep-for-others");
+
+    const qx::e2e::ProgramForOthers& copied = qx::e2e::ForOthers(built("private", fs::perms(0755)));
+    ASSERT_EQ(copied.whyNot, "");
+    EXPECT_FALSE(fs::exists(killed));
+    const fs::path folder = fs::path(copied.path).parent_path().parent_path();
+    EXPECT_EQ(folder.parent_path(), temporary);
+    EXPECT_TRUE(folder.filename().string().starts_with("qxsweep-for-others-" + std::to_string(::getpid()) + "-"))
+        << folder;
+    EXPECT_TRUE(fs::exists(folder / "driver" / "libmodule.so"));
+    qx::e2e::Launch run = qx::e2e::Command({copied.path}, dir_.Path(), dir_ / "root");
+    run.asNobody = true;
+    EXPECT_EQ(qx::e2e::RunProcess(run).status, 0);
+
+    const qx::e2e::ProgramForOthers& refused = qx::e2e::ForOthers(built("open", fs::perms(0777)));
+    EXPECT_EQ(refused.path, "");
+    EXPECT_NE(refused.whyNot.find("from " + (dir_ / "open" / "driver").string() + ", which another user may change"),
+              std::string::npos)
+        << refused.whyNot;
+}
+
+} // namespace
