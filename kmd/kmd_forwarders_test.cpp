@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kmd/kmd_test_support.h"
+#include "tests/support/private_folder.h"
 
 namespace kmdtest {
 namespace {
@@ -189,7 +190,8 @@ TEST(Forwarders, SpoolerEntriesReachTheBackEndJob)
 TEST(Forwarders, PartnersLoadFromTheDriverDirectoryAlone)
 {
     const std::filesystem::path before = std::filesystem::current_path();
-    const std::filesystem::path elsewhere = std::filesystem::temp_directory_path();
+    const qx::test::PrivateFolder folder("qx-elsewhere-");
+    const std::filesystem::path elsewhere = folder.Path();
     std::filesystem::current_path(elsewhere);
     setenv("Path", "/usr/bin", 1);
     {

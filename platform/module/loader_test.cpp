@@ -4,12 +4,12 @@
 #include "platform/module/testmodules/ledger.h"
 #include "platform/spool/winspool.h"
 #include "platform/win/last_error.h"
+#include "tests/support/private_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string_view>
-#include <unistd.h>
 
 namespace qx::module::test {
 namespace {
@@ -275,9 +275,7 @@ TEST(GetModuleFileName, TruncatesAndTerminatesWhenTheBufferIsShort)
 
 TEST(GetModuleFileName, FollowsALinkThatNowPointsElsewhere)
 {
-    const std::filesystem::path scratch =
-        std::filesystem::temp_directory_path() / ("qxt_module_link_" + std::to_string(getpid()));
-    std::filesystem::create_directories(scratch);
+    const qx::test::PrivateFolder scratch("qxt_module_link_");
     const std::filesystem::path link = scratch / "moddir";
     for (const std::filesystem::path& target : {kModuleDirA, kModuleDirB}) {
         SCOPED_TRACE(target);
@@ -289,7 +287,6 @@ TEST(GetModuleFileName, FollowsALinkThatNowPointsElsewhere)
         const DWORD length = GetModuleFileNameW(partner.get(), path, 4096);
         EXPECT_EQ(std::u16string(path, length), Wide(std::filesystem::canonical(target / "libqxtpartner.so")));
     }
-    std::filesystem::remove_all(scratch);
 }
 
 TEST(GetModuleHandle, NullIsTheMainProgram)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/private_folder.h"
+
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -244,11 +246,11 @@ TEST_F(MachineRootTest, ALinkIsFollowedForItsOwnerOrWhenRootsAndForNoOtherUser)
         GTEST_SKIP() << "only root may give links to other users, and run as nobody";
     constexpr uid_t kNobody = 65534;
     constexpr uid_t kThird = 1;
-    // Outside the scratch folder, which is root's alone: nobody reaches this one.
-    char made[] = "/tmp/qx-machine-root-XXXXXX";
-    ASSERT_NE(::mkdtemp(made), nullptr);
-    const fs::path base = made;
-    ASSERT_EQ(::chmod(made, 0755), 0);
+    // Outside the scratch folder, which is root's alone, and in /tmp, which every user may enter
+    // whatever TMPDIR names: nobody reaches this one.
+    const qx::test::PrivateFolder made("qx-machine-root-", "/tmp");
+    const fs::path base = made.Path();
+    ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
     const fs::path home = base / "home";
     const fs::path local = base / "local";
     // A folder of `owner`'s with this mode, whatever the umask.
@@ -347,7 +349,6 @@ TEST_F(MachineRootTest, ALinkIsFollowedForItsOwnerOrWhenRootsAndForNoOtherUser)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (c.followed ? 0 : 1)) << c.what << ": " << status;
         EXPECT_EQ(fs::is_directory(local / "state" / "qx" / "store"), c.followed) << c.what;
     }
-    fs::remove_all(base);
 }
 
 // A relative XDG_STATE_HOME is no place of its own: the root is the home's, as without it.

@@ -3,12 +3,12 @@
 #include "platform/window/wingdi.h"
 #include "platform/window/winuser.h"
 
+#include "tests/support/private_folder.h"
 #include "tests/support/rop3_reference.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -21,30 +21,6 @@ class GdiTest : public testing::Test {
 protected:
     void SetUp() override { qx::window::ResetForTest(); }
     void TearDown() override { qx::window::ResetForTest(); }
-};
-
-// A folder of the test's own under the temporary folder, removed with all in it.
-class SnapshotFolder {
-public:
-    SnapshotFolder()
-    {
-        std::string made = (std::filesystem::temp_directory_path() / "qxgdi-XXXXXX").string();
-        if (::mkdtemp(made.data()) != nullptr)
-            path_ = made;
-    }
-    ~SnapshotFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    SnapshotFolder(const SnapshotFolder&) = delete;
-    SnapshotFolder& operator=(const SnapshotFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
 };
 
 struct Surface {
@@ -212,9 +188,8 @@ TEST_F(GdiTest, SnapshotOfADialogIsStableAndWritesAPng)
     EXPECT_EQ(first.width, 156);
     EXPECT_GT(first.height, 40);
     EXPECT_EQ(qx::window::PictureHash(first), qx::window::PictureHash(second));
-    const SnapshotFolder folder;
-    ASSERT_FALSE(folder.Path().empty()) << "no folder for the snapshot in " << std::filesystem::temp_directory_path();
-    const auto path = folder.Path() / "snap.png";
+    const qx::test::PrivateFolder folder("qxgdi-");
+    const auto path = folder / "snap.png";
     EXPECT_TRUE(qx::window::WritePng(first, path));
     std::error_code missing;
     EXPECT_GT(std::filesystem::file_size(path, missing), 100u) << missing.message();

@@ -2,10 +2,10 @@
 // page's list played by the render engine, the ink read back from the bands.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "inc/km_packets.h"
 #include "platform/win/global_memory.h"
@@ -16,6 +16,7 @@
 #include "render/text/box_font.h"
 #include "render/text/nt_text.h"
 #include "render/text/text_test_support.h"
+#include "tests/support/private_folder.h"
 
 namespace qx::render {
 namespace {
@@ -202,18 +203,11 @@ class BoxFontText : public NTText {
 protected:
     static void SetUpTestSuite()
     {
-        std::string folder = (std::filesystem::temp_directory_path() / "qxboxfont-XXXXXX").string();
-        ASSERT_NE(mkdtemp(folder.data()), nullptr);
-        directory_ = folder;
-        const auto file = directory_ / "qxbox.ttf";
+        const auto file = folder_.emplace("qxboxfont-") / "qxbox.ttf";
         ASSERT_TRUE(test::WriteBoxFont(file));
         ASSERT_EQ(AddFontResourceExW(file.u16string().c_str(), FR_PRIVATE, nullptr), 1);
     }
-    static void TearDownTestSuite()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
+    static void TearDownTestSuite() { folder_.reset(); }
 
     // The raster of boxes given in page pixels.
     PageRaster Boxes(std::initializer_list<KVRECT> boxes) const
@@ -227,7 +221,7 @@ protected:
         return raster;
     }
 
-    static inline std::filesystem::path directory_;
+    static inline std::optional<qx::test::PrivateFolder> folder_;
 };
 
 // At 64 pixels to the em on the 600-dpi packet, 32 on the page: a font unit is 1/64 pixel.

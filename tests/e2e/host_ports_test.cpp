@@ -25,6 +25,7 @@
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
 #include "tests/e2e/program_for_others.h"
+#include "tests/support/private_folder.h"
 #include "tools/qxprint/output/write_probe.h"
 #include "tools/qxprint/print_host.h"
 
@@ -410,11 +411,10 @@ TEST_F(HostPorts, ANameAmongTheDevicesThatIsNoDeviceTakesNoJob)
                       "the port \"" + left + "\" is a file among the system's devices, not a printer's device");
     }
     if (fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0) {
-        const std::string shared = "/dev/shm/qx-job-" + std::to_string(::getpid()) + ".prn";
-        const HostRun run = Print(shared);
+        const qx::test::PrivateFolder shared("qx-job-", "/dev/shm");
+        const HostRun run = Print((shared / "job.prn").string());
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_GT(Read(shared).size(), 1000u);
-        fs::remove(shared);
+        EXPECT_GT(Read(shared / "job.prn").size(), 1000u);
     }
 }
 
@@ -450,11 +450,10 @@ TEST_F(HostPorts, WithTheMountTableHiddenANameAmongTheDevicesTakesNoJob)
     }
     EXPECT_EQ(DevicesNamed(".qx-job"), std::set<std::string>{});
     if (fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0) {
-        const std::string shared = "/dev/shm/qx-job-" + std::to_string(::getpid()) + ".prn";
-        const qx::e2e::ProcessRun run = RunByShell(hidden, shared);
+        const qx::test::PrivateFolder shared("qx-job-", "/dev/shm");
+        const qx::e2e::ProcessRun run = RunByShell(hidden, (shared / "job.prn").string());
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_GT(Read(shared).size(), 1000u);
-        fs::remove(shared);
+        EXPECT_GT(Read(shared / "job.prn").size(), 1000u);
     }
 }
 

@@ -2,8 +2,6 @@
 // own folder, or, run in one the test did not make (the clone's, a person's), in none of that.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
+#include "tests/support/private_folder.h"
 
 namespace {
 
@@ -25,26 +24,14 @@ class PersonsFolder {
 public:
     PersonsFolder()
     {
-        std::string made = (fs::temp_directory_path() / "qx-persons-XXXXXX").string();
-        if (::mkdtemp(made.data()) == nullptr)
-            return;
-        path_ = made;
         for (const char* name : {".run-out", ".run-err", ".run-in"})
-            std::ofstream(path_ / name) << "a person's file";
+            std::ofstream(folder_ / name) << "a person's file";
     }
-    ~PersonsFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            fs::remove_all(path_, ignored);
-    }
-    PersonsFolder(const PersonsFolder&) = delete;
-    PersonsFolder& operator=(const PersonsFolder&) = delete;
 
-    const fs::path& Path() const { return path_; }
+    const fs::path& Path() const { return folder_.Path(); }
 
 private:
-    fs::path path_;
+    const qx::test::PrivateFolder folder_{"qx-persons-"};
 };
 
 // A run in a folder the test did not make says all it said there and leaves the person's files
@@ -53,7 +40,6 @@ private:
 TEST(RunFiles, ARunInAFolderNotTheTestsLeavesItAsItWas)
 {
     const PersonsFolder persons;
-    ASSERT_FALSE(persons.Path().empty()) << "no folder in " << fs::temp_directory_path();
     const qx::e2e::HostDirectory own("run-files");
     for (const fs::path& folder : {persons.Path(), own.Path()}) {
         SCOPED_TRACE(folder);

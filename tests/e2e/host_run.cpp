@@ -1,7 +1,6 @@
 #include "tests/e2e/host_run.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -24,19 +23,14 @@
 
 namespace qx::e2e {
 
-HostDirectory::HostDirectory(const std::string& name)
-    : path_(std::filesystem::temp_directory_path() / ("qxprint-" + name + "-" + std::to_string(::getpid())))
+HostDirectory::HostDirectory(const std::string& name) : folder_("qxprint-" + name + "-")
 {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-    OwnFolder(path_);
+    OwnFolder(Path());
 }
 
 HostDirectory::~HostDirectory()
 {
-    DisownFolder(path_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    DisownFolder(Path());
 }
 
 OpenToOthers::OpenToOthers(const HostDirectory& folder) : mask_(::umask(022))
@@ -51,14 +45,14 @@ OpenToOthers::~OpenToOthers()
 
 std::string HostDirectory::File(const std::string& name, std::string_view bytes) const
 {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-    return (path_ / name).string();
+    std::ofstream(Path() / name, std::ios::binary) << bytes;
+    return (Path() / name).string();
 }
 
 std::string HostDirectory::Png(const std::string& name, const qx::print::RgbImage& image) const
 {
-    qx::print::WritePng(path_ / name, image.width, image.height, 3, image.rgb);
-    return (path_ / name).string();
+    qx::print::WritePng(Path() / name, image.width, image.height, 3, image.rgb);
+    return (Path() / name).string();
 }
 
 void WriteRgbaPng(const std::filesystem::path& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba)

@@ -11,6 +11,7 @@
 
 #include "inc/privdevmode.h"
 #include "tests/support/ink_levels.h"
+#include "tests/support/private_folder.h"
 #include "tools/qxprint/document/rgb_image.h"
 
 namespace qx::e2e {
@@ -27,6 +28,8 @@ inline constexpr std::string_view kSmallPage[] = {"--paper", "A6 Card", "--quali
 // The arguments after the small page's.
 std::vector<std::string> Small(std::vector<std::string> arguments);
 
+// A private folder of the test's own (qx::test::PrivateFolder) named for what it holds, where
+// the programs the test runs keep their files.
 class HostDirectory {
 public:
     explicit HostDirectory(const std::string& name);
@@ -34,15 +37,15 @@ public:
     HostDirectory(const HostDirectory&) = delete;
     HostDirectory& operator=(const HostDirectory&) = delete;
 
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    const std::filesystem::path& Path() const { return folder_.Path(); }
+    std::filesystem::path operator/(const std::string& name) const { return folder_ / name; }
 
     // Writes a file of these bytes; returns its path.
     std::string File(const std::string& name, std::string_view bytes) const;
     std::string Png(const std::string& name, const qx::print::RgbImage& image) const;
 
 private:
-    std::filesystem::path path_;
+    qx::test::PrivateFolder folder_;
 };
 
 // While it lives, the folder is open to others and what the test makes is made as under a

@@ -4,7 +4,6 @@
 // a job cancelled between bands ends its stream with reset and universal exit.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -26,6 +25,7 @@
 #include "tests/e2e/e2e_job.h"
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
+#include "tests/support/private_folder.h"
 #include "tools/qxprint/document/bitmap_file.h"
 #include "tools/qxprint/job/page_drawing.h"
 #include "tools/qxprint/job/page_printer.h"
@@ -330,8 +330,7 @@ void ExpectImageError(const std::filesystem::path& path)
 
 TEST(PrintHostImages, BadFilesGiveAnImageError)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("qxprint-images-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const qx::test::PrivateFolder dir("qxprint-images-");
     const std::vector<uint8_t> png = FileBytes(QX_SAMPLES_DIR "/sample.png");
     const std::string sample(png.begin(), png.end());
     const std::pair<const char*, std::string> cases[] = {
@@ -354,7 +353,6 @@ TEST(PrintHostImages, BadFilesGiveAnImageError)
     const RgbImage ppm = qx::print::ReadImage(dir / "ok.ppm");
     EXPECT_EQ(ppm.width, 2u);
     EXPECT_EQ(ppm.rgb, (std::vector<uint8_t>{255, 0, 0, 0, 255, 0}));
-    std::filesystem::remove_all(dir);
 }
 
 // The largest single allocation made through operator new while a test watches.
@@ -398,8 +396,7 @@ std::string PngClaiming(uint32_t width, uint32_t height, bool interlaced, size_t
 // (the sanitizer build reports any leak).
 TEST(PrintHostImages, LyingHeadersAreRefusedBeforeTheyCostMemory)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("qxprint-lying-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const qx::test::PrivateFolder dir("qxprint-lying-");
     const std::pair<const char*, std::string> cases[] = {
         {"lying.ppm", "P6\n20000 5000\n255\n"},
         {"lying.png", PngClaiming(20000, 5000, false, 60001)},
@@ -424,7 +421,6 @@ TEST(PrintHostImages, LyingHeadersAreRefusedBeforeTheyCostMemory)
         EXPECT_EQ(image.rgb, std::vector<uint8_t>(3 * 2 * 3, 0)) << name;
         EXPECT_TRUE(qx::print::ReadBitmapFile(dir / name).bits == qx::print::SourceBitmap(image).bits) << name;
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

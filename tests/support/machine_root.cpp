@@ -1,8 +1,6 @@
 #include "tests/support/machine_root.h"
 
 #include <cstdlib>
-#include <stdexcept>
-#include <unistd.h>
 
 namespace qx::test {
 
@@ -12,17 +10,11 @@ ScopedMachineRoot::ScopedMachineRoot()
         previous_ = old;
         hadPrevious_ = true;
     }
-    std::string pattern = (std::filesystem::temp_directory_path() / "qxroot-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    setenv("QX_ROOT", path_.c_str(), 1);
+    setenv("QX_ROOT", path().c_str(), 1);
 }
 
 ScopedMachineRoot::~ScopedMachineRoot()
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
     if (hadPrevious_)
         setenv("QX_ROOT", previous_.c_str(), 1);
     else

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/private_folder.h"
+
 namespace qx::test {
 
 class ScopedMachineRoot {
@@ -11,10 +13,10 @@ public:
     ~ScopedMachineRoot();
     ScopedMachineRoot(const ScopedMachineRoot&) = delete;
     ScopedMachineRoot& operator=(const ScopedMachineRoot&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return folder_.Path(); }
 
 private:
-    std::filesystem::path path_;
+    PrivateFolder folder_{"qxroot-"};
     std::string previous_;
     bool hadPrevious_ = false;
 };

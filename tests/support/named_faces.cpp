@@ -1,7 +1,5 @@
 #include "tests/support/named_faces.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -48,15 +46,14 @@ std::string NamedFacesConfig(const FontFiles& faces, const std::string& first)
 
 void NamedFaces::SetUp()
 {
-    config_ = std::filesystem::temp_directory_path() / ("qx-faces-" + std::to_string(::getpid()) + ".conf");
-    std::ofstream(config_) << NamedFacesConfig(faces_);
-    setenv("FONTCONFIG_FILE", config_.c_str(), 1);
+    const std::filesystem::path config = folder_.emplace("qx-faces-") / "fonts.conf";
+    std::ofstream(config) << NamedFacesConfig(faces_);
+    setenv("FONTCONFIG_FILE", config.c_str(), 1);
 }
 
 void NamedFaces::TearDown()
 {
-    std::error_code ignored;
-    std::filesystem::remove(config_, ignored);
+    folder_.reset();
 }
 
 } // namespace qx::test

@@ -4,10 +4,12 @@
 // machine, whatever other faces it has installed.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/support/private_folder.h"
 
 namespace qx::test {
 
@@ -32,7 +34,7 @@ public:
 
 private:
     FontFiles faces_;
-    std::filesystem::path config_;
+    std::optional<PrivateFolder> folder_; // holds the configuration
 };
 
 } // namespace qx::test

@@ -4,24 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <fstream>
 #include <string>
 
+#include "tests/support/private_folder.h"
 #include "tools/qxprint/document/rgb_image.h"
 #include "tools/qxprint/job/page_drawing.h"
 
 namespace qx::print {
 namespace {
 
-namespace fs = std::filesystem;
-
 class BitmapFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { fs::create_directories(dir_); }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Every pixel a different colour, so a swapped channel or a shifted row shows.
     static RgbImage Pattern(uint32_t width, uint32_t height)
     {
@@ -41,7 +35,7 @@ protected:
         EXPECT_TRUE(read.bits == converted.bits);
     }
 
-    const fs::path dir_ = fs::temp_directory_path() / ("qxprint-bitmap-" + std::to_string(::getpid()));
+    const qx::test::PrivateFolder dir_{"qxprint-bitmap-"};
 };
 
 TEST_F(BitmapFileTest, PpmAndPngOfEveryRowPaddingMatchTheConvertedImage)

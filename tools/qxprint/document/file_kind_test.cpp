@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <fstream>
 #include <string>
 #include <variant>
@@ -18,13 +16,6 @@ namespace fs = std::filesystem;
 
 class FileKindTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("qx-file-kind-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // The kind of a file of these bytes under this name, or the refusal's words.
     std::variant<FileKind, std::string> KindOf(const std::string& name, const std::string& bytes) const
     {
@@ -37,7 +28,7 @@ protected:
         }
     }
 
-    fs::path dir_;
+    const qx::test::PrivateFolder dir_{"qx-file-kind-"};
 };
 
 TEST_F(FileKindTest, AnSvgIsRefusedByItsNameOrItsRootAndOtherXmlIsText)

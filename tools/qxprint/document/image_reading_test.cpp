@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/fuzz_seed.h"
+#include "tests/support/private_folder.h"
 #include "tools/qxprint/document/rgb_image.h"
 
 namespace qx::print {
@@ -114,16 +115,13 @@ ChildRead ReadInAChild(const fs::path& path)
 
 class PngReading : public testing::Test {
 protected:
-    void SetUp() override { fs::create_directories(dir_); }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path File(const std::string& name, const std::string& bytes) const
     {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
         return dir_ / name;
     }
 
-    const fs::path dir_ = fs::temp_directory_path() / ("qxprint-png-" + std::to_string(::getpid()));
+    const qx::test::PrivateFolder dir_{"qxprint-png-"};
 };
 
 // A chunk that declares 2 GiB in a file of 141 bytes is refused as cut short before libpng

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <iconv.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
 #include <optional>
 #include <span>
 
+#include "tests/support/private_folder.h"
 #include "tools/qxprint/document/text_file.h"
 
 namespace {
@@ -362,13 +362,13 @@ TEST(TextFile, LatinTextIsNamedOnlyWhereItsLettersSay)
 
 TEST(TextFile, MissingAndOversizedFilesAreRefused)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("qxprint-text-" + std::to_string(::getpid()));
+    const qx::test::PrivateFolder folder("qxprint-text-");
+    const auto path = folder / "text";
     EXPECT_THROW(qx::print::ReadTextFile(path), TextError);
     std::ofstream(path, std::ios::binary) << "hello\n";
     EXPECT_EQ(qx::print::ReadTextFile(path), u"hello\n");
     std::filesystem::resize_file(path, qx::print::kMaxTextBytes + 1);
     EXPECT_THROW(qx::print::ReadTextFile(path), TextError);
-    std::filesystem::remove(path);
 }
 
 } // namespace
