@@ -143,7 +143,7 @@ pid_t Spawn(const Launch& launch, int in)
                          ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
                          : -1;
     const int out = launch.outPipe >= 0 ? launch.outPipe : StreamTo(launch.out, outFile, full);
-    const int err = StreamTo(launch.err, errFile, full);
+    const int err = launch.errPipe >= 0 ? launch.errPipe : StreamTo(launch.err, errFile, full);
     const pid_t child = ::fork();
     if (child == 0)
         program.Become(in, out, err);
@@ -388,6 +388,11 @@ void HoldWhenNamed(Launch& launch, const std::string& part, int nth)
 void HoldWhenWritten(Launch& launch, const std::string& text, int nth)
 {
     HoldAt(launch, "QX_HOLD_WRITTEN", text, nth);
+}
+
+void HoldInProgram(Launch& launch, const std::string& program)
+{
+    launch.environment.emplace_back("QX_HOLD_PROGRAM", program);
 }
 
 bool AwaitHeld(pid_t process)
