@@ -7,6 +7,8 @@
 //   QX_HOLD_WRITTEN=text  after the program writes bytes holding `text` (write, fwrite, fputs),
 //                         the stream flushed, so that they are where they go
 //   QX_HOLD_NTH=n         the n-th such moment rather than the first
+//   QX_HOLD_PROGRAM=path  the moment of the program at that path alone: another (a script that
+//                         runs it in its place, a program that starts it) leaves it to that one
 // The program holds once; a program it starts inherits no moment.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -45,8 +47,22 @@ std::string Taken(const char* variable)
     return taken;
 }
 
+bool RunsProgram(const char* program)
+{
+    char* running = ::realpath("/proc/self/exe", nullptr);
+    char* named = ::realpath(program, nullptr);
+    const bool same = running != nullptr && named != nullptr && std::strcmp(running, named) == 0;
+    std::free(running);
+    std::free(named);
+    return same;
+}
+
 __attribute__((constructor)) void ReadTheMoment()
 {
+    const char* program = std::getenv("QX_HOLD_PROGRAM");
+    if (program != nullptr && !RunsProgram(program))
+        return;
+    ::unsetenv("QX_HOLD_PROGRAM");
     Moment& moment = TheMoment();
     const std::string named = Taken("QX_HOLD_NAMED");
     moment.named = named.empty() ? "" : "*" + named + "*";
@@ -276,7 +292,7 @@ int fputs(const char* text, FILE* stream)
 {
     static const auto next = Next<int (*)(const char*, FILE*)>("fputs");
     const int result = next(text, stream);
-    AfterWriting(result >= 0, text, std::strlen(text), stream);
+    AfterWriting(result >= 0, text, result >= 0 ? std::strlen(text) : 0, stream);
     return result;
 }
 

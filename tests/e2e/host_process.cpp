@@ -463,6 +463,11 @@ void HoldWhenWritten(Launch& launch, const std::string& text, int nth)
     HoldAt(launch, "QX_HOLD_WRITTEN", text, nth);
 }
 
+void HoldInProgram(Launch& launch, const std::string& program)
+{
+    launch.environment.emplace_back("QX_HOLD_PROGRAM", program);
+}
+
 bool AwaitHeld(pid_t process)
 {
     siginfo_t info{};

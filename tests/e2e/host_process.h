@@ -129,6 +129,10 @@ void HoldWhenWritten(Launch& launch, const std::string& text, int nth = 1);
 // Whether the process (a child of the test's) is held at its moment: waits until it stops
 // there, false when it ends first.
 bool AwaitHeld(pid_t process);
+// The moment is that of the program at `program` alone, which the launched one runs in its
+// place (exec), as a script does: the programs before it, and those they start, keep the
+// moment for it.
+void HoldInProgram(Launch& launch, const std::string& program);
 
 // A pipe of one page with room for `room` bytes more (none: full from the start): the host's
 // lines join the page while they fit, whole (a line is one write), and the next one waits until

@@ -13,7 +13,6 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,21 +43,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using qx::e2e::AwaitFile;
 using qx::e2e::AwaitHeld;
 using qx::e2e::Command;
 using qx::e2e::FileNamesIn;
 using qx::e2e::FilesUnder;
 using qx::e2e::HoldWhenNamed;
+using qx::e2e::HoldWhenWritten;
 using qx::e2e::Input;
 using qx::e2e::kStoppingSignals;
 using qx::e2e::Launch;
 using qx::e2e::NamesWith;
 using qx::e2e::Read;
-using qx::e2e::Running;
 using qx::e2e::RunProcess;
 using qx::e2e::Small;
-using qx::e2e::StopAndAwait;
 using qx::e2e::Stream;
 using qx::e2e::Temporaries;
 
@@ -1085,20 +1082,9 @@ bool StoreBeingWritten(const fs::path& root)
     return busy;
 }
 
-// Whether the process ended within the time, left to be waited for.
-bool EndsWithin(pid_t running, std::chrono::seconds limit)
-{
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-        if (!Running(running))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 // Anyone who may read a folder may hold it as long as they like: a job writing there, its
-// file or its pictures, waits only so long, then says which folder.
+// file or its pictures, waits only so long, then says which folder. The folder stays held until
+// the job has ended: it ends on its own.
 TEST_F(HostRuns, AFolderHeldByAnotherIsRefusedInTime)
 {
     dir_.File("notes.txt", "text\n");
@@ -1120,13 +1106,8 @@ TEST_F(HostRuns, AFolderHeldByAnotherIsRefusedInTime)
         ASSERT_EQ(::flock(holder, LOCK_EX), 0);
         Launch job = Host(Small(arguments));
         job.environment = {{"QX_FOLDER_WAIT_MS", "200"}};
-        bool ended = false;
-        job.meanwhile = [&](pid_t running) {
-            ended = EndsWithin(running, std::chrono::seconds(30));
-            ::flock(holder, LOCK_UN);
-        };
         const Ended run = RunProcess(job);
-        EXPECT_TRUE(ended) << "the job waited on the folder";
+        ::flock(holder, LOCK_UN);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -1136,7 +1117,8 @@ TEST_F(HostRuns, AFolderHeldByAnotherIsRefusedInTime)
 }
 
 // A job stopped by any signal that would end it as it is made, into the spool and beside its
-// port, leaves nothing, and ends by the signal.
+// port, leaves nothing, and ends by the signal: stopped once it has both its temporary and the
+// first swap file, which it makes after the temporary.
 TEST_F(HostRuns, AnInterruptedJobLeavesNothing)
 {
     const std::string photo = LargePhoto();
@@ -1147,10 +1129,13 @@ TEST_F(HostRuns, AnInterruptedJobLeavesNothing)
         Launch job = Host(toPort ? std::vector<std::string>{"--quality", "best", "--port", "job.prn", photo}
                                  : std::vector<std::string>{"--quality", "best", photo});
         const fs::path temporaries = toPort ? dir_.Path() : root_ / "spool" / "jobs";
+        HoldWhenNamed(job, ".TMP");
         job.meanwhile = [&](pid_t running) {
-            EXPECT_TRUE(AwaitFile(temporaries, ".qx-job", running));
-            EXPECT_TRUE(AwaitFile(root_ / "temp", ".TMP", running));
+            EXPECT_TRUE(AwaitHeld(running));
+            EXPECT_EQ(NamesWith(temporaries, ".qx-job").size(), 1u);
+            EXPECT_EQ(NamesWith(root_ / "temp", ".TMP").size(), 1u);
             ::kill(running, signal);
+            ::kill(running, SIGCONT);
         };
         const Ended interrupted = RunProcess(job);
         EXPECT_EQ(interrupted.signal, signal) << interrupted.err;
@@ -1194,14 +1179,18 @@ TEST_F(HostRuns, AJobEndedWithoutPicturesLeavesNoFolderItMadeForThem)
                          : Command({"prlimit", "--fsize=700000", QX_PRINT_HOST, "--paper", "A6 Card", "--quality",
                                     "best", "--port", "job.prn", "--png-pages", c.pictures, sample},
                                    dir_.Path(), root_);
-        job.meanwhile = [&](pid_t running) {
-            if (c.signal == 0)
-                return;
-            EXPECT_TRUE(AwaitFile(root_ / "temp", ".TMP", running));
-            if (c.fileMeanwhile)
-                std::ofstream(dir_ / c.fileMeanwhile) << "a note\n";
-            ::kill(running, c.signal);
-        };
+        // Stopped as it prints: with its first swap file, its pictures' folders made.
+        if (c.signal != 0) {
+            HoldWhenNamed(job, ".TMP");
+            job.meanwhile = [&](pid_t running) {
+                EXPECT_TRUE(AwaitHeld(running));
+                EXPECT_TRUE(fs::is_directory(dir_ / c.pictures));
+                if (c.fileMeanwhile)
+                    std::ofstream(dir_ / c.fileMeanwhile) << "a note\n";
+                ::kill(running, c.signal);
+                ::kill(running, SIGCONT);
+            };
+        }
         const Ended ended = RunProcess(job);
         EXPECT_EQ(ended.signal, c.signal) << ended.err;
         EXPECT_EQ(ended.status, c.signal != 0 ? -1 : 1) << ended.err;
@@ -1222,9 +1211,12 @@ TEST_F(HostRuns, AJobStoppedAsItsPicturesAreWrittenLeavesNothing)
     for (const int signal : {SIGHUP, SIGTERM}) {
         SCOPED_TRACE(signal);
         Launch pictures = Host({"--quality", "best", "--png-pages", "pages", photo});
+        HoldWhenNamed(pictures, ".qx-page");
         pictures.meanwhile = [&](pid_t running) {
-            EXPECT_TRUE(AwaitFile(dir_ / "pages", ".qx-page", running));
+            EXPECT_TRUE(AwaitHeld(running));
+            EXPECT_FALSE(NamesWith(dir_ / "pages", ".qx-page").empty());
             ::kill(running, signal);
+            ::kill(running, SIGCONT);
         };
         const Ended stopped = RunProcess(pictures);
         EXPECT_EQ(stopped.signal, 0);
@@ -1234,18 +1226,19 @@ TEST_F(HostRuns, AJobStoppedAsItsPicturesAreWrittenLeavesNothing)
     }
 }
 
-// A signal sent the moment the job is said printed: the run ends as a printed one, by its
-// status, never by the signal.
+// A signal sent the moment the job is said printed, held as it writes the word: the run ends
+// as a printed one, by its status, never by the signal.
 TEST_F(HostRuns, ASignalAfterThePrintedLineEndsWithStatusZero)
 {
     dir_.File("notes.txt", "text\n");
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);
         Launch job = Host(Small({"--port", "job.prn", "notes.txt"}));
+        HoldWhenWritten(job, "Printed");
         job.meanwhile = [&](pid_t running) {
-            while (Read(dir_ / ".run-out").find("Printed") == std::string::npos && Running(running))
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            EXPECT_TRUE(AwaitHeld(running));
             ::kill(running, SIGTERM);
+            ::kill(running, SIGCONT);
         };
         const Ended ended = RunProcess(job);
         EXPECT_EQ(ended.signal, 0);
@@ -1260,10 +1253,14 @@ TEST_F(HostRuns, AnInterruptedJobRemovesItsFilesFromARenamedFolder)
 {
     fs::create_directories(dir_ / "port");
     Launch toPort = Host(Small({"--port", "port/job.prn", ManyPages()}));
+    // As the job is written into its temporary.
+    HoldWhenWritten(toPort, "@PJL");
     toPort.meanwhile = [&](pid_t running) {
-        EXPECT_TRUE(AwaitFile(dir_ / "port", ".tmp", running));
+        EXPECT_TRUE(AwaitHeld(running));
+        EXPECT_EQ(NamesWith(dir_ / "port", ".tmp").size(), 1u);
         fs::rename(dir_ / "port", dir_ / "moved");
         ::kill(running, SIGINT);
+        ::kill(running, SIGCONT);
     };
     const Ended interrupted = RunProcess(toPort);
     EXPECT_EQ(interrupted.signal, SIGINT) << interrupted.err;
@@ -1271,10 +1268,13 @@ TEST_F(HostRuns, AnInterruptedJobRemovesItsFilesFromARenamedFolder)
 
     fs::create_directories(dir_ / "pages");
     Launch pictures = Host({"--quality", "best", "--port", "job.prn", "--png-pages", "pages", LargePhoto()});
+    HoldWhenNamed(pictures, ".qx-page");
     pictures.meanwhile = [&](pid_t running) {
-        EXPECT_TRUE(AwaitFile(dir_ / "pages", ".qx-page", running));
+        EXPECT_TRUE(AwaitHeld(running));
+        EXPECT_FALSE(NamesWith(dir_ / "pages", ".qx-page").empty());
         fs::rename(dir_ / "pages", dir_ / "moved-pages");
         ::kill(running, SIGTERM);
+        ::kill(running, SIGCONT);
     };
     // Stopped after it said the job printed: it ends as a printed job does.
     const Ended stopped = RunProcess(pictures);
@@ -1299,9 +1299,13 @@ TEST_F(HostRuns, APrivatePortFileIsNeverOpenToOthersWhileWritten)
     std::ofstream(folder / "open.txt") << "for all";
     ASSERT_EQ(::chmod((folder / "open.txt").c_str(), 0644), 0);
     Launch job = Host(Small({"--port", "port/job.prn", ManyPages(20)}));
+    // Held as the job is written into its temporary.
+    HoldWhenWritten(job, "@PJL");
     job.meanwhile = [&](pid_t running) {
-        ASSERT_TRUE(AwaitFile(folder, ".tmp", running));
-        ASSERT_TRUE(StopAndAwait(running));
+        if (!AwaitHeld(running)) {
+            ADD_FAILURE() << "the job ended before it was written";
+            return;
+        }
         const auto peek = [&](const fs::path& file) {
             Launch reading = Command({"head", "-c", "1", file.string()}, dir_.Path(), root_);
             reading.asNobody = true;
@@ -1310,12 +1314,17 @@ TEST_F(HostRuns, APrivatePortFileIsNeverOpenToOthersWhileWritten)
             return RunProcess(reading).status;
         };
         // Another user reads a file open to all beside it: a refusal below is the job's own.
-        ASSERT_EQ(peek(folder / "open.txt"), 0) << "another user cannot read a file open to all here";
-        for (const std::string& name : NamesWith(folder, ".tmp")) {
+        const bool othersRead = peek(folder / "open.txt") == 0;
+        EXPECT_TRUE(othersRead) << "another user cannot read a file open to all here";
+        const std::vector<std::string> written = NamesWith(folder, ".tmp");
+        EXPECT_EQ(written.size(), 1u);
+        for (const std::string& name : written) {
             struct stat info {};
             EXPECT_EQ(::stat((folder / name).c_str(), &info), 0);
             EXPECT_EQ(info.st_mode & 077, 0u) << name;
-            EXPECT_NE(peek(folder / name), 0) << name << " is open to another user while it is written";
+            if (othersRead) {
+                EXPECT_NE(peek(folder / name), 0) << name << " is open to another user while it is written";
+            }
         }
         ::kill(running, SIGCONT);
     };
@@ -1333,9 +1342,11 @@ TEST_F(HostRuns, APortFolderRemovedUnderTheJobIsSaid)
     const fs::path folder = dir_ / "gone";
     fs::create_directories(folder);
     Launch job = Host(Small({"--port", "gone/job.prn", ManyPages(20)}));
+    // Held as the job is written into its temporary.
+    HoldWhenWritten(job, "@PJL");
     job.meanwhile = [&](pid_t running) {
-        ASSERT_TRUE(AwaitFile(folder, ".tmp", running));
-        ASSERT_TRUE(StopAndAwait(running));
+        EXPECT_TRUE(AwaitHeld(running));
+        EXPECT_EQ(NamesWith(folder, ".tmp").size(), 1u);
         fs::remove_all(folder);
         ::kill(running, SIGCONT);
     };
@@ -1353,8 +1364,12 @@ TEST_F(HostRuns, TheNextRunSweepsWhatAKilledJobLeft)
 {
     const fs::path jobs = root_ / "spool" / "jobs";
     Launch job = Host({"--quality", "best", LargePhoto()});
+    // Killed with its temporary and its first swap file.
+    HoldWhenNamed(job, ".TMP");
     job.meanwhile = [&](pid_t running) {
-        EXPECT_TRUE(AwaitFile(jobs, ".qx-job", running));
+        EXPECT_TRUE(AwaitHeld(running));
+        EXPECT_EQ(NamesWith(jobs, ".qx-job").size(), 1u);
+        EXPECT_EQ(NamesWith(root_ / "temp", ".TMP").size(), 1u);
         ::kill(running, SIGKILL);
     };
     EXPECT_EQ(RunProcess(job).signal, SIGKILL);
@@ -1366,17 +1381,15 @@ TEST_F(HostRuns, TheNextRunSweepsWhatAKilledJobLeft)
     // Killed as it writes into a port's folder: the next job into that folder sweeps it.
     fs::create_directories(dir_ / "port");
     Launch toPort = Host(Small({"--port", "port/job.prn", ManyPages()}));
+    // Once the job writes into its temporary: before that, the check that its name can be taken
+    // safely gives it a second name for a moment.
+    HoldWhenWritten(toPort, "@PJL");
     toPort.meanwhile = [&](pid_t running) {
-        // Once the job writes into its temporary: before that, the check that its name can be
-        // taken safely gives it a second name for a moment.
-        const auto writing = [&] {
-            const std::vector<std::string> names = NamesWith(dir_ / "port", ".tmp");
-            std::error_code unknown;
-            return names.size() == 1 && fs::file_size(dir_ / "port" / names[0], unknown) > 0 && !unknown;
-        };
-        while (!writing() && Running(running))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_TRUE(writing());
+        EXPECT_TRUE(AwaitHeld(running));
+        const std::vector<std::string> names = NamesWith(dir_ / "port", ".tmp");
+        EXPECT_EQ(names.size(), 1u);
+        for (const std::string& name : names)
+            EXPECT_GT(fs::file_size(dir_ / "port" / name), 0u) << name;
         ::kill(running, SIGKILL);
     };
     EXPECT_EQ(RunProcess(toPort).signal, SIGKILL);
@@ -1385,9 +1398,8 @@ TEST_F(HostRuns, TheNextRunSweepsWhatAKilledJobLeft)
     EXPECT_EQ(FilesUnder(dir_ / "port"), std::vector<std::string>{"other.prn"});
 }
 
-// The interrupt's end held back, as a loaded machine may hold it, while the job's threads go
-// on making and removing swap files, a page at a time: none is left.
-#ifdef QX_SLOW_RAISE
+// The interrupt's end held back, as a loaded machine may hold it, until the job's thread has
+// gone on to its next swap file, a page at a time: none is left.
 TEST_F(HostRuns, AnInterruptLeavesNoTemporaryMadeAsItEnds)
 {
     const std::string text = ManyPages();
@@ -1395,21 +1407,19 @@ TEST_F(HostRuns, AnInterruptLeavesNoTemporaryMadeAsItEnds)
         SCOPED_TRACE(signal);
         Launch job = Host({text});
         job.root = dir_ / ("root-" + std::to_string(signal));
-        job.environment = {{"LD_PRELOAD", QX_SLOW_RAISE}};
+        job.environment = {{"LD_PRELOAD", QX_HELD_END}};
+        // Once pages follow each other: the second page's swap file.
+        HoldWhenNamed(job, ".TMP", 2);
         job.meanwhile = [&](pid_t running) {
-            // Once pages follow each other: the second page's swap file.
-            EXPECT_TRUE(AwaitFile(job.root / "temp", ".TMP", running));
-            const std::vector<std::string> first = NamesWith(job.root / "temp", ".TMP");
-            while (NamesWith(job.root / "temp", ".TMP") == first && ::waitpid(running, nullptr, WNOHANG) == 0)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            EXPECT_TRUE(AwaitHeld(running));
             ::kill(running, signal);
+            ::kill(running, SIGCONT);
         };
         const Ended ended = RunProcess(job);
         EXPECT_EQ(ended.signal, signal) << ended.err;
         EXPECT_EQ(Temporaries(job.root), std::vector<std::string>{});
     }
 }
-#endif
 
 // Started with the interrupts ignored, as a shell starts a program in the background (and
 // nohup the hanging up): they stay ignored, and the job prints whole.
@@ -1417,10 +1427,13 @@ TEST_F(HostRuns, InterruptsIgnoredAtTheStartStayIgnored)
 {
     Launch job = Host(Small({"--port", "job.prn", ManyPages(60)}));
     job.ignoring = {SIGHUP, SIGINT, SIGTERM};
+    // As the job is written.
+    HoldWhenWritten(job, "@PJL");
     job.meanwhile = [&](pid_t running) {
-        EXPECT_TRUE(AwaitFile(dir_.Path(), ".tmp", running));
+        EXPECT_TRUE(AwaitHeld(running));
         for (const int signal : job.ignoring)
             ::kill(running, signal);
+        ::kill(running, SIGCONT);
     };
     const Ended ended = RunProcess(job);
     EXPECT_EQ(ended.signal, 0);
@@ -1430,15 +1443,17 @@ TEST_F(HostRuns, InterruptsIgnoredAtTheStartStayIgnored)
 
 // Started with a handler already on a stopping signal, as a preloaded profiler handles
 // SIGPROF: the signal stays with that handler, and the job prints whole.
-#ifdef QX_SAMPLING_PROFILER
 TEST_F(HostRuns, SignalsHandledAtTheStartStayWithTheirHandler)
 {
     Launch job = Host(Small({"--port", "job.prn", ManyPages(60)}));
     job.environment = {{"LD_PRELOAD", QX_SAMPLING_PROFILER}};
+    // As the job is written.
+    HoldWhenWritten(job, "@PJL");
     job.meanwhile = [&](pid_t running) {
-        EXPECT_TRUE(AwaitFile(dir_.Path(), ".tmp", running));
+        EXPECT_TRUE(AwaitHeld(running));
         for (int sample = 0; sample < 3; ++sample)
             ::kill(running, SIGPROF);
+        ::kill(running, SIGCONT);
     };
     const Ended ended = RunProcess(job);
     EXPECT_EQ(ended.signal, 0);
@@ -1446,7 +1461,6 @@ TEST_F(HostRuns, SignalsHandledAtTheStartStayWithTheirHandler)
     EXPECT_NE(ended.out.find("Printed 60 pages"), std::string::npos) << ended.out;
     EXPECT_NE(ended.err.find("profiler: sampled\n"), std::string::npos) << ended.err;
 }
-#endif
 
 // A job writes its pictures into a folder, stopped while it prints and while one picture is
 // under its temporary name: a job of another machine root, or of the same, started meanwhile
@@ -1458,24 +1472,41 @@ TEST_F(HostRuns, OneJobAtATimeWritesPicturesIntoAFolder)
     dir_.File("elsewhere/notes.txt", "text\n");
     const fs::path shared = dir_ / "shared";
     fs::create_directories(dir_ / "root2");
+    const struct {
+        const char* what;
+        bool written; // held as it writes this, or as it names a file so
+        const char* moment;
+        fs::path folder; // where its temporaries are then
+        const char* part;
+        bool alone; // the only one there: pictures are written side by side
+    } stages[] = {
+        {"as it prints", true, "@PJL", dir_.Path(), ".qx-job", true},
+        {"as a picture is under its temporary name", false, ".png-", shared, ".png-", false},
+    };
     for (const fs::path& root : {dir_ / "root2", root_}) {
-        for (const std::string stage : {".qx-job", ".png-"}) {
-            SCOPED_TRACE(root.string() + " " + stage);
+        for (const auto& stage : stages) {
+            SCOPED_TRACE(root.string() + " " + stage.what);
             fs::remove_all(shared);
             fs::create_directories(shared);
             Launch first = Host(Small({"--port", "first.prn", "--png-pages", "shared", "four.txt"}));
             Launch second = Command({QX_PRINT_HOST, "--paper", "A6 Card", "--quality", "draft", "--port", "second.prn",
                                      "--png-pages", shared.string(), "notes.txt"},
                                     dir_ / "elsewhere", root);
-            const fs::path watched = stage == ".qx-job" ? dir_.Path() : shared;
-            // The job's own temporary, not the check that its pictures' folder takes a file.
-            HoldWhenNamed(first, stage == ".qx-job" ? ".qx-job[1-9]" : stage);
+            if (stage.written)
+                HoldWhenWritten(first, stage.moment);
+            else
+                HoldWhenNamed(first, stage.moment);
             Ended meanwhile;
             bool held = false;
             first.meanwhile = [&](pid_t running) {
                 held = AwaitHeld(running);
                 if (held) {
-                    EXPECT_EQ(NamesWith(watched, stage).size(), 1u);
+                    const size_t temporaries = NamesWith(stage.folder, stage.part).size();
+                    if (stage.alone) {
+                        EXPECT_EQ(temporaries, 1u);
+                    } else {
+                        EXPECT_GE(temporaries, 1u);
+                    }
                     EXPECT_FALSE(StoreBeingWritten(root_));
                     meanwhile = RunProcess(second);
                 }
@@ -1623,8 +1654,22 @@ TEST_F(HostRuns, DevPrintsFromWhereThePersonStandsWithTheJobAlone)
         << "standard output holds the job and nothing else";
 }
 
+// Adds what the descriptor brings next to `got`; false at its end.
+bool ReadSome(int descriptor, std::string& got)
+{
+    char buffer[4096];
+    ssize_t read = 0;
+    while ((read = ::read(descriptor, buffer, sizeof buffer)) < 0 && errno == EINTR) {
+    }
+    if (read <= 0)
+        return false;
+    got.append(buffer, static_cast<size_t>(read));
+    return true;
+}
+
 // Two ./dev in one clone build one at a time: the second waits for the first's build, saying so,
-// and the hold ends before the program built runs, so that two prints run side by side.
+// and the hold ends before the program built runs, so that two prints run side by side. The
+// print is held as it writes its job, ./dev having run it in its place.
 TEST_F(HostRuns, DevBuildsOneAtATimeAndLetsGoBeforePrinting)
 {
     const fs::path source = QX_SOURCE_DIR;
@@ -1636,34 +1681,74 @@ TEST_F(HostRuns, DevBuildsOneAtATimeAndLetsGoBeforePrinting)
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     const auto fifo = dir_ / "port";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Open to read before the print, which then never waits for a reader.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    int said[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(said, O_CLOEXEC), 0);
+    // The print held, or ./dev ended, is told by the end of this pipe.
+    int heldOrEnded[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(heldOrEnded, O_CLOEXEC), 0);
     dir_.File("notes.txt", "printed once the build is let go\n");
     Launch dev = Command({(source / "dev").string(), "print", "notes.txt", "--paper", "A6 Card", "--port", fifo.string()},
                          dir_.Path(), root_);
     dev.environment = {{"QX_WERROR", QX_WERROR_SETTING}};
+    dev.errPipe = said[1];
+    HoldWhenWritten(dev, "@PJL");
+    qx::e2e::HoldInProgram(dev, QX_PRINT_HOST);
     const pid_t running = qx::e2e::Start(dev);
+    ::close(said[1]);
     ASSERT_GT(running, 0);
-    // Once built, qxprint waits for a reader of the FIFO, as the same process.
     const fs::path exe = "/proc/" + std::to_string(running) + "/exe";
     const auto printing = [&] {
         std::error_code ignored;
         return fs::read_symlink(exe, ignored) == fs::path(QX_PRINT_HOST);
     };
-    const auto told = [&] { return Read(dir_ / ".run-err").find("waiting for its build to end") != std::string::npos; };
-    while (!told() && !printing() && Running(running))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(told()) << Read(dir_ / ".run-err");
+    bool writes = false;
+    std::thread awaiting([&] {
+        writes = AwaitHeld(running);
+        ::close(heldOrEnded[1]);
+    });
+    // What ./dev says up to its word that it waits, after which it waits on the hold the test has;
+    // or until it has gone on to print, or ended, without that word.
+    const std::string waits = "waiting for its build to end";
+    std::string err;
+    pollfd ready[] = {{said[0], POLLIN, 0}, {heldOrEnded[0], POLLIN, 0}};
+    while (err.find(waits) == std::string::npos) {
+        const int polled = ::poll(ready, 2, -1);
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled < 0 || ready[1].revents != 0 || (ready[0].revents != 0 && !ReadSome(said[0], err)))
+            break;
+    }
+    EXPECT_NE(err.find(waits), std::string::npos) << err;
     EXPECT_FALSE(printing()) << "./dev went on to print while another held the build";
+    // The rest, taken as it comes, so that ./dev never waits to say it.
+    std::thread taking([&] {
+        while (ReadSome(said[0], err)) {
+        }
+    });
     ::close(held);
-    while (Running(running) && !printing())
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(Running(running)) << Read(dir_ / ".run-err");
-    const int again = ::open(hold.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(again, 0);
-    EXPECT_EQ(::flock(again, LOCK_EX | LOCK_NB), 0) << "the print still holds the build";
-    ::close(again);
-    const std::string job = Read(fifo);
+    awaiting.join();
+    ::close(heldOrEnded[0]);
+    EXPECT_TRUE(writes) << "./dev ended before it printed";
+    if (writes) {
+        EXPECT_TRUE(printing());
+        const int again = ::open(hold.c_str(), O_WRONLY | O_CLOEXEC);
+        EXPECT_GE(again, 0);
+        EXPECT_EQ(::flock(again, LOCK_EX | LOCK_NB), 0) << "the print still holds the build";
+        ::close(again);
+        ::kill(running, SIGCONT);
+    }
+    ::fcntl(reader, F_SETFL, 0);
+    std::string job;
+    while (writes && ReadSome(reader, job)) {
+    }
+    ::close(reader);
     const int status = qx::e2e::Ended(running, std::chrono::seconds(120));
-    EXPECT_TRUE(qx::e2e::ExitedWith(status, 0)) << Read(dir_ / ".run-err");
+    taking.join();
+    ::close(said[0]);
+    EXPECT_TRUE(qx::e2e::ExitedWith(status, 0)) << err;
     EXPECT_NE(job.find("\x1b%-12345X@PJL"), std::string::npos) << "the job reached the FIFO's reader";
 }
 
