@@ -55,14 +55,10 @@ protected:
         return launch;
     }
 
-    // Starts the host, its standard output `out` (a descriptor of the test's) or the file
-    // Out(name).
-    pid_t Start(std::vector<std::string> arguments, const Environment& environment = {}, int out = -1,
+    pid_t Start(std::vector<std::string> arguments, const Environment& environment = {},
                 const std::string& name = "host") const
     {
-        Launch launch = Host(std::move(arguments), environment, name);
-        launch.outPipe = out;
-        return qx::e2e::Start(launch);
+        return qx::e2e::Start(Host(std::move(arguments), environment, name));
     }
 
     // Starts the host with its standard error said into `err`.
@@ -159,7 +155,7 @@ TEST_F(HostWaits, AFifoNoProgramReadsIsNamedWhileTheJobWaits)
     const std::string job = Read(fifo);
     EXPECT_TRUE(ExitedWith(Ended(host, 60s), 0)) << err.Said();
     EXPECT_EQ(err.All(), note);
-    EXPECT_TRUE(ExitedWith(Ended(Start(Small({"--port", "job.prn", "notes.txt"}), {}, -1, "file"), 60s), 0));
+    EXPECT_TRUE(ExitedWith(Ended(Start(Small({"--port", "job.prn", "notes.txt"}), {}, "file"), 60s), 0));
     EXPECT_TRUE(job == Read(dir_ / "job.prn")) << "the job through the FIFO is not the job";
     EXPECT_TRUE(Out().starts_with("Printed 1 page")) << Out();
 }
@@ -192,7 +188,7 @@ TEST_F(HostWaits, AFifoAnotherProgramHoldsIsWaitedFor)
     ::close(reader);
     EXPECT_TRUE(ExitedWith(Ended(host, 60s), 0)) << err.Said();
     EXPECT_EQ(err.All(), note);
-    EXPECT_TRUE(ExitedWith(Ended(Start(Small({"--port", "job.prn", "notes.txt"}), {}, -1, "file"), 60s), 0));
+    EXPECT_TRUE(ExitedWith(Ended(Start(Small({"--port", "job.prn", "notes.txt"}), {}, "file"), 60s), 0));
     EXPECT_TRUE(job == Read(dir_ / "job.prn")) << "the job through the FIFO is not the job";
 }
 
