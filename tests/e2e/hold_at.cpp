@@ -1,11 +1,13 @@
 // Preloaded into a program by a test that needs a moment of it: the program stops itself
-// (SIGSTOP) right after the call that brings that moment, and the test, its parent, sees it
-// stopped there and acts while it is held, however busy the machine.
+// (SIGSTOP) right after the call that brings that moment (or right before it), and the test,
+// its parent, sees it stopped there and acts while it is held, however busy the machine.
 //   QX_HOLD_NAMED=part    after the program gives an entry a name holding `part` (a file it
 //                         creates, a link, a rename, a folder, a symbolic link); `part` may be a
 //                         shell pattern (".qx-job[1-9]")
 //   QX_HOLD_WRITTEN=text  after the program writes bytes holding `text` (write, fwrite, fputs),
 //                         the stream flushed, so that they are where they go
+//   QX_HOLD_WRITING=text  before the program writes bytes holding `text`: the program is about
+//                         to write them, and they are not yet anywhere
 //   QX_HOLD_NTH=n         the n-th such moment rather than the first
 //   QX_HOLD_PROGRAM=path  the moment of the program at that path alone: another (a script that
 //                         runs it in its place, a program that starts it) leaves it to that one
@@ -29,6 +31,7 @@ namespace {
 struct Moment {
     std::string named; // as a pattern for a whole name
     std::string written;
+    std::string writing;
     int nth = 1;
     std::atomic<int> seen{0};
 };
@@ -67,6 +70,7 @@ __attribute__((constructor)) void ReadTheMoment()
     const std::string named = Taken("QX_HOLD_NAMED");
     moment.named = named.empty() ? "" : "*" + named + "*";
     moment.written = Taken("QX_HOLD_WRITTEN");
+    moment.writing = Taken("QX_HOLD_WRITING");
     const std::string nth = Taken("QX_HOLD_NTH");
     moment.nth = nth.empty() ? 1 : std::atoi(nth.c_str());
 }
@@ -96,6 +100,13 @@ void AfterWriting(bool wrote, const void* bytes, size_t size, FILE* stream)
     if (stream != nullptr)
         ::fflush(stream);
     HoldOnce();
+}
+
+void BeforeWriting(const void* bytes, size_t size)
+{
+    const std::string& text = TheMoment().writing;
+    if (!text.empty() && bytes != nullptr && ::memmem(bytes, size, text.data(), text.size()) != nullptr)
+        HoldOnce();
 }
 
 template <typename Function> Function Next(const char* name)
@@ -275,6 +286,7 @@ int symlinkat(const char* target, int at, const char* path)
 ssize_t write(int fd, const void* bytes, size_t size)
 {
     static const auto next = Next<ssize_t (*)(int, const void*, size_t)>("write");
+    BeforeWriting(bytes, size);
     const ssize_t written = next(fd, bytes, size);
     AfterWriting(written > 0, bytes, written > 0 ? static_cast<size_t>(written) : 0, nullptr);
     return written;
@@ -283,6 +295,7 @@ ssize_t write(int fd, const void* bytes, size_t size)
 size_t fwrite(const void* bytes, size_t size, size_t count, FILE* stream)
 {
     static const auto next = Next<size_t (*)(const void*, size_t, size_t, FILE*)>("fwrite");
+    BeforeWriting(bytes, size * count);
     const size_t written = next(bytes, size, count, stream);
     AfterWriting(written > 0, bytes, written * size, stream);
     return written;
@@ -291,6 +304,7 @@ size_t fwrite(const void* bytes, size_t size, size_t count, FILE* stream)
 int fputs(const char* text, FILE* stream)
 {
     static const auto next = Next<int (*)(const char*, FILE*)>("fputs");
+    BeforeWriting(text, std::strlen(text));
     const int result = next(text, stream);
     AfterWriting(result >= 0, text, result >= 0 ? std::strlen(text) : 0, stream);
     return result;

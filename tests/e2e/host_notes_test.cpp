@@ -7,14 +7,11 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
-#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/e2e_job.h"
@@ -27,11 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using qx::e2e::AwaitHeld;
 using qx::e2e::FileBytes;
 using qx::e2e::HostRun;
 using qx::e2e::Launch;
 using qx::e2e::RunHost;
-using qx::e2e::Running;
 using qx::e2e::Screen;
 using qx::e2e::WithoutClock;
 
@@ -291,15 +288,11 @@ class HostNotesRun : public HostNotes {
 protected:
     using Ended = qx::e2e::ProcessRun;
 
-    // Standard output and error to files, or standard output to `out` (a pipe's writing end);
-    // `meanwhile` runs while the process does.
-    Ended RunProcess(std::vector<std::string> arguments, const qx::e2e::Environment& environment = {},
-                     const std::function<void(pid_t)>& meanwhile = {}, int out = -1)
+    // Standard output and error to files.
+    Ended RunProcess(std::vector<std::string> arguments, const qx::e2e::Environment& environment = {})
     {
         Launch launch = Host(std::move(arguments));
         launch.environment = environment;
-        launch.meanwhile = meanwhile;
-        launch.outPipe = out;
         return qx::e2e::RunProcess(launch);
     }
 
@@ -309,13 +302,12 @@ protected:
         return qx::e2e::RunOnTerminal(Host(std::move(arguments)));
     }
 
-    fs::path root_ = dir_ / "root";
-
-private:
     Launch Host(std::vector<std::string> arguments) const
     {
         return qx::e2e::Command(QX_PRINT_HOST, std::move(arguments), dir_.Path(), root_);
     }
+
+    fs::path root_ = dir_ / "root";
 };
 
 // On a terminal each page is shown on the one line, and the line is gone when the job has
@@ -350,18 +342,21 @@ TEST_F(HostNotesRun, PicturesAreListedAsEachPagesAreWritten)
 
     // A picture is in place a moment before its line is written, and one whose line is not yet
     // written when the job is stopped is removed: the first page's are all listed once the
-    // second page's first is in place. The lines go into a pipe read once the job has ended,
-    // with room for a few pages' lines and far from all: however late the stop comes, the job
-    // waits for it before its last pictures.
-    qx::e2e::ShortPipe out(qx::e2e::ShortPipe::kPage / 2);
-    Ended stopped = RunProcess({"--paper", "A6 Card", "--quality", "draft", "--png-pages", "pictures", text}, {},
-                               [&](pid_t running) {
-                                   while (!fs::exists(dir_ / "pictures" / "page2.png") && Running(running))
-                                       std::this_thread::sleep_for(std::chrono::microseconds(200));
-                                   ::kill(running, SIGINT);
-                               },
-                               out.Writer());
-    stopped.out = out.Taken();
+    // second page's first is in place. The job is held as that one is put in place (its name
+    // given the second time, its temporary's the first), and stopped there.
+    Launch launch = Host({"--paper", "A6 Card", "--quality", "draft", "--png-pages", "pictures", text});
+    qx::e2e::HoldWhenNamed(launch, "page2.png", 2);
+    bool held = false;
+    launch.meanwhile = [&](pid_t running) {
+        held = AwaitHeld(running);
+        if (held) {
+            EXPECT_TRUE(fs::exists(dir_ / "pictures" / "page2.png"));
+        }
+        ::kill(running, SIGINT);
+        ::kill(running, SIGCONT);
+    };
+    const Ended stopped = qx::e2e::RunProcess(launch);
+    ASSERT_TRUE(held) << stopped.err;
     EXPECT_EQ(stopped.signal, 0);
     EXPECT_EQ(stopped.status, 0) << stopped.err;
     const std::vector<std::string> listed = Listed(stopped.out);

@@ -468,6 +468,11 @@ void HoldInProgram(Launch& launch, const std::string& program)
     launch.environment.emplace_back("QX_HOLD_PROGRAM", program);
 }
 
+void HoldBeforeWriting(Launch& launch, const std::string& text, int nth)
+{
+    HoldAt(launch, "QX_HOLD_WRITING", text, nth);
+}
+
 bool AwaitHeld(pid_t process)
 {
     siginfo_t info{};
@@ -521,6 +526,63 @@ std::string ShortPipe::Taken(std::chrono::seconds limit)
         ::poll(&ready, 1, 100);
     }
     return got.substr(std::min(got.size(), got.find_first_not_of('#')));
+}
+
+WordsPipe::WordsPipe()
+{
+    EXPECT_EQ(::pipe2(ends_, O_CLOEXEC), 0);
+}
+
+WordsPipe::~WordsPipe()
+{
+    for (const int end : ends_)
+        if (end >= 0)
+            ::close(end);
+}
+
+void WordsPipe::CloseWriter()
+{
+    ::close(std::exchange(ends_[1], -1));
+}
+
+bool WordsPipe::Await(const std::string& text, std::chrono::seconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (words_.find(text) == std::string::npos)
+        if (!ReadMore(until))
+            return words_.find(text) != std::string::npos;
+    return true;
+}
+
+std::string WordsPipe::All(std::chrono::seconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (ReadMore(until)) {
+    }
+    return words_;
+}
+
+bool WordsPipe::ReadMore(std::chrono::steady_clock::time_point until)
+{
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd ready{ends_[0], POLLIN, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            return false;
+        char buffer[4096];
+        const ssize_t got = ::read(ends_[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        words_.append(buffer, static_cast<size_t>(got));
+        return true;
+    }
 }
 
 std::string ReadTerminal(int terminal, std::chrono::seconds limit,

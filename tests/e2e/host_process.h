@@ -126,6 +126,9 @@ void HoldWhenNamed(Launch& launch, const std::string& part, int nth = 1);
 // The same, right after the program writes bytes holding `text` (its stream flushed, so that
 // they are where they go).
 void HoldWhenWritten(Launch& launch, const std::string& text, int nth = 1);
+// The same, right before the program writes bytes holding `text`: it is about to write them,
+// and they are not yet anywhere.
+void HoldBeforeWriting(Launch& launch, const std::string& text, int nth = 1);
 // Whether the process (a child of the test's) is held at its moment: waits until it stops
 // there, false when it ends first.
 bool AwaitHeld(pid_t process);
@@ -155,6 +158,33 @@ public:
 
 private:
     int ends_[2] = {-1, -1};
+};
+
+// A pipe a process says its words into (its standard error, say), read by the test as they
+// come: a word the process says at a moment of its own is read once it is said, however late.
+class WordsPipe {
+public:
+    WordsPipe();
+    ~WordsPipe();
+    WordsPipe(const WordsPipe&) = delete;
+    WordsPipe& operator=(const WordsPipe&) = delete;
+
+    int Writer() const { return ends_[1]; }
+    // Once the process has its end: the words then end when the process does.
+    void CloseWriter();
+    // Reads until the words hold `text`; false when they end without it, or after `limit`.
+    bool Await(const std::string& text, std::chrono::seconds limit = std::chrono::minutes(1));
+    // All the words, read until they end, for at most `limit`.
+    std::string All(std::chrono::seconds limit = std::chrono::minutes(1));
+    // The words read so far.
+    const std::string& Said() const { return words_; }
+
+private:
+    // Reads what comes until `until`; false once the words have ended, or at `until`.
+    bool ReadMore(std::chrono::steady_clock::time_point until);
+
+    int ends_[2] = {-1, -1};
+    std::string words_;
 };
 
 // All a terminal showed, read from its controlling side until no one holds the other side any

@@ -11,10 +11,10 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +26,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,19 +39,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+using qx::e2e::AwaitHeld;
 using qx::e2e::Ended;
 using qx::e2e::Environment;
 using qx::e2e::ExitedWith;
 using qx::e2e::FolderLock;
+using qx::e2e::HoldBeforeWriting;
 using qx::e2e::kNobody;
 using qx::e2e::Launch;
 using qx::e2e::Read;
-using qx::e2e::Running;
 using qx::e2e::Screen;
 using qx::e2e::ShortPipe;
 using qx::e2e::Small;
-using qx::e2e::StopAndAwait;
-using qx::e2e::WritesToStandardOutput;
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -61,18 +59,6 @@ std::vector<std::string> Lines(const std::string& text)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
-}
-
-// Whether one of the process's threads waits in a write to its standard error.
-bool WritesToStandardError(pid_t process)
-{
-    const std::string writing = std::to_string(SYS_write) + " 0x2 ";
-    std::error_code error;
-    for (fs::directory_iterator task("/proc/" + std::to_string(process) + "/task", error), end; !error && task != end;
-         task.increment(error))
-        if (Read(task->path() / "syscall").starts_with(writing))
-            return true;
-    return false;
 }
 
 // The names of the pictures the lines list, by their file names.
@@ -101,34 +87,15 @@ protected:
         dir_.File("notes.txt", "text\n");
     }
 
-    // The host in the test's folder with a machine root of its own, its standard output `out` (a
-    // descriptor of the test's) or a file, as nobody when asked (and the test runs as root).
-    pid_t Start(std::vector<std::string> arguments, const Environment& environment = {}, int out = -1,
-                bool asNobody = false)
+    // The host in the test's folder with a machine root of its own, its standard output and error
+    // files, as nobody when asked (and the test runs as root).
+    pid_t Start(std::vector<std::string> arguments, const Environment& environment = {}, bool asNobody = false)
     {
         Launch launch = Host(std::move(arguments));
         launch.environment = environment;
-        launch.outPipe = out;
         if (asNobody)
             qx::e2e::AsNobody(launch, QX_PRINT_HOST);
         return qx::e2e::Start(launch);
-    }
-
-    // Standard streams on a terminal; `meanwhile` is given the process, the terminal and all it
-    // has shown so far, until it returns true. All the terminal showed, and the wait status.
-    std::pair<std::string, int> OnATerminal(std::vector<std::string> arguments,
-                                            const std::function<bool(pid_t, int, const std::string&)>& meanwhile)
-    {
-        Launch launch = Host(std::move(arguments));
-        launch.environment = {{"TERM", "dumb"}};
-        int terminal = -1;
-        const pid_t child = qx::e2e::StartOnTerminal(launch, terminal);
-        if (child < 0)
-            return {};
-        const std::string shown = qx::e2e::ReadTerminal(
-            terminal, 60s, [&](const std::string& now) { return meanwhile(child, terminal, now); });
-        ::close(terminal);
-        return {shown, Ended(child, 60s)};
     }
 
     std::string Pages(int pages, int lines = 1)
@@ -161,7 +128,9 @@ protected:
 // A picture's line waiting on a pipe its reader no longer reads: a signal still ends the job,
 // with status 0 for the job is whole, and the pictures left are exactly those whose lines got
 // into the pipe, the one whose line waits taken back with the partial ones. A reader that
-// reads once the signal came gets the waiting line too, and keeps that picture.
+// reads once the signal came gets the waiting line too, and keeps that picture. The signal
+// comes as the host is about to write the line that finds the pipe full: its telling is under
+// way, and its line waits from then on.
 TEST_F(HostTelling, ALineOfPicturesWaitingOnAFullPipeEndsWithThePicturesListed)
 {
     const std::vector<std::string> job = Small({"--port", "job.prn", "--png-pages", "pictures", Pages(3)});
@@ -173,33 +142,32 @@ TEST_F(HostTelling, ALineOfPicturesWaitingOnAFullPipeEndsWithThePicturesListed)
     size_t room = 0;
     for (size_t line = 0; line < kGetOut; ++line)
         room += said[line].size() + 1;
+    const std::set<std::string> waits = Listed({said[kGetOut]});
+    ASSERT_EQ(waits.size(), 1u) << said[kGetOut];
     const std::pair<int, bool> cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
     for (const auto& [signal, reads] : cases) {
         SCOPED_TRACE(std::string(::strsignal(signal)) + (reads ? ", then read" : ", never read"));
         fs::remove_all(dir_ / "pictures");
         fs::remove(dir_ / "job.prn");
         ShortPipe pipe(room);
-        const pid_t host = Start(job, {}, pipe.Writer());
-        bool waits = false;
-        for (int tries = 0; tries < 6000 && !waits && Running(host); ++tries) {
-            waits = pipe.Full() && WritesToStandardOutput(host);
-            std::this_thread::sleep_for(10ms);
-        }
-        ASSERT_TRUE(waits) << "never came to wait on the full pipe: " << Err();
+        Launch launch = Host(job);
+        launch.outPipe = pipe.Writer();
+        HoldBeforeWriting(launch, *waits.begin());
+        const pid_t host = qx::e2e::Start(launch);
+        ASSERT_TRUE(AwaitHeld(host)) << "never came to the line that waits: " << Err();
+        EXPECT_TRUE(pipe.Full());
+        ::kill(host, signal);
         // The reader reads what the pipe holds once the signal came and before the host goes
         // on: the waiting line then needs no more of the reader's time, however busy the
         // machine, only the host's own to finish it.
-        if (reads) {
-            ASSERT_TRUE(StopAndAwait(host)) << Err();
-        }
-        ::kill(host, signal);
         std::string taken;
         if (reads) {
             taken = pipe.Taken();
             pipe.CloseWriter();
-            ::kill(host, SIGCONT);
-            taken += pipe.Taken(20s);
         }
+        ::kill(host, SIGCONT);
+        if (reads)
+            taken += pipe.Taken(20s);
         const int status = Ended(host, 60s);
         if (!reads)
             taken = pipe.Taken();
@@ -217,31 +185,49 @@ TEST_F(HostTelling, ALineOfPicturesWaitingOnAFullPipeEndsWithThePicturesListed)
     }
 }
 
+// Holds the terminal's output as Ctrl-S does, and returns once the terminal has taken the key:
+// the newline typed after it is then read from the terminal's other side, where no one else
+// reads.
+void HoldOutput(int terminal)
+{
+    char name[128] = {};
+    ASSERT_EQ(::ptsname_r(terminal, name, sizeof name), 0);
+    const int other = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0) << name;
+    EXPECT_EQ(::write(terminal, "\x13\n", 2), 2);
+    pollfd typed{other, POLLIN, 0};
+    EXPECT_EQ(::poll(&typed, 1, 60000), 1) << "the terminal never took the key";
+    char newline = 0;
+    EXPECT_EQ(::read(other, &newline, 1), 1);
+    ::close(other);
+}
+
 // A job ended by a signal while its progress shows on a terminal leaves the line blank, so
 // that the shell's prompt starts on a clean one; a terminal that holds its output (Ctrl-S),
-// where the progress and any blanking wait, does not keep the signal from ending the job.
+// where the progress and any blanking wait, does not keep the signal from ending the job. The
+// signal comes as the job is about to show page 3, page 2's line shown: where the terminal
+// holds its output, that line waits from then on.
 TEST_F(HostTelling, AnInterruptClearsTheProgressLine)
 {
     const std::string text = Pages(100, 60);
     const std::pair<int, bool> cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGTERM, true}};
     for (const auto& [signal, held] : cases) {
         SCOPED_TRACE(std::string(::strsignal(signal)) + (held ? ", the terminal held" : ""));
-        const int ending = signal;
-        const bool holding = held;
-        const auto [shown, status] = OnATerminal(
-            {"--quality", "best", "--port", "job.prn", text}, [&](pid_t host, int terminal, const std::string& now) {
-                if (now.find("\rpage 2 of ") == std::string::npos)
-                    return false;
-                if (holding) {
-                    const char stop = '\x13';
-                    EXPECT_EQ(::write(terminal, &stop, 1), 1);
-                    // Until the progress waits on the held terminal.
-                    while (!WritesToStandardError(host) && Running(host))
-                        std::this_thread::sleep_for(10ms);
-                }
-                ::kill(host, ending);
-                return true;
-            });
+        Launch launch = Host({"--quality", "best", "--port", "job.prn", text});
+        launch.environment = {{"TERM", "dumb"}};
+        HoldBeforeWriting(launch, "\rpage 3 of ");
+        int terminal = -1;
+        const pid_t host = qx::e2e::StartOnTerminal(launch, terminal);
+        ASSERT_GT(host, 0);
+        const bool atPage3 = AwaitHeld(host);
+        if (atPage3 && held)
+            HoldOutput(terminal);
+        ::kill(host, signal);
+        ::kill(host, SIGCONT);
+        const std::string shown = qx::e2e::ReadTerminal(terminal, 60s);
+        ::close(terminal);
+        const int status = Ended(host, 60s);
+        ASSERT_TRUE(atPage3) << shown;
         ASSERT_NE(shown.find("\rpage 2 of "), std::string::npos) << shown;
         EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == signal) << status << " " << shown;
         if (!held) {
@@ -261,10 +247,15 @@ bool Stopped(pid_t process)
 
 // Ctrl-Z stops a job with its progress line blank, the "^Z" the terminal echoes after it too,
 // so that the shell's word on the stopped job starts on a clean line; once the job goes on (as
-// fg has it), the line it showed is drawn again, and the job goes on printing.
+// fg has it), the line it showed is drawn again, and an interrupt then ends it with the line
+// blank. The job prints into a FIFO the test opens and never reads: it waits there, its line
+// shown, for as long as the test takes.
 TEST_F(HostTelling, AStopFromTheTerminalClearsTheProgressLineUntilTheJobGoesOn)
 {
-    Launch launch = Host({"--quality", "best", "--port", "job.prn", Pages(100, 60)});
+    ASSERT_EQ(::mkfifo((dir_ / "printer.fifo").c_str(), 0600), 0);
+    const int reader = ::open((dir_ / "printer.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    Launch launch = Host({"--quality", "best", "--port", "printer.fifo", Pages(100, 60)});
     launch.environment = {{"TERM", "dumb"}};
     int terminal = -1;
     const pid_t shell = qx::e2e::StartAsForegroundJob(launch, terminal);
@@ -292,19 +283,18 @@ TEST_F(HostTelling, AStopFromTheTerminalClearsTheProgressLineUntilTheJobGoesOn)
     };
     const auto key = [&](char pressed) { EXPECT_EQ(::write(terminal, &pressed, 1), 1); };
 
-    ASSERT_TRUE(readUntil([&] { return shown.find("\rpage 2 of ") != std::string::npos; })) << shown;
+    ASSERT_TRUE(readUntil([&] { return shown.find("\rpage 1 of ") != std::string::npos; })) << shown;
     const pid_t job = ::tcgetpgrp(terminal);
     ASSERT_GT(job, 0);
     key('\x1a');
+    // The job blanks its line, and the "^Z" after it, and then stops: nothing it writes before
+    // it stops comes after the blank.
+    ASSERT_TRUE(readUntil([&] {
+        return shown.find("^Z") != std::string::npos && Screen(shown) == std::vector<std::string>{""};
+    })) << shown;
     ASSERT_TRUE(readUntil([&] { return Stopped(job); })) << shown;
-    // All the job wrote before it stopped is there to be read.
-    readUntil([&] {
-        pollfd ready{terminal, POLLIN, 0};
-        return ::poll(&ready, 1, 0) == 0;
-    });
-    EXPECT_NE(shown.find("^Z"), std::string::npos) << shown;
     EXPECT_EQ(Screen(shown), std::vector<std::string>{""}) << shown;
-    // "\rpage 7 of 120", the line shown when the job stopped.
+    // "\rpage 1 of 200", the line shown when the job stopped.
     const size_t line = shown.rfind("\rpage ");
     const size_t of = shown.find(" of ", line);
     ASSERT_NE(of, std::string::npos) << shown;
@@ -312,11 +302,12 @@ TEST_F(HostTelling, AStopFromTheTerminalClearsTheProgressLineUntilTheJobGoesOn)
 
     const size_t stoppedAt = shown.size();
     ASSERT_EQ(::kill(-job, SIGCONT), 0);
-    ASSERT_TRUE(readUntil([&] { return shown.find(" of ", stoppedAt) != std::string::npos; })) << shown;
-    EXPECT_TRUE(shown.substr(stoppedAt).starts_with(stoppedOn)) << "the line was not drawn again: " << shown;
+    ASSERT_TRUE(readUntil([&] { return shown.size() >= stoppedAt + stoppedOn.size(); })) << shown;
+    EXPECT_EQ(shown.substr(stoppedAt, stoppedOn.size()), stoppedOn) << "the line was not drawn again: " << shown;
     key('\x03');
     readUntil([] { return false; });
     ::close(terminal);
+    ::close(reader);
     const int status = Ended(shell, 60s);
     EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status << " " << shown;
     EXPECT_EQ(Screen(shown), std::vector<std::string>{""}) << shown;
@@ -389,7 +380,7 @@ TEST_F(HostTelling, APictureFolderThatCannotBeReadSaysWhatIsSo)
             ASSERT_EQ(::chown(own.c_str(), kNobody, kNobody), 0);
     }
     ::chmod((dir_ / "blind").c_str(), 0300);
-    const pid_t host = Start(Small({"--port", "mine/job.prn", "--png-pages", "blind", "notes.txt"}), {}, -1, true);
+    const pid_t host = Start(Small({"--port", "mine/job.prn", "--png-pages", "blind", "notes.txt"}), {}, true);
     const int status = Ended(host, 60s);
     ::chmod((dir_ / "blind").c_str(), 0700);
     if (ExitedWith(status, 126))

@@ -13,19 +13,17 @@
 #include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
-#include "tools/qxprint/document/rgb_image.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-using qx::e2e::AwaitFile;
+using qx::e2e::AwaitHeld;
 using qx::e2e::Ended;
 using qx::e2e::Environment;
 using qx::e2e::ExitedWith;
@@ -35,7 +33,7 @@ using qx::e2e::Read;
 using qx::e2e::Running;
 using qx::e2e::ShortPipe;
 using qx::e2e::Small;
-using qx::e2e::WritesToStandardOutput;
+using qx::e2e::WordsPipe;
 
 class HostWaits : public testing::Test {
 protected:
@@ -45,44 +43,36 @@ protected:
         dir_.File("notes.txt", "text\n");
     }
 
-    // Starts the host in the test's folder with a machine root of its own, its standard output
-    // `out` (a descriptor of the test's) or the file Out(name), its standard error Err(name).
-    pid_t Start(std::vector<std::string> arguments, const Environment& environment = {}, int out = -1,
-                const std::string& name = "host")
+    // The host in the test's folder with a machine root of its own, its standard output and
+    // error the files Out(name) and Err(name).
+    Launch Host(std::vector<std::string> arguments, const Environment& environment = {},
+                const std::string& name = "host") const
     {
         Launch launch = qx::e2e::Command(QX_PRINT_HOST, std::move(arguments), dir_.Path(), root_);
         launch.environment = environment;
-        launch.outPipe = out;
         launch.outFile = name + ".out";
         launch.errFile = name + ".err";
-        return qx::e2e::Start(launch);
+        return launch;
+    }
+
+    pid_t Start(std::vector<std::string> arguments, const Environment& environment = {},
+                const std::string& name = "host") const
+    {
+        return qx::e2e::Start(Host(std::move(arguments), environment, name));
+    }
+
+    // Starts the host with its standard error said into `err`.
+    pid_t StartSaying(WordsPipe& err, std::vector<std::string> arguments, const Environment& environment = {}) const
+    {
+        Launch launch = Host(std::move(arguments), environment);
+        launch.errPipe = err.Writer();
+        const pid_t host = qx::e2e::Start(launch);
+        err.CloseWriter();
+        return host;
     }
 
     std::string Out(const std::string& name = "host") const { return Read(dir_ / (name + ".out")); }
     std::string Err(const std::string& name = "host") const { return Read(dir_ / (name + ".err")); }
-
-    // Waits until the process has said `said` on standard error; false after a minute or once
-    // the process has ended without it.
-    bool AwaitErr(const std::string& said, pid_t running) const
-    {
-        for (int tries = 0; tries < 6000; ++tries) {
-            if (Err() == said)
-                return true;
-            if (!Running(running))
-                return Err() == said;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
-    // A job long enough to be overtaken: a large photograph at the best quality.
-    std::vector<std::string> LongJob()
-    {
-        qx::print::RgbImage image{1600, 2000, std::vector<uint8_t>(size_t{1600} * 2000 * 3)};
-        for (size_t i = 0; i < image.rgb.size(); ++i)
-            image.rgb[i] = static_cast<uint8_t>((i * 7919) >> 5);
-        return {"--quality", "best", dir_.Png("photo.png", image)};
-    }
 
     // A job's temporaries anywhere under the test's folder.
     std::vector<std::string> Temporaries() const { return qx::e2e::Temporaries(dir_.Path()); }
@@ -92,21 +82,22 @@ protected:
 };
 
 // A parent that stopped reading its child's output and sends it an interrupt is never kept
-// waiting: the job is whole, so it ends with status 0, leaving nothing of its own behind.
+// waiting: the job is whole, so it ends with status 0, leaving nothing of its own behind. The
+// interrupt comes as the host is about to write that it printed, on a pipe that is full and
+// stays so.
 TEST_F(HostWaits, AnInterruptEndsAJobWhoseWordsWaitOnAFullPipe)
 {
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(::strsignal(signal));
         fs::remove(dir_ / "job.prn");
         const ShortPipe pipe(0);
-        const pid_t host = Start(Small({"--port", "job.prn", "notes.txt"}), {}, pipe.Writer());
-        bool waits = false;
-        for (int tries = 0; tries < 6000 && !waits && Running(host); ++tries) {
-            waits = WritesToStandardOutput(host);
-            std::this_thread::sleep_for(10ms);
-        }
-        ASSERT_TRUE(waits) << "never came to write on the full pipe: " << Err();
+        Launch launch = Host(Small({"--port", "job.prn", "notes.txt"}));
+        launch.outPipe = pipe.Writer();
+        qx::e2e::HoldBeforeWriting(launch, "Printed");
+        const pid_t host = qx::e2e::Start(launch);
+        ASSERT_TRUE(AwaitHeld(host)) << "never came to write on the full pipe: " << Err();
         ::kill(host, signal);
+        ::kill(host, SIGCONT);
         const int status = Ended(host, 60s);
         EXPECT_TRUE(ExitedWith(status, 0)) << status << " " << Err();
         EXPECT_TRUE(fs::is_regular_file(dir_ / "job.prn"));
@@ -122,16 +113,18 @@ TEST_F(HostWaits, AFolderWaitTooLongForTheClockWaitsADay)
     for (const char* wait : {"9223372036854775807", "9223372036854", "99999999999999999999"}) {
         SCOPED_TRACE(wait);
         FolderLock held(dir_ / "held", LOCK_EX);
-        const pid_t host = Start(Small({"--port", "held/job.prn", "notes.txt"}), {{"QX_FOLDER_WAIT_MS", wait}});
+        WordsPipe err;
+        const pid_t host =
+            StartSaying(err, Small({"--port", "held/job.prn", "notes.txt"}), {{"QX_FOLDER_WAIT_MS", wait}});
         const std::string note = "qxprint: note: another program holds the folder \"" + (dir_ / "held").string() +
                                  "\": waiting at most 24 hours for it to let go\n";
-        EXPECT_TRUE(AwaitErr(note, host)) << Err();
-        EXPECT_TRUE(Running(host)) << "refused at once: " << Err();
+        EXPECT_TRUE(err.Await(note)) << err.Said();
+        EXPECT_TRUE(Running(host)) << "refused at once: " << err.Said();
         held.LetGo();
         const int status = Ended(host, 30s);
-        EXPECT_TRUE(ExitedWith(status, 0)) << Err();
+        EXPECT_TRUE(ExitedWith(status, 0)) << err.Said();
         EXPECT_TRUE(fs::is_regular_file(dir_ / "held" / "job.prn"));
-        EXPECT_EQ(Err(), note);
+        EXPECT_EQ(err.All(), note);
     }
 }
 
@@ -149,25 +142,27 @@ TEST_F(HostWaits, AFolderWaitThatIsNoCountIsNamed)
 }
 
 // A FIFO no program reads: after a second the job says what it waits for, and once a reader
-// comes it gets the job whole.
+// comes (the test, once it has read that) it gets the job whole.
 TEST_F(HostWaits, AFifoNoProgramReadsIsNamedWhileTheJobWaits)
 {
     const fs::path fifo = dir_ / "printer.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const pid_t host = Start(Small({"--port", "printer.fifo", "notes.txt"}));
+    WordsPipe err;
+    const pid_t host = StartSaying(err, Small({"--port", "printer.fifo", "notes.txt"}));
     const std::string note = "qxprint: note: no program reads the FIFO \"" + fifo.string() +
                              "\" yet: the job waits until one opens it\n";
-    EXPECT_TRUE(AwaitErr(note, host)) << Err();
+    EXPECT_TRUE(err.Await(note)) << err.Said();
     const std::string job = Read(fifo);
-    EXPECT_TRUE(ExitedWith(Ended(host, 60s), 0)) << Err();
-    EXPECT_EQ(Err(), note);
-    EXPECT_TRUE(ExitedWith(Ended(Start(Small({"--port", "job.prn", "notes.txt"}), {}, -1, "file"), 60s), 0));
+    EXPECT_TRUE(ExitedWith(Ended(host, 60s), 0)) << err.Said();
+    EXPECT_EQ(err.All(), note);
+    EXPECT_TRUE(ExitedWith(Ended(Start(Small({"--port", "job.prn", "notes.txt"}), {}, "file"), 60s), 0));
     EXPECT_TRUE(job == Read(dir_ / "job.prn")) << "the job through the FIFO is not the job";
     EXPECT_TRUE(Out().starts_with("Printed 1 page")) << Out();
 }
 
 // A FIFO another program holds locked is waited for, as a port file is: after a second the
-// job says so, and once the hold ends the reader gets the job whole.
+// job says so, and once the hold ends the reader gets the job whole. The wait is set to a day,
+// so that the hold ends while the job waits however late the test comes to let go.
 TEST_F(HostWaits, AFifoAnotherProgramHoldsIsWaitedFor)
 {
     const fs::path fifo = dir_ / "printer.fifo";
@@ -177,11 +172,13 @@ TEST_F(HostWaits, AFifoAnotherProgramHoldsIsWaitedFor)
     const int holder = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-    const pid_t host = Start(Small({"--port", "printer.fifo", "notes.txt"}));
+    WordsPipe err;
+    const pid_t host =
+        StartSaying(err, Small({"--port", "printer.fifo", "notes.txt"}), {{"QX_FOLDER_WAIT_MS", "86400000"}});
     const std::string note = "qxprint: note: another program holds the port \"" + fifo.string() +
-                             "\": waiting at most 10 seconds for it to let go\n";
-    EXPECT_TRUE(AwaitErr(note, host)) << Err();
-    EXPECT_TRUE(Running(host)) << "refused at once: " << Err();
+                             "\": waiting at most 24 hours for it to let go\n";
+    EXPECT_TRUE(err.Await(note)) << err.Said();
+    EXPECT_TRUE(Running(host)) << "refused at once: " << err.Said();
     ::close(holder);
     ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0);
     std::string job;
@@ -189,70 +186,72 @@ TEST_F(HostWaits, AFifoAnotherProgramHoldsIsWaitedFor)
     for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
         job.append(buffer, static_cast<size_t>(got));
     ::close(reader);
-    EXPECT_TRUE(ExitedWith(Ended(host, 60s), 0)) << Err();
-    EXPECT_EQ(Err(), note);
-    EXPECT_TRUE(ExitedWith(Ended(Start(Small({"--port", "job.prn", "notes.txt"}), {}, -1, "file"), 60s), 0));
+    EXPECT_TRUE(ExitedWith(Ended(host, 60s), 0)) << err.Said();
+    EXPECT_EQ(err.All(), note);
+    EXPECT_TRUE(ExitedWith(Ended(Start(Small({"--port", "job.prn", "notes.txt"}), {}, "file"), 60s), 0));
     EXPECT_TRUE(job == Read(dir_ / "job.prn")) << "the job through the FIFO is not the job";
 }
 
 // Pictures wait for a job writing its file in their folder, as any writer waits for a hold
-// there: a lock held as a writer holds it, and a real job's. Each wait is set to a day, so
-// that the hold ends while the pictures wait however late the test comes to let go.
+// there: a lock held as a writer holds it, and a real job's, held as it names its temporary
+// there until the pictures say they wait for it. Each wait is set to a day, so that the hold
+// ends while the pictures wait however late the test comes to let go.
 TEST_F(HostWaits, PicturesWaitForAJobWritingItsFileInTheirFolder)
 {
+    const std::vector<std::string> pictured = Small({"--port", "job.prn", "--png-pages", "pics", "notes.txt"});
+    const Environment aDay = {{"QX_FOLDER_WAIT_MS", "86400000"}};
     fs::create_directories(dir_ / "pics");
     {
         FolderLock writer(dir_ / "pics", LOCK_SH);
-        const pid_t pictures = Start(Small({"--port", "job.prn", "--png-pages", "pics", "notes.txt"}),
-                                     {{"QX_FOLDER_WAIT_MS", "86400000"}});
-        EXPECT_TRUE(AwaitErr("qxprint: note: another program holds the folder \"pics\": waiting at most 24 hours "
-                             "for it to let go\n",
-                             pictures))
-            << Err();
-        EXPECT_TRUE(Running(pictures)) << "refused at once: " << Err();
+        WordsPipe err;
+        const pid_t pictures = StartSaying(err, pictured, aDay);
+        const std::string note =
+            "qxprint: note: another program holds the folder \"pics\": waiting at most 24 hours for it to let go\n";
+        EXPECT_TRUE(err.Await(note)) << err.Said();
+        EXPECT_TRUE(Running(pictures)) << "refused at once: " << err.Said();
         writer.LetGo();
-        EXPECT_TRUE(ExitedWith(Ended(pictures, 60s), 0)) << Err();
+        EXPECT_TRUE(ExitedWith(Ended(pictures, 60s), 0)) << err.Said();
+        EXPECT_EQ(err.All(), note);
         EXPECT_TRUE(fs::is_regular_file(dir_ / "pics" / "page1.png"));
         EXPECT_TRUE(fs::is_regular_file(dir_ / "pics" / "page1-black.png"));
     }
     fs::remove_all(dir_ / "pics");
     fs::create_directories(dir_ / "pics");
-    std::vector<std::string> longJob = LongJob();
-    longJob.insert(longJob.begin(), {"--port", "pics/long.prn"});
-    const pid_t writer = Start(longJob, {}, -1, "writer");
-    ASSERT_TRUE(AwaitFile(dir_ / "pics", ".qx-job", writer)) << Err("writer");
-    const pid_t pictures =
-        Start(Small({"--port", "job.prn", "--png-pages", "pics", "notes.txt"}), {{"QX_FOLDER_WAIT_MS", "86400000"}});
-    const int pictured = Ended(pictures, 150s);
-    EXPECT_TRUE(fs::is_regular_file(dir_ / "pics" / "long.prn")) << "pictures begun while the job wrote its file";
-    EXPECT_TRUE(ExitedWith(pictured, 0)) << Err();
-    EXPECT_EQ(Err().find("another program"), std::string::npos) << Err();
+    Launch job = Host(Small({"--port", "pics/written.prn", "notes.txt"}), {}, "writer");
+    qx::e2e::HoldWhenNamed(job, ".qx-job");
+    const pid_t writer = qx::e2e::Start(job);
+    ASSERT_TRUE(AwaitHeld(writer)) << Err("writer");
+    WordsPipe err;
+    const pid_t pictures = StartSaying(err, pictured, aDay);
+    const std::string note =
+        "qxprint: note: another job is writing in the folder \"pics\": waiting at most 24 hours for it to finish\n";
+    EXPECT_TRUE(err.Await(note)) << err.Said();
+    EXPECT_TRUE(Running(pictures)) << "refused at once: " << err.Said();
+    ::kill(writer, SIGCONT);
+    const int status = Ended(pictures, 60s);
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "pics" / "written.prn")) << "pictures begun while the job wrote its file";
+    EXPECT_TRUE(ExitedWith(status, 0)) << err.Said();
+    EXPECT_EQ(err.All(), note);
     EXPECT_TRUE(fs::is_regular_file(dir_ / "pics" / "page1.png"));
-    EXPECT_TRUE(ExitedWith(Ended(writer, 150s), 0)) << Err("writer");
+    EXPECT_TRUE(ExitedWith(Ended(writer, 60s), 0)) << Err("writer");
 }
 
 // Another job's pictures take as long as that job prints: a second job's pictures in the same
 // folder are refused at once, however long a writer may wait. The first job, its pictures'
-// folder taken, is held at the line that says it printed, on a pipe no one reads, so that it
-// holds the folder for as long as the second takes; the second would wait a day.
+// folder taken, is held at the line that says it printed, so that it holds the folder for as
+// long as the second takes; the second would wait a day.
 TEST_F(HostWaits, PicturesBesideAnotherJobsPicturesAreRefusedAtOnce)
 {
-    std::vector<std::string> longJob = LongJob();
-    longJob.insert(longJob.begin(), {"--png-pages", "pics"});
-    const ShortPipe pipe(0);
-    const pid_t first = Start(longJob, {}, pipe.Writer(), "first");
-    bool waits = false;
-    for (int tries = 0; tries < 6000 && !waits && Running(first); ++tries) {
-        waits = WritesToStandardOutput(first);
-        std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_TRUE(waits) << "never came to write on the full pipe: " << Err("first");
+    Launch job = Host(Small({"--png-pages", "pics", "notes.txt"}), {}, "first");
+    qx::e2e::HoldWhenWritten(job, "Printed");
+    const pid_t first = qx::e2e::Start(job);
+    ASSERT_TRUE(AwaitHeld(first)) << "never came to say it printed: " << Err("first");
     const pid_t second = Start(Small({"--png-pages", "pics", "notes.txt"}), {{"QX_FOLDER_WAIT_MS", "86400000"}});
     EXPECT_TRUE(ExitedWith(Ended(second, 60s), 1));
     EXPECT_EQ(Err(), "qxprint: another job is writing its page pictures in pics: give --png-pages another folder, "
                      "or print again when that job is done\n");
-    ::kill(first, SIGTERM);
-    Ended(first, 60s);
+    ::kill(first, SIGCONT);
+    EXPECT_TRUE(ExitedWith(Ended(first, 60s), 0)) << Err("first");
 }
 
 } // namespace
