@@ -273,7 +273,7 @@ int fputs(const char* text, FILE* stream)
 {
     static const auto next = Next<int (*)(const char*, FILE*)>("fputs");
     const int result = next(text, stream);
-    AfterWriting(result >= 0, text, text != nullptr ? std::strlen(text) : 0, stream);
+    AfterWriting(result >= 0, text, result >= 0 ? std::strlen(text) : 0, stream);
     return result;
 }
 
