@@ -403,6 +403,14 @@ void CheckPictureDirectory(const std::filesystem::path& directory, const Port& p
     const int error = qx::spool::FollowPortLinks(existing, followed);
     if (error != 0 && followed.planted)
         Refuse(PlantedLinkRefusal(*followed.planted, "--png-pages"));
+    // A folder the walk found is the one named, as judged: whatever its name leads to by now
+    // is not looked at again.
+    if (error == 0 && followed.judged) {
+        if (!S_ISDIR(followed.judged->st_mode))
+            Refuse("--png-pages needs a directory, and " + Quoted(existing) + " is not one");
+        WritableFolder(Opened(qx::spool::OpenJudgedFolder(followed)), existing, "page pictures", kPicturesElsewhere);
+        return;
+    }
     while (!StatOf(existing) && existing.has_relative_path())
         existing = existing.parent_path();
     const auto info = StatOf(existing);
@@ -411,8 +419,7 @@ void CheckPictureDirectory(const std::filesystem::path& directory, const Port& p
     // A name whose walk fails is told of in words as the folder is made.
     if (error != 0)
         return;
-    OpenedFolder held = followed.judged ? Opened(qx::spool::OpenJudgedFolder(followed)) : LastFolder(followed);
-    WritableFolder(std::move(held), existing, "page pictures", kPicturesElsewhere);
+    WritableFolder(LastFolder(followed), existing, "page pictures", kPicturesElsewhere);
 }
 
 std::string NoSafePlacingInSpool(const std::filesystem::path& jobs)
