@@ -59,6 +59,14 @@ public:
         moved_.notify_all();
     }
 
+    // For tests: waits until the helpers have made present all they may for now, every slice
+    // within the lead taken and populated, or until they have stopped.
+    void AwaitSettledForTests()
+    {
+        std::unique_lock lock(lock_);
+        moved_.wait(lock, [&] { return busy_ == 0 && (helpers_.empty() || stopped_ || !SliceWithinLead()); });
+    }
+
     // Ends the helpers; a slice being populated is finished first.
     void Stop()
     {
@@ -75,19 +83,26 @@ public:
 private:
     static constexpr uintptr_t kPage = 4096;
 
-    // The next slice within the lead, past what the filler has already touched; false to end.
+    // Whether a slice is left to take within the lead, past what the filler has already touched.
+    bool SliceWithinLead()
+    {
+        next_ = std::max(next_, (base_ + filled_) & ~(kPage - 1));
+        return next_ < end_ && next_ < base_ + filled_ + lead_;
+    }
+
+    // The next slice within the lead; false to end.
     bool TakeSlice(std::unique_lock<std::mutex>& lock, uintptr_t& from, uintptr_t& to)
     {
-        const auto ready = [&] {
-            next_ = std::max(next_, (base_ + filled_) & ~(kPage - 1));
-            return stopped_ || next_ >= end_ || next_ < base_ + filled_ + lead_;
-        };
-        moved_.wait(lock, ready);
+        moved_.wait(lock, [&] {
+            const bool within = SliceWithinLead();
+            return stopped_ || next_ >= end_ || within;
+        });
         if (stopped_ || next_ >= end_)
             return false;
         from = next_;
         to = std::min(end_, from + kSliceBytes);
         next_ = to;
+        ++busy_;
         return true;
     }
 
@@ -103,10 +118,10 @@ private:
             const bool populated = false;
 #endif
             lock.lock();
-            if (!populated) {
+            --busy_;
+            if (!populated)
                 stopped_ = true;
-                moved_.notify_all();
-            }
+            moved_.notify_all();
         }
     }
 
@@ -117,6 +132,7 @@ private:
     std::mutex lock_;
     std::condition_variable moved_;
     size_t filled_ = 0;
+    int busy_ = 0; // slices taken and being populated
     bool stopped_ = false;
     std::vector<std::thread> helpers_;
 };

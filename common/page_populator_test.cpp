@@ -5,8 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -36,14 +35,6 @@ protected:
         return 0;
     }
 
-    // Waits until pages up to `bytes` are resident; false when the kernel does not populate.
-    bool WaitForResident(size_t bytes) const
-    {
-        for (int i = 0; i < 500 && ResidentEnd() < bytes; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return ResidentEnd() >= bytes;
-    }
-
     static constexpr size_t kBlock = 24 * kMiB;
     unsigned char* block_ = nullptr;
 };
@@ -53,17 +44,16 @@ TEST_F(PagePopulatorTest, PagesArePresentOnlyUpToTheLeadPastWhatWasFilled)
     constexpr size_t kLead = 4 * kMiB;
     constexpr size_t kSlack = qx::PagePopulator::kSliceBytes;
     qx::PagePopulator populator(block_, kBlock, 3, kLead);
-    const bool populates = WaitForResident(kLead);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    populator.AwaitSettledForTests();
     EXPECT_LE(ResidentEnd(), kLead + kSlack) << "a size announced but never filled costs more than the lead";
-    if (!populates)
+    if (ResidentEnd() < kLead)
         GTEST_SKIP() << "the kernel does not populate on advice";
 
     constexpr size_t kFilled = 8 * kMiB;
     std::fill(block_, block_ + kFilled, 0xA5);
     populator.Reached(kFilled);
-    EXPECT_TRUE(WaitForResident(kFilled + kLead));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    populator.AwaitSettledForTests();
+    EXPECT_GE(ResidentEnd(), kFilled + kLead);
     EXPECT_LE(ResidentEnd(), kFilled + kLead + kSlack);
     populator.Stop();
     EXPECT_EQ(std::count(block_, block_ + kFilled, 0xA5), static_cast<std::ptrdiff_t>(kFilled));
@@ -74,7 +64,7 @@ TEST_F(PagePopulatorTest, WithoutHelpersNothingIsTouched)
 {
     qx::PagePopulator populator(block_, kBlock, 0, kBlock);
     populator.Reached(kMiB);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    populator.AwaitSettledForTests();
     EXPECT_EQ(ResidentEnd(), 0u);
 }
 

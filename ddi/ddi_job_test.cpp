@@ -556,8 +556,12 @@ std::string PortOf(HANDLE job)
     return std::string(port.begin(), port.end());
 }
 
-// The other process of the test below: holds a job on the pooled printer until told to end,
-// by a byte on its standard input or that input's end (the test gone).
+// The descriptor the other process of the test below tells its port on.
+constexpr int kPortTold = 3;
+
+// The other process of the test below: tells the port its job on the pooled printer took, a
+// line on kPortTold, and holds the job until told to end, by a byte on its standard input or
+// that input's end (the test gone).
 TEST(PooledPrinter, HeldByAnotherProcessChild)
 {
     const char* root = std::getenv("QX_POOL_ROOT");
@@ -567,9 +571,15 @@ TEST(PooledPrinter, HeldByAnotherProcessChild)
     HANDLE printer = nullptr;
     ASSERT_TRUE(OpenPrinterW(kPooledTwo, &printer, nullptr));
     HANDLE job = StartPooledJob(printer, 900);
-    const std::filesystem::path dir(root);
-    { std::ofstream(dir / "child-port.tmp") << PortOf(job); }
-    std::filesystem::rename(dir / "child-port.tmp", dir / "child-port");
+    const std::string port = PortOf(job) + "\n";
+    for (size_t at = 0; at < port.size();) {
+        const ssize_t written = ::write(kPortTold, port.data() + at, port.size() - at);
+        if (written < 0 && errno == EINTR)
+            continue;
+        ASSERT_GT(written, 0);
+        at += static_cast<size_t>(written);
+    }
+    ::close(kPortTold);
     char release = 0;
     while (::read(STDIN_FILENO, &release, 1) < 0 && errno == EINTR) {
     }
@@ -588,26 +598,35 @@ TEST(PooledPrinter, PortsHeldByAnotherProcessAreInUse)
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string filter = "--gtest_filter=PooledPrinter.HeldByAnotherProcessChild";
     char* argv[] = {self.data(), filter.data(), nullptr};
-    // The child holds its job until this end of its standard input is written to or closed.
+    // The child tells its port once it has taken it, and holds its job until this end of its
+    // standard input is written to or closed.
     int release[2] = {-1, -1};
+    int told[2] = {-1, -1};
     ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(told, O_CLOEXEC), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, release[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, told[1], kPortTold);
     setenv("QX_POOL_ROOT", root.c_str(), 1);
     pid_t child = 0;
     const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
     unsetenv("QX_POOL_ROOT");
     posix_spawn_file_actions_destroy(&actions);
     ::close(release[0]);
+    ::close(told[1]);
     ASSERT_EQ(spawned, 0);
-    // Until the child has taken its port, or has ended without one.
-    siginfo_t ended{};
-    while (!std::filesystem::exists(root / "child-port") &&
-           ::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0)
-        usleep(1000);
+    // Until the child has told its port, or has ended without one.
     std::string childPort;
-    std::ifstream(root / "child-port") >> childPort;
+    for (char c = 0;;) {
+        const ssize_t got = ::read(told[0], &c, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got != 1 || c == '\n')
+            break;
+        childPort += c;
+    }
+    ::close(told[0]);
     HANDLE printer = nullptr;
     ASSERT_TRUE(OpenPrinterW(kPooledTwo, &printer, nullptr));
     HANDLE second = StartPooledJob(printer, 901);

@@ -7,13 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-#include <thread>
 
 namespace {
 
@@ -104,16 +102,12 @@ TEST_F(OpenUrlTest, AddressesThatWouldChangeTheRequestAreRefused)
 TEST_F(OpenUrlTest, TheRegisteredBrowserIsStartedAndAwaited)
 {
     qx::shell::SetFileAssociation(u".htm", u"/bin/true");
-    std::atomic<bool> stop{false};
-    std::thread browser([&] {
-        while (!stop && qx::shell::OpenedFiles().empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The browser answers over DDE once it has been started, and not before.
+    qx::shell::SetOpenedHookForTests([](const std::u16string&) {
         qx::window::RegisterDdeServer("IEXPLORE", "WWW_Activate");
         qx::window::RegisterDdeServer("IEXPLORE", "WWW_OpenURL");
     });
     EXPECT_EQ(MonOpenURL("https://example.test/b"), 1);
-    stop = true;
-    browser.join();
     ASSERT_EQ(qx::shell::OpenedFiles().size(), 1u);
     EXPECT_NE(qx::shell::OpenedFiles()[0].find(u"/QELTAWWW.HTM"), std::u16string::npos);
     const auto journal = qx::window::DdeJournal();

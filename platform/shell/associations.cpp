@@ -15,6 +15,7 @@ struct Associations {
     std::mutex lock;
     std::map<std::u16string, std::u16string> programs;
     std::vector<std::u16string> opened;
+    std::function<void(const std::u16string&)> openedHook;
 };
 
 Associations& TheAssociations()
@@ -36,6 +37,17 @@ std::u16string ProgramFor(std::u16string_view file)
 
 HINSTANCE Code(uintptr_t value) { return reinterpret_cast<HINSTANCE>(value); }
 
+void TellOpened(const std::u16string& file)
+{
+    std::function<void(const std::u16string&)> hook;
+    {
+        std::lock_guard guard(TheAssociations().lock);
+        hook = TheAssociations().openedHook;
+    }
+    if (hook)
+        hook(file);
+}
+
 } // namespace
 
 void SetFileAssociation(const std::u16string& extension, const std::u16string& program)
@@ -53,11 +65,18 @@ std::vector<std::u16string> OpenedFiles()
     return TheAssociations().opened;
 }
 
+void SetOpenedHookForTests(std::function<void(const std::u16string& file)> hook)
+{
+    std::lock_guard guard(TheAssociations().lock);
+    TheAssociations().openedHook = std::move(hook);
+}
+
 void ResetAssociations()
 {
     std::lock_guard guard(TheAssociations().lock);
     TheAssociations().programs.clear();
     TheAssociations().opened.clear();
+    TheAssociations().openedHook = {};
 }
 
 } // namespace qx::shell
@@ -89,6 +108,8 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWSTR, int)
     }
     const std::u16string arguments[] = {program, file};
     const DWORD error = qx::shell::StartProcess(arguments, qx::shell::Wait::No, nullptr);
+    if (error == ERROR_SUCCESS)
+        qx::shell::TellOpened(file);
     return qx::shell::Code(error == ERROR_SUCCESS ? 42 : (error > 32 ? 2 : error));
 }
 

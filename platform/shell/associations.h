@@ -3,6 +3,7 @@
 // program is started from an argument vector (program, file), never a command line.
 #include "platform/win/types.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ namespace qx::shell {
 void SetFileAssociation(const std::u16string& extension, const std::u16string& program);
 // Every file opened with ShellExecuteW, in order.
 std::vector<std::u16string> OpenedFiles();
+// Called with each file ShellExecuteW opens once its program has started: a test acts there as
+// that program would once it runs. Empty (as after ResetAssociations): nothing is called.
+void SetOpenedHookForTests(std::function<void(const std::u16string& file)> hook);
 void ResetAssociations();
 
 } // namespace qx::shell

@@ -9,22 +9,39 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <poll.h>
+#include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
-// The viewer runs on its own and puts what it saw in place whole, under its name, once written.
-std::string ReadWhenWritten(const std::filesystem::path& path)
+// Long enough for any viewer to start, so that one that never does fails instead of stalling the run.
+constexpr int kHangGuardMs = 120000;
+
+// What the viewer, running on its own, writes into the FIFO `seen` (opened before it starts,
+// without waiting for a writer): all of it, once the viewer has closed it.
+std::string ReadToTheEnd(int seen)
 {
-    for (int attempt = 0; attempt < 500 && !std::filesystem::exists(path); ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text;
+    pollfd ready{seen, POLLIN, 0};
+    char bytes[256];
+    for (;;) {
+        // A FIFO read before any writer has opened it shows neither bytes nor an end.
+        if (::poll(&ready, 1, kHangGuardMs) == 0)
+            return text + "(the viewer wrote nothing for two minutes)";
+        const ssize_t got = ::read(seen, bytes, sizeof bytes);
+        if (got == 0)
+            return text;
+        if (got > 0)
+            text.append(bytes, static_cast<size_t>(got));
+        else if (errno != EAGAIN && errno != EINTR)
+            return text + "(" + std::strerror(errno) + ")";
+    }
 }
 
 TEST(HelpViewerTest, TheHelpFileIsTheViewersOneArgumentAndNothingIsInherited)
@@ -32,17 +49,20 @@ TEST(HelpViewerTest, TheHelpFileIsTheViewersOneArgumentAndNothingIsInherited)
     qx::test::ScopedMachineRoot root;
     qx::shell::ClearHelpViewerStarts();
     const std::filesystem::path viewer = qx::MachineDirectory("windows") / "winhlp32";
-    const std::filesystem::path seen = root.path() / "seen.txt";
+    const std::filesystem::path seen = root.path() / "seen";
+    ASSERT_EQ(::mkfifo(seen.c_str(), 0600), 0);
+    const int reading = ::open(seen.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reading, 0);
     const int open = ::open("/dev/null", O_RDONLY); // without O_CLOEXEC on purpose
     ASSERT_GE(open, 3);
     std::ofstream(viewer) << "#!/bin/sh\n{ echo \"$#\"; echo \"$1\"; [ -e /proc/$$/fd/" << open
-                          << " ] && echo inherited; } > '" << seen.string() << ".part'; mv '" << seen.string()
-                          << ".part' '" << seen.string() << "'\n";
+                          << " ] && echo inherited; } > '" << seen.string() << "'\n";
     ::chmod(viewer.c_str(), 0700);
 
     const std::u16string helpFile = qx::Utf8ToUtf16((root.path() / "a b; $(x) `y`.HLP").string());
-    EXPECT_EQ(qx::shell::ShowHelpFile(helpFile), static_cast<DWORD>(ERROR_SUCCESS));
-    EXPECT_EQ(ReadWhenWritten(seen), "1\n" + qx::Utf16ToUtf8(helpFile) + "\n");
+    ASSERT_EQ(qx::shell::ShowHelpFile(helpFile), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(ReadToTheEnd(reading), "1\n" + qx::Utf16ToUtf8(helpFile) + "\n");
+    ::close(reading);
     ::close(open);
 
     EXPECT_EQ(qx::shell::ShowHelpFile(u"VASKORIN.HLP"), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

@@ -1,13 +1,16 @@
 // The store shared between processes: a writer killed mid-write, and processes
 // reading and writing one another's values.
 #include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/store/process_test_blob.h"
@@ -22,15 +25,22 @@ namespace {
 
 using namespace qx::store::test;
 
-pid_t Spawn(std::vector<std::string> args)
+// The child, its standard output `output` where one is given.
+pid_t Spawn(std::vector<std::string> args, int output = -1)
 {
     args.insert(args.begin(), QX_STORE_CHILD);
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (output >= 0)
+        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
     pid_t pid = 0;
-    return posix_spawn(&pid, QX_STORE_CHILD, nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+    const int failed = posix_spawn(&pid, QX_STORE_CHILD, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? pid : -1;
 }
 
 int ExitStatus(pid_t pid)
@@ -62,17 +72,18 @@ protected:
         return status;
     }
 
-    // Waits until the writer has committed `more` values after `after`; false after a long wait.
-    bool WaitForProgress(DWORD after, DWORD more)
+    // Waits until the writer has told of `more` values committed, a byte each; false when it
+    // ended first.
+    static bool WaitForProgress(int told, int more)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        std::vector<BYTE> blob;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (ReadBlob(blob) == ERROR_SUCCESS && BlobCounter(blob) >= after + more)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (char committed = 0; more > 0;) {
+            const ssize_t got = ::read(told, &committed, 1);
+            if (got == 0 || (got < 0 && errno != EINTR))
+                return false;
+            if (got == 1)
+                --more;
         }
-        return false;
+        return true;
     }
 
     DWORD Number(const std::u16string& name)
@@ -110,13 +121,19 @@ TEST_F(ProcessTest, WriterKilledMidWriteLeavesOnlyWholeValues)
     DWORD last = 0;
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
-        pid_t writer = Spawn({"loop"});
+        int told[2] = {-1, -1};
+        ASSERT_EQ(::pipe2(told, O_CLOEXEC), 0);
+        pid_t writer = Spawn({"loop"}, told[1]);
+        ::close(told[1]);
         ASSERT_GT(writer, 0);
-        ASSERT_TRUE(WaitForProgress(last, 3));
-        // Vary the moment of the kill so that it lands at different points of a write.
+        const bool progressed = WaitForProgress(told[0], 3);
+        // Vary the moment of the kill so that it lands at different points of a write: whole
+        // values are kept wherever it lands.
         std::this_thread::sleep_for(std::chrono::microseconds(700 * round));
         kill(writer, SIGKILL);
         EXPECT_EQ(ExitStatus(writer), -1);
+        ::close(told[0]);
+        ASSERT_TRUE(progressed) << "the writer ended before it committed three values";
 
         std::vector<BYTE> blob;
         ASSERT_EQ(ReadBlob(blob), ERROR_SUCCESS);

@@ -1,10 +1,14 @@
 // A second process for the store's tests, working on HKEY_LOCAL_MACHINE "Software\ProcessTest"
 // of the machine root in $QX_ROOT:
-//   loop                 rewrite the value "Blob" for ever, each time whole with the next counter
+//   loop                 rewrite the value "Blob" for ever, each time whole with the next counter,
+//                        and write a byte on standard output once each is committed
 //   set NAME NUMBER      write NAME as a DWORD; exit status 0 when written
 //   get NAME             exit status = the DWORD NAME (below 255), 255 when it cannot be read;
 //                        reads only, the key opened as it is
 //   many PREFIX COUNT    write PREFIX0 .. PREFIX<COUNT-1>, one write each; exit status 0 when all were written
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -43,6 +47,9 @@ int Loop(HKEY key)
         qx::store::test::FillBlob(blob, ++counter);
         if (RegSetValueExW(key, u"Blob", 0, REG_BINARY, blob.data(), static_cast<DWORD>(blob.size())) != ERROR_SUCCESS)
             return 1;
+        const char committed = '.';
+        while (::write(STDOUT_FILENO, &committed, 1) < 0 && errno == EINTR) {
+        }
     }
 }
 

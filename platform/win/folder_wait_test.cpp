@@ -47,11 +47,12 @@ public:
     OtherHolder(const OtherHolder&) = delete;
     OtherHolder& operator=(const OtherHolder&) = delete;
 
+    void LetGo() { ::flock(fd_, LOCK_UN); }
     void LetGoAfter(std::chrono::milliseconds wait)
     {
         letGo_ = std::thread([this, wait] {
             std::this_thread::sleep_for(wait);
-            ::flock(fd_, LOCK_UN);
+            LetGo();
         });
     }
 
@@ -153,6 +154,7 @@ TEST(FolderWait, AWaitThatRunsOutIsToldWhenItMayLastASecond)
 
 // Pictures wait for whoever holds their folder, a writer of a job's file or another program,
 // and then take it; another job's pictures are refused at once, and each holder is told apart.
+// A wait is known to be under way once it is told, after a second: the holder lets go then.
 TEST(FolderWait, PicturesWaitForAnyHolderButAnotherJobsPictures)
 {
     qx::test::ScopedMachineRoot root;
@@ -160,10 +162,17 @@ TEST(FolderWait, PicturesWaitForAnyHolderButAnotherJobsPictures)
     fs::create_directories(folder);
     const qx::FolderTakenAlone::ForPictures forPictures{};
     {
-        const ScopedFolderWait wait("60000");
+        // Long enough for any wait to be told, so that one never told fails instead of stalling the run.
+        const ScopedFolderWait wait("120000");
         OtherHolder writer(folder, LOCK_SH);
-        writer.LetGoAfter(300ms);
-        EXPECT_EQ(qx::FolderTakenAlone(folder, forPictures).Error(), 0) << "not waited for";
+        std::vector<qx::LongWait> told;
+        qx::TellLongWaitsTo([&](const qx::LongWait& said) {
+            told.push_back(said);
+            writer.LetGo();
+        });
+        EXPECT_EQ(qx::FolderTakenAlone(folder, forPictures).Error(), 0);
+        qx::TellLongWaitsTo({});
+        EXPECT_EQ(told.size(), 1u) << "not waited for";
     }
     const struct {
         const char* holder;
@@ -173,12 +182,12 @@ TEST(FolderWait, PicturesWaitForAnyHolderButAnotherJobsPictures)
         qx::FolderHolder seen;
         std::chrono::milliseconds waited;
     } cases[] = {
-        {"a job's writer", "200", [&] { return std::optional<qx::FolderWriting>(std::in_place, folder); }, {},
-         qx::FolderHolder::Job, 200ms},
+        {"a job's writer", "1000", [&] { return std::optional<qx::FolderWriting>(std::in_place, folder); }, {},
+         qx::FolderHolder::Job, 1000ms},
         {"another job's pictures", "60000", {},
          [&] { return std::optional<qx::FolderTakenAlone>(std::in_place, folder, forPictures); },
          qx::FolderHolder::PicturesJob, 0ms},
-        {"another program", "200", {}, {}, qx::FolderHolder::OtherProgram, 200ms},
+        {"another program", "1000", {}, {}, qx::FolderHolder::OtherProgram, 1000ms},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.holder);
@@ -188,12 +197,24 @@ TEST(FolderWait, PicturesWaitForAnyHolderButAnotherJobsPictures)
         std::optional<OtherHolder> other;
         if (!writer && !taker)
             other.emplace(folder, LOCK_SH);
+        std::vector<qx::LongWait> told;
+        qx::TellLongWaitsTo([&](const qx::LongWait& said) { told.push_back(said); });
         const auto start = std::chrono::steady_clock::now();
         const qx::FolderTakenAlone taken(folder, forPictures);
+        qx::TellLongWaitsTo({});
         EXPECT_EQ(taken.Error(), EWOULDBLOCK);
         EXPECT_EQ(taken.Holder(), c.seen);
         EXPECT_GE(Since(start), c.waited);
-        EXPECT_LT(Since(start), c.waited + 5s);
+        // A wait for a holder that is waited for runs out as set, and is told as it lasts a
+        // second; one refused at once is never told.
+        if (c.waited == 0ms) {
+            EXPECT_TRUE(told.empty()) << "waited for";
+        } else {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].path, folder);
+            EXPECT_EQ(told[0].heldByJob, c.seen == qx::FolderHolder::Job);
+            EXPECT_EQ(told[0].most, c.waited);
+        }
         EXPECT_EQ(qx::FolderTakenAlone(folder).Holder(), c.seen) << "a sweep tells them apart as well";
     }
 }

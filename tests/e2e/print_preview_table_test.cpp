@@ -1,11 +1,15 @@
 // Previews side by side in one process: each job's preview has its own thread and window, a
 // process holds five at a time, and a job beyond them prints without one.
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "engine/engine_test_support.h"
 #include "tests/e2e/preview_session.h"
@@ -38,10 +42,8 @@ public:
     }
     bool WaitUntilSeen(size_t count) const
     {
-        const auto end = std::chrono::steady_clock::now() + kHangGuard;
-        while (Seen() < count && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return Seen() >= count;
+        std::unique_lock lock(lock_);
+        return newWindow_.wait_for(lock, kHangGuard, [&] { return seen_.size() >= count; });
     }
     // The first window seen prints; its job then ends.
     void PrintFirst()
@@ -60,8 +62,10 @@ private:
     {
         {
             std::lock_guard lock(lock_);
-            if (seen_.insert(dialog).second)
+            if (seen_.insert(dialog).second) {
                 order_.push_back(dialog);
+                newWindow_.notify_all();
+            }
             if (!releaseAll_ && release_.count(dialog) == 0)
                 return;
             if (!printed_.insert(dialog).second)
@@ -71,6 +75,7 @@ private:
     }
 
     mutable std::mutex lock_;
+    mutable std::condition_variable newWindow_;
     std::set<HWND> seen_, release_, printed_;
     std::vector<HWND> order_;
     bool releaseAll_ = false;
@@ -78,18 +83,47 @@ private:
 
 using Pending = std::vector<std::future<JobOutcome>>;
 
-// The first of the jobs to end, or none within the guard's time.
-Pending::iterator FirstReady(Pending& jobs)
-{
-    const auto end = std::chrono::steady_clock::now() + kHangGuard;
-    while (std::chrono::steady_clock::now() < end) {
-        for (auto job = jobs.begin(); job != jobs.end(); ++job)
-            if (job->wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-                return job;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// Jobs printing aside, each on a thread of its own, told as each ends.
+class Aside {
+public:
+    ~Aside()
+    {
+        for (std::thread& job : threads_)
+            job.join();
     }
-    return jobs.end();
-}
+
+    std::future<JobOutcome> Print(std::function<JobOutcome()> job)
+    {
+        std::promise<JobOutcome> outcome;
+        std::future<JobOutcome> printed = outcome.get_future();
+        threads_.emplace_back([this, job = std::move(job), outcome = std::move(outcome)]() mutable {
+            outcome.set_value(job());
+            // Taken between the outcome and the telling: a waiter either sees the outcome or is told.
+            { const std::lock_guard lock(lock_); }
+            jobEnded_.notify_all();
+        });
+        return printed;
+    }
+
+    // The first of the jobs to end, or none within the guard's time.
+    Pending::iterator FirstEnded(Pending& jobs)
+    {
+        std::unique_lock lock(lock_);
+        auto ended = jobs.end();
+        jobEnded_.wait_for(lock, kHangGuard, [&] {
+            ended = std::find_if(jobs.begin(), jobs.end(), [](const std::future<JobOutcome>& job) {
+                return job.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            });
+            return ended != jobs.end();
+        });
+        return ended;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable jobEnded_;
+    std::vector<std::thread> threads_;
+};
 
 // Five previews open at once; a sixth job prints at once without one; once one of the five
 // has printed, its place serves the next job's preview; then every job prints. A printer
@@ -102,15 +136,17 @@ TEST_F(PrintPreview, FivePreviewsAtATimeAndTheNextJobsPrint)
         qx::engine::test::InstallPrinter(name, u"KV QX7 Series Printer");
         printers.push_back(std::make_unique<qx::e2e::BackEndPrinter>(name, QX_TEST_DRIVER_DIR));
     }
+    Crowd crowd;
+    // Ended while the crowd still serves their windows.
+    Aside aside;
     size_t next = 0;
     const auto printAside = [&] {
         const qx::e2e::BackEndPrinter& printer = *printers.at(next++);
-        return std::async(std::launch::async, [&printer] {
+        return aside.Print([&printer] {
             const std::optional<PRIVDEVMODE> prepared = printer.Prepared(Card());
             return prepared ? printer.Print(*prepared, 1, BarsAndBlock) : JobOutcome{};
         });
     };
-    Crowd crowd;
     Pending open;
     // Whatever fails, the windows still open print, so that their jobs end.
     const std::unique_ptr<Crowd, void (*)(Crowd*)> printAtEnd(&crowd, [](Crowd* c) { c->PrintAll(); });
@@ -124,7 +160,7 @@ TEST_F(PrintPreview, FivePreviewsAtATimeAndTheNextJobsPrint)
     EXPECT_EQ(crowd.Seen(), size_t{kOpenAtOnce}) << "the sixth showed no window";
 
     crowd.PrintFirst();
-    const auto printed = FirstReady(open);
+    const auto printed = aside.FirstEnded(open);
     ASSERT_NE(printed, open.end());
     EXPECT_EQ(BarsPerSheet(printed->get().bytes), std::vector<int>{1});
     open.erase(printed);

@@ -376,6 +376,14 @@ void CheckPictureDirectory(const std::filesystem::path& directory, const Port& p
     const int error = qx::spool::FollowPortLinks(existing, followed);
     if (error != 0 && followed.planted)
         Refuse(PlantedLinkRefusal(*followed.planted, "--png-pages"));
+    // A folder the walk found is the one named, as judged: whatever its name leads to by now
+    // is not looked at again.
+    if (error == 0 && followed.judged) {
+        if (!S_ISDIR(followed.judged->st_mode))
+            Refuse("--png-pages needs a directory, and " + Quoted(existing) + " is not one");
+        WritableFolder(Opened(qx::spool::OpenJudgedFolder(followed)), existing, PicturesIn());
+        return;
+    }
     while (!StatOf(existing) && existing.has_relative_path())
         existing = existing.parent_path();
     const auto info = StatOf(existing);
@@ -384,8 +392,7 @@ void CheckPictureDirectory(const std::filesystem::path& directory, const Port& p
     // A name whose walk fails is told of in words as the folder is made.
     if (error != 0)
         return;
-    OpenedFolder held = followed.judged ? Opened(qx::spool::OpenJudgedFolder(followed)) : LastFolder(followed);
-    WritableFolder(std::move(held), existing, PicturesIn());
+    WritableFolder(LastFolder(followed), existing, PicturesIn());
 }
 
 std::string NoSafePlacingInSpool(const std::filesystem::path& jobs)

@@ -335,14 +335,16 @@ std::optional<struct stat> FolderNamed(const std::filesystem::path& name)
 }
 
 // The first name on the way to the path, the path itself included, that is a link leading to
-// nothing: a folder of its name cannot be made.
+// nothing: a folder of its name cannot be made. A link the system will not follow here (the
+// guard of shared folders, a folder not to be entered) leads somewhere all the same.
 std::optional<std::filesystem::path> LinkToNothing(const std::filesystem::path& path)
 {
     std::filesystem::path way;
     for (const std::filesystem::path& part : path) {
         way /= part;
         struct stat info {};
-        if (::lstat(way.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::stat(way.c_str(), &info) != 0)
+        if (::lstat(way.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::stat(way.c_str(), &info) != 0 &&
+            (errno == ENOENT || errno == ENOTDIR))
             return way;
     }
     return std::nullopt;
