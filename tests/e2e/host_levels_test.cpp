@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/acl_bytes.h"
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
 
@@ -29,33 +30,15 @@ using qx::e2e::kNobody;
 using qx::e2e::RunProcess;
 using qx::e2e::Small;
 
-// An entry of an ACL as the system keeps it in an attribute: tag, permissions and id.
-struct AclEntry {
-    uint16_t tag;
-    uint16_t permissions;
-    uint32_t id = 0xffffffff;
-};
-constexpr uint16_t kUserObj = 0x01;
-constexpr uint16_t kUser = 0x02;
-constexpr uint16_t kGroupObj = 0x04;
-constexpr uint16_t kGroup = 0x08;
-constexpr uint16_t kMask = 0x10;
-constexpr uint16_t kOther = 0x20;
+using qx::e2e::AclBytes;
+using qx::e2e::AclEntry;
+using namespace qx::e2e::acl;
 
 // Gives the folder the access ACL; the errno of a refusal, or 0.
 int SetAcl(const fs::path& folder, const std::vector<AclEntry>& entries)
 {
-    std::vector<char> bytes(4);
-    const uint32_t version = 2;
-    std::memcpy(bytes.data(), &version, sizeof version);
-    for (const AclEntry& entry : entries) {
-        const size_t at = bytes.size();
-        bytes.resize(at + 8);
-        std::memcpy(bytes.data() + at, &entry.tag, 2);
-        std::memcpy(bytes.data() + at + 2, &entry.permissions, 2);
-        std::memcpy(bytes.data() + at + 4, &entry.id, 4);
-    }
-    return ::setxattr(folder.c_str(), "system.posix_acl_access", bytes.data(), bytes.size(), 0) == 0 ? 0 : errno;
+    const std::vector<char> bytes = AclBytes(entries);
+    return ::setxattr(folder.c_str(), qx::e2e::kAccessAcl, bytes.data(), bytes.size(), 0) == 0 ? 0 : errno;
 }
 
 // An ACL that gives the owner all, and the user or group it names (`tag`, `id`) all that the

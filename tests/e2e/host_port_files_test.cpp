@@ -30,6 +30,7 @@
 #include "platform/win/posix_acl.h"
 #include "platform/win/put_in_place.h"
 #include "platform/win/user_name.h"
+#include "tests/e2e/acl_bytes.h"
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
@@ -47,37 +48,11 @@ using qx::e2e::FileNamesIn;
 using qx::e2e::HostRun;
 using qx::e2e::kNobody;
 
-// An ACL in the form the system keeps it in an attribute: entries of tag, permissions and id.
-struct AclEntry {
-    uint16_t tag;
-    uint16_t permissions;
-    uint32_t id = 0xffffffff;
-};
-namespace acl {
-constexpr uint16_t kUserObj = 0x01;
-constexpr uint16_t kUser = 0x02;
-constexpr uint16_t kGroupObj = 0x04;
-constexpr uint16_t kMask = 0x10;
-constexpr uint16_t kOther = 0x20;
-} // namespace acl
-
-std::vector<char> AclBytes(const std::vector<AclEntry>& entries)
-{
-    std::vector<char> bytes(4);
-    const uint32_t version = 2;
-    std::memcpy(bytes.data(), &version, sizeof version);
-    for (const AclEntry& entry : entries) {
-        const size_t at = bytes.size();
-        bytes.resize(at + 8);
-        std::memcpy(bytes.data() + at, &entry.tag, 2);
-        std::memcpy(bytes.data() + at + 2, &entry.permissions, 2);
-        std::memcpy(bytes.data() + at + 4, &entry.id, 4);
-    }
-    return bytes;
-}
-
-constexpr const char* kAccessAcl = "system.posix_acl_access";
-constexpr const char* kDefaultAcl = "system.posix_acl_default";
+namespace acl = qx::e2e::acl;
+using qx::e2e::AclBytes;
+using qx::e2e::AclEntry;
+using qx::e2e::kAccessAcl;
+using qx::e2e::kDefaultAcl;
 
 // A user no file here belongs to, whom an ACL names.
 constexpr uint32_t kNamed = 4242;
