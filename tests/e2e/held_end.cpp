@@ -4,7 +4,6 @@
 // there, so that the end finds the file as it was made), or it waits for a lock the ending
 // thread holds (the temporaries', which an ending never gives back), or it waits for good
 // (pause).
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/futex.h>
 #include <pthread.h>
@@ -17,12 +16,11 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "tests/e2e/interposed_opens.h"
+
 namespace {
 
-template <typename Function> Function Next(const char* name)
-{
-    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
+using qx::e2e::interposed::Next;
 
 constexpr int kHeldMost = 16;
 constexpr int kThreadsMost = 256;
@@ -99,11 +97,6 @@ void AfterOpening(int fd, int flags, const char* path)
     }
 }
 
-mode_t ModeOf(int flags, va_list& more)
-{
-    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(more, mode_t) : 0;
-}
-
 } // namespace
 
 extern "C" {
@@ -170,52 +163,6 @@ int raise(int signal)
     return next(signal);
 }
 
-int open(const char* path, int flags, ...)
-{
-    static const auto next = Next<int (*)(const char*, int, ...)>("open");
-    va_list more;
-    va_start(more, flags);
-    const mode_t mode = ModeOf(flags, more);
-    va_end(more);
-    const int fd = next(path, flags, mode);
-    AfterOpening(fd, flags, path);
-    return fd;
-}
-
-int open64(const char* path, int flags, ...)
-{
-    static const auto next = Next<int (*)(const char*, int, ...)>("open64");
-    va_list more;
-    va_start(more, flags);
-    const mode_t mode = ModeOf(flags, more);
-    va_end(more);
-    const int fd = next(path, flags, mode);
-    AfterOpening(fd, flags, path);
-    return fd;
-}
-
-int openat(int at, const char* path, int flags, ...)
-{
-    static const auto next = Next<int (*)(int, const char*, int, ...)>("openat");
-    va_list more;
-    va_start(more, flags);
-    const mode_t mode = ModeOf(flags, more);
-    va_end(more);
-    const int fd = next(at, path, flags, mode);
-    AfterOpening(fd, flags, path);
-    return fd;
-}
-
-int openat64(int at, const char* path, int flags, ...)
-{
-    static const auto next = Next<int (*)(int, const char*, int, ...)>("openat64");
-    va_list more;
-    va_start(more, flags);
-    const mode_t mode = ModeOf(flags, more);
-    va_end(more);
-    const int fd = next(at, path, flags, mode);
-    AfterOpening(fd, flags, path);
-    return fd;
-}
-
 } // extern "C"
+
+QX_INTERPOSE_OPENS

@@ -12,7 +12,6 @@
 //   QX_HOLD_PROGRAM=path  the moment of the program at that path alone: another (a script that
 //                         runs it in its place, a program that starts it) leaves it to that one
 // The program holds once; a program it starts inherits no moment.
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <stdio.h>
@@ -26,7 +25,11 @@
 #include <cstring>
 #include <string>
 
+#include "tests/e2e/interposed_opens.h"
+
 namespace {
+
+using qx::e2e::interposed::Next;
 
 struct Moment {
     std::string named; // as a pattern for a whole name
@@ -109,67 +112,14 @@ void BeforeWriting(const void* bytes, size_t size)
         HoldOnce();
 }
 
-template <typename Function> Function Next(const char* name)
+void AfterOpening(int fd, int flags, const char* path)
 {
-    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
-
-mode_t ModeOf(int flags, va_list& more)
-{
-    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(more, mode_t) : 0;
+    AfterNaming(fd >= 0 && (flags & O_CREAT) != 0, path);
 }
 
 } // namespace
 
 extern "C" {
-
-int open(const char* path, int flags, ...)
-{
-    static const auto next = Next<int (*)(const char*, int, ...)>("open");
-    va_list more;
-    va_start(more, flags);
-    const mode_t mode = ModeOf(flags, more);
-    va_end(more);
-    const int fd = next(path, flags, mode);
-    AfterNaming(fd >= 0 && (flags & O_CREAT) != 0, path);
-    return fd;
-}
-
-int open64(const char* path, int flags, ...)
-{
-    static const auto next = Next<int (*)(const char*, int, ...)>("open64");
-    va_list more;
-    va_start(more, flags);
-    const mode_t mode = ModeOf(flags, more);
-    va_end(more);
-    const int fd = next(path, flags, mode);
-    AfterNaming(fd >= 0 && (flags & O_CREAT) != 0, path);
-    return fd;
-}
-
-int openat(int at, const char* path, int flags, ...)
-{
-    static const auto next = Next<int (*)(int, const char*, int, ...)>("openat");
-    va_list more;
-    va_start(more, flags);
-    const mode_t mode = ModeOf(flags, more);
-    va_end(more);
-    const int fd = next(at, path, flags, mode);
-    AfterNaming(fd >= 0 && (flags & O_CREAT) != 0, path);
-    return fd;
-}
-
-int openat64(int at, const char* path, int flags, ...)
-{
-    static const auto next = Next<int (*)(int, const char*, int, ...)>("openat64");
-    va_list more;
-    va_start(more, flags);
-    const mode_t mode = ModeOf(flags, more);
-    va_end(more);
-    const int fd = next(at, path, flags, mode);
-    AfterNaming(fd >= 0 && (flags & O_CREAT) != 0, path);
-    return fd;
-}
 
 int creat(const char* path, mode_t mode)
 {
@@ -311,3 +261,5 @@ int fputs(const char* text, FILE* stream)
 }
 
 } // extern "C"
+
+QX_INTERPOSE_OPENS
