@@ -396,42 +396,6 @@ bool ExitedWith(int status, int code)
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code;
 }
 
-bool WritesToStandardOutput(pid_t process)
-{
-    const std::string writing = std::to_string(SYS_write) + " 0x1 ";
-    std::error_code error;
-    for (fs::directory_iterator task("/proc/" + std::to_string(process) + "/task", error), end; !error && task != end;
-         task.increment(error))
-        if (Read(task->path() / "syscall").starts_with(writing) ||
-            Read(task->path() / "wchan").find("pipe_write") != std::string::npos)
-            return true;
-    return false;
-}
-
-bool StopAndAwait(pid_t process)
-{
-    if (::kill(process, SIGSTOP) != 0)
-        return false;
-    siginfo_t info{};
-    while (::waitid(P_PID, static_cast<id_t>(process), &info, WSTOPPED | WEXITED | WNOWAIT) != 0)
-        if (errno != EINTR)
-            return false;
-    return info.si_code == CLD_STOPPED;
-}
-
-bool AwaitFile(const fs::path& folder, const std::string& part, pid_t running)
-{
-    const auto until = std::chrono::steady_clock::now() + 1min;
-    while (std::chrono::steady_clock::now() < until) {
-        if (!NamesWith(folder, part).empty())
-            return true;
-        if (!Running(running))
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return false;
-}
-
 namespace {
 
 void Preload(Launch& launch, const std::string& library)

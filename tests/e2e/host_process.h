@@ -110,14 +110,6 @@ bool Running(pid_t process);
 // within the time and the test ended it.
 int Ended(pid_t process, std::chrono::seconds limit);
 bool ExitedWith(int status, int code);
-// Whether one of the process's threads waits in a write to its standard output, a pipe.
-bool WritesToStandardOutput(pid_t process);
-// Stops the process (a child of the test's) and returns once it has stopped: nothing of it
-// runs until it is let go on (SIGCONT). False when it ended first.
-bool StopAndAwait(pid_t process);
-// Waits until a file whose name holds this part is in the folder; false after a minute or once
-// the process has ended.
-bool AwaitFile(const std::filesystem::path& folder, const std::string& part, pid_t running);
 
 // The launched program stops itself (SIGSTOP) right after it gives an entry (a file, link,
 // folder) a name holding `part` (which may be a shell pattern), the `nth` such name: the moment is the program's own, not one
