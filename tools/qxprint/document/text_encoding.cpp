@@ -30,23 +30,36 @@ char32_t Unit(std::string_view bytes, size_t at, const Layout& layout)
 
 // Whether the bytes are whole text in the layout: whole units, surrogates in pairs (UTF-16),
 // characters no greater than U+10FFFF and no surrogates (UTF-32), no control character
-// that text does not hold. iconv converts such bytes whole.
-bool WholeText(std::string_view bytes, const Layout& layout)
+// that text does not hold. iconv converts such bytes whole. Each character is given to `take`
+// as it is read; a false from it ends the reading as not text.
+template <typename Take>
+bool WholeText(std::string_view bytes, const Layout& layout, Take take)
 {
     if (bytes.size() % layout.width != 0)
         return false;
-    bool awaitingLowSurrogate = false;
+    char32_t highSurrogate = 0;
     for (size_t at = 0; at < bytes.size(); at += layout.width) {
         const char32_t unit = Unit(bytes, at, layout);
         const bool high = unit >= 0xD800 && unit <= 0xDBFF;
         const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-        if (layout.width == 4 ? high || low || unit > 0x10FFFF : low != awaitingLowSurrogate)
+        if (layout.width == 4 ? high || low || unit > 0x10FFFF : low != (highSurrogate != 0))
             return false;
-        awaitingLowSurrogate = layout.width == 2 && high;
         if (NotInText(unit))
             return false;
+        if (layout.width == 2 && high) {
+            highSurrogate = unit;
+            continue;
+        }
+        if (!take(low ? 0x10000 + ((highSurrogate - 0xD800) << 10) + (unit - 0xDC00) : unit))
+            return false;
+        highSurrogate = 0;
     }
-    return !awaitingLowSurrogate;
+    return highSurrogate == 0;
+}
+
+bool WholeText(std::string_view bytes, const Layout& layout)
+{
+    return WholeText(bytes, layout, [](char32_t) { return true; });
 }
 
 // How many spaces and line breaks the bytes hold read in the layout, where they read as text in
@@ -56,20 +69,14 @@ bool WholeText(std::string_view bytes, const Layout& layout)
 // text holds.
 std::optional<size_t> SpacesOfText(std::string_view bytes, const Layout& layout)
 {
-    if (!WholeText(bytes, layout))
-        return std::nullopt;
     size_t spaces = 0;
-    for (size_t at = 0; at < bytes.size(); at += layout.width) {
-        char32_t c = Unit(bytes, at, layout);
-        if (layout.width == 2 && c >= 0xD800 && c <= 0xDBFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (Unit(bytes, at + 2, layout) - 0xDC00);
-            at += 2;
-        }
+    const bool text = WholeText(bytes, layout, [&spaces](char32_t c) {
         const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
-        if (category == UTF8PROC_CATEGORY_CN || category == UTF8PROC_CATEGORY_CO)
-            return std::nullopt;
         spaces += c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f';
-    }
+        return category != UTF8PROC_CATEGORY_CN && category != UTF8PROC_CATEGORY_CO;
+    });
+    if (!text)
+        return std::nullopt;
     return spaces;
 }
 
