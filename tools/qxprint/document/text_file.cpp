@@ -14,17 +14,16 @@ namespace qx::print {
 namespace {
 
 // The iconv command that writes the file as UTF-8 beside it ("notes.txt" to "notes-utf8.txt"),
-// from after UTF-8's byte-order mark where `afterMark`. A name that begins with "-" is given
-// from its folder, as no option.
+// from after UTF-8's byte-order mark where `afterMark`.
 std::string Conversion(const std::string& encoding, const std::string& name, bool afterMark = false)
 {
-    const std::filesystem::path path(name.starts_with('-') ? "./" + name : name);
+    const std::filesystem::path path(name);
     const std::filesystem::path converted =
         path.parent_path() / (path.stem().string() + "-utf8" + path.extension().string());
     const std::string iconv = "iconv -f " + encoding + " -t utf-8 ";
     if (afterMark)
-        return "tail -c +4 " + ShellWord(path.string()) + " | " + iconv + "> " + ShellWord(converted.string());
-    return iconv + ShellWord(path.string()) + " > " + ShellWord(converted.string());
+        return "tail -c +4 " + PathWord(path) + " | " + iconv + "> " + PathWord(converted);
+    return iconv + PathWord(path) + " > " + PathWord(converted);
 }
 
 // Text in UTF-16 or UTF-32, told by its byte-order mark or its zero bytes.
