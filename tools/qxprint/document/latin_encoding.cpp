@@ -17,18 +17,18 @@ namespace qx::print {
 namespace {
 
 struct Candidate {
-    LatinEncoding encoding;
+    LatinEncoding latin;
     LatinFamily family;
 };
 
 // In the order named where several read the bytes as the same letters: the commonest first.
 constexpr std::array<Candidate, 6> kCandidates = {{
-    {{"Latin-1", "latin1", "Western European"}, LatinFamily::Western},
-    {{"Windows-1252", "windows-1252", "Western European"}, LatinFamily::Western},
-    {{"Latin-9", "ISO-8859-15", "Western European with the euro sign"}, LatinFamily::Western},
-    {{"Latin-2", "ISO-8859-2", "Central European"}, LatinFamily::CentralEuropean},
-    {{"Windows-1250", "windows-1250", "Central European"}, LatinFamily::CentralEuropean},
-    {{"Latin-5", "ISO-8859-9", "Turkish"}, LatinFamily::Turkish},
+    {{{"Latin-1", "latin1"}, "Western European"}, LatinFamily::Western},
+    {{{"Windows-1252", "windows-1252"}, "Western European"}, LatinFamily::Western},
+    {{{"Latin-9", "ISO-8859-15"}, "Western European with the euro sign"}, LatinFamily::Western},
+    {{{"Latin-2", "ISO-8859-2"}, "Central European"}, LatinFamily::CentralEuropean},
+    {{{"Windows-1250", "windows-1250"}, "Central European"}, LatinFamily::CentralEuropean},
+    {{{"Latin-5", "ISO-8859-9"}, "Turkish"}, LatinFamily::Turkish},
 }};
 
 // Each byte's character in an encoding, as iconv(3) reads it, as the command the person is
@@ -66,7 +66,7 @@ const std::array<ByteTable, kCandidates.size()>& Tables()
     static const std::array<ByteTable, kCandidates.size()> tables = [] {
         std::array<ByteTable, kCandidates.size()> made;
         for (size_t i = 0; i < made.size(); ++i)
-            made[i] = TableOf(kCandidates[i].encoding.iconvName);
+            made[i] = TableOf(kCandidates[i].latin.encoding.iconvName);
         return made;
     }();
     return tables;
@@ -341,7 +341,7 @@ std::optional<LatinEncoding> LatinEncodingOf(std::string_view bytes)
     }
     if (!best || tied)
         return std::nullopt;
-    return kCandidates[*best].encoding;
+    return kCandidates[*best].latin;
 }
 
 } // namespace qx::print

@@ -5,13 +5,13 @@
 #include <optional>
 #include <string_view>
 
+#include "tools/qxprint/document/text_encoding.h"
+
 namespace qx::print {
 
-// An encoding as a person knows it ("Latin-2"), as iconv names it, and where it is written
-// ("Central European").
+// An encoding and where it is written ("Central European").
 struct LatinEncoding {
-    const char* name;
-    const char* iconvName;
+    Encoding encoding;
     const char* region;
 };
 

@@ -60,8 +60,8 @@ std::string NotUtf8(std::string_view bytes, const std::string& name, bool afterM
                              (afterMark ? "it begins with UTF-8's byte-order mark, but " : "");
     const std::string it = afterMark ? "the rest" : "it";
     if (const auto latin = LatinEncodingOf(bytes))
-        return says + it + " is probably " + latin->name + " (" + latin->region +
-               ") text; convert " + it + ", as with " + Conversion(latin->iconvName, name, afterMark) +
+        return says + it + " is probably " + latin->encoding.name + " (" + latin->region +
+               ") text; convert " + it + ", as with " + Conversion(latin->encoding.iconvName, name, afterMark) +
                ", and print the new file";
     return says + "its encoding is not known (its bytes do not tell which it is; the program that made it can " +
            "say); once known, convert " + it + ", as with " + Conversion("ENCODING", name, afterMark) +
