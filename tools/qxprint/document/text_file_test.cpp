@@ -86,11 +86,12 @@ struct Case {
     bool marked = false; // UTF-8's byte-order mark before the bytes
 };
 
-// The words that name the encoding a file is probably in, with the command that converts t.txt.
-std::string Probably(const std::string& encoding, const std::string& region, const std::string& iconvName)
+// The words that name what t.txt probably is ("Latin-1 (Western European) text"), with the
+// command that converts it from the encoding iconv names.
+std::string Probably(const std::string& what, const std::string& iconvName)
 {
-    return "t.txt is not UTF-8 text, and text is printed from UTF-8: it is probably " + encoding + " (" + region +
-           ") text; convert it, as with iconv -f " + iconvName + " -t utf-8 t.txt > t-utf8.txt, and print the new file";
+    return "t.txt is not UTF-8 text, and text is printed from UTF-8: it is probably " + what +
+           "; convert it, as with iconv -f " + iconvName + " -t utf-8 t.txt > t-utf8.txt, and print the new file";
 }
 
 const std::string kUnknown =
@@ -100,9 +101,9 @@ const std::string kUnknown =
 
 // Whether each case's refusal says what it must, and an iconv command it offers gives back the
 // whole text, as iconv(3) converts (from after the byte-order mark where the command takes the
-// bytes from there). Returns the encodings this system's iconv(3) does not write, whose cases
-// were not checked.
-std::string ExpectToldAsTheyAre(std::span<const Case> cases)
+// bytes from there). The test is told skipped where this system's iconv(3) does not write an
+// encoding, naming those whose cases were not checked.
+void ExpectToldAsTheyAre(std::span<const Case> cases)
 {
     std::string unconverted;
     for (const Case& c : cases) {
@@ -124,7 +125,9 @@ std::string ExpectToldAsTheyAre(std::span<const Case> cases)
         const size_t skipped = says.find("tail -c +4 t.txt | iconv") != std::string::npos ? 3 : 0;
         EXPECT_EQ(Iconv(bytes->substr(skipped), encoding, "UTF-8"), c.text) << "converted from " << encoding;
     }
-    return unconverted;
+    if (!unconverted.empty())
+        GTEST_SKIP() << "the cases in these encodings were not checked, as this system's iconv(3) does not write "
+                        "them:" << unconverted;
 }
 
 // Bytes no text holds, as a compressed file or a photograph's data has them: the same for every
@@ -150,14 +153,10 @@ TEST(TextFile, TextInAnotherEncodingIsToldOnlyWhatItsBytesSay)
 {
     const std::string notText = "t.txt is neither UTF-8 text nor a PNG, PPM or PGM image";
     const std::string binary = "print it from the program that made it";
-    const std::string utf16 = "it is probably UTF-16 (little-endian) text without a byte-order mark; convert it, "
-                              "as with iconv -f utf-16le -t utf-8 t.txt > t-utf8.txt";
-    const std::string utf16be = "it is probably UTF-16 (big-endian) text without a byte-order mark; convert it, as "
-                                "with iconv -f utf-16be -t utf-8 t.txt > t-utf8.txt";
-    const std::string utf32 = "it is probably UTF-32 (little-endian) text without a byte-order mark; convert it, "
-                              "as with iconv -f utf-32le";
-    const std::string utf32be = "it is probably UTF-32 (big-endian) text without a byte-order mark; convert it, as "
-                                "with iconv -f utf-32be";
+    const std::string utf16 = Probably("UTF-16 (little-endian) text without a byte-order mark", "utf-16le");
+    const std::string utf16be = Probably("UTF-16 (big-endian) text without a byte-order mark", "utf-16be");
+    const std::string utf32 = Probably("UTF-32 (little-endian) text without a byte-order mark", "utf-32le");
+    const std::string utf32be = Probably("UTF-32 (big-endian) text without a byte-order mark", "utf-32be");
     std::string ramp;
     for (int i = 0; i < 1024; ++i)
         ramp.push_back(static_cast<char>(i));
@@ -185,8 +184,7 @@ TEST(TextFile, TextInAnotherEncodingIsToldOnlyWhatItsBytesSay)
          "the text as UTF-8 again from the program that made it, and print it again"},
         {"UTF-8 with stray bytes", "Привет, мир\r\n\xE9t\xE9\n", "",
          "t.txt is UTF-8 text but for 2 bytes that are not (the first at line 2, character 1): correct them"},
-        {"UTF-16 without its byte-order mark", "Hello, wörld 😀\r\n", "UTF-16LE", "t.txt is not UTF-8 text, "
-         "and text is printed from UTF-8: " + utf16 + ", and print the new file"},
+        {"UTF-16 without its byte-order mark", "Hello, wörld 😀\r\n", "UTF-16LE", utf16},
         {"UTF-16 without its byte-order mark, most significant byte first", "Hello, wörld\n", "UTF-16BE", utf16be},
         {"UTF-32 without its byte-order mark", "Hi\n", "UTF-32LE", utf32},
         {"UTF-16 of two characters, as UTF-32 would be one", "a\n", "UTF-16LE", utf16},
@@ -212,10 +210,7 @@ TEST(TextFile, TextInAnotherEncodingIsToldOnlyWhatItsBytesSay)
         {"a few scrambled bytes", ScrambledBytes(64), "", binary},
         {"a picture's raw pixels", ramp, "", binary},
     };
-    const std::string unconverted = ExpectToldAsTheyAre(cases);
-    if (!unconverted.empty())
-        GTEST_SKIP() << "the cases in these encodings were not checked, as this system's iconv(3) does not write "
-                        "them:" << unconverted;
+    ExpectToldAsTheyAre(cases);
 }
 
 // Text in a one-byte encoding of Latin script keeps its hint where its letters and words say
@@ -225,12 +220,12 @@ TEST(TextFile, TextInAnotherEncodingIsToldOnlyWhatItsBytesSay)
 // known, never as one whose command would change its letters.
 TEST(TextFile, LatinTextIsNamedOnlyWhereItsLettersSay)
 {
-    const std::string latin1 = Probably("Latin-1", "Western European", "latin1");
-    const std::string windows = Probably("Windows-1252", "Western European", "windows-1252");
-    const std::string latin9 = Probably("Latin-9", "Western European with the euro sign", "ISO-8859-15");
-    const std::string latin2 = Probably("Latin-2", "Central European", "ISO-8859-2");
-    const std::string windows1250 = Probably("Windows-1250", "Central European", "windows-1250");
-    const std::string latin5 = Probably("Latin-5", "Turkish", "ISO-8859-9");
+    const std::string latin1 = Probably("Latin-1 (Western European) text", "latin1");
+    const std::string windows = Probably("Windows-1252 (Western European) text", "windows-1252");
+    const std::string latin9 = Probably("Latin-9 (Western European with the euro sign) text", "ISO-8859-15");
+    const std::string latin2 = Probably("Latin-2 (Central European) text", "ISO-8859-2");
+    const std::string windows1250 = Probably("Windows-1250 (Central European) text", "windows-1250");
+    const std::string latin5 = Probably("Latin-5 (Turkish) text", "ISO-8859-9");
     const std::string polishLong = "Zażółć gęślą jaźń. W Łodzi pada deszcz, a w Krakowie świeci słońce.\n"
                                    "Proszę zamknąć okno, bo jest zimno. Żaden z nich nie wiedział, że drukarka się "
                                    "zepsuła.\n";
@@ -354,10 +349,7 @@ TEST(TextFile, LatinTextIsNamedOnlyWhereItsLettersSay)
          "encoding is not known (its bytes do not tell which it is; the program that made it can say); once known, "
          "convert the rest, as with tail -c +4 t.txt | iconv -f ENCODING -t utf-8 > t-utf8.txt", true},
     };
-    const std::string unconverted = ExpectToldAsTheyAre(cases);
-    if (!unconverted.empty())
-        GTEST_SKIP() << "the cases in these encodings were not checked, as this system's iconv(3) does not write "
-                        "them:" << unconverted;
+    ExpectToldAsTheyAre(cases);
 }
 
 TEST(TextFile, MissingAndOversizedFilesAreRefused)
