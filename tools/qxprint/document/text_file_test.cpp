@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <iconv.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <span>
+#include <sstream>
 
 #include "tests/support/private_folder.h"
 #include "tools/qxprint/document/text_file.h"
@@ -36,11 +40,11 @@ std::optional<std::string> Iconv(std::string bytes, const std::string& from, con
     return out;
 }
 
-// The words that refuse the bytes as text.
-std::string Refusal(const std::string& bytes)
+// The words that refuse the bytes of the file named as text.
+std::string Refusal(const std::string& bytes, const std::string& name = "t.txt")
 {
     try {
-        DecodeText(bytes, "t.txt");
+        DecodeText(bytes, name);
     } catch (const TextError& error) {
         return error.what();
     }
@@ -350,6 +354,68 @@ TEST(TextFile, LatinTextIsNamedOnlyWhereItsLettersSay)
          "convert the rest, as with tail -c +4 t.txt | iconv -f ENCODING -t utf-8 > t-utf8.txt", true},
     };
     ExpectToldAsTheyAre(cases);
+}
+
+// The exit status of the command run by sh in the folder, as a person runs it there.
+int RunInFolder(const std::string& command, const std::filesystem::path& folder)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(folder.c_str()) == 0)
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+std::string Contents(const std::filesystem::path& path)
+{
+    std::ostringstream contents;
+    contents << std::ifstream(path, std::ios::binary).rdbuf();
+    return contents.str();
+}
+
+// The command a refusal offers runs as printed in a shell, from the folder the file was named
+// in, whatever its name holds (quotes, a command of the shell's, a line break, a leading -): it
+// writes the whole text as UTF-8 into the new file beside it, and makes nothing else.
+TEST(TextFile, TheOfferedCommandRunsAsPrintedWhateverTheName)
+{
+    const qx::test::PrivateFolder folder("qxprint-text-");
+    std::filesystem::create_directory(folder / "a folder");
+    const std::string text = "Cze\xC5\x9B\xC4\x87, co s\xC5\x82ycha\xC4\x87?\n";
+    const std::optional<std::string> latin2 = Iconv(text, "UTF-8", "ISO-8859-2");
+    const std::optional<std::string> utf16 = Iconv(text, "UTF-8", "UTF-16LE");
+    if (!latin2 || !utf16)
+        GTEST_SKIP() << "this system's iconv(3) does not write ISO-8859-2 or UTF-16LE";
+    const struct {
+        std::string name;
+        std::string bytes;
+        std::string converted;
+    } cases[] = {
+        {"-x.txt", *latin2, "-x-utf8.txt"},
+        {"it's $(touch ran) `touch ran`; >ran.txt", *latin2, "it's $(touch ran) `touch ran`; >ran-utf8.txt"},
+        {"two\nlines", *utf16, "two\nlines-utf8"},
+        {"-marked", "\xEF\xBB\xBF" + *latin2, "-marked-utf8"},
+        {"a folder/it's marked.txt", "\xEF\xBB\xBF" + *latin2, "a folder/it's marked-utf8.txt"},
+    };
+    std::set<std::filesystem::path> made;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(folder / c.name, std::ios::binary) << c.bytes;
+        const std::string says = Refusal(c.bytes, c.name);
+        const size_t from = says.find("as with ");
+        const size_t to = says.find(", and print the new file");
+        ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << says;
+        const std::string command = says.substr(from + 8, to - from - 8);
+        EXPECT_EQ(RunInFolder(command, folder.Path()), 0) << command;
+        EXPECT_EQ(Contents(folder / c.converted), text) << command;
+        made.insert({folder / c.name, folder / c.converted});
+    }
+    made.insert(folder / "a folder");
+    const std::set<std::filesystem::path> found(std::filesystem::recursive_directory_iterator(folder.Path()), {});
+    EXPECT_EQ(found, made);
 }
 
 TEST(TextFile, MissingAndOversizedFilesAreRefused)
