@@ -84,6 +84,7 @@ LONG StartJob(PrinterHandle& handle, const DOC_INFO_1W& doc, DWORD& jobId)
 {
     handle.written.reset();
     std::optional<std::pair<std::filesystem::path, PortTarget>> handed = std::exchange(handle.judgedPort, std::nullopt);
+    const bool keepTemporary = std::exchange(handle.keepTemporary, false);
     std::u16string destination;
     LONG status = Run(Mode::Write, [&](Session& session) -> LONG {
         PrinterRecord printer;
@@ -107,6 +108,8 @@ LONG StartJob(PrinterHandle& handle, const DOC_INFO_1W& doc, DWORD& jobId)
     ActiveJob active;
     active.id = jobId;
     status = JobFile::Open(destination, jobId, active.file, JudgedPlace(std::move(handed), destination));
+    if (keepTemporary)
+        active.file.KeepAsTemporary();
     if (status == ERROR_SUCCESS)
         status = Run(Mode::Write, [&](Session& session) -> LONG {
             return RecordJob(session, active, 0);
@@ -170,6 +173,14 @@ std::optional<WrittenFile> TakeWrittenFile(HANDLE printer)
         return TRUE;
     });
     return written;
+}
+
+void KeepNextJobTemporary(HANDLE printer)
+{
+    WithPrinter(printer, [&](PrinterHandle& handle) -> BOOL {
+        handle.keepTemporary = true;
+        return TRUE;
+    });
 }
 
 void HandJudgedPort(HANDLE printer, const std::filesystem::path& port, PortTarget judged)

@@ -145,6 +145,7 @@ JobFile& JobFile::operator=(JobFile&& other) noexcept
         folder_ = std::move(other.folder_);
         writing_ = std::exchange(other.writing_, std::nullopt);
         written_ = std::exchange(other.written_, std::nullopt);
+        keepTemporary_ = other.keepTemporary_;
     }
     return *this;
 }
@@ -405,12 +406,16 @@ LONG JobFile::Commit()
                 ::unlinkat(at, InFolder(temporary).c_str(), 0);
             }
         });
+    } else if (status == ERROR_SUCCESS && kind_ == Kind::Directory && keepTemporary_) {
+        final_ = std::exchange(temporary_, {});
     } else if (status == ERROR_SUCCESS && kind_ == Kind::Directory) {
         status = PlaceInDirectory();
     }
     if (status == ERROR_SUCCESS && kind_ != Kind::Device) {
         const struct stat named = IdentityByName(writing_->At(), InFolder(final_), file.Get());
         written_.emplace(std::move(file), std::move(folder), InFolder(final_), final_, named);
+        if (keepTemporary_ && kind_ == Kind::Directory)
+            written_->KeepAsTemporary();
     }
     Discard();
     return status;

@@ -47,7 +47,11 @@ public:
 
     // May take fewer bytes than offered; fails only when it takes none.
     LONG Write(const BYTE* data, DWORD size, DWORD& written);
-    // The bytes appear whole under FinalPath(); the temporary name is gone.
+    // A job made in a folder (the spool's) keeps its temporary name as it is committed, and stays
+    // among this process's temporaries until the file taken is removed or dropped: a job made
+    // only to be copied out, which never looks like one the spool keeps.
+    void KeepAsTemporary() { keepTemporary_ = true; }
+    // The bytes appear whole under FinalPath(); the temporary name is gone, but where kept.
     LONG Commit();
     // The file committed, for a file or directory target; nothing before a commit or once taken.
     std::optional<WrittenFile> TakeWritten() { return std::exchange(written_, std::nullopt); }
@@ -90,6 +94,7 @@ private:
     // Held while the temporary is in the folder.
     std::optional<FolderWriting> writing_;
     std::optional<WrittenFile> written_;
+    bool keepTemporary_ = false;
 };
 
 } // namespace qx::spool

@@ -35,6 +35,8 @@ struct PrinterHandle final : HandleObject {
     std::optional<WrittenFile> written;
     // The place the next document's output file was judged at, by that name (HandJudgedPort).
     std::optional<std::pair<std::filesystem::path, PortTarget>> judgedPort;
+    // Whether the next document's file stays a temporary (KeepNextJobTemporary).
+    bool keepTemporary = false;
 };
 
 inline BOOL Fail(DWORD error)

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/spool/port_target.h"
+#include "platform/win/process_temporaries.h"
 
 namespace qx::spool {
 
@@ -21,6 +22,41 @@ WrittenFile::WrittenFile(OwnedDescriptor file, OwnedDescriptor folder, std::stri
     }
 }
 
+WrittenFile::~WrittenFile()
+{
+    if (temporary_ && file_.Get() >= 0)
+        Remove();
+}
+
+WrittenFile::WrittenFile(WrittenFile&& other) noexcept
+    : file_(std::move(other.file_)), folder_(std::move(other.folder_)), name_(std::move(other.name_)),
+      path_(std::move(other.path_)), device_(other.device_), inode_(other.inode_),
+      temporary_(std::exchange(other.temporary_, false))
+{
+}
+
+WrittenFile& WrittenFile::operator=(WrittenFile&& other) noexcept
+{
+    if (this != &other) {
+        if (temporary_ && file_.Get() >= 0)
+            Remove();
+        file_ = std::move(other.file_);
+        folder_ = std::move(other.folder_);
+        name_ = std::move(other.name_);
+        path_ = std::move(other.path_);
+        device_ = other.device_;
+        inode_ = other.inode_;
+        temporary_ = std::exchange(other.temporary_, false);
+    }
+    return *this;
+}
+
+void WrittenFile::KeepAsTemporary()
+{
+    temporary_ = true;
+    KeepTemporaryThrough(path_.string(), folder_.Get() >= 0 ? folder_.Get() : AT_FDCWD);
+}
+
 bool WrittenFile::IsThis(const struct stat& other) const
 {
     return inode_ != 0 && other.st_dev == device_ && other.st_ino == inode_;
@@ -35,6 +71,15 @@ bool WrittenFile::PathLeadsHere() const
 }
 
 bool WrittenFile::Remove() const
+{
+    if (!temporary_)
+        return RemoveByName();
+    bool removed = false;
+    ForgetTemporary(path_.string(), [&] { removed = RemoveByName(); });
+    return removed;
+}
+
+bool WrittenFile::RemoveByName() const
 {
     const int at = folder_.Get() >= 0 ? folder_.Get() : AT_FDCWD;
     struct stat named {};

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/win/owned_descriptor.h"
 #include "platform/win/types.h"
@@ -21,6 +22,17 @@ public:
     // (a second name on a FUSE mount that keeps no inode numbers); by default the descriptor's.
     WrittenFile(OwnedDescriptor file, OwnedDescriptor folder, std::string name, std::filesystem::path path,
                 std::optional<struct stat> named = std::nullopt);
+    // A temporary one is removed as it is dropped, unless removed before.
+    ~WrittenFile();
+    WrittenFile(WrittenFile&& other) noexcept;
+    WrittenFile& operator=(WrittenFile&& other) noexcept;
+    WrittenFile(const WrittenFile&) = delete;
+    WrittenFile& operator=(const WrittenFile&) = delete;
+
+    // Makes the file, still under the temporary name it was written by, one that stays among
+    // this process's temporaries (removed with them by an interrupt, and swept after a kill)
+    // until it is removed or dropped, kept from here on through this object's folder.
+    void KeepAsTemporary();
 
     // Open to read (with pread, from any offset).
     int Descriptor() const { return file_.Get(); }
@@ -34,6 +46,7 @@ public:
 
 private:
     bool IsThis(const struct stat& other) const;
+    bool RemoveByName() const;
 
     OwnedDescriptor file_;
     OwnedDescriptor folder_;
@@ -42,10 +55,16 @@ private:
     // What its name shows of the file: the name leads here while it shows this.
     dev_t device_ = 0;
     ino_t inode_ = 0;
+    bool temporary_ = false;
 };
 
 // The file that the printer handle's last ended document was written to, taken from the
 // handle; nothing for a document sent to a device or a FIFO, or when it is taken already.
 std::optional<WrittenFile> TakeWrittenFile(HANDLE printer);
+
+// The printer handle's next document, made in the spool's folder of jobs, is one to be copied
+// out and removed (JobFile::KeepAsTemporary): its file keeps its temporary name, and stays
+// among this process's temporaries until the file taken of it is removed or dropped.
+void KeepNextJobTemporary(HANDLE printer);
 
 } // namespace qx::spool

@@ -92,6 +92,22 @@ void EndTemporary(const std::string& path, const std::function<void()>& end)
     temporaries.paths.erase(kept);
 }
 
+void KeepTemporaryThrough(const std::string& path, int folder)
+{
+    Temporaries& temporaries = TheTemporaries();
+    const std::lock_guard held(temporaries.lock);
+    if (const auto kept = temporaries.paths.find(path); kept != temporaries.paths.end())
+        kept->second = folder;
+}
+
+void ForgetTemporary(const std::string& path, const std::function<void()>& end)
+{
+    Temporaries& temporaries = TheTemporaries();
+    const std::lock_guard held(temporaries.lock);
+    end();
+    temporaries.paths.erase(path);
+}
+
 int RemoveOrNoteLeft(int folder, const std::string& name)
 {
     if (::unlinkat(folder, name.c_str(), 0) == 0)

@@ -22,6 +22,15 @@ std::string MakeTemporary(const std::function<std::string()>& make, int folder =
 // removed: it is noted as left, with the error `end` left in errno.
 void EndTemporary(const std::string& path, const std::function<void()>& end);
 
+// Keeps the temporary `path` from now on through `folder`, a descriptor of the folder it is in
+// that stays open until the file is ended, in place of the one it was made through: a file
+// kept past the writer that made it (a job made only to be copied out, read by another part).
+void KeepTemporaryThrough(const std::string& path, int folder);
+
+// Runs `end`, which removes the file only while its name is still the file's own, and forgets
+// the path: a name another file has by then is that file's, left to it and not noted as left.
+void ForgetTemporary(const std::string& path, const std::function<void()>& end);
+
 // A file this process made for a while only and could not remove: its path, and the error
 // number its removal failed with.
 struct LeftTemporary {

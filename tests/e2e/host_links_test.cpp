@@ -13,6 +13,7 @@
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
+#include "tests/e2e/user_namespaces.h"
 #include "tools/qxprint/print_host.h"
 
 namespace {
@@ -170,11 +171,13 @@ TEST_F(HostLinks, APictureFolderLinkIsFollowedOnlyWhereTheSystemWouldFollowIt)
 // In a user namespace (a rootless container's, sharing the folder) that maps neither the link's
 // owner nor the folder's, both show as the overflow user, whoever they are: a link there is
 // taken for another user's, as it may be one, and neither followed nor the file it names
-// replaced. Root's own link there, which the namespace maps, is followed.
+// replaced, also where the namespace's map holds the overflow id. Root's own link there, which
+// the namespace maps, is followed.
 TEST_F(HostLinks, InAUserNamespaceALinkWhoseOwnerItCannotMapIsNotFollowed)
 {
     const fs::path root = dir_ / "root";
-    if (qx::e2e::RunProcess(qx::e2e::Command({"unshare", "-r", "true"}, dir_.Path(), root)).status != 0)
+    const std::vector<qx::e2e::UserNamespace> namespaces = qx::e2e::UserNamespacesHere();
+    if (namespaces.empty())
         GTEST_SKIP() << "no user namespace may be made here (unshare -r is refused)";
     constexpr uid_t kThird = 1234;
     const Case cases[] = {
@@ -185,25 +188,28 @@ TEST_F(HostLinks, InAUserNamespaceALinkWhoseOwnerItCannotMapIsNotFollowed)
         {"root's own link there", 01777, kOther, 0, true},
     };
     int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string id = std::to_string(n++);
-        const fs::path target = dir_ / ("private" + id + ".prn");
-        dir_.File(target.filename().string(), "root's file");
-        const fs::path link = LinkIn("folder" + id, c, target);
-        std::vector<std::string> argv{"unshare", "-r", QX_PRINT_HOST};
-        for (const std::string& argument : qx::e2e::Small({text_, "--port", link.string()}))
-            argv.push_back(argument);
-        const qx::e2e::ProcessRun run = qx::e2e::RunProcess(qx::e2e::Command(argv, dir_.Path(), root));
-        EXPECT_TRUE(fs::is_symlink(link));
-        if (c.followed) {
-            EXPECT_EQ(run.status, 0) << run.err;
-            EXPECT_GT(FileBytes(target).size(), 1000u);
-            continue;
+    for (const qx::e2e::UserNamespace& space : namespaces) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", in " << space.what);
+            const std::string id = std::to_string(n++);
+            const fs::path target = dir_ / ("private" + id + ".prn");
+            dir_.File(target.filename().string(), "root's file");
+            const fs::path link = LinkIn("folder" + id, c, target);
+            std::vector<std::string> argv = space.start;
+            argv.emplace_back(QX_PRINT_HOST);
+            for (const std::string& argument : qx::e2e::Small({text_, "--port", link.string()}))
+                argv.push_back(argument);
+            const qx::e2e::ProcessRun run = qx::e2e::RunProcess(qx::e2e::Command(argv, dir_.Path(), root));
+            EXPECT_TRUE(fs::is_symlink(link));
+            if (c.followed) {
+                EXPECT_EQ(run.status, 0) << run.err;
+                EXPECT_GT(FileBytes(target).size(), 1000u);
+                continue;
+            }
+            // The namespace shows the owner it cannot map as the overflow user, kOther here.
+            ExpectRefused(HostRun{run.status, run.out, run.err}, link);
+            EXPECT_TRUE(Contents(target) == "root's file") << "the file the link names is replaced";
         }
-        // The namespace shows the owner it cannot map as the overflow user, kOther here.
-        ExpectRefused(HostRun{run.status, run.out, run.err}, link);
-        EXPECT_TRUE(Contents(target) == "root's file") << "the file the link names is replaced";
     }
 }
 

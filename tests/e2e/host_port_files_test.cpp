@@ -35,6 +35,7 @@
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
 #include "tests/e2e/program_for_others.h"
+#include "tests/e2e/user_namespaces.h"
 #include "tests/support/creation_mask.h"
 #include "tools/qxprint/output/file_attributes.h"
 #include "tools/qxprint/print_host.h"
@@ -769,16 +770,17 @@ TEST_F(HostPortFiles, RootKeepsAnotherUsersPortFileAsItWasWithOrWithoutCapFowner
 }
 
 // Root that cannot give a file to another user, without CAP_CHOWN (a service run with its
-// capabilities dropped) or in a user namespace that does not know the file's owner, would make
-// another user's port file its own: that is refused before printing, in words that say why, and
-// the file kept as it was, its owner, group, mode and bytes. Root's own file prints.
+// capabilities dropped) or in a user namespace that does not know the file's owner (though its
+// map hold the overflow id the owner shows as), would make another user's port file its own, or
+// give it to whom the overflow id is outside: that is refused before printing, in words that say
+// why, and the file kept as it was, its owner, group, mode and bytes. Root's own file prints.
 TEST_F(HostPortFiles, RootThatCannotGiveAFileAwayKeepsAnotherUsersPortFileUntouched)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give files to nobody";
     if (std::system("setpriv --inh-caps=-chown,-fowner --bounding-set=-chown,-fowner true >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "setpriv is missing, or may not drop CAP_CHOWN here";
-    const bool namespaces = std::system("unshare -r true >/dev/null 2>&1") == 0;
+    const std::vector<qx::e2e::UserNamespace> namespaces = qx::e2e::UserNamespacesHere();
     fs::create_directories(out_);
     const std::vector<std::string> withoutChown{"setpriv", "--inh-caps=-chown", "--bounding-set=-chown"};
     const std::string replaced = ", and the job replaces its port file whole with a file of its own, which would "
@@ -786,30 +788,30 @@ TEST_F(HostPortFiles, RootThatCannotGiveAFileAwayKeepsAnotherUsersPortFileUntouc
     const std::string noChown = "is a file of " + qx::UserInWords(kNobody) + replaced +
                                 "root gives a file to another user only with the capability CAP_CHOWN, which this "
                                 "process lacks: print with CAP_CHOWN, or give --port another place";
-    const struct {
-        const char* name;
+    struct Case {
+        std::string name;
         std::vector<std::string> launcher;
         uid_t owner;
         mode_t mode;
         std::string says; // empty: it prints
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"without-chown.prn", withoutChown, kNobody, 0600, noChown},
         {"without-chown-or-fowner.prn",
          {"setpriv", "--inh-caps=-chown,-fowner", "--bounding-set=-chown,-fowner"},
          kNobody,
          0640,
          noChown},
-        {"in-a-namespace.prn", {"unshare", "-r"}, kNobody, 0666,
-         "is a file of a user this user namespace does not know" + replaced +
-             "root here may give a file only to a user the namespace knows: print outside the namespace, or give "
-             "--port another place"},
         {"roots.prn", withoutChown, 0, 0600, ""},
     };
-    for (const auto& c : cases) {
+    for (size_t n = 0; n < namespaces.size(); ++n)
+        cases.push_back({"in-a-namespace" + std::to_string(n) + ".prn", namespaces[n].start, kNobody, 0666,
+                         "is a file of a user this user namespace does not know" + replaced +
+                             "root here may give a file only to a user the namespace knows: print outside the "
+                             "namespace, or give --port another place"});
+    for (const Case& c : cases) {
         const fs::path port = out_ / c.name;
         SCOPED_TRACE(port);
-        if (c.launcher.front() == "unshare" && !namespaces)
-            continue;
         std::ofstream(port) << "an earlier job";
         ASSERT_EQ(::chown(port.c_str(), c.owner, c.owner), 0);
         ASSERT_EQ(::chmod(port.c_str(), c.mode), 0);
@@ -833,8 +835,8 @@ TEST_F(HostPortFiles, RootThatCannotGiveAFileAwayKeepsAnotherUsersPortFileUntouc
         EXPECT_EQ(run.err, "qxprint: the port \"" + port.string() + "\" " + c.says + "\n");
         EXPECT_EQ(qx::e2e::Read(port), "an earlier job");
     }
-    EXPECT_EQ(FileNamesIn(out_).size(), namespaces ? 4u : 3u) << "nothing made beside the ports";
-    if (!namespaces)
+    EXPECT_EQ(FileNamesIn(out_).size(), cases.size()) << "nothing made beside the ports";
+    if (namespaces.empty())
         GTEST_SKIP() << "no user namespace may be made here (unshare -r is refused), so root in one is not tried";
 }
 

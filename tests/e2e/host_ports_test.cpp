@@ -25,6 +25,7 @@
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
 #include "tests/e2e/program_for_others.h"
+#include "tests/e2e/user_namespaces.h"
 #include "tests/support/private_folder.h"
 #include "tools/qxprint/output/write_probe.h"
 #include "tools/qxprint/print_host.h"
@@ -120,6 +121,17 @@ protected:
         if (asNobody)
             qx::e2e::AsNobody(launch, QX_PRINT_HOST);
         return qx::e2e::RunProcess(launch);
+    }
+
+    // The host as a process of its own, run as root in the user namespace.
+    qx::e2e::ProcessRun RunIn(const qx::e2e::UserNamespace& space, const std::string& port)
+    {
+        std::vector<std::string> argv = space.start;
+        argv.emplace_back(QX_PRINT_HOST);
+        for (const std::string_view argument : qx::e2e::kSmallPage)
+            argv.emplace_back(argument);
+        argv.insert(argv.end(), {text_, "--port", port});
+        return qx::e2e::RunProcess(qx::e2e::Command(argv, dir_.Path(), root_));
     }
 
     // A folder and a machine root that nobody may write in, for a run as nobody.
@@ -246,7 +258,7 @@ TEST_F(HostPorts, AnAppendOnlyFolderYouMayNotListIsToldAsSuch)
 // folder keeps from them: another user's, in a sticky folder that is not the person's either.
 // It is refused before anything is printed, and kept; in a sticky folder of the person's own it
 // is replaced. Root in a user namespace that knows neither the file's owner nor the folder's is
-// kept from it too.
+// kept from it too, though its map holds the overflow id they show as.
 TEST_F(HostPorts, AFileAStickyFolderKeepsIsRefusedBeforePrinting)
 {
     if (::geteuid() != 0)
@@ -281,16 +293,24 @@ TEST_F(HostPorts, AFileAStickyFolderKeepsIsRefusedBeforePrinting)
     EXPECT_EQ(replaced.status, 0) << replaced.err;
     EXPECT_GT(Read(inOwnFolder).size(), 1000u);
 
-    if (RunByShell("exec unshare -r true", "").status != 0)
+    const std::vector<qx::e2e::UserNamespace> namespaces = qx::e2e::UserNamespacesHere();
+    if (namespaces.empty())
         GTEST_SKIP() << "no user namespace may be made here (unshare -r is refused), so root in one that knows "
                         "neither the file's owner nor the folder's is not tried";
-    const fs::path anothers = nobodys / "anothers.prn";
-    portFile(anothers, 1234, 0666);
-    const qx::e2e::ProcessRun namespaced = RunByShell("exec unshare -r \"$@\"", anothers.string());
-    RefusedSaying(namespaced.status, namespaced.err,
-                  "the port \"" + anothers.string() + "\" is a file of the user \"nobody\" in \"" + nobodys.string() +
-                      "\", " + kept + "the user \"nobody\" to remove it");
-    EXPECT_EQ(Read(anothers), "kept");
+    int n = 0;
+    for (const qx::e2e::UserNamespace& space : namespaces) {
+        SCOPED_TRACE(space.what);
+        const fs::path anothers = nobodys / ("anothers" + std::to_string(n++) + ".prn");
+        portFile(anothers, 1234, 0666);
+        const qx::e2e::ProcessRun namespaced = RunIn(space, anothers.string());
+        RefusedSaying(namespaced.status, namespaced.err,
+                      "the port \"" + anothers.string() + "\" is a file of the user \"nobody\" in \"" +
+                          nobodys.string() + "\", " + kept + "the user \"nobody\" to remove it");
+        EXPECT_EQ(Read(anothers), "kept");
+        struct stat owner {};
+        EXPECT_EQ(::stat(anothers.c_str(), &owner), 0);
+        EXPECT_EQ(owner.st_uid, 1234u) << "the file was given away";
+    }
 }
 
 // Another user's FIFO at the port's name in a shared folder (sticky, everyone may write it, as
@@ -299,7 +319,8 @@ TEST_F(HostPorts, AFileAStickyFolderKeepsIsRefusedBeforePrinting)
 // job, without opening it: its reader gets nothing. The person's own FIFO there, the folder
 // owner's, and another user's in a folder that is not sticky take the job. In a user namespace
 // (a rootless container's, sharing the folder) that maps neither the FIFO's owner nor the
-// folder's, both show as the overflow user, and the FIFO is refused as another user's.
+// folder's, both show as the overflow user, and the FIFO is refused as another user's, also
+// where the namespace's map holds the overflow id.
 TEST_F(HostPorts, AnotherUsersFifoInASharedFolderIsRefusedBeforePrinting)
 {
     if (::geteuid() != 0)
@@ -315,16 +336,17 @@ TEST_F(HostPorts, AnotherUsersFifoInASharedFolderIsRefusedBeforePrinting)
     ASSERT_EQ(::chown(nobodysShared.c_str(), kNobody, kNobody), 0);
     ASSERT_EQ(::chmod(nobodysShared.c_str(), 01777), 0);
     constexpr uid_t kAnother = 1234;
-    // Who runs the job: the person (nobody), root, or root in a user namespace that maps root alone.
+    // Who runs the job: the person (nobody), root, or root in each user namespace that may be made.
     enum class By { Nobody, Root, RootInNamespace };
-    const bool namespaces = RunByShell("exec unshare -r true", "").status == 0;
-    const struct {
+    const std::vector<qx::e2e::UserNamespace> namespaces = qx::e2e::UserNamespacesHere();
+    struct Case {
         const char* what;
         fs::path folder;
         uid_t owner;
         By by;
         bool refused;
-    } cases[] = {
+    };
+    const Case cases[] = {
         {"another user's FIFO in a shared folder, for the person", shared, kAnother, By::Nobody, true},
         {"another user's FIFO in a shared folder, for root", shared, kAnother, By::Root, true},
         {"the person's own FIFO there", shared, kNobody, By::Nobody, false},
@@ -335,11 +357,19 @@ TEST_F(HostPorts, AnotherUsersFifoInASharedFolderIsRefusedBeforePrinting)
          nobodysShared, kAnother, By::RootInNamespace, true},
         {"root's own FIFO there, in that namespace", nobodysShared, 0, By::RootInNamespace, false},
     };
+    // Each case, the one by root in a namespace in each namespace.
+    std::vector<std::pair<const Case*, const qx::e2e::UserNamespace*>> runs;
+    for (const Case& c : cases) {
+        if (c.by != By::RootInNamespace)
+            runs.emplace_back(&c, nullptr);
+        else
+            for (const qx::e2e::UserNamespace& space : namespaces)
+                runs.emplace_back(&c, &space);
+    }
     int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.by == By::RootInNamespace && !namespaces)
-            continue;
+    for (const auto& [each, space] : runs) {
+        const Case& c = *each;
+        SCOPED_TRACE(testing::Message() << c.what << (space ? ", in " + space->what : ""));
         const fs::path fifo = c.folder / ("job" + std::to_string(n++) + ".prn");
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
         ASSERT_EQ(::chown(fifo.c_str(), c.owner, c.owner), 0);
@@ -348,8 +378,8 @@ TEST_F(HostPorts, AnotherUsersFifoInASharedFolderIsRefusedBeforePrinting)
         const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(reader, 0);
         ASSERT_GE(::fcntl(reader, F_SETPIPE_SZ, 1 << 20), 1 << 19);
-        const std::string start = c.by == By::RootInNamespace ? "exec unshare -r \"$@\"" : "exec \"$@\"";
-        const qx::e2e::ProcessRun run = RunByShell(start, fifo.string(), c.by == By::Nobody);
+        const qx::e2e::ProcessRun run =
+            space ? RunIn(*space, fifo.string()) : RunByShell("exec \"$@\"", fifo.string(), c.by == By::Nobody);
         std::string job(1 << 20, '\0');
         const ssize_t got = ::read(reader, job.data(), job.size());
         ::close(reader);
@@ -368,7 +398,7 @@ TEST_F(HostPorts, AnotherUsersFifoInASharedFolderIsRefusedBeforePrinting)
             EXPECT_GT(got, 1000) << "the job did not reach the FIFO's reader";
         }
     }
-    if (!namespaces)
+    if (namespaces.empty())
         GTEST_SKIP() << "no user namespace may be made here (unshare -r is refused), so root in one that maps neither "
                         "the FIFO's owner nor the folder's is not tried";
 }

@@ -1359,7 +1359,8 @@ TEST_F(HostRuns, APortFolderRemovedUnderTheJobIsSaid)
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
-// A job killed outright removes nothing itself; the next run does.
+// A job killed outright removes nothing itself; the next run does, a job for standard output's
+// copy in the spool too.
 TEST_F(HostRuns, TheNextRunSweepsWhatAKilledJobLeft)
 {
     const fs::path jobs = root_ / "spool" / "jobs";
@@ -1396,6 +1397,26 @@ TEST_F(HostRuns, TheNextRunSweepsWhatAKilledJobLeft)
     ASSERT_EQ(NamesWith(dir_ / "port", ".tmp").size(), 1u);
     EXPECT_EQ(RunProcess(Host(Small({"--port", "port/other.prn", "notes.txt"}))).status, 0);
     EXPECT_EQ(FilesUnder(dir_ / "port"), std::vector<std::string>{"other.prn"});
+
+    // Killed as it copies a job to standard output, a pipe of a page that its reader read a byte
+    // of: its copy in the spool, kept under a temporary's name, is swept as a temporary.
+    const std::set<std::string> earlierJobs = FileNamesIn(jobs);
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ASSERT_EQ(::fcntl(ends[1], F_SETPIPE_SZ, 4096), 4096);
+    Launch toStandardOutput = Host(Small({"--port", "-", LargePhoto()}));
+    toStandardOutput.outPipe = ends[1];
+    toStandardOutput.meanwhile = [&](pid_t running) {
+        char byte = 0;
+        EXPECT_EQ(::read(ends[0], &byte, 1), 1);
+        ::kill(running, SIGKILL);
+    };
+    EXPECT_EQ(RunProcess(toStandardOutput).signal, SIGKILL);
+    ::close(ends[0]);
+    ::close(ends[1]);
+    EXPECT_EQ(NamesWith(jobs, ".qx-job").size(), 1u);
+    EXPECT_EQ(RunProcess(Host(Small({"--port", "port/other.prn", "notes.txt"}))).status, 0);
+    EXPECT_EQ(FileNamesIn(jobs), earlierJobs);
 }
 
 // The interrupt's end held back, as a loaded machine may hold it, until the job's thread has

@@ -517,7 +517,8 @@ int Print(const HostOptions& options, std::ostream& out, std::ostream& err, FILE
     try {
         {
             TerminalProgress pages(progress);
-            job = PrintDocument({printer, SpoolerPort(port), port.judged}, *record, name, layOut, pages.Reporter());
+            const JobTarget target{printer, SpoolerPort(port), port.judged, port.kind == PortKind::StandardOutput};
+            job = PrintDocument(target, *record, name, layOut, pages.Reporter());
         }
         sheets = SheetsWritten(job, *record, port);
     } catch (const JobError& error) {

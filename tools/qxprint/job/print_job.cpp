@@ -60,6 +60,8 @@ public:
         judged_ = target.judged;
         if (!output_.empty() && target.judged)
             qx::spool::HandJudgedPort(printer_, Utf16ToUtf8(output_), qx::spool::CopyOf(*target.judged));
+        if (target.copiedOut)
+            qx::spool::KeepNextJobTemporary(printer_);
         WCHAR type[] = u"RAW";
         DOC_INFO_1W info{name_.data(), output_.empty() ? nullptr : output_.data(), type};
         jobId_ = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&info));

@@ -38,6 +38,9 @@ struct JobTarget {
     std::optional<std::filesystem::path> port;
     // Where the port's name was judged, handed to the spooler to write there and nowhere else.
     std::shared_ptr<const qx::spool::PortTarget> judged = nullptr;
+    // Made in the spool only to be copied out (to standard output): its file there stays among
+    // this process's temporaries, by its temporary name, until it is removed (WrittenFile).
+    bool copiedOut = false;
 };
 
 // Lays the document out on pages of the job's printable area.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/win/user_namespace.h"
 #include "tools/qxprint/output/capabilities.h"
 #include "tools/qxprint/output/refused_path.h"
 
@@ -27,7 +28,7 @@ FileAttributes AttributesOf(int folder, const char* name)
 std::string ClearingTheAttribute(char attribute, const std::filesystem::path& path)
 {
     const std::string command = "(chattr -" + std::string(1, attribute) + " " + PathWord(path) + ")";
-    if (HasCapability(CAP_LINUX_IMMUTABLE) && InFirstUserNamespace())
+    if (HasCapability(CAP_LINUX_IMMUTABLE) && qx::InFirstUserNamespace())
         return "clear the attribute " + command;
     return "have root clear the attribute " + command;
 }

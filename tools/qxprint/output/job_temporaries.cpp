@@ -110,6 +110,7 @@ struct Ending {
     int terminal = -1;
     std::string line; // what stands on the terminal's line
     bool stopping = false; // a stop blanks the line: no telling begins until the process goes on
+    std::string (*saidIfInterrupted)(int signal) = nullptr;
 };
 
 Ending& TheEnding()
@@ -160,11 +161,11 @@ void RemovePlaced(std::vector<PlacedFile>& files)
     files.clear();
 }
 
-// All of `text`, or what the terminal takes of it before a write fails.
-void WriteAll(int terminal, const std::string& text)
+// All of `text`, or what the terminal (or pipe) takes of it before a write fails.
+void WriteAll(int descriptor, const std::string& text)
 {
     for (size_t at = 0; at < text.size();) {
-        const ssize_t written = ::write(terminal, text.data() + at, text.size() - at);
+        const ssize_t written = ::write(descriptor, text.data() + at, text.size() - at);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -173,17 +174,16 @@ void WriteAll(int terminal, const std::string& text)
     }
 }
 
-// Writes on the terminal from a thread of its own, waited for until `until`: a terminal held
-// by flow control keeps a write waiting until it is let go, and the process ends, or stops,
-// anyway.
-void WriteOnTerminal(Ending& ending, std::unique_lock<std::mutex>& lock, const std::string& text,
-                     std::chrono::steady_clock::time_point until)
+// Writes from a thread of its own, waited for until `until`: a terminal held by flow control,
+// or a pipe no one reads, keeps a write waiting until it is let go, and the process ends, or
+// stops, anyway.
+void WriteWaited(Ending& ending, std::unique_lock<std::mutex>& lock, int descriptor, const std::string& text,
+                 std::chrono::steady_clock::time_point until)
 {
-    const int terminal = ending.terminal;
     ++ending.tellings;
     try {
-        std::thread([&ending, text, terminal] {
-            WriteAll(terminal, text);
+        std::thread([&ending, text, descriptor] {
+            WriteAll(descriptor, text);
             {
                 const std::lock_guard done(ending.lock);
                 --ending.tellings;
@@ -191,10 +191,16 @@ void WriteOnTerminal(Ending& ending, std::unique_lock<std::mutex>& lock, const s
             ending.toldOf.notify_all();
         }).detach();
     } catch (const std::system_error&) {
-        --ending.tellings; // no thread to spare: the line stays as it is
+        --ending.tellings; // no thread to spare: the words stay unsaid
         return;
     }
     ending.toldOf.wait_until(lock, until, [&] { return ending.tellings == 0; });
+}
+
+void WriteOnTerminal(Ending& ending, std::unique_lock<std::mutex>& lock, const std::string& text,
+                     std::chrono::steady_clock::time_point until)
+{
+    WriteWaited(ending, lock, ending.terminal, text, until);
 }
 
 // Two characters more cover the terminal's echo of the key ("^C", "^Z") after the line.
@@ -253,6 +259,7 @@ void AwaitInterrupt(sigset_t watched)
     sigset_t interrupts = watched;
     sigdelset(&interrupts, SIGTSTP);
     bool whole = false;
+    std::string (*said)(int) = nullptr;
     std::vector<MadeFolder> madeFolders;
     {
         Ending& ending = TheEnding();
@@ -262,6 +269,7 @@ void AwaitInterrupt(sigset_t watched)
             return;
         ending.interrupted = true;
         whole = ending.toldWhole;
+        said = ending.saidIfInterrupted;
         // No telling begins from here on, nor is a file put in place or a folder made.
         RemovePlaced(ending.untold);
         madeFolders = std::move(ending.madeFolders);
@@ -274,6 +282,11 @@ void AwaitInterrupt(sigset_t watched)
     // No temporary is made or renamed from here on.
     qx::RemoveTemporariesForGood();
     RemoveLeftEmpty(madeFolders);
+    if (said) {
+        Ending& ending = TheEnding();
+        std::unique_lock lock(ending.lock);
+        WriteWaited(ending, lock, STDERR_FILENO, said(signal), std::chrono::steady_clock::now() + kTellingWait);
+    }
     // The person has been told the job is whole, and it is.
     if (whole)
         _exit(kPrinted);
@@ -337,6 +350,28 @@ void SweepPersonsFolders(const std::vector<int>& folders)
 void TellJobWhole(const std::function<void()>& tell)
 {
     Tell(tell, [](Ending& ending) { ending.toldWhole = true; }, {});
+}
+
+void SayIfInterrupted(std::string (*words)(int signal), const std::function<void()>& act)
+{
+    Ending& ending = TheEnding();
+    {
+        std::unique_lock lock(ending.lock);
+        if (ending.interrupted) {
+            lock.unlock();
+            AwaitTheEnd();
+        }
+        ending.saidIfInterrupted = words;
+    }
+    struct Unsaid {
+        Ending& ending;
+        ~Unsaid()
+        {
+            const std::lock_guard lock(ending.lock);
+            ending.saidIfInterrupted = nullptr;
+        }
+    } unsaid{ending};
+    act();
 }
 
 void PlaceUninterrupted(int folder, const std::string& name, const std::function<void()>& place)

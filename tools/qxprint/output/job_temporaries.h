@@ -41,6 +41,12 @@ void RemoveTemporariesWhenInterrupted();
 // status 0, its remaining temporaries removed).
 void TellJobWhole(const std::function<void()>& tell);
 
+// Runs `act`, which writes the job where a reader takes it as it comes (standard output), so
+// that an interrupt meanwhile, as it ends the process, says on standard error `words` of its
+// signal: what the reader has is not the whole job. Words said so are given the time words
+// under way are, no more.
+void SayIfInterrupted(std::string (*words)(int signal), const std::function<void()>& act);
+
 // Runs `place`, which puts the file `name` in place in the folder whose descriptor is
 // `folder`, so that an interrupt is handled either before it (it is not run, and the calling
 // thread waits for the process to end) or after it: the file is then removed, through

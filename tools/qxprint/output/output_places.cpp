@@ -1,6 +1,7 @@
 #include "tools/qxprint/output/output_places.h"
 
 #include <fcntl.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "tools/qxprint/document/text_file.h"
 #include "tools/qxprint/job/job_sheets.h"
 #include "tools/qxprint/output/device_port.h"
+#include "tools/qxprint/output/job_temporaries.h"
 #include "tools/qxprint/output/port_access.h"
 #include "tools/qxprint/output/printer_connection.h"
 #include "tools/qxprint/output/refused_path.h"
@@ -116,6 +118,18 @@ std::string StandardOutputFailure(int error)
         return failure + ": no space left on the device";
     const std::filesystem::path place = !name.empty() && name.front() == '/' ? name : std::string();
     return error != 0 ? failure + ": " + WhyNotWritten(error, place, "send standard output elsewhere") : failure;
+}
+
+// Said on standard error as a signal ends the process while the job is copied to standard
+// output: whoever reads it has part of a job, which the printer does not print whole.
+std::string StoppedWhileHandedOver(int signal)
+{
+    const char* name = ::sigabbrev_np(signal);
+    const std::string reader = StandardOutputIsSocket() ? "the printer (or the program at the other end)"
+                                                        : "the program reading standard output";
+    return "qxprint: " + (name ? "SIG" + std::string(name) : "signal " + std::to_string(signal)) +
+           " stopped the job before it was whole on standard output: it was not printed, and " + reader +
+           " got a part of it at most\n";
 }
 
 Port StandardOutputPort(const std::filesystem::path& named)
@@ -479,19 +493,21 @@ bool HandOver(const qx::spool::WrittenFile& jobFile, std::ostream& out)
     std::array<uint8_t, 1 << 16> buffer{};
     JobFileReader reader(jobFile);
     int writeError = 0;
-    while (out) {
-        const size_t got = reader.Read(buffer);
-        if (got == 0)
-            break;
-        errno = 0;
-        out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(got));
-        writeError = errno;
-    }
-    if (out) {
-        errno = 0;
-        out.flush();
-        writeError = errno;
-    }
+    SayIfInterrupted(StoppedWhileHandedOver, [&] {
+        while (out) {
+            const size_t got = reader.Read(buffer);
+            if (got == 0)
+                break;
+            errno = 0;
+            out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(got));
+            writeError = errno;
+        }
+        if (out) {
+            errno = 0;
+            out.flush();
+            writeError = errno;
+        }
+    });
     // The job was made for standard output only: no copy of it stays in the spool.
     const bool removed = jobFile.Remove();
     if (reader.Failed() || !out.good())

@@ -85,7 +85,8 @@ std::optional<std::string> FullDisk(const Port& port);
 // Copies the job file as written to the stream, then removes it (WrittenFile::Remove): false
 // when it was not, its name in its folder being another file's by then. Standard output that
 // is a connection is then waited on until the other end took the whole job (AwaitJobTaken).
-// Throws OutputError when the copy fails, or the other end did not take the job.
+// Throws OutputError when the copy fails, or the other end did not take the job. An interrupt
+// during the copy says, as it ends the process, that the job was not printed.
 bool HandOver(const qx::spool::WrittenFile& jobFile, std::ostream& out);
 
 } // namespace qx::print
