@@ -1,6 +1,9 @@
-// Every test process runs in a machine root of its own, removed when it ends. With QX_TEST_CASES
-// naming a folder, it reports there what became of each case (./dev test sums them up).
+// Every test process runs in a machine root of its own, removed when it ends; each first removes
+// what test processes killed outright, or stopped, left in the temporary folder. With
+// QX_TEST_CASES naming a folder, it reports there what became of each case (./dev test sums them
+// up).
 #include "tests/support/case_report.h"
+#include "tests/support/held_folder.h"
 #include "tests/support/machine_root.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 int main(int argc, char** argv)
 {
@@ -18,6 +22,9 @@ int main(int argc, char** argv)
         testing::UnitTest::GetInstance()->listeners().Append(new qx::test::CaseReport(
             folder, name != nullptr && *name != '\0' ? name : std::filesystem::path(argv[0]).filename().string()));
     }
+    std::error_code unknown;
+    if (const std::filesystem::path temporary = std::filesystem::temp_directory_path(unknown); !unknown)
+        qx::test::SweepFoldersLetGo(temporary);
     qx::test::ScopedMachineRoot root;
     return RUN_ALL_TESTS();
 }
