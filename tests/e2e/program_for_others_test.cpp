@@ -1,13 +1,17 @@
 // The copies of a program made for runs as another user: what a test process killed outright
-// leaves is removed by the next, and nothing else is; a copy is taken only from where no other
-// user may change it.
+// leaves is removed by the next, and nothing else is, whatever PID namespace the process that
+// still has a copy runs in; a copy is taken only from where no other user may change it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -90,29 +94,94 @@ TEST_F(CopiesForOthers, ACopyLeftByARunKilledOutrightIsRemovedByTheNext)
     const fs::path running = MakeFolderOfThisRun(dir_.Path(), kCopies);
     ASSERT_FALSE(running.empty());
     std::ofstream(running / "qxprint") << "this run's copy";
-    // Process 1 is always there, started before any test: a name that gives it another start
-    // is a run that ended, its id taken since.
-    const fs::path reused = Folder(std::string(kCopies) + "-1-999999999999-abcdef");
-    std::ofstream(reused / "qxprint") << "a copy";
+    // A folder named as a copy, no one's hold on it: one whose maker was killed before it took
+    // its hold.
+    const fs::path unheld = Folder(std::string(kCopies) + "-abcdef.qxtest");
+    std::ofstream(unheld / "qxprint") << "a copy";
     const fs::path kept = Folder("kept");
     std::ofstream(kept / "file") << "kept";
-    const fs::path link = dir_ / (std::string(kCopies) + "-1-999999999998-ghijkl");
+    const fs::path link = dir_ / (std::string(kCopies) + "-ghijkl.qxtest");
     fs::create_directory_symlink(kept, link);
     const fs::path otherNames[] = {Folder(std::string(kCopies) + "-abcdef"),
-                                   Folder("other-for-others-1-999999999999-abcdef"),
-                                   Folder(std::string(kCopies) + "-1-999999999999-abcdefg"),
-                                   Folder(std::string(kCopies) + "-1-99x-abcdef")};
+                                   Folder("other-for-others-abcdef.qxtest"),
+                                   Folder(std::string(kCopies) + "-abc-ef.qxtest"),
+                                   Folder(std::string(kCopies) + "-abcdef.qxtests")};
 
     SweepFoldersOfEndedRuns(dir_.Path(), kCopies);
 
     EXPECT_FALSE(fs::exists(killed));
-    EXPECT_FALSE(fs::exists(reused));
+    EXPECT_FALSE(fs::exists(unheld));
     EXPECT_TRUE(fs::exists(outside));
     EXPECT_EQ(qx::e2e::Read(running / "qxprint"), "this run's copy");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(qx::e2e::Read(kept / "file"), "kept");
     for (const fs::path& other : otherNames)
         EXPECT_TRUE(fs::exists(other)) << other;
+}
+
+// A copy a run in another PID namespace (another container's, sharing the temporary folder)
+// still has stays: the process id its maker has there names here another process, or none;
+// once that run has ended, its copy goes.
+TEST_F(CopiesForOthers, ACopyOfARunInAnotherPidNamespaceStaysWhileTheRunLasts)
+{
+    int told[2] = {-1, -1};
+    int release[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(told, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(told[0]);
+        ::close(release[1]);
+        if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
+            ::_exit(errno);
+        // The first process of the namespace, with a /proc of its own: process 1 there.
+        const pid_t maker = ::fork();
+        if (maker == 0) {
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+                ::_exit(errno);
+            const fs::path made = MakeFolderOfThisRun(dir_.Path(), kCopies);
+            if (made.empty())
+                ::_exit(errno);
+            std::ofstream(made / "qxprint") << "a copy";
+            const std::string path = made.string();
+            if (::write(told[1], path.data(), path.size()) != static_cast<ssize_t>(path.size()))
+                ::_exit(1);
+            ::close(told[1]);
+            // Until the test lets go, or ends.
+            char ignored = 0;
+            while (::read(release[0], &ignored, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(told[1]);
+        ::close(release[0]);
+        int status = 0;
+        ::_exit(maker > 0 && ::waitpid(maker, &status, 0) == maker && WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+    }
+    ::close(told[1]);
+    ::close(release[0]);
+    std::string path;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(told[0], buffer, sizeof buffer)) > 0;)
+        path.append(buffer, static_cast<size_t>(got));
+    ::close(told[0]);
+    const fs::path held = path;
+    if (!held.empty())
+        SweepFoldersOfEndedRuns(dir_.Path(), kCopies);
+    const bool stayed = !held.empty() && qx::e2e::Read(held / "qxprint") == "a copy";
+    ::close(release[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (held.empty())
+        GTEST_SKIP() << "no PID namespace with a /proc of its own can be made here: "
+                     << std::strerror(WEXITSTATUS(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(stayed) << "the copy of a run still going in another PID namespace was swept";
+
+    SweepFoldersOfEndedRuns(dir_.Path(), kCopies);
+    EXPECT_FALSE(fs::exists(held));
 }
 
 // A copy left by a killed run keeps what another user put in it, and so the folders that
@@ -224,8 +293,9 @@ TEST_F(CopiesForOthers, ACopyIsMadeForThisRunFromWhereOnlyRootMayChangeIt)
     EXPECT_FALSE(fs::exists(killed));
     const fs::path folder = fs::path(copied.path).parent_path().parent_path();
     EXPECT_EQ(folder.parent_path(), temporary);
-    EXPECT_TRUE(folder.filename().string().starts_with("qxsweep-for-others-" + std::to_string(::getpid()) + "-"))
-        << folder;
+    EXPECT_TRUE(folder.filename().string().starts_with("qxsweep-for-others-")) << folder;
+    SweepFoldersOfEndedRuns(temporary, "qxsweep-for-others");
+    EXPECT_TRUE(fs::exists(copied.path)) << "the copy of a run still going was swept";
     EXPECT_TRUE(fs::exists(folder / "driver" / "libmodule.so"));
     qx::e2e::Launch run = qx::e2e::Command({copied.path}, dir_.Path(), dir_ / "root");
     run.asNobody = true;

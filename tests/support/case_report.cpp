@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 
 namespace qx::test {
 
@@ -31,19 +34,35 @@ std::string WhySkipped(const testing::TestResult& result, const testing::TestRes
 
 } // namespace
 
-CaseReport::CaseReport(const std::string& folder, const std::string& name) : folder_(folder), name_(name) {}
+CaseReport::CaseReport(const std::string& folder, const std::string& name)
+{
+    if (!folder.starts_with('/'))
+        throw std::runtime_error("the reports folder \"" + folder + "\" (QX_TEST_CASES) is not named by its full path, "
+                                 "and each test program runs in a folder of its own: name it from /");
+    std::string path = folder + "/" + name + ".XXXXXX";
+    fd_ = ::mkostemp(path.data(), O_APPEND | O_CLOEXEC);
+    if (fd_ < 0)
+        throw std::runtime_error("no report of the cases can be written in the reports folder " + folder +
+                                 " (QX_TEST_CASES): " + std::strerror(errno));
+    Line("test\t" + name);
+}
 
 CaseReport::~CaseReport()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    ::close(fd_);
 }
 
-void CaseReport::OnTestProgramStart(const testing::UnitTest&)
+// Every case this run is to run, in one write: those not reached by a run that ends early are
+// known.
+void CaseReport::OnTestProgramStart(const testing::UnitTest& unit)
 {
-    std::string path = folder_ + "/" + name_ + ".XXXXXX";
-    fd_ = ::mkostemp(path.data(), O_APPEND | O_CLOEXEC);
-    Line("test\t" + name_);
+    std::string cases;
+    for (int suite = 0; suite < unit.total_test_suite_count(); ++suite)
+        for (int test = 0; test < unit.GetTestSuite(suite)->total_test_count(); ++test)
+            if (const testing::TestInfo& info = *unit.GetTestSuite(suite)->GetTestInfo(test); info.should_run())
+                cases += (cases.empty() ? "case\t" : "\ncase\t") + NameOf(info);
+    if (!cases.empty())
+        Line(cases);
 }
 
 void CaseReport::OnTestStart(const testing::TestInfo& test)
@@ -78,8 +97,6 @@ void CaseReport::OnTestProgramEnd(const testing::UnitTest& unit)
 
 void CaseReport::Line(const std::string& line) const
 {
-    if (fd_ < 0)
-        return;
     const std::string whole = line + "\n";
     [[maybe_unused]] const ssize_t written = ::write(fd_, whole.data(), whole.size());
 }

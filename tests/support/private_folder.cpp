@@ -1,18 +1,20 @@
 #include "tests/support/private_folder.h"
 
-#include <stdlib.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
 
+#include "tests/support/held_folder.h"
+
 namespace qx::test {
 
 PrivateFolder::PrivateFolder(const std::string& prefix, const std::filesystem::path& in)
 {
-    std::string pattern = (in / (prefix + "XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
+    const HeldFolder made = MakeHeldFolder(in, prefix);
+    if (made.path.empty()) {
         const int error = errno;
         std::string why = "no folder of the test's own can be made in " + in.string() + ": " + std::strerror(error);
         std::error_code unknown;
@@ -20,13 +22,15 @@ PrivateFolder::PrivateFolder(const std::string& prefix, const std::filesystem::p
             why += "; set TMPDIR to a folder you may write in";
         throw std::runtime_error(why);
     }
-    path_ = pattern;
+    path_ = made.path;
+    hold_ = made.hold;
 }
 
 PrivateFolder::~PrivateFolder()
 {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+    ::close(hold_);
 }
 
 } // namespace qx::test
