@@ -35,7 +35,7 @@
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
 #include "tests/e2e/program_for_others.h"
-#include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 #include "tools/qxprint/output/file_attributes.h"
 #include "tools/qxprint/output/refused_path.h"
 

@@ -1,13 +1,13 @@
-#include "tools/qxprint/document/text_file.h"
+#include "tools/qxprint/document/text/text_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
 
 #include "platform/win/code_page.h"
-#include "tools/qxprint/document/combining_marks.h"
-#include "tools/qxprint/document/latin_encoding.h"
-#include "tools/qxprint/document/text_encoding.h"
+#include "tools/qxprint/document/encodings/latin_encoding.h"
+#include "tools/qxprint/document/encodings/text_encoding.h"
+#include "tools/qxprint/document/text/combining_marks.h"
 #include "tools/qxprint/output/refused_path.h"
 
 namespace qx::print {

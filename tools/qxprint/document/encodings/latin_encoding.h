@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "tools/qxprint/document/text_encoding.h"
+#include "tools/qxprint/document/encodings/text_encoding.h"
 
 namespace qx::print {
 

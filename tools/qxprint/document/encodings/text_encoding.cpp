@@ -1,4 +1,4 @@
-#include "tools/qxprint/document/text_encoding.h"
+#include "tools/qxprint/document/encodings/text_encoding.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "tools/qxprint/document/latin_languages.h"
+#include "tools/qxprint/document/encodings/latin_languages.h"
 
 #include <array>
 

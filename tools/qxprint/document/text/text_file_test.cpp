@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "tests/support/private_folder.h"
-#include "tools/qxprint/document/text_file.h"
+#include "tools/qxprint/document/text/text_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/qxprint/document/latin_encoding.h"
+#include "tools/qxprint/document/encodings/latin_encoding.h"
 
 #include <iconv.h>
 
@@ -11,7 +11,7 @@
 
 #include <utf8proc.h>
 
-#include "tools/qxprint/document/latin_languages.h"
+#include "tools/qxprint/document/encodings/latin_languages.h"
 
 namespace qx::print {
 namespace {
