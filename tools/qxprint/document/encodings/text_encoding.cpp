@@ -148,6 +148,17 @@ std::optional<UnicodeText> OtherUnicode(std::string_view bytes)
     return std::nullopt;
 }
 
+bool IsUtf8(std::string_view bytes)
+{
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t length = Utf8SequenceLength(bytes.substr(at));
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
 std::optional<StrayBytes> Utf8WithStrayBytes(std::string_view bytes)
 {
     StrayBytes strays{0, 0, 0};

@@ -26,6 +26,9 @@ struct UnicodeText {
 };
 std::optional<UnicodeText> OtherUnicode(std::string_view bytes);
 
+// Whether the bytes are UTF-8 whole: no overlong form, surrogate or value past U+10FFFF.
+bool IsUtf8(std::string_view bytes);
+
 // UTF-8 text but for a few bytes that are not: how many, and where the first stands (its line
 // and its place in the line, both from 1, in characters).
 struct StrayBytes {

@@ -1,12 +1,11 @@
 #include "tools/qxprint/document/text/text_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <variant>
 
 #include "platform/win/code_page.h"
-#include "tools/qxprint/document/encodings/latin_encoding.h"
-#include "tools/qxprint/document/encodings/text_encoding.h"
+#include "tools/qxprint/document/encodings/file_encoding.h"
 #include "tools/qxprint/document/text/combining_marks.h"
 #include "tools/qxprint/output/refused_path.h"
 
@@ -38,34 +37,38 @@ std::string InOtherUnicode(const UnicodeText& unicode, const std::string& name)
            " (" + unicode.byteOrder + ") text without a byte-order mark; " + convert;
 }
 
-// Bytes that are not UTF-8, told by what they are: no text at all, UTF-8 but for a few
-// bytes, text in a one-byte encoding of Latin script that iconv converts, or text in an
-// encoding the bytes do not tell. Bytes after UTF-8's byte-order mark are converted without
-// it: the mark would come back as three letters ("ï»¿").
-std::string NotUtf8(std::string_view bytes, const std::string& name, bool afterMark)
+std::string WithStrayBytes(const StrayBytes& strays, const std::string& name)
 {
-    if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return NotInText(static_cast<unsigned char>(c)); }))
-        return name + " is neither UTF-8 text nor a PNG, PPM or PGM image: print it from the program that made it";
-    if (const auto strays = Utf8WithStrayBytes(bytes)) {
-        const std::string where = "line " + std::to_string(strays->line) + ", character " +
-                                  std::to_string(strays->character);
-        const std::string fix = " in an editor, or save the text as UTF-8 again from the program that made it, and "
-                                "print it again";
-        if (strays->count == 1)
-            return name + " is UTF-8 text but for a byte that is not (at " + where + "): correct it" + fix;
-        return name + " is UTF-8 text but for " + std::to_string(strays->count) + " bytes that are not (the first at " +
-               where + "): correct them" + fix;
-    }
+    const std::string where = "line " + std::to_string(strays.line) + ", character " + std::to_string(strays.character);
+    const std::string fix = " in an editor, or save the text as UTF-8 again from the program that made it, and "
+                            "print it again";
+    if (strays.count == 1)
+        return name + " is UTF-8 text but for a byte that is not (at " + where + "): correct it" + fix;
+    return name + " is UTF-8 text but for " + std::to_string(strays.count) + " bytes that are not (the first at " +
+           where + "): correct them" + fix;
+}
+
+// The refusal of bytes that are not UTF-8 text, in the words of what they are. Bytes after
+// UTF-8's byte-order mark are converted without it: the mark would come back as three letters
+// ("ï»¿").
+std::string NotUtf8(const FileEncoding& encoding, const std::string& name)
+{
+    const bool afterMark = encoding.afterUtf8Mark;
     const std::string says = name + " is not UTF-8 text, and text is printed from UTF-8: " +
                              (afterMark ? "it begins with UTF-8's byte-order mark, but " : "");
     const std::string it = afterMark ? "the rest" : "it";
-    if (const auto latin = LatinEncodingOf(bytes))
-        return says + it + " is probably " + latin->encoding.name + " (" + latin->region +
-               ") text; convert " + it + ", as with " + Conversion(latin->encoding.iconvName, name, afterMark) +
-               ", and print the new file";
-    return says + "its encoding is not known (its bytes do not tell which it is; the program that made it can " +
-           "say); once known, convert " + it + ", as with " + Conversion("ENCODING", name, afterMark) +
-           " (iconv -l lists the names of encodings), and print the new file";
+    if (const auto* unicode = std::get_if<UnicodeText>(&encoding.reading))
+        return InOtherUnicode(*unicode, name);
+    if (const auto* strays = std::get_if<StrayBytes>(&encoding.reading))
+        return WithStrayBytes(*strays, name);
+    if (const auto* latin = std::get_if<LatinEncoding>(&encoding.reading))
+        return says + it + " is probably " + latin->encoding.name + " (" + latin->region + ") text; convert " + it +
+               ", as with " + Conversion(latin->encoding.iconvName, name, afterMark) + ", and print the new file";
+    if (std::holds_alternative<EncodingNotKnown>(encoding.reading))
+        return says + "its encoding is not known (its bytes do not tell which it is; the program that made it can " +
+               "say); once known, convert " + it + ", as with " + Conversion("ENCODING", name, afterMark) +
+               " (iconv -l lists the names of encodings), and print the new file";
+    return name + " is neither UTF-8 text nor a PNG, PPM or PGM image: print it from the program that made it";
 }
 
 } // namespace
@@ -81,20 +84,12 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes)
 
 std::u16string DecodeText(std::string_view bytes, const std::string& name)
 {
-    // UTF-16 and UTF-32 are looked for only in bytes refused as they are: their marks are no
-    // UTF-8, and their zero bytes read as NULs.
-    const auto refused = [whole = bytes, &name](std::string words) {
-        if (const auto unicode = OtherUnicode(whole))
-            return TextError(InOtherUnicode(*unicode, name));
-        return TextError(words);
-    };
-    const bool marked = bytes.starts_with("\xEF\xBB\xBF");
-    if (marked)
+    const FileEncoding encoding = EncodingOfFile(bytes);
+    if (!std::holds_alternative<Utf8Text>(encoding.reading))
+        throw TextError(NotUtf8(encoding, name));
+    if (encoding.afterUtf8Mark)
         bytes.remove_prefix(3);
-    const std::optional<std::u16string> utf16 = DecodeUtf8(bytes);
-    if (!utf16)
-        throw refused(NotUtf8(bytes, name, marked));
-    const std::u16string& decoded = *utf16;
+    const std::u16string decoded = Utf8ToUtf16(bytes);
     std::u16string text;
     text.reserve(decoded.size());
     // Where the person finds a character in an editor: its line and its place in the line,
@@ -106,7 +101,7 @@ std::u16string DecodeText(std::string_view bytes, const std::string& name)
         if (c < 0xDC00 || c > 0xDFFF)
             ++column;
         if (NotInText(c))
-            throw refused(name + " is not text (control character " + std::to_string(c) + " at line " +
+            throw TextError(name + " is not text (control character " + std::to_string(c) + " at line " +
                             std::to_string(line) + ", character " + std::to_string(column) +
                             "): print it from the program that made it, or remove that character");
         const bool crBeforeLf = c == u'\r' && i + 1 < decoded.size() && decoded[i + 1] == u'\n';
