@@ -1,6 +1,7 @@
 #include "tools/qxprint/document/encodings/file_encoding.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qx::print {
 namespace {
@@ -21,19 +22,25 @@ FileEncoding EncodingOfFile(std::string_view bytes)
     const bool marked = bytes.starts_with(kUtf8Mark);
     const std::string_view rest = marked ? bytes.substr(kUtf8Mark.size()) : bytes;
     const bool utf8 = IsUtf8(rest);
-    if (utf8 && !HoldsControls(rest))
+    const bool controls = HoldsControls(rest);
+    if (utf8 && !controls)
         return {Utf8Text{}, marked};
     if (const auto unicode = OtherUnicode(bytes))
         return {*unicode, false};
+    if (!controls) {
+        if (const auto strays = Utf8WithStrayBytes(rest))
+            return {*strays, marked};
+        if (const auto latin = LatinEncodingOf(rest))
+            return {*latin, marked};
+        return {EncodingNotKnown{}, marked};
+    }
+    // Control characters in bytes that read as whole UTF-16 or UTF-32 text may be half of its
+    // units; bytes without them tell too little (Chinese in GBK reads as Korean in UTF-16).
+    if (std::vector<UnicodeText> orders = UnicodeByteOrders(bytes); !orders.empty())
+        return {MaybeUnicode{std::move(orders)}, false};
     if (utf8)
         return {Utf8Text{}, marked};
-    if (HoldsControls(rest))
-        return {NoText{}, marked};
-    if (const auto strays = Utf8WithStrayBytes(rest))
-        return {*strays, marked};
-    if (const auto latin = LatinEncodingOf(rest))
-        return {*latin, marked};
-    return {EncodingNotKnown{}, marked};
+    return {NoText{}, marked};
 }
 
 } // namespace qx::print

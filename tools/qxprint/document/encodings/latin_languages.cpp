@@ -41,8 +41,16 @@ constexpr std::array kLanguages = std::to_array<LatinLanguage>({
     {Western, U"áðéíóúýþæö", U"og að er á í það ekki sem við hann þú ég um þá æ", U"", U"", U"ð", U"þ"},
     // Faroese
     {Western, U"áðíóúýæø", U"og at er á í tað ikki sum við hann tú eg um", U"", U"", U"ð"},
-    // Estonian
-    {Western, U"äöõüšž", U"ja on ei see et ka oli kas mis või"},
+    // Estonian, in Western and Baltic encodings alike
+    {Western | Baltic, U"äöõüšž", U"ja on ei see et ka oli kas mis või ma sa ta nad aga kui oma"},
+    // Latvian
+    {Baltic, U"āčēģīķļņšūž",
+     U"un ir ar no uz par kā ka bet vai es tu viņš viņa mēs jūs viņi tas tā to šis šī nav jā nē arī kas kur ļoti "
+     U"vēl bija būs jums man mums lūdzu paldies"},
+    // Lithuanian
+    {Baltic, U"ąčęėįšųūž",
+     U"ir yra su iš į kad ar bet tai kaip jis ji aš tu mes jūs jie o nes dar čia kur kas labai taip ne buvo bus "
+     U"mano jūsų ačiū prašau"},
     // Polish: before a vowel it writes "ci", "ni", "si", "zi" for ć, ń, ś, ź.
     {CentralEuropean, U"ąćęłńóśźż",
      U"i w z na nie do się to jest że o jak po co ale tak od za dla są już", U"ćńśź", U"aeiouyąęó"},
@@ -54,13 +62,23 @@ constexpr std::array kLanguages = std::to_array<LatinLanguage>({
     {CentralEuropean, U"áéíóöőúüű", U"a az és hogy nem is egy van meg de ez csak mint volt ő"},
     // Slovene, Croatian and Bosnian
     {CentralEuropean, U"čćđšž", U"i in je u v se na da za su so ne od što"},
-    // Romanian, in the cedilla letters Latin-2 has
-    {CentralEuropean, U"ăâîşţ", U"şi în de la cu o un nu pe că este sunt să"},
+    // Romanian, in the cedilla letters Latin-2 has, and in the letters with a comma below of Latin-10
+    {CentralEuropean, U"ăâîşţ", U"şi în de la cu o un nu pe că este sunt să din mai ce care pentru"},
+    {SouthEastEuropean, U"ăâîșț", U"și în de la cu o un nu pe că este sunt să din mai ce care pentru"},
+    // Maltese
+    {SouthEuropean, U"ċġħżàèìòù",
+     U"il u ta li hu hi huma jien int mhux għal ma minn fuq dan din kien kienet ukoll iżda biex għax ħafna"},
+    // Esperanto
+    {SouthEuropean, U"ĉĝĥĵŝŭ", U"la kaj de en estas mi vi li ŝi ni ili al ne por kun sed ĉu tio kio kiu estis ankaŭ"},
+    // Welsh: ŵ and ŷ in Latin-8 alone
+    {Western | Celtic, U"âêîôûŵŷëïáéà",
+     U"a ac yn y yr mae i o ar ei eu ond hi fe ni chi nhw wedi bod roedd dydd gyda hefyd am"},
     // Turkish: ğ never begins a word.
-    {Turkish, U"çğıöşüâîû", U"bir ve bu da de için ile ne mi çok daha gibi değil", U"", U"", U"ğ"},
+    {Turkish, U"çğıöşüâîû",
+     U"bir ve bu da de için ile ne mi çok daha gibi değil lütfen teşekkür ederim evet hayır şimdi", U"", U"", U"ğ"},
 });
 
-// Their encoding's reader keeps a language in a bit of a 32-bit word.
+// The encodings' reader keeps a language in a bit of a 32-bit word.
 static_assert(kLanguages.size() <= 32);
 
 } // namespace

@@ -148,6 +148,16 @@ std::optional<UnicodeText> OtherUnicode(std::string_view bytes)
     return std::nullopt;
 }
 
+std::vector<UnicodeText> UnicodeByteOrders(std::string_view bytes)
+{
+    std::vector<UnicodeText> orders;
+    for (size_t first = 0; first < kUnmarked.size() && orders.empty(); first += 2)
+        for (const Layout& layout : {kUnmarked[first], kUnmarked[first + 1]})
+            if (SpacesOfText(bytes, layout))
+                orders.push_back(layout.text);
+    return orders;
+}
+
 bool IsUtf8(std::string_view bytes)
 {
     for (size_t at = 0; at < bytes.size();) {

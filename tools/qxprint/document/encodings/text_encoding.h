@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace qx::print {
 
@@ -25,6 +26,11 @@ struct UnicodeText {
     const char* byteOrder;
 };
 std::optional<UnicodeText> OtherUnicode(std::string_view bytes);
+
+// The byte orders in which bytes that hold no more spaces or line breaks in one than in the other
+// read as whole UTF-16 text, or failing that, UTF-32: one or both where the bytes may be such
+// text, none where they cannot.
+std::vector<UnicodeText> UnicodeByteOrders(std::string_view bytes);
 
 // Whether the bytes are UTF-8 whole: no overlong form, surrogate or value past U+10FFFF.
 bool IsUtf8(std::string_view bytes);

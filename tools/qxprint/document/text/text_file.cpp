@@ -12,13 +12,27 @@
 namespace qx::print {
 namespace {
 
-// The iconv command that writes the file as UTF-8 beside it ("notes.txt" to "notes-utf8.txt"),
-// from after UTF-8's byte-order mark where `afterMark`.
+// The file a conversion writes: beside the file and named for it ("notes.txt" to
+// "notes-utf8.txt"), and not there yet ("notes-utf8-2.txt" where that is, a dangling link
+// included), so that the command replaces nothing of the person's.
+std::filesystem::path ConvertedPath(const std::filesystem::path& path)
+{
+    const std::string stem = path.stem().string() + "-utf8";
+    for (int count = 1;; ++count) {
+        const std::filesystem::path converted =
+            path.parent_path() / (stem + (count == 1 ? "" : "-" + std::to_string(count)) + path.extension().string());
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(converted, error)))
+            return converted;
+    }
+}
+
+// The iconv command that writes the file as UTF-8 beside it, from after UTF-8's byte-order mark
+// where `afterMark`.
 std::string Conversion(const std::string& encoding, const std::string& name, bool afterMark = false)
 {
     const std::filesystem::path path(name);
-    const std::filesystem::path converted =
-        path.parent_path() / (path.stem().string() + "-utf8" + path.extension().string());
+    const std::filesystem::path converted = ConvertedPath(path);
     const std::string iconv = "iconv -f " + encoding + " -t utf-8 ";
     if (afterMark)
         return "tail -c +4 " + PathWord(path) + " | " + iconv + "> " + PathWord(converted);
@@ -35,6 +49,24 @@ std::string InOtherUnicode(const UnicodeText& unicode, const std::string& name)
                "'s byte-order mark), and text is printed from UTF-8: " + convert;
     return name + " is not UTF-8 text, and text is printed from UTF-8: it is probably " + unicode.encoding.name +
            " (" + unicode.byteOrder + ") text without a byte-order mark; " + convert;
+}
+
+// Bytes that may be UTF-16 or UTF-32 without a mark, in the byte orders they read as such text
+// in, where no space or line break tells.
+std::string MaybeInOtherUnicode(const MaybeUnicode& unicode, const std::string& name)
+{
+    const UnicodeText& first = unicode.orders.front();
+    const std::string says = name + " is not UTF-8 text, and text is printed from UTF-8: it may be " +
+                             first.encoding.name;
+    const std::string ifSo = ", and print the new file";
+    if (unicode.orders.size() == 1)
+        return says + " (" + first.byteOrder + ") text without a byte-order mark, with no space or line break to " +
+               "tell for sure; if it is, convert it, as with " + Conversion(first.encoding.iconvName, name) + ifSo;
+    const UnicodeText& second = unicode.orders.back();
+    return says + " text without a byte-order mark, with no space or line break to tell its byte order; if it " +
+           "is, convert it, as with " + Conversion(first.encoding.iconvName, name) + " (" + first.byteOrder +
+           ") or " + Conversion(second.encoding.iconvName, name) + " (" + second.byteOrder +
+           "), whichever gives its letters" + ifSo;
 }
 
 std::string WithStrayBytes(const StrayBytes& strays, const std::string& name)
@@ -59,6 +91,8 @@ std::string NotUtf8(const FileEncoding& encoding, const std::string& name)
     const std::string it = afterMark ? "the rest" : "it";
     if (const auto* unicode = std::get_if<UnicodeText>(&encoding.reading))
         return InOtherUnicode(*unicode, name);
+    if (const auto* maybe = std::get_if<MaybeUnicode>(&encoding.reading))
+        return MaybeInOtherUnicode(*maybe, name);
     if (const auto* strays = std::get_if<StrayBytes>(&encoding.reading))
         return WithStrayBytes(*strays, name);
     if (const auto* latin = std::get_if<LatinEncoding>(&encoding.reading))
