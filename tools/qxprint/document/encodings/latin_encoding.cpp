@@ -172,8 +172,11 @@ constexpr std::u32string_view kBetweenLetters = U"´·’‘–—…";
 // The soft hyphen, where a word may break, stands only between two letters.
 constexpr char32_t kSoftHyphen = U'\u00AD';
 
-// Written after a unit ("m²", "cm³"), never after a longer word.
+// Written after a unit ("m²", "cm³"), never after a longer word or before a letter.
 constexpr std::u32string_view kSuperscripts = U"¹²³";
+
+// What µ is written before: the units it makes a millionth of ("µm", "µs").
+constexpr std::u32string_view kUnits = U"mslgAFVWHJK";
 
 bool Unwritten(char32_t c)
 {
@@ -185,10 +188,22 @@ bool NeverAgainstLetters(char32_t c)
     return In(kNeverAgainstLetters, c) || c == kSoftHyphen || (c >= U'\u2190' && c <= U'\u25FF');
 }
 
-bool WrittenBetween(char32_t sign, char32_t before, char32_t after)
+// Whether the sign is written between the letters of text at `at`: the middle dot only in l·l,
+// the en dash not between small letters ("Paris–Berlin"), the em dash and the ellipsis between
+// words, not before or after a letter alone ("well—maybe").
+bool WrittenBetween(std::u32string_view text, size_t at)
 {
+    const char32_t sign = text[at];
+    const char32_t before = text[at - 1];
+    const char32_t after = text[at + 1];
+    const auto letterAt = [&](size_t place) { return place < text.size() && IsLetter(text[place]); };
+    const bool pieceOfOne = (at < 2 || !letterAt(at - 2)) || !letterAt(at + 2);
     if (sign == U'·')
         return Small(before) == U'l' && Small(after) == U'l';
+    if (sign == U'–')
+        return !IsSmall(before) || !IsSmall(after);
+    if (sign == U'—' || sign == U'…')
+        return !pieceOfOne;
     return In(kBetweenLetters, sign) || sign == kSoftHyphen;
 }
 
@@ -254,10 +269,12 @@ size_t OdditiesOfShape(std::u32string_view text)
         const bool before = at > 0 && letterAt(at - 1);
         const bool after = letterAt(end);
         if (before && after)
-            oddities += signs.size() > 1 || !WrittenBetween(signs[0], text[at - 1], text[end]);
+            oddities += signs.size() > 1 || !WrittenBetween(text, at);
         else if (before || after)
             oddities += std::any_of(signs.begin(), signs.end(), NeverAgainstLetters) ||
-                        (before && In(kSuperscripts, signs[0]) && at >= 3 && letterAt(at - 2) && letterAt(at - 3));
+                        (before && In(kSuperscripts, signs[0]) && at >= 3 && letterAt(at - 2) && letterAt(at - 3)) ||
+                        (after && In(kSuperscripts, signs.back())) ||
+                        (after && signs.back() == U'µ' && !In(kUnits, text[end]));
         at = end;
     }
     for (size_t at = 1; at < text.size(); ++at) {
@@ -295,11 +312,12 @@ const LanguageIndex& Index()
     return index;
 }
 
-// How a reading stands as text of one language: what no text of it does, and how many of its
-// commonest words it holds.
+// How a reading stands as text of one language: what no text of it does, how many of its
+// commonest words it holds, and whether it gives letters past ASCII at all.
 struct Standing {
     size_t oddities = 0;
     size_t commonWords = 0;
+    bool lettersPastAscii = false;
 };
 
 // Fewer oddities first, then more common words.
@@ -307,6 +325,17 @@ bool StandsBefore(const Standing& one, const Standing& other)
 {
     return one.oddities < other.oddities ||
            (one.oddities == other.oddities && one.commonWords > other.commonWords);
+}
+
+// Which of two readings of the bytes is text: the one of fewer oddities, then of more common
+// words, where both give letters past ASCII. A reading that gives none fits any language, and
+// the common words in ASCII that every reading holds tell no language of it ("monta–a", where
+// Mac OS Roman reads "montaña"; "¡no", where DOS reads "íno").
+bool ReadsBefore(const Standing& one, const Standing& other)
+{
+    return one.oddities < other.oddities ||
+           (one.oddities == other.oddities && one.lettersPastAscii && other.lettersPastAscii &&
+            one.commonWords > other.commonWords);
 }
 
 // Letters past ASCII that the language does not write (in a name, that no language of its family
@@ -349,11 +378,12 @@ Standing StandingOf(std::u32string_view text, LatinFamily family)
             if (Holds(languages[i].families, family))
                 Weigh(word, commonIn, languages[i], uint32_t{1} << i, familyBits, standings[i]);
     }
-    Standing best{SIZE_MAX, 0};
+    Standing best{SIZE_MAX, 0, false};
     for (size_t i = 0; i < languages.size(); ++i)
         if (Holds(languages[i].families, family) && StandsBefore(standings[i], best))
             best = standings[i];
     best.oddities += OdditiesOfShape(text);
+    best.lettersPastAscii = std::any_of(text.begin(), text.end(), [](char32_t c) { return c >= 0x80 && IsLetter(c); });
     return best;
 }
 
@@ -367,30 +397,33 @@ std::optional<LatinEncoding> LatinEncodingOf(std::string_view bytes)
     const std::string sample = Sample(bytes);
     const size_t pastAscii =
         static_cast<size_t>(std::count_if(sample.begin(), sample.end(), [](char c) { return c & 0x80; }));
-    // The reading with the fewest oddities, then the most common words; where another stands as
-    // well and reads the bytes as other letters, the bytes do not tell. A reading with more
-    // oddities than a tenth of the bytes past ASCII is no text.
+    // A reading with more oddities than a tenth of the bytes past ASCII is no text.
     const auto& tables = Tables();
-    std::optional<size_t> best;
-    Standing bestStanding;
-    bool tied = false;
+    std::vector<std::pair<size_t, Standing>> readings;
     for (size_t i = 0; i < kCandidates.size(); ++i) {
         if (!ReadsWhole(tables[i], held))
             continue;
         const Standing standing = StandingOf(Reading(sample, tables[i]), kCandidates[i].family);
-        if (standing.oddities * 10 > pastAscii)
-            continue;
-        if (!best || StandsBefore(standing, bestStanding)) {
-            best = i;
-            bestStanding = standing;
-            tied = false;
-        } else if (!StandsBefore(bestStanding, standing)) {
-            tied = tied || !ReadAlike(tables[i], tables[*best], held);
-        }
+        if (standing.oddities * 10 <= pastAscii)
+            readings.emplace_back(i, standing);
     }
-    if (!best || tied)
-        return std::nullopt;
-    return kCandidates[*best].latin;
+    // The first reading that no other reads before; where it does not read before another that
+    // gives the bytes other letters either, the bytes do not tell.
+    for (const auto& [i, standing] : readings) {
+        const bool beaten = std::any_of(readings.begin(), readings.end(), [&](const auto& other) {
+            return ReadsBefore(other.second, standing);
+        });
+        if (beaten)
+            continue;
+        const bool alone = std::all_of(readings.begin(), readings.end(), [&](const auto& other) {
+            return other.first == i || ReadsBefore(standing, other.second) ||
+                   ReadAlike(tables[i], tables[other.first], held);
+        });
+        if (!alone)
+            return std::nullopt;
+        return kCandidates[i].latin;
+    }
+    return std::nullopt;
 }
 
 } // namespace qx::print

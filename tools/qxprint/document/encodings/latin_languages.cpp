@@ -15,21 +15,21 @@ constexpr std::array kLanguages = std::to_array<LatinLanguage>({
      U"the and of to in is it you that with for on are as be this was not at by from or have an but"},
     // French
     {Western, U"àâæçéèêëîïôœùûüÿ",
-     U"à où là très être été déjà ça çà le la les de des du un une et est en que qui pas pour dans il elle ne "
+     U"à où là très être été déjà ça çà a le la les de des du un une et est en que qui pas pour dans il elle ne "
      U"au aux sur avec ce cette mais nous vous je on bien merci"},
     // German
     {Western, U"äöüßé",
      U"der die das und ist nicht ein eine zu den mit von sich auf für im dem des auch es ich sie wir über"},
     // Spanish
     {Western, U"áéíóúñü",
-     U"el la los las de del y que en un una es no por con para se lo su al como más pero sí muy ya qué está"},
+     U"a o el la los las de del y que en un una es no por con para se lo su al como más pero sí muy ya qué está"},
     // Portuguese
     {Western, U"áâãàçéêíóôõúü",
      U"o a os as de do da dos das e que em um uma é não à por com para se no na ao mais mas já são"},
     // Italian
-    {Western, U"àèéìíîòóùú", U"il lo la gli le di del che e è un una per non in con si ma più"},
+    {Western, U"àèéìíîòóùú", U"a o il lo la gli le di del che e è un una per non in con si ma più"},
     // Catalan
-    {Western, U"àçèéíïòóúü", U"el la els les de del i que en un una és no per amb als"},
+    {Western, U"àçèéíïòóúü", U"a el la els les de del i que en un una és no per amb als"},
     // Dutch
     {Western, U"áàéèëïóöüêô", U"de het een en van is dat niet op te in met voor zijn"},
     // Danish, Norwegian and Swedish
@@ -63,16 +63,16 @@ constexpr std::array kLanguages = std::to_array<LatinLanguage>({
     // Slovene, Croatian and Bosnian
     {CentralEuropean, U"čćđšž", U"i in je u v se na da za su so ne od što"},
     // Romanian, in the cedilla letters Latin-2 has, and in the letters with a comma below of Latin-10
-    {CentralEuropean, U"ăâîşţ", U"şi în de la cu o un nu pe că este sunt să din mai ce care pentru"},
-    {SouthEastEuropean, U"ăâîșț", U"și în de la cu o un nu pe că este sunt să din mai ce care pentru"},
+    {CentralEuropean, U"ăâîşţ", U"şi în de la cu o un nu pe că este sunt să din mai ce care pentru a i au ai am fi fost sau dar mi se te le lui ei"},
+    {SouthEastEuropean, U"ăâîșț", U"și în de la cu o un nu pe că este sunt să din mai ce care pentru a i au ai am fi fost sau dar mi se te le lui ei"},
     // Maltese
     {SouthEuropean, U"ċġħżàèìòù",
      U"il u ta li hu hi huma jien int mhux għal ma minn fuq dan din kien kienet ukoll iżda biex għax ħafna"},
     // Esperanto
-    {SouthEuropean, U"ĉĝĥĵŝŭ", U"la kaj de en estas mi vi li ŝi ni ili al ne por kun sed ĉu tio kio kiu estis ankaŭ"},
+    {SouthEuropean, U"ĉĝĥĵŝŭ", U"la kaj de en estas mi vi li ŝi ni ili al ne por kun sed ĉu ĉi tiu tio kio kiu estis ankaŭ"},
     // Welsh: ŵ and ŷ in Latin-8 alone
     {Western | Celtic, U"âêîôûŵŷëïáéà",
-     U"a ac yn y yr mae i o ar ei eu ond hi fe ni chi nhw wedi bod roedd dydd gyda hefyd am"},
+     U"a ac â yn y yr mae i o ar ei eu ond hi fe ni chi nhw wedi bod roedd dydd gyda hefyd am"},
     // Turkish: ğ never begins a word.
     {Turkish, U"çğıöşüâîû",
      U"bir ve bu da de için ile ne mi çok daha gibi değil lütfen teşekkür ederim evet hayır şimdi", U"", U"", U"ğ"},
