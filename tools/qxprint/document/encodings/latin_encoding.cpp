@@ -172,6 +172,9 @@ constexpr std::u32string_view kBetweenLetters = U"´·’‘–—…";
 // The soft hyphen, where a word may break, stands only between two letters.
 constexpr char32_t kSoftHyphen = U'\u00AD';
 
+// Signs that stand against a word or a number, never alone between words ("Smith†", "¶ 3").
+constexpr std::u32string_view kNeverAlone = U"†‡‰¶¦¬";
+
 // Written after a unit ("m²", "cm³"), never after a longer word or before a letter.
 constexpr std::u32string_view kSuperscripts = U"¹²³";
 
@@ -268,6 +271,11 @@ size_t OdditiesOfShape(std::u32string_view text)
         const std::u32string_view signs = text.substr(at, end - at);
         const bool before = at > 0 && letterAt(at - 1);
         const bool after = letterAt(end);
+        const auto wordAt = [&](size_t place) {
+            return place < text.size() && (IsLetter(text[place]) || (text[place] >= U'0' && text[place] <= U'9'));
+        };
+        oddities += !(at > 0 && wordAt(at - 1)) && !wordAt(end) &&
+                    std::any_of(signs.begin(), signs.end(), [](char32_t c) { return In(kNeverAlone, c); });
         if (before && after)
             oddities += signs.size() > 1 || !WrittenBetween(text, at);
         else if (before || after)
@@ -316,31 +324,34 @@ const LanguageIndex& Index()
 // commonest words it holds, and whether it gives letters past ASCII at all.
 struct Standing {
     size_t oddities = 0;
+    // Letters of names that the language does not write ("Øystein" in French): names are written
+    // so, but so is a reading in the wrong encoding of a language that capitalises its nouns.
+    size_t strangers = 0;
     size_t commonWords = 0;
     bool lettersPastAscii = false;
 };
 
-// Fewer oddities first, then more common words.
+// Fewer oddities first, then fewer strangers, then more common words.
 bool StandsBefore(const Standing& one, const Standing& other)
 {
-    return one.oddities < other.oddities ||
-           (one.oddities == other.oddities && one.commonWords > other.commonWords);
+    return std::tie(one.oddities, one.strangers, other.commonWords) <
+           std::tie(other.oddities, other.strangers, one.commonWords);
 }
 
-// Which of two readings of the bytes is text: the one of fewer oddities, then of more common
-// words, where both give letters past ASCII. A reading that gives none fits any language, and
-// the common words in ASCII that every reading holds tell no language of it ("monta–a", where
-// Mac OS Roman reads "montaña"; "¡no", where DOS reads "íno").
+// Which of two readings of the bytes is text: the one of fewer oddities, then of fewer strangers
+// and more common words, where both give letters past ASCII. A reading that gives none fits any
+// language, and the common words in ASCII that every reading holds tell no language of it
+// ("monta–a", where Mac OS Roman reads "montaña"; "¡no", where DOS reads "íno").
 bool ReadsBefore(const Standing& one, const Standing& other)
 {
-    return one.oddities < other.oddities ||
-           (one.oddities == other.oddities && one.lettersPastAscii && other.lettersPastAscii &&
-            one.commonWords > other.commonWords);
+    if (one.oddities != other.oddities)
+        return one.oddities < other.oddities;
+    return one.lettersPastAscii && other.lettersPastAscii && StandsBefore(one, other);
 }
 
 // Letters past ASCII that the language does not write (in a name, that no language of its family
-// writes: "Øokeeriv" is no Baltic name), its rules of where letters stand, and words of letters
-// past ASCII alone that are none of its own.
+// writes: "Øokeeriv" is no Baltic name; others are strangers), its rules of where letters
+// stand, and words of letters past ASCII alone that are none of its own.
 void Weigh(const Word& word, uint32_t commonIn, const LatinLanguage& language, uint32_t bit, uint32_t family,
            Standing& standing)
 {
@@ -354,8 +365,9 @@ void Weigh(const Word& word, uint32_t commonIn, const LatinLanguage& language, u
         if (c < 0x80)
             continue;
         const auto holders = index.letters.find(c);
-        const uint32_t writers = word.name ? family : bit;
-        standing.oddities += holders == index.letters.end() || (holders->second & writers) == 0;
+        const uint32_t holdersBits = holders == index.letters.end() ? 0 : holders->second;
+        standing.oddities += (holdersBits & (word.name ? family : bit)) == 0;
+        standing.strangers += word.name && (holdersBits & bit) == 0;
         standing.oddities += In(language.neverBeforeVowel, c) && at + 1 < letters.size() &&
                              In(language.vowels, letters[at + 1]);
         standing.oddities += (In(language.neverFirst, c) && at == 0) || (In(language.onlyFirst, c) && at > 0);
@@ -378,7 +390,7 @@ Standing StandingOf(std::u32string_view text, LatinFamily family)
             if (Holds(languages[i].families, family))
                 Weigh(word, commonIn, languages[i], uint32_t{1} << i, familyBits, standings[i]);
     }
-    Standing best{SIZE_MAX, 0, false};
+    Standing best{SIZE_MAX, 0, 0, false};
     for (size_t i = 0; i < languages.size(); ++i)
         if (Holds(languages[i].families, family) && StandsBefore(standings[i], best))
             best = standings[i];
