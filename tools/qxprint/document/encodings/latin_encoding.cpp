@@ -260,6 +260,9 @@ size_t OdditiesOfShape(std::u32string_view text)
 {
     size_t oddities = 0;
     const auto letterAt = [&](size_t at) { return at < text.size() && IsLetter(text[at]); };
+    const auto wordAt = [&](size_t at) {
+        return letterAt(at) || (at < text.size() && text[at] >= U'0' && text[at] <= U'9');
+    };
     for (size_t at = 0; at < text.size();) {
         if (text[at] < 0x80 || IsLetter(text[at])) {
             ++at;
@@ -271,9 +274,6 @@ size_t OdditiesOfShape(std::u32string_view text)
         const std::u32string_view signs = text.substr(at, end - at);
         const bool before = at > 0 && letterAt(at - 1);
         const bool after = letterAt(end);
-        const auto wordAt = [&](size_t place) {
-            return place < text.size() && (IsLetter(text[place]) || (text[place] >= U'0' && text[place] <= U'9'));
-        };
         oddities += !(at > 0 && wordAt(at - 1)) && !wordAt(end) &&
                     std::any_of(signs.begin(), signs.end(), [](char32_t c) { return In(kNeverAlone, c); });
         if (before && after)
