@@ -178,7 +178,8 @@ constexpr std::u32string_view kNeverAlone = U"†‡‰¶¦¬";
 // Written after a unit ("m²", "cm³"), never after a longer word or before a letter.
 constexpr std::u32string_view kSuperscripts = U"¹²³";
 
-// What µ is written before: the units it makes a millionth of ("µm", "µs").
+// What µ is written before: the units it makes a millionth of ("µm", "µs"); the degree sign
+// stands before a unit's letter or two ("°C", "°dH"), not a longer word.
 constexpr std::u32string_view kUnits = U"mslgAFVWHJK";
 
 bool Unwritten(char32_t c)
@@ -282,7 +283,8 @@ size_t OdditiesOfShape(std::u32string_view text)
             oddities += std::any_of(signs.begin(), signs.end(), NeverAgainstLetters) ||
                         (before && In(kSuperscripts, signs[0]) && at >= 3 && letterAt(at - 2) && letterAt(at - 3)) ||
                         (after && In(kSuperscripts, signs.back())) ||
-                        (after && signs.back() == U'µ' && !In(kUnits, text[end]));
+                        (after && signs.back() == U'µ' && !In(kUnits, text[end])) ||
+                        (after && signs.back() == U'°' && letterAt(end + 1) && letterAt(end + 2));
         at = end;
     }
     for (size_t at = 1; at < text.size(); ++at) {
@@ -410,30 +412,34 @@ std::optional<LatinEncoding> LatinEncodingOf(std::string_view bytes)
     const size_t pastAscii =
         static_cast<size_t>(std::count_if(sample.begin(), sample.end(), [](char c) { return c & 0x80; }));
     // A reading with more oddities than a tenth of the bytes past ASCII is no text.
+    struct Judged {
+        size_t candidate;
+        Standing standing;
+    };
     const auto& tables = Tables();
-    std::vector<std::pair<size_t, Standing>> readings;
+    std::vector<Judged> readings;
     for (size_t i = 0; i < kCandidates.size(); ++i) {
         if (!ReadsWhole(tables[i], held))
             continue;
         const Standing standing = StandingOf(Reading(sample, tables[i]), kCandidates[i].family);
         if (standing.oddities * 10 <= pastAscii)
-            readings.emplace_back(i, standing);
+            readings.push_back({i, standing});
     }
     // The first reading that no other reads before; where it does not read before another that
     // gives the bytes other letters either, the bytes do not tell.
-    for (const auto& [i, standing] : readings) {
-        const bool beaten = std::any_of(readings.begin(), readings.end(), [&](const auto& other) {
-            return ReadsBefore(other.second, standing);
+    for (const Judged& reading : readings) {
+        const bool beaten = std::any_of(readings.begin(), readings.end(), [&reading](const Judged& other) {
+            return ReadsBefore(other.standing, reading.standing);
         });
         if (beaten)
             continue;
-        const bool alone = std::all_of(readings.begin(), readings.end(), [&](const auto& other) {
-            return other.first == i || ReadsBefore(standing, other.second) ||
-                   ReadAlike(tables[i], tables[other.first], held);
+        const bool alone = std::all_of(readings.begin(), readings.end(), [&](const Judged& other) {
+            return other.candidate == reading.candidate || ReadsBefore(reading.standing, other.standing) ||
+                   ReadAlike(tables[reading.candidate], tables[other.candidate], held);
         });
         if (!alone)
             return std::nullopt;
-        return kCandidates[i].latin;
+        return kCandidates[reading.candidate].latin;
     }
     return std::nullopt;
 }

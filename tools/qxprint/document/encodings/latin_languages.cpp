@@ -63,13 +63,18 @@ constexpr std::array kLanguages = std::to_array<LatinLanguage>({
     // Slovene, Croatian and Bosnian
     {CentralEuropean, U"čćđšž", U"i in je u v se na da za su so ne od što"},
     // Romanian, in the cedilla letters Latin-2 has, and in the letters with a comma below of Latin-10
-    {CentralEuropean, U"ăâîşţ", U"şi în de la cu o un nu pe că este sunt să din mai ce care pentru a i au ai am fi fost sau dar mi se te le lui ei"},
-    {SouthEastEuropean, U"ăâîșț", U"și în de la cu o un nu pe că este sunt să din mai ce care pentru a i au ai am fi fost sau dar mi se te le lui ei"},
+    {CentralEuropean, U"ăâîşţ",
+     U"şi în de la cu o un nu pe că este sunt să din mai ce care pentru a i au ai am fi fost sau dar mi se te "
+     U"le lui ei"},
+    {SouthEastEuropean, U"ăâîșț",
+     U"și în de la cu o un nu pe că este sunt să din mai ce care pentru a i au ai am fi fost sau dar mi se te "
+     U"le lui ei"},
     // Maltese
     {SouthEuropean, U"ċġħżàèìòù",
      U"il u ta li hu hi huma jien int mhux għal ma minn fuq dan din kien kienet ukoll iżda biex għax ħafna"},
     // Esperanto
-    {SouthEuropean, U"ĉĝĥĵŝŭ", U"la kaj de en estas mi vi li ŝi ni ili al ne por kun sed ĉu ĉi tiu tio kio kiu estis ankaŭ"},
+    {SouthEuropean, U"ĉĝĥĵŝŭ",
+     U"la kaj de en estas mi vi li ŝi ni ili al ne por kun sed ĉu ĉi tiu tio kio kiu estis ankaŭ"},
     // Welsh: ŵ and ŷ in Latin-8 alone
     {Western | Celtic, U"âêîôûŵŷëïáéà",
      U"a ac â yn y yr mae i o ar ei eu ond hi fe ni chi nhw wedi bod roedd dydd gyda hefyd am"},
