@@ -28,8 +28,8 @@ struct UnicodeText {
 std::optional<UnicodeText> OtherUnicode(std::string_view bytes);
 
 // The byte orders in which bytes that hold no more spaces or line breaks in one than in the other
-// read as whole UTF-16 text, or failing that, UTF-32: one or both where the bytes may be such
-// text, none where they cannot.
+// read as whole UTF-16 text whose letters are of one script, or failing that, as UTF-32: one or
+// both where the bytes may be such text, none where they tell too little.
 std::vector<UnicodeText> UnicodeByteOrders(std::string_view bytes);
 
 // Whether the bytes are UTF-8 whole: no overlong form, surrogate or value past U+10FFFF.
