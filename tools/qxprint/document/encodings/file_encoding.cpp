@@ -30,7 +30,11 @@ FileEncoding EncodingOfFile(std::string_view bytes)
     if (!controls) {
         if (const auto strays = Utf8WithStrayBytes(rest))
             return {*strays, marked};
-        if (const auto latin = LatinEncodingOf(rest))
+        // Bytes without a space or a line break that read as UTF-16 of one script as well name no
+        // one-byte encoding ("谢谢你" in UTF-16 reads as Mac OS Roman's "\"å\"å`O").
+        const bool oneWord = rest.find_first_of(" \t\n\r") == std::string_view::npos;
+        const auto latin = LatinEncodingOf(rest);
+        if (latin && !(oneWord && !UnicodeByteOrders(bytes).empty()))
             return {*latin, marked};
         return {EncodingNotKnown{}, marked};
     }

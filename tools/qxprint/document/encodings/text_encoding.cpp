@@ -88,16 +88,20 @@ std::optional<size_t> SpacesOfText(std::string_view bytes, const Layout& layout)
     return SpacesOfText(bytes, layout, [](char32_t, utf8proc_category_t) {});
 }
 
-bool InCjk(char32_t c)
+bool InChineseOrJapanese(char32_t c)
 {
-    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3130 && c <= 0x318F) ||
-           (c >= 0x31F0 && c <= 0x31FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
-           (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF);
+    return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
+}
+
+bool InKorean(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xAC00 && c <= 0xD7AF);
 }
 
 // Whether the bytes read in the layout as whole text of two letters or more, each of them of one
-// alphabet below U+2000 (one block of 256: Cyrillic, Greek, Arabic, Hebrew, Devanagari...) or all
-// Chinese, Japanese and Korean, among signs of any kind. Text in ASCII with a control character
+// alphabet below U+2000 (one block of 256: Cyrillic, Greek, Arabic, Hebrew, Devanagari...), or
+// three or more, all Chinese and Japanese or all Korean, among signs of any kind. Text in ASCII with a control character
 // in it reads in UTF-16 as letters of many scripts ("abc" ESC as U+6261 U+1B63), or, where every
 // byte is ASCII, as Chinese, which real Chinese in UTF-16 seldom is throughout; UTF-32's zero
 // bytes tell it by themselves.
@@ -106,18 +110,20 @@ bool LettersOfOneScript(std::string_view bytes, const Layout& layout)
     size_t letters = 0;
     char32_t page = 0;
     bool alphabet = true;
-    bool cjk = true;
+    bool chineseOrJapanese = true;
+    bool korean = true;
     const bool text = SpacesOfText(bytes, layout, [&](char32_t c, utf8proc_category_t category) {
         if (category < UTF8PROC_CATEGORY_LU || category > UTF8PROC_CATEGORY_ME)
             return;
         page = letters++ == 0 ? c >> 8 : page;
         alphabet = alphabet && c >> 8 == page && page >= 0x01 && page <= 0x1F;
-        cjk = cjk && InCjk(c);
+        chineseOrJapanese = chineseOrJapanese && InChineseOrJapanese(c);
+        korean = korean && InKorean(c);
     }).has_value();
     if (!text || letters < 2)
         return false;
     const bool pastAscii = std::any_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) != 0; });
-    return layout.width == 4 || alphabet || (cjk && pastAscii);
+    return layout.width == 4 || alphabet || ((chineseOrJapanese || korean) && pastAscii && letters > 2);
 }
 
 constexpr Encoding kUtf16{"UTF-16", "utf-16"};
