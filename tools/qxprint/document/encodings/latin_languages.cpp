@@ -8,37 +8,41 @@ namespace {
 using enum LatinFamily;
 
 // Danish, Norwegian and Swedish are one language here: their texts name one another's places
-// and people, and no encoding tells them apart.
+// and people, and no encoding tells them apart. The DOS and Mac code pages are weighed for the
+// languages of Western Europe's PCs and Macs, not Estonian's, Faroese's or Welsh's, whose
+// letters they hold as well (õ, ð, â) but whose texts were written in others.
 constexpr std::array kLanguages = std::to_array<LatinLanguage>({
     // English, with the letters of the words it borrows (café, naïve, façade, über).
-    {Western, U"àâçéèêëïñôöüæœ",
+    {Western | DosAndMac, U"àâçéèêëïñôöüæœ",
      U"the and of to in is it you that with for on are as be this was not at by from or have an but"},
     // French
-    {Western, U"àâæçéèêëîïôœùûüÿ",
+    {Western | DosAndMac, U"àâæçéèêëîïôœùûüÿ",
      U"à où là très être été déjà ça çà a le la les de des du un une et est en que qui pas pour dans il elle ne "
      U"au aux sur avec ce cette mais nous vous je on bien merci"},
     // German
-    {Western, U"äöüßé",
+    {Western | DosAndMac, U"äöüßé",
      U"der die das und ist nicht ein eine zu den mit von sich auf für im dem des auch es ich sie wir über"},
     // Spanish
-    {Western, U"áéíóúñü",
+    {Western | DosAndMac, U"áéíóúñü",
      U"a o el la los las de del y que en un una es no por con para se lo su al como más pero sí muy ya qué está"},
     // Portuguese
-    {Western, U"áâãàçéêíóôõúü",
+    {Western | DosAndMac, U"áâãàçéêíóôõúü",
      U"o a os as de do da dos das e que em um uma é não à por com para se no na ao mais mas já são"},
     // Italian
-    {Western, U"àèéìíîòóùú", U"a o il lo la gli le di del che e è un una per non in con si ma più"},
+    {Western | DosAndMac, U"àèéìíîòóùú",
+     U"a o il lo la gli le di del che e è un una per non in con si ma più"},
     // Catalan
-    {Western, U"àçèéíïòóúü", U"a el la els les de del i que en un una és no per amb als"},
+    {Western | DosAndMac, U"àçèéíïòóúü", U"a el la els les de del i que en un una és no per amb als"},
     // Dutch
-    {Western, U"áàéèëïóöüêô", U"de het een en van is dat niet op te in met voor zijn"},
+    {Western | DosAndMac, U"áàéèëïóöüêô", U"de het een en van is dat niet op te in met voor zijn"},
     // Danish, Norwegian and Swedish
-    {Western, U"åäæöøéüóô",
+    {Western | DosAndMac, U"åäæöøéüóô",
      U"og i er det at en et til som på med for ikke den har jeg så och är att ett för inte jag du å ö ø"},
     // Finnish
-    {Western, U"åäöšž", U"ja on ei se että oli hän ovat"},
+    {Western | DosAndMac, U"åäöšž", U"ja on ei se että oli hän ovat"},
     // Icelandic: þ begins words, ð never does.
-    {Western, U"áðéíóúýþæö", U"og að er á í það ekki sem við hann þú ég um þá æ", U"", U"", U"ð", U"þ"},
+    {Western | DosAndMac, U"áðéíóúýþæö", U"og að er á í það ekki sem við hann þú ég um þá æ", U"", U"", U"ð",
+     U"þ"},
     // Faroese
     {Western, U"áðíóúýæø", U"og at er á í tað ikki sum við hann tú eg um", U"", U"", U"ð"},
     // Estonian, in Western and Baltic encodings alike

@@ -8,10 +8,11 @@
 
 namespace qx::print {
 
-// The encodings that write a language's letters: Latin-1, Windows-1252, Latin-9, the DOS code
-// pages 850 and 437 and Mac OS Roman (Western European); Latin-2 and Windows-1250 (Central
-// European); Latin-5 (Turkish); Windows-1257, Latin-7 and Latin-4 (Baltic); Latin-10 (South-East
-// European); Latin-3 (South European); Latin-8 (Celtic). A language may be written in several.
+// The encodings that write a language's letters: Latin-1, Windows-1252 and Latin-9 (Western
+// European); the DOS code pages 850 and 437 and Mac OS Roman (Western European, of DOS and the
+// Mac); Latin-2 and Windows-1250 (Central European); Latin-5 (Turkish); Windows-1257, Latin-7
+// and Latin-4 (Baltic); Latin-10 (South-East European); Latin-3 (South European); Latin-8
+// (Celtic). A language may be written in several.
 enum class LatinFamily : uint8_t {
     Western = 1,
     CentralEuropean = 2,
@@ -20,6 +21,7 @@ enum class LatinFamily : uint8_t {
     SouthEastEuropean = 16,
     SouthEuropean = 32,
     Celtic = 64,
+    DosAndMac = 128,
 };
 
 constexpr LatinFamily operator|(LatinFamily one, LatinFamily other)

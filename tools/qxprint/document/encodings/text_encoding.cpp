@@ -99,12 +99,12 @@ bool InKorean(char32_t c)
     return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xAC00 && c <= 0xD7AF);
 }
 
-// Whether the bytes read in the layout as whole text of two letters or more, each of them of one
-// alphabet below U+2000 (one block of 256: Cyrillic, Greek, Arabic, Hebrew, Devanagari...), or
-// three or more, all Chinese and Japanese or all Korean, among signs of any kind. Text in ASCII with a control character
-// in it reads in UTF-16 as letters of many scripts ("abc" ESC as U+6261 U+1B63), or, where every
-// byte is ASCII, as Chinese, which real Chinese in UTF-16 seldom is throughout; UTF-32's zero
-// bytes tell it by themselves.
+// Whether the bytes read in the layout as whole text of two letters or more, all of one alphabet
+// below U+2000 (one block of 256: Cyrillic, Greek, Arabic, Hebrew, Devanagari...), or of three
+// or more, all Chinese and Japanese or all Korean, among signs of any kind. Text in ASCII with a
+// control character in it reads in UTF-16 as letters of many scripts ("abc" ESC as U+6261
+// U+1B63), or, where every byte is ASCII, as Chinese, which real Chinese in UTF-16 seldom is
+// throughout; UTF-32's zero bytes tell it by themselves.
 bool LettersOfOneScript(std::string_view bytes, const Layout& layout)
 {
     size_t letters = 0;
