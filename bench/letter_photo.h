@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 
 namespace qx::bench {
 

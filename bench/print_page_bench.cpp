@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "bench/bench_root.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 #include "tools/qxprint/job/page_printer.h"
-#include "tools/qxprint/document/rgb_image.h"
 
 extern "C" {
 void* __libc_malloc(size_t size);

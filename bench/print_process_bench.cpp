@@ -22,7 +22,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/letter_photo.h"
-#include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 
 extern char** environ;
 

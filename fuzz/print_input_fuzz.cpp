@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/qxprint/document/bitmap_file.h"
 #include "tools/qxprint/document/document.h"
 #include "tools/qxprint/document/file_kind.h"
-#include "tools/qxprint/document/text_file.h"
+#include "tools/qxprint/document/images/bitmap_file.h"
+#include "tools/qxprint/document/text/text_file.h"
 
 namespace {
 

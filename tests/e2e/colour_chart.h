@@ -12,7 +12,7 @@
 #include <string>
 
 #include "tests/support/ink_levels.h"
-#include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 
 namespace qx::e2e {
 

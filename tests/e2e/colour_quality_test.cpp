@@ -13,9 +13,9 @@
 #include "tests/e2e/colour_chart.h"
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 #include "tools/qxprint/job/model_choices.h"
 #include "tools/qxprint/job/printer_setup.h"
-#include "tools/qxprint/document/rgb_image.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
 #include "tools/qxprint/document/document.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 #include "tools/qxprint/job/job_record.h"
 #include "tools/qxprint/job/model_choices.h"
-#include "tools/qxprint/print_host.h"
 #include "tools/qxprint/job/print_job.h"
-#include "tools/qxprint/print_options.h"
 #include "tools/qxprint/job/printer_setup.h"
-#include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/print_host.h"
+#include "tools/qxprint/print_options.h"
 
 namespace {
 

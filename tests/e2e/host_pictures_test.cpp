@@ -19,7 +19,7 @@
 
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
-#include "tools/qxprint/document/image_reading.h"
+#include "tools/qxprint/document/images/image_reading.h"
 #include "tools/qxprint/job/printer_setup.h"
 #include "tools/qxprint/output/page_pictures.h"
 #include "tools/qxprint/output/printed_sheet.h"

@@ -14,7 +14,7 @@
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
 #include "tests/support/named_faces.h"
-#include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 
 namespace {
 

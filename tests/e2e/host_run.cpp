@@ -13,7 +13,7 @@
 #include "platform/win/shared_folder.h"
 #include "platform/window/png_file.h"
 #include "tests/e2e/host_process.h"
-#include "tools/qxprint/document/image_reading.h"
+#include "tools/qxprint/document/images/image_reading.h"
 #include "tools/qxprint/job/job_record.h"
 #include "tools/qxprint/job/model_choices.h"
 #include "tools/qxprint/job/printer_setup.h"

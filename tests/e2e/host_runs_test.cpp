@@ -35,7 +35,7 @@
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
 #include "tests/e2e/program_for_others.h"
-#include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 #include "tools/qxprint/output/file_attributes.h"
 #include "tools/qxprint/output/refused_path.h"
 
@@ -226,6 +226,14 @@ TEST_F(HostRuns, EveryFailureIsOneLineInWords)
          "bare.txt is not UTF-8 text, and text is printed from UTF-8: it is probably UTF-16 (little-endian) text "
          "without a byte-order mark; convert it, as with iconv -f utf-16le -t utf-8 bare.txt > bare-utf8.txt, and "
          "print the new file"},
+        {"Latin-1 text beside an earlier conversion", {"kept.txt"},
+         {{"kept.txt", "caf\xE9 cr\xE8me br\xFBl\xE9" "e\n"}, {"kept-utf8.txt", "edited\n"}}, 1,
+         "convert it, as with iconv -f latin1 -t utf-8 kept.txt > kept-utf8-2.txt, and print the new file"},
+        {"UTF-16 text of one word", {"word.txt"},
+         {{"word.txt", "\x14\x04\x3E\x04\x31\x04\x40\x04\x4B\x04\x39\x04"}}, 1,
+         "word.txt is not UTF-8 text, and text is printed from UTF-8: it may be UTF-16 (little-endian) text without a "
+         "byte-order mark, with no space or line break to tell for sure; if it is, convert it, as with iconv -f "
+         "utf-16le -t utf-8 word.txt > word-utf8.txt, and print the new file"},
         {"Russian in Windows-1251", {"ru.txt"}, {{"ru.txt", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0\n"}}, 1,
          "ru.txt is not UTF-8 text, and text is printed from UTF-8: its encoding is not known (its bytes do not tell "
          "which it is; the program that made it can say); once known, convert it, as with iconv -f ENCODING -t utf-8 "

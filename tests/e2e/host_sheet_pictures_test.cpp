@@ -15,7 +15,7 @@
 #include "tests/e2e/e2e_job.h"
 #include "tests/e2e/host_run.h"
 #include "tests/support/pcl_job_decoder.h"
-#include "tools/qxprint/document/image_reading.h"
+#include "tools/qxprint/document/images/image_reading.h"
 
 namespace {
 

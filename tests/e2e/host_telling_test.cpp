@@ -32,7 +32,7 @@
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
 #include "tests/e2e/program_for_others.h"
-#include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 
 namespace {
 

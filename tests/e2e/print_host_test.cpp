@@ -26,10 +26,10 @@
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
 #include "tests/support/private_folder.h"
-#include "tools/qxprint/document/bitmap_file.h"
+#include "tools/qxprint/document/images/bitmap_file.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 #include "tools/qxprint/job/page_drawing.h"
 #include "tools/qxprint/job/page_printer.h"
-#include "tools/qxprint/document/rgb_image.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "tests/e2e/e2e_job.h"
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 #include "tools/qxprint/job/page_printer.h"
-#include "tools/qxprint/document/rgb_image.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "tools/qxprint/document/images/rgb_image.h"
 #include "tools/qxprint/job/printer_setup.h"
-#include "tools/qxprint/document/rgb_image.h"
 
 namespace qx::road {
 

@@ -11,8 +11,8 @@
 
 #include "inc/two_sided.h"
 #include "platform/spool/winddiui.h"
-#include "tools/qxprint/document/combining_marks.h"
-#include "tools/qxprint/document/text_file.h"
+#include "tools/qxprint/document/text/combining_marks.h"
+#include "tools/qxprint/document/text/text_file.h"
 
 namespace qx::print {
 namespace {

@@ -3,8 +3,8 @@
 #include <iostream>
 #include <string>
 
-#include "tools/qxprint/document/rgb_image.h"
-#include "tools/qxprint/document/sample_image.h"
+#include "tools/qxprint/document/images/rgb_image.h"
+#include "tools/qxprint/document/images/sample_image.h"
 
 int main(int argc, char** argv)
 {

@@ -10,7 +10,7 @@
 #include "render/engine/test/engine_test_support.h"
 #include "render/engine/test/test_page.h"
 #include "tests/support/fuzz_seed.h"
-#include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 
 namespace qx::render {
 namespace {

@@ -1,10 +1,10 @@
 #include "tools/qxprint/document/document.h"
 
 #include "platform/win/code_page.h"
-#include "tools/qxprint/document/bitmap_file.h"
 #include "tools/qxprint/document/file_kind.h"
-#include "tools/qxprint/document/image_reading.h"
-#include "tools/qxprint/document/text_file.h"
+#include "tools/qxprint/document/images/bitmap_file.h"
+#include "tools/qxprint/document/images/image_reading.h"
+#include "tools/qxprint/document/text/text_file.h"
 
 namespace qx::print {
 namespace {

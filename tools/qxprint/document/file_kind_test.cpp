@@ -9,6 +9,8 @@
 #include <string>
 #include <variant>
 
+#include "tests/support/private_folder.h"
+
 namespace qx::print {
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/win/code_page.h"
-#include "tools/qxprint/document/sample_image.h"
-#include "tools/qxprint/document/text_layout.h"
+#include "tools/qxprint/document/images/sample_image.h"
+#include "tools/qxprint/document/text/text_layout.h"
 
 namespace qx::print {
 namespace {

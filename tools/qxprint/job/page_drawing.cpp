@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "tools/qxprint/document/bitmap_file.h"
+#include "tools/qxprint/document/images/bitmap_file.h"
 
 namespace qx::print {
 namespace {

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "platform/host/job.h"
-#include "tools/qxprint/document/rgb_image.h"
-#include "tools/qxprint/document/text_layout.h"
+#include "tools/qxprint/document/images/rgb_image.h"
+#include "tools/qxprint/document/text/text_layout.h"
 
 namespace qx::print {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 #include "tools/qxprint/job/printer_setup.h"
 
 namespace qx::print {

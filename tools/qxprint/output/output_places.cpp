@@ -15,7 +15,7 @@
 #include "platform/win/last_error.h"
 #include "platform/win/machine_root.h"
 #include "platform/win/user_name.h"
-#include "tools/qxprint/document/text_file.h"
+#include "tools/qxprint/document/text/text_file.h"
 #include "tools/qxprint/job/job_sheets.h"
 #include "tools/qxprint/output/device_port.h"
 #include "tools/qxprint/output/job_temporaries.h"

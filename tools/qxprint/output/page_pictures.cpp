@@ -28,7 +28,7 @@
 #include "platform/window/png_file.h"
 #include "tests/support/ink_levels.h"
 #include "tests/support/pcl_job_decoder.h"
-#include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 #include "tools/qxprint/output/output_places.h"
 #include "tools/qxprint/output/picture_mark.h"
 #include "tools/qxprint/output/refused_path.h"

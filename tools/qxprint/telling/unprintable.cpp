@@ -5,7 +5,7 @@
 #include <iterator>
 #include <utility>
 
-#include "tools/qxprint/document/text_layout.h"
+#include "tools/qxprint/document/text/text_layout.h"
 
 namespace qx::print {
 namespace {

@@ -1,6 +1,6 @@
 // The PNG reader against files made byte by byte: what a file may cost to read, the chunks that
 // still shape the picture, and what a person is told about a file that cannot be read.
-#include "tools/qxprint/document/image_reading.h"
+#include "tools/qxprint/document/images/image_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 #include "tests/support/fuzz_seed.h"
 #include "tests/support/private_folder.h"
-#include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 
 namespace qx::print {
 namespace {

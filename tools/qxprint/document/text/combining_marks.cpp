@@ -1,4 +1,4 @@
-#include "tools/qxprint/document/combining_marks.h"
+#include "tools/qxprint/document/text/combining_marks.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <utf8proc.h>
 
 #include "platform/win/code_page.h"
-#include "tools/qxprint/document/text_layout.h"
+#include "tools/qxprint/document/text/text_layout.h"
 
 namespace qx::print {
 namespace {

@@ -1,5 +1,6 @@
-#include "tools/qxprint/document/text_encoding.h"
+#include "tools/qxprint/document/encodings/text_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -66,18 +67,63 @@ bool WholeText(std::string_view bytes, const Layout& layout)
 // it whole and every character is assigned and not for private use; nothing where they do not.
 // Each holds a zero byte, which no text in UTF-8 or in a one- or two-byte encoding of its own
 // does; text of another kind, or text read in the wrong byte order, soon gives a character no
-// text holds.
-std::optional<size_t> SpacesOfText(std::string_view bytes, const Layout& layout)
+// text holds. Each character is shown to `look` as it is read.
+template <typename Look>
+std::optional<size_t> SpacesOfText(std::string_view bytes, const Layout& layout, Look look)
 {
     size_t spaces = 0;
-    const bool text = WholeText(bytes, layout, [&spaces](char32_t c) {
+    const bool text = WholeText(bytes, layout, [&spaces, &look](char32_t c) {
         const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
         spaces += c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f';
+        look(c, category);
         return category != UTF8PROC_CATEGORY_CN && category != UTF8PROC_CATEGORY_CO;
     });
     if (!text)
         return std::nullopt;
     return spaces;
+}
+
+std::optional<size_t> SpacesOfText(std::string_view bytes, const Layout& layout)
+{
+    return SpacesOfText(bytes, layout, [](char32_t, utf8proc_category_t) {});
+}
+
+bool InChineseOrJapanese(char32_t c)
+{
+    return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
+}
+
+bool InKorean(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xAC00 && c <= 0xD7AF);
+}
+
+// Whether the bytes read in the layout as whole text of two letters or more, all of one alphabet
+// below U+2000 (one block of 256: Cyrillic, Greek, Arabic, Hebrew, Devanagari...), or of three
+// or more, all Chinese and Japanese or all Korean, among signs of any kind. Text in ASCII with a
+// control character in it reads in UTF-16 as letters of many scripts ("abc" ESC as U+6261
+// U+1B63), or, where every byte is ASCII, as Chinese, which real Chinese in UTF-16 seldom is
+// throughout; UTF-32's zero bytes tell it by themselves.
+bool LettersOfOneScript(std::string_view bytes, const Layout& layout)
+{
+    size_t letters = 0;
+    char32_t page = 0;
+    bool alphabet = true;
+    bool chineseOrJapanese = true;
+    bool korean = true;
+    const bool text = SpacesOfText(bytes, layout, [&](char32_t c, utf8proc_category_t category) {
+        if (category < UTF8PROC_CATEGORY_LU || category > UTF8PROC_CATEGORY_ME)
+            return;
+        page = letters++ == 0 ? c >> 8 : page;
+        alphabet = alphabet && c >> 8 == page && page >= 0x01 && page <= 0x1F;
+        chineseOrJapanese = chineseOrJapanese && InChineseOrJapanese(c);
+        korean = korean && InKorean(c);
+    }).has_value();
+    if (!text || letters < 2)
+        return false;
+    const bool pastAscii = std::any_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) != 0; });
+    return layout.width == 4 || alphabet || ((chineseOrJapanese || korean) && pastAscii && letters > 2);
 }
 
 constexpr Encoding kUtf16{"UTF-16", "utf-16"};
@@ -146,6 +192,27 @@ std::optional<UnicodeText> OtherUnicode(std::string_view bytes)
             return (little > big ? kUnmarked[first] : kUnmarked[first + 1]).text;
     }
     return std::nullopt;
+}
+
+std::vector<UnicodeText> UnicodeByteOrders(std::string_view bytes)
+{
+    std::vector<UnicodeText> orders;
+    for (size_t first = 0; first < kUnmarked.size() && orders.empty(); first += 2)
+        for (const Layout& layout : {kUnmarked[first], kUnmarked[first + 1]})
+            if (LettersOfOneScript(bytes, layout))
+                orders.push_back(layout.text);
+    return orders;
+}
+
+bool IsUtf8(std::string_view bytes)
+{
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t length = Utf8SequenceLength(bytes.substr(at));
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
 }
 
 std::optional<StrayBytes> Utf8WithStrayBytes(std::string_view bytes)

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tools/qxprint/document/combining_marks.h"
+#include "tools/qxprint/document/text/combining_marks.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tools/qxprint/document/bitmap_file.h"
+#include "tools/qxprint/document/images/bitmap_file.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "tools/qxprint/document/image_reading.h"
-#include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/document/images/image_reading.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 
 namespace qx::print {
 namespace {

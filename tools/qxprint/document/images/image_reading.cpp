@@ -1,4 +1,4 @@
-#include "tools/qxprint/document/image_reading.h"
+#include "tools/qxprint/document/images/image_reading.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 
 namespace qx::print::reading {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/qxprint/document/shaped_scripts.h"
+#include "tools/qxprint/document/text/shaped_scripts.h"
 
 #include <algorithm>
 #include <iterator>

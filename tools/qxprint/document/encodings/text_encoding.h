@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace qx::print {
 
@@ -25,6 +26,14 @@ struct UnicodeText {
     const char* byteOrder;
 };
 std::optional<UnicodeText> OtherUnicode(std::string_view bytes);
+
+// The byte orders in which bytes that hold no more spaces or line breaks in one than in the other
+// read as whole UTF-16 text whose letters are of one script, or failing that, as UTF-32: one or
+// both where the bytes may be such text, none where they tell too little.
+std::vector<UnicodeText> UnicodeByteOrders(std::string_view bytes);
+
+// Whether the bytes are UTF-8 whole: no overlong form, surrogate or value past U+10FFFF.
+bool IsUtf8(std::string_view bytes);
 
 // UTF-8 text but for a few bytes that are not: how many, and where the first stands (its line
 // and its place in the line, both from 1, in characters).

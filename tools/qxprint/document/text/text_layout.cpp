@@ -1,10 +1,10 @@
-#include "tools/qxprint/document/text_layout.h"
+#include "tools/qxprint/document/text/text_layout.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "platform/gdi/font.h"
-#include "tools/qxprint/document/combining_marks.h"
+#include "tools/qxprint/document/text/combining_marks.h"
 
 namespace qx::print {
 namespace {

@@ -1,6 +1,6 @@
 // The bundled sample image, 600x800: photo-like colour gradients and a sky-to-ground scene in
 // the upper half, pure black text-like bars and shapes on white in the lower half.
-#include "tools/qxprint/document/sample_image.h"
+#include "tools/qxprint/document/images/sample_image.h"
 
 #include <algorithm>
 #include <cmath>

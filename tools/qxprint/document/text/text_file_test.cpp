@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "tests/support/private_folder.h"
-#include "tools/qxprint/document/text_file.h"
+#include "tools/qxprint/document/text/text_file.h"
 
 namespace {
 
@@ -121,13 +121,20 @@ void ExpectToldAsTheyAre(std::span<const Case> cases)
             bytes->insert(0, "\xEF\xBB\xBF");
         const std::string says = Refusal(*bytes);
         EXPECT_NE(says.find(c.says), std::string::npos) << says;
-        const size_t command = says.find("iconv -f ");
-        if (command == std::string::npos || says.find("iconv -f ENCODING") != std::string::npos)
-            continue;
-        const size_t from = command + std::string("iconv -f ").size();
-        const std::string encoding = says.substr(from, says.find(' ', from) - from);
-        const size_t skipped = says.find("tail -c +4 t.txt | iconv") != std::string::npos ? 3 : 0;
-        EXPECT_EQ(Iconv(bytes->substr(skipped), encoding, "UTF-8"), c.text) << "converted from " << encoding;
+        // Where the refusal offers a command for each byte order, one of them gives the text back.
+        std::string offered;
+        bool givesText = false;
+        for (size_t command = says.find("iconv -f "); command != std::string::npos;
+             command = says.find("iconv -f ", command + 1)) {
+            const size_t from = command + std::string("iconv -f ").size();
+            const std::string encoding = says.substr(from, says.find(' ', from) - from);
+            if (encoding == "ENCODING")
+                break;
+            const size_t skipped = says.find("tail -c +4 t.txt | iconv") != std::string::npos ? 3 : 0;
+            givesText = givesText || Iconv(bytes->substr(skipped), encoding, "UTF-8") == c.text;
+            offered += " " + encoding;
+        }
+        EXPECT_TRUE(offered.empty() || givesText) << "converted from" << offered;
     }
     if (!unconverted.empty())
         GTEST_SKIP() << "the cases in these encodings were not checked, as this system's iconv(3) does not write "
@@ -161,6 +168,21 @@ TEST(TextFile, TextInAnotherEncodingIsToldOnlyWhatItsBytesSay)
     const std::string utf16be = Probably("UTF-16 (big-endian) text without a byte-order mark", "utf-16be");
     const std::string utf32 = Probably("UTF-32 (little-endian) text without a byte-order mark", "utf-32le");
     const std::string utf32be = Probably("UTF-32 (big-endian) text without a byte-order mark", "utf-32be");
+    const std::string mayBe = "t.txt is not UTF-8 text, and text is printed from UTF-8: it may be ";
+    const std::string maybeUtf16 = mayBe + "UTF-16 (little-endian) text without a byte-order mark, with no space or "
+                                           "line break to tell for sure; if it is, convert it, as with iconv -f "
+                                           "utf-16le -t utf-8 t.txt > t-utf8.txt, and print the new file";
+    const std::string maybeUtf16be = mayBe + "UTF-16 (big-endian) text without a byte-order mark, with no space or "
+                                             "line break to tell for sure; if it is, convert it, as with iconv -f "
+                                             "utf-16be -t utf-8 t.txt > t-utf8.txt, and print the new file";
+    const std::string maybeUtf16Either =
+        mayBe + "UTF-16 text without a byte-order mark, with no space or line break to tell its byte order; if it "
+                "is, convert it, as with iconv -f utf-16le -t utf-8 t.txt > t-utf8.txt (little-endian) or iconv -f "
+                "utf-16be -t utf-8 t.txt > t-utf8.txt (big-endian), whichever gives its letters, and print the new "
+                "file";
+    const std::string maybeUtf32 = mayBe + "UTF-32 (little-endian) text without a byte-order mark, with no space or "
+                                           "line break to tell for sure; if it is, convert it, as with iconv -f "
+                                           "utf-32le -t utf-8 t.txt > t-utf8.txt";
     std::string ramp;
     for (int i = 0; i < 1024; ++i)
         ramp.push_back(static_cast<char>(i));
@@ -206,6 +228,17 @@ TEST(TextFile, TextInAnotherEncodingIsToldOnlyWhatItsBytesSay)
         {"Korean in UTF-16", "안녕하세요 세계, 인쇄 시험\n", "UTF-16BE", utf16be},
         {"Russian in UTF-32", "Привет, мир\n", "UTF-32LE", utf32},
         {"Chinese in UTF-32, most significant byte first", "你好\n", "UTF-32BE", utf32be},
+        {"Russian in UTF-16, one word without a line break", "Добрый", "UTF-16LE", maybeUtf16},
+        {"Russian in UTF-16, one word without a line break, most significant byte first", "Добрый", "UTF-16BE",
+         maybeUtf16be},
+        {"Greek in UTF-16, one word without a line break", "Καλημέρα", "UTF-16LE", maybeUtf16},
+        {"Chinese in UTF-16, one line without a space", "你好世界，打印测试。", "UTF-16LE", maybeUtf16},
+        {"Chinese in UTF-16, one line without a space, most significant byte first", "你好世界，打印测试。",
+         "UTF-16BE", maybeUtf16be},
+        {"Japanese in UTF-16, one line without a space", "こんにちは世界。", "UTF-16LE", maybeUtf16},
+        {"Russian in UTF-32, one word without a line break", "Добрый", "UTF-32LE", maybeUtf32},
+        {"Chinese in UTF-16, one word of no control byte, which Mac OS Roman reads as signs and letters", "谢谢你",
+         "UTF-16LE", kUnknown},
         {"UTF-16 cut short in a character", std::string("H\0i\0\n", 5), "",
          "t.txt is not text (control character 0 at line 1, character 2)"},
         {"UTF-16 after its mark cut short", std::string("\xFF\xFEH\0i", 5), "", notText},
@@ -230,6 +263,12 @@ TEST(TextFile, LatinTextIsNamedOnlyWhereItsLettersSay)
     const std::string latin2 = Probably("Latin-2 (Central European) text", "ISO-8859-2");
     const std::string windows1250 = Probably("Windows-1250 (Central European) text", "windows-1250");
     const std::string latin5 = Probably("Latin-5 (Turkish) text", "ISO-8859-9");
+    const std::string windows1257 = Probably("Windows-1257 (Baltic) text", "WINDOWS-1257");
+    const std::string latin4 = Probably("Latin-4 (Baltic) text", "ISO-8859-4");
+    const std::string latin3 = Probably("Latin-3 (South European) text", "ISO-8859-3");
+    const std::string latin8 = Probably("Latin-8 (Celtic) text", "ISO-8859-14");
+    const std::string dos850 = Probably("DOS code page 850 (Western European) text", "CP850");
+    const std::string mac = Probably("Mac OS Roman (Western European) text", "MACINTOSH");
     const std::string polishLong = "Zażółć gęślą jaźń. W Łodzi pada deszcz, a w Krakowie świeci słońce.\n"
                                    "Proszę zamknąć okno, bo jest zimno. Żaden z nich nie wiedział, że drukarka się "
                                    "zepsuła.\n";
@@ -327,10 +366,59 @@ TEST(TextFile, LatinTextIsNamedOnlyWhereItsLettersSay)
         {"Croatian in Latin-2", "Čaša vode, molim. Đak je žedan.", "ISO-8859-2", latin2},
         {"Croatian in Windows-1250", "Čaša vode, molim. Đak je žedan.", "WINDOWS-1250", windows1250},
         {"Slovene in Windows-1250", "Žiga je šel v šolo.", "WINDOWS-1250", windows1250},
-        {"Romanian in Latin-2", "Aceasta este o încercare. Ştiinţa şi tehnica.", "ISO-8859-2", latin2},
+        {"Romanian in Latin-2, whose bytes are Latin-10's for ș and ț", "Aceasta este o încercare. Ştiinţa şi "
+         "tehnica.", "ISO-8859-2", kUnknown},
+        {"Romanian in Windows-1250, „quoted”", "Ea a spus „mulţumesc” şi a plecat.", "WINDOWS-1250", windows1250},
+        {"Romanian in Latin-10, whose bytes are Latin-2's for ş and ţ",
+         "Știința și tehnica avansează rapid în țara noastră.", "ISO-8859-16", kUnknown},
+        {"Latvian in Windows-1257", "Labrīt! Kā jums klājas?", "WINDOWS-1257", windows1257},
+        {"Latvian in Windows-1257, š", "Viņš iedeva konfektes sešiem bērniem.", "WINDOWS-1257", windows1257},
+        {"Latvian in Latin-7", "Šodien ir ļoti auksts, tāpēc paliksim mājās.", "ISO-8859-13", windows1257},
+        {"Latvian in Latin-4", "Lūdzu, izdrukājiet šo lapu vēlreiz.", "ISO-8859-4", latin4},
+        {"Lithuanian in Windows-1257", "Vaistinė yra už kampo, šalia pašto.", "WINDOWS-1257", windows1257},
+        {"Lithuanian in Latin-7", "Spausdintuvas praneša, kad baigėsi popierius.", "ISO-8859-13", windows1257},
+        {"Lithuanian in Latin-4", "Šuo loja ant katės, kuri sėdi ant tvoros.", "ISO-8859-4", kUnknown},
+        {"Estonian in Windows-1257", "Ta on töötanud õpetajana juba kakskümmend aastat.", "WINDOWS-1257", latin1},
+        {"Estonian in Latin-4", "Šokolaad ja žele on laste lemmikud.", "ISO-8859-4", latin4},
+        {"Maltese in Latin-3", "Illum il-ġurnata sabiħa ħafna.", "ISO-8859-3", latin3},
+        {"Maltese in Latin-3, għ", "Grazzi tal-għajnuna, kont ġentili ħafna.", "ISO-8859-3", latin3},
+        {"Esperanto in Latin-3", "Mi ne scias, kie estas mia ŝlosilo.", "ISO-8859-3", latin3},
+        {"Esperanto in Latin-3, ŭ and ĉ", "Morgaŭ ni veturos per trajno al la ĉefurbo.", "ISO-8859-3", latin3},
+        {"Welsh in Latin-8", "Mae tŷ fy nain ar lan y môr.", "ISO-8859-14", latin8},
+        {"Welsh in Latin-8, ŵ", "Mae'r dŵr yn yr afon yn oer iawn.", "ISO-8859-14", kUnknown},
+        {"Welsh in Latin-1", "Mae'r trên i Gaerdydd yn hwyr heddiw.", "ISO-8859-1", latin1},
+        {"German in DOS code page 850", "Übung macht den Meister, sagte mein Großvater immer.", "CP850", dos850},
+        {"German in DOS code page 437", "Größere Änderungen müssen vorher besprochen werden.", "CP437", dos850},
+        {"German in Mac OS Roman", "Ich möchte zwei Karten für das Konzert kaufen.", "MACINTOSH", mac},
+        {"French in DOS code page 850", "Il fait très froid aujourd'hui, nous restons à la maison.", "CP850", dos850},
+        {"French in DOS code page 437", "Où est la gare, s'il vous plaît ?", "CP437", dos850},
+        {"French in Mac OS Roman", "Ma sœur habite à Marseille et travaille à l'hôpital.", "MACINTOSH", mac},
+        {"Swedish in DOS code page 850", "I morgon åker vi tåg till Göteborg.", "CP850", dos850},
+        {"Swedish in DOS code page 437", "Kan du säga vad klockan är?", "CP437", dos850},
+        {"Swedish in Mac OS Roman", "Det är väldigt kallt idag, så vi stannar hemma.", "MACINTOSH", mac},
+        {"Spanish in Mac OS Roman", "Según el informe, la reunión empieza a las nueve.", "MACINTOSH", mac},
+        {"Spanish in DOS code page 850", "Mañana vamos en tren a Sevilla.", "CP850", dos850},
+        {"Spanish in DOS code page 437", "¿Podría decirme qué hora es?", "CP437", dos850},
+        {"Spanish in Mac OS Roman, ñ and ó that Windows-1252 reads as dashes within words",
+         "Mi padre lee el periódico mientras mi madre prepara la cena.", "MACINTOSH", kUnknown},
+        {"Spanish in Mac OS Roman, ñ that Windows-1250 reads as a dash among Romanian's words",
+         "Este verano nos vamos de vacaciones a la montaña.", "MACINTOSH", kUnknown},
+        {"Spanish, ¡ alone, which Latin-7 reads as ”", "¡Muchas gracias por tu ayuda!", "ISO-8859-1", kUnknown},
+        {"Spanish, á that DOS reads as ß in a name", "El tren a Cádiz sale a las siete.", "ISO-8859-1", latin1},
+        {"German, nouns that DOS reads with Estonian's õ", "Im Herbst fallen die Blätter von den Bäumen.",
+         "ISO-8859-1", latin1},
+        {"German in DOS code page 850, ß that Mac OS Roman reads as a middle dot",
+         "Die Straße ist wegen Bauarbeiten gesperrt.", "CP850", dos850},
+        {"French, à that Mac OS Roman reads as a dagger", "Le magasin est ouvert de neuf heures à vingt heures.",
+         "ISO-8859-1", latin1},
+        {"Esperanto in Latin-3, ĉ that DOS reads as µ", "Kiom kostas ĉi tiu libro?", "ISO-8859-3", latin3},
+        {"Lithuanian in Latin-4, š that Latin-1 reads as ¹", "Kiek kainuoja ši knyga?", "ISO-8859-4", kUnknown},
+        {"Welsh, â alone that Mac OS Roman reads as a low quote",
+         "Prynodd y ferch flodau i'w mam o'r siop ar y stryd fawr, ac aeth â nhw adre.", "ISO-8859-1", kUnknown},
         {"French in Latin-9", "Le cœur a ses raisons. Prix : 5 €.", "ISO-8859-15", latin9},
         {"French in Latin-9, one word", "cœur", "ISO-8859-15", latin9},
-        {"French in Latin-9, the euro sign alone", "Total : 5 €", "ISO-8859-15", latin9},
+        {"French in Latin-9, the euro sign alone, which Mac OS Roman reads as §", "Total : 5 €", "ISO-8859-15",
+         kUnknown},
         {"French in Latin-9, Œ and è", "Œuvres complètes", "ISO-8859-15", kUnknown},
         {"Estonian in Latin-9", "Žürii otsus oli šokeeriv.", "ISO-8859-15", latin9},
         {"Estonian in Latin-9, long", "Žürii otsus oli šokeeriv, aga keegi ei vaielnud. Šotimaal sajab sageli "
@@ -416,6 +504,31 @@ TEST(TextFile, TheOfferedCommandRunsAsPrintedWhateverTheName)
     made.insert(folder / "a folder");
     const std::set<std::filesystem::path> found(std::filesystem::recursive_directory_iterator(folder.Path()), {});
     EXPECT_EQ(found, made);
+}
+
+// The command a refusal offers names a file that is not there yet: an earlier conversion the
+// person may have edited, and a link that leads nowhere, which the shell's > would follow, are
+// kept as they are.
+TEST(TextFile, TheOfferedCommandReplacesNoFile)
+{
+    const qx::test::PrivateFolder folder("qxprint-text-");
+    const std::string text = "Cze\xC5\x9B\xC4\x87, co s\xC5\x82ycha\xC4\x87?\n";
+    const std::optional<std::string> latin2 = Iconv(text, "UTF-8", "ISO-8859-2");
+    if (!latin2)
+        GTEST_SKIP() << "this system's iconv(3) does not write ISO-8859-2";
+    std::ofstream(folder / "notes.txt", std::ios::binary) << *latin2;
+    std::ofstream(folder / "notes-utf8.txt", std::ios::binary) << "edited\n";
+    std::filesystem::create_symlink(folder / "gone", folder / "notes-utf8-2.txt");
+    const std::string says = Refusal(*latin2, (folder / "notes.txt").string());
+    const size_t from = says.find("as with ");
+    const size_t to = says.find(", and print the new file");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << says;
+    const std::string command = says.substr(from + 8, to - from - 8);
+    EXPECT_NE(command.find("notes-utf8-3.txt"), std::string::npos) << command;
+    EXPECT_EQ(RunInFolder(command, folder.Path()), 0) << command;
+    EXPECT_EQ(Contents(folder / "notes-utf8-3.txt"), text);
+    EXPECT_EQ(Contents(folder / "notes-utf8.txt"), "edited\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "gone"));
 }
 
 TEST(TextFile, MissingAndOversizedFilesAreRefused)

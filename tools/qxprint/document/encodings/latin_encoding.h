@@ -1,11 +1,12 @@
 #pragma once
-// Text in a one-byte encoding of Latin script, told by what its bytes read as in each: Latin-1,
-// Windows-1252, Latin-9, Latin-2, Windows-1250 and Latin-5 give many of the same bytes other
-// letters, and only the reading that is real text names the encoding.
+// Text in a one-byte encoding of Latin script, told by what its bytes read as in each: the
+// encodings of Western, Central European, Turkish, Baltic, South-East and South European and
+// Celtic text, of ISO, Windows, DOS and the Mac, give many of the same bytes other letters, and
+// only the reading that is real text names the encoding.
 #include <optional>
 #include <string_view>
 
-#include "tools/qxprint/document/text_encoding.h"
+#include "tools/qxprint/document/encodings/text_encoding.h"
 
 namespace qx::print {
 

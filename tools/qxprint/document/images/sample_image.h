@@ -1,6 +1,6 @@
 #pragma once
 // The bundled sample image (samples/sample.png is this image).
-#include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 
 namespace qx::print {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/gdi/font_files.h"
-#include "tools/qxprint/document/text_layout.h"
+#include "tools/qxprint/document/text/text_layout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/qxprint/document/text_direction.h"
+#include "tools/qxprint/document/text/text_direction.h"
 
 #include <algorithm>
 

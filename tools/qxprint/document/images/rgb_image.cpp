@@ -1,7 +1,7 @@
-#include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 
 #include "platform/window/png_file.h"
-#include "tools/qxprint/document/image_reading.h"
+#include "tools/qxprint/document/images/image_reading.h"
 
 #include <fstream>
 #include <string>

@@ -1,6 +1,6 @@
 // Image files read straight into the job's source bitmap hold the same pixels, byte for byte
 // with the padding, as the image read and then converted.
-#include "tools/qxprint/document/bitmap_file.h"
+#include "tools/qxprint/document/images/bitmap_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/support/private_folder.h"
-#include "tools/qxprint/document/rgb_image.h"
+#include "tools/qxprint/document/images/rgb_image.h"
 #include "tools/qxprint/job/page_drawing.h"
 
 namespace qx::print {

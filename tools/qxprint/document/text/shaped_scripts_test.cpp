@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/qxprint/document/shaped_scripts.h"
+#include "tools/qxprint/document/text/shaped_scripts.h"
 
 namespace {
 
