@@ -69,14 +69,23 @@ TEST(RunFiles, ARunInAFolderNotTheTestsLeavesItAsItWas)
     EXPECT_EQ(Read(own / ".run-out"), "given\n");
 }
 
+// While it lives, the test process takes the orphans of the programs it started (a child
+// subreaper), so that it may wait for them and see how they ended.
+class TakesOrphans {
+public:
+    TakesOrphans() { EXPECT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0); }
+    ~TakesOrphans() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    TakesOrphans(const TakesOrphans&) = delete;
+    TakesOrphans& operator=(const TakesOrphans&) = delete;
+};
+
 // A moment that never comes fails its case in the time given, in words that name it, and the
 // program, with what it started, is ended: a program held at words it never writes, or that
-// never ends, and a background program of a shell that never ends. The test takes its orphans
-// (a child subreaper) to see how the shell's ended.
+// never ends, and a background program of a shell that never ends.
 TEST(Moments, AMomentThatNeverComesFailsTheCaseNamingIt)
 {
     const qx::e2e::HostDirectory own("moments");
-    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const TakesOrphans orphans;
     qx::e2e::Launch held = qx::e2e::Command({"sleep", "600"}, own.Path(), own / "root");
     qx::e2e::HoldWhenWritten(held, "never said");
     const pid_t sleeper = qx::e2e::Start(held);
@@ -103,17 +112,15 @@ TEST(Moments, AMomentThatNeverComesFailsTheCaseNamingIt)
     const pid_t background = std::stoi("0" + Read(own / "background"));
     ASSERT_GT(background, 0);
     status = qx::e2e::Ended(background, qx::e2e::kMomentLimit);
-    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 }
 
 // A test process killed outright while a program it started is held: the program ends with it,
-// never left stopped. The test is that test process's parent, and takes its orphans (a child
-// subreaper) to see how the program ended.
+// never left stopped. The test is that test process's parent.
 TEST(Moments, AHeldProgramEndsWithItsTestProcessKilled)
 {
     const qx::e2e::HostDirectory own("killed-test");
-    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const TakesOrphans orphans;
     int told[2] = {-1, -1};
     ASSERT_EQ(::pipe2(told, O_CLOEXEC), 0);
     const pid_t test = ::fork();
@@ -140,7 +147,6 @@ TEST(Moments, AHeldProgramEndsWithItsTestProcessKilled)
     int status = -1;
     if (held)
         status = qx::e2e::Ended(program, qx::e2e::kMomentLimit);
-    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     ASSERT_TRUE(held) << "the program was never held";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 }
