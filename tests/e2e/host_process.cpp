@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -242,11 +243,100 @@ Moments& HeldMoments()
     return moments;
 }
 
+// Ends, once the test process has ended however it ended (killed outright too), the process
+// groups of the programs it started that it has not ended itself: the system ends a started
+// program with the test process, but not what a script started, which would live on. A process
+// of its own, forked at the first start, that holds none of the test's descriptors and takes
+// no interrupt, told each group on a socket whose end is its word that the test has ended.
+class Keeper {
+public:
+    void Keep(pid_t group) { Tell(group); }
+    // Once the test ends the group itself, before it waits for its leader.
+    void Drop(pid_t group) { Tell(-group); }
+
+private:
+    static constexpr int kGroupsMost = 4096;
+
+    void Tell(pid_t word)
+    {
+        const std::scoped_lock lock(mutex_);
+        if (owner_ != ::getpid())
+            Start();
+        if (writer_ >= 0)
+            (void)!::send(writer_, &word, sizeof word, MSG_NOSIGNAL);
+    }
+
+    // In a process of the test's own: one forked from it (a test process's stand-in) has a
+    // keeper of its own, and lets go of the one it was forked with.
+    void Start()
+    {
+        if (writer_ >= 0)
+            ::close(std::exchange(writer_, -1));
+        owner_ = ::getpid();
+        int ends[2] = {-1, -1};
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+            return;
+        const pid_t keeper = ::fork();
+        if (keeper == 0)
+            Watch(ends[0]);
+        ::close(ends[0]);
+        if (keeper < 0)
+            ::close(ends[1]);
+        else
+            writer_ = ends[1];
+    }
+
+    // The keeper: only calls safe in a forked child of a threaded test.
+    [[noreturn]] static void Watch(int words)
+    {
+        ::dup2(words, STDIN_FILENO);
+        ::close_range(STDERR_FILENO, ~0U, 0);
+        ::close(STDOUT_FILENO);
+        struct sigaction ignored {};
+        ignored.sa_handler = SIG_IGN;
+        for (const int signal : kStoppingSignals)
+            ::sigaction(signal, &ignored, nullptr);
+        static pid_t groups[kGroupsMost];
+        int count = 0;
+        for (;;) {
+            pid_t word = 0;
+            const ssize_t got = ::read(STDIN_FILENO, &word, sizeof word);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got != static_cast<ssize_t>(sizeof word))
+                break;
+            if (word > 0 && count < kGroupsMost) {
+                groups[count++] = word;
+            } else if (word < 0) {
+                for (int i = 0; i < count; ++i)
+                    if (groups[i] == -word) {
+                        groups[i] = groups[--count];
+                        break;
+                    }
+            }
+        }
+        for (int i = 0; i < count; ++i)
+            ::kill(-groups[i], SIGKILL);
+        ::_exit(0);
+    }
+
+    std::mutex mutex_;
+    pid_t owner_ = 0;
+    int writer_ = -1;
+};
+
+Keeper& GroupKeeper()
+{
+    static Keeper keeper;
+    return keeper;
+}
+
 // Marks the child started: a group of its own from now on, whatever it has done yet, so that
-// ending the group never misses it.
+// ending the group never misses it, kept to be ended should the test process end first.
 void Started(pid_t child, const Launch& launch)
 {
     ::setpgid(child, child);
+    GroupKeeper().Keep(child);
     HeldMoments().Started(child, launch);
 }
 
@@ -257,6 +347,7 @@ void EndAndReap(pid_t process)
 {
     ::kill(-process, SIGKILL);
     ::kill(process, SIGKILL);
+    GroupKeeper().Drop(process);
     while (::waitpid(process, nullptr, 0) < 0 && errno == EINTR) {
     }
 }
@@ -267,10 +358,14 @@ int Reap(pid_t process, const std::string& moment, std::chrono::seconds limit)
 {
     Deadline deadline(process, moment, limit);
     siginfo_t info{};
-    while (::waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    int waited = 0;
+    while ((waited = ::waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOWAIT)) != 0 && errno == EINTR) {
     }
     const bool passed = deadline.Passed();
+    if (waited != 0)
+        return -1;
     ::kill(-process, SIGKILL);
+    GroupKeeper().Drop(process);
     int status = -1;
     while (::waitpid(process, &status, 0) < 0 && errno == EINTR) {
     }
@@ -357,7 +452,7 @@ pid_t StartOnTerminal(const Launch& launch, int& terminal)
     if (child < 0)
         ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
     else
-        HeldMoments().Started(child, launch);
+        Started(child, launch);
     return child;
 }
 
@@ -369,7 +464,7 @@ pid_t StartAsForegroundJob(const Launch& launch, int& terminal)
     if (shell < 0)
         ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
     if (shell > 0)
-        HeldMoments().Started(shell, launch);
+        Started(shell, launch);
     if (shell != 0)
         return shell;
     // The session's leader, as a shell: the job starts once the terminal is its, and the

@@ -116,7 +116,9 @@ TEST(Moments, AMomentThatNeverComesFailsTheCaseNamingIt)
 }
 
 // A test process killed outright while a program it started is held: the program ends with it,
-// never left stopped. The test is that test process's parent.
+// never left stopped, and so does the program that one started in the background, deaf to the
+// hang-up the system gives a group left with a stopped program, as one started by nohup is. The
+// test is that test process's parent.
 TEST(Moments, AHeldProgramEndsWithItsTestProcessKilled)
 {
     const qx::e2e::HostDirectory own("killed-test");
@@ -128,8 +130,8 @@ TEST(Moments, AHeldProgramEndsWithItsTestProcessKilled)
     if (test == 0) {
         // As a test process: starts the program, tells its id once it is held, and waits to be
         // killed.
-        qx::e2e::Launch launch =
-            qx::e2e::Command({"/bin/sh", "-c", "echo held; exec sleep 600"}, own.Path(), own / "root");
+        const std::string script = "trap '' HUP; sleep 600 & echo $! >background; echo held; wait";
+        qx::e2e::Launch launch = qx::e2e::Command({"/bin/sh", "-c", script}, own.Path(), own / "root");
         qx::e2e::HoldWhenWritten(launch, "held");
         const pid_t program = qx::e2e::Start(launch);
         if (program <= 0 || !qx::e2e::AwaitHeld(program) ||
@@ -144,11 +146,20 @@ TEST(Moments, AHeldProgramEndsWithItsTestProcessKilled)
     ::close(told[0]);
     ::kill(test, SIGKILL);
     ::waitpid(test, nullptr, 0);
-    int status = -1;
-    if (held)
-        status = qx::e2e::Ended(program, qx::e2e::kMomentLimit);
     ASSERT_TRUE(held) << "the program was never held";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const pid_t background = std::stoi("0" + Read(own / "background"));
+    ASSERT_GT(background, 0);
+    // The held program's end first, its group left as it is: once it has ended, the program it
+    // started is this process's to wait for.
+    {
+        const qx::e2e::Deadline deadline(program, "the end of the held program");
+        siginfo_t ended{};
+        ::waitid(P_PID, static_cast<id_t>(program), &ended, WEXITED | WNOWAIT);
+    }
+    for (const pid_t started : {background, program}) {
+        const int status = qx::e2e::Ended(started, qx::e2e::kMomentLimit);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    }
 }
 
 } // namespace
