@@ -331,11 +331,10 @@ Keeper& GroupKeeper()
     return keeper;
 }
 
-// Marks the child started: a group of its own from now on, whatever it has done yet, so that
-// ending the group never misses it, kept to be ended should the test process end first.
+// Marks the child started, leading its group (a session of its own, or a group it made), which
+// is kept to be ended should the test process end first.
 void Started(pid_t child, const Launch& launch)
 {
-    ::setpgid(child, child);
     GroupKeeper().Keep(child);
     HeldMoments().Started(child, launch);
 }
@@ -389,10 +388,14 @@ pid_t Spawn(const Launch& launch, const fs::path& files, int in)
     const pid_t child = ::fork();
     if (child == 0)
         program.Become(in, out, err, parent);
-    if (child < 0)
+    if (child < 0) {
         ADD_FAILURE() << "cannot start " << launch.argv.front() << ": " << std::strerror(errno);
-    else
+    } else {
+        // A group of its own from now on, whatever it has done yet, so that ending the group
+        // never misses it.
+        ::setpgid(child, child);
         Started(child, launch);
+    }
     for (const int descriptor : {outFile, errFile, full})
         if (descriptor >= 0)
             ::close(descriptor);
