@@ -102,7 +102,7 @@ struct ProcessRun {
 };
 
 // Every process started here leads a process group of its own, which the programs it starts
-// join, and is ended (SIGKILL) should the test process end before it, however it ends.
+// join; the group is ended (SIGKILL) should the test process end before it, however it ends.
 
 // Starts the process, its standard input /dev/null, and goes on; -1, a failure, when it cannot.
 pid_t Start(const Launch& launch);
