@@ -3,11 +3,13 @@
 // temporaries were removed, as a loaded machine may let it: it named a swap file (and stays
 // there, so that the end finds the file as it was made), or it waits for a lock the ending
 // thread holds (the temporaries', which an ending never gives back), or it waits for good
-// (pause).
+// (pause). Should none go on within the tests' limit for a moment, the process says so and ends
+// with status 125, so that its test fails naming the moment rather than waiting for good.
 #include <fcntl.h>
 #include <linux/futex.h>
 #include <pthread.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +18,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "tests/e2e/host_process.h"
 #include "tests/e2e/interposed_opens.h"
 
 namespace {
@@ -78,6 +81,22 @@ void GoneOn()
         wentOn.store(true);
         Tell();
     }
+}
+
+// Sleeps on the count until it moves from `seen` or the deadline comes: false at the deadline.
+bool AwaitNews(int seen, const timespec& deadline)
+{
+    return ::syscall(SYS_futex, &news, FUTEX_WAIT_BITSET_PRIVATE, seen, &deadline, nullptr, FUTEX_BITSET_MATCH_ANY) ==
+               0 ||
+           errno != ETIMEDOUT;
+}
+
+[[noreturn]] void NoneWentOn()
+{
+    static constexpr char kSaid[] = "held end: no other thread of the job went on after the interrupt within the "
+                                    "tests' limit for a moment\n";
+    ::syscall(SYS_write, STDERR_FILENO, kSaid, sizeof kSaid - 1);
+    ::_exit(125);
 }
 
 [[noreturn]] void StayForGood()
@@ -157,8 +176,12 @@ int raise(int signal)
             endingHolds[i] = held[i];
         endingHoldsCount = heldCount;
         ending.store(true);
+        timespec deadline{};
+        ::clock_gettime(CLOCK_MONOTONIC, &deadline);
+        deadline.tv_sec += qx::e2e::kMomentLimit.count();
         for (int seen = news.load(); !AnotherWentOn(); seen = news.load())
-            ::syscall(SYS_futex, &news, FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+            if (!AwaitNews(seen, deadline))
+                NoneWentOn();
     }
     return next(signal);
 }

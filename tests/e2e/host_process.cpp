@@ -5,7 +5,9 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -60,9 +63,12 @@ public:
     }
 
     // Becomes the program, with standard input `in` (/dev/null when -1) and standard output and
-    // error each a descriptor to take, kKeep or kClose.
-    [[noreturn]] void Become(int in, int out, int err) const
+    // error each a descriptor to take, kKeep or kClose; `parent` is the test process that forked.
+    [[noreturn]] void Become(int in, int out, int err, pid_t parent) const
     {
+        // A group of its own, which the programs it starts join, to be ended as a whole (where it
+        // leads a session already, it leads its group too).
+        ::setpgid(0, 0);
         if (::chdir(directory_.c_str()) != 0)
             ::_exit(126);
         // The process starts as a person's would, whatever the test's own signals: a suite run in
@@ -86,6 +92,11 @@ public:
         if (launch_.asNobody && ::geteuid() == 0 &&
             (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
              ::setresuid(kNobody, kNobody, kNobody) != 0))
+            ::_exit(126);
+        // Ended with the test process however it ends, even held (SIGKILL ends a stopped
+        // process); set after the change of user, which clears it, and checked against a parent
+        // that ended before it was set.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
             ::_exit(126);
         ::execvpe(argv_[0], argv_.data(), envp_.data());
         ::_exit(127);
@@ -193,6 +204,173 @@ StreamFolders& Folders()
     return folders;
 }
 
+// The program each process started here runs and the moment it is held at, by its id, as a
+// failure to reach a moment of it names them.
+class Moments {
+public:
+    void Started(pid_t process, const Launch& launch)
+    {
+        const std::scoped_lock lock(mutex_);
+        programs_[process] = {fs::path(launch.argv.front()).filename().string(), launch.moment};
+    }
+
+    std::string Held(pid_t process)
+    {
+        const std::scoped_lock lock(mutex_);
+        const auto& [program, moment] = programs_[process];
+        return Named(process, program) + " held " + (moment.empty() ? "at its moment" : moment);
+    }
+
+    std::string End(pid_t process)
+    {
+        const std::scoped_lock lock(mutex_);
+        return "the end of " + Named(process, programs_[process].first);
+    }
+
+private:
+    static std::string Named(pid_t process, const std::string& program)
+    {
+        return program.empty() ? "process " + std::to_string(process) : program;
+    }
+
+    std::mutex mutex_;
+    std::map<pid_t, std::pair<std::string, std::string>> programs_;
+};
+
+Moments& HeldMoments()
+{
+    static Moments moments;
+    return moments;
+}
+
+// Ends, once the test process has ended however it ended (killed outright too), the process
+// groups of the programs it started that it has not ended itself: the system ends a started
+// program with the test process, but not what a script started, which would live on. A process
+// of its own, forked at the first start, that holds none of the test's descriptors and takes
+// no interrupt, told each group on a socket whose end is its word that the test has ended.
+class Keeper {
+public:
+    void Keep(pid_t group) { Tell(group); }
+    // Once the test ends the group itself, before it waits for its leader.
+    void Drop(pid_t group) { Tell(-group); }
+
+private:
+    static constexpr int kGroupsMost = 4096;
+
+    void Tell(pid_t word)
+    {
+        const std::scoped_lock lock(mutex_);
+        if (owner_ != ::getpid())
+            Start();
+        if (writer_ >= 0)
+            (void)!::send(writer_, &word, sizeof word, MSG_NOSIGNAL);
+    }
+
+    // In a process of the test's own: one forked from it (a test process's stand-in) has a
+    // keeper of its own, and lets go of the one it was forked with.
+    void Start()
+    {
+        if (writer_ >= 0)
+            ::close(std::exchange(writer_, -1));
+        owner_ = ::getpid();
+        int ends[2] = {-1, -1};
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+            return;
+        const pid_t keeper = ::fork();
+        if (keeper == 0)
+            Watch(ends[0]);
+        ::close(ends[0]);
+        if (keeper < 0)
+            ::close(ends[1]);
+        else
+            writer_ = ends[1];
+    }
+
+    // The keeper: only calls safe in a forked child of a threaded test.
+    [[noreturn]] static void Watch(int words)
+    {
+        ::dup2(words, STDIN_FILENO);
+        ::close_range(STDERR_FILENO, ~0U, 0);
+        ::close(STDOUT_FILENO);
+        struct sigaction ignored {};
+        ignored.sa_handler = SIG_IGN;
+        for (const int signal : kStoppingSignals)
+            ::sigaction(signal, &ignored, nullptr);
+        static pid_t groups[kGroupsMost];
+        int count = 0;
+        for (;;) {
+            pid_t word = 0;
+            const ssize_t got = ::read(STDIN_FILENO, &word, sizeof word);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got != static_cast<ssize_t>(sizeof word))
+                break;
+            if (word > 0 && count < kGroupsMost) {
+                groups[count++] = word;
+            } else if (word < 0) {
+                for (int i = 0; i < count; ++i)
+                    if (groups[i] == -word) {
+                        groups[i] = groups[--count];
+                        break;
+                    }
+            }
+        }
+        for (int i = 0; i < count; ++i)
+            ::kill(-groups[i], SIGKILL);
+        ::_exit(0);
+    }
+
+    std::mutex mutex_;
+    pid_t owner_ = 0;
+    int writer_ = -1;
+};
+
+Keeper& GroupKeeper()
+{
+    static Keeper keeper;
+    return keeper;
+}
+
+// Marks the child started, leading its group (a session of its own, or a group it made), which
+// is kept to be ended should the test process end first.
+void Started(pid_t child, const Launch& launch)
+{
+    GroupKeeper().Keep(child);
+    HeldMoments().Started(child, launch);
+}
+
+// Ends the process's group (what the process started that is still there, or the process too)
+// and waits for the process: it ends at once, for SIGKILL ends a stopped process too. Its id
+// stays its own until it is waited for, so the group ended is never another's.
+void EndAndReap(pid_t process)
+{
+    ::kill(-process, SIGKILL);
+    ::kill(process, SIGKILL);
+    GroupKeeper().Drop(process);
+    while (::waitpid(process, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Waits for the process to end, for at most the limit (then a failure naming `moment`), and
+// ends what it started that is still there before it is waited for.
+int Reap(pid_t process, const std::string& moment, std::chrono::seconds limit)
+{
+    Deadline deadline(process, moment, limit);
+    siginfo_t info{};
+    int waited = 0;
+    while ((waited = ::waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOWAIT)) != 0 && errno == EINTR) {
+    }
+    const bool passed = deadline.Passed();
+    if (waited != 0)
+        return -1;
+    ::kill(-process, SIGKILL);
+    GroupKeeper().Drop(process);
+    int status = -1;
+    while (::waitpid(process, &status, 0) < 0 && errno == EINTR) {
+    }
+    return passed ? -1 : status;
+}
+
 // Starts the process with standard input `in` (/dev/null when -1), its files for standard output
 // and error in `files`. They are made anew whatever it gets, so that what an earlier process
 // said is never read as this one's.
@@ -206,11 +384,18 @@ pid_t Spawn(const Launch& launch, const fs::path& files, int in)
                          : -1;
     const int out = launch.outPipe >= 0 ? launch.outPipe : StreamTo(launch.out, outFile, full);
     const int err = launch.errPipe >= 0 ? launch.errPipe : StreamTo(launch.err, errFile, full);
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child == 0)
-        program.Become(in, out, err);
-    if (child < 0)
+        program.Become(in, out, err, parent);
+    if (child < 0) {
         ADD_FAILURE() << "cannot start " << launch.argv.front() << ": " << std::strerror(errno);
+    } else {
+        // A group of its own from now on, whatever it has done yet, so that ending the group
+        // never misses it.
+        ::setpgid(child, child);
+        Started(child, launch);
+    }
     for (const int descriptor : {outFile, errFile, full})
         if (descriptor >= 0)
             ::close(descriptor);
@@ -263,24 +448,34 @@ pid_t Start(const Launch& launch)
 pid_t StartOnTerminal(const Launch& launch, int& terminal)
 {
     const Program program(launch);
+    const pid_t parent = ::getpid();
     const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
     if (child == 0)
-        program.Become(-1, kKeep, kKeep);
+        program.Become(-1, kKeep, kKeep, parent);
     if (child < 0)
         ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+    else
+        Started(child, launch);
     return child;
 }
 
 pid_t StartAsForegroundJob(const Launch& launch, int& terminal)
 {
     const Program program(launch);
+    const pid_t test = ::getpid();
     const pid_t shell = ::forkpty(&terminal, nullptr, nullptr, nullptr);
     if (shell < 0)
         ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+    if (shell > 0)
+        Started(shell, launch);
     if (shell != 0)
         return shell;
     // The session's leader, as a shell: the job starts once the terminal is its, and the
     // leader then ends as the job did. Only calls safe in a forked child of a threaded test.
+    // Ended with the test process, as the job is with it.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != test)
+        ::_exit(126);
+    const pid_t self = ::getpid();
     int started[2] = {-1, -1};
     if (::pipe(started) != 0)
         ::_exit(126);
@@ -295,7 +490,7 @@ pid_t StartAsForegroundJob(const Launch& launch, int& terminal)
         while (::read(started[0], &nothing, 1) < 0 && errno == EINTR) {
         }
         ::close(started[0]);
-        program.Become(-1, kKeep, kKeep);
+        program.Become(-1, kKeep, kKeep, self);
     }
     if (job < 0)
         ::_exit(126);
@@ -339,11 +534,19 @@ ProcessRun RunProcess(const Launch& launch)
     const pid_t child = Spawn(launch, files, in);
     if (in >= 0)
         ::close(in);
-    if (child > 0 && launch.meanwhile)
-        launch.meanwhile(child);
+    if (child > 0 && launch.meanwhile) {
+        try {
+            launch.meanwhile(child);
+        } catch (...) {
+            EndAndReap(child);
+            if (writer >= 0)
+                ::close(writer);
+            throw;
+        }
+    }
     int status = -1;
     if (child > 0)
-        ::waitpid(child, &status, 0);
+        status = Reap(child, HeldMoments().End(child), launch.limit);
     if (writer >= 0)
         ::close(writer);
     fs::remove(inFile);
@@ -374,21 +577,7 @@ bool Running(pid_t process)
 
 int Ended(pid_t process, std::chrono::seconds limit)
 {
-    if (process <= 0)
-        return -1;
-    const auto until = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        int status = 0;
-        if (::waitpid(process, &status, WNOHANG) == process)
-            return status;
-        if (std::chrono::steady_clock::now() >= until)
-            break;
-        std::this_thread::sleep_for(10ms);
-    }
-    ::kill(process, SIGKILL);
-    ::waitpid(process, nullptr, 0);
-    ADD_FAILURE() << "still running after " << limit.count() << " s";
-    return -1;
+    return process > 0 ? Reap(process, HeldMoments().End(process), limit) : -1;
 }
 
 bool ExitedWith(int status, int code)
@@ -408,42 +597,81 @@ void Preload(Launch& launch, const std::string& library)
     launch.environment.emplace_back("LD_PRELOAD", library);
 }
 
-void HoldAt(Launch& launch, const char* moment, const std::string& what, int nth)
+void HoldAt(Launch& launch, const char* moment, const std::string& what, int nth, const std::string& named)
 {
     Preload(launch, QX_HOLD_AT);
     launch.environment.emplace_back(moment, what);
     launch.environment.emplace_back("QX_HOLD_NTH", std::to_string(nth));
+    launch.moment = named + " \"" + what + "\"" + (nth > 1 ? " (time " + std::to_string(nth) + ")" : "");
 }
 
 } // namespace
 
 void HoldWhenNamed(Launch& launch, const std::string& part, int nth)
 {
-    HoldAt(launch, "QX_HOLD_NAMED", part, nth);
+    HoldAt(launch, "QX_HOLD_NAMED", part, nth, "after it names an entry");
 }
 
 void HoldWhenWritten(Launch& launch, const std::string& text, int nth)
 {
-    HoldAt(launch, "QX_HOLD_WRITTEN", text, nth);
+    HoldAt(launch, "QX_HOLD_WRITTEN", text, nth, "after it writes");
 }
 
 void HoldInProgram(Launch& launch, const std::string& program)
 {
     launch.environment.emplace_back("QX_HOLD_PROGRAM", program);
+    launch.moment += " in " + program;
 }
 
 void HoldBeforeWriting(Launch& launch, const std::string& text, int nth)
 {
-    HoldAt(launch, "QX_HOLD_WRITING", text, nth);
+    HoldAt(launch, "QX_HOLD_WRITING", text, nth, "before it writes");
 }
 
-bool AwaitHeld(pid_t process)
+bool AwaitHeld(pid_t process, std::chrono::seconds limit)
 {
+    Deadline deadline(process, HeldMoments().Held(process), limit);
     siginfo_t info{};
-    while (::waitid(P_PID, static_cast<id_t>(process), &info, WSTOPPED | WEXITED | WNOWAIT) != 0)
-        if (errno != EINTR)
-            return false;
-    return info.si_code == CLD_STOPPED && info.si_status == SIGSTOP;
+    int waited = 0;
+    while ((waited = ::waitid(P_PID, static_cast<id_t>(process), &info, WSTOPPED | WEXITED | WNOWAIT)) != 0 &&
+           errno == EINTR) {
+    }
+    return !deadline.Passed() && waited == 0 && info.si_code == CLD_STOPPED && info.si_status == SIGSTOP;
+}
+
+Deadline::Deadline(pid_t process, std::string moment, std::chrono::seconds limit)
+    : process_(process), moment_(std::move(moment)), limit_(limit)
+{
+    timer_ = std::thread([this] {
+        std::unique_lock lock(mutex_);
+        if (over_.wait_for(lock, limit_, [this] { return waited_; }))
+            return;
+        passed_ = true;
+        ::kill(-process_, SIGKILL);
+        ::kill(process_, SIGKILL);
+    });
+}
+
+bool Deadline::Passed()
+{
+    {
+        const std::scoped_lock lock(mutex_);
+        waited_ = true;
+    }
+    over_.notify_all();
+    if (timer_.joinable())
+        timer_.join();
+    if (passed_ && !told_) {
+        told_ = true;
+        ADD_FAILURE() << moment_ << " did not come within " << limit_.count() << " s: the test ended the process";
+    }
+    return passed_;
+}
+
+void Held::LetGo()
+{
+    if (process_ > 0)
+        ::kill(std::exchange(process_, -1), SIGCONT);
 }
 
 ShortPipe::ShortPipe(size_t room)

@@ -7,15 +7,26 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace qx::e2e {
+
+// How long a test waits for a moment of a program it started (held at its call, its end) before
+// it ends the program and fails the case, naming the moment: a guard against a moment that never
+// comes, far beyond what any takes on a busy machine under the sanitizers, never a measure of
+// time.
+inline constexpr std::chrono::seconds kMomentLimit = std::chrono::minutes(3);
+// The same for a whole run of a program, which under the sanitizers may print for minutes.
+inline constexpr std::chrono::seconds kRunLimit = std::chrono::minutes(10);
 
 // The user a run as another user is made as.
 inline constexpr uid_t kNobody = 65534;
@@ -61,8 +72,13 @@ struct Launch {
     bool asNobody = false;
     // Interrupts the process starts ignoring, as one started in the background by a shell.
     std::vector<int> ignoring;
-    // Called by RunProcess while the process runs, with its id; may signal it.
+    // Called by RunProcess while the process runs, with its id; may signal it. Should it throw,
+    // the process is ended (a held one too) and waited for before the throw goes on.
     std::function<void(pid_t)> meanwhile;
+    // How long RunProcess waits for the process to end.
+    std::chrono::seconds limit = kRunLimit;
+    // The moment the process is held at (HoldWhenNamed and the like), as a failure names it.
+    std::string moment;
 };
 
 // A folder the test made (as each HostDirectory is), and so one a program run in it or below it
@@ -85,6 +101,9 @@ struct ProcessRun {
     std::string err;
 };
 
+// Every process started here leads a process group of its own, which the programs it starts
+// join; the group is ended (SIGKILL) should the test process end before it, however it ends.
+
 // Starts the process, its standard input /dev/null, and goes on; -1, a failure, when it cannot.
 pid_t Start(const Launch& launch);
 // Starts the process with a new pseudo-terminal for its standard output and error, whose
@@ -106,10 +125,52 @@ ProcessRun RunOnTerminal(const Launch& launch);
 
 // Whether the process has not ended yet (it is not waited for).
 bool Running(pid_t process);
-// The process's raw wait status once it has ended; -1, a failure, when it would not end
-// within the time and the test ended it.
+// The process's raw wait status once it has ended, what it started ended with it; -1, a failure,
+// when it would not end within the time and the test ended it.
 int Ended(pid_t process, std::chrono::seconds limit);
 bool ExitedWith(int status, int code);
+
+// A bound on a blocking wait for a moment of a process the test started (its stop, its end, its
+// words on a pipe): should the moment not come within the limit, the process and those it
+// started are ended (SIGKILL, which a stopped process takes too), so that the wait returns, and
+// the case fails naming the moment. The timer sleeps until the limit or until the wait is over;
+// the process is not waited for (its id freed) before then.
+class Deadline {
+public:
+    Deadline(pid_t process, std::string moment, std::chrono::seconds limit = kMomentLimit);
+    ~Deadline() { Passed(); }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+    // Once the wait is over: whether the limit ran out first, the case then failed.
+    bool Passed();
+
+private:
+    pid_t process_;
+    std::string moment_;
+    std::chrono::seconds limit_;
+    std::mutex mutex_;
+    std::condition_variable over_;
+    bool waited_ = false;
+    bool passed_ = false;
+    bool told_ = false;
+    std::thread timer_;
+};
+
+// A process held at its moment, let go (SIGCONT) once the test is done with it, however its
+// scope ends: a throw or a failed assertion in between never leaves it stopped.
+class Held {
+public:
+    explicit Held(pid_t process) : process_(process) {}
+    ~Held() { LetGo(); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+    void LetGo();
+
+private:
+    pid_t process_;
+};
 
 // The launched program stops itself (SIGSTOP) right after it gives an entry (a file, link,
 // folder) a name holding `part` (which may be a shell pattern), the `nth` such name: the moment is the program's own, not one
@@ -122,8 +183,9 @@ void HoldWhenWritten(Launch& launch, const std::string& text, int nth = 1);
 // and they are not yet anywhere.
 void HoldBeforeWriting(Launch& launch, const std::string& text, int nth = 1);
 // Whether the process (a child of the test's) is held at its moment: waits until it stops
-// there, false when it ends first.
-bool AwaitHeld(pid_t process);
+// there, false when it ends first, or, a failure naming the moment, when it is not held within
+// the limit, the test then ending it.
+bool AwaitHeld(pid_t process, std::chrono::seconds limit = kMomentLimit);
 // The moment is that of the program at `program` alone, which the launched one runs in its
 // place (exec), as a script does: the programs before it, and those they start, keep the
 // moment for it.

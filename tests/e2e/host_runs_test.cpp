@@ -921,6 +921,10 @@ TEST_F(HostRuns, AFifoReaderThatGoesAwayIsSaid)
         ::close(fd);
     });
     const Ended run = RunProcess(Host({"--port", "fifo", LargePhoto()}));
+    // A reader still waiting for the job to open the FIFO, as it would for good had the job failed
+    // before, is let go: a writer comes and goes.
+    if (const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); writer >= 0)
+        ::close(writer);
     reader.join();
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("the program reading " + fifo.string() + " went away"), std::string::npos) << run.err;
@@ -956,7 +960,8 @@ TEST_F(HostRuns, AConnectionTheOtherEndResetIsSaid)
         ::close(accepted);
         ::close(listener);
         pollfd reached{printer, 0, 0};
-        ASSERT_EQ(::poll(&reached, 1, -1), 1);
+        ASSERT_EQ(::poll(&reached, 1, static_cast<int>(std::chrono::milliseconds(qx::e2e::kMomentLimit).count())), 1)
+            << "the reset did not arrive within " << qx::e2e::kMomentLimit.count() << " s";
         ASSERT_NE(reached.revents & POLLERR, 0) << "the reset did not arrive";
         if (resetTakenBefore) {
             int error = 0;
@@ -1114,6 +1119,7 @@ TEST_F(HostRuns, AFolderHeldByAnotherIsRefusedInTime)
         ASSERT_EQ(::flock(holder, LOCK_EX), 0);
         Launch job = Host(Small(arguments));
         job.environment = {{"QX_FOLDER_WAIT_MS", "200"}};
+        job.limit = qx::e2e::kMomentLimit;
         const Ended run = RunProcess(job);
         ::flock(holder, LOCK_UN);
         EXPECT_EQ(run.status, 1);
@@ -1266,7 +1272,9 @@ TEST_F(HostRuns, AnInterruptedJobRemovesItsFilesFromARenamedFolder)
     toPort.meanwhile = [&](pid_t running) {
         EXPECT_TRUE(AwaitHeld(running));
         EXPECT_EQ(NamesWith(dir_ / "port", ".tmp").size(), 1u);
-        fs::rename(dir_ / "port", dir_ / "moved");
+        std::error_code error;
+        fs::rename(dir_ / "port", dir_ / "moved", error);
+        EXPECT_FALSE(error) << error.message();
         ::kill(running, SIGINT);
         ::kill(running, SIGCONT);
     };
@@ -1280,7 +1288,9 @@ TEST_F(HostRuns, AnInterruptedJobRemovesItsFilesFromARenamedFolder)
     pictures.meanwhile = [&](pid_t running) {
         EXPECT_TRUE(AwaitHeld(running));
         EXPECT_FALSE(NamesWith(dir_ / "pages", ".qx-page").empty());
-        fs::rename(dir_ / "pages", dir_ / "moved-pages");
+        std::error_code error;
+        fs::rename(dir_ / "pages", dir_ / "moved-pages", error);
+        EXPECT_FALSE(error) << error.message();
         ::kill(running, SIGTERM);
         ::kill(running, SIGCONT);
     };
@@ -1355,7 +1365,9 @@ TEST_F(HostRuns, APortFolderRemovedUnderTheJobIsSaid)
     job.meanwhile = [&](pid_t running) {
         EXPECT_TRUE(AwaitHeld(running));
         EXPECT_EQ(NamesWith(folder, ".tmp").size(), 1u);
-        fs::remove_all(folder);
+        std::error_code error;
+        fs::remove_all(folder, error);
+        EXPECT_FALSE(error) << error.message();
         ::kill(running, SIGCONT);
     };
     const Ended run = RunProcess(job);
@@ -1397,8 +1409,10 @@ TEST_F(HostRuns, TheNextRunSweepsWhatAKilledJobLeft)
         EXPECT_TRUE(AwaitHeld(running));
         const std::vector<std::string> names = NamesWith(dir_ / "port", ".tmp");
         EXPECT_EQ(names.size(), 1u);
-        for (const std::string& name : names)
-            EXPECT_GT(fs::file_size(dir_ / "port" / name), 0u) << name;
+        for (const std::string& name : names) {
+            std::error_code error;
+            EXPECT_GT(fs::file_size(dir_ / "port" / name, error), 0u) << name << ": " << error.message();
+        }
         ::kill(running, SIGKILL);
     };
     EXPECT_EQ(RunProcess(toPort).signal, SIGKILL);
@@ -1661,15 +1675,31 @@ TEST_F(HostRuns, TheProgramFindsItsModulesBesideItself)
     EXPECT_EQ(directories, std::vector<std::string>{fs::canonical(moved / "driver").string()});
 }
 
+// A clone in miniature for ./dev to build and print in: the script itself, a project whose build
+// of the print host is nothing, the host under test where ./dev runs it from, and a build folder
+// of its own with its own lock, so that a person's ./dev in the clone goes on as the test runs.
+fs::path MiniatureClone(const fs::path& at)
+{
+    fs::create_directories(at / "build" / "default" / "bin");
+    fs::copy_file(fs::path(QX_SOURCE_DIR) / "dev", at / "dev");
+    // ./dev gives each configure QX_WERROR, which the project takes.
+    std::ofstream(at / "CMakeLists.txt") << "cmake_minimum_required(VERSION 3.25)\nproject(miniature NONE)\n"
+                                            "set(werror \"${QX_WERROR}\")\nadd_custom_target(qxprint)\n";
+    std::ofstream(at / "CMakePresets.json")
+        << R"({"version": 6, "configurePresets": [{"name": "default", "generator": "Ninja", )"
+           R"("binaryDir": "${sourceDir}/build/default"}], )"
+           R"("buildPresets": [{"name": "default", "configurePreset": "default"}]})";
+    fs::create_symlink(QX_PRINT_HOST, at / "build" / "default" / "bin" / "qxprint");
+    return at;
+}
+
 // Through ./dev, from another folder: a relative path names the file there, and standard
-// output carries the job alone. Only where the host under test is the one ./dev builds.
+// output carries the job alone.
 TEST_F(HostRuns, DevPrintsFromWhereThePersonStandsWithTheJobAlone)
 {
-    const fs::path source = QX_SOURCE_DIR;
-    if (fs::path(QX_PRINT_HOST) != source / "build" / "default" / "bin" / "qxprint")
-        GTEST_SKIP() << "the host under test is not the one ./dev print builds";
+    const fs::path clone = MiniatureClone(dir_ / "clone");
     dir_.File("elsewhere/notes.txt", "printed from another folder\n");
-    Launch dev = Command({(source / "dev").string(), "print", "notes.txt", "--paper", "A6 Card", "--port", "-"},
+    Launch dev = Command({(clone / "dev").string(), "print", "notes.txt", "--paper", "A6 Card", "--port", "-"},
                          dir_ / "elsewhere", root_);
     dev.environment = {{"QX_WERROR", QX_WERROR_SETTING}};
     const Ended run = RunProcess(dev);
@@ -1701,10 +1731,8 @@ bool ReadSome(int descriptor, std::string& got)
 // print is held as it writes its job, ./dev having run it in its place.
 TEST_F(HostRuns, DevBuildsOneAtATimeAndLetsGoBeforePrinting)
 {
-    const fs::path source = QX_SOURCE_DIR;
-    if (fs::path(QX_PRINT_HOST) != source / "build" / "default" / "bin" / "qxprint")
-        GTEST_SKIP() << "the host under test is not the one ./dev print builds";
-    const fs::path hold = source / "build" / ".dev-build.lock";
+    const fs::path clone = MiniatureClone(dir_ / "clone");
+    const fs::path hold = clone / "build" / ".dev-build.lock";
     const int held = ::open(hold.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     ASSERT_GE(held, 0) << hold;
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
@@ -1719,7 +1747,7 @@ TEST_F(HostRuns, DevBuildsOneAtATimeAndLetsGoBeforePrinting)
     int heldOrEnded[2] = {-1, -1};
     ASSERT_EQ(::pipe2(heldOrEnded, O_CLOEXEC), 0);
     dir_.File("notes.txt", "printed once the build is let go\n");
-    Launch dev = Command({(source / "dev").string(), "print", "notes.txt", "--paper", "A6 Card", "--port", fifo.string()},
+    Launch dev = Command({(clone / "dev").string(), "print", "notes.txt", "--paper", "A6 Card", "--port", fifo.string()},
                          dir_.Path(), root_);
     dev.environment = {{"QX_WERROR", QX_WERROR_SETTING}};
     dev.errPipe = said[1];
@@ -1728,6 +1756,7 @@ TEST_F(HostRuns, DevBuildsOneAtATimeAndLetsGoBeforePrinting)
     const pid_t running = qx::e2e::Start(dev);
     ::close(said[1]);
     ASSERT_GT(running, 0);
+    qx::e2e::Held letGo(running);
     const fs::path exe = "/proc/" + std::to_string(running) + "/exe";
     const auto printing = [&] {
         std::error_code ignored;
@@ -1742,13 +1771,16 @@ TEST_F(HostRuns, DevBuildsOneAtATimeAndLetsGoBeforePrinting)
     // or until it has gone on to print, or ended, without that word.
     const std::string waits = "waiting for its build to end";
     std::string err;
-    pollfd ready[] = {{said[0], POLLIN, 0}, {heldOrEnded[0], POLLIN, 0}};
-    while (err.find(waits) == std::string::npos) {
-        const int polled = ::poll(ready, 2, -1);
-        if (polled < 0 && errno == EINTR)
-            continue;
-        if (polled < 0 || ready[1].revents != 0 || (ready[0].revents != 0 && !ReadSome(said[0], err)))
-            break;
+    {
+        qx::e2e::Deadline word(running, "./dev's word that it waits for the build");
+        pollfd ready[] = {{said[0], POLLIN, 0}, {heldOrEnded[0], POLLIN, 0}};
+        while (err.find(waits) == std::string::npos) {
+            const int polled = ::poll(ready, 2, -1);
+            if (polled < 0 && errno == EINTR)
+                continue;
+            if (polled < 0 || ready[1].revents != 0 || (ready[0].revents != 0 && !ReadSome(said[0], err)))
+                break;
+        }
     }
     EXPECT_NE(err.find(waits), std::string::npos) << err;
     EXPECT_FALSE(printing()) << "./dev went on to print while another held the build";
@@ -1767,14 +1799,17 @@ TEST_F(HostRuns, DevBuildsOneAtATimeAndLetsGoBeforePrinting)
         EXPECT_GE(again, 0);
         EXPECT_EQ(::flock(again, LOCK_EX | LOCK_NB), 0) << "the print still holds the build";
         ::close(again);
-        ::kill(running, SIGCONT);
+        letGo.LetGo();
     }
     ::fcntl(reader, F_SETFL, 0);
     std::string job;
-    while (writes && ReadSome(reader, job)) {
+    {
+        const qx::e2e::Deadline whole(running, "the end of the job through the FIFO");
+        while (writes && ReadSome(reader, job)) {
+        }
     }
     ::close(reader);
-    const int status = qx::e2e::Ended(running, std::chrono::seconds(120));
+    const int status = qx::e2e::Ended(running, qx::e2e::kMomentLimit);
     taking.join();
     ::close(said[0]);
     EXPECT_TRUE(qx::e2e::ExitedWith(status, 0)) << err;

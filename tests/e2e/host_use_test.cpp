@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "tests/e2e/e2e_job.h"
+#include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
 #include "tools/qxprint/print_host.h"
 
@@ -327,9 +328,14 @@ TEST_F(HostUse, AReaderThatGoesAwayIsToldAndLeavesNoJob)
     ::close(out[1]);
     ::close(err[1]);
     std::string told;
-    std::array<char, 4096> buffer{};
-    for (ssize_t got; (got = ::read(err[0], buffer.data(), buffer.size())) > 0;)
-        told.append(buffer.data(), static_cast<size_t>(got));
+    {
+        const qx::e2e::Deadline deadline(child, "the end of qxprint, its reader gone");
+        std::array<char, 4096> buffer{};
+        for (ssize_t got; (got = ::read(err[0], buffer.data(), buffer.size())) > 0;)
+            told.append(buffer.data(), static_cast<size_t>(got));
+        siginfo_t ended{};
+        ::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT);
+    }
     ::close(err[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -1,7 +1,7 @@
 // What the print host waits for, run as its own process: a signal ends it even while its words
 // wait on a pipe no one reads, a folder wait of any length is bounded, a wait past a second
-// says what it waits for, and a job's pictures wait for a job writing its file in their folder
-// but never for another job's pictures.
+// says what it waits for and is refused once it runs out, and a job's pictures wait for a job
+// writing its file in their folder but never for another job's pictures.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -139,6 +140,57 @@ TEST_F(HostWaits, AFolderWaitThatIsNoCountIsNamed)
                              "\", which is not a count of milliseconds: a job waits at most 10 seconds for a folder "
                              "another program holds\n");
     }
+}
+
+// A folder, or a FIFO port, that another program holds for good, with the wait as by default:
+// the job says it waits at most ten seconds for the holder to let go, and once that wait has
+// run out it is refused, naming the hold, while the holder still holds.
+TEST_F(HostWaits, AHoldLongerThanTheDefaultWaitIsRefusedOnceItRunsOut)
+{
+    const fs::path folder = dir_ / "held";
+    fs::create_directories(folder);
+    const fs::path fifo = dir_ / "printer.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const int fifoHolder = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fifoHolder, 0);
+    const int folderHolder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folderHolder, 0);
+    const struct {
+        int holder;
+        std::string port;
+        std::string note;
+        std::string refusal;
+    } holds[] = {
+        {folderHolder, "held/job.prn",
+         "qxprint: note: another program holds the folder \"" + folder.string() +
+             "\": waiting at most 10 seconds for it to let go\n",
+         "another program holds the folder \"" + folder.string() + "\" and has not let go"},
+        {fifoHolder, "printer.fifo",
+         "qxprint: note: another program holds the port \"" + fifo.string() +
+             "\": waiting at most 10 seconds for it to let go\n",
+         "another program holds the port \"" + fifo.string() + "\" locked and has not let go"},
+    };
+    for (const auto& h : holds) {
+        SCOPED_TRACE(h.port);
+        ASSERT_EQ(::flock(h.holder, LOCK_EX), 0);
+        WordsPipe err;
+        const pid_t host = StartSaying(err, Small({"--port", h.port, "notes.txt"}));
+        EXPECT_TRUE(err.Await(h.note)) << err.Said();
+        EXPECT_TRUE(ExitedWith(Ended(host, qx::e2e::kMomentLimit), 1)) << err.Said();
+        const std::string said = err.All();
+        EXPECT_TRUE(said.starts_with(h.note)) << said;
+        EXPECT_NE(said.find(h.refusal, h.note.size()), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+        ASSERT_EQ(::flock(h.holder, LOCK_UN), 0);
+    }
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "the job reached the FIFO's reader";
+    EXPECT_FALSE(fs::exists(folder / "job.prn"));
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+    for (const int descriptor : {reader, fifoHolder, folderHolder})
+        ::close(descriptor);
 }
 
 // A FIFO no program reads: after a second the job says what it waits for, and once a reader
