@@ -20,6 +20,7 @@
 
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
+#include "tests/e2e/killed_maker.h"
 #include "tests/support/creation_mask.h"
 
 namespace {
@@ -32,30 +33,13 @@ using qx::test::PrivateFolder;
 // process then killed outright.
 fs::path LeftByAKilledProcess(const fs::path& in, const fs::path& outside)
 {
-    int ends[2] = {-1, -1};
-    EXPECT_EQ(::pipe(ends), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
+    return qx::e2e::MadeByAKilledProcess([&] {
         const PrivateFolder& folder = *new PrivateFolder("qxroot-", in);
         fs::create_directories(folder / "store" / "spool");
         std::ofstream(folder / "store" / "spool" / "job") << "a partial job";
         fs::create_symlink(outside, folder / "store" / "link-out");
-        const std::string told = folder.Path().string();
-        if (::write(ends[1], told.data(), told.size()) != static_cast<ssize_t>(told.size()))
-            ::_exit(1);
-        ::raise(SIGKILL);
-    }
-    ::close(ends[1]);
-    std::string told;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-        told.append(buffer, static_cast<size_t>(got));
-    ::close(ends[0]);
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-    EXPECT_FALSE(told.empty()) << "the killed process made no folder";
-    return told;
+        return folder.Path();
+    });
 }
 
 // Two folders of one prefix are two, each the owner's alone whatever the creation mask; the

@@ -22,6 +22,7 @@
 #include "tests/e2e/folders_of_runs.h"
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
+#include "tests/e2e/killed_maker.h"
 #include "tests/e2e/program_for_others.h"
 
 namespace {
@@ -38,28 +39,11 @@ constexpr char kCopies[] = "qxprint-for-others";
 // A folder MakeFolderOfThisRun made, with a file in it, in a process then killed outright.
 fs::path LeftByAKilledRun(const fs::path& in, const std::string& prefix)
 {
-    int ends[2] = {-1, -1};
-    EXPECT_EQ(::pipe(ends), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
+    return qx::e2e::MadeByAKilledProcess([&] {
         const fs::path made = MakeFolderOfThisRun(in, prefix);
         std::ofstream(made / "qxprint") << "a copy";
-        const std::string told = made.string();
-        if (::write(ends[1], told.data(), told.size()) != static_cast<ssize_t>(told.size()))
-            ::_exit(1);
-        ::raise(SIGKILL);
-    }
-    ::close(ends[1]);
-    std::string told;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-        told.append(buffer, static_cast<size_t>(got));
-    ::close(ends[0]);
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-    EXPECT_FALSE(told.empty()) << "the killed run made no folder";
-    return told;
+        return made;
+    });
 }
 
 class CopiesForOthers : public testing::Test {
