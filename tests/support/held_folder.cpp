@@ -29,25 +29,28 @@ constexpr size_t kRandomLength = 6;
 constexpr off_t kHeldMark = off_t{1} << 40;
 constexpr off_t kSweptMark = kHeldMark + 1;
 
-// 0, or why the mark cannot be set.
-int Mark(int folder, off_t mark)
+// The lock of one byte, the mark, as the folder's descriptor has it.
+struct flock MarkLock(off_t mark, short type)
 {
     struct flock lock {};
-    lock.l_type = F_RDLCK;
+    lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = mark;
     lock.l_len = 1;
+    return lock;
+}
+
+// 0, or why the mark cannot be set.
+int Mark(int folder, off_t mark)
+{
+    struct flock lock = MarkLock(mark, F_RDLCK);
     return ::fcntl(folder, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
 }
 
 // Whether another descriptor of the folder has the mark (or it cannot be told).
 bool MarkedByAnother(int folder, off_t mark)
 {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = mark;
-    lock.l_len = 1;
+    struct flock lock = MarkLock(mark, F_WRLCK);
     return ::fcntl(folder, F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
 }
 
