@@ -8,14 +8,16 @@ namespace qx::e2e {
 namespace {
 
 // Made by the command's shell, which writes the new namespace's maps once it is made: the
-// namespace waits for them on one FIFO, having said on another that it is there.
-constexpr char kContainersMap[] = R"(d=$(mktemp -d) && mkfifo "$d/made" "$d/mapped" || exit 125
+// namespace waits for them on one FIFO, having said on another that it is there. Whichever way
+// it ends, the FIFOs' folder goes; where no namespace can be made, it is never waited for.
+constexpr char kContainersMap[] = R"(unshare -U true && d=$(mktemp -d) || exit 125
+mkfifo "$d/made" "$d/mapped" || { rm -r "$d"; exit 125; }
 unshare -U sh -c 'echo >"$1/made"; read -r _ <"$1/mapped"; rm -r "$1"; shift; exec "$@"' sh "$d" "$@" &
 inside=$!
 read -r _ <"$d/made"
 map='0 0 1
 1 100000 65536'
-echo "$map" >/proc/$inside/uid_map && echo "$map" >/proc/$inside/gid_map || { kill $inside; exit 125; }
+echo "$map" >/proc/$inside/uid_map && echo "$map" >/proc/$inside/gid_map || { kill $inside; wait $inside; rm -r "$d"; exit 125; }
 echo >"$d/mapped"
 wait $inside)";
 
