@@ -178,10 +178,7 @@ protected:
         fs::create_directories(root_);
         dir_.File("notes.txt", "text\n");
         // A photograph of noise, whose job is many times what a connection of a few pages holds.
-        qx::print::RgbImage noise{400, 300, std::vector<uint8_t>(size_t{400} * 300 * 3)};
-        for (size_t i = 0; i < noise.rgb.size(); ++i)
-            noise.rgb[i] = static_cast<uint8_t>((i * 7919) >> 5);
-        dir_.Png("noise.png", noise);
+        dir_.Png("noise.png", qx::e2e::NoisePhoto(400, 300));
     }
 
     Launch Host(std::vector<std::string> arguments) const

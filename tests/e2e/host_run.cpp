@@ -55,6 +55,14 @@ std::string HostDirectory::Png(const std::string& name, const qx::print::RgbImag
     return (Path() / name).string();
 }
 
+qx::print::RgbImage NoisePhoto(uint32_t width, uint32_t height)
+{
+    qx::print::RgbImage image{width, height, std::vector<uint8_t>(size_t{width} * height * 3)};
+    for (size_t i = 0; i < image.rgb.size(); ++i)
+        image.rgb[i] = static_cast<uint8_t>((i * 7919) >> 5);
+    return image;
+}
+
 void WriteRgbaPng(const std::filesystem::path& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba)
 {
     qx::window::WritePngFile(path, width, height, 4, [&](uint32_t y) { return rgba.data() + size_t{y} * width * 4; });

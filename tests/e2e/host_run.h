@@ -62,6 +62,10 @@ private:
     unsigned mask_;
 };
 
+// A photograph of noise: its PNG and its job are about as large as its pixels, whatever the
+// compression.
+qx::print::RgbImage NoisePhoto(uint32_t width, uint32_t height);
+
 // An 8-bit RGBA PNG.
 void WriteRgbaPng(const std::filesystem::path& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba);
 

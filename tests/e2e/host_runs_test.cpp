@@ -35,7 +35,6 @@
 #include "tests/e2e/host_process.h"
 #include "tests/e2e/host_run.h"
 #include "tests/e2e/program_for_others.h"
-#include "tools/qxprint/document/images/rgb_image.h"
 #include "tools/qxprint/output/file_attributes.h"
 #include "tools/qxprint/output/refused_path.h"
 
@@ -120,10 +119,7 @@ protected:
     // The first half of a photograph's PNG: its header whole, its pixels cut short.
     std::string HalfAPhoto()
     {
-        qx::print::RgbImage image{64, 64, std::vector<uint8_t>(size_t{64} * 64 * 3)};
-        for (size_t i = 0; i < image.rgb.size(); ++i)
-            image.rgb[i] = static_cast<uint8_t>((i * 7919) >> 5);
-        const std::string whole = Read(dir_.Png("whole.png", image));
+        const std::string whole = Read(dir_.Png("whole.png", qx::e2e::NoisePhoto(64, 64)));
         return whole.substr(0, whole.size() / 2);
     }
     // A text of many pages, each made with a swap file of its own.
@@ -137,10 +133,7 @@ protected:
     // A job long enough to be interrupted: a large photograph at the best quality.
     std::string LargePhoto()
     {
-        qx::print::RgbImage image{1600, 2000, std::vector<uint8_t>(size_t{1600} * 2000 * 3)};
-        for (size_t i = 0; i < image.rgb.size(); ++i)
-            image.rgb[i] = static_cast<uint8_t>((i * 7919) >> 5);
-        return dir_.Png("photo.png", image);
+        return dir_.Png("photo.png", qx::e2e::NoisePhoto(1600, 2000));
     }
 
     qx::e2e::HostDirectory dir_{"runs"};
